@@ -1,0 +1,68 @@
+#include "MorvaneCore/Foundation/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace morvane {
+
+namespace {
+std::string randomSuffix() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    return fmt::format("{:016x}", rng());
+}
+}  // namespace
+
+std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (ec) return std::unexpected(fmt::format("Could not create the folder {}: {}", path.parent_path().string(), ec.message()));
+    }
+    auto temp = path;
+    temp += ".tmp-" + randomSuffix();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected(fmt::format("Could not write {}: {}", path.string(), std::strerror(errno)));
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return std::unexpected(fmt::format("Could not write {}: {}", path.string(), std::strerror(err)));
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return std::unexpected(fmt::format("Could not write {}: {}", path.string(), std::strerror(err)));
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return std::unexpected(fmt::format("Could not write {}: {}", path.string(), std::strerror(err)));
+    }
+    return {};
+}
+
+std::expected<std::string, std::string> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(fmt::format("Could not read {}: {}", path.string(), std::strerror(errno)));
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::unexpected(fmt::format("Could not read {}.", path.string()));
+    return out.str();
+}
+
+}  // namespace morvane

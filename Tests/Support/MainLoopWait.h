@@ -1,0 +1,15 @@
+#pragma once
+#include <chrono>
+#include <functional>
+
+#include <glib.h>
+
+namespace morvane::test {
+
+// Iterates the given main context (the default one when null) until `done` holds or the
+// time-out passes; returns whether it held. Tests wait this way instead of sleeping.
+bool runUntil(const std::function<bool()>& done,
+              std::chrono::milliseconds timeout = std::chrono::seconds(10),
+              GMainContext* context = nullptr);
+
+}  // namespace morvane::test

@@ -1,0 +1,120 @@
+#include "MorvaneCore/Search/TypedURL.h"
+
+#include <memory>
+
+#include <glib.h>
+#include <unicode/regex.h>
+
+#include "MorvaneCore/Search/SearchAddress.h"
+#include "MorvaneCore/Search/SearchQueryEncoding.h"
+#include "MorvaneCore/Search/SearchText.h"
+
+namespace morvane {
+
+namespace {
+
+class Pattern {
+public:
+    explicit Pattern(const char* source) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError error;
+        pattern_.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), error, status));
+        if (U_FAILURE(status)) pattern_.reset();
+    }
+
+    bool search(std::string_view text) const {
+        if (!pattern_) return false;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(status));
+        if (U_FAILURE(status)) return false;
+        UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        if (U_FAILURE(status)) return false;
+        matcher->reset(ut);
+        const bool found = matcher->find(status);
+        utext_close(ut);
+        return U_SUCCESS(status) && found;
+    }
+
+private:
+    std::unique_ptr<icu::RegexPattern> pattern_;
+};
+
+const Pattern& schemeWithSlashes() { static const Pattern p("^[a-zA-Z][a-zA-Z0-9+.\\-]*://"); return p; }
+const Pattern& schemeOnly() { static const Pattern p("^[a-zA-Z][a-zA-Z0-9+.\\-]*:"); return p; }
+const Pattern& ipv4Address() { static const Pattern p("^(\\d{1,3}\\.){3}\\d{1,3}(:\\d+)?(/.*)?$"); return p; }
+const Pattern& ipv4Start() { static const Pattern p("^(\\d{1,3}\\.){3}\\d{1,3}"); return p; }
+const Pattern& dottedHost() { static const Pattern p("^[\\w\\-]+(\\.[\\w\\-]+)+(:\\d+)?(/\\S*)?$"); return p; }
+const Pattern& dottedHostWithPort() { static const Pattern p("^[\\w\\-]+(\\.[\\w\\-]+)+:\\d+([/?#].*)?$"); return p; }
+
+bool isFilePath(std::string_view text) { return text.starts_with("/") || text == "~" || text.starts_with("~/"); }
+
+std::string fileAddress(std::string path) {
+    // The path is absolute here; a file address keeps it percent-encoded as a path.
+    return "file://" + SearchQueryEncoding::urlPath(path).value_or(path);
+}
+
+}  // namespace
+
+namespace TypedURL {
+
+bool looksLikeURL(std::string_view typed, bool filePaths) {
+    const auto text = SearchText::trimSpacesAndTabs(typed);
+    if (filePaths && isFilePath(text)) return true;
+    if (text.empty()) return false;
+    if (text.find(' ') != std::string::npos) return false;
+    if (schemeWithSlashes().search(text)) return true;
+    for (std::string_view prefix : {"localhost", "about:", "view-source:", "data:", "file:"}) {
+        if (text.starts_with(prefix)) return true;
+    }
+    if (ipv4Address().search(text)) return true;
+    if (!dottedHost().search(text)) return false;
+    const auto host = std::string_view(text).substr(0, text.find_first_of("/:"));
+    std::string last;
+    for (const auto& piece : SearchText::splitKeepingEmpty(host, ".")) {
+        if (!piece.empty()) last = piece;
+    }
+    return SearchText::containsLetter(last);
+}
+
+std::string fromInput(std::string_view typed, std::string_view home) {
+    auto text = SearchText::trimSpacesAndTabs(typed);
+    if (SearchText::lowercased(text.substr(0, std::min<std::size_t>(text.size(), 12))).starts_with("qor://")) {
+        text = "chrome://" + text.substr(6);
+    }
+    if (isFilePath(text)) {
+        if (text.starts_with("~")) text = std::string(home) + text.substr(1);
+        return fileAddress(text);
+    }
+    if (schemeWithSlashes().search(text)) return text;
+    if (text.starts_with("localhost")) return "http://" + text;
+    if (ipv4Start().search(text)) return "http://" + text;
+    if (dottedHostWithPort().search(text)) return "http://" + text;
+    if (schemeOnly().search(text)) return text;
+    return "https://" + text;
+}
+
+std::optional<std::string> navigation(std::string_view typed, const std::optional<std::string>& rowURL, bool rowIsForTyped) {
+    if (rowIsForTyped) return rowURL ? *rowURL : fromInput(typed, homeFolder());
+    if (looksLikeURL(typed, true)) return fromInput(typed, homeFolder());
+    return std::nullopt;
+}
+
+std::optional<std::string> pinnedDestination(std::string_view typed) {
+    const auto text = SearchText::trimWhitespaceAndNewlines(typed);
+    if (!looksLikeURL(text, true)) return std::nullopt;
+    auto address = fromInput(text, homeFolder());
+    auto parsed = SearchAddress::parse(address);
+    if (!parsed) return std::nullopt;
+    const auto scheme = SearchText::lowercased(parsed->scheme);
+    if ((scheme == "http" || scheme == "https") && (!parsed->host || parsed->host->empty())) return std::nullopt;
+    return address;
+}
+
+std::string homeFolder() {
+    const char* home = g_get_home_dir();
+    return home ? home : "/";
+}
+
+}  // namespace TypedURL
+
+}  // namespace morvane

@@ -1,13 +1,8 @@
-#include <gtkmm.h>
+#include "MorvaneMac/App/MacAppDelegate.h"
 
 int main(int argc, char* argv[]) {
-    auto app = Gtk::Application::create("app.morvane.Morvane", Gio::Application::Flags::NON_UNIQUE);
-    app->signal_activate().connect([app] {
-        auto* window = new Gtk::ApplicationWindow(app);
-        window->set_title("Morvane");
-        window->set_default_size(1280, 820);
-        app->add_window(*window);
-        window->present();
-    });
-    return app->run(argc, argv);
+    // The launch switches are read before GTK parses what is left of the command line.
+    auto defaults = morvane::MacArgumentDomain::takeFrom(argc, argv);
+    morvane::MacAppDelegate delegate(std::move(defaults));
+    return delegate.run(argc, argv);
 }

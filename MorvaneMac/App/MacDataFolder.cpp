@@ -1,0 +1,34 @@
+#include "MorvaneMac/App/MacDataFolder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <glib.h>
+
+#include "MorvaneMac/App/MacArgumentDomain.h"
+
+namespace morvane {
+
+std::filesystem::path MacDataFolder::perUserFolder() {
+    return std::filesystem::path(g_get_user_data_dir()) / "Morvane";
+}
+
+std::filesystem::path MacDataFolder::resolve(const MacArgumentDomain& defaults) {
+    return resolve(defaults.string("MorvaneDataDir"));
+}
+
+std::filesystem::path MacDataFolder::resolve(const std::optional<std::string>& dataDir) {
+    if (!dataDir) return perUserFolder();
+    if (*dataDir == "fresh") {
+        char* raw = g_uuid_string_random();
+        std::string uuid(raw);
+        g_free(raw);
+        std::ranges::transform(uuid, uuid.begin(), [](unsigned char c) { return std::toupper(c); });
+        return std::filesystem::path(g_get_tmp_dir()) / ("morvane-" + uuid);
+    }
+    std::string path = *dataDir;
+    if (path == "~" || path.starts_with("~/")) path = std::string(g_get_home_dir()) + path.substr(1);
+    return std::filesystem::absolute(path);
+}
+
+}  // namespace morvane

@@ -1,2 +1,0 @@
-// The application's classes join this library as they are written.
-namespace morvane {}

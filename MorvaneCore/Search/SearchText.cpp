@@ -76,6 +76,13 @@ std::vector<std::size_t> boundaries(std::string_view text) {
     return result;
 }
 
+bool isASCII(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 bool isBoundary(const std::vector<std::size_t>& marks, std::size_t offset) {
     return std::binary_search(marks.begin(), marks.end(), offset);
 }
@@ -91,12 +98,20 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) {
+    if (isASCII(text)) {
+        std::string out(text);
+        for (auto& c : out) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return out;
+    }
     auto u = unicode(text);
     u.toLower(icu::Locale::getRoot());
     return utf8(u);
 }
 
 std::string composed(std::string_view text) {
+    if (isASCII(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);

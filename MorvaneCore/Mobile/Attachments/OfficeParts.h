@@ -1,0 +1,18 @@
+#pragma once
+#include <expected>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "MorvaneCore/Mobile/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
+
+namespace morvane::OfficeParts {
+
+// Relationship id to the package path of its target, for the part at `path`; external
+// targets are left out, and a missing relationships part gives an empty map.
+std::expected<std::map<std::string, std::string>, AttachmentReadError> relationships(const ZipArchive& zip,
+                                                                                     std::string_view path);
+std::string resolve(std::string_view target, std::string_view folder);
+
+}  // namespace morvane::OfficeParts

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MorvaneCore/Mobile/Attachments/AttachmentReadError.h"
+
+namespace morvane {
+
+// A ZIP archive held whole in memory: the central directory is read on opening, entries
+// are sliced out (and inflated) only when asked for. Bytes travel as std::string.
+class ZipArchive {
+public:
+    struct Entry {
+        std::string name;
+        std::uint16_t method = 0;
+        std::int64_t compressedSize = 0;
+        std::int64_t size = 0;
+        std::int64_t localHeaderOffset = 0;
+        bool isEncrypted = false;
+        std::uint32_t crc32 = 0;
+
+        bool isDirectory() const { return name.ends_with('/'); }
+        bool operator==(const Entry&) const = default;
+    };
+
+    // No entry inflates past this many bytes, whatever its header claims, so a small
+    // archive cannot blow up in memory.
+    static constexpr std::int64_t maxInflatedBytes = 512LL * 1024 * 1024;
+
+    static std::expected<ZipArchive, AttachmentReadError> open(std::string bytes);
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Entries less folders and macOS metadata, in directory order.
+    std::vector<Entry> files() const;
+    std::optional<Entry> entry(std::string_view path) const;
+
+    std::expected<std::string, AttachmentReadError> data(const Entry& entry) const;
+    std::expected<std::string, AttachmentReadError> data(const Entry& entry, std::int64_t limit) const;
+    // Nothing when no entry answers to the path.
+    std::expected<std::optional<std::string>, AttachmentReadError> dataNamed(std::string_view path) const;
+    // The entry's bytes as stored, still compressed for a deflated entry.
+    std::expected<std::string, AttachmentReadError> rawData(const Entry& entry) const;
+
+private:
+    ZipArchive() = default;
+    std::expected<std::string_view, AttachmentReadError> body(const Entry& entry) const;
+
+    std::shared_ptr<const std::string> data_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace morvane

@@ -63,11 +63,15 @@ ClaudeError ClaudeError::cancelled() {
 
 ClaudeError ClaudeError::fromGError(const GError* error) {
     if (!error) return network(Transport::other);
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return cancelled();
-    if (error->domain == G_RESOLVER_ERROR) return network(Transport::hostNotFound);
-    if (error->domain == G_TLS_ERROR) return network(Transport::secureConnection);
-    if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
+    return fromGIO(error->domain, error->code, error->message ? error->message : "");
+}
+
+ClaudeError ClaudeError::fromGIO(GQuark domain, int code, std::string_view message) {
+    if (domain == G_IO_ERROR && code == G_IO_ERROR_CANCELLED) return cancelled();
+    if (domain == G_RESOLVER_ERROR) return network(Transport::hostNotFound);
+    if (domain == G_TLS_ERROR) return network(Transport::secureConnection);
+    if (domain == G_IO_ERROR) {
+        switch (code) {
             case G_IO_ERROR_HOST_NOT_FOUND: return network(Transport::hostNotFound);
             case G_IO_ERROR_NETWORK_UNREACHABLE: return network(Transport::offline);
             case G_IO_ERROR_CONNECTION_REFUSED:
@@ -83,7 +87,7 @@ ClaudeError ClaudeError::fromGError(const GError* error) {
             default: break;
         }
     }
-    return network(Transport::other, error->message ? error->message : "");
+    return network(Transport::other, std::string(message));
 }
 
 ClaudeError ClaudeError::streamed(std::string_view errorType, std::string_view eventJSON) {

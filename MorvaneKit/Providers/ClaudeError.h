@@ -31,6 +31,7 @@ struct ClaudeError {
     static ClaudeError cancelled();
     // A GIO, resolver, TLS or libsoup error in the platform's wording for the same failure.
     static ClaudeError fromGError(const GError* error);
+    static ClaudeError fromGIO(GQuark domain, int code, std::string_view message);
     // A streamed error event: the HTTP status its type stands for, with the event's JSON as body.
     static ClaudeError streamed(std::string_view errorType, std::string_view eventJSON);
 

@@ -21,4 +21,8 @@ struct GatewayRoute {
 
 using GatewayRouteFunction = std::function<GatewayRoute(std::string_view model)>;
 
+// The route the agent settings hand the gateway: the model id's own route, with an interface
+// the agent cannot speak turned into the sentence the user sees.
+GatewayRoute gatewayRouteForModel(std::string_view model);
+
 }  // namespace morvane

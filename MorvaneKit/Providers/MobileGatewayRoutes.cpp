@@ -1,5 +1,7 @@
 #include "MorvaneKit/Providers/MobileGatewayRoutes.h"
 
+#include "MorvaneKit/Providers/GatewayRoute.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -38,6 +40,18 @@ MobileGatewayRoute MobileGatewayRoutes::route(std::string_view model, const std:
         if (id.starts_with(p)) return MobileGatewayRoute::responses();
     if (id.starts_with("gemini")) return MobileGatewayRoute::unsupported("Gemini");
     return MobileGatewayRoute::chatCompletions();
+}
+
+GatewayRoute gatewayRouteForModel(std::string_view model) {
+    auto route = MobileGatewayRoutes::route(model);
+    switch (route.kind) {
+        case MobileGatewayRoute::Kind::unsupported:
+            return GatewayRoute::unsupported(std::string(model) + " is on the " + route.api + " API, which the agent can't use.");
+        case MobileGatewayRoute::Kind::chatCompletions: return GatewayRoute::chatCompletions();
+        case MobileGatewayRoute::Kind::responses: return GatewayRoute::responses();
+        case MobileGatewayRoute::Kind::messages: return GatewayRoute::messages();
+    }
+    return GatewayRoute::chatCompletions();
 }
 
 }  // namespace morvane

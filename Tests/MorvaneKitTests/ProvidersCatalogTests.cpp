@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "MorvaneKit/Providers/GatewayRoute.h"
 #include "MorvaneKit/Providers/MobileGatewayModels.h"
 #include "MorvaneKit/Providers/MobileGatewayRoutes.h"
 #include "MorvaneKit/Providers/MobileKeyCheck.h"
@@ -133,6 +134,14 @@ TEST(MobileGatewayRoutes, DecidesFromTheListingThenTheModelID) {
              {"claude-x", MobileGatewayListing{"claude-x", std::nullopt}, R::messages()},
          })
         EXPECT_EQ(MobileGatewayRoutes::route(c.model, c.listing), c.expected) << c.model;
+}
+
+TEST(GatewayRoute, TheSettingsRouteNamesTheInterfaceTheAgentCannotUse) {
+    EXPECT_EQ(gatewayRouteForModel("gemini-3-pro"),
+              GatewayRoute::unsupported("gemini-3-pro is on the Gemini API, which the agent can't use."));
+    EXPECT_EQ(gatewayRouteForModel("claude-haiku-4-5"), GatewayRoute::messages());
+    EXPECT_EQ(gatewayRouteForModel("gpt-5"), GatewayRoute::responses());
+    EXPECT_EQ(gatewayRouteForModel("glm-4.6"), GatewayRoute::chatCompletions());
 }
 
 TEST(MobileGatewayModels, ReadableLabels) {

@@ -71,8 +71,8 @@ JSONValue AnthropicMessagesWire::body(const TurnRequest& request) {
     return body;
 }
 
-HTTPHeaders AnthropicMessagesWire::headers(std::string_view apiKey, const TurnRequest& request, bool bearer) {
-    HTTPHeaders h{
+WireHeaders AnthropicMessagesWire::headers(std::string_view apiKey, const TurnRequest& request, bool bearer) {
+    WireHeaders h{
         {"x-api-key", std::string(apiKey)},
         {"anthropic-version", std::string(version)},
         {"content-type", "application/json"},

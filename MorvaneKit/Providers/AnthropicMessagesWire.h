@@ -10,7 +10,7 @@
 
 namespace morvane {
 
-using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
+using WireHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // The Anthropic Messages interface: the agent's history is already in its block shape.
 namespace AnthropicMessagesWire {
@@ -22,7 +22,7 @@ inline constexpr std::string_view toolStreamingBeta = "fine-grained-tool-streami
 std::optional<int> thinkingBudget(const std::optional<std::string>& effort);
 JSONValue body(const TurnRequest& request);
 // `bearer` also sends the key as a bearer token, for gateways that want it that way.
-HTTPHeaders headers(std::string_view apiKey, const TurnRequest& request, bool bearer = false);
+WireHeaders headers(std::string_view apiKey, const TurnRequest& request, bool bearer = false);
 
 }  // namespace AnthropicMessagesWire
 

@@ -128,7 +128,7 @@ JSONValue ChatCompletionsWire::body(const TurnRequest& request, const Options& o
     return body;
 }
 
-HTTPHeaders ChatCompletionsWire::headers(std::string_view apiKey) {
+WireHeaders ChatCompletionsWire::headers(std::string_view apiKey) {
     return {
         {"authorization", "Bearer " + std::string(apiKey)},
         {"content-type", "application/json"},

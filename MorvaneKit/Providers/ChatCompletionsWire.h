@@ -19,7 +19,7 @@ struct Options {
 };
 
 JSONValue body(const TurnRequest& request, const Options& options);
-HTTPHeaders headers(std::string_view apiKey);
+WireHeaders headers(std::string_view apiKey);
 
 }  // namespace ChatCompletionsWire
 

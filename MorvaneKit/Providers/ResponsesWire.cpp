@@ -104,7 +104,7 @@ JSONValue ResponsesWire::body(const TurnRequest& request, const Options& options
     return body;
 }
 
-HTTPHeaders ResponsesWire::headers(std::string_view apiKey) {
+WireHeaders ResponsesWire::headers(std::string_view apiKey) {
     return {
         {"authorization", "Bearer " + std::string(apiKey)},
         {"content-type", "application/json"},

@@ -18,7 +18,7 @@ struct Options {
 // Models that take a reasoning effort.
 bool reasons(std::string_view model);
 JSONValue body(const TurnRequest& request, const Options& options);
-HTTPHeaders headers(std::string_view apiKey);
+WireHeaders headers(std::string_view apiKey);
 
 }  // namespace ResponsesWire
 

@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "MorvaneCore/Foundation/UUID.h"
+
+namespace morvane {
+
+// One tab or favourite of the window's tab list.
+struct MacTab {
+    UUID id;
+    std::string url;
+    std::string title;
+    std::optional<std::string> home;  // where a favourite returns when closed
+
+    // The title, else "New Tab" for a blank address, else the host without "www.", else the address.
+    std::string displayTitle() const;
+    // The agent's five-character name: "t" and the id's first four characters, lower-cased.
+    std::string handle() const;
+    bool operator==(const MacTab&) const = default;
+};
+
+void to_json(nlohmann::json& j, const MacTab& tab);
+// Throws on a missing or mistyped required key; the list reader decides what to skip.
+void from_json(const nlohmann::json& j, MacTab& tab);
+
+}  // namespace morvane

@@ -1,0 +1,39 @@
+#include "MorvaneCore/Mobile/FileTabAddress.h"
+
+#include <charconv>
+
+#include "MorvaneCore/Mobile/AppAddressParts.h"
+
+namespace morvane {
+
+std::optional<FileTabAddress> FileTabAddress::fromURL(std::string_view text) {
+    auto parts = AppAddressParts::parse(text);
+    if (!parts || parts->scheme != "morvane" || !parts->host) return std::nullopt;
+    FileTabAddress address;
+    if (*parts->host == "made-file") address.source = Source::made;
+    else if (*parts->host == "attached-file") address.source = Source::attached;
+    else return std::nullopt;
+    auto pieces = parts->pathPieces();
+    if (pieces.size() != 2) return std::nullopt;
+    auto chat = UUID::fromString(pieces[0]);
+    auto file = UUID::fromString(pieces[1]);
+    if (!chat || !file) return std::nullopt;
+    address.chat = *chat;
+    address.file = *file;
+    if (auto v = parts->queryItem("v")) {
+        int number = 0;
+        auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), number);
+        if (error != std::errc() || end != v->data() + v->size()) return std::nullopt;
+        address.version = number;
+    }
+    return address;
+}
+
+std::string FileTabAddress::url() const {
+    std::string text = source == Source::made ? "morvane://made-file/" : "morvane://attached-file/";
+    text += chat.string() + "/" + file.string();
+    if (version) text += "?v=" + std::to_string(*version);
+    return text;
+}
+
+}  // namespace morvane

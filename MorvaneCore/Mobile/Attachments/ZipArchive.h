@@ -30,7 +30,7 @@ public:
 
     // No entry inflates past this many bytes, whatever its header claims, so a small
     // archive cannot blow up in memory.
-    static constexpr std::int64_t maxInflatedBytes = 512LL * 1024 * 1024;
+    static constexpr std::int64_t maxInflatedBytes = 256LL * 1024 * 1024;
 
     static std::expected<ZipArchive, AttachmentReadError> open(std::string bytes);
 

@@ -1,0 +1,140 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
+#include <zlib.h>
+
+#include "MorvaneCore/Mobile/Attachments/CRC32.h"
+#include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
+#include "MorvaneCore/Mobile/Attachments/XLSXMaker.h"
+#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
+#include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
+
+using namespace morvane;
+
+namespace {
+
+std::string randomBytes(std::size_t n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::string out(n, '\0');
+    for (auto& c : out) c = static_cast<char>(rng());
+    return out;
+}
+
+// Text-like bytes that deflate about three to one, as office parts do.
+std::string textBytes(std::size_t n, unsigned seed) {
+    static const char* words[] = {"<row r=\"", "\"><c r=\"A", "\" t=\"inlineStr\"><is><t>", "</t></is></c>",
+                                  "Jakarta", "0812", "invoice", "tea", "milk", "</row>"};
+    std::mt19937 rng(seed);
+    std::string out;
+    out.reserve(n + 32);
+    while (out.size() < n) {
+        out += words[rng() % 10];
+        out += std::to_string(rng() % 100000);
+    }
+    out.resize(n);
+    return out;
+}
+
+std::vector<std::vector<std::string>> table(std::size_t rows) {
+    std::vector<std::vector<std::string>> out{{"Name", "Phone", "City", "Qty", "Price", "Note"}};
+    for (std::size_t i = 0; i < rows; ++i)
+        out.push_back({"Customer " + std::to_string(i), "0812" + std::to_string(1000000 + i), "Jakarta",
+                       std::to_string(i % 97), std::to_string(i % 1000) + ".25", "likes \"tea\" & milk"});
+    return out;
+}
+
+void BM_CRC32(benchmark::State& state) {
+    const std::string bytes = randomBytes(static_cast<std::size_t>(state.range(0)), 1);
+    for (auto _ : state) benchmark::DoNotOptimize(CRC32::checksum(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_CRC32)->Arg(4096)->Arg(16 << 20);
+
+void BM_ZlibCRC32(benchmark::State& state) {
+    const std::string bytes = randomBytes(static_cast<std::size_t>(state.range(0)), 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ZlibCRC32)->Arg(4096)->Arg(16 << 20);
+
+// Our checksum's time over zlib's on the same 16 MB buffer (1.0 means as fast).
+void BM_CRC32RatioToZlib(benchmark::State& state) {
+    const std::string bytes = randomBytes(16 << 20, 2);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto a = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(CRC32::checksum(bytes));
+        auto b = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        auto c = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(b - a).count();
+        theirs += std::chrono::duration<double>(c - b).count();
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_CRC32RatioToZlib)->Unit(benchmark::kMillisecond);
+
+// Fifty megabytes in ten entries, deflated by the writer.
+std::vector<std::string> fiftyMegabytes() {
+    std::vector<std::string> parts;
+    for (unsigned i = 0; i < 10; ++i) parts.push_back(textBytes(5 << 20, i));
+    return parts;
+}
+
+void BM_ZipDeflate50MB(benchmark::State& state) {
+    const auto parts = fiftyMegabytes();
+    for (auto _ : state) {
+        ZipWriter writer;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            (void)writer.add("part" + std::to_string(i) + ".xml", parts[i], ZipWriter::Method::deflated);
+        benchmark::DoNotOptimize(writer.finish());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (50 << 20));
+}
+BENCHMARK(BM_ZipDeflate50MB)->Unit(benchmark::kMillisecond);
+
+void BM_ZipInflate50MB(benchmark::State& state) {
+    ZipWriter writer;
+    for (const auto& [i, part] : [] {
+             std::vector<std::pair<std::size_t, std::string>> v;
+             auto parts = fiftyMegabytes();
+             for (std::size_t i = 0; i < parts.size(); ++i) v.emplace_back(i, std::move(parts[i]));
+             return v;
+         }())
+        (void)writer.add("part" + std::to_string(i) + ".xml", part, ZipWriter::Method::deflated);
+    const std::string archive = writer.finish();
+    for (auto _ : state) {
+        auto zip = ZipArchive::open(archive).value();
+        for (const auto& e : zip.entries()) benchmark::DoNotOptimize(zip.data(e).value());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (50 << 20));
+}
+BENCHMARK(BM_ZipInflate50MB)->Unit(benchmark::kMillisecond);
+
+void BM_XLSXMakerRows(benchmark::State& state) {
+    const auto rows = table(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(XLSXMaker::make(rows, "Customers").value());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_XLSXMakerRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Appending to a template of many rows: one sheet is deflated again, the rest copied.
+void BM_TemplateAppend(benchmark::State& state) {
+    const std::string book = XLSXMaker::make(table(static_cast<std::size_t>(state.range(0))), "Customers").value();
+    const auto extra = table(100);
+    for (auto _ : state) {
+        auto outcome = SheetWrite::write({.name = "out.xlsx",
+                                          .from = SheetWrite::Template{"book.xlsx", book},
+                                          .rows = {extra.begin() + 1, extra.end()},
+                                          .cells = {{"B2", "0800"}}});
+        benchmark::DoNotOptimize(outcome.value());
+    }
+}
+BENCHMARK(BM_TemplateAppend)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MorvaneKit/Platform/Deadline.h"
+#include "MorvaneKit/Platform/HTTPClient.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneKit/Platform/Task.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using morvane::test::runTask;
+using morvane::test::runUntil;
+
+namespace {
+
+class PlatformHTTP : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = LoopbackServer::start();
+        ASSERT_TRUE(started.has_value()) << started.error().message;
+        server = std::move(*started);
+        server->handle("/echo", [](const LoopbackRequest& request, LoopbackResponder responder) {
+            responder.setHeader("X-Method", request.method);
+            responder.setHeader("X-Seen", request.headers.get("x-test").value_or("none"));
+            responder.send(201, request.body.empty() ? request.path + "?" + request.query : request.body);
+        });
+        server->handle("/stream", [this](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.beginStream(200);
+            responder.write("data: 1\n\n");
+            stream.emplace(responder);
+        });
+        server->handle("/silent", [this](const LoopbackRequest&, LoopbackResponder responder) { stream.emplace(responder); });
+        server->handle("/old", [](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.redirect(302, "/echo/new");
+        });
+        server->handle("/big", [](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, std::string(100, 'x'));
+        });
+    }
+
+    std::unique_ptr<LoopbackServer> server;
+    std::optional<LoopbackResponder> stream;  // the response a streaming handler keeps open
+    HTTPClient client;
+};
+
+Task<std::expected<HTTPResult, PlatformError>> fetchFrom(HTTPClient* client, HTTPRequest request, std::size_t limit) {
+    co_return co_await client->fetch(std::move(request), limit);
+}
+
+}  // namespace
+
+TEST_F(PlatformHTTP, SendsMethodHeadersAndBodyAndReadsTheWholeAnswer) {
+    auto posted = runTask(fetchFrom(&client, HTTPRequest::post(server->url("/echo"), "{\"a\":1}", "application/json")
+                                                 .header("X-Test", "yes"),
+                                    1024));
+    ASSERT_TRUE(posted && posted->has_value()) << (posted ? posted->error().message : "timed out");
+    EXPECT_EQ((*posted)->status, 201);
+    EXPECT_EQ((*posted)->body, "{\"a\":1}");
+    EXPECT_EQ((*posted)->headers.get("x-method"), "POST");
+    EXPECT_EQ((*posted)->headers.get("X-SEEN"), "yes");
+
+    auto got = runTask(fetchFrom(&client, HTTPRequest::get(server->url("/echo/a?b=c")), 1024));
+    ASSERT_TRUE(got && got->has_value());
+    EXPECT_EQ((*got)->body, "/echo/a?b=c");
+    EXPECT_EQ((*got)->headers.get("X-Seen"), "none");
+}
+
+TEST_F(PlatformHTTP, FollowsRedirectsUnlessAskedNotTo) {
+    HTTPClient* c = &client;
+    std::string url = server->url("/old");
+    auto followed = runTask([](HTTPClient* c, std::string url) -> Task<std::expected<std::string, PlatformError>> {
+        auto response = co_await c->send(HTTPRequest::get(url));
+        if (!response) co_return std::unexpected(response.error());
+        co_return response->finalURL();
+    }(c, url));
+    ASSERT_TRUE(followed && followed->has_value());
+    EXPECT_EQ(**followed, server->url("/echo/new"));
+
+    HTTPRequest request = HTTPRequest::get(url);
+    request.followRedirects = false;
+    auto stopped = runTask(fetchFrom(c, request, 1024));
+    ASSERT_TRUE(stopped && stopped->has_value());
+    EXPECT_EQ((*stopped)->status, 302);
+    EXPECT_EQ((*stopped)->headers.get("Location"), server->url("/echo/new"));
+}
+
+TEST_F(PlatformHTTP, RefusesBadAddressesOversizedBodiesAndDeadPorts) {
+    auto bad = runTask(fetchFrom(&client, HTTPRequest::get("not a url"), 1024));
+    ASSERT_TRUE(bad && !bad->has_value());
+    EXPECT_EQ(bad->error().code, PlatformError::Code::invalidInput);
+    EXPECT_EQ(bad->error().message, "“not a url” is not a web address.");
+
+    auto big = runTask(fetchFrom(&client, HTTPRequest::get(server->url("/big")), 10));
+    ASSERT_TRUE(big && !big->has_value());
+    EXPECT_EQ(big->error().code, PlatformError::Code::tooLarge);
+    EXPECT_EQ(big->error().message, "The response is larger than 10 bytes.");
+
+    std::string dead = server->url("/echo");
+    server.reset();
+    auto refused = runTask(fetchFrom(&client, HTTPRequest::get(dead), 1024));
+    ASSERT_TRUE(refused && !refused->has_value());
+    EXPECT_EQ(refused->error().code, PlatformError::Code::http);
+    EXPECT_FALSE(refused->error().message.empty());
+}
+
+namespace {
+// Reads the stream while the test's server side writes the next event only after the client
+// has the previous one: each chunk must arrive before the response is complete.
+Task<std::expected<std::vector<std::string>, PlatformError>> readLockstep(HTTPClient* client, std::string url,
+                                                                          std::optional<LoopbackResponder>* stream) {
+    auto response = co_await client->send(HTTPRequest::get(url));
+    if (!response) co_return std::unexpected(response.error());
+    std::vector<std::string> seen;
+    if (response->headers().get("Content-Type") != "text/event-stream") co_return seen;
+    for (int next = 2;; ++next) {
+        auto chunk = co_await response->nextChunk();
+        if (!chunk) co_return std::unexpected(chunk.error());
+        if (chunk->empty()) break;
+        seen.push_back(*chunk);
+        if (next <= 3) (*stream)->write("data: " + std::to_string(next) + "\n\n");
+        else (*stream)->finish();
+    }
+    auto after = co_await response->nextChunk();  // the end stays the end
+    if (!after || !after->empty()) seen.push_back("read past the end");
+    co_return seen;
+}
+}  // namespace
+
+TEST_F(PlatformHTTP, StreamsChunksAsTheyArrive) {
+    auto seen = runTask(readLockstep(&client, server->url("/stream"), &stream));
+    ASSERT_TRUE(seen && seen->has_value()) << (seen ? seen->error().message : "timed out");
+    EXPECT_EQ(**seen, (std::vector<std::string>{"data: 1\n\n", "data: 2\n\n", "data: 3\n\n"}));
+
+    // The callback form sees the same pieces.
+    std::vector<std::string> pieces;
+    auto callback = runTask([](HTTPClient* c, std::string url, std::optional<LoopbackResponder>* stream,
+                               std::vector<std::string>* pieces) -> Task<std::expected<void, PlatformError>> {
+        auto response = co_await c->send(HTTPRequest::get(url));
+        if (!response) co_return std::unexpected(response.error());
+        co_return co_await response->readChunks([stream, pieces](std::string_view chunk) {
+            pieces->emplace_back(chunk);
+            if (pieces->size() == 1) (*stream)->write("data: last\n\n");
+            else (*stream)->finish();
+        });
+    }(&client, server->url("/stream"), &stream, &pieces));
+    ASSERT_TRUE(callback && callback->has_value());
+    EXPECT_EQ(pieces, (std::vector<std::string>{"data: 1\n\n", "data: last\n\n"}));
+}
+
+namespace {
+Task<std::expected<std::string, PlatformError>> firstChunkThenWait(HTTPClient* client, std::string url) {
+    auto response = co_await client->send(HTTPRequest::get(url));
+    if (!response) co_return std::unexpected(response.error());
+    auto first = co_await response->nextChunk();
+    if (!first) co_return std::unexpected(first.error());
+    auto second = co_await response->nextChunk();  // the server never sends it
+    if (!second) co_return std::unexpected(second.error());
+    co_return *first + *second;
+}
+}  // namespace
+
+TEST_F(PlatformHTTP, CancellingStopsAWaitingRequestOrBodyAndTheServerSeesItGo) {
+    for (std::string path : {"/silent", "/stream"}) {
+        stream.reset();
+        std::optional<std::expected<std::string, PlatformError>> result;
+        TaskHandle handle = spawn(firstChunkThenWait(&client, server->url(path)), [&](auto r) { result = r; });
+        ASSERT_TRUE(runUntil([&] { return stream.has_value(); })) << path;
+        if (path == "/stream") while (g_main_context_iteration(nullptr, FALSE)) {}
+        handle.cancel();
+        ASSERT_TRUE(runUntil([&] { return handle.isFinished(); })) << path;
+        ASSERT_TRUE(result && !result->has_value()) << path;
+        EXPECT_TRUE(result->error().isCancelled()) << path;
+        EXPECT_TRUE(runUntil([&] { return stream->isClosed(); })) << path;
+    }
+}
+
+TEST_F(PlatformHTTP, DroppingAResponseMidStreamClosesItWithoutWaiting) {
+    auto dropped = runTask([](HTTPClient* c, std::string url) -> Task<bool> {
+        auto response = co_await c->send(HTTPRequest::get(url));
+        if (!response) co_return false;
+        auto first = co_await response->nextChunk();
+        co_return first.has_value() && *first == "data: 1\n\n";
+        // `response` is dropped here while the server keeps the stream open.
+    }(&client, server->url("/stream")));
+    EXPECT_EQ(dropped, true);
+    ASSERT_TRUE(stream.has_value());
+    EXPECT_TRUE(runUntil([&] { return stream->isClosed(); }));
+}
+
+TEST_F(PlatformHTTP, AServerThatDropsTheConnectionEndsTheRead) {
+    server->handle("/broken", [](const LoopbackRequest& request, LoopbackResponder responder) {
+        if (request.query == "sized") responder.beginStream(200, "text/plain", 100);
+        else responder.beginStream(200);
+        responder.write("data: partial\n\n");
+        g_timeout_add_once(20, [](gpointer data) {
+            auto* r = static_cast<LoopbackResponder*>(data);
+            r->abort();
+            delete r;
+        }, new LoopbackResponder(responder));
+    });
+    auto readAll = [](HTTPClient* c, std::string url) -> Task<std::expected<std::string, PlatformError>> {
+        auto response = co_await c->send(HTTPRequest::get(url));
+        if (!response) co_return std::unexpected(response.error());
+        co_return co_await response->readAll(1 << 20);
+    };
+    auto sized = runTask(readAll(&client, server->url("/broken?sized")));
+    ASSERT_TRUE(sized.has_value());
+    ASSERT_FALSE(sized->has_value()) << "a body shorter than its length must not read as complete";
+    EXPECT_EQ(sized->error().code, PlatformError::Code::http);
+
+    // Chunked: what arrived is delivered and the read ends (see HTTPResponse on telling a cut).
+    auto chunked = runTask(readAll(&client, server->url("/broken")));
+    ASSERT_TRUE(chunked.has_value());
+    if (chunked->has_value()) EXPECT_EQ(**chunked, "data: partial\n\n");
+}
+
+TEST_F(PlatformHTTP, ADeadlineAbortsASlowServer) {
+    auto result = runTask(withDeadline(50ms, "Asking the model", fetchFrom(&client, HTTPRequest::get(server->url("/silent")), 1024)));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_FALSE(result->has_value());
+    EXPECT_EQ(result->error().description(), "Asking the model timed out after 0s");
+    ASSERT_TRUE(stream.has_value());
+    EXPECT_TRUE(runUntil([&] { return stream->isClosed(); }));
+}
+
+TEST(PlatformLoopbackServer, ListensOnTheLoopbackAddressOnAFreeOrChosenPort) {
+    auto first = LoopbackServer::start();
+    ASSERT_TRUE(first.has_value());
+    std::uint16_t port = (*first)->port();
+    EXPECT_GT(port, 0);
+    EXPECT_EQ((*first)->baseURL(), "http://127.0.0.1:" + std::to_string(port));
+
+    auto taken = LoopbackServer::start(port);
+    ASSERT_FALSE(taken.has_value());
+    EXPECT_NE(taken.error().message.find("127.0.0.1:" + std::to_string(port)), std::string::npos);
+
+    std::string remote;
+    (*first)->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        remote = request.remoteHost;
+        responder.send(200, "ok");
+    });
+    HTTPClient client;
+    auto answer = runTask(fetchFrom(&client, HTTPRequest::get((*first)->url("/anything")), 64));
+    ASSERT_TRUE(answer && answer->has_value());
+    EXPECT_EQ((*answer)->body, "ok");
+    EXPECT_EQ(remote, "127.0.0.1");
+
+    first->reset();
+    auto again = LoopbackServer::start(port);
+    ASSERT_TRUE(again.has_value()) << again.error().message;
+    EXPECT_EQ((*again)->port(), port);
+}
+
+TEST(PlatformHTTPClient, HasATLSBackend) {
+    EXPECT_TRUE(g_tls_backend_supports_tls(g_tls_backend_get_default()));
+}

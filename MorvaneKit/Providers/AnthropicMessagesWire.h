@@ -10,8 +10,6 @@
 
 namespace morvane {
 
-using WireHeaders = std::vector<std::pair<std::string, std::string>>;
-
 // The Anthropic Messages interface: the agent's history is already in its block shape.
 namespace AnthropicMessagesWire {
 

@@ -146,20 +146,24 @@ bool ClaudeError::isTransient() const {
     }
 }
 
+std::string ClaudeError::hidingSecret(std::string text, std::string_view secret) {
+    auto key = KeyText::trimmed(secret);
+    if (key.size() < 4) return text;
+    static constexpr std::string_view hidden = "[key hidden]";
+    replaceAll(text, key, hidden);
+    // A text cut at 400 characters may end inside the key.
+    for (std::size_t n = std::min(key.size() - 1, text.size()); n >= 4; --n)
+        if (std::string_view(text).ends_with(key.substr(0, n))) {
+            text.replace(text.size() - n, n, hidden);
+            break;
+        }
+    return text;
+}
+
 ClaudeError ClaudeError::redacting(std::string_view secret) const {
     ClaudeError e = *this;
-    auto key = KeyText::trimmed(secret);
-    if (key.size() < 4) return e;
-    static constexpr std::string_view hidden = "[key hidden]";
-    for (auto* text : {&e.body, &e.detail}) {
-        replaceAll(*text, key, hidden);
-        // A body cut at 400 characters may end inside the key.
-        for (std::size_t n = std::min(key.size() - 1, text->size()); n >= 4; --n)
-            if (std::string_view(*text).ends_with(key.substr(0, n))) {
-                text->replace(text->size() - n, n, hidden);
-                break;
-            }
-    }
+    e.body = hidingSecret(std::move(e.body), secret);
+    e.detail = hidingSecret(std::move(e.detail), secret);
     return e;
 }
 

@@ -42,6 +42,8 @@ struct ClaudeError {
     bool isCancelled() const { return kind == Kind::cancelled; }
     // The same error with every occurrence of `secret` replaced, so no key reaches a text.
     ClaudeError redacting(std::string_view secret) const;
+    // `text` with every occurrence of `secret` (and a piece of it cut off at the end) hidden.
+    static std::string hidingSecret(std::string text, std::string_view secret);
 
     bool operator==(const ClaudeError&) const = default;
 };

@@ -46,6 +46,7 @@ const std::vector<ProviderPreset>& presets() {
             .keyPlaceholder = "sk-…",
             .keyPageURL = "https://platform.deepseek.com/api_keys",
             .keyHelp = "Create a key on the DeepSeek platform under API keys and top up its balance.",
+            .sendsReasoningBack = true,
         },
         {
             .id = ProviderID::mimo,
@@ -62,6 +63,7 @@ const std::vector<ProviderPreset>& presets() {
             .keyPlaceholder = "sk-…",
             .keyPageURL = "https://platform.xiaomimimo.com/#/console/api-keys",
             .keyHelp = "Create a pay-as-you-go key on the Xiaomi MiMo platform. Token Plan keys work only with their own endpoint.",
+            .sendsReasoningBack = true,
         },
         {
             .id = ProviderID::opencode,

@@ -25,6 +25,8 @@ struct ProviderPreset {
     std::string keyPlaceholder;
     std::string keyPageURL;
     std::string keyHelp;
+    // The provider wants the reasoning of an unfinished tool loop sent back with each call.
+    bool sendsReasoningBack = false;
 
     bool isGateway() const { return models.empty(); }
     // The first model with that id.

@@ -1,6 +1,9 @@
 #pragma once
 #include <expected>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "MorvaneKit/Providers/ClaudeError.h"
 #include "MorvaneKit/Providers/ModelResponse.h"
@@ -8,6 +11,9 @@
 #include "MorvaneKit/Providers/StreamDelta.h"
 
 namespace morvane {
+
+// A wire's request header fields, in order.
+using WireHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // Turns one wire's stream events into deltas as they come and a whole reply at the end.
 class WireStream {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "MorvaneKit/Providers/AnthropicBackend.h"
+#include "MorvaneKit/Providers/ChatCompletionsBackend.h"
+#include "MorvaneKit/Providers/GatewayBackend.h"
+
 namespace morvane {
 
 std::optional<ModelPreset> ProviderPreset::model(std::string_view modelID) const {
@@ -87,6 +91,28 @@ ProviderPreset ProviderCatalog::preset(ProviderID id) {
     for (const auto& p : presets())
         if (p.id == id) return p;
     return presets().front();
+}
+
+std::shared_ptr<ModelBackend> ProviderCatalog::backend(const ProviderPreset& preset, std::string apiKey,
+                                                       std::shared_ptr<HTTPClient> session,
+                                                       std::set<std::string, std::less<>> visionModels,
+                                                       GatewayRouteFunction route) {
+    std::string base = preset.baseURL;
+    while (base.ends_with('/')) base.pop_back();
+    BackendEndpoint endpoint{std::move(session), std::move(base), std::move(apiKey), std::move(visionModels)};
+    if (preset.isGateway()) return std::make_shared<GatewayBackend>(std::move(endpoint), std::move(route));
+    switch (preset.wire) {
+        case ProviderWire::anthropicMessages: return std::make_shared<AnthropicBackend>(std::move(endpoint));
+        case ProviderWire::openAIChat:
+            return std::make_shared<ChatCompletionsBackend>(std::move(endpoint), preset.sendsReasoningBack);
+    }
+    return std::make_shared<AnthropicBackend>(std::move(endpoint));
+}
+
+std::shared_ptr<ModelBackend> ProviderCatalog::backend(ProviderID id, std::string apiKey, std::shared_ptr<HTTPClient> session,
+                                                       std::set<std::string, std::less<>> visionModels,
+                                                       GatewayRouteFunction route) {
+    return backend(preset(id), std::move(apiKey), std::move(session), std::move(visionModels), std::move(route));
 }
 
 }  // namespace morvane

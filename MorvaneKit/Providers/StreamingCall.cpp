@@ -1,0 +1,62 @@
+#include "MorvaneKit/Providers/StreamingCall.h"
+
+namespace morvane {
+
+namespace {
+// Error bodies are short; anything longer is cut to 400 characters anyway.
+constexpr std::size_t errorBodyLimit = 256 * 1024;
+}  // namespace
+
+ClaudeError claudeError(const PlatformError& error) {
+    if (error.isCancelled()) return ClaudeError::cancelled();
+    if (error.domain != 0) return ClaudeError::fromGIO(error.domain, error.gioCode, error.message);
+    if (error.code == PlatformError::Code::timedOut) return ClaudeError::network(ClaudeError::Transport::timedOut);
+    if (error.code == PlatformError::Code::abandoned) return ClaudeError::network(ClaudeError::Transport::connectionLost);
+    return ClaudeError::network(ClaudeError::Transport::other, error.message);
+}
+
+Task<std::expected<ModelResponse, ClaudeError>> StreamingCall::run(std::shared_ptr<HTTPClient> http, StreamingCall call,
+                                                                   std::unique_ptr<WireStream> stream,
+                                                                   StreamDeltaHandler onDelta) {
+    const std::string key = call.apiKey;
+    auto fail = [&](ClaudeError e) { return std::unexpected(e.redacting(key)); };
+
+    HTTPRequest request = HTTPRequest::post(std::move(call.url), std::move(call.body), "application/json");
+    for (auto& [name, value] : call.headers)
+        if (name != "content-type") request.header(name, value);
+    auto response = co_await http->send(std::move(request));
+    if (!response) co_return fail(claudeError(response.error()));
+
+    int status = response->status();
+    if (status < 200 || status > 299) {
+        auto body = co_await response->readAll(errorBodyLimit);
+        std::string text = body ? std::move(*body) : std::string();
+        // Hide the key before cutting, so no piece of it survives the cut.
+        co_return fail(ClaudeError::http(status, ClaudeError::hidingSecret(std::move(text), key)));
+    }
+
+    SSEParser parser;
+    std::vector<SSEEvent> events;
+    while (!stream->complete()) {
+        auto chunk = co_await response->nextChunk();
+        if (!chunk) co_return fail(claudeError(chunk.error()));
+        if (chunk->empty()) break;
+        events.clear();
+        parser.feed(*chunk, events);
+        for (const auto& e : events) {
+            if (auto err = stream->handle(e, onDelta)) co_return fail(*err);
+            if (stream->complete()) break;
+        }
+    }
+    if (!stream->complete()) {
+        events.clear();
+        parser.finish(events);
+        for (const auto& e : events)
+            if (auto err = stream->handle(e, onDelta)) co_return fail(*err);
+    }
+    auto reply = stream->finish();
+    if (!reply) co_return fail(reply.error());
+    co_return std::move(*reply);
+}
+
+}  // namespace morvane

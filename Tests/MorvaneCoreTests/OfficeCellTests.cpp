@@ -16,7 +16,7 @@ TEST(CellRef, ParsesReferences) {
              {"A1048577", std::nullopt},    {"XFE1", std::nullopt},      {"B", std::nullopt},
              {"2", std::nullopt},           {" B2", std::nullopt},       {"B2 ", std::nullopt},
              {"", std::nullopt},            {"B99999999999999999999999", std::nullopt},
-             {"É2", std::nullopt},          {"B-2", std::nullopt},
+             {"É2", std::nullopt},          {"B-2", std::nullopt},       {"ß1", CellRef(512, 1)},
          }) {
         EXPECT_EQ(CellRef::parse(c.text), c.expected) << c.text;
     }

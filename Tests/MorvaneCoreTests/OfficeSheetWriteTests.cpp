@@ -189,6 +189,16 @@ TEST(SheetWrite, FillsAWorkbookTemplate) {
     EXPECT_TRUE(tsv.summary.starts_with("Sheet \"Data\" of s.xlsx as TSV, 1 rows under its header. "));
 }
 
+TEST(SheetWrite, WritesTheFarCornerWithoutBuildingTheGrid) {
+    auto far = written({.name = "far.xlsx", .rows = {{"h"}}, .cells = {{"XFD1048576", "end"}}});
+    auto editor = XLSXEditor::open(far.data).value();
+    EXPECT_NE(editor.head().find(R"(<dimension ref="A1:XFD1048576"/>)"), std::string::npos);
+    EXPECT_EQ(editor.lastFilledRow(), 1048576);
+    EXPECT_EQ(editor.rows().back().cells.back().text, "end");
+    EXPECT_EQ(refusal({.name = "far.csv", .from = SheetWrite::Template{"far.xlsx", far.data}, .cells = {{"A2", "x"}}}),
+              "The sheet Sheet1 is too big to write as text (1048576 rows by 16384 columns); write an .xlsx instead.");
+}
+
 TEST(SheetWrite, RefusesRowsWiderThanTheSheet) {
     std::vector<std::string> wide(16385, "x");
     EXPECT_EQ(refusal({.name = "w.xlsx", .rows = {{"h"}, wide}}),

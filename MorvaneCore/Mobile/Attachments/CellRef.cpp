@@ -1,16 +1,14 @@
 #include "MorvaneCore/Mobile/Attachments/CellRef.h"
 
+#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
 
 namespace morvane {
 
 std::optional<CellRef> CellRef::parse(std::string_view text) {
-    std::string cleaned;
-    cleaned.reserve(text.size());
-    for (char c : text) {
-        if (c == '$') continue;
-        cleaned += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    std::string dollarless(text);
+    std::erase(dollarless, '$');
+    const std::string cleaned = OfficeText::uppercased(dollarless);
     std::size_t letters = 0;
     while (letters < cleaned.size() && cleaned[letters] >= 'A' && cleaned[letters] <= 'Z') ++letters;
     if (letters < 1 || letters > 3 || letters == cleaned.size()) return std::nullopt;

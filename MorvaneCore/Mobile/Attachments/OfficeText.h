@@ -15,7 +15,7 @@ std::size_t graphemeCount(std::string_view text);
 std::string graphemePrefix(std::string_view text, std::size_t count);
 
 std::string lowercased(std::string_view text);
-std::string uppercasedASCII(std::string_view text);
+std::string uppercased(std::string_view text);  // full Unicode mapping ("ß" gives "SS")
 
 // Tabs and the space separators (Zs).
 bool isHorizontalSpace(char32_t c);

@@ -1,15 +1,16 @@
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
 
+#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 #include "MorvaneCore/Mobile/Attachments/XMLNode.h"
 
 namespace morvane {
 
-std::optional<long> XLSXAttachmentReader::column(std::string_view letters) {
+std::optional<long> XLSXAttachmentReader::column(std::string_view text) {
+    const std::string letters = OfficeText::uppercased(text);
     long value = 0;
     std::size_t i = 0;
     for (; i < letters.size(); ++i) {
         char c = letters[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c < 'A' || c > 'Z') break;
         // Past any sheet's width; saturate rather than overflow.
         if (value > 1'000'000'000L) return 1'000'000'000L;

@@ -30,8 +30,10 @@ bool looksNumeric(std::string_view text) {
 std::string worksheet(const std::vector<std::vector<std::string>>& rows) {
     std::size_t columns = 0;
     std::size_t lastUsed = 0;
+    std::size_t cells = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         columns = std::max(columns, rows[i].size());
+        cells += rows[i].size();
         if (std::any_of(rows[i].begin(), rows[i].end(), [](const std::string& t) { return !t.empty(); }))
             lastUsed = i + 1;
     }
@@ -51,7 +53,7 @@ std::string worksheet(const std::vector<std::vector<std::string>>& rows) {
     }
 
     std::string out;
-    out.reserve(256 + rows.size() * (columns * 48 + 16));
+    out.reserve(512 + columns * 64 + rows.size() * 24 + cells * 48);
     out += declaration;
     out += fmt::format("<worksheet xmlns=\"{}\" xmlns:r=\"{}\">", mainNS, docRelNS);
     out += "<dimension ref=\"" + range + "\"/>";
@@ -63,11 +65,13 @@ std::string worksheet(const std::vector<std::vector<std::string>>& rows) {
     out += "<sheetFormatPr defaultRowHeight=\"15\"/>";
     if (columns >= 1) {
         out += "<cols>";
+        // One pass over the cells given: a short row adds nothing to the columns it lacks.
+        std::vector<std::size_t> longest(columns, 0);
+        for (const auto& row : rows)
+            for (std::size_t c = 0; c < row.size(); ++c)
+                if (!row[c].empty()) longest[c] = std::max(longest[c], OfficeText::graphemeCount(row[c]));
         for (std::size_t c = 0; c < columns; ++c) {
-            std::size_t longest = 0;
-            for (const auto& row : rows)
-                if (c < row.size()) longest = std::max(longest, OfficeText::graphemeCount(row[c]));
-            double width = std::clamp(static_cast<double>(longest) * 1.1 + 2, 8.0, 60.0);
+            double width = std::clamp(static_cast<double>(longest[c]) * 1.1 + 2, 8.0, 60.0);
             out += fmt::format("<col min=\"{0}\" max=\"{0}\" width=\"{1:.1f}\" customWidth=\"1\"/>", c + 1, width);
         }
         out += "</cols>";

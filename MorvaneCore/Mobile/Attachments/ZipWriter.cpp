@@ -52,6 +52,7 @@ std::optional<ZipWriter::Method> ZipWriter::methodFromRaw(std::uint16_t raw) {
 }
 
 std::expected<void, AttachmentReadError> ZipWriter::add(std::string_view name, std::string_view bytes, Method method) {
+    if (names_.contains(name)) return std::unexpected(AttachmentReadError("The zip already has " + std::string(name) + "."));
     // Nothing past the size fields' range is compressed only to be refused.
     if (static_cast<std::int64_t>(bytes.size()) >= maxBytes)
         return std::unexpected(AttachmentReadError("The file is too big to write."));

@@ -116,7 +116,13 @@ BENCHMARK(BM_ZipInflate50MB)->Unit(benchmark::kMillisecond);
 
 void BM_XLSXMakerRows(benchmark::State& state) {
     const auto rows = table(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(XLSXMaker::make(rows, "Customers").value());
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto bytes = XLSXMaker::make(rows, "Customers").value();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["fileBytes"] = static_cast<double>(size);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_XLSXMakerRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

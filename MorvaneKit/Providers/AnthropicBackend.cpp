@@ -11,6 +11,7 @@ Task<std::expected<ModelResponse, ClaudeError>> AnthropicBackend::complete(TurnR
         .headers = AnthropicMessagesWire::headers(endpoint_.apiKey, request, bearer_),
         .body = AnthropicMessagesWire::body(request).compactText(),
         .apiKey = endpoint_.apiKey,
+        .idleLimit = endpoint_.idleLimit,
     };
     return StreamingCall::run(endpoint_.http, std::move(call), std::make_unique<AnthropicMessagesStream>(), std::move(onDelta));
 }

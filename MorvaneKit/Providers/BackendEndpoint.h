@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,6 +15,8 @@ struct BackendEndpoint {
     std::string baseURL;  // without a trailing "/"
     std::string apiKey;
     std::set<std::string, std::less<>> visionModels;
+    // How long a reply may go silent before it counts as timed out.
+    std::chrono::milliseconds idleLimit = std::chrono::minutes(3);
 
     bool sees(std::string_view model) const { return visionModels.contains(model); }
 };

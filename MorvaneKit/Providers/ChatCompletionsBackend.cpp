@@ -13,6 +13,7 @@ Task<std::expected<ModelResponse, ClaudeError>> ChatCompletionsBackend::complete
         .headers = ChatCompletionsWire::headers(endpoint_.apiKey),
         .body = ChatCompletionsWire::body(request, options).compactText(),
         .apiKey = endpoint_.apiKey,
+        .idleLimit = endpoint_.idleLimit,
     };
     return StreamingCall::run(endpoint_.http, std::move(call), std::make_unique<ChatCompletionsStream>(), std::move(onDelta));
 }

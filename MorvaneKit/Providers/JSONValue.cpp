@@ -254,7 +254,7 @@ std::optional<JSONValue> JSONRef::value() const {
     return *value_;
 }
 JSONRef JSONRef::operator[](std::string_view key) const { return value_ ? (*value_)[key] : JSONRef(); }
-JSONRef JSONRef::operator[](std::size_t index) const { return value_ ? (*value_)[index] : JSONRef(); }
+JSONRef JSONRef::element(std::size_t index) const { return value_ ? value_->element(index) : JSONRef(); }
 std::optional<bool> JSONRef::boolValue() const { return value_ ? value_->boolValue() : std::nullopt; }
 std::optional<double> JSONRef::numberValue() const { return value_ ? value_->numberValue() : std::nullopt; }
 const std::string* JSONRef::stringValue() const { return value_ ? value_->stringValue() : nullptr; }
@@ -309,7 +309,7 @@ JSONRef JSONValue::operator[](std::string_view key) const {
     return it == o->end() ? JSONRef() : JSONRef(&it->second);
 }
 
-JSONRef JSONValue::operator[](std::size_t index) const {
+JSONRef JSONValue::element(std::size_t index) const {
     auto* a = arrayValue();
     if (!a || index >= a->size()) return JSONRef();
     return JSONRef(&(*a)[index]);

@@ -1,5 +1,6 @@
 #pragma once
 #include <concepts>
+#include <type_traits>
 #include <cstddef>
 #include <expected>
 #include <initializer_list>
@@ -38,7 +39,15 @@ public:
     std::optional<JSONValue> value() const;
 
     JSONRef operator[](std::string_view key) const;
-    JSONRef operator[](std::size_t index) const;
+    JSONRef operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    JSONRef operator[](I index) const {
+        if constexpr (std::is_signed_v<I>)
+            if (index < 0) return JSONRef();
+        return element(static_cast<std::size_t>(index));
+    }
+    JSONRef element(std::size_t index) const;
 
     std::optional<bool> boolValue() const;
     std::optional<double> numberValue() const;
@@ -108,9 +117,16 @@ public:
 
     // The member under a key of an object (a JSON null member is the null value), else nothing.
     JSONRef operator[](std::string_view key) const;
+    JSONRef operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     // The element at an index of an array, else nothing.
-    JSONRef operator[](std::size_t index) const;
-    JSONRef operator[](int index) const { return index < 0 ? JSONRef() : (*this)[static_cast<std::size_t>(index)]; }
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    JSONRef operator[](I index) const {
+        if constexpr (std::is_signed_v<I>)
+            if (index < 0) return JSONRef();
+        return element(static_cast<std::size_t>(index));
+    }
+    JSONRef element(std::size_t index) const;
 
     // Sets a member of an object value; a value of any other kind becomes an object first.
     void set(std::string key, JSONValue value);

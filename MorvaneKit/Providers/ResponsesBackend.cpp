@@ -12,6 +12,7 @@ Task<std::expected<ModelResponse, ClaudeError>> ResponsesBackend::complete(TurnR
         .headers = ResponsesWire::headers(endpoint_.apiKey),
         .body = ResponsesWire::body(request, options).compactText(),
         .apiKey = endpoint_.apiKey,
+        .idleLimit = endpoint_.idleLimit,
     };
     return StreamingCall::run(endpoint_.http, std::move(call), std::make_unique<ResponsesStream>(), std::move(onDelta));
 }

@@ -1,5 +1,7 @@
 #include "MorvaneKit/Providers/StreamingCall.h"
 
+#include "MorvaneKit/Platform/Deadline.h"
+
 namespace morvane {
 
 namespace {
@@ -24,7 +26,9 @@ Task<std::expected<ModelResponse, ClaudeError>> StreamingCall::run(std::shared_p
     HTTPRequest request = HTTPRequest::post(std::move(call.url), std::move(call.body), "application/json");
     for (auto& [name, value] : call.headers)
         if (name != "content-type") request.header(name, value);
-    auto response = co_await http->send(std::move(request));
+    auto sent = co_await withDeadline(call.idleLimit, "The request", http->send(std::move(request)));
+    if (!sent) co_return fail(ClaudeError::network(ClaudeError::Transport::timedOut));
+    auto& response = *sent;
     if (!response) co_return fail(claudeError(response.error()));
 
     int status = response->status();
@@ -38,7 +42,9 @@ Task<std::expected<ModelResponse, ClaudeError>> StreamingCall::run(std::shared_p
     SSEParser parser;
     std::vector<SSEEvent> events;
     while (!stream->complete()) {
-        auto chunk = co_await response->nextChunk();
+        auto waited = co_await withDeadline(call.idleLimit, "The reply", response->nextChunk());
+        if (!waited) co_return fail(ClaudeError::network(ClaudeError::Transport::timedOut));
+        auto& chunk = *waited;
         if (!chunk) co_return fail(claudeError(chunk.error()));
         if (chunk->empty()) break;
         events.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ struct StreamingCall {
     WireHeaders headers;
     std::string body;
     std::string apiKey;  // only to hide it from error texts; the headers carry it
+    // A provider that sends nothing for this long (not even a keep-alive) has stalled.
+    std::chrono::milliseconds idleLimit = std::chrono::minutes(3);
 
     static Task<std::expected<ModelResponse, ClaudeError>> run(std::shared_ptr<HTTPClient> http, StreamingCall call,
                                                                std::unique_ptr<WireStream> stream,

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneKit/Providers/AnthropicBackend.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
@@ -275,4 +276,15 @@ TEST(ProviderBackends, CancellingMidStreamStopsTheCall) {
     ASSERT_FALSE((*result)->has_value());
     EXPECT_TRUE((*result)->error().isCancelled());
     EXPECT_EQ((*result)->error().message(), "Stopped.");
+}
+
+TEST(ProviderBackends, AReplyThatGoesSilentTimesOut) {
+    ReplayServer server;
+    server.stream("/v1/messages", fixture("anthropic-tools.sse").substr(0, 300), 300, false);
+    BackendEndpoint endpoint{client(), server.preset(ProviderID::anthropic).baseURL, testKey, {}, 300ms};
+    AnthropicBackend backend(endpoint);
+    auto o = complete(backend, simpleRequest("claude-sonnet-5-5"));
+    ASSERT_FALSE(o.result.has_value());
+    EXPECT_EQ(o.result.error().message(), "The request timed out.");
+    EXPECT_TRUE(o.result.error().isTransient());
 }

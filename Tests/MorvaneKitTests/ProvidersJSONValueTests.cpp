@@ -105,6 +105,9 @@ TEST(JSONValueSubscript, FindsMembersAndElementsAndChainsThroughNothing) {
     EXPECT_TRUE(v["a"]["b"][2].isNull());
     EXPECT_FALSE(v["a"]["b"][3]);
     EXPECT_FALSE(v["a"]["b"][-1]);
+    EXPECT_EQ(v["a"]["b"][std::size_t{0}].numberValue(), 10.0);
+    EXPECT_EQ(v["a"]["b"][0u].numberValue(), 10.0);
+    EXPECT_EQ(v["a"]["b"]->element(1).stringValue() ? *v["a"]["b"]->element(1).stringValue() : "", "x");
     // A null member is the null value, not nothing.
     ASSERT_TRUE(v["n"]);
     EXPECT_TRUE(v["n"]->isNull());

@@ -44,7 +44,9 @@ private:
 // Awaits one GIO `*_async` call. `start(cancellable, callback, userData)` makes the call with
 // exactly those three; the task resumes with the GAsyncResult to hand to the matching
 // `*_finish`, or with `PlatformError::cancelled()` at once when cancelled (GIO's late answer is
-// then dropped):
+// then dropped). Because of that early resumption, memory GIO writes into or reads from must not
+// live in the coroutine frame: use the `*_bytes_async` calls (GBytes) rather than raw buffers.
+//
 //
 //   auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
 //       g_file_load_contents_async(file, c, cb, data);

@@ -345,13 +345,12 @@ Task<std::expected<std::string, PlatformError>> loadFile(std::string path) {
     co_return text;
 }
 
-Task<std::expected<gssize, PlatformError>> readPipe(GInputStream* stream) {
-    char buffer[16];
+Task<std::expected<GBytes*, PlatformError>> readPipe(GInputStream* stream) {
     co_return co_await gioAsync(
         [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-            g_input_stream_read_async(stream, buffer, sizeof buffer, G_PRIORITY_DEFAULT, c, cb, data);
+            g_input_stream_read_bytes_async(stream, 16, G_PRIORITY_DEFAULT, c, cb, data);
         },
-        [&](GAsyncResult* r, GError** e) { return g_input_stream_read_finish(stream, r, e); });
+        [&](GAsyncResult* r, GError** e) { return g_input_stream_read_bytes_finish(stream, r, e); });
 }
 }  // namespace
 
@@ -376,7 +375,7 @@ TEST(PlatformGioAsync, CancellingAWaitingReadResumesAtOnce) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     GObjectRef<GInputStream> stream = GObjectRef<GInputStream>::adopt(g_unix_input_stream_new(fds[0], TRUE));
-    std::optional<std::expected<gssize, PlatformError>> result;
+    std::optional<std::expected<GBytes*, PlatformError>> result;
     TaskHandle handle = spawn(readPipe(stream.get()), [&](auto r) { result = r; });
     while (g_main_context_iteration(nullptr, FALSE)) {}
     EXPECT_FALSE(handle.isFinished());  // nothing written: still waiting

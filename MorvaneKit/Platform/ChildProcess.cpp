@@ -1,0 +1,239 @@
+#include "MorvaneKit/Platform/ChildProcess.h"
+
+#include <csignal>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneKit/Platform/ResumeOnce.h"
+
+namespace morvane {
+
+struct ChildProcess::Shared {
+    GObjectRef<GSubprocess> process;
+    GObjectRef<GOutputStream> input;
+    GObjectRef<GDataInputStream> output;
+    GObjectRef<GDataInputStream> errors;
+    std::function<void(std::string_view)> onOutput;
+    std::function<void(std::string_view)> onErrors;
+    std::vector<TaskHandle> pumps;
+    int pumping = 0;
+    std::vector<ResumeOnce<void>> pumpWaiters;
+    int writing = 0;
+    bool closeInputWhenWritten = false;
+    std::optional<ExitStatus> status;
+
+    void closeInput() {
+        if (!input) return;
+        if (writing > 0) {
+            closeInputWhenWritten = true;
+            return;
+        }
+        g_output_stream_close(input.get(), nullptr, nullptr);
+        input = {};
+    }
+
+    // Reads how it ended once GIO has reaped it.
+    std::optional<ExitStatus> reapedStatus() {
+        if (status) return status;
+        if (!process || g_subprocess_get_identifier(process.get())) return std::nullopt;
+        ExitStatus out;
+        if (g_subprocess_get_if_exited(process.get())) out.code = g_subprocess_get_exit_status(process.get());
+        else if (g_subprocess_get_if_signaled(process.get())) out.signal = g_subprocess_get_term_sig(process.get());
+        status = out;
+        return status;
+    }
+};
+
+namespace {
+
+PlatformError processError(PlatformError error) {
+    if (error.code == PlatformError::Code::io) error.code = PlatformError::Code::process;
+    return error;
+}
+
+Task<std::expected<std::optional<std::string>, PlatformError>> readLineFrom(GDataInputStream* stream) {
+    gsize length = 0;
+    auto line = co_await gioAsync(
+        [stream](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+            g_data_input_stream_read_line_async(stream, G_PRIORITY_DEFAULT, c, cb, data);
+        },
+        [stream, &length](GAsyncResult* result, GError** error) {
+            return g_data_input_stream_read_line_finish(stream, result, &length, error);
+        });
+    if (!line) co_return std::unexpected(processError(line.error()));
+    if (!*line) co_return std::optional<std::string>();
+    std::string text(*line, length);
+    g_free(*line);
+    co_return std::optional<std::string>(std::move(text));
+}
+
+Task<void> pump(std::shared_ptr<ChildProcess::Shared> shared, GObjectRef<GDataInputStream> stream, bool errors) {
+    while (true) {
+        auto line = co_await readLineFrom(stream.get());
+        if (!line || !*line) break;
+        auto& callback = errors ? shared->onErrors : shared->onOutput;
+        if (callback) callback(**line);
+    }
+    if (--shared->pumping == 0) {
+        auto waiters = std::move(shared->pumpWaiters);
+        for (auto& waiter : waiters) waiter.resume();
+    }
+}
+
+Task<std::expected<void, PlatformError>> writeAll(std::shared_ptr<ChildProcess::Shared> shared, std::string bytes) {
+    if (!shared->input)
+        co_return std::unexpected(
+            PlatformError::make(PlatformError::Code::process, "The program's input is already closed."));
+    ++shared->writing;
+    GObjectRef<GOutputStream> input = shared->input;
+    GBytes* all = g_bytes_new(bytes.data(), bytes.size());
+    std::size_t offset = 0;
+    std::expected<void, PlatformError> outcome;
+    while (offset < bytes.size()) {
+        GBytes* rest = g_bytes_new_from_bytes(all, offset, bytes.size() - offset);
+        GOutputStream* stream = input.get();
+        auto written = co_await gioAsync(
+            [stream, rest](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+                g_output_stream_write_bytes_async(stream, rest, G_PRIORITY_DEFAULT, c, cb, data);
+            },
+            [stream](GAsyncResult* result, GError** error) { return g_output_stream_write_bytes_finish(stream, result, error); });
+        g_bytes_unref(rest);
+        if (!written) {
+            outcome = std::unexpected(processError(written.error()));
+            break;
+        }
+        offset += static_cast<std::size_t>(*written);
+    }
+    g_bytes_unref(all);
+    if (--shared->writing == 0 && shared->closeInputWhenWritten) shared->closeInput();
+    co_return outcome;
+}
+
+Task<std::expected<ExitStatus, PlatformError>> waitFor(std::shared_ptr<ChildProcess::Shared> shared) {
+    if (!shared->reapedStatus()) {
+        GSubprocess* process = shared->process.get();
+        auto waited = co_await gioAsync(
+            [process](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_subprocess_wait_async(process, c, cb, data); },
+            [process](GAsyncResult* result, GError** error) { return g_subprocess_wait_finish(process, result, error); });
+        if (!waited) co_return std::unexpected(processError(waited.error()));
+    }
+    if (shared->pumping > 0) {
+        ChildProcess::Shared* s = shared.get();
+        auto join = [s](ResumeOnce<void> once) { s->pumpWaiters.push_back(std::move(once)); };
+        auto drained = co_await withResumeOnce<void>(std::move(join));
+        if (!drained) co_return std::unexpected(drained.error());
+    }
+    co_return *shared->reapedStatus();
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<ChildProcess>, PlatformError> ChildProcess::start(ChildProcessSpec spec) {
+    // A child that exits before reading its input must give us EPIPE, not end this program.
+    static std::once_flag ignoreBrokenPipes;
+    std::call_once(ignoreBrokenPipes, [] { std::signal(SIGPIPE, SIG_IGN); });
+
+    if (spec.arguments.empty() || spec.arguments.front().empty())
+        return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput, "There is no program to start."));
+
+    int flags = G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                (spec.mergeStderrIntoStdout ? G_SUBPROCESS_FLAGS_STDERR_MERGE : G_SUBPROCESS_FLAGS_STDERR_PIPE);
+    auto launcher = GObjectRef<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(GSubprocessFlags(flags)));
+    if (spec.clearEnvironment) {
+        const char* empty[] = {nullptr};
+        g_subprocess_launcher_set_environ(launcher.get(), const_cast<char**>(empty));
+    }
+    for (const auto& [name, value] : spec.environment) {
+        if (value) g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value->c_str(), TRUE);
+        else g_subprocess_launcher_unsetenv(launcher.get(), name.c_str());
+    }
+    if (!spec.workingFolder.empty()) g_subprocess_launcher_set_cwd(launcher.get(), spec.workingFolder.c_str());
+
+    std::vector<const char*> argv;
+    for (const auto& argument : spec.arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error);
+    if (!process) {
+        PlatformError failure = PlatformError::fromGError(error);
+        failure.code = PlatformError::Code::process;
+        failure.message = fmt::format("Could not start “{}”: {}", spec.arguments.front(), failure.message);
+        return std::unexpected(failure);
+    }
+
+    std::unique_ptr<ChildProcess> child(new ChildProcess());
+    auto shared = std::make_shared<Shared>();
+    shared->process = GObjectRef<GSubprocess>::adopt(process);
+    shared->input = GObjectRef<GOutputStream>::retain(g_subprocess_get_stdin_pipe(process));
+    auto lines = [](GInputStream* stream) {
+        auto data = GObjectRef<GDataInputStream>::adopt(g_data_input_stream_new(stream));
+        g_data_input_stream_set_newline_type(data.get(), G_DATA_STREAM_NEWLINE_TYPE_LF);
+        return data;
+    };
+    shared->output = lines(g_subprocess_get_stdout_pipe(process));
+    if (!spec.mergeStderrIntoStdout) shared->errors = lines(g_subprocess_get_stderr_pipe(process));
+    shared->onOutput = std::move(spec.onStdoutLine);
+    shared->onErrors = std::move(spec.onStderrLine);
+    child->shared_ = shared;
+
+    if (shared->onOutput) {
+        ++shared->pumping;
+        shared->pumps.push_back(spawn(pump(shared, shared->output, false)));
+    }
+    if (shared->onErrors && shared->errors) {
+        ++shared->pumping;
+        shared->pumps.push_back(spawn(pump(shared, shared->errors, true)));
+    }
+    return child;
+}
+
+ChildProcess::~ChildProcess() {
+    if (!shared_) return;
+    if (!shared_->reapedStatus()) g_subprocess_force_exit(shared_->process.get());
+    for (auto& pump : shared_->pumps) pump.cancel();
+    shared_->closeInputWhenWritten = true;
+    shared_->closeInput();
+}
+
+std::optional<int> ChildProcess::pid() const {
+    const char* identifier = g_subprocess_get_identifier(shared_->process.get());
+    if (!identifier) return std::nullopt;
+    return std::atoi(identifier);
+}
+
+Task<std::expected<void, PlatformError>> ChildProcess::write(std::string bytes) {
+    return writeAll(shared_, std::move(bytes));
+}
+
+void ChildProcess::closeStandardInput() { shared_->closeInput(); }
+
+Task<std::expected<std::optional<std::string>, PlatformError>> ChildProcess::readLine(Stream stream) {
+    bool errors = stream == Stream::standardError;
+    auto& source = errors ? shared_->errors : shared_->output;
+    bool pumped = errors ? static_cast<bool>(shared_->onErrors) : static_cast<bool>(shared_->onOutput);
+    if (!source || pumped) {
+        return []() -> Task<std::expected<std::optional<std::string>, PlatformError>> {
+            co_return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput,
+                                                          "This output goes to a callback or elsewhere."));
+        }();
+    }
+    return [](GObjectRef<GDataInputStream> keep) -> Task<std::expected<std::optional<std::string>, PlatformError>> {
+        co_return co_await readLineFrom(keep.get());
+    }(source);
+}
+
+void ChildProcess::sendSignal(int signal) {
+    if (!shared_->reapedStatus()) g_subprocess_send_signal(shared_->process.get(), signal);
+}
+
+void ChildProcess::terminate() { sendSignal(SIGTERM); }
+
+void ChildProcess::kill() { sendSignal(SIGKILL); }
+
+Task<std::expected<ExitStatus, PlatformError>> ChildProcess::wait() { return waitFor(shared_); }
+
+std::optional<ExitStatus> ChildProcess::exitStatus() const { return shared_->reapedStatus(); }
+
+}  // namespace morvane

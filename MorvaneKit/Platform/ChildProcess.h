@@ -1,0 +1,82 @@
+#pragma once
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gio/gio.h>
+
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/PlatformError.h"
+#include "MorvaneKit/Platform/Task.h"
+
+namespace morvane {
+
+// How a child process ended: `code` when it exited, `signal` when a signal ended it.
+struct ExitStatus {
+    std::optional<int> code;
+    std::optional<int> signal;
+    bool succeeded() const { return code == 0; }
+    bool operator==(const ExitStatus&) const = default;
+};
+
+// What to start. The program and its arguments are a list handed to exec as they are: no shell
+// ever sees them.
+class ChildProcessSpec {
+public:
+    explicit ChildProcessSpec(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+
+    std::vector<std::string> arguments;   // the program (looked up in PATH) first
+    std::map<std::string, std::optional<std::string>> environment;  // set (or, with nullopt, unset) over the inherited one
+    bool clearEnvironment = false;        // start from an empty environment instead
+    std::string workingFolder;            // empty: this process's own
+    // Called on the main context for every line (without its "\n") as it arrives, the last one
+    // even without a newline. Without a callback the lines are read with `readLine`.
+    std::function<void(std::string_view)> onStdoutLine;
+    std::function<void(std::string_view)> onStderrLine;
+    bool mergeStderrIntoStdout = false;
+};
+
+// A running child process with pipes on its standard input, output and error. Owned by whoever
+// started it: destroying it kills a child still running.
+class ChildProcess {
+public:
+    enum class Stream { standardOutput, standardError };
+
+    static std::expected<std::unique_ptr<ChildProcess>, PlatformError> start(ChildProcessSpec spec);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The process id while it runs.
+    std::optional<int> pid() const;
+
+    // Writes all of `bytes` to its standard input.
+    Task<std::expected<void, PlatformError>> write(std::string bytes);
+    // Closes its standard input (it sees the end of its input).
+    void closeStandardInput();
+
+    // The next line of a stream that has no callback; nothing at its end.
+    Task<std::expected<std::optional<std::string>, PlatformError>> readLine(Stream stream);
+
+    void sendSignal(int signal);
+    void terminate();  // SIGTERM
+    void kill();       // SIGKILL
+
+    // Resolves when it has ended and every line of its output has been delivered.
+    Task<std::expected<ExitStatus, PlatformError>> wait();
+    // How it ended, once it has.
+    std::optional<ExitStatus> exitStatus() const;
+
+    struct Shared;
+
+private:
+    ChildProcess() = default;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <glib/gstdio.h>
+
+#include "MorvaneKit/Platform/ChildProcess.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using morvane::test::runTask;
+using morvane::test::runUntil;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every stdout line (pulled) and the exit status.
+Task<std::expected<std::pair<Lines, ExitStatus>, PlatformError>> collect(ChildProcess* child) {
+    Lines lines;
+    while (true) {
+        auto line = co_await child->readLine(ChildProcess::Stream::standardOutput);
+        if (!line) co_return std::unexpected(line.error());
+        if (!*line) break;
+        lines.push_back(**line);
+    }
+    auto status = co_await child->wait();
+    if (!status) co_return std::unexpected(status.error());
+    co_return std::make_pair(lines, *status);
+}
+
+std::unique_ptr<ChildProcess> started(ChildProcessSpec spec) {
+    auto child = ChildProcess::start(std::move(spec));
+    EXPECT_TRUE(child.has_value()) << child.error().message;
+    return child ? std::move(*child) : nullptr;
+}
+
+}  // namespace
+
+TEST(PlatformChildProcess, PassesArgumentsAsTheyAreWithNoShell) {
+    auto child = started(ChildProcessSpec({"printf", "%s\\n", "a b", "$HOME", ";echo x", "`id`"}));
+    ASSERT_TRUE(child);
+    auto result = runTask(collect(child.get()));
+    ASSERT_TRUE(result && result->has_value());
+    EXPECT_EQ((*result)->first, (Lines{"a b", "$HOME", ";echo x", "`id`"}));
+    EXPECT_TRUE((*result)->second.succeeded());
+}
+
+TEST(PlatformChildProcess, SetsTheEnvironmentAndWorkingFolder) {
+    char dir[] = "/tmp/morvane-child-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ChildProcessSpec spec({"/bin/sh", "-c", "echo \"$MORVANE_TEST_VAR\"; pwd; echo \"${HOME-unset}\""});
+    spec.environment["MORVANE_TEST_VAR"] = "hello there";
+    spec.environment["HOME"] = std::nullopt;
+    spec.workingFolder = dir;
+    auto child = started(std::move(spec));
+    ASSERT_TRUE(child);
+    auto result = runTask(collect(child.get()));
+    ASSERT_TRUE(result && result->has_value());
+    EXPECT_EQ((*result)->first, (Lines{"hello there", dir, "unset"}));
+    g_rmdir(dir);
+}
+
+namespace {
+// Talks to `cat` one line at a time: each answer arrives before the next line is written.
+Task<std::expected<Lines, PlatformError>> converse(ChildProcess* child) {
+    Lines answers;
+    for (std::string said : {"one", "two words", ""}) {
+        auto wrote = co_await child->write(said + "\n");
+        if (!wrote) co_return std::unexpected(wrote.error());
+        auto line = co_await child->readLine(ChildProcess::Stream::standardOutput);
+        if (!line) co_return std::unexpected(line.error());
+        answers.push_back(line->value_or("<end>"));
+    }
+    child->closeStandardInput();
+    auto end = co_await child->readLine(ChildProcess::Stream::standardOutput);
+    if (!end) co_return std::unexpected(end.error());
+    answers.push_back(end->value_or("<end>"));
+    co_return answers;
+}
+}  // namespace
+
+TEST(PlatformChildProcess, WritesInputAndReadsLinesAsTheyArrive) {
+    auto child = started(ChildProcessSpec({"cat"}));
+    ASSERT_TRUE(child);
+    auto answers = runTask(converse(child.get()));
+    ASSERT_TRUE(answers && answers->has_value()) << (answers ? answers->error().message : "timed out");
+    EXPECT_EQ(**answers, (Lines{"one", "two words", "", "<end>"}));
+    auto status = runTask(child->wait());
+    ASSERT_TRUE(status && status->has_value());
+    EXPECT_EQ(**status, (ExitStatus{0, std::nullopt}));
+}
+
+TEST(PlatformChildProcess, CallbacksGetEveryLineByTheTimeWaitReturns) {
+    Lines out, err;
+    std::string big(100000, 'z');
+    ChildProcessSpec spec({"/bin/sh", "-c", "echo out; echo err >&2; printf '%s\\n' \"$1\"; printf tail; exit 3", "sh", big});
+    spec.onStdoutLine = [&](std::string_view line) { out.emplace_back(line); };
+    spec.onStderrLine = [&](std::string_view line) { err.emplace_back(line); };
+    auto child = started(std::move(spec));
+    ASSERT_TRUE(child);
+    auto status = runTask(child->wait());
+    ASSERT_TRUE(status && status->has_value());
+    EXPECT_EQ((*status)->code, 3);
+    EXPECT_FALSE((*status)->succeeded());
+    EXPECT_EQ(out, (Lines{"out", big, "tail"}));
+    EXPECT_EQ(err, (Lines{"err"}));
+    EXPECT_EQ(child->exitStatus(), **status);
+
+    auto pulled = runTask(child->readLine(ChildProcess::Stream::standardOutput));
+    ASSERT_TRUE(pulled && !pulled->has_value()) << "a stream with a callback cannot also be pulled";
+}
+
+TEST(PlatformChildProcess, DeliversSignals) {
+    Lines out;
+    ChildProcessSpec spec({"/bin/sh", "-c", "trap 'echo got term; exit 7' TERM; echo ready; while :; do sleep 0.05; done"});
+    spec.onStdoutLine = [&](std::string_view line) { out.emplace_back(line); };
+    auto child = started(std::move(spec));
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(runUntil([&] { return !out.empty(); }));
+    child->terminate();
+    auto status = runTask(child->wait());
+    ASSERT_TRUE(status && status->has_value());
+    EXPECT_EQ((*status)->code, 7);
+    EXPECT_EQ(out, (Lines{"ready", "got term"}));
+
+    auto sleeper = started(ChildProcessSpec({"sleep", "60"}));
+    ASSERT_TRUE(sleeper);
+    sleeper->kill();
+    auto killed = runTask(sleeper->wait());
+    ASSERT_TRUE(killed && killed->has_value());
+    EXPECT_EQ(**killed, (ExitStatus{std::nullopt, SIGKILL}));
+    sleeper->terminate();  // already gone: nothing happens
+}
+
+TEST(PlatformChildProcess, ReportsWhatCouldNotStart) {
+    auto missing = ChildProcess::start(ChildProcessSpec({"/no/such/program", "x"}));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().code, PlatformError::Code::process);
+    EXPECT_EQ(missing.error().message.rfind("Could not start “/no/such/program”: ", 0), 0u) << missing.error().message;
+
+    auto empty = ChildProcess::start(ChildProcessSpec({}));
+    ASSERT_FALSE(empty.has_value());
+    EXPECT_EQ(empty.error().message, "There is no program to start.");
+}
+
+TEST(PlatformChildProcess, DestroyingItStopsAChildStillRunning) {
+    auto child = started(ChildProcessSpec({"sleep", "60"}));
+    ASSERT_TRUE(child);
+    auto pid = child->pid();
+    ASSERT_TRUE(pid.has_value());
+    child.reset();
+    EXPECT_TRUE(runUntil([&] { return ::kill(*pid, 0) == -1 && errno == ESRCH; }));
+}
+
+TEST(PlatformChildProcess, WritingToAChildThatLeftIsAnErrorNotACrash) {
+    auto child = started(ChildProcessSpec({"true"}));
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(runTask(child->wait()).has_value());
+    auto wrote = runTask(child->write(std::string(1 << 20, 'x')));
+    ASSERT_TRUE(wrote.has_value());
+    EXPECT_FALSE(wrote->has_value());
+    child->closeStandardInput();
+    auto again = runTask(child->write("more"));
+    ASSERT_TRUE(again && !again->has_value());
+    EXPECT_EQ(again->error().message, "The program's input is already closed.");
+}

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "MorvaneCore/Mobile/MobileSearch.h"
-
-typedef struct _SoupSession SoupSession;
+#include "MorvaneKit/Platform/HTTPClient.h"
 
 namespace morvane {
 
@@ -50,7 +49,8 @@ public:
 
 private:
     Options options_;
-    SoupSession* session_ = nullptr;
+    // Its own client: a session that stores nothing and keeps no cookies either way.
+    HTTPClient client_;
     std::shared_ptr<Request> task_;
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <libsoup/soup.h>
 
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Search/MacSuggestionService.h"
 #include "Tests/Support/MainLoopWait.h"
 
@@ -14,18 +14,10 @@ namespace {
 class SuggestionServer {
 public:
     SuggestionServer() {
-        server_ = soup_server_new(nullptr, nullptr);
-        soup_server_add_handler(server_, nullptr, &SuggestionServer::handle, this, nullptr);
-        GError* error = nullptr;
-        soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
-        EXPECT_EQ(error, nullptr);
-        GSList* uris = soup_server_get_uris(server_);
-        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
-    ~SuggestionServer() {
-        for (auto* m : paused_) soup_server_message_unpause(m);
-        g_object_unref(server_);
+        auto started = LoopbackServer::start();
+        EXPECT_TRUE(started.has_value());
+        server_ = std::move(*started);
+        server_->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) { answer(request, responder); });
     }
 
     // The engine's own suggestion address, sent to this server instead of the engine's host.
@@ -35,8 +27,7 @@ public:
         o.address = [this](const MobileSearch& engine, std::string_view query) -> std::optional<std::string> {
             auto url = engine.suggestURL(query);
             if (!url) return std::nullopt;
-            std::string rest = url->path + (url->query ? "?" + *url->query : "");
-            return "http://127.0.0.1:" + std::to_string(port_) + rest;
+            return server_->url(url->path + (url->query ? "?" + *url->query : ""));
         };
         return o;
     }
@@ -44,45 +35,36 @@ public:
     std::vector<std::string> requests;
 
 private:
-    static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
-        auto& self = *static_cast<SuggestionServer*>(data);
-        GUri* uri = soup_server_message_get_uri(message);
-        const char* rawQuery = g_uri_get_query(uri);
-        self.requests.push_back(std::string(path) + "?" + (rawQuery ? rawQuery : ""));
-        const std::string query = rawQuery ? rawQuery : "";
-        std::string body;
-        const std::string p = path;
+    void answer(const LoopbackRequest& request, LoopbackResponder& responder) {
+        const auto& p = request.path;
+        const auto& query = request.query;
+        requests.push_back(p + "?" + query);
         if (query.find("slow") != std::string::npos) {
-            soup_server_message_pause(message);
-            self.paused_.push_back(message);
+            held_.push_back(responder);  // never answered
             return;
         }
         if (query.find("error") != std::string::npos) {
-            soup_server_message_set_status(message, 500, nullptr);
-            body = "<html><body>Internal error</body></html>";
+            responder.send(500, "<html><body>Internal error</body></html>", "text/html");
         } else if (query.find("junk") != std::string::npos) {
-            soup_server_message_set_status(message, 200, nullptr);
-            body = "[\"junk\", [\"unterminated";
+            responder.send(200, "[\"junk\", [\"unterminated", "application/json");
+        } else if (p == "/complete/search") {
+            // Google's shape: a guard line, then types that mark navigational entries.
+            responder.send(200,
+                           ")]}'\n"
+                           R"(["we",["weather","web","west.example"],["","",""],[],)"
+                           R"({"google:suggestrelevance":[601,600,550],"google:suggesttype":["QUERY","QUERY","NAVIGATION"]}])",
+                           "application/json; charset=UTF-8");
+        } else if (p == "/ac/" || p == "/osjson.aspx" || p == "/autocomplete" || p == "/osuggestions") {
+            responder.send(200, R"(["we",["weather","web"]])", "application/x-suggestions+json");
+        } else if (p == "/api/autosuggest") {
+            responder.send(200, R"(["we",["weather","web"],[],[]])", "application/json");
         } else {
-            soup_server_message_set_status(message, 200, nullptr);
-            if (p == "/complete/search") {
-                body = R"()]}')" "\n"
-                       R"(["we",["weather","web","west.example"],["","",""],[],)"
-                       R"({"google:suggestrelevance":[601,600,550],"google:suggesttype":["QUERY","QUERY","NAVIGATION"]}])";
-            } else if (p == "/ac/" || p == "/osjson.aspx" || p == "/autocomplete" || p == "/osuggestions") {
-                body = R"(["we",["weather","web"]])";
-            } else if (p == "/api/autosuggest") {
-                body = R"(["we",["weather","web"],[],[]])";
-            } else {
-                soup_server_message_set_status(message, 404, nullptr);
-            }
+            responder.send(404, "not found");
         }
-        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, body.data(), body.size());
     }
 
-    SoupServer* server_ = nullptr;
-    int port_ = 0;
-    std::vector<SoupServerMessage*> paused_;
+    std::unique_ptr<LoopbackServer> server_;
+    std::vector<LoopbackResponder> held_;
 };
 
 struct Answer {

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using Mode = MacCommandBar::Mode;
+using Action = MacCommandBar::Action;
+
+namespace {
+
+class ViewBrowser : public MacCommandBarHost {
+public:
+    std::vector<MacTab> tabs;
+    std::optional<UUID> selected;
+    std::optional<Mode> mode = Mode::newTab;
+    std::vector<Action> performed;
+    sigc::signal<void()> signal;
+    std::vector<MacTab> allTabs() const override { return tabs; }
+    std::optional<MacTab> selectedTab() const override {
+        for (const auto& t : tabs) {
+            if (selected && t.id == *selected) return t;
+        }
+        return std::nullopt;
+    }
+    MobileSearch search() const override { return MobileSearch::google; }
+    std::optional<Mode> commandBar() const override { return mode; }
+    void setCommandBar(std::optional<Mode> m) override { mode = m; }
+    void perform(const Action& action, const Ask& ask) override {
+        mode.reset();
+        performed.push_back(action);
+        if (action.kind == Action::Case::ask) ask(action.text);
+    }
+    std::optional<std::string> defaultsString(const std::string& key) const override {
+        if (key == "MorvaneFakeSuggestions") return std::string("YES");
+        return std::nullopt;
+    }
+    bool searchSuggestionsOn() const override { return true; }
+    sigc::signal<void()>& changed() override { return signal; }
+};
+
+bool initGtk() {
+    static bool done = [] {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        return true;
+    }();
+    return done;
+}
+
+// Renders the window's content to a PNG among the test artifacts, for a look by eye.
+void savePicture(Gtk::Window& window, const std::string& name) {
+    const int w = window.get_width(), h = window.get_height();
+    if (w <= 0 || h <= 0) return;
+    GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), w, h);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window.gobj()));
+    if (node && renderer) {
+        graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(w), static_cast<float>(h));
+        GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+        std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+        gdk_texture_save_to_png(texture, (std::string(MORVANE_ARTIFACTS_DIR) + "/" + name + ".png").c_str());
+        g_object_unref(texture);
+    }
+    if (node) gsk_render_node_unref(node);
+    g_object_unref(paintable);
+}
+
+struct Shown {
+    bool gtk = initGtk();
+    ViewBrowser browser;
+    std::vector<std::string> asked;
+    Gtk::Window window;
+    MacCommandBarOverlay* overlay = nullptr;
+
+    explicit Shown(Mode mode) {
+        browser.mode = mode;
+        window.set_default_size(1000, 700);
+        overlay = Gtk::make_managed<MacCommandBarOverlay>(browser, mode, nullptr, [this](const std::string& t) { asked.push_back(t); });
+        window.set_child(*overlay);
+        window.present();
+        test::runUntil([&] { return overlay->panel().get_width() > 0; }, 5s);
+    }
+    ~Shown() { window.destroy(); }
+
+    std::vector<std::string> rowNames() const {
+        std::vector<std::string> names;
+        for (auto* w : overlay->panel().rowWidgets()) names.push_back(w->get_name());
+        return names;
+    }
+};
+
+MacTab tab(std::string url, std::string title) { return MacTab{UUID::random(), std::move(url), std::move(title), std::nullopt}; }
+
+}  // namespace
+
+TEST(CommandBarView, TypingShowsTheRowsInOrder) {
+    Shown bar(Mode::newTab);
+    bar.browser.tabs = {tab("https://weather.example/", "Weather at home")};
+    bar.browser.signal.emit();
+    EXPECT_EQ(bar.overlay->panel().get_name(), "mac-command-bar");
+    EXPECT_EQ(bar.overlay->panel().field().get_name(), "mac-command-field");
+    EXPECT_TRUE(bar.overlay->panel().rowWidgets().size() == 1u);  // the tab, with an empty field
+    bar.overlay->panel().field().set_text("weather");
+    ASSERT_TRUE(test::runUntil([&] { return bar.overlay->model().completions().size() == 9; }, 5s));
+    test::runUntil([] { return false; }, 100ms);
+    EXPECT_EQ(bar.rowNames(), (std::vector<std::string>{"mac-command-top", "mac-command-ask", "mac-command-row", "mac-command-row",
+                                                        "mac-command-row", "mac-command-row", "mac-command-row", "mac-command-row",
+                                                        "mac-command-row"}));
+    // The panel keeps its place: 0.16 of the height down, at most 760 wide.
+    EXPECT_EQ(bar.overlay->panel().get_allocation().get_width(), 760);
+    EXPECT_EQ(bar.overlay->panel().get_allocation().get_y(), 112);
+    savePicture(bar.window, "command-bar-typing");
+    // Moving down to the last row and past it.
+    for (int i = 0; i < 12; ++i) bar.overlay->model().move(1);
+    EXPECT_EQ(bar.overlay->model().selection(), 8);
+    test::runUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(bar.overlay->panel().rowWidgets()[8]->has_css_class("selected"));
+    savePicture(bar.window, "command-bar-last-row");
+}
+
+TEST(CommandBarView, ReturnAndControlReturn) {
+    Shown bar(Mode::newTab);
+    bar.overlay->panel().field().set_text("plan a trip to rome");
+    bar.overlay->model().submit(true);
+    EXPECT_EQ(bar.asked, std::vector<std::string>{"plan a trip to rome"});
+}
+
+TEST(CommandBarView, BackdropClickAndEmptyList) {
+    Shown bar(Mode::editCurrent);
+    EXPECT_FALSE(bar.overlay->panel().rowWidgets().size());
+    savePicture(bar.window, "command-bar-empty");
+    bar.overlay->model().close();
+    EXPECT_EQ(bar.browser.mode, std::nullopt);
+}

@@ -100,7 +100,7 @@ ClaudeError ClaudeError::streamed(std::string_view errorType, std::string_view e
     else if (t.find("not_found") != std::string::npos) status = 404;
     else if (t.find("too_large") != std::string::npos) status = 413;
     else if (t.find("invalid_request") != std::string::npos || t.find("context_length") != std::string::npos) status = 400;
-    else if (t.find("billing") != std::string::npos) status = 402;
+    else if (t.find("billing") != std::string::npos || t.find("balance") != std::string::npos) status = 402;
     return http(status, eventJSON);
 }
 

@@ -32,9 +32,23 @@ Task<std::expected<ModelResponse, ClaudeError>> StreamingCall::run(std::shared_p
     if (!response) co_return fail(claudeError(response.error()));
 
     int status = response->status();
-    if (status < 200 || status > 299) {
-        auto body = co_await response->readAll(errorBodyLimit);
-        std::string text = body ? std::move(*body) : std::string();
+    auto contentType = response->headers().get("content-type").value_or("");
+    bool plainJSON = contentType.find("json") != std::string::npos;
+    if (status < 200 || status > 299 || plainJSON) {
+        auto body = co_await withDeadline(call.idleLimit, "The reply", response->readAll(errorBodyLimit));
+        if (!body) co_return fail(ClaudeError::network(ClaudeError::Transport::timedOut));
+        if (!*body && body->error().isCancelled()) co_return fail(ClaudeError::cancelled());
+        std::string text = *body ? std::move(**body) : std::string();
+        if (status >= 200 && status <= 299) {
+            // A provider that answers a streamed call with one JSON object is reporting an error.
+            auto reply = JSONValue::parse(text);
+            if (reply && (*reply)["error"]) {
+                auto err = (*reply)["error"];
+                auto kind = err["code"].stringValue() ? err["code"].stringValue() : err["type"].stringValue();
+                co_return fail(ClaudeError::streamed(kind ? *kind : std::string(), ClaudeError::hidingSecret(text, key)));
+            }
+            co_return fail(ClaudeError::decoding("the reply was not an event stream"));
+        }
         // Hide the key before cutting, so no piece of it survives the cut.
         co_return fail(ClaudeError::http(status, ClaudeError::hidingSecret(std::move(text), key)));
     }

@@ -288,3 +288,14 @@ TEST(ProviderBackends, AReplyThatGoesSilentTimesOut) {
     EXPECT_EQ(o.result.error().message(), "The request timed out.");
     EXPECT_TRUE(o.result.error().isTransient());
 }
+
+TEST(ProviderBackends, AnErrorObjectInPlaceOfAStreamIsAnAPIError) {
+    ReplayServer server;
+    server.fail("/v1/chat/completions", 200, R"({"error":{"message":"Insufficient Balance","type":"unknown_error","code":"insufficient_balance"}})");
+    auto backend = ProviderCatalog::backend(server.preset(ProviderID::deepseek), testKey, client(), {});
+    auto o = complete(*backend, simpleRequest("deepseek-v4-pro"));
+    ASSERT_FALSE(o.result.has_value());
+    EXPECT_TRUE(o.result.error().message().starts_with("API error 402: {")) << o.result.error().message();
+    EXPECT_NE(o.result.error().message().find("Insufficient Balance"), std::string::npos);
+    EXPECT_FALSE(o.result.error().isTransient());
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
 #include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
 #include "Tests/MorvaneCoreTests/OfficeTestSupport.h"
@@ -348,4 +350,31 @@ TEST(XLSXEditor, SavesEveryOtherPartAsItWas) {
                                          {"xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
                                          {"xl/worksheets/sheet1.xml", wrapSheet("")}}));
     ASSERT_TRUE(twice);
+}
+
+TEST(XLSXEditor, DamagedBytesGiveErrorsNotCrashes) {
+    // Flip bytes of a stored (uncompressed) template so the damage reaches the XML and the headers.
+    ZipWriter writer;
+    std::string stored = workbookOf({{"Contacts", contacts}});
+    auto zip = ZipArchive::open(stored).value();
+    for (const auto& e : zip.entries()) ASSERT_TRUE(writer.add(e.name, zip.data(e).value(), ZipWriter::Method::stored));
+    const std::string clean = writer.finish();
+    std::mt19937 rng(11);
+    int opened = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = clean;
+        for (int k = 0; k < 1 + round % 4; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        if (round % 7 == 0) bytes.resize(rng() % bytes.size());
+        auto editor = XLSXEditor::open(bytes);
+        if (!editor) {
+            EXPECT_FALSE(editor.error().message.empty());
+            continue;
+        }
+        ++opened;
+        (void)editor->table();
+        (void)editor->append({{"a", "1"}, {"b"}});
+        (void)editor->set("B9", "x");
+        (void)editor->save();
+    }
+    EXPECT_GT(opened, 0);
 }

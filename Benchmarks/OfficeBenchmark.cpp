@@ -130,7 +130,7 @@ BENCHMARK(BM_XLSXMakerRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 // Appending to a template of many rows: one sheet is deflated again, the rest copied.
 void BM_TemplateAppend(benchmark::State& state) {
     const std::string book = XLSXMaker::make(table(static_cast<std::size_t>(state.range(0))), "Customers").value();
-    const auto extra = table(100);
+    const auto extra = table(static_cast<std::size_t>(state.range(1)));
     for (auto _ : state) {
         auto outcome = SheetWrite::write({.name = "out.xlsx",
                                           .from = SheetWrite::Template{"book.xlsx", book},
@@ -139,7 +139,7 @@ void BM_TemplateAppend(benchmark::State& state) {
         benchmark::DoNotOptimize(outcome.value());
     }
 }
-BENCHMARK(BM_TemplateAppend)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateAppend)->Args({10000, 100})->Args({10000, 100000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

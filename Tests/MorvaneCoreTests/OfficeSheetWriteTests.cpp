@@ -199,6 +199,16 @@ TEST(SheetWrite, WritesTheFarCornerWithoutBuildingTheGrid) {
               "The sheet Sheet1 is too big to write as text (1048576 rows by 16384 columns); write an .xlsx instead.");
 }
 
+TEST(SheetWrite, TypesCellsByTheHeaderTheyMake) {
+    // The header row appears only as the cells are set; later cells are typed under it.
+    SheetWrite::Template titled{"t.xlsx", workbook({{"Title"}})};
+    auto outcome = written({.name = "o.xlsx", .from = titled,
+                            .cells = {{"A3", "Phone"}, {"B3", "Qty"}, {"A4", "42"}, {"B4", "7"}, {"A1", "Report"}, {"A5", "43"}}});
+    auto sheet = *ZipArchive::open(outcome.data).value().dataNamed("xl/worksheets/sheet1.xml").value();
+    EXPECT_NE(sheet.find(R"(<c r="A4" t="inlineStr"><is><t>42</t></is></c><c r="B4"><v>7</v></c>)"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find(R"(<c r="A5" t="inlineStr"><is><t>43</t></is></c>)"), std::string::npos) << sheet;
+}
+
 TEST(SheetWrite, RefusesRowsWiderThanTheSheet) {
     std::vector<std::string> wide(16385, "x");
     EXPECT_EQ(refusal({.name = "w.xlsx", .rows = {{"h"}, wide}}),

@@ -65,10 +65,19 @@ std::expected<Outcome, AttachmentReadError> fromWorkbook(const Template& from, c
     const auto headers = editor->headers();
     auto range = editor->append(rows);
     if (!range) return std::unexpected(range.error());
+    // The headers change only through writes at or above the header row, or while no row
+    // has two values yet; otherwise the last reading stands.
+    std::map<long, std::string> current;
+    std::optional<long> currentRow;
+    bool stale = true;
     for (const auto& cell : request.cells) {
         auto ref = CellRef::parse(cell.ref);
         if (!ref) return std::unexpected(error(cell.ref + " isn’t a cell reference like B2."));
-        auto current = editor->headers();
+        if (stale) {
+            current = editor->headers();
+            currentRow = editor->headerRow();
+        }
+        stale = !currentRow || current.size() < 2 || ref->row <= *currentRow;
         std::optional<std::string> header;
         if (auto h = current.find(ref->column); h != current.end()) header = h->second;
         if (auto set = editor->set(*ref, withoutNUL(cell.value), header); !set) return std::unexpected(set.error());

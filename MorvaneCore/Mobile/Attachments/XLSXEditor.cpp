@@ -485,7 +485,9 @@ std::expected<void, AttachmentReadError> XLSXEditor::set(std::string_view ref, s
 std::expected<void, AttachmentReadError> XLSXEditor::set(CellRef ref, std::string_view value,
                                                          const std::optional<std::string>& header) {
     const long c = ref.column, r = ref.row;
-    auto rowIt = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.index == r; });
+    // Rows stay sorted by number, so the row (the first of that number) is found by halving.
+    auto rowIt = std::lower_bound(rows_.begin(), rows_.end(), r, [](const Row& row, long n) { return row.index < n; });
+    if (rowIt != rows_.end() && rowIt->index != r) rowIt = rows_.end();
     const std::string refText = CellRef::letters(c) + std::to_string(r);
     std::vector<Cell>::iterator cellIt;
     if (rowIt != rows_.end()) {
@@ -497,7 +499,7 @@ std::expected<void, AttachmentReadError> XLSXEditor::set(CellRef ref, std::strin
         row.index = r;
         row.tag = "<" + prefix_ + "row r=\"" + std::to_string(r) + "\">";
         row.dirty = true;
-        auto before = std::find_if(rows_.begin(), rows_.end(), [&](const Row& other) { return other.index > r; });
+        auto before = std::upper_bound(rows_.begin(), rows_.end(), r, [](long n, const Row& other) { return n < other.index; });
         rowIt = rows_.insert(before, std::move(row));
         cellIt = rowIt->cells.end();
     }

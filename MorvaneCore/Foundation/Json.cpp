@@ -1,0 +1,31 @@
+#include "MorvaneCore/Foundation/Json.h"
+
+namespace morvane {
+
+namespace {
+template <class J>
+std::optional<J> parse(std::string_view text) noexcept {
+    try {
+        J j = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (j.is_discarded()) return std::nullopt;
+        return j;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+template <class J>
+std::string dump(const J& j, int indent) {
+    return j.dump(indent, ' ', false, J::error_handler_t::replace);
+}
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view text) noexcept { return parse<Json>(text); }
+std::optional<OrderedJson> parseOrderedJson(std::string_view text) noexcept { return parse<OrderedJson>(text); }
+
+std::string encodeJson(const Json& j) { return dump(j, -1); }
+std::string encodeJson(const OrderedJson& j) { return dump(j, -1); }
+std::string encodeJsonPretty(const Json& j) { return dump(j, 2); }
+std::string encodeJsonPretty(const OrderedJson& j) { return dump(j, 2); }
+
+}  // namespace morvane

@@ -1,0 +1,24 @@
+#include "MorvaneCore/Foundation/ReferenceDate.h"
+
+#include <cmath>
+#include <limits>
+
+namespace morvane {
+
+double secondsSinceReferenceDate(Date date) {
+    auto sinceReference = date - referenceDate();
+    return std::chrono::duration<double>(sinceReference).count();
+}
+
+Date dateFromReferenceSeconds(double seconds) {
+    using Tick = Date::duration;
+    constexpr double ticksPerSecond = double(Tick::period::den) / double(Tick::period::num);
+    double ticks = std::round(seconds * ticksPerSecond);
+    // The clock counts ticks from the Unix epoch in a 64-bit integer; stay well inside it.
+    double unixTicks = ticks + double(std::chrono::duration_cast<Tick>(referenceDateUnixOffset).count());
+    constexpr double limit = 9.0e18;
+    if (!std::isfinite(unixTicks) || std::fabs(unixTicks) > limit) return referenceDate();
+    return referenceDate() + Tick{static_cast<Tick::rep>(ticks)};
+}
+
+}  // namespace morvane

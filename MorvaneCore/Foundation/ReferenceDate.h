@@ -1,0 +1,21 @@
+#pragma once
+#include <chrono>
+
+namespace morvane {
+
+using Date = std::chrono::system_clock::time_point;
+
+// The platform's default date coding: seconds since 2001-01-01 00:00:00 UTC as a double.
+// The reference date is 978307200 seconds after the Unix epoch.
+inline constexpr std::chrono::seconds referenceDateUnixOffset{978307200};
+
+inline constexpr Date referenceDate() { return Date{std::chrono::duration_cast<Date::duration>(referenceDateUnixOffset)}; }
+
+// Seconds since the reference date, negative before it.
+double secondsSinceReferenceDate(Date date);
+
+// The moment that many seconds after the reference date; rounds to the clock's tick.
+// A non-finite or out-of-range value gives the reference date itself.
+Date dateFromReferenceSeconds(double seconds);
+
+}  // namespace morvane

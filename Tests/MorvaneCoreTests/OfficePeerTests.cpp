@@ -13,6 +13,7 @@
 #include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXMaker.h"
+#include "MorvaneCore/Mobile/Attachments/XMLNode.h"
 #include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
 #include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
 
@@ -220,4 +221,18 @@ TEST_F(OfficePeers, ReadsWorkbooksMadeByLibreOffice) {
     for (std::size_t i = 0; i < saved.entries().size(); ++i)
         if (saved.entries()[i].name != "xl/worksheets/sheet1.xml")
             EXPECT_EQ(saved.rawData(saved.entries()[i]).value(), original.rawData(original.entries()[i]).value());
+}
+
+TEST_F(OfficePeers, ReadsOpenDocumentPackagesMadeByLibreOffice) {
+    auto zip = ZipArchive::open(fixture("libreoffice-contacts.ods"));
+    ASSERT_TRUE(zip) << zip.error().message;
+    EXPECT_EQ(zip->entries().front().name, "mimetype");
+    EXPECT_EQ(zip->dataNamed("mimetype").value(), std::optional<std::string>("application/vnd.oasis.opendocument.spreadsheet"));
+    EXPECT_LT(zip->files().size(), zip->entries().size());
+    auto content = XMLNode::parse(zip->dataNamed("content.xml").value().value());
+    ASSERT_TRUE(content) << content.error().message;
+    std::vector<std::string> cells;
+    for (const auto& cell : (*content)->descendants("table-cell")) cells.push_back(cell->allText());
+    EXPECT_EQ(cells, (std::vector<std::string>{"Name", "Phone", "Qty", "Note", "Ann", "0812", "3", "likes tea, milk",
+                                               "Bo", "0899", "12", ""}));
 }

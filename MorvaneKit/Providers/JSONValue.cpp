@@ -325,6 +325,8 @@ void JSONValue::push(JSONValue value) {
     std::get<Array>(storage_).push_back(std::move(value));
 }
 
+std::ostream& operator<<(std::ostream& out, const JSONValue& value) { return out << value.compactText(); }
+
 void to_json(nlohmann::json& j, const JSONValue& value) { toNlohmann(j, value); }
 void from_json(const nlohmann::json& j, JSONValue& value) { value = fromNlohmann(j); }
 void to_json(nlohmann::ordered_json& j, const JSONValue& value) { toNlohmann(j, value); }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -138,6 +139,9 @@ public:
 private:
     std::variant<bool, double, std::string, Array, Object, std::nullptr_t> storage_;
 };
+
+// Its compact text, for test messages and diagnostics.
+std::ostream& operator<<(std::ostream& out, const JSONValue& value);
 
 // A value is stored in other JSON as itself, never wrapped.
 void to_json(nlohmann::json& j, const JSONValue& value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <gio/gio.h>
 
 #include "MorvaneKit/Providers/ClaudeError.h"
@@ -43,6 +45,20 @@ TEST(ClaudeError, TransportFailuresUseTheWordsTheStopCardLooksFor) {
         g_error_free(e);
         EXPECT_EQ(err.message(), c.message);
         EXPECT_EQ(err.isTransient(), c.transient) << c.message;
+    }
+    // Every failure to reach the provider carries one of the phrases the stop card reads as
+    // "unreachable", and only the offline one says "offline".
+    using T = ClaudeError::Transport;
+    for (auto t : {T::offline, T::hostNotFound, T::cannotConnect, T::timedOut, T::connectionLost}) {
+        std::string m = ClaudeError::network(t).message();
+        std::ranges::transform(m, m.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        bool unreachable = false;
+        for (std::string p : {"offline", "network connection was lost", "could not connect", "timed out",
+                              "hostname could not be found", "cannot find host", "not connected to the internet",
+                              "internet connection"})
+            unreachable = unreachable || m.find(p) != std::string::npos;
+        EXPECT_TRUE(unreachable) << m;
+        EXPECT_EQ(m.find("offline") != std::string::npos, t == T::offline) << m;
     }
     GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "x");
     EXPECT_TRUE(ClaudeError::fromGError(e).isCancelled());

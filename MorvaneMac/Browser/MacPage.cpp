@@ -1,0 +1,488 @@
+#include "MorvaneMac/Browser/MacPage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+#include <gtkmm.h>
+
+#include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneMac/Browser/MacPageDialog.h"
+
+namespace morvane {
+
+namespace {
+
+bool isIdentifier(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    });
+}
+
+// The engine's argument list takes no Booleans, arrays or nulls, so every argument travels as
+// its JSON text and the body reads it back before it runs.
+std::expected<std::pair<std::string, GVariant*>, std::string> prepareCall(const std::string& body,
+                                                                          const nlohmann::json& arguments) {
+    if (!arguments.is_object() || arguments.empty()) return std::pair<std::string, GVariant*>{body, nullptr};
+    std::string prologue;
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (!isIdentifier(it.key())) {
+            g_variant_builder_clear(&builder);
+            return std::unexpected("The script argument name \"" + it.key() + "\" is not a name a script can use.");
+        }
+        g_variant_builder_add(&builder, "{sv}", it.key().c_str(), g_variant_new_string(it.value().dump().c_str()));
+        prologue += it.key() + " = JSON.parse(" + it.key() + ");\n";
+    }
+    return std::pair<std::string, GVariant*>{prologue + body, g_variant_builder_end(&builder)};
+}
+
+MacPage::ScriptResult resultFrom(JSCValue* value, GError* error) {
+    if (error) return std::unexpected(std::string(error->message));
+    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return nlohmann::json();
+    g_autofree char* text = jsc_value_to_json(value, 0);
+    if (!text) return nlohmann::json();
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return nlohmann::json();
+    return parsed;
+}
+
+struct ScriptCall {
+    std::function<void(MacPage::ScriptResult)> done;
+    bool async = false;
+};
+
+void finishScriptCall(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+    GError* error = nullptr;
+    JSCValue* value = call->async
+                          ? webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)
+                          : webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    auto answer = resultFrom(value, error);
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    if (call->done) call->done(std::move(answer));
+}
+
+std::optional<std::string> themeColorOf(WebKitWebView* view) {
+    GdkRGBA rgba;
+    if (!webkit_web_view_get_theme_color(view, &rgba)) return std::nullopt;
+    auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    if (rgba.alpha >= 1.0)
+        return fmt::format("#{:02x}{:02x}{:02x}", channel(rgba.red), channel(rgba.green), channel(rgba.blue));
+    return fmt::format("#{:02x}{:02x}{:02x}{:02x}", channel(rgba.red), channel(rgba.green), channel(rgba.blue),
+                       channel(rgba.alpha));
+}
+
+bool parsesAsAddress(std::string_view address) {
+    std::string text(address);
+    return !text.empty() && g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+}
+
+// One-shot: the first call wins, later calls do nothing.
+struct OnceBool {
+    std::function<void(bool)> resume;
+    void operator()(bool value) {
+        if (auto f = std::exchange(resume, nullptr)) f(value);
+    }
+};
+
+}  // namespace
+
+const char* MacPage::iconLinksScript() {
+    return R"JS((() => {
+  const links = Array.from(document.querySelectorAll('link')).filter((link) => {
+    const rel = link.getAttribute('rel');
+    if (rel === null) return false;
+    return rel.split(/\s+/).includes('icon') || rel === 'apple-touch-icon';
+  });
+  const touch = (link) => link.getAttribute('rel').includes('apple');
+  return links.filter((l) => !touch(l)).concat(links.filter(touch)).map((l) => l.href);
+})())JS";
+}
+
+MacPage::IconSink& MacPage::iconSink() {
+    static IconSink sink;
+    return sink;
+}
+
+std::shared_ptr<MacPage> MacPage::create(UUID tabID, std::weak_ptr<MacPageDelegate> browser,
+                                         std::optional<MacPageConfiguration> configuration) {
+    std::shared_ptr<MacPage> page(new MacPage(std::move(tabID), std::move(browser)));
+    page->setUp(std::move(configuration));
+    return page;
+}
+
+MacPage::MacPage(UUID tabID, std::weak_ptr<MacPageDelegate> browser)
+    : tabID_(std::move(tabID)), browser_(std::move(browser)) {}
+
+void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
+    GObject* object = nullptr;
+    if (configuration && configuration->relatedView) {
+        WebKitWebView* opener = configuration->relatedView;
+        object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+                                       webkit_web_view_get_settings(opener), "user-content-manager",
+                                       webkit_web_view_get_user_content_manager(opener), nullptr));
+    } else {
+        WebKitSettings* settings = webkit_settings_new();
+        webkit_settings_set_enable_fullscreen(settings, TRUE);
+        WebKitUserContentManager* manager = webkit_user_content_manager_new();
+        object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", manager,
+                                       "network-session", webkit_network_session_get_default(), nullptr));
+        g_object_unref(settings);
+        g_object_unref(manager);
+    }
+    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    MacPageScript::install(userContentManager());
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_user_agent(settings, userAgent);
+    connectSignals();
+    refreshState(false);
+}
+
+MacPage::~MacPage() {
+    disconnectSignals();
+    // Waits still pending end now; their lingering sees the page gone and answers at once.
+    finish(false);
+    if (view_) {
+        if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) {
+            (void)parent;
+            gtk_widget_unparent(GTK_WIDGET(view_));
+        }
+        g_object_unref(view_);
+    }
+}
+
+Gtk::Widget* MacPage::widget() const { return Glib::wrap(GTK_WIDGET(view_), false); }
+
+WebKitUserContentManager* MacPage::userContentManager() const {
+    return webkit_web_view_get_user_content_manager(view_);
+}
+
+void MacPage::connectSignals() {
+    for (const char* property : {"notify::title", "notify::uri", "notify::is-loading",
+                                 "notify::estimated-load-progress", "notify::theme-color"})
+        g_signal_connect(view_, property, G_CALLBACK(onNotify), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(onBackForwardChanged), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    // Swipe navigation snapshots the page, which the engine cannot do for a view that is not
+    // on screen (it crashes): it is on only while the view is realized.
+    g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                         webkit_settings_set_enable_back_forward_navigation_gestures(
+                             webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget)), TRUE);
+                     }),
+                     this);
+    g_signal_connect(view_, "unrealize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                         webkit_settings_set_enable_back_forward_navigation_gestures(
+                             webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget)), FALSE);
+                     }),
+                     this);
+    signalsConnected_ = true;
+}
+
+void MacPage::disconnectSignals() {
+    if (!signalsConnected_ || !view_) return;
+    signalsConnected_ = false;
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+}
+
+void MacPage::refreshState(bool report) {
+    bool changedAny = false;
+    bool revision = false;
+    auto set = [&](auto& field, auto value, bool bumps) {
+        if (field == value) return;
+        field = std::move(value);
+        changedAny = true;
+        revision = revision || bumps;
+    };
+    const char* uri = webkit_web_view_get_uri(view_);
+    const char* title = webkit_web_view_get_title(view_);
+    set(url_, std::string(uri ? uri : ""), false);
+    set(title_, std::string(title ? title : ""), false);
+    set(isLoading_, static_cast<bool>(webkit_web_view_is_loading(view_)), true);
+    set(canGoBack_, static_cast<bool>(webkit_web_view_can_go_back(view_)), true);
+    set(canGoForward_, static_cast<bool>(webkit_web_view_can_go_forward(view_)), true);
+    set(progress_, webkit_web_view_get_estimated_load_progress(view_), true);
+    set(themeColor_, themeColorOf(view_), true);
+    if (report && revision) bump();
+    if (changedAny) stateChanged_.emit();
+}
+
+void MacPage::bump() {
+    if (auto browser = delegate()) browser->bumpPageRevision();
+}
+
+void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    std::string_view name = g_param_spec_get_name(spec);
+    if (name == "title") {
+        page->changed(webkit_web_view_get_title(view));
+        page->refreshState(false);
+    } else if (name == "uri") {
+        const char* uri = webkit_web_view_get_uri(view);
+        // An address that becomes absent is not reported.
+        if (uri && *uri) {
+            if (auto browser = page->delegate()) browser->pageChanged(page->tabID_, std::string(uri), std::nullopt);
+        }
+        page->refreshState(false);
+    } else {
+        page->refreshState(true);
+    }
+}
+
+void MacPage::onBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+    static_cast<MacPage*>(data)->refreshState(true);
+}
+
+void MacPage::changed(const char* title) {
+    // An empty title is not reported: the tab keeps its previous one.
+    if (!title || !*title) return;
+    if (auto browser = delegate()) browser->pageChanged(tabID_, std::nullopt, std::string(title));
+}
+
+void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    switch (event) {
+    case WEBKIT_LOAD_STARTED: page->navigationFailed_ = false; break;
+    case WEBKIT_LOAD_REDIRECTED: break;
+    case WEBKIT_LOAD_COMMITTED:
+        page->hasDrawn_ = true;
+        page->bump();
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        if (page->navigationFailed_) break;
+        page->finish(true);
+        page->hasDrawn_ = true;
+        page->bump();
+        page->fetchIcon();
+        break;
+    }
+    page->refreshState(false);
+}
+
+gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    page->navigationFailed_ = true;
+    page->finish(false);
+    // Handled: the engine shows no error page of its own, as failures are not shown to the user.
+    return TRUE;
+}
+
+gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* page = static_cast<MacPage*>(data);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    bool controlClick = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                        (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK);
+    if (!controlClick) return FALSE;
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri || !*uri) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // Ctrl-click opens a background tab after this one; this page stays where it is.
+    std::string address = uri;
+    webkit_policy_decision_ignore(decision);
+    if (auto browser = page->delegate()) browser->openFromPage(address, page->tabID_, false);
+    return TRUE;
+}
+
+GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    auto browser = page->delegate();
+    if (!browser) return nullptr;
+    // A plainly clicked link comes to the front; a script's window and a Ctrl-click stay behind.
+    bool select = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                  !(webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK);
+    auto popup = browser->openPopup(MacPageConfiguration{view}, page->tabID_, select);
+    if (!popup || !popup->webView()) return nullptr;
+    // The engine takes a reference of its own; the new page keeps its own.
+    return GTK_WIDGET(g_object_ref(popup->webView()));
+}
+
+void MacPage::onClose(WebKitWebView*, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    // Closing the tab drops this page, so it happens after the engine's signal has returned.
+    Glib::signal_idle().connect_once([weak = page->weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->closed_) return;
+        if (auto browser = self->delegate()) browser->closeFromPage(self->tabID_);
+    });
+}
+
+gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    MacPageDialogRequest request;
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT: request.kind = MacPageDialogRequest::Kind::alert; break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: request.kind = MacPageDialogRequest::Kind::confirm; break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        request.kind = MacPageDialogRequest::Kind::prompt;
+        if (const char* text = webkit_script_dialog_prompt_get_default_text(dialog)) request.defaultText = text;
+        break;
+    default: return FALSE;  // leaving the page: the engine's own question
+    }
+    request.header = MacPageDialog::header(webkit_web_view_get_uri(view));
+    if (const char* message = webkit_script_dialog_get_message(dialog)) request.body = message;
+
+    webkit_script_dialog_ref(dialog);
+    auto& present = MacPageDialog::presenter();
+    if (!present) {
+        webkit_script_dialog_unref(dialog);
+        return FALSE;
+    }
+    present(page->widget(), request, [dialog, kind = request.kind](MacPageDialogAnswer answer) {
+        // Answered on a later turn: the engine cannot take the answer inside its own signal.
+        Glib::signal_idle().connect_once([dialog, kind, answer] {
+            if (kind == MacPageDialogRequest::Kind::confirm) {
+                webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
+            } else if (kind == MacPageDialogRequest::Kind::prompt) {
+                // Without a text the page's prompt() gets null, not an empty string.
+                if (answer.confirmed && answer.text) webkit_script_dialog_prompt_set_text(dialog, answer.text->c_str());
+            }
+            webkit_script_dialog_close(dialog);
+            webkit_script_dialog_unref(dialog);
+        });
+    });
+    return TRUE;
+}
+
+void MacPage::load(std::string_view address) {
+    if (!view_ || !parsesAsAddress(address)) return;
+    // The engine drops a navigation that a new load replaces without reporting it as failed;
+    // it counts as a failure here, so the waits on it end with false.
+    if (webkit_web_view_is_loading(view_) && signalsConnected_) finish(false);
+    webkit_web_view_load_uri(view_, std::string(address).c_str());
+}
+
+void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done) {
+    // Answers once, after lingering while the view still loads (at most `lingerLimit`).
+    auto linger = [weak = weak_from_this(), done = std::move(done)](bool result) mutable {
+        auto deadline = std::chrono::steady_clock::now() + lingerLimit;
+        auto stillLoading = [weak, deadline] {
+            auto page = weak.lock();
+            return page && !page->closed_ && page->view_ && webkit_web_view_is_loading(page->view_) &&
+                   std::chrono::steady_clock::now() < deadline;
+        };
+        if (!stillLoading()) {
+            done(result);
+            return;
+        }
+        Glib::signal_timeout().connect(
+            [stillLoading, done = std::move(done), result]() {
+                if (stillLoading()) return true;
+                done(result);
+                return false;
+            },
+            100);
+    };
+    auto resume = std::make_shared<OnceBool>(OnceBool{std::move(linger)});
+    finishWaiters_.push_back([resume](bool value) { (*resume)(value); });
+    load(address);
+    Glib::signal_timeout().connect_once([resume] { (*resume)(false); }, static_cast<unsigned>(timeout.count()));
+}
+
+Task<bool> MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout) {
+    auto finished = co_await withResumeOnce<bool>([&](ResumeOnce<bool> once) {
+        loadAndWait(std::move(address), timeout, [once](bool value) { once.resume(value); });
+    });
+    co_return finished.value_or(false);
+}
+
+void MacPage::finish(bool value) {
+    auto waiters = std::exchange(finishWaiters_, {});
+    for (auto& waiter : waiters) waiter(value);
+}
+
+void MacPage::goBack() {
+    if (view_) webkit_web_view_go_back(view_);
+}
+void MacPage::goForward() {
+    if (view_) webkit_web_view_go_forward(view_);
+}
+void MacPage::reload() {
+    if (view_) webkit_web_view_reload(view_);
+}
+void MacPage::stopLoading() {
+    if (view_) webkit_web_view_stop_loading(view_);
+}
+
+void MacPage::close() {
+    if (closed_) return;
+    closed_ = true;
+    disconnectSignals();
+    finish(false);
+    if (!view_) return;
+    // Media stops at once: paused before the document goes, fullscreen and picture in picture left.
+    webkit_web_view_evaluate_javascript(
+        view_,
+        "for (const m of document.querySelectorAll('audio, video')) { try { m.pause(); } catch (e) {} }"
+        "if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});"
+        "if (document.pictureInPictureElement) document.exitPictureInPicture().catch(() => {});",
+        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_set_is_muted(view_, TRUE);
+    webkit_web_view_stop_loading(view_);
+    webkit_web_view_load_html(view_, "", nullptr);
+    if (gtk_widget_get_parent(GTK_WIDGET(view_))) gtk_widget_unparent(GTK_WIDGET(view_));
+}
+
+void MacPage::fetchIcon() {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !*uri) return;
+    std::string address = uri;
+    evaluateJavaScript(iconLinksScript(), "", [address](ScriptResult result) {
+        std::vector<std::string> candidates;
+        if (result && result->is_array()) {
+            bool strings = true;
+            for (const auto& element : *result) strings = strings && element.is_string();
+            if (strings)
+                for (const auto& element : *result) candidates.push_back(element.get<std::string>());
+        }
+        if (auto& sink = iconSink()) sink(address, candidates);
+    });
+}
+
+void MacPage::callAsyncJavaScript(const std::string& body, const nlohmann::json& arguments, const std::string& world,
+                                  std::function<void(ScriptResult)> done) {
+    if (!view_) {
+        if (done) done(std::unexpected(std::string("The page is closed.")));
+        return;
+    }
+    auto call = prepareCall(body, arguments);
+    if (!call) {
+        if (done) done(std::unexpected(call.error()));
+        return;
+    }
+    auto& [script, args] = *call;
+    webkit_web_view_call_async_javascript_function(view_, script.c_str(), static_cast<gssize>(script.size()), args,
+                                                   world.empty() ? nullptr : world.c_str(), nullptr, nullptr,
+                                                   finishScriptCall, new ScriptCall{std::move(done), true});
+}
+
+void MacPage::evaluateJavaScript(const std::string& script, const std::string& world,
+                                 std::function<void(ScriptResult)> done) {
+    if (!view_) {
+        if (done) done(std::unexpected(std::string("The page is closed.")));
+        return;
+    }
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        world.empty() ? nullptr : world.c_str(), nullptr, nullptr, finishScriptCall,
+                                        new ScriptCall{std::move(done), false});
+}
+
+}  // namespace morvane

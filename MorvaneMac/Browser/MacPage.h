@@ -1,0 +1,150 @@
+#pragma once
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <sigc++/sigc++.h>
+#include <webkit/webkit.h>
+
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/Task.h"
+#include "MorvaneMac/Browser/MacPageDelegate.h"
+#include "MorvaneMac/Browser/MacPageScript.h"
+
+namespace Gtk {
+class Widget;
+}
+
+namespace morvane {
+
+// What the engine hands over when a page asks for a new window: the view that asked. A page
+// made from it is a related view: it shares the opener's settings, website data and user
+// content manager, and keeps `window.opener`.
+struct MacPageConfiguration {
+    WebKitWebView* relatedView = nullptr;
+};
+
+// The page of one tab: exactly one web view, configured once, with the application's page
+// machinery installed into its user content manager. It reports title, address and load state
+// to the browser model, loads addresses, waits for navigations and is torn down by `close()`.
+// Main thread only. Held by the browser model in a shared_ptr; everyone else holds it weakly.
+class MacPage : public std::enable_shared_from_this<MacPage> {
+public:
+    // Every page sends this user agent, whatever the engine's version.
+    static constexpr const char* userAgent =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+        "Version/26.0 Safari/605.1.15";
+    // How long `loadAndWait` lingers after its answer while the view still loads.
+    static constexpr std::chrono::milliseconds lingerLimit{8000};
+
+    // Without a configuration: a new user content manager, the default persistent network
+    // session and fullscreen allowed. With one (a pop-up): the engine's choice, unchanged.
+    static std::shared_ptr<MacPage> create(UUID tabID, std::weak_ptr<MacPageDelegate> browser,
+                                           std::optional<MacPageConfiguration> configuration = std::nullopt);
+    ~MacPage();
+    MacPage(const MacPage&) = delete;
+    MacPage& operator=(const MacPage&) = delete;
+
+    const UUID& tabID() const { return tabID_; }
+    WebKitWebView* webView() const { return view_; }
+    // The web view as a gtkmm widget, for embedding (the page keeps owning it).
+    Gtk::Widget* widget() const;
+    WebKitUserContentManager* userContentManager() const;
+
+    // Observed state, as the web view last reported it. `stateChanged` fires after any of them
+    // changes (equal values are not reported).
+    const std::string& url() const { return url_; }
+    const std::string& title() const { return title_; }
+    bool isLoading() const { return isLoading_; }
+    bool canGoBack() const { return canGoBack_; }
+    bool canGoForward() const { return canGoForward_; }
+    double progress() const { return progress_; }
+    // "#rrggbb" or "#rrggbbaa" of the page's theme-color, absent when it declares none.
+    const std::optional<std::string>& themeColor() const { return themeColor_; }
+    // True once a navigation of this page has committed or finished; never false again.
+    bool hasDrawn() const { return hasDrawn_; }
+    bool isClosed() const { return closed_; }
+    sigc::signal<void()>& stateChanged() { return stateChanged_; }
+
+    // Starts a navigation to the address as written (no scheme added, no search); an address
+    // that does not parse starts nothing.
+    void load(std::string_view address);
+    // Loads and calls `done` once: true when this navigation finished before the time-out, false
+    // on a failure, a replacing navigation, `close()` or the time-out. The answer waits while the
+    // view still loads, at most `lingerLimit` longer, without ever changing.
+    void loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done);
+    // The same as a task: `bool finished = co_await page->loadAndWait(url, 20s);`
+    Task<bool> loadAndWait(std::string address, std::chrono::milliseconds timeout);
+    void goBack();
+    void goForward();
+    void reload();
+    void stopLoading();
+
+    // Stops and detaches the page: observations and delegates end, pending waits get false,
+    // media pauses, the document is replaced by an empty one and the view leaves its parent.
+    void close();
+
+    // Script calls into the main frame. An empty world is the page's own world; otherwise a
+    // named world such as `MacPageScript::world`. The result arrives as JSON (undefined as null).
+    using ScriptResult = std::expected<nlohmann::json, std::string>;
+    // Runs `body` as an async function with the members of `arguments` (a JSON object) as its
+    // named parameters; `await` works.
+    void callAsyncJavaScript(const std::string& body, const nlohmann::json& arguments, const std::string& world,
+                             std::function<void(ScriptResult)> done);
+    void evaluateJavaScript(const std::string& script, const std::string& world,
+                            std::function<void(ScriptResult)> done);
+
+    // The in-page script that lists the document's icon links, non-touch icons first.
+    static const char* iconLinksScript();
+    // Where the icon links found at the end of a navigation go (page address, candidates). The
+    // site icon cache is the default.
+    using IconSink = std::function<void(const std::string& pageURL, const std::vector<std::string>& candidates)>;
+    static IconSink& iconSink();
+
+private:
+    MacPage(UUID tabID, std::weak_ptr<MacPageDelegate> browser);
+    void setUp(std::optional<MacPageConfiguration> configuration);
+    void connectSignals();
+    void disconnectSignals();
+    void finish(bool value);
+    void fetchIcon();
+    void changed(const char* title);
+    void refreshState(bool bump);
+    void bump();
+    std::shared_ptr<MacPageDelegate> delegate() const { return browser_.lock(); }
+
+    static void onNotify(WebKitWebView*, GParamSpec*, gpointer);
+    static void onBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void onClose(WebKitWebView*, gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+
+    UUID tabID_;
+    WebKitWebView* view_ = nullptr;  // one strong reference, released with the page
+    std::weak_ptr<MacPageDelegate> browser_;
+    std::vector<std::function<void(bool)>> finishWaiters_;
+    bool hasDrawn_ = false;
+    bool closed_ = false;
+    bool signalsConnected_ = false;
+    bool navigationFailed_ = false;  // the engine reports "finished" after a failure too
+
+    std::string url_;
+    std::string title_;
+    bool isLoading_ = false;
+    bool canGoBack_ = false;
+    bool canGoForward_ = false;
+    double progress_ = 0;
+    std::optional<std::string> themeColor_;
+    sigc::signal<void()> stateChanged_;
+};
+
+}  // namespace morvane

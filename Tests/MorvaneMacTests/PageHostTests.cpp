@@ -1,0 +1,131 @@
+#include <gtkmm.h>
+
+#include "Tests/MorvaneMacTests/PageTestSupport.h"
+
+namespace morvane::test {
+namespace {
+
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+TEST(MacPage, LoadsAPageAndReportsItsAddressTitleAndState) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    auto& tab = browser->tabs.front();
+    EXPECT_EQ(tab.url, fixtureURL("hello.html"));
+    EXPECT_EQ(tab.title, "Hello fixture");
+    EXPECT_EQ(page->url(), fixtureURL("hello.html"));
+    EXPECT_FALSE(page->canGoBack());
+    EXPECT_DOUBLE_EQ(page->progress(), 1.0);
+    EXPECT_TRUE(page->hasDrawn());
+    EXPECT_GT(browser->pageRevision, 0);
+
+    // The fixed user agent, and the machinery's world kept apart from the page's own.
+    auto agent = run(*page, "navigator.userAgent");
+    ASSERT_TRUE(agent.has_value()) << agent.error();
+    EXPECT_EQ(*agent, MacPage::userAgent);
+
+    page->load(fixtureURL("links.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Links fixture"));
+    EXPECT_TRUE(page->canGoBack());
+    page->goBack();
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    EXPECT_TRUE(page->canGoForward());
+}
+
+TEST(MacPage, AnEmptyTitleIsNotReportedAndAnUnparsableAddressLoadsNothing) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    page->load(fixtureURL("untitled.html"));
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->url() == fixtureURL("untitled.html"); }));
+    EXPECT_EQ(browser->tabs.front().title, "Hello fixture");
+
+    page->load("not an address");
+    page->load("");
+    for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(page->url(), fixtureURL("untitled.html"));
+}
+
+TEST(MacPage, ScriptCallsTakeNamedArgumentsAndRunInTheirWorld) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    ASSERT_TRUE(run(*page, "window.mark = 'page'; true").has_value());
+
+    std::optional<MacPage::ScriptResult> result;
+    page->callAsyncJavaScript("await null; return {q, step, list, nested, mark: typeof window.mark};",
+                              {{"q", "hé \"x\""}, {"step", -1}, {"list", {1, 2.5, true}}, {"nested", {{"a", "b"}}}},
+                              MacPageScript::world, [&](MacPage::ScriptResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value()) << result->error();
+    EXPECT_EQ((**result)["q"], "hé \"x\"");
+    EXPECT_EQ((**result)["step"], -1);
+    EXPECT_EQ((**result)["list"], nlohmann::json({1, 2.5, true}));
+    EXPECT_EQ((**result)["nested"]["a"], "b");
+    EXPECT_EQ((**result)["mark"], "undefined");
+
+    auto thrown = run(*page, "throw new Error('nope')");
+    EXPECT_FALSE(thrown.has_value());
+}
+
+TEST(MacPage, MachineryIsInstalledOncePerContentManager) {
+    int installs = 0;
+    MacPageScript::addInstaller("test-counter", [&](WebKitUserContentManager* manager, const char* world) {
+        ++installs;
+        EXPECT_STREQ(world, "morvane");
+        webkit_user_content_manager_register_script_message_handler(manager, "testCounter", world);
+    });
+    auto browser = std::make_shared<FakeBrowser>();
+    auto first = browser->addTab("");
+    auto second = browser->addTab("");
+    EXPECT_EQ(installs, 2);
+    auto popup = MacPage::create(UUID::random(), browser, MacPageConfiguration{first->webView()});
+    EXPECT_EQ(installs, 2);
+    EXPECT_EQ(popup->userContentManager(), first->userContentManager());
+    EXPECT_TRUE(MacPageScript::isInstalled(popup->userContentManager(), "test-counter"));
+    MacPageScript::removeInstaller("test-counter");
+}
+
+TEST(MacPage, CloseEndsWaitsDetachesAndEmptiesTheDocument) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    Gtk::Box box;
+    box.append(*page->widget());
+
+    std::optional<bool> answer;
+    page->loadAndWait(fixtureURL("links.html"), std::chrono::seconds(30), [&](bool v) { answer = v; });
+    page->close();
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(page->widget()->get_parent(), nullptr);
+    EXPECT_TRUE(page->isClosed());
+    ASSERT_TRUE(runUntil([&] {
+        auto b = run(*page, "document.documentElement.outerHTML.includes('Hello from the fixture')");
+        return b && *b == false;
+    }));
+    // No more reports after close.
+    int revision = browser->pageRevision;
+    page->load(fixtureURL("hello.html"));
+    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_EQ(browser->pageRevision, revision);
+}
+
+TEST(MacPage, ReportsToAGoneBrowserAreDropped) {
+    std::shared_ptr<MacPage> page;
+    {
+        auto browser = std::make_shared<FakeBrowser>();
+        page = browser->addTab("");
+        browser->pages.clear();
+    }
+    std::optional<bool> answer;
+    page->loadAndWait(fixtureURL("hello.html"), std::chrono::seconds(10), [&](bool v) { answer = v; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(waitForTitle(*page, "Hello fixture"));
+}
+
+}  // namespace
+}  // namespace morvane::test

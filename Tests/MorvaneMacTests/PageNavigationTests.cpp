@@ -1,0 +1,191 @@
+#include <gtkmm.h>
+
+#include "MorvaneMac/Browser/MacPageDialog.h"
+#include "Tests/MorvaneMacTests/PageTestSupport.h"
+
+namespace morvane::test {
+namespace {
+
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+std::string clickScript(const char* id, bool ctrl) {
+    return std::string("document.getElementById('") + id +
+           "').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, view: window, ctrlKey: " +
+           (ctrl ? "true" : "false") + "})); true";
+}
+
+TEST(MacPageNavigation, CtrlClickOpensABackgroundTabRightAfterItsOpener) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto first = browser->addTab(fixtureURL("links.html"));
+    auto second = browser->addTab(fixtureURL("hello.html"));
+    browser->selected = first->tabID();
+    ASSERT_TRUE(waitForTitle(*first, "Links fixture"));
+    ASSERT_TRUE(waitForTitle(*second, "Hello fixture"));
+
+    PageWindow host(*first);
+    ASSERT_TRUE(clickElement(host, *first, "plain", true));
+    ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == 3; }));
+    const auto& opened = browser->tabs[1];
+    EXPECT_EQ(opened.opener, first->tabID());
+    EXPECT_EQ(opened.url, fixtureURL("hello.html"));
+    EXPECT_EQ(browser->selected, first->tabID());
+    EXPECT_EQ(browser->tabs[2].id, second->tabID());
+    auto page = browser->page(opened.id);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    // The opener stayed where it was.
+    EXPECT_EQ(first->url(), fixtureURL("links.html"));
+
+    // A Ctrl-clicked link that asks for a new window also opens behind.
+    ASSERT_TRUE(clickElement(host, *first, "blank", true));
+    ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == 4; }));
+    EXPECT_EQ(browser->tabs[1].opener, first->tabID());
+    EXPECT_EQ(browser->selected, first->tabID());
+
+    // Without Ctrl the same link navigates in place.
+    ASSERT_TRUE(clickElement(host, *first, "plain", false));
+    ASSERT_TRUE(waitForTitle(*first, "Hello fixture"));
+    EXPECT_EQ(browser->tabs.size(), 4u);
+}
+
+TEST(MacPageNavigation, NewWindowsBecomeRelatedPopupTabs) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto opener = browser->addTab(fixtureURL("links.html"));
+    ASSERT_TRUE(waitForTitle(*opener, "Links fixture"));
+
+    struct Case {
+        const char* element;
+        bool ctrl;
+        bool selects;
+        bool keepsOpener;  // links with a target of a new window open without one
+    };
+    for (const auto& c : std::vector<Case>{{"blank", false, true, false}, {"opener", false, false, true}}) {
+        browser->selected = opener->tabID();
+        size_t before = browser->tabs.size();
+        ASSERT_TRUE(run(*opener, clickScript(c.element, c.ctrl)).has_value());
+        ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == before + 1; })) << c.element;
+        const auto tab = browser->tabs[1];
+        EXPECT_EQ(tab.opener, opener->tabID());
+        EXPECT_EQ(browser->selected == tab.id, c.selects) << c.element << " ctrl " << c.ctrl;
+        auto popup = browser->page(tab.id);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(waitForTitle(*popup, "Hello fixture"));
+        EXPECT_EQ(browser->tab(tab.id)->url, fixtureURL("hello.html"));
+        EXPECT_EQ(popup->userContentManager(), opener->userContentManager());
+        auto agent = run(*popup, "navigator.userAgent");
+        EXPECT_EQ(agent.value_or(""), MacPage::userAgent);
+        // A related view keeps its opener.
+        auto hasOpener = run(*popup, "window.opener !== null");
+        EXPECT_EQ(hasOpener.value_or(false), c.keepsOpener) << c.element;
+    }
+}
+
+TEST(MacPageNavigation, APageClosingItsWindowClosesItsTab) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    UUID id = page->tabID();
+    ASSERT_TRUE(run(*page, "window.close(); true").has_value());
+    ASSERT_TRUE(runUntil([&] { return !browser->closedByPage.empty(); }));
+    EXPECT_EQ(browser->closedByPage.front(), id);
+    EXPECT_TRUE(page->isClosed());
+}
+
+struct RecordingPresenter {
+    std::vector<MacPageDialogRequest> requests;
+    std::vector<MacPageDialogAnswer> answers;  // given in order
+    RecordingPresenter() {
+        MacPageDialog::presenter() = [this](Gtk::Widget*, const MacPageDialogRequest& request,
+                                            std::function<void(MacPageDialogAnswer)> done) {
+            requests.push_back(request);
+            MacPageDialogAnswer answer;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.erase(answers.begin());
+            }
+            done(answer);
+        };
+    }
+    ~RecordingPresenter() { MacPageDialog::presenter() = MacPageDialog::present; }
+};
+
+TEST(MacPageNavigation, AlertConfirmAndPromptAnswerThePage) {
+    RecordingPresenter presenter;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+
+    presenter.answers = {{true, std::nullopt}, {true, std::nullopt}, {false, std::nullopt}, {true, std::nullopt},
+                         {true, std::string("typed")}, {true, std::string("")}, {false, std::nullopt}};
+    auto results = run(*page,
+                       "alert('Heads up');"
+                       "const r = [confirm('Sure?'), confirm('Really?'), confirm('Again?')];"
+                       "r.push(prompt('Name?', 'Ann'), prompt('Empty?'), prompt('Cancel?'));"
+                       "JSON.stringify(r)");
+    ASSERT_TRUE(results.has_value()) << results.error();
+    EXPECT_EQ(*results, R"([true,false,true,"typed","",null])");
+    ASSERT_EQ(presenter.requests.size(), 7u);
+    EXPECT_EQ(presenter.requests[0], (MacPageDialogRequest{MacPageDialogRequest::Kind::alert, "This page", "Heads up", ""}));
+    EXPECT_EQ(presenter.requests[1].kind, MacPageDialogRequest::Kind::confirm);
+    EXPECT_EQ(presenter.requests[4], (MacPageDialogRequest{MacPageDialogRequest::Kind::prompt, "This page", "Name?", "Ann"}));
+    EXPECT_EQ(presenter.requests[5].defaultText, "");
+}
+
+TEST(MacPageNavigation, TheDialogPanelCarriesThePagesTexts) {
+    // The real panel, answered by its buttons.
+    struct Case {
+        MacPageDialogRequest request;
+        int response;
+        std::string typed;
+        MacPageDialogAnswer expected;
+    };
+    using Kind = MacPageDialogRequest::Kind;
+    for (const auto& c : std::vector<Case>{
+             {{Kind::alert, "example.com", "Hi", ""}, GTK_RESPONSE_OK, "", {true, std::nullopt}},
+             {{Kind::confirm, "This page", "Sure?", ""}, GTK_RESPONSE_CANCEL, "", {false, std::nullopt}},
+             {{Kind::confirm, "This page", "Sure?", ""}, GTK_RESPONSE_DELETE_EVENT, "", {false, std::nullopt}},
+             {{Kind::prompt, "This page", "Name?", "Ann"}, GTK_RESPONSE_OK, "Bo", {true, std::string("Bo")}},
+             {{Kind::prompt, "This page", "Name?", "Ann"}, GTK_RESPONSE_CANCEL, "", {false, std::nullopt}},
+         }) {
+        std::optional<MacPageDialogAnswer> answer;
+        MacPageDialog::present(nullptr, c.request, [&](MacPageDialogAnswer a) { answer = a; });
+        Gtk::MessageDialog* dialog = nullptr;
+        for (auto* window : Gtk::Window::list_toplevels())
+            if (window->get_name() == "mac-page-dialog" && window->get_visible())
+                dialog = dynamic_cast<Gtk::MessageDialog*>(window);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(std::string(dialog->property_text().get_value()), c.request.header);
+        EXPECT_EQ(std::string(dialog->property_secondary_text().get_value()), c.request.body);
+        EXPECT_TRUE(dialog->get_modal());
+        std::vector<std::string> buttons;
+        for (auto* child = dialog->get_widget_for_response(Gtk::ResponseType::OK); child; child = nullptr)
+            buttons.push_back(dynamic_cast<Gtk::Button*>(child)->get_label().raw());
+        if (auto* cancel = dialog->get_widget_for_response(Gtk::ResponseType::CANCEL))
+            buttons.push_back(dynamic_cast<Gtk::Button*>(cancel)->get_label().raw());
+        EXPECT_EQ(buttons, (c.request.kind == Kind::alert ? std::vector<std::string>{"OK"}
+                                                          : std::vector<std::string>{"OK", "Cancel"}));
+        if (c.request.kind == Kind::prompt) {
+            Gtk::Entry* field = nullptr;
+            for (auto* child = dialog->get_message_area()->get_first_child(); child; child = child->get_next_sibling())
+                if (child->get_name() == "mac-page-dialog-field") field = dynamic_cast<Gtk::Entry*>(child);
+            ASSERT_TRUE(field);
+            EXPECT_EQ(std::string(field->get_text()), c.request.defaultText);
+            field->set_text(c.typed);
+        }
+        dialog->response(c.response);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, c.expected);
+        while (g_main_context_iteration(nullptr, FALSE)) {}
+    }
+}
+
+TEST(MacPageNavigation, DialogHeaderIsTheHostOrThisPage) {
+    EXPECT_EQ(MacPageDialog::header("https://www.example.com/a?b"), "www.example.com");
+    EXPECT_EQ(MacPageDialog::header("file:///tmp/x.html"), "This page");
+    EXPECT_EQ(MacPageDialog::header("about:blank"), "This page");
+    EXPECT_EQ(MacPageDialog::header(""), "This page");
+    EXPECT_EQ(MacPageDialog::header(nullptr), "This page");
+}
+
+}  // namespace
+}  // namespace morvane::test

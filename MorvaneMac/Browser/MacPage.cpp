@@ -262,6 +262,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         page->bump();
         break;
     case WEBKIT_LOAD_FINISHED:
+        page->navigationUnderWay_ = false;
         if (page->navigationFailed_) break;
         page->finish(true);
         page->hasDrawn_ = true;
@@ -275,6 +276,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
 gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     page->navigationFailed_ = true;
+    page->navigationUnderWay_ = false;
     page->finish(false);
     // Handled: the engine shows no error page of its own, as failures are not shown to the user.
     return TRUE;
@@ -366,7 +368,8 @@ void MacPage::load(std::string_view address) {
     if (!view_ || !parsesAsAddress(address)) return;
     // The engine drops a navigation that a new load replaces without reporting it as failed;
     // it counts as a failure here, so the waits on it end with false.
-    if (webkit_web_view_is_loading(view_) && signalsConnected_) finish(false);
+    if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
+    navigationUnderWay_ = true;
     webkit_web_view_load_uri(view_, std::string(address).c_str());
 }
 

@@ -135,7 +135,8 @@ private:
     bool hasDrawn_ = false;
     bool closed_ = false;
     bool signalsConnected_ = false;
-    bool navigationFailed_ = false;  // the engine reports "finished" after a failure too
+    bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
+    bool navigationUnderWay_ = false;  // from `load` until it finishes or fails
 
     std::string url_;
     std::string title_;

@@ -112,10 +112,25 @@ struct PageWindow {
     Gtk::Window window;
     explicit PageWindow(MacPage& page) {
         window.set_decorated(false);
-        window.set_default_size(800, 600);
+        window.set_default_size(300, 160);
         window.set_child(*page.widget());
         window.present();
         runUntil([&] { return page.widget()->get_mapped() && page.widget()->get_width() > 0; });
+        // Tests share one display without a window manager: every window opens at the origin, so
+        // this one moves to a corner the others do not cover and stays on top.
+        spawn({"xdotool", "windowmove", "--sync", xid(), "1290", "830", "windowraise", xid()});
+    }
+    std::string xid() { return std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj())); }
+    static bool spawn(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 0;
+        GError* error = nullptr;
+        bool ok = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                               nullptr, &status, &error);
+        if (error) g_error_free(error);
+        return ok && status == 0;
     }
     ~PageWindow() { window.unset_child(); }
 };
@@ -125,22 +140,13 @@ inline bool clickElement(PageWindow& host, MacPage& page, const std::string& id,
     auto rect = run(page, "(() => { const r = document.getElementById('" + id +
                               "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
     if (!rect || !rect->is_array()) return false;
-    auto xid = gdk_x11_surface_get_xid(host.window.get_surface()->gobj());
-    std::vector<std::string> args{"xdotool", "mousemove", "--sync", "--window", std::to_string(xid),
+    std::vector<std::string> args{"xdotool", "windowraise", host.xid(), "mousemove", "--sync", "--window", host.xid(),
                                   std::to_string(static_cast<int>((*rect)[0].get<double>())),
                                   std::to_string(static_cast<int>((*rect)[1].get<double>()))};
     if (ctrl) args.insert(args.end(), {"keydown", "ctrl"});
     args.insert(args.end(), {"click", "1"});
     if (ctrl) args.insert(args.end(), {"keyup", "ctrl"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int status = 0;
-    GError* error = nullptr;
-    bool ok = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
-                           &status, &error);
-    if (error) g_error_free(error);
-    return ok && status == 0;
+    return PageWindow::spawn(std::move(args));
 }
 
 class GtkEnvironment : public ::testing::Environment {

@@ -202,8 +202,12 @@ TEST_F(OfficePeers, ReadsArchivesMadeByZip) {
             ASSERT_TRUE(data) << way.name << " " << name << ": " << data.error().message;
             EXPECT_EQ(*data, bytes) << way.name << " " << name;
         }
-        if (way.name == "deflated") EXPECT_EQ(zip->entry("sub/big.txt")->method, 8);
-        if (way.name == "stored") EXPECT_EQ(zip->entry("sub/big.txt")->method, 0);
+        if (way.name == "deflated") {
+            EXPECT_EQ(zip->entry("sub/big.txt")->method, 8);
+        }
+        if (way.name == "stored") {
+            EXPECT_EQ(zip->entry("sub/big.txt")->method, 0);
+        }
     }
 }
 
@@ -219,8 +223,9 @@ TEST_F(OfficePeers, ReadsWorkbooksMadeByLibreOffice) {
     auto saved = ZipArchive::open(editor->save().value()).value();
     ASSERT_EQ(saved.entries().size(), original.entries().size());
     for (std::size_t i = 0; i < saved.entries().size(); ++i)
-        if (saved.entries()[i].name != "xl/worksheets/sheet1.xml")
+        if (saved.entries()[i].name != "xl/worksheets/sheet1.xml") {
             EXPECT_EQ(saved.rawData(saved.entries()[i]).value(), original.rawData(original.entries()[i]).value());
+        }
 }
 
 TEST_F(OfficePeers, ReadsOpenDocumentPackagesMadeByLibreOffice) {

@@ -22,7 +22,7 @@ struct RawEntry {
     std::uint32_t compressed = 0;
     std::uint32_t size = 0;
     std::uint32_t offset = 0;
-    std::string extra;
+    std::string extra{};
 };
 
 // A central directory and end record only, for exercising the directory walk.

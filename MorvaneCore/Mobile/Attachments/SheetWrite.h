@@ -22,11 +22,11 @@ struct CellValue {
 };
 
 struct Request {
-    std::string name;
-    std::optional<Template> from;
-    std::optional<std::string> sheet;
-    std::vector<std::vector<std::string>> rows;
-    std::vector<CellValue> cells;
+    std::string name{};
+    std::optional<Template> from{};
+    std::optional<std::string> sheet{};
+    std::vector<std::vector<std::string>> rows{};
+    std::vector<CellValue> cells{};
 };
 
 struct Outcome {

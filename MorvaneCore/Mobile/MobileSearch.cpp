@@ -21,8 +21,10 @@ std::string MobileSearch::label() const {
     std::string name = "Custom";
     // Trimmed as everywhere else the template is used: a stored template may keep the spaces
     // the check accepted.
-    auto address = SearchAddress::parse(SearchText::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", "q"));
-    if (address && address->host) name = *address->host;
+    auto address = URL::parse(SearchText::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", "q"));
+    if (address && address->scheme()) {
+        if (auto host = address->host()) name = *host;
+    }
     if (name.starts_with("www.")) name.erase(0, 4);
     return name;
 }
@@ -30,10 +32,9 @@ std::string MobileSearch::label() const {
 bool MobileSearch::isValidTemplate(std::string_view templateText) {
     const auto trimmed = SearchText::trimSpacesAndTabs(templateText);
     if (SearchText::splitKeepingEmpty(trimmed, "%s").size() != 2) return false;
-    auto address = SearchAddress::parse(SearchText::replacingAll(trimmed, "%s", "q"));
-    if (!address) return false;
-    if (SearchText::lowercased(address->scheme) != "https") return false;
-    return address->host && !address->host->empty();
+    auto address = URL::parse(SearchText::replacingAll(trimmed, "%s", "q"));
+    if (!address || !address->hasScheme("https")) return false;
+    return address->host().has_value();
 }
 
 std::string MobileSearch::searchURL(std::string_view query) const {
@@ -42,7 +43,7 @@ std::string MobileSearch::searchURL(std::string_view query) const {
     return SearchText::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", encoded);
 }
 
-std::optional<SearchAddress> MobileSearch::suggestURL(std::string_view query) const {
+std::optional<URL> MobileSearch::suggestURL(std::string_view query) const {
     if (customTemplate) return std::nullopt;
     return morvane::suggestURL(engine, query);
 }

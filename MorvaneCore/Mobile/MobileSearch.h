@@ -28,7 +28,7 @@ struct MobileSearch {
     static bool isValidTemplate(std::string_view templateText);
     std::string searchURL(std::string_view query) const;
     // None for a custom template: custom engines have no suggestions.
-    std::optional<SearchAddress> suggestURL(std::string_view query) const;
+    std::optional<URL> suggestURL(std::string_view query) const;
     std::optional<std::string> queryFromResultsURL(std::string_view address) const;
 
     bool operator==(const MobileSearch&) const = default;

@@ -48,6 +48,25 @@ bool acceptsPath(MobileSearchEngine engine, std::string_view path) {
     }
 }
 
+// The value of the first item named `name` exactly, still percent-encoded; none for an item
+// without "=".
+std::optional<std::string> encodedQueryValue(const URL& url, std::string_view name) {
+    const auto query = url.query();
+    if (!query) return std::nullopt;
+    std::string_view rest = *query;
+    while (true) {
+        const auto amp = rest.find('&');
+        const auto piece = rest.substr(0, amp);
+        const auto eq = piece.find('=');
+        if (piece.substr(0, eq) == name) {
+            if (eq == std::string_view::npos) return std::nullopt;
+            return std::string(piece.substr(eq + 1));
+        }
+        if (amp == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(amp + 1);
+    }
+}
+
 }  // namespace
 
 std::string_view rawValue(MobileSearchEngine engine) {
@@ -90,7 +109,7 @@ std::string searchURL(MobileSearchEngine engine, std::string_view query) {
     return fmt::format("https://{}/search?q={}", SearchHosts::perplexityWeb, q);
 }
 
-std::optional<SearchAddress> suggestURL(MobileSearchEngine engine, std::string_view query) {
+std::optional<URL> suggestURL(MobileSearchEngine engine, std::string_view query) {
     if (auto desktop = desktopEngine(engine)) return suggestURL(*desktop, query);
     if (engine == MobileSearchEngine::perplexity) return std::nullopt;
     const auto q = SearchQueryEncoding::alphanumerics(query);
@@ -104,24 +123,30 @@ std::optional<SearchAddress> suggestURL(MobileSearchEngine engine, std::string_v
         }
     }
     address += "&type=list";
-    return SearchAddress::parse(address);
+    return URL::parse(address);
 }
 
 std::optional<std::string> queryFromResultsURL(MobileSearchEngine engine, std::string_view text) {
-    auto address = SearchAddress::parse(text);
-    if (!address || !address->host) return std::nullopt;
-    const auto host = SearchText::lowercased(*address->host);
-    if (!acceptsHost(engine, host) || !acceptsPath(engine, address->path)) return std::nullopt;
+    auto address = URL::parse(text);
+    if (!address || !address->scheme()) return std::nullopt;
+    const auto rawHost = address->host();
+    if (!rawHost) return std::nullopt;
+    const auto host = SearchText::lowercased(*rawHost);
+    if (!acceptsHost(engine, host) || !acceptsPath(engine, address->path())) return std::nullopt;
     if (engine == MobileSearchEngine::google) {
         // Google's AI mode keeps the query in "q" but is no results page.
-        if (auto udm = address->firstQueryItem("udm"); udm && udm->value) {
-            if (SearchQueryEncoding::removingPercentEncoding(*udm->value) == "50") return std::nullopt;
+        if (auto items = address->queryItems()) {
+            for (const auto& item : *items) {
+                if (item.name != "udm") continue;
+                if (item.value == "50") return std::nullopt;
+                break;
+            }
         }
     }
     const auto key = engine == MobileSearchEngine::startpage ? "query" : "q";
-    auto item = address->firstQueryItem(key);
-    if (!item || !item->value) return std::nullopt;
-    auto decoded = SearchQueryEncoding::removingPercentEncoding(SearchText::replacingAll(*item->value, "+", " "));
+    auto value = encodedQueryValue(*address, key);
+    if (!value) return std::nullopt;
+    auto decoded = SearchQueryEncoding::removingPercentEncoding(SearchText::replacingAll(*value, "+", " "));
     if (!decoded) return std::nullopt;
     auto query = SearchText::trimSpacesAndTabs(*decoded);
     if (query.empty()) return std::nullopt;

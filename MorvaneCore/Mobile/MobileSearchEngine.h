@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "MorvaneCore/Search/SearchAddress.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 
@@ -27,7 +27,7 @@ std::string_view label(MobileSearchEngine);
 std::string searchURL(MobileSearchEngine, std::string_view query);
 // Suggestion address for the query; none for an engine without one or a query that cannot
 // be encoded.
-std::optional<SearchAddress> suggestURL(MobileSearchEngine, std::string_view query);
+std::optional<URL> suggestURL(MobileSearchEngine, std::string_view query);
 // The query a results page of this engine shows, or none when the address is not one.
 std::optional<std::string> queryFromResultsURL(MobileSearchEngine, std::string_view address);
 

@@ -24,10 +24,6 @@ std::string_view caseName(MobileSuggestions::Row::Kind::Case kind) {
 
 std::string_view dropWWW(std::string_view host) { return host.starts_with("www.") ? host.substr(4) : host; }
 
-bool isWebScheme(std::string_view scheme) {
-    const auto lower = SearchText::lowercased(scheme);
-    return lower == "http" || lower == "https";
-}
 
 bool isUTF8(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -43,8 +39,9 @@ bool isUTF8(std::string_view text) {
 MobileSuggestions::Row siteRow(const MobileSuggestions::Site& site) {
     auto text = SearchText::trimWhitespaceAndNewlines(site.title);
     if (text.empty()) {
-        auto parsed = SearchAddress::parse(site.url);
-        std::string host = parsed && parsed->host ? *parsed->host : site.url;
+        auto parsed = URL::parse(site.url);
+        std::string host = site.url;
+        if (parsed && parsed->scheme()) host = parsed->host().value_or(site.url);
         text = std::string(dropWWW(host));
     }
     return {MobileSuggestions::Row::Kind::site(site.url), std::move(text), 0, site.place};
@@ -115,9 +112,11 @@ SiteMatches siteMatches(std::string_view typed, std::span<const Site> sites) {
     const auto queryWords = SearchText::words(query);
     std::unordered_set<std::string> seen;
     for (const auto& site : sites) {
-        auto url = SearchAddress::parse(site.url);
-        if (!url || !isWebScheme(url->scheme) || !url->host || url->host->empty()) continue;
-        const auto host = SearchText::lowercased(*url->host);
+        auto url = URL::parse(site.url);
+        if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) continue;
+        const auto rawHost = url->host();
+        if (!rawHost) continue;
+        const auto host = SearchText::lowercased(*rawHost);
         if (!seen.insert(pageKey(*url, host)).second) continue;
         if (SearchText::hasCharacterPrefix(dropWWW(host), query) || SearchText::hasCharacterPrefix(host, query)) {
             matches.byHost.push_back(site);
@@ -187,22 +186,22 @@ std::vector<std::string> completions(std::string_view data) {
     return result;
 }
 
-std::string pageKey(const SearchAddress& url, std::string_view host) {
-    std::string path = SearchQueryEncoding::removingPercentEncoding(url.path).value_or(url.path);
+std::string pageKey(const URL& url, std::string_view host) {
+    std::string path = url.path();
     while (!path.empty() && path.back() == '/') path.pop_back();
     std::string key(dropWWW(host));
     key += path;
-    if (url.query) {
+    if (auto query = url.query()) {
         key += "?";
-        key += *url.query;
+        key += *query;
     }
     return key;
 }
 
 std::string pageKey(std::string_view address) {
-    auto url = SearchAddress::parse(address);
-    if (url && isWebScheme(url->scheme) && url->host) {
-        const auto host = SearchText::lowercased(*url->host);
+    auto url = URL::parse(address);
+    if (url && (url->hasScheme("http") || url->hasScheme("https")) && url->host()) {
+        const auto host = SearchText::lowercased(*url->host());
         if (!host.empty()) return pageKey(*url, host);
     }
     return std::string(address);

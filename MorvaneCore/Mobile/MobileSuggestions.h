@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MorvaneCore/Mobile/MobileSearch.h"
-#include "MorvaneCore/Search/SearchAddress.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 
@@ -72,7 +72,7 @@ std::vector<std::string> completions(std::string_view data);
 
 // The identity key of a page: host without "www.", path without trailing "/", and query.
 std::string pageKey(std::string_view address);
-std::string pageKey(const SearchAddress& url, std::string_view host);
+std::string pageKey(const URL& url, std::string_view host);
 
 }  // namespace MobileSuggestions
 

@@ -47,7 +47,7 @@ std::string searchURL(SearchEngine engine, std::string_view query) {
     return {};
 }
 
-std::optional<SearchAddress> suggestURL(SearchEngine engine, std::string_view query) {
+std::optional<URL> suggestURL(SearchEngine engine, std::string_view query) {
     const auto q = SearchQueryEncoding::alphanumerics(query);
     if (!q) return std::nullopt;
     std::string address;
@@ -71,7 +71,7 @@ std::optional<SearchAddress> suggestURL(SearchEngine engine, std::string_view qu
             escaped += fmt::format("%{:02X}", c);
         }
     }
-    return SearchAddress::parse(escaped);
+    return URL::parse(escaped);
 }
 
 void to_json(nlohmann::json& j, SearchEngine engine) { j = std::string(rawValue(engine)); }

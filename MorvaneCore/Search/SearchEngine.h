@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include "MorvaneCore/Search/SearchAddress.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 
@@ -27,7 +27,7 @@ std::string_view label(SearchEngine);
 // Results address for the query.
 std::string searchURL(SearchEngine, std::string_view query);
 // Suggestion address for the query; none when the query cannot be encoded.
-std::optional<SearchAddress> suggestURL(SearchEngine, std::string_view query);
+std::optional<URL> suggestURL(SearchEngine, std::string_view query);
 
 // Hosts of the engines' services.
 namespace SearchHosts {

@@ -5,7 +5,7 @@
 #include <glib.h>
 #include <unicode/regex.h>
 
-#include "MorvaneCore/Search/SearchAddress.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 #include "MorvaneCore/Search/SearchText.h"
 
@@ -48,9 +48,8 @@ const Pattern& dottedHostWithPort() { static const Pattern p("^[\\w\\-]+(\\.[\\w
 
 bool isFilePath(std::string_view text) { return text.starts_with("/") || text == "~" || text.starts_with("~/"); }
 
-std::string fileAddress(std::string path) {
-    // The path is absolute here; a file address keeps it percent-encoded as a path.
-    return "file://" + SearchQueryEncoding::urlPath(path).value_or(path);
+std::string fileAddress(const std::string& path) {
+    return URL::fileURL(path, path.ends_with("/")).absoluteString();
 }
 
 }  // namespace
@@ -103,10 +102,9 @@ std::optional<std::string> pinnedDestination(std::string_view typed) {
     const auto text = SearchText::trimWhitespaceAndNewlines(typed);
     if (!looksLikeURL(text, true)) return std::nullopt;
     auto address = fromInput(text, homeFolder());
-    auto parsed = SearchAddress::parse(address);
-    if (!parsed) return std::nullopt;
-    const auto scheme = SearchText::lowercased(parsed->scheme);
-    if ((scheme == "http" || scheme == "https") && (!parsed->host || parsed->host->empty())) return std::nullopt;
+    auto parsed = URL::parse(address);
+    if (!parsed || !parsed->scheme()) return std::nullopt;
+    if ((parsed->hasScheme("http") || parsed->hasScheme("https")) && !parsed->host()) return std::nullopt;
     return address;
 }
 

@@ -7,7 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "MorvaneCore/Search/SearchAddress.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Search/SearchText.h"
 
 namespace morvane {
@@ -49,22 +49,21 @@ bool better(const T& a, const T& b) {
 namespace HistorySuggestions {
 
 std::optional<std::string> display(std::string_view address) {
-    auto url = SearchAddress::parse(address);
-    if (!url) return std::nullopt;
-    const auto scheme = SearchText::lowercased(url->scheme);
-    if (scheme != "http" && scheme != "https") return std::nullopt;
-    if (!url->host) return std::nullopt;
-    auto host = SearchText::lowercased(*url->host);
+    auto url = URL::parse(address);
+    if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) return std::nullopt;
+    const auto rawHost = url->host();
+    if (!rawHost) return std::nullopt;
+    auto host = SearchText::lowercased(*rawHost);
     if (host.empty()) return std::nullopt;
     if (host.starts_with("www.")) host.erase(0, 4);
     std::string key = std::move(host);
-    if (url->port) key += fmt::format(":{}", *url->port);
-    std::string_view path = url->path;
+    if (auto port = url->port()) key += fmt::format(":{}", *port);
+    std::string_view path = url->encodedPath();
     if (path.ends_with("/")) path.remove_suffix(1);
     key += path;
-    if (url->query && !url->query->empty()) {
+    if (auto query = url->query(); query && !query->empty()) {
         key += "?";
-        key += *url->query;
+        key += *query;
     }
     return key;
 }

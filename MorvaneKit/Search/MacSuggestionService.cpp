@@ -98,7 +98,7 @@ void MacSuggestionService::completions(std::string_view query, const MobileSearc
     if (options_.address) {
         address = options_.address(engine, text);
     } else if (auto url = engine.suggestURL(text)) {
-        address = url->text;
+        address = url->absoluteString();
     }
     if (!address) {
         done({});

@@ -23,7 +23,7 @@ TEST(SearchEngine, RawValuesAreExactAndOrdered) {
 TEST(SearchEngine, ResultsAndSuggestionEncodingsDiffer) {
     EXPECT_EQ(searchURL(SearchEngine::google, "a+b&c d"), "https://www.google.com/search?q=a%2Bb%26c%20d");
     EXPECT_EQ(searchURL(SearchEngine::startpage, "x"), "https://www.startpage.com/sp/search?query=x");
-    EXPECT_EQ(suggestURL(SearchEngine::google, "a-b")->text,
+    EXPECT_EQ(suggestURL(SearchEngine::google, "a-b")->absoluteString(),
               "https://www.google.com/complete/search?client=chrome&ie=utf-8&oe=utf-8&q=a%2Db");
     EXPECT_EQ(searchURL(SearchEngine::google, "a-b"), "https://www.google.com/search?q=a-b");
 }
@@ -54,14 +54,14 @@ TEST(MobileSearchEngine, ResultsAddresses) {
 }
 
 TEST(MobileSearchEngine, SuggestionAddresses) {
-    EXPECT_EQ(suggestURL(MobileSearchEngine::ecosia, "two words")->text, "https://ac.ecosia.org/autocomplete?q=two%20words&type=list");
+    EXPECT_EQ(suggestURL(MobileSearchEngine::ecosia, "two words")->absoluteString(), "https://ac.ecosia.org/autocomplete?q=two%20words&type=list");
     EXPECT_EQ(suggestURL(MobileSearchEngine::perplexity, "x"), std::nullopt);
-    EXPECT_EQ(suggestURL(MobileSearchEngine::bing, "a.b")->text, "https://api.bing.com/osjson.aspx?query=a%2Eb");
-    EXPECT_EQ(suggestURL(MobileSearchEngine::duckduckgo, "a_b")->text, "https://duckduckgo.com/ac/?type=list&q=a%5Fb");
-    EXPECT_EQ(suggestURL(MobileSearchEngine::kagi, "q")->text, "https://kagi.com/api/autosuggest?q=q");
-    EXPECT_EQ(suggestURL(MobileSearchEngine::startpage, "q")->text, "https://www.startpage.com/osuggestions?q=q");
+    EXPECT_EQ(suggestURL(MobileSearchEngine::bing, "a.b")->absoluteString(), "https://api.bing.com/osjson.aspx?query=a%2Eb");
+    EXPECT_EQ(suggestURL(MobileSearchEngine::duckduckgo, "a_b")->absoluteString(), "https://duckduckgo.com/ac/?type=list&q=a%5Fb");
+    EXPECT_EQ(suggestURL(MobileSearchEngine::kagi, "q")->absoluteString(), "https://kagi.com/api/autosuggest?q=q");
+    EXPECT_EQ(suggestURL(MobileSearchEngine::startpage, "q")->absoluteString(), "https://www.startpage.com/osuggestions?q=q");
     // Letters of any script stay letters; the address carries them escaped.
-    EXPECT_EQ(suggestURL(MobileSearchEngine::google, "café~")->text,
+    EXPECT_EQ(suggestURL(MobileSearchEngine::google, "café~")->absoluteString(),
               "https://www.google.com/complete/search?client=chrome&ie=utf-8&oe=utf-8&q=caf%C3%A9%7E");
     EXPECT_EQ(suggestURL(MobileSearchEngine::google, "a\xff"), std::nullopt);
     MobileSearch custom{MobileSearchEngine::google, "https://find.example/?q=%s"};

@@ -27,7 +27,7 @@ public:
         o.address = [this](const MobileSearch& engine, std::string_view query) -> std::optional<std::string> {
             auto url = engine.suggestURL(query);
             if (!url) return std::nullopt;
-            return server_->url(url->path + (url->query ? "?" + *url->query : ""));
+            return server_->url(std::string(url->encodedPath()) + (url->query() ? "?" + std::string(*url->query()) : ""));
         };
         return o;
     }

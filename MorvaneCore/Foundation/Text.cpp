@@ -1,0 +1,263 @@
+#include "MorvaneCore/Foundation/Text.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+
+namespace morvane::Text {
+
+namespace {
+
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+icu::UnicodeString toICU(std::string_view text) { return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))); }
+
+std::string toUTF8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// The grapheme boundaries of `text` as byte offsets, from 0 to its size.
+// The break iterator is built once per thread: building one costs far more than using it.
+template <class Visit>
+void forEachBoundary(std::string_view text, Visit&& visit) {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it{icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status)};
+        return U_SUCCESS(status) ? std::move(it) : nullptr;
+    }();
+    if (!iterator) {
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            if (!visit(i)) return;
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUTF8(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
+    iterator->setText(&ut, status);
+    if (U_FAILURE(status)) {
+        utext_close(&ut);
+        return;
+    }
+    for (int32_t b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next()) {
+        if (!visit(static_cast<std::size_t>(b))) break;
+    }
+    // Leave the cached iterator pointing at nothing of ours.
+    UText empty = UTEXT_INITIALIZER;
+    utext_openUTF8(&empty, "", 0, &status);
+    iterator->setText(&empty, status);
+    utext_close(&ut);
+}
+
+bool isValidUTF8(std::string_view text) {
+    // Invalid input goes through ICU's conversion, which substitutes U+FFFD.
+    int32_t i = 0, length = static_cast<int32_t>(text.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string sanitized(std::string_view text) { return toUTF8(toICU(text)); }
+
+// Removes combining marks after decomposition, for matching that ignores diacritics.
+icu::UnicodeString foldedForSearch(std::string_view text, bool ignoreDiacritics) {
+    icu::UnicodeString s = toICU(text);
+    s.foldCase();
+    if (!ignoreDiacritics) return s;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return s;
+    icu::UnicodeString decomposed = nfd->normalize(s, status);
+    if (U_FAILURE(status)) return s;
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < decomposed.length();) {
+        UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+        i += U16_LENGTH(c);
+    }
+    return out;
+}
+
+std::string trimWhere(std::string_view text, bool (*isTrimmed)(char32_t)) {
+    int32_t length = static_cast<int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, 0, previous, c);
+        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+bool isWhitespaceOnly(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+
+}  // namespace
+
+std::size_t graphemeCount(std::string_view text) {
+    if (isASCII(text)) {
+        // Only CR LF joins two ASCII characters into one.
+        std::size_t pairs = 0;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '\r' && text[i + 1] == '\n') ++pairs;
+        return text.size() - pairs;
+    }
+    if (!isValidUTF8(text)) return graphemeCount(sanitized(text));
+    std::size_t boundaries = 0;
+    forEachBoundary(text, [&](std::size_t) {
+        ++boundaries;
+        return true;
+    });
+    return boundaries == 0 ? 0 : boundaries - 1;
+}
+
+std::string graphemePrefix(std::string_view text, std::size_t count) {
+    if (!isValidUTF8(text)) return graphemePrefix(sanitized(text), count);
+    if (count == 0) return {};
+    std::size_t end = text.size(), seen = 0;
+    forEachBoundary(text, [&](std::size_t b) {
+        if (b == 0) return true;
+        if (++seen == count) {
+            end = b;
+            return false;
+        }
+        return true;
+    });
+    return std::string(text.substr(0, end));
+}
+
+std::string graphemeSuffix(std::string_view text, std::size_t count) {
+    if (!isValidUTF8(text)) return graphemeSuffix(sanitized(text), count);
+    std::vector<std::size_t> bounds;
+    forEachBoundary(text, [&](std::size_t b) {
+        bounds.push_back(b);
+        return true;
+    });
+    if (bounds.size() <= 1 || count == 0) return count == 0 ? std::string() : std::string(text);
+    std::size_t characters = bounds.size() - 1;
+    if (count >= characters) return std::string(text);
+    return std::string(text.substr(bounds[characters - count]));
+}
+
+std::vector<std::string> graphemes(std::string_view text) {
+    if (!isValidUTF8(text)) return graphemes(sanitized(text));
+    std::vector<std::string> out;
+    std::size_t previous = 0;
+    forEachBoundary(text, [&](std::size_t b) {
+        if (b > previous) out.emplace_back(text.substr(previous, b - previous));
+        previous = b;
+        return true;
+    });
+    return out;
+}
+
+std::string lowercased(std::string_view text) {
+    if (isASCII(text)) {
+        std::string out(text);
+        for (auto& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    return toUTF8(toICU(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string uppercased(std::string_view text) {
+    if (isASCII(text)) {
+        std::string out(text);
+        for (auto& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
+    return toUTF8(toICU(text).toUpper(icu::Locale::getRoot()));
+}
+
+std::string caseFolded(std::string_view text) { return toUTF8(toICU(text).foldCase()); }
+
+bool isWhitespaceOrNewline(char32_t c) {
+    if ((c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0x2028 || c == 0x2029) return true;
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+std::string trimmingWhitespaceAndNewlines(std::string_view text) { return trimWhere(text, &isWhitespaceOrNewline); }
+std::string trimmingWhitespace(std::string_view text) { return trimWhere(text, &isWhitespaceOnly); }
+
+std::weak_ordering localizedStandardCompare(std::string_view a, std::string_view b) {
+    // Secondary strength ignores case and width but not accents; numeric collation orders digits by value.
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        // With no language set (LANG=C) ICU picks en_US_POSIX, which orders by code point;
+        // the platform never runs under that, so fall back to the root order.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string_view(locale.getVariant()) == "POSIX" || std::string_view(locale.getLanguage()).empty()) locale = icu::Locale::getRoot();
+        std::unique_ptr<icu::Collator> c{icu::Collator::createInstance(locale, status)};
+        if (U_FAILURE(status) || !c) return std::unique_ptr<icu::Collator>{};
+        c->setStrength(icu::Collator::SECONDARY);
+        c->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        return c;
+    }();
+    if (!collator) return a < b ? std::weak_ordering::less : a == b ? std::weak_ordering::equivalent : std::weak_ordering::greater;
+    UErrorCode status = U_ZERO_ERROR;
+    auto order = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                       icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (order == UCOL_EQUAL) {
+        // Forced ordering: texts that differ only in case still get a stable order.
+        collator->setStrength(icu::Collator::TERTIARY);
+        order = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                      icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+        collator->setStrength(icu::Collator::SECONDARY);
+        if (order == UCOL_EQUAL && a != b) order = a < b ? UCOL_LESS : UCOL_GREATER;
+    }
+    if (order == UCOL_LESS) return std::weak_ordering::less;
+    if (order == UCOL_GREATER) return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;
+}
+
+bool caseInsensitiveContains(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return false;  // as the platform: an empty needle is never found
+    return foldedForSearch(haystack, false).indexOf(foldedForSearch(needle, false)) >= 0;
+}
+
+bool localizedStandardContains(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return false;
+    return foldedForSearch(haystack, true).indexOf(foldedForSearch(needle, true)) >= 0;
+}
+
+std::string nfc(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(text);
+    if (isASCII(text)) return std::string(text);
+    icu::UnicodeString normalized = normalizer->normalize(toICU(text), status);
+    if (U_FAILURE(status)) return std::string(text);
+    return toUTF8(normalized);
+}
+
+bool canonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (isASCII(a) && isASCII(b)) return false;
+    return nfc(a) == nfc(b);
+}
+
+}  // namespace morvane::Text

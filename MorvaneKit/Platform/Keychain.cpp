@@ -1,0 +1,123 @@
+#include "MorvaneKit/Platform/Keychain.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <libsecret/secret.h>
+
+namespace morvane {
+
+std::expected<void, PlatformError> MemoryKeychain::setPassword(std::string_view service, std::string_view account,
+                                                               std::string_view password) {
+    passwords_[{std::string(service), std::string(account)}] = std::string(password);
+    return {};
+}
+
+std::expected<std::optional<std::string>, PlatformError> MemoryKeychain::password(std::string_view service,
+                                                                                  std::string_view account) {
+    auto it = passwords_.find({std::string(service), std::string(account)});
+    if (it == passwords_.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
+}
+
+std::expected<void, PlatformError> MemoryKeychain::deletePassword(std::string_view service, std::string_view account) {
+    passwords_.erase({std::string(service), std::string(account)});
+    return {};
+}
+
+std::expected<std::vector<std::string>, PlatformError> MemoryKeychain::accounts(std::string_view service) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : passwords_)
+        if (key.first == service) out.push_back(key.second);
+    return out;
+}
+
+namespace {
+
+const SecretSchema* schema() {
+    static const SecretSchema generic = {
+        "org.morvane.GenericPassword",
+        SECRET_SCHEMA_NONE,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &generic;
+}
+
+PlatformError keychainError(GError* error) {
+    PlatformError out = PlatformError::fromGError(error);
+    if (!out.isCancelled()) {
+        out.code = PlatformError::Code::keychain;
+        out.message = fmt::format("The keychain could not be used: {}", out.message);
+    }
+    return out;
+}
+
+bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+PlatformError badName() {
+    return PlatformError::make(PlatformError::Code::invalidInput, "A keychain name or password cannot hold a NUL character.");
+}
+
+}  // namespace
+
+std::expected<void, PlatformError> SecretServiceKeychain::setPassword(std::string_view service, std::string_view account,
+                                                                      std::string_view password) {
+    if (hasNul(service) || hasNul(account) || hasNul(password)) return std::unexpected(badName());
+    std::string s(service), a(account), p(password);
+    std::string label = fmt::format("{} ({})", a, s);
+    GError* error = nullptr;
+    gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), p.c_str(), nullptr,
+                                                 &error, "service", s.c_str(), "account", a.c_str(), nullptr);
+    std::fill(p.begin(), p.end(), '\0');
+    if (!stored) return std::unexpected(keychainError(error));
+    return {};
+}
+
+std::expected<std::optional<std::string>, PlatformError> SecretServiceKeychain::password(std::string_view service,
+                                                                                         std::string_view account) {
+    if (hasNul(service) || hasNul(account)) return std::unexpected(badName());
+    std::string s(service), a(account);
+    GError* error = nullptr;
+    gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(),
+                                               nullptr);
+    if (error) return std::unexpected(keychainError(error));
+    if (!found) return std::optional<std::string>();
+    std::optional<std::string> out(found);
+    secret_password_free(found);  // wipes the copy libsecret made
+    return out;
+}
+
+std::expected<void, PlatformError> SecretServiceKeychain::deletePassword(std::string_view service,
+                                                                         std::string_view account) {
+    if (hasNul(service) || hasNul(account)) return std::unexpected(badName());
+    std::string s(service), a(account);
+    GError* error = nullptr;
+    secret_password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
+    if (error) return std::unexpected(keychainError(error));
+    return {};
+}
+
+std::expected<std::vector<std::string>, PlatformError> SecretServiceKeychain::accounts(std::string_view service) {
+    if (hasNul(service)) return std::unexpected(badName());
+    std::string s(service);
+    GError* error = nullptr;
+    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), nullptr);
+    if (error) return std::unexpected(keychainError(error));
+    std::vector<std::string> out;
+    for (GList* item = items; item; item = item->next) {
+        GHashTable* attributes = secret_retrievable_get_attributes(SECRET_RETRIEVABLE(item->data));
+        if (auto* account = static_cast<const char*>(g_hash_table_lookup(attributes, "account"))) out.emplace_back(account);
+        g_hash_table_unref(attributes);
+    }
+    g_list_free_full(items, g_object_unref);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace morvane

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/Keychain.h"
+#include "Tests/Support/SecretService.h"
+
+using namespace morvane;
+
+namespace {
+
+using Accounts = std::vector<std::string>;
+
+// The stored password, with a failure shown as text so a comparison names it.
+std::optional<std::string> stored(Keychain& keychain, const std::string& service, const std::string& account) {
+    auto found = keychain.password(service, account);
+    if (!found) return "<failed: " + found.error().message + ">";
+    return *found;
+}
+
+Accounts listed(Keychain& keychain, const std::string& service) {
+    auto found = keychain.accounts(service);
+    if (!found) return {"<failed: " + found.error().message + ">"};
+    return *found;
+}
+
+// What every keychain promises, checked on a service no other test uses.
+void checkContract(Keychain& keychain, const std::string& service) {
+    const std::string other = service + ".other";
+    ASSERT_EQ(stored(keychain, service, "anthropic-api-key"), std::optional<std::string>());
+    ASSERT_EQ(listed(keychain, service), Accounts{});
+
+    ASSERT_TRUE(keychain.setPassword(service, "openai-api-key", "sk-first").has_value());
+    ASSERT_TRUE(keychain.setPassword(service, "anthropic-api-key", "sk-ant-é€").has_value());
+    ASSERT_TRUE(keychain.setPassword(service, "openai-api-key", "sk-second").has_value());  // replaces
+    ASSERT_TRUE(keychain.setPassword(other, "openai-api-key", "elsewhere").has_value());
+
+    EXPECT_EQ(stored(keychain, service, "openai-api-key"), std::optional<std::string>("sk-second"));
+    EXPECT_EQ(stored(keychain, service, "anthropic-api-key"), std::optional<std::string>("sk-ant-é€"));
+    EXPECT_EQ(stored(keychain, other, "openai-api-key"), std::optional<std::string>("elsewhere"));
+    EXPECT_EQ(listed(keychain, service), (Accounts{"anthropic-api-key", "openai-api-key"}));
+
+    ASSERT_TRUE(keychain.deletePassword(service, "openai-api-key").has_value());
+    ASSERT_TRUE(keychain.deletePassword(service, "openai-api-key").has_value());  // gone already: fine
+    EXPECT_EQ(stored(keychain, service, "openai-api-key"), std::optional<std::string>());
+    EXPECT_EQ(stored(keychain, other, "openai-api-key"), std::optional<std::string>("elsewhere"));
+    EXPECT_EQ(listed(keychain, service), (Accounts{"anthropic-api-key"}));
+
+    ASSERT_TRUE(keychain.deletePassword(service, "anthropic-api-key").has_value());
+    ASSERT_TRUE(keychain.deletePassword(other, "openai-api-key").has_value());
+}
+
+}  // namespace
+
+TEST(PlatformKeychain, TheMemoryStoreKeepsTheContract) {
+    MemoryKeychain keychain;
+    checkContract(keychain, "org.morvane.Morvane");
+}
+
+TEST(PlatformKeychain, TheSecretServiceStoreKeepsTheContract) {
+    std::string problem = test::ensureSecretService();
+    ASSERT_EQ(problem, "");
+    std::string service = "org.morvane.tests." + UUID::random().string();
+    SecretServiceKeychain keychain;
+    checkContract(keychain, service);
+
+    // Stored in the service itself, not in the object.
+    ASSERT_TRUE(keychain.setPassword(service, "deepseek-api-key", "sk-kept").has_value());
+    SecretServiceKeychain another;
+    EXPECT_EQ(stored(another, service, "deepseek-api-key"), std::optional<std::string>("sk-kept"));
+    ASSERT_TRUE(another.deletePassword(service, "deepseek-api-key").has_value());
+    EXPECT_EQ(stored(keychain, service, "deepseek-api-key"), std::optional<std::string>());
+
+    auto refused = keychain.setPassword(service, std::string("a\0b", 3), "x");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().code, PlatformError::Code::invalidInput);
+}

@@ -141,3 +141,49 @@ TEST(CommandBarView, BackdropClickAndEmptyList) {
     bar.overlay->model().close();
     EXPECT_EQ(bar.browser.mode, std::nullopt);
 }
+
+#include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
+#include "MorvaneMac/UI/NewTab/MacNewTabPage.h"
+
+TEST(CommandBarPresenter, FollowsTheBrowsersModeAndBlankTabs) {
+    initGtk();
+    ViewBrowser browser;
+    browser.mode.reset();
+    Gtk::Window window;
+    window.set_default_size(900, 600);
+    auto* root = Gtk::make_managed<Gtk::Overlay>();
+    auto* card = Gtk::make_managed<Gtk::Overlay>();
+    card->set_child(*Gtk::make_managed<Gtk::Label>("page"));
+    root->set_child(*card);
+    window.set_child(*root);
+    std::vector<std::pair<std::string, bool>> asked;
+    MacCommandBarPresenter presenter(browser, *root, card, [&](const std::string& t, bool thisTab) { asked.emplace_back(t, thisTab); },
+                                     nullptr);
+    window.present();
+    // No tab selected: the new tab page shows; no mode: no bar.
+    EXPECT_NE(presenter.newTabPage(), nullptr);
+    EXPECT_EQ(presenter.bar(), nullptr);
+
+    browser.mode = Mode::editCurrent;
+    browser.signal.emit();
+    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() != nullptr; }, 5s));
+    auto* first = presenter.bar();
+    EXPECT_EQ(first->model().mode(), Mode::editCurrent);
+    browser.mode = Mode::newTab;
+    browser.signal.emit();
+    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() && presenter.bar()->model().mode() == Mode::newTab; }, 5s));
+
+    // Asked from the bar for a new tab.
+    presenter.bar()->panel().field().set_text("plan a trip to rome");
+    presenter.bar()->model().submit(true);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{{"plan a trip to rome", false}}));
+    browser.signal.emit();
+    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() == nullptr; }, 5s));
+
+    // A tab with a page takes the new tab page away.
+    browser.tabs = {tab("https://a.example/", "A")};
+    browser.selected = browser.tabs[0].id;
+    browser.signal.emit();
+    ASSERT_TRUE(test::runUntil([&] { return presenter.newTabPage() == nullptr; }, 5s));
+    window.destroy();
+}

@@ -283,7 +283,7 @@ MacCommandBarOverlay::MacCommandBarOverlay(MacCommandBarHost& browser, MacComman
         if (browser_.commandBar()) browser_.setCommandBar(std::nullopt);
     });
     set_child(*backdrop_);
-    panel_ = std::make_unique<MacCommandBarView>(*model_, chip ? chip() : nullptr);
+    panel_ = std::make_unique<MacCommandBarView>(*model_, chip ? chip(MacModelChip::Style::footer) : nullptr);
     add_overlay(*panel_);
     signal_get_child_position().connect(sigc::mem_fun(*this, &MacCommandBarOverlay::placePanel), false);
     // Tabs and the search choice feed the rows while the bar is open.

@@ -66,7 +66,7 @@ private:
 // panel's model for one showing of the bar.
 class MacCommandBarOverlay : public Gtk::Overlay {
 public:
-    using ChipFactory = std::function<std::unique_ptr<MacModelChip>()>;
+    using ChipFactory = std::function<std::unique_ptr<MacModelChip>(MacModelChip::Style)>;
     MacCommandBarOverlay(MacCommandBarHost& browser, MacCommandBar::Mode mode, ChipFactory chip, MacCommandBarHost::Ask ask,
                          std::unique_ptr<MacSuggestionService> suggestions = nullptr);
     ~MacCommandBarOverlay() override;

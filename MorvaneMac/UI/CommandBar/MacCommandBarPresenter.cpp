@@ -1,0 +1,66 @@
+#include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
+
+#include "MorvaneMac/UI/NewTab/MacNewTabPage.h"
+
+namespace morvane {
+
+MacCommandBarPresenter::MacCommandBarPresenter(MacCommandBarHost& browser, Gtk::Overlay& window, Gtk::Overlay* pageCard,
+                                               AskAgent ask, MacCommandBarOverlay::ChipFactory chip, std::vector<RGBA> themeColors)
+    : browser_(browser),
+      window_(window),
+      pageCard_(pageCard),
+      ask_(std::move(ask)),
+      chip_(std::move(chip)),
+      themeColors_(std::move(themeColors)) {
+    changed_ = browser_.changed().connect(sigc::mem_fun(*this, &MacCommandBarPresenter::schedule));
+    sync();
+}
+
+MacCommandBarPresenter::~MacCommandBarPresenter() {
+    changed_.disconnect();
+    idle_.disconnect();
+    if (bar_) window_.remove_overlay(*bar_);
+    if (page_ && pageCard_) pageCard_->remove_overlay(*page_);
+}
+
+void MacCommandBarPresenter::schedule() {
+    if (idle_.connected()) return;
+    idle_ = Glib::signal_idle().connect(
+        [this] {
+            sync();
+            return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
+}
+
+void MacCommandBarPresenter::sync() {
+    idle_.disconnect();
+    const auto mode = browser_.commandBar();
+    if (mode != barMode_ || (mode && !bar_)) {
+        if (bar_) {
+            window_.remove_overlay(*bar_);
+            bar_ = nullptr;
+        }
+        barMode_ = mode;
+        if (mode) {
+            const bool thisTab = *mode == MacCommandBar::Mode::editCurrent;
+            bar_ = Gtk::make_managed<MacCommandBarOverlay>(browser_, *mode, chip_, [this, thisTab](const std::string& text) {
+                if (ask_) ask_(text, thisTab);
+            });
+            window_.add_overlay(*bar_);
+        }
+    }
+    if (!pageCard_) return;
+    const bool shows = MacNewTab::shows(browser_.selectedTab());
+    if (shows && !page_) {
+        page_ = Gtk::make_managed<MacNewTabPage>(browser_, themeColors_, chip_ ? chip_(MacModelChip::Style::field) : nullptr, [this](const std::string& text) {
+            if (ask_) ask_(text, false);
+        });
+        pageCard_->add_overlay(*page_);
+    } else if (!shows && page_) {
+        pageCard_->remove_overlay(*page_);
+        page_ = nullptr;
+    }
+}
+
+}  // namespace morvane

@@ -1,10 +1,11 @@
 #include "MorvaneCore/Search/SearchText.h"
 
+#include "MorvaneCore/Foundation/Text.h"
+
 #include <algorithm>
 #include <memory>
 
 #include <unicode/brkiter.h>
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -47,15 +48,7 @@ std::string trimIf(std::string_view text, Pred trims) {
     return std::string(text.substr(begin, end - begin));
 }
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
 
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 // Grapheme boundaries of a UTF-8 text, as byte offsets (0 and the size included).
 std::vector<std::size_t> boundaries(std::string_view text) {
@@ -91,13 +84,12 @@ bool isBoundary(const std::vector<std::size_t>& marks, std::size_t offset) {
 
 namespace SearchText {
 
-std::string trimSpacesAndTabs(std::string_view text) { return trimIf(text, isSpaceOrTab); }
+std::string trimSpacesAndTabs(std::string_view text) { return Text::trimmingWhitespace(text); }
 
-std::string trimWhitespaceAndNewlines(std::string_view text) {
-    return trimIf(text, [](UChar32 c) { return isSpaceOrTab(c) || isLineBreak(c); });
-}
+std::string trimWhitespaceAndNewlines(std::string_view text) { return Text::trimmingWhitespaceAndNewlines(text); }
 
 std::string lowercased(std::string_view text) {
+    // Most typed text and addresses are ASCII; skip ICU for them.
     if (isASCII(text)) {
         std::string out(text);
         for (auto& c : out) {
@@ -105,39 +97,23 @@ std::string lowercased(std::string_view text) {
         }
         return out;
     }
-    auto u = unicode(text);
-    u.toLower(icu::Locale::getRoot());
-    return utf8(u);
+    return Text::lowercased(text);
 }
 
 std::string composed(std::string_view text) {
     if (isASCII(text)) return std::string(text);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::string(text);
-    auto u = unicode(text);
-    if (nfc->isNormalized(u, status) && U_SUCCESS(status)) return std::string(text);
-    status = U_ZERO_ERROR;
-    auto out = nfc->normalize(u, status);
-    return U_SUCCESS(status) ? utf8(out) : std::string(text);
+    return Text::nfc(text);
 }
 
 std::size_t characterCount(std::string_view text) {
-    if (text.empty()) return 0;
-    // Plain ASCII without CR is one character per byte; skip the break iterator then.
-    bool ascii = true;
+    bool simple = true;
     for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') { ascii = false; break; }
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') { simple = false; break; }
     }
-    if (ascii) return text.size();
-    return boundaries(text).size() - 1;
+    return simple ? text.size() : Text::graphemeCount(text);
 }
 
-std::string characterPrefix(std::string_view text, std::size_t count) {
-    const auto marks = boundaries(text);
-    if (count + 1 >= marks.size()) return std::string(text);
-    return std::string(text.substr(0, marks[count]));
-}
+std::string characterPrefix(std::string_view text, std::size_t count) { return Text::graphemePrefix(text, count); }
 
 std::string droppingCharacters(std::string_view text, std::size_t count) {
     const auto marks = boundaries(text);

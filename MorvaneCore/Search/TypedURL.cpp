@@ -1,10 +1,10 @@
 #include "MorvaneCore/Search/TypedURL.h"
 
-#include <memory>
+#include <expected>
 
 #include <glib.h>
-#include <unicode/regex.h>
 
+#include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 #include "MorvaneCore/Search/SearchText.h"
@@ -13,30 +13,14 @@ namespace morvane {
 
 namespace {
 
+// Built once; the patterns are fixed, so compiling cannot fail.
 class Pattern {
 public:
-    explicit Pattern(const char* source) {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError error;
-        pattern_.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), error, status));
-        if (U_FAILURE(status)) pattern_.reset();
-    }
-
-    bool search(std::string_view text) const {
-        if (!pattern_) return false;
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(status));
-        if (U_FAILURE(status)) return false;
-        UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-        if (U_FAILURE(status)) return false;
-        matcher->reset(ut);
-        const bool found = matcher->find(status);
-        utext_close(ut);
-        return U_SUCCESS(status) && found;
-    }
+    explicit Pattern(const char* source) : regex_(Regex::compile(source)) {}
+    bool search(std::string_view text) const { return regex_ && regex_->contains(text); }
 
 private:
-    std::unique_ptr<icu::RegexPattern> pattern_;
+    std::expected<Regex, std::string> regex_;
 };
 
 const Pattern& schemeWithSlashes() { static const Pattern p("^[a-zA-Z][a-zA-Z0-9+.\\-]*://"); return p; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Providers/AnthropicBackend.h"
 #include "MorvaneKit/Providers/ChatCompletionsBackend.h"
 #include "MorvaneKit/Providers/GatewayBackend.h"
@@ -12,6 +13,11 @@ std::optional<ModelPreset> ProviderPreset::model(std::string_view modelID) const
     auto it = std::ranges::find_if(models, [&](const ModelPreset& m) { return m.id == modelID; });
     if (it == models.end()) return std::nullopt;
     return *it;
+}
+
+std::string ProviderPreset::host() const {
+    auto url = URL::parse(baseURL);
+    return url ? url->host().value_or("") : "";
 }
 
 namespace {

@@ -29,6 +29,8 @@ struct ProviderPreset {
     bool sendsReasoningBack = false;
 
     bool isGateway() const { return models.empty(); }
+    // The host of `baseURL` ("api.anthropic.com"), or the empty string when it has none.
+    std::string host() const;
     // The first model with that id.
     std::optional<ModelPreset> model(std::string_view id) const;
 

@@ -49,6 +49,10 @@ TEST(ProviderCatalog, EveryPresetIsCompleteAndOnlyTheGatewayHasNoModels) {
     auto claude = ProviderCatalog::preset(ProviderID::anthropic);
     EXPECT_EQ(claude.name, "Anthropic (Claude)");
     EXPECT_EQ(claude.shortName, "Claude");
+    EXPECT_EQ(claude.host(), "api.anthropic.com");
+    auto hostless = claude;
+    hostless.baseURL = "not an address";
+    EXPECT_EQ(hostless.host(), "");
     EXPECT_EQ(claude.wire, ProviderWire::anthropicMessages);
     EXPECT_EQ(claude.model(claude.defaultModel)->label, "Claude Sonnet 5.5");
     EXPECT_TRUE(claude.model(claude.defaultModel)->vision);

@@ -1,5 +1,6 @@
 #include "MorvaneKit/Providers/JSONValue.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -12,67 +13,6 @@ namespace {
 // Deeper nesting than this is refused so that destroying or writing a value cannot exhaust
 // the stack.
 constexpr std::size_t maxDepth = 512;
-
-class Builder final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    std::optional<JSONValue> result;
-    std::string error;
-
-    bool null() override { return put(JSONValue()); }
-    bool boolean(bool v) override { return put(JSONValue(v)); }
-    bool number_integer(number_integer_t v) override { return put(JSONValue(static_cast<double>(v))); }
-    bool number_unsigned(number_unsigned_t v) override { return put(JSONValue(static_cast<double>(v))); }
-    bool number_float(number_float_t v, const string_t&) override { return put(JSONValue(v)); }
-    bool string(string_t& v) override { return put(JSONValue(std::move(v))); }
-    bool binary(binary_t&) override { return put(JSONValue()); }
-    bool start_object(std::size_t) override { return open(JSONValue(JSONValue::Object{})); }
-    bool key(string_t& k) override {
-        keys_.back() = std::move(k);
-        return true;
-    }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(JSONValue(JSONValue::Array{})); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        std::string what = ex.what();
-        // The library's message starts with its own bracketed code; the rest reads well.
-        if (auto p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
-        error = fmt::format("The text is not valid JSON (byte {}): {}", position, what);
-        return false;
-    }
-
-private:
-    std::vector<JSONValue> stack_;
-    std::vector<std::string> keys_;
-
-    bool put(JSONValue v) {
-        if (stack_.empty()) {
-            result = std::move(v);
-            return true;
-        }
-        auto& top = stack_.back();
-        if (auto* obj = top.objectValue())
-            (*obj)[std::move(keys_.back())] = std::move(v);
-        else
-            top.arrayValue()->push_back(std::move(v));
-        return true;
-    }
-    bool open(JSONValue container) {
-        if (stack_.size() >= maxDepth) {
-            error = "The text is not valid JSON: it is nested too deeply.";
-            return false;
-        }
-        stack_.push_back(std::move(container));
-        keys_.emplace_back();
-        return true;
-    }
-    bool close() {
-        JSONValue done = std::move(stack_.back());
-        stack_.pop_back();
-        keys_.pop_back();
-        return put(std::move(done));
-    }
-};
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is broken.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
@@ -102,6 +42,264 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return n;
 }
+
+// A strict reader of RFC 8259 text straight into values.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : s_(text) {}
+
+    std::expected<JSONValue, JSONError> read() {
+        if (s_.starts_with("\xEF\xBB\xBF")) at_ = 3;  // a byte order mark
+        skipSpace();
+        if (at_ == s_.size()) return fail("the text is empty");
+        JSONValue v;
+        if (!value(v, 0)) return std::unexpected(JSONError{error_});
+        skipSpace();
+        if (at_ != s_.size()) return fail("more text follows the value");
+        return v;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t at_ = 0;
+    std::string error_;
+
+    std::unexpected<JSONError> fail(std::string_view what) {
+        setError(what);
+        return std::unexpected(JSONError{error_});
+    }
+    bool setError(std::string_view what) {
+        if (error_.empty()) error_ = fmt::format("The text is not valid JSON (byte {}): {}.", at_, what);
+        return false;
+    }
+
+    void skipSpace() {
+        while (at_ < s_.size()) {
+            char c = s_[at_];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+            ++at_;
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (s_.substr(at_, word.size()) != word) return setError("unexpected text");
+        at_ += word.size();
+        return true;
+    }
+
+    bool value(JSONValue& out, std::size_t depth) {
+        if (at_ >= s_.size()) return setError("the text ends too soon");
+        switch (s_[at_]) {
+            case '{': return object(out, depth + 1);
+            case '[': return array(out, depth + 1);
+            case '"': {
+                std::string text;
+                if (!string(text)) return false;
+                out = JSONValue(std::move(text));
+                return true;
+            }
+            case 't': out = JSONValue(true); return literal("true");
+            case 'f': out = JSONValue(false); return literal("false");
+            case 'n': out = JSONValue(); return literal("null");
+            default: return number(out);
+        }
+    }
+
+    bool object(JSONValue& out, std::size_t depth) {
+        if (depth > maxDepth) return setError("it is nested too deeply");
+        ++at_;
+        JSONValue::Object members;
+        skipSpace();
+        if (at_ < s_.size() && s_[at_] == '}') {
+            ++at_;
+            out = JSONValue(std::move(members));
+            return true;
+        }
+        while (true) {
+            skipSpace();
+            if (at_ >= s_.size() || s_[at_] != '"') return setError("a member name was expected");
+            std::string key;
+            if (!string(key)) return false;
+            skipSpace();
+            if (at_ >= s_.size() || s_[at_] != ':') return setError("\":\" was expected");
+            ++at_;
+            skipSpace();
+            JSONValue member;
+            if (!value(member, depth)) return false;
+            members.insert_or_assign(std::move(key), std::move(member));
+            skipSpace();
+            if (at_ >= s_.size()) return setError("the text ends inside an object");
+            if (s_[at_] == ',') {
+                ++at_;
+                continue;
+            }
+            if (s_[at_] != '}') return setError("\",\" or \"}\" was expected");
+            ++at_;
+            out = JSONValue(std::move(members));
+            return true;
+        }
+    }
+
+    bool array(JSONValue& out, std::size_t depth) {
+        if (depth > maxDepth) return setError("it is nested too deeply");
+        ++at_;
+        JSONValue::Array elements;
+        skipSpace();
+        if (at_ < s_.size() && s_[at_] == ']') {
+            ++at_;
+            out = JSONValue(std::move(elements));
+            return true;
+        }
+        while (true) {
+            skipSpace();
+            JSONValue element;
+            if (!value(element, depth)) return false;
+            elements.push_back(std::move(element));
+            skipSpace();
+            if (at_ >= s_.size()) return setError("the text ends inside an array");
+            if (s_[at_] == ',') {
+                ++at_;
+                continue;
+            }
+            if (s_[at_] != ']') return setError("\",\" or \"]\" was expected");
+            ++at_;
+            out = JSONValue(std::move(elements));
+            return true;
+        }
+    }
+
+    static int hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool hex4(std::uint32_t& out) {
+        if (at_ + 4 > s_.size()) return setError("a \\u escape is cut short");
+        out = 0;
+        for (int k = 0; k < 4; ++k) {
+            int h = hex(s_[at_ + k]);
+            if (h < 0) return setError("a \\u escape has a character that is not hexadecimal");
+            out = (out << 4) | static_cast<std::uint32_t>(h);
+        }
+        at_ += 4;
+        return true;
+    }
+
+    static void appendUTF8(std::string& out, std::uint32_t cp) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    bool string(std::string& out) {
+        ++at_;  // the opening quote
+        while (true) {
+            // Copy a run of plain ASCII at once.
+            std::size_t run = at_;
+            while (run < s_.size()) {
+                unsigned char c = static_cast<unsigned char>(s_[run]);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+                ++run;
+            }
+            out.append(s_.substr(at_, run - at_));
+            at_ = run;
+            if (at_ >= s_.size()) return setError("the text ends inside a string");
+            unsigned char c = static_cast<unsigned char>(s_[at_]);
+            if (c == '"') {
+                ++at_;
+                return true;
+            }
+            if (c < 0x20) return setError("a string holds a control character");
+            if (c >= 0x80) {
+                std::size_t n = utf8SequenceLength(s_, at_);
+                if (n == 0) return setError("a string is not UTF-8");
+                out.append(s_.substr(at_, n));
+                at_ += n;
+                continue;
+            }
+            // A backslash.
+            if (++at_ >= s_.size()) return setError("the text ends inside an escape");
+            char e = s_[at_++];
+            switch (e) {
+                case '"': out.push_back('"'); break;
+                case '\\': out.push_back('\\'); break;
+                case '/': out.push_back('/'); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'u': {
+                    std::uint32_t cp;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) return setError("a low surrogate stands alone");
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        std::uint32_t low;
+                        if (s_.substr(at_, 2) != "\\u") return setError("a high surrogate stands alone");
+                        at_ += 2;
+                        if (!hex4(low)) return false;
+                        if (low < 0xDC00 || low > 0xDFFF) return setError("a high surrogate stands alone");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendUTF8(out, cp);
+                    break;
+                }
+                default: return setError("a string has an unknown escape");
+            }
+        }
+    }
+
+    bool number(JSONValue& out) {
+        std::size_t start = at_;
+        auto digit = [&](std::size_t i) { return i < s_.size() && s_[i] >= '0' && s_[i] <= '9'; };
+        std::size_t i = at_;
+        if (i < s_.size() && s_[i] == '-') ++i;
+        if (!digit(i)) return setError("unexpected text");
+        if (s_[i] == '0') {
+            ++i;
+        } else {
+            while (digit(i)) ++i;
+        }
+        bool negativeExponent = false;
+        if (i < s_.size() && s_[i] == '.') {
+            ++i;
+            if (!digit(i)) return setError("a number has no digits after its point");
+            while (digit(i)) ++i;
+        }
+        if (i < s_.size() && (s_[i] == 'e' || s_[i] == 'E')) {
+            ++i;
+            if (i < s_.size() && (s_[i] == '+' || s_[i] == '-')) negativeExponent = s_[i++] == '-';
+            if (!digit(i)) return setError("a number has no digits in its exponent");
+            while (digit(i)) ++i;
+        }
+        double d = 0;
+        auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + i, d);
+        if (ec == std::errc::result_out_of_range) {
+            // Too small to hold is zero; too large cannot be held at all.
+            if (!negativeExponent) return setError("a number is too large");
+            d = s_[start] == '-' ? -0.0 : 0.0;
+        } else if (ec != std::errc() || end != s_.data() + i) {
+            return setError("a number cannot be read");
+        }
+        at_ = i;
+        out = JSONValue(d);
+        return true;
+    }
+};
 
 // Returns false at the first broken sequence unless `lenient`, which writes U+FFFD for it.
 bool appendEscaped(std::string& out, std::string_view s, bool lenient) {
@@ -266,16 +464,7 @@ JSONValue JSONValue::object(std::initializer_list<std::pair<std::string, JSONVal
     return JSONValue(std::move(o));
 }
 
-std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view text) {
-    Builder builder;
-    bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
-                                        nlohmann::json::input_format_t::json, true);
-    if (!ok || !builder.result) {
-        if (builder.error.empty()) builder.error = "The text is not valid JSON.";
-        return std::unexpected(JSONError{builder.error});
-    }
-    return std::move(*builder.result);
-}
+std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view text) { return Reader(text).read(); }
 
 std::expected<std::string, JSONError> JSONValue::encoded() const {
     std::string out;

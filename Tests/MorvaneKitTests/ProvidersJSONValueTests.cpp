@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "MorvaneKit/Providers/JSONValue.h"
 
 using namespace morvane;
@@ -139,4 +142,72 @@ TEST(JSONValueCoding, IsStoredInOtherJSONAsItself) {
     EXPECT_TRUE(back["flag"]->isBool());
     nlohmann::ordered_json ordered = v;
     EXPECT_EQ(ordered.get<JSONValue>(), v);
+}
+
+namespace {
+
+// Random JSON built and written by the library, so the text is valid and varied.
+nlohmann::json randomJSON(std::mt19937& rng, int depth) {
+    std::uniform_int_distribution<int> kind(0, depth > 3 ? 4 : 6);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    static const std::vector<std::string> words{"", "a", "caf\xC3\xA9", "\xF0\x9F\x99\x82", "a/b", "q\"uote", "back\\slash",
+                                                "line\nbreak", "tab\t", "\x01", "\xE2\x80\xA8", "text"};
+    switch (kind(rng)) {
+        case 0: return nullptr;
+        case 1: return pick(2) == 0;
+        case 2: {
+            switch (pick(5)) {
+                case 0: return pick(2000) - 1000;
+                case 1: return std::ldexp(static_cast<double>(pick(1 << 20)) - (1 << 19), pick(80) - 40);
+                case 2: return static_cast<std::uint64_t>(rng()) << 32 | rng();
+                case 3: return -32601;
+                default: return 0.1 * pick(100);
+            }
+        }
+        case 3:
+        case 4: return words[pick(static_cast<int>(words.size()))];
+        case 5: {
+            auto a = nlohmann::json::array();
+            for (int n = pick(4); n > 0; --n) a.push_back(randomJSON(rng, depth + 1));
+            return a;
+        }
+        default: {
+            auto o = nlohmann::json::object();
+            for (int n = pick(4); n > 0; --n) o[words[pick(static_cast<int>(words.size()))]] = randomJSON(rng, depth + 1);
+            return o;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(JSONValueParse, AgreesWithTheLibraryReaderOnValidAndBrokenText) {
+    std::mt19937 rng(20261219);
+    const std::string noise = "{}[]\",:\\u0123456789eE.+- tfnrl\x80\xC3\xBF\x01\n";
+    std::vector<std::string> texts{
+        "1e400", "-1e400", "1e-400", "-0", "-", "1.", ".5", "1e", "1e+", "0x10", "+1", "00", "-01", "1.5e3", "18446744073709551616",
+        "\"\\ud83d\\ude42\"", "\"\\ud83d\"", "\"\\ude42\"", "\"\\ud83dx\"", "\"\\u00e9\"", "\"\\uZZZZ\"", "\"\\x\"", "\"\t\"",
+        "[1,2", "{\"a\" 1}", "{\"a\":1,}", "{,}", "[,1]", "\"\xED\xA0\x80\"", "\"\xC0\xAF\"", "\"\xF4\x90\x80\x80\"", " \r\n\t1 ",
+        "{\"a\":1,\"a\":2}", "truex", "nul", "[true,false,null]", "\xEF\xBB\xBF{}", "/* c */ 1", "1 // c",
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = randomJSON(rng, 0).dump();
+        texts.push_back(text);
+        // And a few broken copies: a byte taken out, put in, or changed.
+        for (int m = 0; m < 3 && !text.empty(); ++m) {
+            std::string broken = text;
+            std::size_t at = std::uniform_int_distribution<std::size_t>(0, broken.size() - 1)(rng);
+            char c = noise[std::uniform_int_distribution<std::size_t>(0, noise.size() - 1)(rng)];
+            if (m == 0) broken.erase(at, 1);
+            else if (m == 1) broken.insert(at, 1, c);
+            else broken[at] = c;
+            texts.push_back(broken);
+        }
+    }
+    for (const auto& text : texts) {
+        auto mine = JSONValue::parse(text);
+        auto theirs = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_EQ(mine.has_value(), !theirs.is_discarded()) << text << (mine ? "" : " / " + mine.error().message());
+        if (mine) ASSERT_EQ(*mine, theirs.get<JSONValue>()) << text;
+    }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,9 +27,14 @@ struct JsonDecodingError : std::runtime_error {
 namespace detail {
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 
 template <class T>
-using JsonValueType = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>,
+using JsonValueType = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*> ||
+                                             std::is_same_v<std::decay_t<T>, std::string_view>,
                                          std::string, std::decay_t<T>>;
 }  // namespace detail
 
@@ -73,6 +79,26 @@ std::optional<T> jsonDecode(const J& j) noexcept {
         auto inner = jsonDecode<typename T::value_type>(j);
         if (!inner) return std::nullopt;
         return T{std::move(*inner)};
+    } else if constexpr (detail::IsVector<T>::value) {
+        // Strict: one unreadable element makes the whole list unreadable (see decodeLenientList).
+        if (!j.is_array()) return std::nullopt;
+        T out;
+        out.reserve(j.size());
+        for (const auto& element : j) {
+            auto v = jsonDecode<typename T::value_type>(element);
+            if (!v) return std::nullopt;
+            out.push_back(std::move(*v));
+        }
+        return out;
+    } else if constexpr (detail::IsStringMap<T>::value) {
+        if (!j.is_object()) return std::nullopt;
+        T out;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto v = jsonDecode<typename T::mapped_type>(it.value());
+            if (!v) return std::nullopt;
+            out.emplace(it.key(), std::move(*v));
+        }
+        return out;
     } else {
         try {
             return j.template get<T>();
@@ -179,6 +205,23 @@ std::string encodeJsonPretty(const Json& j);
 std::string encodeJsonPretty(const OrderedJson& j);
 
 }  // namespace morvane
+
+// An absent optional codes as null, and null decodes to an absent optional.
+namespace nlohmann {
+template <class T>
+struct adl_serializer<std::optional<T>> {
+    template <class BasicJson>
+    static void to_json(BasicJson& j, const std::optional<T>& value) {
+        if (value) j = *value;
+        else j = nullptr;
+    }
+    template <class BasicJson>
+    static void from_json(const BasicJson& j, std::optional<T>& value) {
+        if (j.is_null()) value.reset();
+        else value = j.template get<T>();
+    }
+};
+}  // namespace nlohmann
 
 // Dates code as the platform's default: seconds since the reference date, as a number.
 namespace nlohmann {

@@ -224,6 +224,18 @@ private:
     std::optional<V> read_;
 };
 
+class UpdateObservation final : public ChangeObservation {
+public:
+    explicit UpdateObservation(std::function<void()> update) : update_(std::move(update)) {}
+
+protected:
+    void readTracked() override { update_(); }
+    void deliver() override {}
+
+private:
+    std::function<void()> update_;
+};
+
 }  // namespace detail
 
 // Refers to a running observation; dropping it leaves the observation running.
@@ -278,6 +290,15 @@ ObservationHandle observeChanges(Of&& of, Apply&& apply) {
     static_assert(std::equality_comparable<V>, "observeChanges needs a value that can be compared");
     auto observation = std::make_shared<detail::ChangeObservationOf<V, std::decay_t<Of>, std::decay_t<Apply>>>(
         std::forward<Of>(of), std::forward<Apply>(apply));
+    observation->step();
+    return ObservationHandle{observation};
+}
+
+// Runs `update` at once under tracking, and again on a later main-loop turn whenever something
+// it read changes: the shape of a view that rebuilds from state with no value to compare.
+//     ObservationToken redraw_ = observeUpdates([this] { label_.set_text(state_.title()); });
+inline ObservationHandle observeUpdates(std::function<void()> update) {
+    auto observation = std::make_shared<detail::UpdateObservation>(std::move(update));
     observation->step();
     return ObservationHandle{observation};
 }

@@ -79,6 +79,23 @@ TEST(FoundationJson, LenientListSkipsBrokenElements) {
     EXPECT_EQ(decodeLenientList<int>(Json::array({1, "2", 3.5, 4})), (std::vector<int>{1, 4}));
 }
 
+TEST(FoundationJson, NestedListsMapsAndOptionals) {
+    Json j = parseJson(R"({"ok": [1, 2], "mixed": [1, "2"], "map": {"a": true, "b": false}, "badMap": {"a": 1}, "n": null})").value();
+    EXPECT_EQ(jsonOptional<std::vector<int>>(j, "ok"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(jsonOptional<std::vector<int>>(j, "mixed"), std::nullopt);  // strict, unlike decodeLenientList
+    EXPECT_EQ(jsonValue(j, "map", std::map<std::string, bool>{}), (std::map<std::string, bool>{{"a", true}, {"b", false}}));
+    EXPECT_TRUE(jsonValue(j, "badMap", std::map<std::string, bool>{}).empty());
+    EXPECT_EQ(jsonValue(j, "n", std::optional<int>(3)), std::nullopt);  // null is a present, empty optional
+    EXPECT_EQ(jsonValue(j, "missing", std::optional<int>(3)), 3);
+    EXPECT_EQ(jsonValue(j, "missing", std::string_view("view")), "view");
+
+    Json coded = {{"none", std::optional<int>{}}, {"some", std::optional<int>(2)}};
+    EXPECT_TRUE(coded["none"].is_null());
+    EXPECT_EQ(coded["some"], 2);
+    EXPECT_EQ(coded["none"].get<std::optional<int>>(), std::nullopt);
+    EXPECT_EQ(coded["some"].get<std::optional<int>>(), 2);
+}
+
 TEST(FoundationJson, RecordsRoundTrip) {
     Bookmark b{UUID::random(), "Ünïcode \"title\"", std::nullopt, 3, true, dateFromReferenceSeconds(700000000.25)};
     Json j = b;

@@ -236,3 +236,22 @@ TEST(FoundationObserveChanges, ApplyMayChangeWhatItObserves) {
     drainMainContext();
     EXPECT_EQ(applied, (std::vector<int>{0, 1, 2, 3}));
 }
+
+TEST(FoundationObserveChanges, UpdatesRerunWhateverTheyRead) {
+    Counter c;
+    std::vector<std::string> shown;
+    {
+        ObservationToken token = observeUpdates([&] { shown.push_back(c.name() + std::to_string(c.a())); });
+        EXPECT_EQ(shown, std::vector<std::string>{"start0"});
+        c.name = "x";
+        c.a = 1;
+        drainMainContext();
+        EXPECT_EQ(shown, (std::vector<std::string>{"start0", "x1"}));
+        c.list.notify();  // not read
+        drainMainContext();
+        EXPECT_EQ(shown.size(), 2u);
+    }
+    c.a = 2;
+    drainMainContext();
+    EXPECT_EQ(shown.size(), 2u);
+}

@@ -6,7 +6,7 @@
 
 #include <gio/gio.h>
 
-#include "MorvaneKit/Providers/KeyText.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
 
@@ -29,7 +29,7 @@ ClaudeError ClaudeError::http(int status, std::string_view body) {
     ClaudeError e;
     e.kind = Kind::http;
     e.status = status;
-    e.body = std::string(KeyText::prefix(body, 400));
+    e.body = Text::graphemePrefix(body, 400);
     return e;
 }
 
@@ -147,7 +147,7 @@ bool ClaudeError::isTransient() const {
 }
 
 std::string ClaudeError::hidingSecret(std::string text, std::string_view secret) {
-    auto key = KeyText::trimmed(secret);
+    std::string key = Text::trimmingWhitespaceAndNewlines(secret);
     if (key.size() < 4) return text;
     static constexpr std::string_view hidden = "[key hidden]";
     replaceAll(text, key, hidden);

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "MorvaneKit/Providers/KeyText.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
 
@@ -54,7 +54,8 @@ std::string word(std::string_view piece) {
 }  // namespace
 
 std::string MobileGatewayModels::label(std::string_view model) {
-    auto id = KeyText::trimmed(model);
+    std::string trimmedID = Text::trimmingWhitespaceAndNewlines(model);
+    std::string_view id = trimmedID;
     if (auto slash = id.rfind('/'); slash != std::string_view::npos && slash + 1 < id.size()) id = id.substr(slash + 1);
     std::vector<std::string_view> pieces;
     std::size_t start = 0;

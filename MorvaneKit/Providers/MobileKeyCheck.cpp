@@ -1,6 +1,6 @@
 #include "MorvaneKit/Providers/MobileKeyCheck.h"
 
-#include "MorvaneKit/Providers/KeyText.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
 
@@ -21,8 +21,8 @@ MobileKeyCheck MobileKeyCheck::ready(std::optional<std::string> note) {
 MobileKeyCheck MobileKeyCheck::empty() { return {}; }
 
 MobileKeyCheck MobileKeyCheck::check(std::string_view text, std::string_view provider) {
-    auto key = KeyText::trimmed(text);
-    if (KeyText::characterCount(key) < 8) return empty();
+    auto key = Text::trimmingWhitespaceAndNewlines(text);
+    if (Text::graphemeCount(key) < 8) return empty();
     if (provider != "mimo") return ready();
     if (key.starts_with(mimoTokenPlanPrefix))
         return wrongKind("This is a Token Plan key",

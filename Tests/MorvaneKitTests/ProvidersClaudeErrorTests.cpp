@@ -20,6 +20,10 @@ TEST(ClaudeError, HTTPFailuresKeepTheFormTheStopCardParses) {
     std::string expected = "API error 400: ";
     for (int i = 0; i < 400; ++i) expected += "é";
     EXPECT_EQ(text, expected);
+    // Characters as the user sees them: a letter with a combining accent is one.
+    std::string combined;
+    for (int i = 0; i < 401; ++i) combined += "e\u0301";
+    EXPECT_EQ(ClaudeError::http(400, combined).body, combined.substr(0, 400 * 3));
 }
 
 TEST(ClaudeError, TransportFailuresUseTheWordsTheStopCardLooksFor) {

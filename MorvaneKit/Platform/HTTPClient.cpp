@@ -182,7 +182,8 @@ Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::sendRequest(GObject
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
         GBytes* body = g_bytes_new(request.body.data(), request.body.size());
-        std::string type = request.contentType.empty() ? "application/octet-stream" : request.contentType;
+        std::string type = !request.contentType.empty() ? request.contentType
+                                                        : request.headers.get("Content-Type").value_or("application/octet-stream");
         soup_message_set_request_body_from_bytes(message.get(), type.c_str(), body);
         g_bytes_unref(body);
     }

@@ -50,7 +50,7 @@ public:
     std::string url;
     HTTPHeaders headers;
     std::string body;
-    std::string contentType;  // sent with a body; "application/octet-stream" when empty
+    std::string contentType;  // sent with a body; else a Content-Type header's, else "application/octet-stream"
     bool followRedirects = true;
 };
 

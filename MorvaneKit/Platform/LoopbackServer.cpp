@@ -143,10 +143,26 @@ void serve(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gp
 }  // namespace
 
 std::expected<std::unique_ptr<LoopbackServer>, PlatformError> LoopbackServer::start(std::uint16_t port) {
+    return listen(port, nullptr);
+}
+
+std::expected<std::unique_ptr<LoopbackServer>, PlatformError> LoopbackServer::startTLS(GTlsCertificate* certificate,
+                                                                                   std::uint16_t port) {
+    if (!certificate)
+        return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput, "A TLS server needs a certificate."));
+    return listen(port, certificate);
+}
+
+std::expected<std::unique_ptr<LoopbackServer>, PlatformError> LoopbackServer::listen(std::uint16_t port,
+                                                                                 GTlsCertificate* certificate) {
     std::unique_ptr<LoopbackServer> server(new LoopbackServer());
-    server->server_ = GObjectRef<SoupServer>::adopt(soup_server_new("server-header", "Morvane", nullptr));
+    server->tls_ = certificate != nullptr;
+    server->server_ = GObjectRef<SoupServer>::adopt(
+        certificate ? soup_server_new("server-header", "Morvane", "tls-certificate", certificate, nullptr)
+                    : soup_server_new("server-header", "Morvane", nullptr));
     GError* error = nullptr;
-    if (!soup_server_listen_local(server->server_.get(), port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    int options = SOUP_SERVER_LISTEN_IPV4_ONLY | (certificate ? SOUP_SERVER_LISTEN_HTTPS : 0);
+    if (!soup_server_listen_local(server->server_.get(), port, SoupServerListenOptions(options), &error)) {
         PlatformError failure = PlatformError::fromGError(error);
         failure.message = fmt::format("Could not listen on 127.0.0.1:{}: {}", port, failure.message);
         return std::unexpected(failure);
@@ -161,7 +177,9 @@ LoopbackServer::~LoopbackServer() {
     if (server_) soup_server_disconnect(server_.get());
 }
 
-std::string LoopbackServer::baseURL() const { return fmt::format("http://127.0.0.1:{}", port_); }
+std::string LoopbackServer::baseURL() const {
+    return fmt::format("{}://127.0.0.1:{}", tls_ ? "https" : "http", port_);
+}
 
 void LoopbackServer::handle(const std::string& path, Handler handler) {
     soup_server_add_handler(server_.get(), path == "/" ? nullptr : path.c_str(), serve,

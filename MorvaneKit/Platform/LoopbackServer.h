@@ -60,12 +60,15 @@ public:
 
     // Listens on `port`, or on a free one when it is 0.
     static std::expected<std::unique_ptr<LoopbackServer>, PlatformError> start(std::uint16_t port = 0);
+    // The same over TLS with `certificate` (which must hold its private key).
+    static std::expected<std::unique_ptr<LoopbackServer>, PlatformError> startTLS(GTlsCertificate* certificate,
+                                                                               std::uint16_t port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     std::uint16_t port() const { return port_; }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" ("https://" over TLS)
     std::string baseURL() const;
     std::string url(std::string_view path) const { return baseURL() + std::string(path); }
 
@@ -75,8 +78,11 @@ public:
 
 private:
     LoopbackServer() = default;
+    static std::expected<std::unique_ptr<LoopbackServer>, PlatformError> listen(std::uint16_t port,
+                                                                             GTlsCertificate* certificate);
     GObjectRef<SoupServer> server_;
     std::uint16_t port_ = 0;
+    bool tls_ = false;
 };
 
 }  // namespace morvane

@@ -363,6 +363,35 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A spawned task owned by an object: cancelled when the object lets go of it (destroyed,
+// reassigned or reset). The task must not touch its owner once cancelled.
+class ScopedTask {
+public:
+    ScopedTask() = default;
+    ScopedTask(TaskHandle handle) : handle_(std::move(handle)) {}
+    ScopedTask(ScopedTask&& other) noexcept : handle_(std::exchange(other.handle_, TaskHandle())) {}
+    ScopedTask& operator=(ScopedTask&& other) noexcept {
+        if (this != &other) {
+            handle_.cancel();
+            handle_ = std::exchange(other.handle_, TaskHandle());
+        }
+        return *this;
+    }
+    ScopedTask(const ScopedTask&) = delete;
+    ScopedTask& operator=(const ScopedTask&) = delete;
+    ~ScopedTask() { handle_.cancel(); }
+
+    void reset() {
+        handle_.cancel();
+        handle_ = TaskHandle();
+    }
+    const TaskHandle& handle() const { return handle_; }
+    bool isRunning() const { return handle_.isValid() && !handle_.isFinished(); }
+
+private:
+    TaskHandle handle_;
+};
+
 namespace detail {
 
 // A fire-and-forget coroutine that destroys itself when done; the root of a spawned task.

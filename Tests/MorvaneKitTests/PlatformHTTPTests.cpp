@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -216,7 +218,9 @@ TEST_F(PlatformHTTP, AServerThatDropsTheConnectionEndsTheRead) {
     // Chunked: what arrived is delivered and the read ends (see HTTPResponse on telling a cut).
     auto chunked = runTask(readAll(&client, server->url("/broken")));
     ASSERT_TRUE(chunked.has_value());
-    if (chunked->has_value()) EXPECT_EQ(**chunked, "data: partial\n\n");
+    if (chunked->has_value()) {
+        EXPECT_EQ(**chunked, "data: partial\n\n");
+    }
 }
 
 TEST_F(PlatformHTTP, ADeadlineAbortsASlowServer) {
@@ -256,6 +260,54 @@ TEST(PlatformLoopbackServer, ListensOnTheLoopbackAddressOnAFreeOrChosenPort) {
     EXPECT_EQ((*again)->port(), port);
 }
 
-TEST(PlatformHTTPClient, HasATLSBackend) {
-    EXPECT_TRUE(g_tls_backend_supports_tls(g_tls_backend_get_default()));
+namespace {
+// A self-signed certificate for 127.0.0.1 with its key, made for this test only.
+constexpr const char* loopbackCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUEGkhOry+XfNKXX6MLXfm4AxoMYcwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxOTA0MzIzNVoYDzIxMjYxMTI1
+MDQzMjM1WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAASwJbZ1PFG0meLXJ7Ii5LGkQ9HRXQq+jLhsLeU0OGOBOYDTTPYs3bHE
+uKZlYLs73Vaiea6dFxOKS2BT8ID0Ajmco2QwYjAdBgNVHQ4EFgQUfBpFPtajiH4Z
+e8M0MNPogshHhYMwHwYDVR0jBBgwFoAUfBpFPtajiH4Ze8M0MNPogshHhYMwDwYD
+VR0RBAgwBocEfwAAATAPBgNVHRMBAf8EBTADAQH/MAoGCCqGSM49BAMCA0cAMEQC
+IC6kV3OYvzLhOeHatwNEF44gbRHab7gXC2Fiw+LhwTfpAiByWIHMYGbpAr4Gwn9l
+MBB0mcQPT8m26voId7qGP8ET2g==
+-----END CERTIFICATE-----
+-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgo6xDtbWCts8jygW8
+ybKmBvXuJoW8xPuKcbzq2f/YEQ6hRANCAASwJbZ1PFG0meLXJ7Ii5LGkQ9HRXQq+
+jLhsLeU0OGOBOYDTTPYs3bHEuKZlYLs73Vaiea6dFxOKS2BT8ID0Ajmc
+-----END PRIVATE KEY-----
+)";
+}  // namespace
+
+TEST(PlatformHTTPClient, SpeaksTLSAndRefusesAnUntrustedCertificate) {
+    ASSERT_TRUE(g_tls_backend_supports_tls(g_tls_backend_get_default()));
+    GError* error = nullptr;
+    auto certificate = GObjectRef<GTlsCertificate>::adopt(g_tls_certificate_new_from_pem(loopbackCertificate, -1, &error));
+    ASSERT_TRUE(certificate) << (error ? error->message : "");
+    auto server = LoopbackServer::startTLS(certificate.get());
+    ASSERT_TRUE(server.has_value()) << server.error().message;
+    (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, "secure"); });
+    EXPECT_EQ((*server)->baseURL().rfind("https://127.0.0.1:", 0), 0u);
+
+    HTTPClient untrusting;
+    auto refused = runTask(fetchFrom(&untrusting, HTTPRequest::get((*server)->url("/")), 64));
+    ASSERT_TRUE(refused && !refused->has_value());
+    EXPECT_EQ(refused->error().code, PlatformError::Code::http);
+
+    // Trusting exactly this certificate, the handshake completes.
+    char path[] = "/tmp/morvane-anchor-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, loopbackCertificate, strlen(loopbackCertificate)), static_cast<ssize_t>(strlen(loopbackCertificate)));
+    close(fd);
+    auto anchors = GObjectRef<GTlsDatabase>::adopt(g_tls_file_database_new(path, &error));
+    ASSERT_TRUE(anchors) << (error ? error->message : "");
+    HTTPClient trusting;
+    g_object_set(trusting.session(), "tls-database", anchors.get(), nullptr);
+    auto fetched = runTask(fetchFrom(&trusting, HTTPRequest::get((*server)->url("/")), 64));
+    ASSERT_TRUE(fetched && fetched->has_value()) << (fetched ? fetched->error().message : "timed out");
+    EXPECT_EQ((*fetched)->body, "secure");
+    unlink(path);
 }

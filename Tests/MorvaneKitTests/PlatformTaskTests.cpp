@@ -131,6 +131,19 @@ TEST(PlatformTask, SpawnKeepsACapturingCallableAliveWhileItsTaskRuns) {
     EXPECT_EQ(out, "kept alive");
 }
 
+TEST(PlatformTask, AScopedTaskIsCancelledWithItsOwner) {
+    std::optional<std::expected<std::string, PlatformError>> first, second;
+    ScopedTask owned = spawn(sleepThen(1h, "never"), [&](auto r) { first = r; });
+    owned = spawn(sleepThen(1h, "never either"), [&](auto r) { second = r; });  // lets go of the first
+    EXPECT_TRUE(owned.isRunning());
+    ASSERT_TRUE(runUntil([&] { return first.has_value(); }));
+    EXPECT_TRUE(!first->has_value() && first->error().isCancelled());
+    EXPECT_FALSE(second.has_value());
+    { ScopedTask gone = std::move(owned); }
+    ASSERT_TRUE(runUntil([&] { return second.has_value(); }));
+    EXPECT_TRUE(!second->has_value() && second->error().isCancelled());
+}
+
 // ResumeOnce
 
 namespace {

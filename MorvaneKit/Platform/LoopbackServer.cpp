@@ -94,8 +94,18 @@ bool LoopbackResponder::isClosed() const {
 
 namespace {
 
+}  // namespace
+
+// The responses still open, so that stopping the server can close them first.
+struct LoopbackServer::Open {
+    std::vector<std::weak_ptr<LoopbackResponder::State>> states;
+};
+
+namespace {
+
 struct Route {
     LoopbackServer::Handler handler;
+    std::shared_ptr<LoopbackServer::Open> open;
 };
 
 LoopbackRequest requestOf(SoupServerMessage* message) {
@@ -128,10 +138,14 @@ void serve(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gp
         [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<LoopbackResponder::State>*>(data); },
         GConnectFlags(0));
 
+    auto* route = static_cast<Route*>(data);
+    std::erase_if(route->open->states, [](const auto& weak) { return weak.expired(); });
+    route->open->states.push_back(state);
+
     LoopbackRequest request = requestOf(message);
     LoopbackResponder responder(state);
     try {
-        static_cast<Route*>(data)->handler(request, responder);
+        route->handler(request, responder);
     } catch (const std::exception& e) {
         g_warning("A loopback handler failed: %s", e.what());
         responder.send(500, "The handler failed.");
@@ -156,6 +170,7 @@ std::expected<std::unique_ptr<LoopbackServer>, PlatformError> LoopbackServer::st
 std::expected<std::unique_ptr<LoopbackServer>, PlatformError> LoopbackServer::listen(std::uint16_t port,
                                                                                  GTlsCertificate* certificate) {
     std::unique_ptr<LoopbackServer> server(new LoopbackServer());
+    server->open_ = std::make_shared<Open>();
     server->tls_ = certificate != nullptr;
     server->server_ = GObjectRef<SoupServer>::adopt(
         certificate ? soup_server_new("server-header", "Morvane", "tls-certificate", certificate, nullptr)
@@ -174,6 +189,8 @@ std::expected<std::unique_ptr<LoopbackServer>, PlatformError> LoopbackServer::li
 }
 
 LoopbackServer::~LoopbackServer() {
+    for (auto& weak : open_->states)
+        if (auto state = weak.lock()) state->done = true;
     if (server_) soup_server_disconnect(server_.get());
 }
 
@@ -183,7 +200,7 @@ std::string LoopbackServer::baseURL() const {
 
 void LoopbackServer::handle(const std::string& path, Handler handler) {
     soup_server_add_handler(server_.get(), path == "/" ? nullptr : path.c_str(), serve,
-                            new Route{std::move(handler)}, [](gpointer data) { delete static_cast<Route*>(data); });
+                            new Route{std::move(handler), open_}, [](gpointer data) { delete static_cast<Route*>(data); });
 }
 
 }  // namespace morvane

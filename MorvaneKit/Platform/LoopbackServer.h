@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <libsoup/soup.h>
 
@@ -76,10 +77,13 @@ public:
     // registered path wins, and "/" catches the rest.
     void handle(const std::string& path, Handler handler);
 
+    struct Open;  // shared with the request handlers
+
 private:
     LoopbackServer() = default;
     static std::expected<std::unique_ptr<LoopbackServer>, PlatformError> listen(std::uint16_t port,
                                                                              GTlsCertificate* certificate);
+    std::shared_ptr<Open> open_;
     GObjectRef<SoupServer> server_;
     std::uint16_t port_ = 0;
     bool tls_ = false;

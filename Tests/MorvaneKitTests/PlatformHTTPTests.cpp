@@ -311,3 +311,24 @@ TEST(PlatformHTTPClient, SpeaksTLSAndRefusesAnUntrustedCertificate) {
     EXPECT_EQ((*fetched)->body, "secure");
     unlink(path);
 }
+
+TEST(PlatformLoopbackServer, AResponderOutlivingItsServerDoesNothing) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server.has_value());
+    std::optional<LoopbackResponder> kept;
+    (*server)->handle("/", [&](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.beginStream(200);
+        responder.write("data: 1\n\n");
+        kept.emplace(responder);
+    });
+    HTTPClient client;
+    std::string url = (*server)->url("/");
+    TaskHandle reader = spawn(fetchFrom(&client, HTTPRequest::get(url), 1024));
+    ASSERT_TRUE(runUntil([&] { return kept.has_value(); }));
+    server->reset();
+    EXPECT_TRUE(runUntil([&] { return reader.isFinished(); }));
+    EXPECT_TRUE(kept->isClosed());
+    kept->write("data: late\n\n");
+    kept->finish();
+    kept->abort();
+}

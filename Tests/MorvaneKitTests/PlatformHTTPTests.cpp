@@ -223,6 +223,18 @@ TEST_F(PlatformHTTP, AServerThatDropsTheConnectionEndsTheRead) {
     }
 }
 
+TEST_F(PlatformHTTP, ARequestOutlivesTheClientThatSentIt) {
+    auto shortLived = std::make_unique<HTTPClient>();
+    std::optional<std::expected<HTTPResult, PlatformError>> result;
+    TaskHandle handle = spawn(shortLived->fetch(HTTPRequest::get(server->url("/silent")), 64), [&](auto r) { result = r; });
+    ASSERT_TRUE(runUntil([&] { return stream.has_value(); }));
+    shortLived.reset();
+    stream->send(200, "still here");
+    ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }));
+    ASSERT_TRUE(result && result->has_value());
+    EXPECT_EQ((*result)->body, "still here");
+}
+
 TEST_F(PlatformHTTP, ADeadlineAbortsASlowServer) {
     auto result = runTask(withDeadline(50ms, "Asking the model", fetchFrom(&client, HTTPRequest::get(server->url("/silent")), 1024)));
     ASSERT_TRUE(result.has_value());

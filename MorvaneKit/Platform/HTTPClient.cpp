@@ -148,10 +148,37 @@ Task<std::expected<std::string, PlatformError>> HTTPResponse::readAll(std::size_
     return readWhole(transfer_, limit);
 }
 
+namespace {
+
+// The proxy comes from the usual environment variables. GIO's default resolver may be
+// libproxy, which crashes when several requests resolve at once.
+GProxyResolver* environmentProxyResolver() {
+    auto env = [](const char* lower, const char* upper) -> const char* {
+        const char* v = g_getenv(lower);
+        if (!v || !*v) v = g_getenv(upper);
+        return v && *v ? v : nullptr;
+    };
+    const char* all = env("all_proxy", "ALL_PROXY");
+    const char* http = env("http_proxy", "HTTP_PROXY");
+    const char* https = env("https_proxy", "HTTPS_PROXY");
+    if (!all && !http && !https) return nullptr;
+    gchar** ignored = nullptr;
+    if (const char* no = env("no_proxy", "NO_PROXY")) ignored = g_strsplit(no, ",", -1);
+    GProxyResolver* resolver = g_simple_proxy_resolver_new(all, ignored);
+    if (http) g_simple_proxy_resolver_set_uri_proxy(G_SIMPLE_PROXY_RESOLVER(resolver), "http", http);
+    if (https) g_simple_proxy_resolver_set_uri_proxy(G_SIMPLE_PROXY_RESOLVER(resolver), "https", https);
+    g_strfreev(ignored);
+    return resolver;
+}
+
+}  // namespace
+
 HTTPClient::HTTPClient(Options options) {
+    GProxyResolver* proxy = environmentProxyResolver();
     session_ = GObjectRef<SoupSession>::adopt(soup_session_new_with_options(
         "user-agent", options.userAgent.c_str(), "timeout", static_cast<guint>(options.ioTimeout.count()),
-        "idle-timeout", 60u, nullptr));
+        "idle-timeout", 60u, "proxy-resolver", proxy, nullptr));
+    if (proxy) g_object_unref(proxy);
 }
 
 Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::send(HTTPRequest request) {

@@ -108,7 +108,8 @@ TEST(CommandBarView, TypingShowsTheRowsInOrder) {
     bar.browser.signal.emit();
     EXPECT_EQ(bar.overlay->panel().get_name(), "mac-command-bar");
     EXPECT_EQ(bar.overlay->panel().field().get_name(), "mac-command-field");
-    EXPECT_TRUE(bar.overlay->panel().rowWidgets().size() == 1u);  // the tab, with an empty field
+    // The tab, with an empty field, once the change has been drawn.
+    EXPECT_TRUE(test::runUntil([&] { return bar.overlay->panel().rowWidgets().size() == 1u; }, 5s));
     bar.overlay->panel().field().set_text("weather");
     ASSERT_TRUE(test::runUntil([&] { return bar.overlay->model().completions().size() == 9; }, 5s));
     test::runUntil([] { return false; }, 100ms);

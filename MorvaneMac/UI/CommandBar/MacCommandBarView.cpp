@@ -286,11 +286,23 @@ MacCommandBarOverlay::MacCommandBarOverlay(MacCommandBarHost& browser, MacComman
     panel_ = std::make_unique<MacCommandBarView>(*model_, chip ? chip(MacModelChip::Style::footer) : nullptr);
     add_overlay(*panel_);
     signal_get_child_position().connect(sigc::mem_fun(*this, &MacCommandBarOverlay::placePanel), false);
-    // Tabs and the search choice feed the rows while the bar is open.
-    hostChanged_ = browser.changed().connect([this] { model_->changed().emit(); });
+    // Tabs and the search choice feed the rows while the bar is open; redrawn on the next turn
+    // of the main loop, never from inside the row whose click changed them.
+    hostChanged_ = browser.changed().connect([this] {
+        if (redraw_.connected()) return;
+        redraw_ = Glib::signal_idle().connect(
+            [this] {
+                model_->changed().emit();
+                return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
+    });
 }
 
-MacCommandBarOverlay::~MacCommandBarOverlay() { hostChanged_.disconnect(); }
+MacCommandBarOverlay::~MacCommandBarOverlay() {
+    hostChanged_.disconnect();
+    redraw_.disconnect();
+}
 
 bool MacCommandBarOverlay::placePanel(Gtk::Widget* widget, Gdk::Rectangle& allocation) {
     if (widget != panel_.get()) return false;

@@ -82,6 +82,7 @@ private:
     std::unique_ptr<MacCommandBarBackdrop> backdrop_;
     std::unique_ptr<MacCommandBarView> panel_;
     sigc::connection hostChanged_;
+    sigc::connection redraw_;
 };
 
 // Loads the command bar's and new tab page's look once per display.

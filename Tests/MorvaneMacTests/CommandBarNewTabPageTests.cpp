@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
@@ -170,4 +172,24 @@ TEST(CommandBarModelChip, TitleDotAndMenu) {
         EXPECT_EQ(MacModelChip::anthropic(f), id == ProviderID::anthropic);
         EXPECT_EQ(MacModelChip::picks(f), !ProviderCatalog::preset(id).isGateway());
     }
+}
+
+TEST(CommandBarNewTabPage, LooksRight) {
+    Page p;
+    p.type("plan my weekend in lisbon");
+    test::runUntil([] { return false; }, 100ms);
+    const int w = p.window.get_width(), h = p.window.get_height();
+    GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(p.window.gobj()));
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), w, h);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(p.window.gobj()));
+    ASSERT_TRUE(node && renderer);
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(w), static_cast<float>(h));
+    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    gdk_texture_save_to_png(texture, MORVANE_ARTIFACTS_DIR "/new-tab-page.png");
+    g_object_unref(texture);
+    gsk_render_node_unref(node);
+    g_object_unref(paintable);
 }

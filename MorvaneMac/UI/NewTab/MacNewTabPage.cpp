@@ -43,7 +43,6 @@ MacNewTabPage::MacNewTabPage(MacCommandBarHost& browser, std::vector<RGBA> theme
     add_overlay(scroller_);
 
     column_.set_halign(Gtk::Align::CENTER);
-    column_.set_size_request(std::min(560, 560), -1);
     column_.set_margin_start(24);
     column_.set_margin_end(24);
     column_.set_vexpand(true);
@@ -176,6 +175,12 @@ MacNewTabPage::MacNewTabPage(MacCommandBarHost& browser, std::vector<RGBA> theme
         });
     });
     update();
+}
+
+void MacNewTabPage::Column::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
+                                          int& minimumBaseline, int& naturalBaseline) const {
+    Gtk::Box::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+    if (orientation == Gtk::Orientation::HORIZONTAL) natural = std::max(minimum, 560);
 }
 
 MacNewTabPage::~MacNewTabPage() { focusIdle_.disconnect(); }

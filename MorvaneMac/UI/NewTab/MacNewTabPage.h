@@ -33,6 +33,16 @@ public:
     Gtk::Button& modeButton(MacNewTab::Mode mode) { return *modeButtons_.at(static_cast<std::size_t>(mode)); }
 
 private:
+    // A column that asks for 560 points across and takes less when the page is narrower.
+    class Column : public Gtk::Box {
+    public:
+        Column() : Gtk::Box(Gtk::Orientation::VERTICAL) {}
+
+    protected:
+        void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                           int& naturalBaseline) const override;
+    };
+
     void update();
     void drawBackdrop(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
 
@@ -44,7 +54,7 @@ private:
 
     Gtk::DrawingArea backdrop_;
     Gtk::ScrolledWindow scroller_;
-    Gtk::Box column_{Gtk::Orientation::VERTICAL};
+    Column column_;
     Gtk::DrawingArea orb_;
     Gtk::Label title_;
     Gtk::Label date_;

@@ -5,8 +5,12 @@
 #include <glib-unix.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Mac/MacLibrary.h"
+#include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneMac/App/MacDataFolder.h"
+#include "MorvaneMac/App/MacPlaceholderRootView.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {
 
@@ -17,12 +21,13 @@ MacAppDelegate::~MacAppDelegate() = default;
 int MacAppDelegate::run(int argc, char** argv) {
     // Non-unique: every launch is its own browser, so test instances never meet.
     app_ = Gtk::Application::create("app.morvane.Morvane", Gio::Application::Flags::NON_UNIQUE);
+    app_->signal_startup().connect([this] { installMenu(); });
     app_->signal_activate().connect([this] {
         if (!launched_) applicationDidFinishLaunching();
         else showWindow();
     });
     app_->signal_shutdown().connect([this] { applicationWillTerminate(); });
-    // A polite kill ends the run the way Quit does, so the state is written.
+    // A polite kill ends the run the way Quit does, so the tab list is written.
     g_unix_signal_add(SIGTERM, [](gpointer data) -> gboolean {
         static_cast<Gtk::Application*>(data)->quit();
         return G_SOURCE_REMOVE;
@@ -32,13 +37,32 @@ int MacAppDelegate::run(int argc, char** argv) {
 
 void MacAppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
-    dataFolder_ = MacDataFolder::resolve(defaults_);
+    browser_ = MacBrowser::create(MacDataFolder::resolve(defaults_));
+
+    auto engine = defaults_.string("morvane.searchEngine").and_then([](const std::string& raw) { return mobileSearchEngineFromRaw(raw); });
+    browser_->setSearch(MobileSearch(engine.value_or(MobileSearchEngine::google)));
+
+    if (auto url = defaults_.string("MorvaneOpenURL")) browser_->open(*url, std::nullopt, true);
+    if (defaults_.boolean("MorvaneShowAgent")) state_.setShowAgent(true);
+    if (defaults_.string("MorvaneCommandBar")) browser_->setCommandBar(MacCommandBar::Mode::newTab);
+    if (auto raw = defaults_.string("MorvaneShowSettings")) {
+        browser_->settingsChrome().setSection(mobilePadSettingsSectionFromRaw(*raw).value_or(MobilePadSettingsSection::general));
+        browser_->openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
+    }
+    if (auto raw = defaults_.string("MorvaneShowLibrary")) {
+        browser_->library().setRequestedTab(MacLibrary::tabMatchingIgnoringCase(*raw));
+        browser_->library().setVisible(true);
+    }
     // Closing the window only hides it; the application keeps running until Quit.
     app_->hold();
     showWindow();
+    if (auto selected = browser_->tabs().selected())
+        if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
 }
 
-void MacAppDelegate::applicationWillTerminate() {}
+void MacAppDelegate::applicationWillTerminate() {
+    if (browser_) browser_->saveNow();
+}
 
 void MacAppDelegate::showWindow() {
     if (window_) {
@@ -49,35 +73,20 @@ void MacAppDelegate::showWindow() {
     window_->set_title("Morvane");
     window_->set_default_size(1280, 820);
     window_->set_hide_on_close(true);
+    window_->set_show_menubar(true);
     window_->set_name("morvane-main-window");
-
-    auto* root = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
-    auto* sidebar = Gtk::make_managed<Gtk::ListBox>();
-    sidebar->set_name("pad-sidebar");
-    sidebar->set_size_request(268, -1);
-    root->append(*sidebar);
-
-    webView_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
-    auto* page = Glib::wrap(GTK_WIDGET(webView_));
-    page->set_hexpand(true);
-    page->set_vexpand(true);
-    root->append(*page);
-    window_->set_child(*root);
-
+    root_ = Gtk::make_managed<MacPlaceholderRootView>(browser_, state_);
+    window_->set_child(*root_);
     app_->add_window(*window_);
-    if (auto url = defaults_.string("MorvaneOpenURL")) {
-        snapshotWhenLoaded(webView_);
-        webkit_web_view_load_uri(webView_, url->c_str());
-    }
     window_->present();
 }
 
 // Hidden test switch: MorvaneScreenshot names a PNG that receives the window once the
-// first page has loaded, then again a few times while the page's first paint arrives,
-// so a reader can wait for the picture it expects.
+// selected page has loaded, then again a few times while its first paint arrives, so a
+// reader can wait for the picture it expects.
 void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
     auto path = defaults_.string("MorvaneScreenshot");
-    if (!path) return;
+    if (!path || !view) return;
     struct Pending { MacAppDelegate* delegate; std::string path; gulong handler = 0; int shots = 0; };
     auto* pending = new Pending{this, *path};
     pending->handler = g_signal_connect_data(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {

@@ -2,16 +2,23 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <gtkmm.h>
 
 #include "MorvaneMac/App/MacArgumentDomain.h"
+#include "MorvaneMac/App/MacWindowState.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace morvane {
 
-// Owns the application's top-level objects for the life of the process.
+class MacBrowser;
+class MacPlaceholderRootView;
+
+// Owns the application's top-level objects for the life of the process: the browser model,
+// the window layout state and the main window, which closing only hides.
 class MacAppDelegate {
 public:
     explicit MacAppDelegate(MacArgumentDomain defaults);
@@ -20,19 +27,35 @@ public:
     // Runs the event loop; returns the exit status.
     int run(int argc, char** argv);
 
-    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    // One item of the main menu: its menu, title, key equivalent and action.
+    struct MenuItem {
+        std::string menu;
+        std::string title;   // empty: a separator
+        std::string key;     // empty: no shortcut
+        int modifiers = 0;   // command 1, shift 2, option 4, control 8
+        std::string action;  // the application action it sends
+        int tag = 0;         // the tab number of "Tab n" items
+    };
+    static std::vector<MenuItem> menuItems();
+
+    const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
+    MacWindowState& state() { return state_; }
 
 private:
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
     void showWindow();
+    void installMenu();
+    void perform(const std::string& action, int tag);
+    void sendToFocus(const char* widgetAction, const char* webCommand);
     void snapshotWhenLoaded(WebKitWebView* view);
 
     MacArgumentDomain defaults_;
     Glib::RefPtr<Gtk::Application> app_;
-    std::filesystem::path dataFolder_;
+    std::shared_ptr<MacBrowser> browser_;
+    MacWindowState state_;
     std::unique_ptr<Gtk::ApplicationWindow> window_;
-    WebKitWebView* webView_ = nullptr;
+    MacPlaceholderRootView* root_ = nullptr;
     bool launched_ = false;
 };
 

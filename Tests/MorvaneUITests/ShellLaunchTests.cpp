@@ -1,11 +1,14 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Tests/Support/MainLoopWait.h"
 
@@ -16,12 +19,15 @@ namespace {
 // The real program as a child process, ended politely when the test is done with it.
 class RunningMorvane {
 public:
-    explicit RunningMorvane(std::vector<std::string> args) {
+    explicit RunningMorvane(std::vector<std::string> args, std::optional<fs::path> tmpdir = std::nullopt) {
         std::vector<const char*> argv{MORVANE_PROGRAM};
         for (auto& a : args) argv.push_back(a.c_str());
         argv.push_back(nullptr);
         GError* error = nullptr;
-        process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+        if (tmpdir) g_subprocess_launcher_setenv(launcher, "TMPDIR", tmpdir->c_str(), TRUE);
+        process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+        g_object_unref(launcher);
         if (error) {
             ADD_FAILURE() << error->message;
             g_error_free(error);
@@ -75,22 +81,34 @@ fs::path newScratchFolder(const std::string& name) {
     return folder;
 }
 
+// Waits for the window picture to show the fixture page: it fills most of the window, and a
+// blank or unpainted window has none of its blue.
+bool waitForFixturePaint(RunningMorvane& morvane, const fs::path& shot) {
+    double share = 0;
+    morvane::test::runUntil([&] {
+        if (fs::exists(shot)) share = fixtureColourShare(shot);
+        return share > 0.5 || !morvane.alive();
+    }, std::chrono::seconds(60));
+    EXPECT_GT(share, 0.5) << "fixture colour covers only " << share;
+    return share > 0.5 && morvane.alive();
+}
+
+nlohmann::json readJSON(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+const std::string fixturePage = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
+
 }  // namespace
 
 TEST(ShellLaunch, OpensTheWindowWithTheGivenPage) {
     auto scratch = newScratchFolder("launch");
     auto shot = scratch / "window.png";
-    std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
-    RunningMorvane morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", page, "-MorvaneScreenshot", shot.string()});
-
-    // The page fills most of the 1280x820 window; a blank or unpainted window has none of its blue.
-    double share = 0;
-    bool painted = morvane::test::runUntil([&] {
-        if (fs::exists(shot)) share = fixtureColourShare(shot);
-        return share > 0.5 || !morvane.alive();
-    }, std::chrono::seconds(60));
-    ASSERT_TRUE(morvane.alive()) << "the program ended early";
-    EXPECT_TRUE(painted && share > 0.5) << "fixture colour covers only " << share;
+    RunningMorvane morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", fixturePage, "-MorvaneScreenshot", shot.string()}, scratch);
+    ASSERT_TRUE(waitForFixturePaint(morvane, shot));
 
     fs::create_directories(MORVANE_ARTIFACTS_DIR);
     fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "shell-launch-window.png", fs::copy_options::overwrite_existing);
@@ -102,5 +120,43 @@ TEST(ShellLaunch, OpensTheWindowWithTheGivenPage) {
 
     EXPECT_TRUE(morvane.terminate());
     EXPECT_EQ(morvane.exitStatus(), 0);
+
+    // "fresh" made a new folder under the temporary directory, and quitting wrote the tab there.
+    std::vector<fs::path> folders;
+    for (auto& entry : fs::directory_iterator(scratch))
+        if (entry.path().filename().string().starts_with("morvane-")) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u);
+    auto tabs = readJSON(folders[0] / "tabs.json");
+    ASSERT_TRUE(tabs.is_object());
+    ASSERT_EQ(tabs["tabs"].size(), 1u);
+    EXPECT_EQ(tabs["tabs"][0]["url"], fixturePage);
+    EXPECT_EQ(tabs["tabs"][0]["title"], "Shell Fixture");
+    EXPECT_EQ(tabs["selected"], tabs["tabs"][0]["id"]);
+    EXPECT_EQ(tabs["favorites"].size(), 4u);
     fs::remove_all(scratch);
 }
+
+TEST(ShellLaunch, RestoresItsTabsAtTheNextLaunch) {
+    auto scratch = newScratchFolder("restore");
+    auto data = scratch / "data";
+    {
+        RunningMorvane first({"-MorvaneDataDir", data.string(), "-MorvaneOpenURL", fixturePage, "-MorvaneScreenshot",
+                              (scratch / "first.png").string()});
+        ASSERT_TRUE(waitForFixturePaint(first, scratch / "first.png"));
+        ASSERT_TRUE(first.terminate());
+    }
+    auto written = readJSON(data / "tabs.json");
+    ASSERT_EQ(written["tabs"].size(), 1u);
+
+    // No address this time: the window comes back with the saved tab selected and loads it.
+    auto shot = scratch / "second.png";
+    RunningMorvane second({"-MorvaneDataDir", data.string(), "-MorvaneScreenshot", shot.string()});
+    ASSERT_TRUE(waitForFixturePaint(second, shot));
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "shell-restored-window.png", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(second.terminate());
+    auto again = readJSON(data / "tabs.json");
+    EXPECT_EQ(again["tabs"], written["tabs"]);
+    EXPECT_EQ(again["selected"], written["selected"]);
+    fs::remove_all(scratch);
+}
+

@@ -1,0 +1,24 @@
+#include "MorvaneCore/Mobile/MobileCopyLink.h"
+
+#include "MorvaneCore/Mobile/AppAddressParts.h"
+
+namespace morvane::MobileCopyLink {
+
+std::optional<std::string> copyable(const std::optional<std::string>& address) {
+    if (!address || address->empty() || address->starts_with("morvane://")) return std::nullopt;
+    auto parts = AppAddressParts::parse(*address);
+    if (!parts) return std::nullopt;
+    if (parts->scheme != "http" && parts->scheme != "https" && parts->scheme != "file") return std::nullopt;
+    return address;
+}
+
+std::string shown(std::string_view address) {
+    std::string_view rest = address;
+    if (rest.starts_with("https://")) rest.remove_prefix(8);
+    else if (rest.starts_with("http://")) rest.remove_prefix(7);
+    else return std::string(address);
+    if (rest.starts_with("www.")) rest.remove_prefix(4);
+    return std::string(rest);
+}
+
+}  // namespace morvane::MobileCopyLink

@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+
+namespace morvane {
+
+enum class MobilePageSecurity { secure, insecure, dangerous, none };
+
+namespace MobileAgentRuns {
+// What a waiting run needs from the user.
+struct NeedsYou {
+    enum class Kind { unsafePage, confirmation, answer, download };
+    Kind kind = Kind::confirmation;
+    MobilePageSecurity security = MobilePageSecurity::none;  // unsafePage only
+    bool operator==(const NeedsYou&) const = default;
+};
+}  // namespace MobileAgentRuns
+
+namespace MobileTasks {
+// The state of a task as its page and the close question see it.
+struct State {
+    enum class Kind { needsYou, empty, working, done, stopped, couldNotGoOn };
+    Kind kind = Kind::empty;
+    std::optional<MobileAgentRuns::NeedsYou> needs;  // needsYou only
+
+    static State needsYou(MobileAgentRuns::NeedsYou why) { return {Kind::needsYou, why}; }
+    static State of(Kind kind) { return {kind, std::nullopt}; }
+    // Working, or waiting for the user: closing the task's page asks first.
+    bool isBusy() const { return kind == Kind::working || kind == Kind::needsYou; }
+    bool operator==(const State&) const = default;
+};
+}  // namespace MobileTasks
+
+}  // namespace morvane

@@ -1,0 +1,207 @@
+#include <webkit/webkit.h>
+
+#include "MorvaneCore/Mobile/MobileShortcuts.h"
+#include "MorvaneMac/App/MacAppDelegate.h"
+#include "MorvaneMac/App/MacMenuChords.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+
+namespace morvane {
+
+namespace {
+
+MacAppDelegate::MenuItem fromTable(std::string menu, std::string title, MobileShortcuts::Action action, std::string name) {
+    // These take their chord from the built-in shortcut table; no entry leaves no shortcut.
+    auto entry = MobileShortcuts::shortcut(action);
+    std::string key = entry ? entry->chord.key : "";
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return {std::move(menu), std::move(title), key, entry ? entry->chord.modifiers : 0, std::move(name)};
+}
+
+}  // namespace
+
+std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems() {
+    using A = MobileShortcuts::Action;
+    constexpr int cmd = 1, shift = 2, opt = 4, ctrl = 8;
+    std::vector<MenuItem> items{
+        {"Morvane", "About Morvane", "", 0, "about"},
+        {"Morvane", "", "", 0, ""},
+        {"Morvane", "Settings…", ",", cmd, "openSettings"},
+        {"Morvane", "", "", 0, ""},
+        {"Morvane", "Hide Morvane", "h", cmd, "hide"},
+        {"Morvane", "Hide Others", "h", opt | cmd, "hideOthers"},
+        {"Morvane", "Show All", "", 0, "showAll"},
+        {"Morvane", "", "", 0, ""},
+        {"Morvane", "Quit Morvane", "q", cmd, "quit"},
+        {"File", "New Tab", "t", cmd, "newTab"},
+        fromTable("File", "New Task", A::newTask, "newTask"),
+        {"File", "Open Location…", "l", cmd, "openLocation"},
+        {"File", "", "", 0, ""},
+        {"File", "Close Tab", "w", cmd, "closeTab"},
+        {"Edit", "Undo", "z", cmd, "undo"},
+        {"Edit", "Redo", "z", shift | cmd, "redo"},
+        {"Edit", "", "", 0, ""},
+        {"Edit", "Cut", "x", cmd, "cut"},
+        {"Edit", "Copy", "c", cmd, "copy"},
+        {"Edit", "Paste", "v", cmd, "paste"},
+        {"Edit", "Select All", "a", cmd, "selectAll"},
+        fromTable("Edit", "Copy Link", A::copyLink, "copyLink"),
+        {"Edit", "", "", 0, ""},
+        {"Edit", "Find…", "f", cmd, "findInPage"},
+        {"Edit", "Find Next", "g", cmd, "findNext"},
+        {"Edit", "Find Previous", "g", shift | cmd, "findPrevious"},
+        {"View", "Toggle Sidebar", "s", cmd, "toggleSidebar"},
+        {"View", "Agent", "e", cmd, "toggleAgent"},
+        {"View", "Stop Agent", ".", cmd, "stopAgent"},
+        fromTable("View", "New Chat Beside This Page", A::newChat, "newChatBeside"),
+        fromTable("View", "Move Chat to Its Own Page", A::moveChat, "moveChat"),
+        {"View", "Library", "l", shift | cmd, "toggleLibrary"},
+        {"View", "", "", 0, ""},
+        {"View", "Reload Page", "r", cmd, "reload"},
+        {"View", "Enter Full Screen", "f", ctrl | cmd, "toggleFullScreen"},
+        {"Tabs", "Back", "[", cmd, "goBack"},
+        {"Tabs", "Forward", "]", cmd, "goForward"},
+        {"Tabs", "", "", 0, ""},
+        {"Tabs", "Keep After Task", "d", cmd, "keepAgentTab"},
+        {"Tabs", "", "", 0, ""},
+    };
+    for (int n = 1; n <= 9; ++n)
+        items.push_back({"Tabs", n == 9 ? "Last Tab" : "Tab " + std::to_string(n), std::to_string(n), cmd, "selectTabNumber", n});
+    items.push_back({"Window", "Minimize", "m", cmd, "minimize"});
+    items.push_back({"Window", "Zoom", "", 0, "zoom"});
+    return items;
+}
+
+void MacAppDelegate::installMenu() {
+    auto bar = Gio::Menu::create();
+    Glib::RefPtr<Gio::Menu> menu, section;
+    std::string current;
+    for (const auto& item : menuItems()) {
+        if (item.menu != current) {
+            current = item.menu;
+            menu = Gio::Menu::create();
+            section = Gio::Menu::create();
+            menu->append_section(section);
+            bar->append_submenu(current, menu);
+        }
+        if (item.title.empty()) {
+            section = Gio::Menu::create();
+            menu->append_section(section);
+            continue;
+        }
+        std::string detailed = "app." + item.action;
+        if (item.tag) detailed += "(" + std::to_string(item.tag) + ")";
+        auto entry = Gio::MenuItem::create(item.title, detailed);
+        section->append_item(entry);
+        if (!app_->lookup_action(item.action)) {
+            if (item.tag) {
+                app_->add_action_with_parameter(item.action, Glib::Variant<int>::variant_type(), [this, name = item.action](const Glib::VariantBase& v) {
+                    perform(name, Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(v).get());
+                });
+            } else {
+                app_->add_action(item.action, [this, name = item.action] { perform(name, 0); });
+            }
+        }
+        if (!item.key.empty()) app_->set_accel_for_action(detailed, MacMenuChords::accelerator(item.key, item.modifiers));
+    }
+    app_->set_menubar(bar);
+}
+
+void MacAppDelegate::sendToFocus(const char* widgetAction, const char* webCommand) {
+    if (!window_) return;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_->gobj()));
+    for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w))
+        if (WEBKIT_IS_WEB_VIEW(w)) {
+            webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(w), webCommand);
+            return;
+        }
+    if (focus) gtk_widget_activate_action(focus, widgetAction, nullptr);
+}
+
+void MacAppDelegate::perform(const std::string& action, int tag) {
+    if (!browser_) return;
+    auto& b = *browser_;
+    auto selected = b.tabs().selected();
+    auto withPage = [&](auto&& f) {
+        if (!selected) return;
+        if (auto page = b.page(*selected)) f(*page);
+    };
+    if (action == "about") {
+        showWindow();
+        auto* about = new Gtk::AboutDialog();
+        about->set_program_name("Morvane");
+        about->set_transient_for(*window_);
+        about->set_hide_on_close(true);
+        about->signal_hide().connect([about] { delete about; });
+        about->present();
+    } else if (action == "openSettings") {
+        showWindow();
+        b.openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
+    } else if (action == "hide") {
+        if (window_) window_->minimize();
+    } else if (action == "hideOthers") {
+        // No other applications to hide from here.
+    } else if (action == "showAll") {
+        showWindow();
+    } else if (action == "quit") {
+        app_->quit();
+    } else if (action == "newTab") {
+        showWindow();
+        b.setCommandBar(MacCommandBar::Mode::newTab);
+    } else if (action == "openLocation") {
+        showWindow();
+        b.setCommandBar(MacCommandBar::Mode::editCurrent);
+    } else if (action == "newTask") {
+        showWindow();  // the agent controller opens the task
+    } else if (action == "closeTab") {
+        if (selected) b.close(*selected);
+        else if (window_) window_->close();
+    } else if (action == "undo") {
+        sendToFocus("text.undo", WEBKIT_EDITING_COMMAND_UNDO);
+    } else if (action == "redo") {
+        sendToFocus("text.redo", WEBKIT_EDITING_COMMAND_REDO);
+    } else if (action == "cut") {
+        sendToFocus("clipboard.cut", WEBKIT_EDITING_COMMAND_CUT);
+    } else if (action == "copy") {
+        sendToFocus("clipboard.copy", WEBKIT_EDITING_COMMAND_COPY);
+    } else if (action == "paste") {
+        sendToFocus("clipboard.paste", WEBKIT_EDITING_COMMAND_PASTE);
+    } else if (action == "selectAll") {
+        sendToFocus("selection.select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL);
+    } else if (action == "copyLink") {
+        showWindow();
+        b.copyLink(window_->get_clipboard());
+    } else if (action == "findInPage") {
+        showWindow();  // the find bar belongs to the page chrome
+    } else if (action == "toggleSidebar") {
+        state_.setShowSidebar(!state_.showSidebar());
+    } else if (action == "toggleAgent") {
+        state_.setShowAgent(!state_.showAgent());
+    } else if (action == "newChatBeside") {
+        auto tab = b.selectedTab();
+        if (!tab || !TaskAddress::fromURL(tab->url)) state_.setShowAgent(true);
+    } else if (action == "toggleLibrary") {
+        b.library().toggle();
+    } else if (action == "reload") {
+        withPage([](MacPage& p) { p.reload(); });
+    } else if (action == "goBack") {
+        withPage([](MacPage& p) { p.goBack(); });
+    } else if (action == "goForward") {
+        withPage([](MacPage& p) { p.goForward(); });
+    } else if (action == "keepAgentTab") {
+        if (selected) b.toggleKeepAgentTab(*selected);
+    } else if (action == "selectTabNumber") {
+        const auto& tabs = b.tabs().tabs();
+        if (tabs.empty()) return;
+        long index = tag == 9 ? long(tabs.size()) - 1 : tag - 1;
+        if (index >= 0 && index < long(tabs.size())) b.select(tabs[std::size_t(index)].id);
+    } else if (action == "toggleFullScreen") {
+        if (window_) window_->is_fullscreen() ? window_->unfullscreen() : window_->fullscreen();
+    } else if (action == "minimize") {
+        if (window_) window_->minimize();
+    } else if (action == "zoom") {
+        if (window_) window_->is_maximized() ? window_->unmaximize() : window_->maximize();
+    }
+    // findNext, findPrevious, stopAgent, moveChat: the find bar and the agent controller act on them.
+}
+
+}  // namespace morvane

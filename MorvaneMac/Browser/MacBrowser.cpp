@@ -1,0 +1,126 @@
+#include "MorvaneMac/Browser/MacBrowser.h"
+
+namespace morvane {
+
+std::shared_ptr<MacBrowser> MacBrowser::create(const std::filesystem::path& dataFolder) {
+    return std::shared_ptr<MacBrowser>(new MacBrowser(dataFolder));
+}
+
+MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
+    : closedTabs_(dataFolder), padSettings_(dataFolder), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
+    tabs_ = MacTabs::firstRun();
+    if (auto bytes = tabsFile_.read()) {
+        if (auto read = MacTabs::decode(*bytes)) tabs_ = std::move(*read);
+        else tabsFile_.keepAsideBeforeWriting();
+    }
+    // The stores' own changes are changes of the browser for its readers.
+    closedTabs_.changed().connect([this] { notify(); });
+    padSettings_.changed().connect([this] { notify(); });
+    library_.changed().connect([this] { notify(); });
+    settingsChrome_.changed().connect([this] { notify(); });
+}
+
+MacBrowser::~MacBrowser() {
+    saveTimer_.disconnect();
+    for (auto& [id, page] : pages_) page->close();
+}
+
+void MacBrowser::tabsChanged() { notify(); }
+
+void MacBrowser::setSearch(MobileSearch search) {
+    if (search == search_) return;
+    search_ = std::move(search);
+    notify();
+}
+
+void MacBrowser::setAgentTab(std::optional<UUID> tab) {
+    if (tab == agentTab_) return;
+    agentTab_ = tab;
+    notify();
+}
+
+void MacBrowser::changeAgentRuns(const std::function<void(MacAgentRuns&)>& change) {
+    change(agentRuns_);
+    notify();
+}
+
+void MacBrowser::setTaskCloseAsked(std::optional<UUID> tab) {
+    if (tab == taskCloseAsked_) return;
+    taskCloseAsked_ = tab;
+    notify();
+}
+
+void MacBrowser::setRailHosted(std::set<UUID> hosted) {
+    if (hosted == railHosted_) return;
+    railHosted_ = std::move(hosted);
+    notify();
+}
+
+void MacBrowser::setCommandBar(std::optional<MacCommandBar::Mode> mode) {
+    if (mode == commandBar_) return;
+    commandBar_ = mode;
+    notify();
+}
+
+std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
+    if (auto it = pages_.find(id); it != pages_.end()) return it->second;
+    auto tab = tabs_.tab(id);
+    if (!tab) return nullptr;
+    // The application's own pages are drawn by their own views.
+    if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
+    auto page = MacPage::create(id, weak_from_this());
+    pages_[id] = page;
+    if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
+    return page;
+}
+
+void MacBrowser::select(UUID id) {
+    tabs_.select(id);
+    tabsChanged();
+    page(id);
+    scheduleSave();
+}
+
+void MacBrowser::closePage(UUID id) {
+    auto it = pages_.find(id);
+    if (it == pages_.end()) return;
+    auto page = it->second;
+    pages_.erase(it);
+    page->close();
+}
+
+void MacBrowser::closeTabNow(UUID id) {
+    archiveClosing({id});
+    std::set<UUID> live;
+    for (const auto& [pageID, page] : pages_) live.insert(pageID);
+    tabs_.close(id, [&](UUID t) { return live.contains(t); });
+    tabsChanged();
+    closePage(id);
+    agentTabClosed(id);
+    if (auto selected = tabs_.selected()) page(*selected);
+    scheduleSave();
+}
+
+void MacBrowser::close(UUID id) {
+    if (closeAsksFirst(id)) return;
+    closeTabNow(id);
+}
+
+void MacBrowser::closeSelected() {
+    if (auto selected = tabs_.selected()) close(*selected);
+}
+
+void MacBrowser::saveNow() {
+    tabsFile_.write(tabs_.encoded());
+}
+
+void MacBrowser::scheduleSave() {
+    saveTimer_.disconnect();
+    // Only the last change of a burst writes; the timer dies with the browser.
+    saveTimer_ = Glib::signal_timeout().connect([this] {
+        saveNow();
+        return false;
+    }, unsigned(saveDelay.count()));
+}
+
+}  // namespace morvane

@@ -1,0 +1,176 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gdkmm/clipboard.h>
+#include <glibmm/main.h>
+#include <sigc++/sigc++.h>
+
+#include "MorvaneCore/Mac/MacAgentRuns.h"
+#include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneCore/Mac/MacCommandBar.h"
+#include "MorvaneCore/Mac/MacSettings.h"
+#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Mobile/FileTabAddress.h"
+#include "MorvaneCore/Mobile/MobileSearch.h"
+#include "MorvaneCore/Mobile/MobileTasks.h"
+#include "MorvaneCore/Mobile/TaskAddress.h"
+#include "MorvaneMac/Browser/MacClosedTabs.h"
+#include "MorvaneMac/Browser/MacLibraryChrome.h"
+#include "MorvaneMac/Browser/MacLinkFlash.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageDelegate.h"
+#include "MorvaneMac/Browser/MacSettingsChrome.h"
+#include "MorvaneMac/Browser/MacStoredFile.h"
+
+namespace morvane {
+
+// The state hub of the one browser window: the tab list and its file, the live page of each
+// tab, the agent-run bookkeeping, and the small state objects the window's views read.
+// Main thread only. Every change notifies `changed()`; equal assignments notify nobody.
+class MacBrowser : public MacPageDelegate, public std::enable_shared_from_this<MacBrowser> {
+public:
+    using TabOpened = std::function<void(UUID newTab, UUID opener)>;
+    using TaskStateHook = std::function<MobileTasks::State(UUID chat)>;
+    using Ask = std::function<void(const std::string&)>;
+    static constexpr std::chrono::milliseconds saveDelay{400};
+
+    // Reads tabs.json, archive.json and pad-settings.json; makes no page.
+    static std::shared_ptr<MacBrowser> create(const std::filesystem::path& dataFolder);
+    ~MacBrowser() override;
+    MacBrowser(const MacBrowser&) = delete;
+    MacBrowser& operator=(const MacBrowser&) = delete;
+
+    // Observed state.
+    const MacTabs& tabs() const { return tabs_; }
+    const std::map<UUID, std::shared_ptr<MacPage>>& pages() const { return pages_; }
+    const MobileSearch& search() const { return search_; }
+    void setSearch(MobileSearch search);
+    std::optional<UUID> agentTab() const { return agentTab_; }
+    void setAgentTab(std::optional<UUID> tab);
+    long pageRevision() const { return pageRevision_; }
+    const MacAgentRuns& agentRuns() const { return agentRuns_; }
+    // Every change of the run bookkeeping goes through here so its readers are told.
+    void changeAgentRuns(const std::function<void(MacAgentRuns&)>& change);
+    std::optional<UUID> taskCloseAsked() const { return taskCloseAsked_; }
+    void setTaskCloseAsked(std::optional<UUID> tab);
+    const std::set<UUID>& railHosted() const { return railHosted_; }
+    void setRailHosted(std::set<UUID> hosted);
+    const std::optional<MacLinkFlash>& linkFlash() const { return linkFlash_; }
+    long linkShakes() const { return linkShakes_; }
+    std::optional<MacCommandBar::Mode> commandBar() const { return commandBar_; }
+    void setCommandBar(std::optional<MacCommandBar::Mode> mode);
+    sigc::signal<void()>& changed() { return changed_; }
+
+    // Hooks the agent controller installs; stop actions the tool executor registers.
+    TabOpened tabOpened;
+    TaskStateHook taskState;
+    std::map<UUID, std::function<void()>> agentRunStops;
+
+    MacSettingsChrome& settingsChrome() { return settingsChrome_; }
+    MacLibraryChrome& library() { return library_; }
+    MacClosedTabs& closedTabs() { return closedTabs_; }
+    MacPadSettingsStore& padSettings() { return padSettings_; }
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+    // Pages, selection, closing and saving.
+    std::shared_ptr<MacPage> page(UUID id);
+    void select(UUID id);
+    void close(UUID id);
+    void closeSelected();
+    std::optional<MacTab> selectedTab() const { return tabs_.selectedTab(); }
+    std::map<UUID, UUID> agentTabs() const { return agentRuns_.agentTabs(); }
+    void saveNow();
+    void scheduleSave();
+    bool saveIsPending() const { return saveTimer_.connected(); }
+
+    // Actions and page events.
+    void perform(const MacCommandBar::Action& action, const Ask& ask);
+    void showCommandBar(MacCommandBar::Mode mode) { setCommandBar(mode); }
+    MacTab open(const std::string& url, std::optional<UUID> opener, bool select);
+    void openSettingsTab();
+    void openSettings(const MacSettings::Opener& opener, std::optional<std::string> highlight);
+    std::shared_ptr<MacPage> findablePage();
+    void addToFavorites(UUID id);
+    void removeFromFavorites(UUID id);
+    void clearToday();
+
+    // MacPageDelegate: what the pages report.
+    void pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) override;
+    void bumpPageRevision() override;
+    void openFromPage(const std::string& url, const UUID& opener, bool select) override;
+    std::shared_ptr<MacPage> openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool select) override;
+    void closeFromPage(const UUID& tab) override;
+
+    // File tabs.
+    UUID openFileTab(const FileTabAddress& address, const std::string& title);
+    void showFileTab(UUID tab, const FileTabAddress& address);
+    void renameFileTabs(UUID file, const std::string& name);
+    void closeFileTabs(UUID file);
+    std::optional<FileTabAddress> selectedFileTab() const { return tabs_.selectedFileTab(); }
+
+    // Task tabs and the close question.
+    UUID openTask(UUID chat, const std::string& title, bool select);
+    void renameTask(UUID chat, const std::string& title);
+    std::optional<TaskAddress> selectedTask() const;
+    bool closeAsksFirst(UUID id);
+    void stopAndCloseTask();
+
+    // Agent runs.
+    void endAgentRun(UUID chat);
+    void agentTabClosed(UUID tab);
+    void toggleKeepAgentTab(UUID tab);
+    void reopenFinished(UUID home);
+    struct CardPages {
+        WebKitWebView* front = nullptr;
+        std::vector<WebKitWebView*> behind;
+    };
+    CardPages cardPages(std::optional<UUID> shown);
+    std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+
+    // The archive.
+    void archiveClosing(const std::vector<UUID>& ids);
+    void reopen(const MacArchivedTab& tab);
+
+    // Copy link: the shown page's address as plain text, with a short confirmation.
+    void copyLink(const Glib::RefPtr<Gdk::Clipboard>& clipboard);
+
+private:
+    explicit MacBrowser(const std::filesystem::path& dataFolder);
+    void tabsChanged();
+    void notify() { changed_.emit(); }
+    void closePage(UUID id);
+    void closeTabNow(UUID id);
+    std::optional<std::string> liveAddress(UUID id) const;
+
+    MacTabs tabs_;
+    std::map<UUID, std::shared_ptr<MacPage>> pages_;
+    MobileSearch search_ = MobileSearch::google;
+    std::optional<UUID> agentTab_;
+    long pageRevision_ = 0;
+    MacAgentRuns agentRuns_;
+    std::optional<UUID> taskCloseAsked_;
+    std::optional<UUID> taskCloseConfirmed_;
+    std::set<UUID> railHosted_;
+    MacSettingsChrome settingsChrome_;
+    MacLibraryChrome library_;
+    std::optional<MacLinkFlash> linkFlash_;
+    long linkShakes_ = 0;
+    MacClosedTabs closedTabs_;
+    MacPadSettingsStore padSettings_;
+    std::filesystem::path dataFolder_;
+    MacStoredFile tabsFile_;
+    sigc::connection saveTimer_;
+    std::optional<MacCommandBar::Mode> commandBar_;
+    sigc::signal<void()> changed_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,116 @@
+#include "MorvaneMac/Browser/MacBrowser.h"
+
+namespace morvane {
+
+void MacBrowser::perform(const MacCommandBar::Action& action, const Ask& ask) {
+    using Case = MacCommandBar::Action::Case;
+    setCommandBar(std::nullopt);
+    switch (action.kind) {
+    case Case::open: {
+        auto selected = tabs_.selected();
+        std::shared_ptr<MacPage> current = (!action.newTab && selected) ? page(*selected) : nullptr;
+        if (current) {
+            tabs_.update(*selected, action.text, std::nullopt);
+            tabsChanged();
+            current->load(action.text);
+            scheduleSave();
+        } else {
+            auto tab = tabs_.open(action.text, "", std::nullopt, true, UUID::random());
+            tabsChanged();
+            page(tab.id);
+            scheduleSave();
+        }
+        break;
+    }
+    case Case::switchTo: select(action.tab); break;
+    case Case::ask:
+        if (ask) ask(action.text);
+        break;
+    case Case::close: break;
+    }
+}
+
+MacTab MacBrowser::open(const std::string& url, std::optional<UUID> opener, bool selectIt) {
+    auto tab = tabs_.open(url, "", opener, selectIt, UUID::random());
+    tabsChanged();
+    page(tab.id);
+    if (opener && tabOpened) tabOpened(tab.id, *opener);
+    scheduleSave();
+    return tab;
+}
+
+void MacBrowser::openFromPage(const std::string& url, const UUID& opener, bool selectIt) { open(url, opener, selectIt); }
+
+std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool selectIt) {
+    auto tab = tabs_.open("", "", opener, selectIt, UUID::random());
+    tabsChanged();
+    auto popup = MacPage::create(tab.id, weak_from_this(), configuration);
+    pages_[tab.id] = popup;
+    if (tabOpened) tabOpened(tab.id, opener);
+    scheduleSave();
+    return popup;
+}
+
+void MacBrowser::closeFromPage(const UUID& tab) { close(tab); }
+
+void MacBrowser::pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) {
+    tabs_.update(tab, url, title);
+    tabsChanged();
+    scheduleSave();
+}
+
+void MacBrowser::bumpPageRevision() {
+    ++pageRevision_;
+    notify();
+}
+
+void MacBrowser::openSettingsTab() {
+    tabs_.openSettings(UUID::random());
+    tabsChanged();
+    scheduleSave();
+}
+
+void MacBrowser::openSettings(const MacSettings::Opener& opener, std::optional<std::string> highlight) {
+    MobilePadSettingsSection section = settingsChrome_.section();
+    if (std::holds_alternative<MacSettings::OpenedFromAgent>(opener)) section = MobilePadSettingsSection::agent;
+    else if (std::holds_alternative<MacSettings::OpenedFromSite>(opener)) section = MobilePadSettingsSection::permissions;
+    settingsChrome_.setSection(MacSettings::shown(section));
+    if (highlight) settingsChrome_.setHighlight(std::move(highlight));
+    setCommandBar(std::nullopt);
+    openSettingsTab();
+}
+
+std::shared_ptr<MacPage> MacBrowser::findablePage() {
+    auto selected = tabs_.selected();
+    if (!selected) return nullptr;
+    if (tabs_.fileTab(selected)) return nullptr;
+    return page(*selected);
+}
+
+void MacBrowser::addToFavorites(UUID id) {
+    tabs_.addToFavorites(id);
+    tabsChanged();
+    scheduleSave();
+}
+
+void MacBrowser::removeFromFavorites(UUID id) {
+    tabs_.removeFromFavorites(id);
+    tabsChanged();
+    scheduleSave();
+}
+
+void MacBrowser::clearToday() {
+    auto clearable = tabs_.clearable();
+    std::vector<UUID> ids;
+    for (const auto& t : clearable) ids.push_back(t.id);
+    archiveClosing(ids);
+    tabs_.clearToday();
+    tabsChanged();
+    for (auto id : ids) {
+        closePage(id);
+        agentTabClosed(id);
+    }
+    scheduleSave();
+}
+
+}  // namespace morvane

@@ -1,0 +1,18 @@
+#include "MorvaneMac/Browser/MacBrowser.h"
+
+namespace morvane {
+
+void MacBrowser::archiveClosing(const std::vector<UUID>& ids) {
+    std::vector<MacTab> closing;
+    for (auto id : ids)
+        for (const auto& t : tabs_.tabs())
+            if (t.id == id) {
+                closing.push_back(t);
+                break;
+            }
+    if (!closing.empty()) closedTabs_.add(closing);
+}
+
+void MacBrowser::reopen(const MacArchivedTab& tab) { open(tab.url, std::nullopt, true); }
+
+}  // namespace morvane

@@ -1,0 +1,48 @@
+#include "MorvaneMac/Browser/MacBrowser.h"
+
+namespace morvane {
+
+UUID MacBrowser::openTask(UUID chat, const std::string& title, bool selectIt) {
+    UUID id = tabs_.openTask(chat, title, selectIt, UUID::random());
+    tabsChanged();
+    scheduleSave();
+    return id;
+}
+
+void MacBrowser::renameTask(UUID chat, const std::string& title) {
+    MacTabs before = tabs_;
+    tabs_.renameTask(chat, title);
+    if (tabs_ == before) return;
+    tabsChanged();
+    scheduleSave();
+}
+
+std::optional<TaskAddress> MacBrowser::selectedTask() const {
+    auto tab = tabs_.selectedTab();
+    if (!tab) return std::nullopt;
+    return TaskAddress::fromURL(tab->url);
+}
+
+bool MacBrowser::closeAsksFirst(UUID id) {
+    if (taskCloseConfirmed_ == id) {
+        taskCloseConfirmed_.reset();
+        return false;
+    }
+    auto tab = tabs_.tab(id);
+    if (!tab) return false;
+    auto task = TaskAddress::fromURL(tab->url);
+    if (!task || !taskState) return false;
+    if (!taskState(task->chat).isBusy()) return false;
+    setTaskCloseAsked(id);
+    return true;
+}
+
+void MacBrowser::stopAndCloseTask() {
+    if (!taskCloseAsked_) return;
+    UUID id = *taskCloseAsked_;
+    setTaskCloseAsked(std::nullopt);
+    taskCloseConfirmed_ = id;
+    close(id);
+}
+
+}  // namespace morvane

@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+#include <sigc++/sigc++.h>
+
+#include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneMac/Browser/MacStoredFile.h"
+
+namespace morvane {
+
+// The closed-tab archive of the window and its file, archive.json; rewritten on every change.
+class MacClosedTabs {
+public:
+    explicit MacClosedTabs(const std::filesystem::path& dataFolder);
+
+    const MacArchive& archive() const { return archive_; }
+    void add(const std::vector<MacTab>& tabs);
+    void remove(UUID id);
+    const std::filesystem::path& file() const { return file_.path(); }
+    sigc::signal<void()>& changed() { return changed_; }
+
+private:
+    void save();
+
+    MacArchive archive_;
+    MacStoredFile file_;
+    sigc::signal<void()> changed_;
+};
+
+}  // namespace morvane

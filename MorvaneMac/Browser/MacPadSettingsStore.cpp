@@ -1,0 +1,30 @@
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
+
+namespace morvane {
+
+MacPadSettingsStore::MacPadSettingsStore(const std::filesystem::path& dataFolder) : file_(dataFolder / "pad-settings.json") {
+    if (auto bytes = file_.read()) {
+        if (auto decoded = MobilePadSettings::decode(*bytes)) value_ = std::move(*decoded);
+        else file_.keepAsideBeforeWriting();
+    }
+}
+
+void MacPadSettingsStore::setValue(MobilePadSettings value) {
+    if (value == value_) return;
+    value_ = std::move(value);
+    changed_.emit();
+}
+
+void MacPadSettingsStore::update(const std::function<void(MobilePadSettings&)>& change) {
+    MobilePadSettings before = value_;
+    change(value_);
+    changed_.emit();
+    if (value_ != before) save();
+}
+
+void MacPadSettingsStore::save() {
+    // nlohmann's object keeps its keys sorted; indent for a file people may read.
+    file_.write(value_.toJSON().dump(2));
+}
+
+}  // namespace morvane

@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include <sigc++/sigc++.h>
+
+#include "MorvaneCore/Mac/MacSettings.h"
+
+namespace morvane {
+
+// The section and highlighted entry of the settings page.
+class MacSettingsChrome {
+public:
+    MobilePadSettingsSection section() const { return section_; }
+    const std::optional<std::string>& highlight() const { return highlight_; }
+    void setSection(MobilePadSettingsSection section) {
+        if (section == section_) return;
+        section_ = section;
+        changed_.emit();
+    }
+    void setHighlight(std::optional<std::string> highlight) {
+        if (highlight == highlight_) return;
+        highlight_ = std::move(highlight);
+        changed_.emit();
+    }
+    sigc::signal<void()>& changed() { return changed_; }
+
+private:
+    MobilePadSettingsSection section_ = MobilePadSettingsSection::general;
+    std::optional<std::string> highlight_;
+    sigc::signal<void()> changed_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+// One of the window's small JSON files in the data folder.
+class MacStoredFile {
+public:
+    explicit MacStoredFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+    const std::filesystem::path& path() const { return file_; }
+    // The whole file, or none when it is missing or cannot be read.
+    std::optional<std::string> read() const;
+    // Remembers that what is there could not be used: the first write first moves it to
+    // "<name>.unreadable" so the user's data is never replaced silently.
+    void keepAsideBeforeWriting() { moveAside_ = true; }
+    // Whole and atomic; creates the folder first. Failures are ignored: the caller keeps its
+    // value and writes again at the next change.
+    bool write(std::string_view bytes);
+
+private:
+    std::filesystem::path file_;
+    bool moveAside_ = false;
+};
+
+}  // namespace morvane

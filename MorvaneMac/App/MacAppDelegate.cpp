@@ -39,25 +39,29 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
     browser_ = MacBrowser::create(MacDataFolder::resolve(defaults_));
 
-    auto engine = defaults_.string("morvane.searchEngine").and_then([](const std::string& raw) { return mobileSearchEngineFromRaw(raw); });
-    browser_->setSearch(MobileSearch(engine.value_or(MobileSearchEngine::google)));
-
-    if (auto url = defaults_.string("MorvaneOpenURL")) browser_->open(*url, std::nullopt, true);
-    if (defaults_.boolean("MorvaneShowAgent")) state_.setShowAgent(true);
-    if (defaults_.string("MorvaneCommandBar")) browser_->setCommandBar(MacCommandBar::Mode::newTab);
-    if (auto raw = defaults_.string("MorvaneShowSettings")) {
-        browser_->settingsChrome().setSection(mobilePadSettingsSectionFromRaw(*raw).value_or(MobilePadSettingsSection::general));
-        browser_->openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
-    }
-    if (auto raw = defaults_.string("MorvaneShowLibrary")) {
-        browser_->library().setRequestedTab(MacLibrary::tabMatchingIgnoringCase(*raw));
-        browser_->library().setVisible(true);
-    }
+    applyLaunchSwitches(defaults_, *browser_, state_);
     // Closing the window only hides it; the application keeps running until Quit.
     app_->hold();
     showWindow();
     if (auto selected = browser_->tabs().selected())
         if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
+}
+
+void MacAppDelegate::applyLaunchSwitches(const MacArgumentDomain& defaults, MacBrowser& browser, MacWindowState& state) {
+    auto engine = defaults.string("morvane.searchEngine").and_then([](const std::string& raw) { return mobileSearchEngineFromRaw(raw); });
+    browser.setSearch(MobileSearch(engine.value_or(MobileSearchEngine::google)));
+
+    if (auto url = defaults.string("MorvaneOpenURL")) browser.open(*url, std::nullopt, true);
+    if (defaults.boolean("MorvaneShowAgent")) state.setShowAgent(true);
+    if (defaults.string("MorvaneCommandBar")) browser.setCommandBar(MacCommandBar::Mode::newTab);
+    if (auto raw = defaults.string("MorvaneShowSettings")) {
+        browser.settingsChrome().setSection(mobilePadSettingsSectionFromRaw(*raw).value_or(MobilePadSettingsSection::general));
+        browser.openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
+    }
+    if (auto raw = defaults.string("MorvaneShowLibrary")) {
+        browser.library().setRequestedTab(MacLibrary::tabMatchingIgnoringCase(*raw));
+        browser.library().setVisible(true);
+    }
 }
 
 void MacAppDelegate::applicationWillTerminate() {

@@ -38,6 +38,11 @@ public:
     };
     static std::vector<MenuItem> menuItems();
 
+    // The launch steps after the browser is built: the saved search engine, then
+    // MorvaneOpenURL, MorvaneShowAgent, MorvaneCommandBar, MorvaneShowSettings and
+    // MorvaneShowLibrary, in that order.
+    static void applyLaunchSwitches(const MacArgumentDomain& defaults, MacBrowser& browser, MacWindowState& state);
+
     const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
     MacWindowState& state() { return state_; }
 

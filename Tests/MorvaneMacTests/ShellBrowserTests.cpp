@@ -1,0 +1,287 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+#include <nlohmann/json.hpp>
+
+#include "MorvaneCore/Mobile/TaskAddress.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GtkOnce : ::testing::Environment {
+    void SetUp() override {
+        gtk_init();
+        Gtk::init_gtkmm_internals();  // wrapping C objects without a Gtk::Application
+    }
+};
+[[maybe_unused]] auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkOnce);
+
+class ShellBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("morvane-shell-" + UUID::random().string());
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string read(const std::string& name) const {
+        std::ifstream in(folder_ / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / name) << text;
+    }
+    bool waitForSave(MacBrowser& browser) {
+        return morvane::test::runUntil([&] { return !browser.saveIsPending(); }, std::chrono::seconds(5));
+    }
+    std::string fixture(const std::string& name = "shell-page.html") const {
+        return "file://" + std::string(MORVANE_FIXTURES_DIR) + "/" + name;
+    }
+
+    fs::path folder_;
+};
+
+}  // namespace
+
+TEST_F(ShellBrowser, FirstLaunchStartsFromTheFirstRunListAndWritesNothing) {
+    auto browser = MacBrowser::create(folder_);
+    EXPECT_EQ(browser->tabs().favorites().size(), 4u);
+    EXPECT_TRUE(browser->tabs().tabs().empty());
+    EXPECT_TRUE(browser->pages().empty());
+    EXPECT_FALSE(fs::exists(folder_));
+    browser->saveNow();
+    EXPECT_TRUE(fs::exists(folder_ / "tabs.json"));
+    EXPECT_FALSE(fs::exists(folder_ / "archive.json"));
+    EXPECT_FALSE(fs::exists(folder_ / "pad-settings.json"));
+}
+
+TEST_F(ShellBrowser, AFileThatIsNotJSONIsKeptAsideBeforeTheFirstSave) {
+    write("tabs.json", "{ this is not json");
+    write("archive.json", "also broken");
+    auto browser = MacBrowser::create(folder_);
+    EXPECT_EQ(browser->tabs().favorites().size(), 4u);
+    EXPECT_EQ(read("tabs.json"), "{ this is not json");
+    browser->open("https://a.test/", std::nullopt, false);
+    ASSERT_TRUE(waitForSave(*browser));
+    EXPECT_EQ(read("tabs.json.unreadable"), "{ this is not json");
+    EXPECT_TRUE(MacTabs::decode(read("tabs.json")).has_value());
+    browser->closedTabs().add({MacTab{UUID::random(), "https://b.test/", "B", std::nullopt}});
+    EXPECT_EQ(read("archive.json.unreadable"), "also broken");
+}
+
+TEST_F(ShellBrowser, ABurstOfChangesWritesOnceAfterTheLast) {
+    auto browser = MacBrowser::create(folder_);
+    auto a = browser->open("https://a.test/", std::nullopt, false);
+    browser->pageChanged(a.id, std::nullopt, std::string("A"));
+    browser->addToFavorites(a.id);
+    EXPECT_TRUE(browser->saveIsPending());
+    EXPECT_FALSE(fs::exists(folder_ / "tabs.json"));
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitForSave(*browser));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    // Written once, holding the last state; nothing else is pending.
+    auto saved = MacTabs::decode(read("tabs.json"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->favorites().back().title, "A");
+    EXPECT_FALSE(browser->saveIsPending());
+}
+
+TEST_F(ShellBrowser, RestoredTabsGetNoPageUntilSelected) {
+    std::vector<MacTab> many;
+    for (int i = 0; i < 200; ++i) many.push_back({UUID::random(), "https://s" + std::to_string(i) + ".test/", "", std::nullopt});
+    write("tabs.json", MacTabs({}, many, many[5].id).encoded());
+    auto browser = MacBrowser::create(folder_);
+    EXPECT_EQ(browser->tabs().tabs().size(), 200u);
+    EXPECT_EQ(browser->tabs().selected(), many[5].id);
+    EXPECT_TRUE(browser->pages().empty());
+    browser->select(many[7].id);
+    EXPECT_EQ(browser->pages().size(), 1u);
+    EXPECT_TRUE(browser->pages().contains(many[7].id));
+}
+
+TEST_F(ShellBrowser, OwnPagesNeverGetAWebView) {
+    auto browser = MacBrowser::create(folder_);
+    browser->openSettingsTab();
+    auto settings = *browser->tabs().selected();
+    EXPECT_EQ(browser->page(settings), nullptr);
+    UUID task = browser->openTask(UUID::random(), "Plan", true);
+    EXPECT_EQ(browser->page(task), nullptr);
+    EXPECT_EQ(browser->page(UUID::random()), nullptr);
+    EXPECT_TRUE(browser->pages().empty());
+    auto blank = browser->open("about:blank", std::nullopt, true);
+    ASSERT_NE(browser->page(blank.id), nullptr);
+}
+
+TEST_F(ShellBrowser, ClosingArchivesTodayTabsAndSelectsANeighbourWithAPage) {
+    auto browser = MacBrowser::create(folder_);
+    auto fav = browser->tabs().favorites()[0];
+    auto a = browser->open("https://a.test/", std::nullopt, true);
+    auto b = browser->open("https://b.test/", std::nullopt, true);  // top: b, a
+    browser->close(b.id);
+    EXPECT_EQ(browser->tabs().selected(), a.id);
+    EXPECT_TRUE(browser->pages().contains(a.id));
+    EXPECT_FALSE(browser->pages().contains(b.id));
+    ASSERT_EQ(browser->closedTabs().archive().tabs.size(), 1u);
+    EXPECT_EQ(browser->closedTabs().archive().tabs[0].url, "https://b.test/");
+    auto onDisk = MacArchive::decode(read("archive.json"));
+    ASSERT_EQ(onDisk.tabs.size(), 1u);
+    EXPECT_EQ(onDisk.tabs[0].id, browser->closedTabs().archive().tabs[0].id);
+
+    browser->select(fav.id);
+    browser->close(fav.id);  // a favourite stays and is not archived
+    EXPECT_EQ(browser->tabs().favorites().size(), 4u);
+    EXPECT_EQ(browser->closedTabs().archive().tabs.size(), 1u);
+    EXPECT_FALSE(browser->pages().contains(fav.id));
+
+    browser->reopen(browser->closedTabs().archive().tabs[0]);
+    EXPECT_EQ(browser->tabs().selectedTab()->url, "https://b.test/");
+    EXPECT_EQ(browser->closedTabs().archive().tabs.size(), 1u);
+}
+
+TEST_F(ShellBrowser, ClearingTodayArchivesInReverseAndKeepsTasks) {
+    auto browser = MacBrowser::create(folder_);
+    auto c = browser->open("https://c.test/", std::nullopt, false);
+    auto bb = browser->open("https://b.test/", std::nullopt, false);
+    auto aa = browser->open("https://a.test/", std::nullopt, true);  // list: a, b, c
+    UUID task = browser->openTask(UUID::random(), "Plan", false);
+    browser->clearToday();
+    EXPECT_EQ(browser->tabs().tabs().size(), 1u);
+    EXPECT_EQ(browser->tabs().tabs()[0].id, task);
+    EXPECT_EQ(browser->tabs().selected(), std::nullopt);
+    EXPECT_TRUE(browser->pages().empty());
+    const auto& archived = browser->closedTabs().archive().tabs;
+    ASSERT_EQ(archived.size(), 3u);
+    EXPECT_EQ(archived[0].url, c.url);
+    EXPECT_EQ(archived[2].url, aa.url);
+    EXPECT_EQ(archived[0].archivedAt, archived[2].archivedAt);
+    (void)bb;
+}
+
+TEST_F(ShellBrowser, BusyTaskTabsAskBeforeClosing) {
+    auto browser = MacBrowser::create(folder_);
+    UUID chat = UUID::random();
+    UUID task = browser->openTask(chat, "Plan", true);
+    auto web = browser->open("https://w.test/", std::nullopt, false);
+    MobileTasks::State state = MobileTasks::State::of(MobileTasks::State::Kind::working);
+    browser->close(task);  // no hook: closes at once
+    EXPECT_FALSE(browser->tabs().tab(task));
+
+    task = browser->openTask(chat, "Plan", true);
+    browser->taskState = [&](UUID) { return state; };
+    browser->close(task);
+    EXPECT_TRUE(browser->tabs().tab(task));
+    EXPECT_EQ(browser->taskCloseAsked(), task);
+    browser->close(web.id);  // ordinary tabs never ask
+    EXPECT_FALSE(browser->tabs().tab(web.id));
+    browser->stopAndCloseTask();
+    EXPECT_FALSE(browser->tabs().tab(task));
+    EXPECT_EQ(browser->taskCloseAsked(), std::nullopt);
+    browser->stopAndCloseTask();  // nothing showing: nothing happens
+
+    for (auto kind : {MobileTasks::State::Kind::done, MobileTasks::State::Kind::stopped, MobileTasks::State::Kind::empty}) {
+        state = MobileTasks::State::of(kind);
+        UUID t = browser->openTask(UUID::random(), "T", true);
+        browser->close(t);
+        EXPECT_FALSE(browser->tabs().tab(t));
+    }
+    state = MobileTasks::State::needsYou({MobileAgentRuns::NeedsYou::Kind::download});
+    UUID waiting = browser->openTask(UUID::random(), "W", true);
+    browser->close(waiting);
+    EXPECT_TRUE(browser->tabs().tab(waiting));
+}
+
+TEST_F(ShellBrowser, EndingARunClosesItsTabsAndReopensThem) {
+    auto browser = MacBrowser::create(folder_);
+    auto home = browser->open("https://home.test/", std::nullopt, true);
+    UUID chat = UUID::random();
+    bool stopped = false;
+    browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.start(chat, home.id); });
+    auto one = browser->open("https://one.test/", home.id, false);
+    auto two = browser->open("https://two.test/", home.id, true);
+    browser->changeAgentRuns([&](MacAgentRuns& runs) {
+        runs.opened(one.id, chat);
+        runs.opened(two.id, chat);
+        runs.toggleKeep(one.id);
+    });
+    browser->agentRunStops[chat] = [&] { stopped = true; };
+    browser->endAgentRun(chat);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(browser->tabs().selected(), home.id);
+    EXPECT_FALSE(browser->tabs().tab(two.id));
+    ASSERT_EQ(browser->tabs().tabs().size(), 2u);
+    EXPECT_EQ(browser->tabs().tabs()[1].id, one.id);
+    ASSERT_TRUE(browser->agentRuns().finished.contains(home.id));
+    EXPECT_EQ(browser->agentRuns().finished.at(home.id).closed.size(), 1u);
+
+    browser->reopenFinished(home.id);
+    ASSERT_EQ(browser->tabs().tabs().size(), 3u);
+    EXPECT_EQ(browser->tabs().tabs()[1].url, "https://two.test/");
+    EXPECT_EQ(browser->tabs().selected(), home.id);
+    browser->reopenFinished(home.id);
+    EXPECT_EQ(browser->tabs().tabs().size(), 3u);
+
+    // Closing a run's home tab stops the run.
+    UUID other = UUID::random();
+    browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.start(other, home.id); });
+    browser->agentRunStops[other] = [&] { stopped = true; };
+    browser->close(home.id);
+    EXPECT_TRUE(stopped);
+}
+
+TEST_F(ShellBrowser, CopyLinkCopiesWebAddressesOnly) {
+    auto browser = MacBrowser::create(folder_);
+    auto clipboard = Gdk::Display::get_default()->get_clipboard();
+    browser->open("https://www.example.test/a?b=1", std::nullopt, true);
+    browser->copyLink(clipboard);
+    ASSERT_TRUE(browser->linkFlash());
+    EXPECT_TRUE(browser->linkFlash()->copied);
+    EXPECT_EQ(browser->linkFlash()->text, "example.test/a?b=1");
+    std::optional<std::string> pasted;
+    clipboard->read_text_async([&](const Glib::RefPtr<Gio::AsyncResult>& result) { pasted = clipboard->read_text_finish(result); });
+    ASSERT_TRUE(morvane::test::runUntil([&] { return pasted.has_value(); }));
+    EXPECT_EQ(*pasted, "https://www.example.test/a?b=1");
+
+    browser->openSettingsTab();
+    auto first = browser->linkFlash()->id;
+    browser->copyLink(clipboard);
+    EXPECT_FALSE(browser->linkFlash()->copied);
+    EXPECT_NE(browser->linkFlash()->id, first);
+    EXPECT_EQ(browser->linkShakes(), 1);
+    ASSERT_TRUE(morvane::test::runUntil([&] { return !browser->linkFlash(); }, std::chrono::seconds(5)));
+}
+
+TEST_F(ShellBrowser, PagesReportTheirTitleIntoTheTabList) {
+    auto browser = MacBrowser::create(folder_);
+    auto tab = browser->open(fixture(), std::nullopt, true);
+    ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(tab.id)->title == "Shell Fixture"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitForSave(*browser));
+    EXPECT_EQ(MacTabs::decode(read("tabs.json"))->tab(tab.id)->title, "Shell Fixture");
+}
+
+TEST_F(ShellBrowser, PerformOpensInTheSelectedPageOrANewTab) {
+    auto browser = MacBrowser::create(folder_);
+    browser->setCommandBar(MacCommandBar::Mode::newTab);
+    browser->perform(MacCommandBar::Action::open("https://one.test/", false), {});  // nothing selected: a new tab
+    EXPECT_EQ(browser->commandBar(), std::nullopt);
+    ASSERT_EQ(browser->tabs().tabs().size(), 1u);
+    auto id = browser->tabs().tabs()[0].id;
+    browser->perform(MacCommandBar::Action::open("https://two.test/", false), {});
+    EXPECT_EQ(browser->tabs().tabs().size(), 1u);
+    EXPECT_EQ(browser->tabs().tab(id)->url, "https://two.test/");
+    browser->openSettingsTab();
+    browser->perform(MacCommandBar::Action::open("https://three.test/", false), {});
+    EXPECT_EQ(browser->tabs().selectedTab()->url, "https://three.test/");
+    std::string asked;
+    browser->perform(MacCommandBar::Action::ask("plan a trip"), [&](const std::string& t) { asked = t; });
+    EXPECT_EQ(asked, "plan a trip");
+}

@@ -1,0 +1,59 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
+
+using namespace morvane;
+namespace fs = std::filesystem;
+
+namespace {
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(ShellPadSettingsStore, WritesOnlyChangesSortedAndIndented) {
+    auto folder = fs::temp_directory_path() / ("morvane-pad-" + UUID::random().string()) / "nested";
+    MacPadSettingsStore store(folder);
+    EXPECT_EQ(store.value(), MobilePadSettings());
+    int notified = 0;
+    store.changed().connect([&] { ++notified; });
+    store.update([](MobilePadSettings&) {});
+    EXPECT_EQ(notified, 1);
+    EXPECT_FALSE(fs::exists(store.url()));
+
+    MobilePadSettings direct;
+    direct.compactTabRows = true;
+    store.setValue(direct);
+    EXPECT_FALSE(fs::exists(store.url()));
+    store.update([](MobilePadSettings& s) { s.skills["summarise"] = false; });
+    std::string text = readAll(store.url());
+    EXPECT_LT(text.find("\"agentAsks\""), text.find("\"agentGlow\""));
+    EXPECT_LT(text.find("\"skills\""), text.find("\"stepLimit\""));
+    EXPECT_NE(text.find("\n  \"compactTabRows\": true"), std::string::npos);
+    MacPadSettingsStore again(folder);
+    EXPECT_EQ(again.value(), store.value());
+    fs::remove_all(folder.parent_path());
+}
+
+TEST(ShellPadSettingsStore, ReadsWhatItCanAndKeepsAnUnreadableFileAside) {
+    auto folder = fs::temp_directory_path() / ("morvane-pad-" + UUID::random().string());
+    fs::create_directories(folder);
+    std::ofstream(folder / "pad-settings.json") << R"({"theme":"dark","stepLimit":"many"})";
+    EXPECT_EQ(MacPadSettingsStore(folder).value().theme, MobilePadSettings::Theme::dark);
+
+    std::ofstream(folder / "pad-settings.json") << "not json";
+    MacPadSettingsStore store(folder);
+    EXPECT_EQ(store.value(), MobilePadSettings());
+    store.update([](MobilePadSettings& s) { s.webInspector = true; });
+    EXPECT_EQ(readAll(folder / "pad-settings.json.unreadable"), "not json");
+    EXPECT_TRUE(MacPadSettingsStore(folder).value().webInspector);
+    fs::remove_all(folder);
+}

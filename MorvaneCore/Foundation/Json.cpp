@@ -1,5 +1,7 @@
 #include "MorvaneCore/Foundation/Json.h"
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
+
 namespace morvane {
 
 namespace {
@@ -27,5 +29,19 @@ std::string encodeJson(const Json& j) { return dump(j, -1); }
 std::string encodeJson(const OrderedJson& j) { return dump(j, -1); }
 std::string encodeJsonPretty(const Json& j) { return dump(j, 2); }
 std::string encodeJsonPretty(const OrderedJson& j) { return dump(j, 2); }
+
+std::optional<Json> readJsonFile(const std::filesystem::path& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    return parseJson(*bytes);
+}
+
+std::expected<void, std::string> writeJsonFile(const std::filesystem::path& path, const Json& j, bool pretty) {
+    return writeFileAtomically(path, pretty ? encodeJsonPretty(j) : encodeJson(j));
+}
+
+std::expected<void, std::string> writeJsonFile(const std::filesystem::path& path, const OrderedJson& j, bool pretty) {
+    return writeFileAtomically(path, pretty ? encodeJsonPretty(j) : encodeJson(j));
+}
 
 }  // namespace morvane

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 #include <concepts>
+#include <expected>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -203,6 +205,19 @@ std::string encodeJson(const OrderedJson& j);
 // Indented by two spaces, for files people may read.
 std::string encodeJsonPretty(const Json& j);
 std::string encodeJsonPretty(const OrderedJson& j);
+
+// A stored JSON file: nullopt when it is missing, unreadable or not JSON (callers fall back to
+// their default without a message).
+std::optional<Json> readJsonFile(const std::filesystem::path& path);
+template <class T>
+std::optional<T> decodeJsonFile(const std::filesystem::path& path) {
+    auto j = readJsonFile(path);
+    if (!j) return std::nullopt;
+    return jsonDecode<T>(*j);
+}
+// Writes the file whole and atomically, creating its folder first.
+std::expected<void, std::string> writeJsonFile(const std::filesystem::path& path, const Json& j, bool pretty = false);
+std::expected<void, std::string> writeJsonFile(const std::filesystem::path& path, const OrderedJson& j, bool pretty = false);
 
 }  // namespace morvane
 

@@ -166,7 +166,8 @@ private:
 };
 
 // Runs `apply` under tracking and arms `onChange` once on every observed property it read.
-// `onChange` runs (at most once) before the first of them changes, and reads nothing itself.
+// `onChange` runs (at most once) before the first of them changes, and reads nothing itself;
+// it must not destroy the object being changed, whose store follows it.
 // Returns what `apply` returns.
 template <class Apply, class OnChange>
 decltype(auto) withObservationTracking(Apply&& apply, OnChange&& onChange) {

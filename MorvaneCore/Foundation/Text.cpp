@@ -51,10 +51,7 @@ void forEachBoundary(std::string_view text, Visit&& visit) {
     for (int32_t b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next()) {
         if (!visit(static_cast<std::size_t>(b))) break;
     }
-    // Leave the cached iterator pointing at nothing of ours.
-    UText empty = UTEXT_INITIALIZER;
-    utext_openUTF8(&empty, "", 0, &status);
-    iterator->setText(&empty, status);
+    // The iterator keeps its own shallow copy; it is only read again after the next setText.
     utext_close(&ut);
 }
 

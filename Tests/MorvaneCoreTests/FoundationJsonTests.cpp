@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
@@ -143,4 +146,18 @@ TEST(FoundationReferenceDate, CodesSecondsSince2001) {
     EXPECT_EQ(j.get<double>(), 12.5);
     EXPECT_EQ(jsonDecode<Date>(Json("2001-01-01")), std::nullopt);
     EXPECT_EQ(jsonDecode<Date>(Json(60)), referenceDate() + minutes(1));
+}
+
+TEST(FoundationJson, StoredFilesReadBackOrGiveNothing) {
+    auto dir = std::filesystem::temp_directory_path() / ("morvane-json-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto file = dir / "nested" / "list.json";
+    EXPECT_EQ(readJsonFile(file), std::nullopt);
+    ASSERT_TRUE(writeJsonFile(file, Json{{"items", {1, 2, "x"}}}, true));
+    EXPECT_EQ(decodeLenientList<int>(readJsonFile(file).value(), "items"), (std::vector<int>{1, 2}));
+    using Lists = std::map<std::string, std::vector<int>>;
+    EXPECT_EQ(decodeJsonFile<Lists>(file), std::nullopt);  // strict read fails on "x"
+    ASSERT_TRUE(writeFileAtomically(file, "{broken"));
+    EXPECT_EQ(readJsonFile(file), std::nullopt);
+    std::filesystem::remove_all(dir);
 }

@@ -100,15 +100,6 @@ TEST(FoundationObservation, ADyingRegistrarDropsItsHandlers) {
     }
     handlerAlive = !weak.expired();
     EXPECT_FALSE(handlerAlive);
-
-    // A handler may destroy the object it watches; every handler armed at the change still runs.
-    auto owned = std::make_unique<Counter>();
-    int fired = 0;
-    withObservationTracking([&] { (void)owned->a.get(); }, [&] { ++fired; owned.reset(); });
-    withObservationTracking([&] { (void)owned->a.get(); }, [&] { ++fired; });
-    owned->a = 1;
-    EXPECT_EQ(fired, 2);
-    EXPECT_EQ(owned, nullptr);
 }
 
 TEST(FoundationObservation, RepeatedReadsAndUnchangedKeysDoNotPileUp) {

@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 
 namespace morvane {
@@ -107,7 +108,9 @@ const char* MacPage::iconLinksScript() {
 }
 
 MacPage::IconSink& MacPage::iconSink() {
-    static IconSink sink;
+    static IconSink sink = [](const std::string& pageURL, const std::vector<std::string>& candidates) {
+        MacFavicons::shared().fetch(pageURL, candidates);
+    };
     return sink;
 }
 
@@ -202,7 +205,7 @@ void MacPage::refreshState(bool report) {
     bool changedAny = false;
     bool revision = false;
     auto set = [&](auto& field, auto value, bool bumps) {
-        if (field == value) return;
+        if (field.peek() == value) return;
         field = std::move(value);
         changedAny = true;
         revision = revision || bumps;

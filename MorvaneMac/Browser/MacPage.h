@@ -12,6 +12,7 @@
 #include <sigc++/sigc++.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
@@ -34,7 +35,7 @@ struct MacPageConfiguration {
 // machinery installed into its user content manager. It reports title, address and load state
 // to the browser model, loads addresses, waits for navigations and is torn down by `close()`.
 // Main thread only. Held by the browser model in a shared_ptr; everyone else holds it weakly.
-class MacPage : public std::enable_shared_from_this<MacPage> {
+class MacPage : public Observable, public std::enable_shared_from_this<MacPage> {
 public:
     // Every page sends this user agent, whatever the engine's version.
     static constexpr const char* userAgent =
@@ -57,16 +58,17 @@ public:
     Gtk::Widget* widget() const;
     WebKitUserContentManager* userContentManager() const;
 
-    // Observed state, as the web view last reported it. `stateChanged` fires after any of them
-    // changes (equal values are not reported).
-    const std::string& url() const { return url_; }
-    const std::string& title() const { return title_; }
-    bool isLoading() const { return isLoading_; }
-    bool canGoBack() const { return canGoBack_; }
-    bool canGoForward() const { return canGoForward_; }
-    double progress() const { return progress_; }
+    // Observed state, as the web view last reported it: reads are tracked (`observeChanges`,
+    // `withObservationTracking`), and equal values notify nobody. `stateChanged` also fires
+    // after any of them changed.
+    const std::string& url() const { return url_.get(); }
+    const std::string& title() const { return title_.get(); }
+    bool isLoading() const { return isLoading_.get(); }
+    bool canGoBack() const { return canGoBack_.get(); }
+    bool canGoForward() const { return canGoForward_.get(); }
+    double progress() const { return progress_.get(); }
     // "#rrggbb" or "#rrggbbaa" of the page's theme-color, absent when it declares none.
-    const std::optional<std::string>& themeColor() const { return themeColor_; }
+    const std::optional<std::string>& themeColor() const { return themeColor_.get(); }
     // True once a navigation of this page has committed or finished; never false again.
     bool hasDrawn() const { return hasDrawn_; }
     bool isClosed() const { return closed_; }
@@ -138,13 +140,13 @@ private:
     bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
     bool navigationUnderWay_ = false;  // from `load` until it finishes or fails
 
-    std::string url_;
-    std::string title_;
-    bool isLoading_ = false;
-    bool canGoBack_ = false;
-    bool canGoForward_ = false;
-    double progress_ = 0;
-    std::optional<std::string> themeColor_;
+    Observed<std::string> url_{this};
+    Observed<std::string> title_{this};
+    Observed<bool> isLoading_{this, false};
+    Observed<bool> canGoBack_{this, false};
+    Observed<bool> canGoForward_{this, false};
+    Observed<double> progress_{this, 0.0};
+    Observed<std::optional<std::string>> themeColor_{this};
     sigc::signal<void()> stateChanged_;
 };
 

@@ -113,6 +113,20 @@ TEST(MacPage, CloseEndsWaitsDetachesAndEmptiesTheDocument) {
     EXPECT_EQ(browser->pageRevision, revision);
 }
 
+TEST(MacPage, TheEndOfANavigationHandsTheIconLinksOverTouchIconsLast) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> received;
+    MacPage::iconSink() = [&](const std::string& page, const std::vector<std::string>& links) {
+        received.emplace_back(page, links);
+    };
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("icons.html"));
+    ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
+    MacPage::iconSink() = nullptr;
+    EXPECT_EQ(received.front().first, fixtureURL("icons.html"));
+    EXPECT_EQ(received.front().second,
+              (std::vector<std::string>{fixtureURL("first.png"), fixtureURL("second.png"), fixtureURL("touch.png")}));
+}
+
 TEST(MacPage, ReportsToAGoneBrowserAreDropped) {
     std::shared_ptr<MacPage> page;
     {

@@ -118,7 +118,14 @@ struct PageWindow {
         runUntil([&] { return page.widget()->get_mapped() && page.widget()->get_width() > 0; });
         // Tests share one display without a window manager: every window opens at the origin, so
         // this one moves to a corner the others do not cover and stays on top.
-        spawn({"xdotool", "windowmove", "--sync", xid(), "1290", "830", "windowraise", xid()});
+        GdkRectangle screen{0, 0, 640, 480};
+        GListModel* monitors = gdk_display_get_monitors(gdk_display_get_default());
+        if (auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0))) {
+            gdk_monitor_get_geometry(monitor, &screen);
+            g_object_unref(monitor);
+        }
+        spawn({"xdotool", "windowmove", "--sync", xid(), std::to_string(screen.width - 310),
+               std::to_string(screen.height - 170), "windowraise", xid()});
     }
     std::string xid() { return std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj())); }
     static bool spawn(std::vector<std::string> args) {
@@ -154,6 +161,8 @@ public:
     void SetUp() override {
         gtk_init();
         Gtk::init_gtkmm_internals();
+        // Pages under test hand their icon links to no cache unless a test asks for one.
+        MacPage::iconSink() = nullptr;
     }
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
 
@@ -73,7 +73,7 @@ AttachmentFormat classifyAttachment(std::string_view name) {
     std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
     auto dot = last.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return AttachmentFormat::unknown;
-    auto found = byExtension().find(OfficeText::lowercased(last.substr(dot + 1)));
+    auto found = byExtension().find(Text::lowercased(last.substr(dot + 1)));
     return found == byExtension().end() ? AttachmentFormat::unknown : found->second;
 }
 

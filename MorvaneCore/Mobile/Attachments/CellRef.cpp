@@ -1,6 +1,6 @@
 #include "MorvaneCore/Mobile/Attachments/CellRef.h"
 
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
 
 namespace morvane {
@@ -8,7 +8,7 @@ namespace morvane {
 std::optional<CellRef> CellRef::parse(std::string_view text) {
     std::string dollarless(text);
     std::erase(dollarless, '$');
-    const std::string cleaned = OfficeText::uppercased(dollarless);
+    const std::string cleaned = Text::uppercased(dollarless);
     std::size_t letters = 0;
     while (letters < cleaned.size() && cleaned[letters] >= 'A' && cleaned[letters] <= 'Z') ++letters;
     if (letters < 1 || letters > 3 || letters == cleaned.size()) return std::nullopt;

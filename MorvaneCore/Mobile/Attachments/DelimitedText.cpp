@@ -1,6 +1,6 @@
 #include "MorvaneCore/Mobile/Attachments/DelimitedText.h"
 
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane::DelimitedText {
 
@@ -71,7 +71,7 @@ Records parse(std::string_view text, char delimiter, std::size_t limit) {
 }
 
 char sniffDelimiter(std::string_view text) {
-    const std::string sample = OfficeText::graphemePrefix(text.substr(0, std::min<std::size_t>(text.size(), 64000)), 8000);
+    const std::string sample = Text::graphemePrefix(text.substr(0, std::min<std::size_t>(text.size(), 64000)), 8000);
     char best = ',';
     std::size_t bestScore = 0;
     for (char candidate : {',', ';', '\t', '|'}) {

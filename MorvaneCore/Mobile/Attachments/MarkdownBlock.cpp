@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
 
@@ -15,7 +15,7 @@ struct Item {
 };
 
 std::optional<Item> listItem(std::string_view line) {
-    const std::string t = OfficeText::trimHorizontal(line);
+    const std::string t = Text::trimmingWhitespace(line);
     for (std::string_view bullet : {"- ", "* ", "+ ", "\u2022 "})
         if (std::string_view(t).starts_with(bullet)) return Item{false, 0, t.substr(bullet.size())};
     auto mark = t.find_first_of(".)");
@@ -30,7 +30,7 @@ std::optional<Item> listItem(std::string_view line) {
 }
 
 std::vector<std::string> cells(std::string_view line) {
-    std::string t = OfficeText::trimHorizontal(line);
+    std::string t = Text::trimmingWhitespace(line);
     std::string_view v = t;
     if (v.starts_with('|')) v.remove_prefix(1);
     if (v.ends_with('|')) v.remove_suffix(1);
@@ -38,7 +38,7 @@ std::vector<std::string> cells(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         auto bar = v.find('|', start);
-        out.push_back(OfficeText::trimHorizontal(v.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start)));
+        out.push_back(Text::trimmingWhitespace(v.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start)));
         if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
@@ -46,7 +46,7 @@ std::vector<std::string> cells(std::string_view line) {
 }
 
 bool isDivider(std::string_view line) {
-    const std::string t = OfficeText::trimHorizontal(line);
+    const std::string t = Text::trimmingWhitespace(line);
     if (t.find('-') == std::string::npos) return false;
     return t.find_first_not_of("|-: ") == std::string::npos;
 }
@@ -79,7 +79,7 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view input) {
     std::vector<std::string> pending;
     auto flush = [&] {
         if (pending.empty()) return;
-        std::string paragraph = OfficeText::trimWhitespaceAndNewlines(join(pending));
+        std::string paragraph = Text::trimmingWhitespaceAndNewlines(join(pending));
         if (!paragraph.empty()) blocks.push_back({Paragraph{std::move(paragraph)}});
         pending.clear();
     };
@@ -87,15 +87,15 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view input) {
     std::size_t i = 0;
     while (i < lines.size()) {
         const std::string& line = lines[i];
-        const std::string trimmed = OfficeText::trimHorizontal(line);
+        const std::string trimmed = Text::trimmingWhitespace(line);
         const std::string_view t = trimmed;
         if (t.starts_with("```") || t.starts_with("~~~")) {
             flush();
             const std::string fence(t.substr(0, 3));
-            const std::string language = OfficeText::trimHorizontal(t.substr(3));
+            const std::string language = Text::trimmingWhitespace(t.substr(3));
             std::vector<std::string> code;
             ++i;
-            while (i < lines.size() && !std::string_view(OfficeText::trimHorizontal(lines[i])).starts_with(fence))
+            while (i < lines.size() && !std::string_view(Text::trimmingWhitespace(lines[i])).starts_with(fence))
                 code.push_back(lines[i++]);
             if (i < lines.size()) ++i;
             blocks.push_back({Code{language, join(code)}});
@@ -110,7 +110,7 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view input) {
             std::size_t hashes = t.find_first_not_of('#');
             if (hashes != std::string_view::npos && hashes <= 6 && t[hashes] == ' ') {
                 flush();
-                blocks.push_back({Heading{static_cast<int>(hashes), OfficeText::trimHorizontal(t.substr(hashes))}});
+                blocks.push_back({Heading{static_cast<int>(hashes), Text::trimmingWhitespace(t.substr(hashes))}});
                 ++i;
                 continue;
             }
@@ -125,9 +125,9 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view input) {
             flush();
             std::vector<std::string> pieces;
             while (i < lines.size()) {
-                const std::string q = OfficeText::trimHorizontal(lines[i]);
+                const std::string q = Text::trimmingWhitespace(lines[i]);
                 if (!std::string_view(q).starts_with('>')) break;
-                pieces.push_back(OfficeText::trimHorizontal(std::string_view(q).substr(1)));
+                pieces.push_back(Text::trimmingWhitespace(std::string_view(q).substr(1)));
                 ++i;
             }
             blocks.push_back({Quote{join(pieces)}});
@@ -137,7 +137,7 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view input) {
             flush();
             Table table{cells(line), {}};
             i += 2;
-            while (i < lines.size() && OfficeText::trimHorizontal(lines[i]).find('|') != std::string::npos)
+            while (i < lines.size() && Text::trimmingWhitespace(lines[i]).find('|') != std::string::npos)
                 table.rows.push_back(cells(lines[i++]));
             blocks.push_back({std::move(table)});
             continue;
@@ -154,7 +154,7 @@ std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view input) {
                     ++i;
                     continue;
                 }
-                const std::string nextTrimmed = OfficeText::trimHorizontal(next);
+                const std::string nextTrimmed = Text::trimmingWhitespace(next);
                 if (!nextTrimmed.empty() && next.starts_with("  ") && !nextItem) {
                     list.items.back() += " " + nextTrimmed;
                     ++i;
@@ -180,8 +180,8 @@ std::optional<std::string> MarkdownBlock::lastBoldHeading(std::string_view text)
         if (open == std::string_view::npos) break;
         auto close = text.find("**", open + 2);
         if (close == std::string_view::npos) break;
-        std::string candidate = OfficeText::trimHorizontal(text.substr(open + 2, close - open - 2));
-        if (!candidate.empty() && candidate.find('\n') == std::string::npos && OfficeText::graphemeCount(candidate) <= 80)
+        std::string candidate = Text::trimmingWhitespace(text.substr(open + 2, close - open - 2));
+        if (!candidate.empty() && candidate.find('\n') == std::string::npos && Text::graphemeCount(candidate) <= 80)
             result = std::move(candidate);
         at = close + 2;
     }

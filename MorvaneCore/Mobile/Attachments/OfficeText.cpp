@@ -1,10 +1,8 @@
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 
-#include <memory>
+#include <algorithm>
 
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 namespace morvane::OfficeText {
@@ -88,125 +86,6 @@ void appendScalar(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-namespace {
-
-bool isASCII(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-std::unique_ptr<icu::BreakIterator> characterIterator() {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return nullptr;
-    return it;
-}
-
-// Grapheme boundaries as UTF-8 byte offsets, stopping after `limit` clusters.
-std::size_t walkGraphemes(std::string_view text, std::size_t limit, std::size_t* bytesOfPrefix) {
-    bool simple = isASCII(text);
-    if (simple) {
-        // CR LF is the one ASCII cluster of two characters.
-        std::size_t count = 0, i = 0;
-        while (i < text.size() && count < limit) {
-            i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            ++count;
-        }
-        if (bytesOfPrefix) *bytesOfPrefix = i;
-        return count;
-    }
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    auto it = characterIterator();
-    if (!it) return 0;
-    it->setText(unicode);
-    std::size_t count = 0;
-    int32_t end = it->first();
-    int32_t next;
-    while (count < limit && (next = it->next()) != icu::BreakIterator::DONE) {
-        end = next;
-        ++count;
-    }
-    if (bytesOfPrefix) {
-        std::string prefix;
-        unicode.tempSubString(0, end).toUTF8String(prefix);
-        *bytesOfPrefix = prefix.size();
-    }
-    return count;
-}
-
-}  // namespace
-
-std::size_t graphemeCount(std::string_view text) {
-    return walkGraphemes(text, static_cast<std::size_t>(-1), nullptr);
-}
-
-std::string graphemePrefix(std::string_view text, std::size_t count) {
-    std::size_t bytes = 0;
-    walkGraphemes(text, count, &bytes);
-    return std::string(text.substr(0, bytes));
-}
-
-std::string lowercased(std::string_view text) {
-    if (isASCII(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
-
-std::string uppercased(std::string_view text) {
-    if (isASCII(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return out;
-    }
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toUpper(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
-
-bool isHorizontalSpace(char32_t c) {
-    return c == '\t' || c == ' ' || (c >= 0x80 && u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR);
-}
-
-bool isWhitespaceOrNewline(char32_t c) {
-    return isHorizontalSpace(c) || c == '\n' || c == 0x0B || c == 0x0C || c == '\r' || c == 0x85 || c == 0x2028 ||
-           c == 0x2029;
-}
-
-namespace {
-template <typename Pred>
-std::string trimBy(std::string_view text, Pred pred) {
-    std::size_t start = 0, end = text.size();
-    while (start < end) {
-        std::size_t i = start;
-        if (!pred(decodeAt(text, i))) break;
-        start = i;
-    }
-    while (end > start) {
-        std::size_t b = end - 1;
-        while (b > start && (static_cast<uint8_t>(text[b]) & 0xC0) == 0x80) --b;
-        std::size_t i = b;
-        if (!pred(decodeAt(text, i))) break;
-        end = b;
-    }
-    return std::string(text.substr(start, end - start));
-}
-}  // namespace
-
-std::string trimHorizontal(std::string_view text) { return trimBy(text, isHorizontalSpace); }
-std::string trimWhitespaceAndNewlines(std::string_view text) { return trimBy(text, isWhitespaceOrNewline); }
 
 bool isLetter(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

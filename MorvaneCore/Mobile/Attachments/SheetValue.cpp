@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 
 namespace morvane {
@@ -19,7 +20,7 @@ const std::set<std::string, std::less<>>& SheetValue::textHeaderWords() {
 namespace {
 
 bool anyWordKeepsText(std::string_view text) {
-    const std::string lower = OfficeText::lowercased(text);
+    const std::string lower = Text::lowercased(text);
     const auto& words = SheetValue::textHeaderWords();
     std::string word;
     bool found = false;

@@ -5,6 +5,7 @@
 #include "MorvaneCore/Mobile/Attachments/AttachmentFormat.h"
 #include "MorvaneCore/Mobile/Attachments/CellRef.h"
 #include "MorvaneCore/Mobile/Attachments/DelimitedText.h"
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 #include "MorvaneCore/Mobile/Attachments/TablePaste.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
@@ -176,7 +177,7 @@ std::expected<Target, AttachmentReadError> target(std::string_view name) {
     auto dot = last.rfind('.');
     std::string extension, base(name);
     if (dot != std::string_view::npos && dot > 0) {
-        extension = OfficeText::lowercased(last.substr(dot + 1));
+        extension = Text::lowercased(last.substr(dot + 1));
         base = std::string(name.substr(0, name.size() - (last.size() - dot)));
     }
     if (extension == "xlsx") return Target::xlsx;

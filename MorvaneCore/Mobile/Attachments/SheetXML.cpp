@@ -1,5 +1,6 @@
 #include "MorvaneCore/Mobile/Attachments/SheetXML.h"
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 
 namespace morvane::SheetXML {
@@ -45,7 +46,7 @@ bool needsPreserve(std::string_view t) {
     while (b > 0 && (static_cast<unsigned char>(t[b]) & 0xC0) == 0x80) --b;
     std::size_t j = b;
     char32_t last = OfficeText::decodeAt(t, j);
-    return OfficeText::isWhitespaceOrNewline(first) || OfficeText::isWhitespaceOrNewline(last);
+    return Text::isWhitespaceOrNewline(first) || Text::isWhitespaceOrNewline(last);
 }
 }  // namespace
 
@@ -147,11 +148,11 @@ std::string sheetName(std::string_view text) {
             default: replaced += c;
         }
     }
-    std::string trimmed = OfficeText::trimHorizontal(replaced);
+    std::string trimmed = Text::trimmingWhitespace(replaced);
     std::size_t quotes = 0;
     while (quotes < trimmed.size() && trimmed[quotes] == '\'') ++quotes;
     trimmed.erase(0, quotes);
-    std::string name = OfficeText::graphemePrefix(trimmed, 31);
+    std::string name = Text::graphemePrefix(trimmed, 31);
     return name.empty() ? "Sheet1" : name;
 }
 

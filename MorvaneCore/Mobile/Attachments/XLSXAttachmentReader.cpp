@@ -1,12 +1,12 @@
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
 
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/XMLNode.h"
 
 namespace morvane {
 
 std::optional<long> XLSXAttachmentReader::column(std::string_view text) {
-    const std::string letters = OfficeText::uppercased(text);
+    const std::string letters = Text::uppercased(text);
     long value = 0;
     std::size_t i = 0;
     for (; i < letters.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "MorvaneCore/Mobile/Attachments/OfficeParts.h"
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 #include "MorvaneCore/Mobile/Attachments/SheetXML.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
@@ -134,10 +135,10 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
 }
 
 std::expected<void, AttachmentReadError> XLSXEditor::select(std::string_view nameOrNumber) {
-    const std::string key = OfficeText::lowercased(OfficeText::trimHorizontal(nameOrNumber));
+    const std::string key = Text::lowercased(Text::trimmingWhitespace(nameOrNumber));
     const Sheet* choice = nullptr;
     for (const auto& s : sheets_) {
-        if (OfficeText::lowercased(s.name) == key) {
+        if (Text::lowercased(s.name) == key) {
             choice = &s;
             break;
         }

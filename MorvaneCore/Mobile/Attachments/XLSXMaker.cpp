@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Mobile/Attachments/CellRef.h"
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 #include "MorvaneCore/Mobile/Attachments/SheetValue.h"
 #include "MorvaneCore/Mobile/Attachments/SheetXML.h"
@@ -69,7 +70,7 @@ std::string worksheet(const std::vector<std::vector<std::string>>& rows) {
         std::vector<std::size_t> longest(columns, 0);
         for (const auto& row : rows)
             for (std::size_t c = 0; c < row.size(); ++c)
-                if (!row[c].empty()) longest[c] = std::max(longest[c], OfficeText::graphemeCount(row[c]));
+                if (!row[c].empty()) longest[c] = std::max(longest[c], Text::graphemeCount(row[c]));
         for (std::size_t c = 0; c < columns; ++c) {
             double width = std::clamp(static_cast<double>(longest[c]) * 1.1 + 2, 8.0, 60.0);
             out += fmt::format("<col min=\"{0}\" max=\"{0}\" width=\"{1:.1f}\" customWidth=\"1\"/>", c + 1, width);

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 
 namespace morvane {
@@ -127,16 +128,16 @@ std::vector<ZipArchive::Entry> ZipArchive::files() const {
 std::optional<ZipArchive::Entry> ZipArchive::entry(std::string_view path) const {
     for (const auto& e : entries_)
         if (e.name == path) return e;
-    const std::string lower = OfficeText::lowercased(path);
+    const std::string lower = Text::lowercased(path);
     for (const auto& e : entries_)
-        if (OfficeText::lowercased(e.name) == lower) return e;
+        if (Text::lowercased(e.name) == lower) return e;
     std::optional<Entry> match;
     int matches = 0;
     for (const auto& e : files()) {
         auto slash = e.name.rfind('/');
         std::string_view last = slash == std::string::npos ? std::string_view(e.name)
                                                            : std::string_view(e.name).substr(slash + 1);
-        if (OfficeText::lowercased(last) == lower) {
+        if (Text::lowercased(last) == lower) {
             ++matches;
             match = e;
         }

@@ -1,0 +1,585 @@
+#include "MorvaneKit/Browser/PageAgentBridge.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/ResumeOnce.h"
+
+namespace morvane {
+
+namespace {
+constexpr const char* notLoaded = "page agent not loaded (page still loading?)";
+constexpr const char* otherDocument =
+    "This frame shows another page now, so its refs are stale. Take a new snapshot and retry.";
+constexpr auto loadWait = std::chrono::seconds(12);
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        if (i) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// `( *)@frame (\S+) (.*)` over a whole line.
+struct Placeholder {
+    std::string indent, path, label;
+};
+std::optional<Placeholder> placeholder(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') i++;
+    static constexpr std::string_view tag = "@frame ";
+    if (line.compare(i, tag.size(), tag) != 0) return std::nullopt;
+    std::size_t p = i + tag.size();
+    std::size_t e = p;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (e < line.size() && !blank(line[e])) e++;
+    if (e == p || e >= line.size() || line[e] != ' ') return std::nullopt;
+    return Placeholder{line.substr(0, i), line.substr(p, e - p), line.substr(e + 1)};
+}
+
+std::string labelText(const std::string& raw) {
+    auto parsed = JSONValue::parse(raw);
+    if (parsed && parsed->isString()) return *parsed->stringValue();
+    return raw;
+}
+
+bool isBlank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+JSONValue without(JSONValue value, std::string_view key) {
+    if (auto* object = value.objectValue()) {
+        auto it = object->find(key);
+        if (it != object->end()) object->erase(it);
+    }
+    return value;
+}
+
+std::optional<std::string> currentURL(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (!uri) return std::nullopt;
+    return std::string(uri);
+}
+}  // namespace
+
+struct PageAgentBridge::State {
+    GObjectRef<WebKitWebView> view;
+    std::string world;
+    std::uint64_t generation = 0;
+    bool loading = false;
+    gulong handler = 0;
+    std::map<std::string, std::int64_t> frameNumbers;
+    std::map<std::int64_t, std::string> frameDocs;
+};
+
+namespace {
+void loadingChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* state = static_cast<PageAgentBridge::State*>(data);
+    bool now = webkit_web_view_is_loading(view);
+    // A load counts once, when it starts.
+    if (now && !state->loading) state->generation++;
+    state->loading = now;
+}
+
+using Once = ResumeOnce<PageAgentBridge::Result>;
+
+Task<void> scriptPart(std::shared_ptr<PageAgentBridge::State> state, Once once, std::string method, std::string argJSON,
+                      std::optional<FrameHandle> frame, std::string doc, std::uint64_t start) {
+    PageScriptCall::Arguments args{{"method", method}, {"argJSON", std::move(argJSON)}, {"doc", std::move(doc)}};
+    auto answer = co_await PageScriptCall::evaluate(state->view.get(), frame, state->world,
+                                                    PageAgentBridge::callScript(), std::move(args));
+    if (answer) {
+        std::optional<JSONValue> value;
+        if (*answer)
+            if (auto parsed = JSONValue::parse(**answer)) value = std::move(*parsed);
+        once.resume(PageAgentBridge::Outcome::result(value ? std::move(*value) : JSONValue()));
+        co_return;
+    }
+    if (state->generation != start) {
+        once.resume(PageAgentBridge::Outcome::navigated());
+        co_return;
+    }
+    PageAgentBridge::BridgeError error{PageAgentBridge::BridgeError::Kind::script, method, 0, answer.error().message,
+                                       answer.error().domain, answer.error().code};
+    if (PageAgentBridge::isUnsupportedResult(error))
+        once.resume(PageAgentBridge::Outcome::error(MobileAgentPageReads::readerNoAnswer));
+    else
+        once.resume(std::unexpected(std::move(error)));
+}
+
+Task<void> watchPart(std::shared_ptr<PageAgentBridge::State> state, Once once, std::uint64_t start) {
+    while (!once.isSpent()) {
+        co_await sleepFor(std::chrono::milliseconds(100));
+        if (state->generation != start) {
+            // An answer that comes during the grace still wins.
+            co_await sleepFor(std::chrono::milliseconds(1200));
+            once.resume(PageAgentBridge::Outcome::navigated());
+            co_return;
+        }
+    }
+}
+
+Task<void> timeoutPart(Once once, std::string method, std::chrono::milliseconds timeout) {
+    co_await sleepFor(timeout);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    once.resume(std::unexpected(PageAgentBridge::BridgeError::timeout(std::move(method), seconds)));
+}
+}  // namespace
+
+std::string PageAgentBridge::BridgeError::description() const {
+    if (kind == Kind::timeout)
+        return "Page did not respond to " + method + " within " + std::to_string(seconds) +
+               "s (it may be busy or still loading). Take a new snapshot and retry.";
+    return message;
+}
+
+PageAgentBridge::PageAgentBridge(WebKitWebView* webView, std::string world) : state_(std::make_shared<State>()) {
+    state_->view = GObjectRef<WebKitWebView>::retain(webView);
+    state_->world = std::move(world);
+    state_->loading = webView && webkit_web_view_is_loading(webView);
+    if (webView)
+        state_->handler = g_signal_connect(webView, "notify::is-loading", G_CALLBACK(loadingChanged), state_.get());
+}
+
+PageAgentBridge::~PageAgentBridge() {
+    if (state_->handler && state_->view) g_signal_handler_disconnect(state_->view.get(), state_->handler);
+}
+
+WebKitWebView* PageAgentBridge::webView() const { return state_->view.get(); }
+const std::string& PageAgentBridge::world() const { return state_->world; }
+std::uint64_t PageAgentBridge::navigationGeneration() const { return state_->generation; }
+PageAgentFrames* PageAgentBridge::frames() const { return PageAgentFrames::of(state_->view.get()); }
+
+std::expected<std::string, JSONError> PageAgentBridge::js(const std::string& text) { return JSONValue(text).encoded(); }
+
+std::string PageAgentBridge::callScript() {
+    // The texts are fixed; method, arguments and document arrive as arguments.
+    static const std::string script = [] {
+        std::string s;
+        s += "try {\n";
+        s += "  if (!window.__morvane) return JSON.stringify({error: " + js(notLoaded).value_or("\"\"") + "});\n";
+        s += "  if (doc !== \"\" && window.__morvane.doc !== doc) return JSON.stringify({error: " +
+             js(otherDocument).value_or("\"\"") + "});\n";
+        s += "  const answer = await window.__morvane.call(method, JSON.parse(argJSON));\n";
+        s += "  let text;\n";
+        s += "  try { text = JSON.stringify(answer === undefined ? null : answer); } catch (e) { text = undefined; }\n";
+        s += "  if (typeof text === \"string\") return text;\n";
+        s += "  return JSON.stringify({error: " + js(MobileAgentPageReads::readerNoAnswer).value_or("\"\"") + "});\n";
+        s += "} catch (e) {\n";
+        s += "  return JSON.stringify({error: String((e && e.message) || e)});\n";
+        s += "}";
+        return s;
+    }();
+    return script;
+}
+
+bool PageAgentBridge::isUnsupportedResult(const BridgeError& error) {
+    if (error.kind != BridgeError::Kind::script) return false;
+    if (error.domain == WEBKIT_JAVASCRIPT_ERROR && error.code == WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT) return true;
+    std::string lower = error.message;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("unsupported type") != std::string::npos;
+}
+
+bool PageAgentBridge::mayNavigate(const std::vector<JSONValue>& actions) {
+    for (const auto& action : actions) {
+        const std::string* type = action["type"].stringValue();
+        if (!type) continue;
+        if (*type == "click" || *type == "double_click") return true;
+        if (*type == "press") {
+            const std::string* key = action["key"].stringValue();
+            if (!key || *key == "Enter") return true;
+        }
+        if (*type == "fill" && action["submit"].boolValue() == std::optional<bool>(true)) return true;
+    }
+    return false;
+}
+
+PageAgentBridge::Route PageAgentBridge::route(const std::string& ref) const {
+    Route main;
+    // f(\d+)(e\d+), the whole ref.
+    if (ref.size() < 4 || ref[0] != 'f') return main;
+    std::size_t e = ref.find('e', 1);
+    if (e == std::string::npos) return main;
+    std::string_view number(ref.data() + 1, e - 1);
+    std::string_view local(ref.data() + e + 1, ref.size() - e - 1);
+    if (!allDigits(number) || !allDigits(local)) return main;
+    std::int64_t n = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (ec != std::errc() || end != number.data() + number.size()) return main;
+    auto doc = state_->frameDocs.find(n);
+    PageAgentFrames* registry = frames();
+    if (doc != state_->frameDocs.end() && registry) {
+        if (auto frame = registry->frame(doc->second)) {
+            Route r;
+            r.kind = Route::Kind::frame;
+            r.frame = *frame;
+            r.local = ref.substr(e);
+            return r;
+        }
+    }
+    Route stale;
+    stale.kind = Route::Kind::stale;
+    stale.message = "Ref \"" + ref + "\" is stale: its frame was closed or shows another page. Take a new snapshot and retry.";
+    return stale;
+}
+
+std::int64_t PageAgentBridge::number(const std::string& doc) {
+    auto it = state_->frameNumbers.find(doc);
+    if (it != state_->frameNumbers.end()) return it->second;
+    std::int64_t n = static_cast<std::int64_t>(state_->frameNumbers.size()) + 1;
+    state_->frameNumbers.emplace(doc, n);
+    state_->frameDocs.emplace(n, doc);
+    return n;
+}
+
+std::string PageAgentBridge::qualify(const std::string& text, std::int64_t frame) {
+    static constexpr std::string_view open = "[ref=e";
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::string prefix = "[ref=f" + std::to_string(frame) + "e";
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = text.find(open, from);
+        if (at == std::string::npos) break;
+        std::size_t d = at + open.size();
+        std::size_t end = d;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) end++;
+        if (end > d && end < text.size() && text[end] == ']') {
+            out.append(text, from, at - from);
+            out += prefix;
+            out.append(text, d, end - d + 1);
+            from = end + 1;
+        } else {
+            out.append(text, from, d - from);
+            from = d;
+        }
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+Task<PageAgentBridge::Result> PageAgentBridge::callOnce(std::string method, JSONValue arguments,
+                                                        std::chrono::milliseconds timeout,
+                                                        std::optional<FrameHandle> frame,
+                                                        std::optional<std::string> doc) {
+    auto argJSON = arguments.encoded();
+    if (!argJSON) co_return std::unexpected(BridgeError{BridgeError::Kind::json, method, 0, argJSON.error().message()});
+    auto state = state_;
+    std::uint64_t start = state->generation;
+    std::string text = std::move(*argJSON);
+    std::string docText = doc.value_or("");
+    auto outcome = co_await withResumeOnce<Result>([&](Once once) {
+        spawn(scriptPart(state, once, method, text, frame, docText, start));
+        spawn(watchPart(state, once, start));
+        spawn(timeoutPart(once, method, timeout));
+    });
+    if (!outcome) co_return std::unexpected(BridgeError{BridgeError::Kind::script, method, 0, outcome.error().message});
+    co_return std::move(*outcome);
+}
+
+Task<PageAgentBridge::Result> PageAgentBridge::callMain(std::string method, JSONValue arguments,
+                                                        std::chrono::milliseconds timeout) {
+    auto first = co_await callOnce(method, arguments, timeout, std::nullopt, std::nullopt);
+    auto missing = [](const Result& r) {
+        return r && r->errorText() && *r->errorText() == notLoaded;
+    };
+    if (!missing(first)) co_return first;
+    co_await waitForLoad(loadWait);
+    auto second = co_await callOnce(method, std::move(arguments), timeout, std::nullopt, std::nullopt);
+    if (missing(second) && !webkit_web_view_is_loading(state_->view.get()))
+        co_return Outcome::error(MobileAgentPageReads::readerMissing);
+    co_return second;
+}
+
+Task<PageAgentBridge::Result> PageAgentBridge::call(std::string method, JSONValue arguments,
+                                                    std::chrono::milliseconds timeout) {
+    if (method == "snapshot") co_return co_await snapshot(std::move(arguments), timeout);
+    if (method == "find") co_return co_await find(std::move(arguments), timeout);
+    if (const std::string* ref = arguments["ref"].stringValue()) {
+        Route r = route(*ref);
+        switch (r.kind) {
+        case Route::Kind::frame: {
+            JSONValue local = arguments;
+            local.set("ref", JSONValue(r.local));
+            co_return co_await callOnce(std::move(method), std::move(local), timeout, r.frame.info, r.frame.doc);
+        }
+        case Route::Kind::stale:
+            co_return Outcome::error(r.message);
+        case Route::Kind::main:
+            break;
+        }
+    }
+    co_return co_await callMain(std::move(method), std::move(arguments), timeout);
+}
+
+Task<void> PageAgentBridge::waitForLoad(std::chrono::milliseconds timeout) {
+    auto state = state_;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!co_await sleepFor(std::chrono::milliseconds(150))) co_return;
+    while (webkit_web_view_is_loading(state->view.get()) && std::chrono::steady_clock::now() < deadline)
+        if (!co_await sleepFor(std::chrono::milliseconds(100))) co_return;
+}
+
+Task<void> PageAgentBridge::reveal(PageAgentFrames::Frame frame) {
+    if (PageAgentFrames* registry = frames()) co_await registry->offset(frame.path, state_->view.get(), true);
+}
+
+Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue arguments, int depth) {
+    if (tree.find("@frame ") == std::string::npos) co_return tree;
+    auto state = state_;
+    PageAgentFrames* registry = frames();
+    bool refreshed = false;
+    std::vector<std::string> out;
+    for (auto& line : splitLines(tree)) {
+        auto place = placeholder(line);
+        if (!place) {
+            out.push_back(std::move(line));
+            continue;
+        }
+        if (registry && !refreshed) {
+            co_await registry->refresh(state->view.get());
+            refreshed = true;
+        }
+        std::string label = labelText(place->label);
+        bool filled = false;
+        if (depth <= 4 && registry) {
+            if (auto frame = registry->frameAtPath(place->path, state->view.get())) {
+                JSONValue args = arguments;
+                args.set("waitMs", JSONValue(600));
+                auto answer = co_await callOnce("snapshot", std::move(args), std::chrono::seconds(10), frame->info, frame->doc);
+                const std::string* sub = answer && !answer->isNavigated() ? answer->value["tree"].stringValue() : nullptr;
+                if (sub) {
+                    std::int64_t n = number(frame->doc);
+                    std::string inner = co_await fillFrames(qualify(*sub, n), arguments, depth + 1);
+                    if (isBlank(inner)) {
+                        out.push_back(place->indent + "- note: this frame (" + label + ") shows nothing to read yet");
+                    } else {
+                        for (auto& l : splitLines(inner)) out.push_back(place->indent + l);
+                    }
+                    filled = true;
+                }
+            }
+        }
+        if (!filled)
+            out.push_back(place->indent + "- note: this frame (" + label +
+                          ") can't be read: Morvane can't reach into it. "
+                          "A screenshot shows it; if a step there is needed, ask the user to do it.");
+    }
+    co_return joinLines(out);
+}
+
+Task<PageAgentBridge::Result> PageAgentBridge::snapshot(JSONValue arguments, std::chrono::milliseconds timeout) {
+    if (const std::string* ref = arguments["ref"].stringValue()) {
+        Route r = route(*ref);
+        if (r.kind == Route::Kind::stale) co_return Outcome::error(r.message);
+        if (r.kind == Route::Kind::frame) {
+            JSONValue local = arguments;
+            local.set("ref", JSONValue(r.local));
+            auto answer = co_await callOnce("snapshot", std::move(local), timeout, r.frame.info, r.frame.doc);
+            if (!answer || answer->isNavigated()) co_return answer;
+            const std::string* tree = answer->value["tree"].stringValue();
+            if (!tree) co_return answer;
+            std::int64_t n = number(r.frame.doc);
+            std::string filled = co_await fillFrames(qualify(*tree, n), without(arguments, "ref"), 0);
+            answer->value.set("tree", JSONValue(std::move(filled)));
+            co_return answer;
+        }
+    }
+    auto answer = co_await callMain("snapshot", arguments, timeout);
+    if (!answer || answer->isNavigated()) co_return answer;
+    const std::string* tree = answer->value["tree"].stringValue();
+    if (!tree) co_return answer;
+    std::string filled = co_await fillFrames(*tree, without(arguments, "ref"), 0);
+    answer->value.set("tree", JSONValue(std::move(filled)));
+    co_return answer;
+}
+
+Task<PageAgentBridge::Result> PageAgentBridge::find(JSONValue arguments, std::chrono::milliseconds timeout) {
+    auto main = co_await callMain("find", arguments, timeout);
+    if (!main || main->isNavigated()) co_return main;
+    PageAgentFrames* registry = frames();
+    auto state = state_;
+    if (!registry || registry->subframes(state->view.get()).empty()) co_return main;
+    co_await registry->refresh(state->view.get());
+    std::vector<std::string> matches;
+    if (const std::string* m = main->value["matches"].stringValue(); m && *m != "No matches.") matches.push_back(*m);
+    for (const auto& frame : registry->subframes(state->view.get())) {
+        auto answer = co_await callOnce("find", arguments, std::chrono::seconds(8), frame.info, frame.doc);
+        if (!answer || answer->isNavigated()) continue;
+        const std::string* m = answer->value["matches"].stringValue();
+        if (m && *m != "No matches.") matches.push_back(qualify(*m, number(frame.doc)));
+    }
+    co_return Outcome::result(
+        JSONValue::object({{"matches", JSONValue(matches.empty() ? std::string("No matches.") : joinLines(matches))}}));
+}
+
+std::vector<PageAgentBridge::ActGroup> PageAgentBridge::groups(const std::vector<JSONValue>& steps) const {
+    std::vector<ActGroup> out;
+    auto sameFrame = [](const Route& a, const Route& b) {
+        return a.kind == Route::Kind::frame && b.kind == Route::Kind::frame && a.frame.doc == b.frame.doc;
+    };
+    for (std::size_t i = 0; i < steps.size(); i++) {
+        JSONValue step = steps[i];
+        std::optional<Route> target;
+        if (step.isObject()) {
+            const std::string* ref = step["ref"].stringValue();
+            std::string refAsWritten = ref ? *ref : "?";
+            if (ref) {
+                Route r = route(*ref);
+                if (r.kind == Route::Kind::frame) step.set("ref", JSONValue(r.local));
+                target = r;
+            }
+            if (const std::string* toRef = step["to"].stringValue()) {
+                std::string toAsWritten = *toRef;
+                Route to = route(toAsWritten);
+                std::string message =
+                    "Can't drag between frames: " + refAsWritten + " and " + toAsWritten + " are in different frames.";
+                auto makeStale = [&] {
+                    Route s;
+                    s.kind = Route::Kind::stale;
+                    s.message = message;
+                    target = s;
+                };
+                if (to.kind == Route::Kind::frame) {
+                    if (target && sameFrame(*target, to)) step.set("to", JSONValue(to.local));
+                    else makeStale();
+                } else if (to.kind == Route::Kind::main) {
+                    if (target && target->kind == Route::Kind::frame) makeStale();
+                }
+            }
+        }
+        bool joined = false;
+        if (!out.empty() && out.back().target.kind != Route::Kind::stale) {
+            ActGroup& last = out.back();
+            if (!target) joined = true;
+            else if (target->kind == Route::Kind::main && last.target.kind == Route::Kind::main) joined = true;
+            else if (sameFrame(*target, last.target)) joined = true;
+            if (joined) last.actions.push_back(std::move(step));
+        }
+        if (!joined) {
+            ActGroup group;
+            group.target = target ? *target : Route{};
+            group.start = i;
+            group.actions.push_back(std::move(step));
+            out.push_back(std::move(group));
+        }
+    }
+    return out;
+}
+
+Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> PageAgentBridge::act(
+    std::vector<JSONValue> steps, std::chrono::milliseconds timeout) {
+    auto state = state_;
+    WebKitWebView* view = state->view.get();
+    std::uint64_t generation = state->generation;
+    std::optional<std::string> startURL = currentURL(view);
+    JSONValue::Array results, popups;
+    std::optional<JSONValue> last;
+    bool navigating = false;
+
+    auto record = [&](std::size_t start, std::string message) {
+        results.push_back(JSONValue::object(
+            {{"i", JSONValue(start)}, {"ok", JSONValue(false)}, {"error", JSONValue(std::move(message))}}));
+    };
+
+    for (auto& group : groups(steps)) {
+        if (group.target.kind == Route::Kind::stale) {
+            record(group.start, group.target.message);
+            break;
+        }
+        JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array(group.actions))}});
+        Result answer;
+        if (group.target.kind == Route::Kind::frame) {
+            co_await reveal(group.target.frame);
+            answer = co_await callOnce("act", std::move(args), timeout, group.target.frame.info, group.target.frame.doc);
+        } else {
+            answer = co_await callMain("act", std::move(args), timeout);
+        }
+        if (!answer) co_return std::unexpected(answer.error());
+        if (answer->isNavigated()) {
+            navigating = true;
+            break;
+        }
+        const JSONValue& v = answer->value;
+        last = v;
+        if (const std::string* error = v["error"].stringValue()) {
+            record(group.start, *error);
+            break;
+        }
+        bool stop = false;
+        if (const auto* list = v["results"].get() ? v["results"]->arrayValue() : nullptr) {
+            for (const auto& entry : *list) {
+                if (!entry.isObject()) continue;
+                JSONValue copy = entry;
+                if (auto i = entry["i"].numberValue()) copy.set("i", JSONValue(*i + static_cast<double>(group.start)));
+                if (entry["ok"].boolValue() == std::optional<bool>(false) || entry["note"]) stop = true;
+                results.push_back(std::move(copy));
+            }
+        }
+        if (const auto* list = v["popups"].get() ? v["popups"]->arrayValue() : nullptr)
+            for (const auto& p : *list) popups.push_back(p);
+        if (v["navigating"].boolValue() == std::optional<bool>(true)) {
+            navigating = true;
+            break;
+        }
+        if (stop) break;
+    }
+
+    ActOutcome outcome;
+    if (!results.empty() || last) {
+        JSONValue result = JSONValue::object({{"results", JSONValue(std::move(results))}, {"popups", JSONValue(std::move(popups))}});
+        if (navigating) result.set("navigating", JSONValue(true));
+        if (last && last->isObject()) {
+            if (auto url = (*last)["url"]) result.set("url", *url);
+            if (auto title = (*last)["title"]) result.set("title", *title);
+        }
+        outcome.result = std::move(result);
+    }
+    if (navigating) {
+        co_await waitForLoad(loadWait);
+        outcome.navigated = true;
+        outcome.url = currentURL(view);
+        co_return outcome;
+    }
+    if (mayNavigate(steps)) {
+        auto deadline = std::chrono::steady_clock::now() + lateNavigationWindow;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (state->generation != generation || currentURL(view) != startURL) {
+                co_await waitForLoad(loadWait);
+                outcome.navigated = true;
+                outcome.url = currentURL(view);
+                co_return outcome;
+            }
+            co_await sleepFor(std::chrono::milliseconds(100));
+        }
+    }
+    outcome.url = currentURL(view);
+    co_return outcome;
+}
+
+}  // namespace morvane

@@ -1,0 +1,136 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <webkit/webkit.h>
+
+#include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Platform/Task.h"
+#include "MorvaneKit/Providers/JSONValue.h"
+
+namespace morvane {
+
+// Texts the model reads when the agent script cannot answer.
+namespace MobileAgentPageReads {
+inline constexpr const char* readerMissing =
+    "Morvane's reader couldn't start on this page (it may block added scripts, or it is still loading). Wait a "
+    "moment and read again, or take a screenshot to see it.";
+inline constexpr const char* readerNoAnswer =
+    "This page didn't let Morvane's reader answer. Read again, or take a screenshot to see it.";
+}  // namespace MobileAgentPageReads
+
+// The native end of the in-page agent for one web view: calls into the agent script of the main
+// frame or of one child frame, racing the answer against navigation and a time-out.
+class PageAgentBridge {
+public:
+    // The script's answer, or the page navigated away before it came.
+    struct Outcome {
+        enum class Kind { result, navigated } kind = Kind::result;
+        JSONValue value;  // with `result`
+
+        static Outcome result(JSONValue value) { return Outcome{Kind::result, std::move(value)}; }
+        static Outcome navigated() { return Outcome{Kind::navigated, JSONValue()}; }
+        static Outcome error(std::string message) {
+            return result(JSONValue::object({{"error", JSONValue(std::move(message))}}));
+        }
+        bool isNavigated() const { return kind == Kind::navigated; }
+        // The `error` text of a result object, when it has one.
+        const std::string* errorText() const { return kind == Kind::result ? value["error"].stringValue() : nullptr; }
+        bool operator==(const Outcome&) const = default;
+    };
+
+    // A failed call: the time-out (with the model's text), the platform's script call, or the
+    // JSON writer.
+    struct BridgeError {
+        enum class Kind { timeout, script, json } kind = Kind::timeout;
+        std::string method;
+        std::int64_t seconds = 0;
+        std::string message;  // script and json failures
+        GQuark domain = 0;
+        int code = 0;
+
+        std::string description() const;
+        static BridgeError timeout(std::string method, std::int64_t seconds) {
+            return BridgeError{Kind::timeout, std::move(method), seconds, {}, 0, 0};
+        }
+    };
+
+    using Result = std::expected<Outcome, BridgeError>;
+
+    // Where a call naming an element ref goes.
+    struct Route {
+        enum class Kind { frame, stale, main } kind = Kind::main;
+        PageAgentFrames::Frame frame;  // with `frame`
+        std::string local;             // with `frame`: the ref as that frame knows it
+        std::string message;           // with `stale`
+    };
+
+    // One run of consecutive steps acting in the same frame.
+    struct ActGroup {
+        Route target;
+        std::size_t start = 0;
+        std::vector<JSONValue> actions;
+    };
+
+    struct ActOutcome {
+        std::optional<JSONValue> result;
+        bool navigated = false;
+        std::optional<std::string> url;
+    };
+
+    static constexpr std::chrono::milliseconds lateNavigationWindow{2000};
+
+    PageAgentBridge(WebKitWebView* webView, std::string world);
+    ~PageAgentBridge();
+    PageAgentBridge(const PageAgentBridge&) = delete;
+    PageAgentBridge& operator=(const PageAgentBridge&) = delete;
+
+    WebKitWebView* webView() const;
+    const std::string& world() const;
+    // Loads the view has started since the bridge was made.
+    std::uint64_t navigationGeneration() const;
+    PageAgentFrames* frames() const;
+
+    // The general entry point: "snapshot" and "find" cover every frame; other methods go where
+    // their `ref` argument leads, or to the main frame.
+    Task<Result> call(std::string method, JSONValue arguments, std::chrono::milliseconds timeout);
+    Task<std::expected<ActOutcome, BridgeError>> act(std::vector<JSONValue> steps, std::chrono::milliseconds timeout);
+    // Waits while the view is loading, up to the time-out.
+    Task<void> waitForLoad(std::chrono::milliseconds timeout);
+
+    Route route(const std::string& ref) const;
+    std::vector<ActGroup> groups(const std::vector<JSONValue>& steps) const;
+    // Main-frame handles stay as they are; a child frame's [ref=eN] become [ref=f<frame>eN].
+    static std::string qualify(const std::string& text, std::int64_t frame);
+    static std::expected<std::string, JSONError> js(const std::string& text);
+    static bool isUnsupportedResult(const BridgeError& error);
+    static bool mayNavigate(const std::vector<JSONValue>& actions);
+    // The script evaluated for every call (its texts spliced as JSON literals).
+    static std::string callScript();
+
+    // Lower layers, also used by the upload and paste operations.
+    Task<Result> callMain(std::string method, JSONValue arguments, std::chrono::milliseconds timeout);
+    Task<Result> callOnce(std::string method, JSONValue arguments, std::chrono::milliseconds timeout,
+                          std::optional<FrameHandle> frame, std::optional<std::string> doc);
+    Task<void> reveal(PageAgentFrames::Frame frame);
+
+    // The frame number of a document, handed out on first sight and never reused.
+    std::int64_t number(const std::string& doc);
+
+    struct State;
+
+private:
+    Task<Result> snapshot(JSONValue arguments, std::chrono::milliseconds timeout);
+    Task<Result> find(JSONValue arguments, std::chrono::milliseconds timeout);
+    Task<std::string> fillFrames(std::string tree, JSONValue arguments, int depth);
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,22 @@
+#include "MorvaneKit/Browser/PageAgentSources.h"
+
+#include "MorvaneKit/Platform/AppResources.h"
+
+namespace morvane::PageAgentSources {
+
+const std::string& pageAgent() {
+    static const std::string text = bundledResource("page-agent.js").value_or("");
+    return text;
+}
+
+const std::string& uploadHook() {
+    static const std::string text = bundledResource("upload-hook.js").value_or("");
+    return text;
+}
+
+const std::string& scriptGuard() {
+    static const std::string text = bundledResource("page-script-guard.js").value_or("");
+    return text;
+}
+
+}  // namespace morvane::PageAgentSources

@@ -1,0 +1,125 @@
+#include "MorvaneKit/Browser/PageScriptCall.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneKit/Providers/JSONValue.h"
+
+namespace morvane {
+
+namespace {
+
+ScriptCallError fromPlatform(const PlatformError& error) {
+    return ScriptCallError{error.domain, error.gioCode, error.message};
+}
+
+Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateMain(GObjectRef<WebKitWebView> view,
+                                                                              std::string world, std::string body,
+                                                                              PageScriptCall::Arguments arguments) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    for (const auto& [name, value] : arguments)
+        g_variant_builder_add(&builder, "{sv}", name.c_str(), g_variant_new_string(value.c_str()));
+    GVariant* args = g_variant_ref_sink(g_variant_builder_end(&builder));
+    WebKitWebView* raw = view.get();
+    auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        webkit_web_view_call_async_javascript_function(raw, body.c_str(), static_cast<gssize>(body.size()), args,
+                                                       world.c_str(), nullptr, c, cb, data);
+    });
+    g_variant_unref(args);
+    if (!result) co_return std::unexpected(fromPlatform(result.error()));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(raw, result->get(), &error);
+    if (error) {
+        ScriptCallError failure{error->domain, error->code, error->message ? error->message : ""};
+        g_error_free(error);
+        co_return std::unexpected(std::move(failure));
+    }
+    std::optional<std::string> text;
+    if (value && jsc_value_is_string(value)) {
+        char* s = jsc_value_to_string(value);
+        text = s ? s : "";
+        g_free(s);
+    }
+    if (value) g_object_unref(value);
+    co_return text;
+}
+
+Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateFrame(GObjectRef<WebKitWebView> view,
+                                                                               FrameHandle frame, std::string body,
+                                                                               PageScriptCall::Arguments arguments) {
+    GVariantBuilder names;
+    g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
+    JSONValue values = JSONValue::array();
+    for (const auto& [name, value] : arguments) {
+        g_variant_builder_add(&names, "s", name.c_str());
+        values.push(JSONValue(value));
+    }
+    std::string valuesJSON = values.compactText();
+    GVariant* params = g_variant_new("(tsass)", static_cast<guint64>(frame.frameId), body.c_str(), &names,
+                                     valuesJSON.c_str());
+    WebKitUserMessage* message = webkit_user_message_new("morvane.frameCall", params);
+    WebKitWebView* raw = view.get();
+    auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        webkit_web_view_send_message_to_page(raw, message, c, cb, data);
+    });
+    if (!result) co_return std::unexpected(fromPlatform(result.error()));
+    GError* error = nullptr;
+    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(raw, result->get(), &error);
+    if (error) {
+        ScriptCallError failure{error->domain, error->code, error->message ? error->message : ""};
+        g_error_free(error);
+        co_return std::unexpected(std::move(failure));
+    }
+    GVariant* answer = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+    if (!answer || !g_variant_is_of_type(answer, G_VARIANT_TYPE("(bs)"))) {
+        if (reply) g_object_unref(reply);
+        co_return std::unexpected(ScriptCallError{0, 0, "The frame gave no answer."});
+    }
+    gboolean ok = FALSE;
+    const char* text = nullptr;
+    g_variant_get(answer, "(b&s)", &ok, &text);
+    std::string copy = text ? text : "";
+    g_object_unref(reply);
+    if (!ok) co_return std::unexpected(ScriptCallError{0, 0, std::move(copy)});
+    if (copy == "\x01") co_return std::optional<std::string>();
+    co_return std::optional<std::string>(std::move(copy));
+}
+
+}  // namespace
+
+namespace PageScriptCall {
+
+Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKitWebView* view,
+                                                                           std::optional<FrameHandle> frame,
+                                                                           std::string world, std::string body,
+                                                                           Arguments arguments) {
+    auto held = GObjectRef<WebKitWebView>::retain(view);
+    if (!frame) co_return co_await evaluateMain(std::move(held), std::move(world), std::move(body), std::move(arguments));
+    // The extension evaluates in the agent world it knows; the world name is fixed there.
+    co_return co_await evaluateFrame(std::move(held), *frame, std::move(body), std::move(arguments));
+}
+
+std::string extensionsDirectory() {
+    if (const char* env = std::getenv("MORVANE_WEB_EXTENSIONS_DIR"); env && *env) return env;
+#ifdef MORVANE_WEB_EXTENSIONS_DIR
+    return MORVANE_WEB_EXTENSIONS_DIR;
+#else
+    return {};
+#endif
+}
+
+void prepareContext(WebKitWebContext* context) {
+    if (!context) return;
+    static GQuark prepared = g_quark_from_static_string("morvane-extension-prepared");
+    if (g_object_get_qdata(G_OBJECT(context), prepared)) return;
+    g_object_set_qdata(G_OBJECT(context), prepared, GINT_TO_POINTER(1));
+    std::string dir = extensionsDirectory();
+    if (!dir.empty()) webkit_web_context_set_web_process_extensions_directory(context, dir.c_str());
+}
+
+}  // namespace PageScriptCall
+
+}  // namespace morvane

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <webkit/webkit.h>
+
+#include "MorvaneKit/Platform/Task.h"
+
+namespace morvane {
+
+// One frame of a web view as the web-process extension knows it: the page (the view's page id)
+// and the frame's id. The main frame is addressed by its absence.
+struct FrameHandle {
+    std::uint64_t pageId = 0;
+    std::uint64_t frameId = 0;
+    bool operator==(const FrameHandle&) const = default;
+};
+
+// A failure of the platform's script call, as WebKit reported it.
+struct ScriptCallError {
+    GQuark domain = 0;
+    int code = 0;
+    std::string message;
+};
+
+// Evaluates `body` as the body of an async function whose parameters are the given names, in
+// one frame (the main frame when none) and one script world, and hands back what it returned
+// when that is a string. Arguments are strings and cross as values, never as source text.
+// Child frames are reached through the web-process extension; the main frame through WebKit's
+// own async call.
+namespace PageScriptCall {
+using Arguments = std::vector<std::pair<std::string, std::string>>;
+Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKitWebView* view,
+                                                                           std::optional<FrameHandle> frame,
+                                                                           std::string world, std::string body,
+                                                                           Arguments arguments);
+// The folder holding the web-process extension, for `webkit_web_context_set_web_process_extensions_directory`.
+std::string extensionsDirectory();
+// Points a web context at the extension (once per context; before its first web view loads).
+void prepareContext(WebKitWebContext* context);
+}  // namespace PageScriptCall
+
+}  // namespace morvane

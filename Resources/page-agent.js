@@ -1,0 +1,1370 @@
+// Morvane's in-page agent. One copy runs in every frame, in the isolated "morvane" world, and
+// serves only its own document: an outline of the accessibility tree with element refs, find,
+// readable text, and steps that fire the events a person's input would.
+(() => {
+  'use strict';
+  if (window.__morvane) return;
+
+  // ---- identity -----------------------------------------------------------------------------
+  const DOC = (() => {
+    const bytes = new Uint8Array(8);
+    crypto.getRandomValues(bytes);
+    return 'd' + Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+  })();
+
+  let isMain = true;
+  try { isMain = window.top === window; } catch (e) { isMain = false; }
+
+  // The frame's path from the main document: each level's index in its parent's `frames`.
+  function framePath() {
+    const parts = [];
+    let w = window;
+    try {
+      while (w !== w.top) {
+        const p = w.parent;
+        let index = -1;
+        for (let i = 0; i < p.frames.length; i++) if (p.frames[i] === w) { index = i; break; }
+        if (index < 0) return '';
+        parts.unshift(index);
+        w = p;
+      }
+    } catch (e) { return ''; }
+    return parts.join('.');
+  }
+  const PATH = isMain ? '' : framePath();
+
+  function post(body) {
+    try {
+      const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvaneFrame;
+      if (h) h.postMessage(body);
+    } catch (e) { /* no channel in this view */ }
+  }
+
+  // ---- refs ---------------------------------------------------------------------------------
+  // An element keeps its ref for the life of the document, so snapshots diff cleanly.
+  let nextRef = 1;
+  const refOf = new WeakMap();
+  const byRef = new Map();
+  function refFor(el) {
+    let r = refOf.get(el);
+    if (!r) {
+      r = 'e' + nextRef++;
+      refOf.set(el, r);
+      byRef.set(r, new WeakRef(el));
+    }
+    return r;
+  }
+  function elementFor(ref) {
+    const w = byRef.get(ref);
+    const el = w && w.deref();
+    return el && el.isConnected ? el : null;
+  }
+  function staleRef(ref) {
+    return `Ref "${ref}" not found: the page changed since that snapshot. Take a new snapshot and retry.`;
+  }
+
+  // ---- text helpers ---------------------------------------------------------------------------
+  const fold = (s) => s.replace(/[\s\u00a0\u200b]+/g, ' ').trim();
+  function cut(s, n) { return s.length > n ? s.slice(0, n - 1).trimEnd() + '…' : s; }
+  const quote = (s) => '"' + s.replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
+
+  // ---- visibility -------------------------------------------------------------------------------
+  const styleCache = new Map();
+  function styleOf(el) {
+    let s = styleCache.get(el);
+    if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
+    return s;
+  }
+  // Hidden for everyone: not rendered, aria-hidden, or inert. Visibility is checked by callers,
+  // since a visibility:hidden element can hold visible children.
+  function isHiddenTree(el) {
+    if (el.hidden && !(el instanceof HTMLDetailsElement)) return true;
+    if (el.getAttribute('aria-hidden') === 'true') return true;
+    if (el.inert) return true;
+    const tag = el.localName;
+    if (tag === 'script' || tag === 'style' || tag === 'template' || tag === 'noscript' || tag === 'head') return true;
+    const s = styleOf(el);
+    if (s.display === 'none') return true;
+    if (s.contentVisibility === 'hidden') return true;
+    return false;
+  }
+  function isVisibleSelf(el) { return styleOf(el).visibility === 'visible'; }
+  function isHiddenDeep(el) {
+    for (let n = el; n && n.nodeType === 1; n = parentOf(n)) if (isHiddenTree(n)) return true;
+    return !isVisibleSelf(el);
+  }
+  function parentOf(n) {
+    if (n.assignedSlot) return n.assignedSlot;
+    if (n.parentElement) return n.parentElement;
+    const root = n.parentNode;
+    return root && root.host ? root.host : null;
+  }
+
+  // ---- roles ------------------------------------------------------------------------------------
+  const INPUT_ROLES = {
+    button: 'button', submit: 'button', reset: 'button', image: 'button', checkbox: 'checkbox', radio: 'radio',
+    range: 'slider', number: 'spinbutton', search: 'searchbox', email: 'textbox', tel: 'textbox', text: 'textbox',
+    url: 'textbox', password: 'textbox', date: 'textbox', 'datetime-local': 'textbox', month: 'textbox',
+    week: 'textbox', time: 'textbox', color: 'button', file: 'button',
+  };
+  const SECTIONING = new Set(['article', 'aside', 'main', 'nav', 'section']);
+  const TAG_ROLES = {
+    article: 'article', aside: 'complementary', blockquote: 'blockquote', button: 'button', dd: 'definition',
+    details: 'group', dialog: 'dialog', dl: 'list', dt: 'term', fieldset: 'group', figure: 'figure', hr: 'separator',
+    li: 'listitem', main: 'main', menu: 'list', meter: 'meter', nav: 'navigation', ol: 'list', optgroup: 'group',
+    option: 'option', output: 'status', p: 'paragraph', progress: 'progressbar', summary: 'button', table: 'table',
+    tbody: 'rowgroup', thead: 'rowgroup', tfoot: 'rowgroup', textarea: 'textbox', tr: 'row', ul: 'list',
+    h1: 'heading', h2: 'heading', h3: 'heading', h4: 'heading', h5: 'heading', h6: 'heading', caption: 'caption',
+    search: 'search', iframe: 'iframe', frame: 'iframe', svg: 'img', math: 'math', code: 'code', pre: 'generic',
+  };
+  const VALID_ROLES = new Set(('alert alertdialog application article banner blockquote button caption cell checkbox code ' +
+    'columnheader combobox complementary contentinfo definition deletion dialog directory document emphasis feed figure ' +
+    'form generic grid gridcell group heading img insertion link list listbox listitem log main marquee math menu ' +
+    'menubar menuitem menuitemcheckbox menuitemradio meter navigation none note option paragraph presentation ' +
+    'progressbar radio radiogroup region row rowgroup rowheader scrollbar search searchbox separator slider ' +
+    'spinbutton status strong subscript superscript switch tab table tablist tabpanel term textbox time timer ' +
+    'toolbar tooltip tree treegrid treeitem').split(' '));
+
+  function implicitRole(el) {
+    const tag = el.localName;
+    switch (tag) {
+      case 'a': case 'area': return el.hasAttribute('href') ? 'link' : 'generic';
+      case 'input': {
+        const type = (el.getAttribute('type') || 'text').toLowerCase();
+        if (type === 'hidden') return 'none';
+        if ((type === 'text' || type === 'search' || type === 'email' || type === 'tel' || type === 'url') && el.list) return 'combobox';
+        return INPUT_ROLES[type] || 'textbox';
+      }
+      case 'select': return el.multiple || el.size > 1 ? 'listbox' : 'combobox';
+      case 'img': return el.getAttribute('alt') === '' && !el.hasAttribute('title') ? 'presentation' : 'img';
+      case 'header': return el.closest('article,aside,main,nav,section') ? 'generic' : 'banner';
+      case 'footer': return el.closest('article,aside,main,nav,section') ? 'generic' : 'contentinfo';
+      case 'section': return hasLabel(el) ? 'region' : 'generic';
+      case 'form': return hasLabel(el) ? 'form' : 'form';
+      case 'th': return thRole(el);
+      case 'td': return el.closest('table') && tableIsGrid(el) ? 'gridcell' : 'cell';
+      default: return TAG_ROLES[tag] || (el.isContentEditable && (!el.parentElement || !el.parentElement.isContentEditable) ? 'textbox' : 'generic');
+    }
+  }
+  function hasLabel(el) { return el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.hasAttribute('title'); }
+  function thRole(el) {
+    const scope = (el.getAttribute('scope') || '').toLowerCase();
+    if (scope === 'row' || scope === 'rowgroup') return 'rowheader';
+    if (scope === 'col' || scope === 'colgroup') return 'columnheader';
+    const row = el.parentElement;
+    if (row && row.parentElement && row.parentElement.localName === 'thead') return 'columnheader';
+    if (row && Array.from(row.children).every((c) => c.localName === 'th')) return 'columnheader';
+    return el.cellIndex === 0 ? 'rowheader' : 'columnheader';
+  }
+  function tableIsGrid(el) { const t = el.closest('table'); return t && /^(grid|treegrid)$/.test(t.getAttribute('role') || ''); }
+
+  function roleOf(el) {
+    const explicit = el.getAttribute('role');
+    if (explicit) {
+      for (const r of explicit.trim().toLowerCase().split(/\s+/)) {
+        if (!VALID_ROLES.has(r)) continue;
+        // A focusable element keeps its own role when asked to be presentational.
+        if ((r === 'none' || r === 'presentation') && (isFocusable(el) || hasGlobalAria(el))) break;
+        return r === 'none' ? 'presentation' : r;
+      }
+    }
+    return implicitRole(el);
+  }
+  function hasGlobalAria(el) { return el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.hasAttribute('aria-describedby'); }
+  function isFocusable(el) {
+    if (el.disabled) return false;
+    const tag = el.localName;
+    if (tag === 'a' || tag === 'area') return el.hasAttribute('href');
+    if (tag === 'input') return el.type !== 'hidden';
+    if (tag === 'button' || tag === 'select' || tag === 'textarea' || tag === 'iframe' || tag === 'summary') return true;
+    if (el.isContentEditable) return true;
+    const t = el.getAttribute('tabindex');
+    return t !== null && !isNaN(parseInt(t, 10));
+  }
+
+  const INTERACTIVE = new Set(['button', 'link', 'textbox', 'searchbox', 'checkbox', 'radio', 'combobox', 'listbox', 'option',
+    'menuitem', 'menuitemcheckbox', 'menuitemradio', 'tab', 'switch', 'slider', 'spinbutton', 'treeitem', 'scrollbar',
+    'clickable']);
+  // Roles whose name comes from their content (the ARIA "name from content" roles).
+  const NAME_FROM_CONTENT = new Set(['button', 'cell', 'checkbox', 'columnheader', 'gridcell', 'heading', 'link',
+    'menuitem', 'menuitemcheckbox', 'menuitemradio', 'option', 'radio', 'row', 'rowheader', 'switch', 'tab', 'tooltip',
+    'treeitem', 'clickable', 'caption', 'code', 'term', 'status']);
+  // Roles printed as groups in the interactive-only outline.
+  const GROUPS = new Set(['dialog', 'alertdialog', 'navigation', 'main', 'banner', 'contentinfo', 'complementary',
+    'search', 'form', 'region', 'menu', 'menubar', 'tablist', 'toolbar', 'radiogroup', 'group', 'tree', 'grid',
+    'treegrid', 'iframe']);
+  // Roles that get a ref even when not interactive, so they can be snapshotted or read alone.
+  const REF_ROLES = new Set(['heading', 'img', 'dialog', 'alertdialog', 'list', 'table', 'grid', 'treegrid', 'form',
+    'navigation', 'main', 'banner', 'contentinfo', 'complementary', 'search', 'region', 'article', 'group', 'tabpanel',
+    'menu', 'menubar', 'tablist', 'toolbar', 'radiogroup', 'tree', 'iframe', 'figure', 'alert', 'status', 'log']);
+
+  // ---- accessible names ---------------------------------------------------------------------------
+  function byIds(el, attr) {
+    const ids = (el.getAttribute(attr) || '').trim().split(/\s+/).filter(Boolean);
+    const root = el.getRootNode();
+    const out = [];
+    for (const id of ids) {
+      const t = (root.getElementById ? root.getElementById(id) : null) || document.getElementById(id);
+      if (t) out.push(t);
+    }
+    return out;
+  }
+  function labelsOf(el) {
+    if (el.labels && el.labels.length) return Array.from(el.labels);
+    return [];
+  }
+
+  // The ARIA accessible name computation, with the steps that matter on real pages.
+  function accName(el, visiting) {
+    return fold(nameInner(el, visiting || new Set(), false, true));
+  }
+  function nameInner(el, visiting, inContent, root) {
+    if (visiting.has(el)) return '';
+    visiting.add(el);
+    try {
+      if (!root && !inContent && isHiddenDeep(el)) { /* referenced hidden nodes still count */ }
+      if (root || !inContent) {
+        if (!inContent && el.hasAttribute('aria-labelledby') && root) {
+          const parts = byIds(el, 'aria-labelledby').map((t) => nameInner(t, visiting, true, false));
+          const joined = fold(parts.join(' '));
+          if (joined) return joined;
+        }
+      }
+      const role = roleOf(el);
+      // Embedded controls inside another element's name give their value.
+      if (inContent && !root) {
+        const v = embeddedValue(el, role);
+        if (v !== null) return v;
+      }
+      const label = el.getAttribute('aria-label');
+      if (label && label.trim()) return label;
+      if (role === 'presentation' && !root && inContent) return contentText(el, visiting);
+      const native = nativeName(el, role, visiting);
+      if (native) return native;
+      if (inContent || NAME_FROM_CONTENT.has(role) || root === 'content') {
+        const c = contentText(el, visiting);
+        if (fold(c)) return c;
+      }
+      const title = el.getAttribute('title');
+      if (title && title.trim()) return title;
+      if ((el.localName === 'input' || el.localName === 'textarea') && el.placeholder) return el.placeholder;
+      return '';
+    } finally {
+      visiting.delete(el);
+    }
+  }
+  function embeddedValue(el, role) {
+    if (role === 'textbox' || role === 'searchbox') return el.value !== undefined && el.localName !== 'div' ? (el.type === 'password' ? '' : el.value) : null;
+    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? el.selectedOptions[0].text : '';
+    if (role === 'slider' || role === 'spinbutton') return el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : null);
+    return null;
+  }
+  function nativeName(el, role, visiting) {
+    const tag = el.localName;
+    if (tag === 'input') {
+      const type = el.type;
+      if (type === 'button' || type === 'submit' || type === 'reset') {
+        const labels = labelsText(el, visiting);
+        if (labels) return labels;
+        if (el.hasAttribute('value')) return el.value;
+        return type === 'submit' ? 'Submit' : type === 'reset' ? 'Reset' : '';
+      }
+      if (type === 'image') return el.alt || el.getAttribute('value') || 'Submit';
+      return labelsText(el, visiting);
+    }
+    if (tag === 'textarea' || tag === 'select' || tag === 'meter' || tag === 'progress' || tag === 'output') return labelsText(el, visiting);
+    if (tag === 'button') {
+      const l = labelsText(el, visiting);
+      if (l) return l;
+      return '';
+    }
+    if (tag === 'img' || tag === 'area') return el.getAttribute('alt') || '';
+    if (tag === 'fieldset') {
+      const legend = Array.from(el.children).find((c) => c.localName === 'legend');
+      return legend ? contentText(legend, visiting) : '';
+    }
+    if (tag === 'table') {
+      const caption = el.caption;
+      return caption ? contentText(caption, visiting) : '';
+    }
+    if (tag === 'figure') {
+      const fc = Array.from(el.children).find((c) => c.localName === 'figcaption');
+      return fc ? contentText(fc, visiting) : '';
+    }
+    if (tag === 'details') {
+      const s = Array.from(el.children).find((c) => c.localName === 'summary');
+      return s ? contentText(s, visiting) : '';
+    }
+    if (tag === 'svg') {
+      const t = Array.from(el.children).find((c) => c.localName === 'title');
+      return t ? t.textContent : '';
+    }
+    if (tag === 'iframe' || tag === 'frame') return el.getAttribute('title') || el.getAttribute('name') || '';
+    return '';
+  }
+  function labelsText(el, visiting) {
+    const labels = labelsOf(el);
+    if (!labels.length) return '';
+    return fold(labels.map((l) => contentText(l, visiting, el)).join(' '));
+  }
+  const INLINE_DISPLAY = /^(inline|inline-block|inline-flex|inline-grid|contents|ruby)$/;
+  function contentText(el, visiting, skip) {
+    let out = '';
+    const kids = childNodesOf(el);
+    for (const n of kids) {
+      if (n.nodeType === 3) { out += n.data; continue; }
+      if (n.nodeType !== 1 || n === skip) continue;
+      if (isHiddenTree(n)) continue;
+      if (n.localName === 'br') { out += ' '; continue; }
+      const block = !INLINE_DISPLAY.test(styleOf(n).display);
+      const part = isVisibleSelf(n) ? nameInner(n, visiting, true, false) : contentText(n, visiting, skip);
+      out += block ? ' ' + part + ' ' : part;
+    }
+    return out;
+  }
+  // Children as rendered: an open shadow root's content, and slots with what is assigned to them.
+  function childNodesOf(el) {
+    if (el.shadowRoot) return el.shadowRoot.childNodes;
+    if (el.localName === 'slot') {
+      const assigned = el.assignedNodes({ flatten: false });
+      return assigned.length ? assigned : el.childNodes;
+    }
+    return el.childNodes;
+  }
+
+  // ---- states -------------------------------------------------------------------------------------
+  function isDisabled(el) {
+    if (el.getAttribute('aria-disabled') === 'true') return true;
+    if ('disabled' in el && el.disabled) return true;
+    const fs = el.closest && el.closest('fieldset[disabled]');
+    if (fs && /^(input|select|textarea|button)$/.test(el.localName)) {
+      const legend = fs.querySelector(':scope > legend');
+      return !(legend && legend.contains(el));
+    }
+    return false;
+  }
+  function checkedState(el, role) {
+    if (el.localName === 'input' && (el.type === 'checkbox' || el.type === 'radio')) return el.indeterminate ? 'mixed' : el.checked;
+    const a = el.getAttribute(role === 'button' ? 'aria-pressed' : 'aria-checked');
+    if (a === 'mixed') return 'mixed';
+    if (a === 'true') return true;
+    if (a === 'false') return false;
+    return null;
+  }
+  function states(el, role) {
+    const out = [];
+    if (role === 'heading') {
+      const l = el.getAttribute('aria-level') || (/^h[1-6]$/.test(el.localName) ? el.localName[1] : '2');
+      out.push('level=' + l);
+    }
+    if (role === 'checkbox' || role === 'radio' || role === 'switch' || role === 'menuitemcheckbox' || role === 'menuitemradio' || role === 'treeitem') {
+      const c = checkedState(el, role);
+      if (c === 'mixed') out.push('checked=mixed'); else if (c) out.push('checked');
+    }
+    if (role === 'button') {
+      const p = el.getAttribute('aria-pressed');
+      if (p === 'true') out.push('pressed'); else if (p === 'mixed') out.push('pressed=mixed');
+    }
+    let expanded = el.getAttribute('aria-expanded');
+    if (el.localName === 'summary' && el.parentElement && el.parentElement.localName === 'details') expanded = String(el.parentElement.open);
+    if (expanded === 'true') out.push('expanded'); else if (expanded === 'false') out.push('collapsed');
+    if (el.getAttribute('aria-selected') === 'true' || (el.localName === 'option' && el.selected && role !== 'combobox')) out.push('selected');
+    if (el.getAttribute('aria-current') && el.getAttribute('aria-current') !== 'false') out.push('current');
+    if (isDisabled(el)) out.push('disabled');
+    if (el.required || el.getAttribute('aria-required') === 'true') out.push('required');
+    if ((el.readOnly && /^(input|textarea)$/.test(el.localName)) || el.getAttribute('aria-readonly') === 'true') out.push('readonly');
+    if (el.getAttribute('aria-invalid') === 'true' || (el.willValidate && el.matches(':user-invalid'))) out.push('invalid');
+    if (el.getAttribute('aria-haspopup') && el.getAttribute('aria-haspopup') !== 'false' && role !== 'combobox') out.push('haspopup');
+    if (el === document.activeElement && el !== document.body) out.push('focused');
+    if ((role === 'dialog' || role === 'alertdialog') && (el.getAttribute('aria-modal') === 'true' || (el.localName === 'dialog' && el.matches(':modal')))) out.push('modal');
+    return out;
+  }
+  function valueOf(el, role) {
+    const tag = el.localName;
+    if (tag === 'select') {
+      const sel = Array.from(el.selectedOptions).map((o) => fold(o.text));
+      const opts = Array.from(el.options);
+      let v = sel.join(', ');
+      const shown = opts.slice(0, 12).map((o) => fold(o.text)).filter(Boolean);
+      const more = opts.length > 12 ? `, … +${opts.length - 12} more` : '';
+      return (v ? quote(v) + ' ' : '') + `(options: ${shown.join(', ')}${more})`;
+    }
+    if (tag === 'input' || tag === 'textarea') {
+      const type = el.type;
+      if (type === 'checkbox' || type === 'radio' || type === 'button' || type === 'submit' || type === 'reset' || type === 'image') return '';
+      if (type === 'file') return el.files && el.files.length ? Array.from(el.files, (f) => f.name).join(', ') : '';
+      if (type === 'password') return el.value ? '•'.repeat(Math.min(el.value.length, 8)) : '';
+      return el.value ? quote(cut(fold(el.value), 200)) : '';
+    }
+    if (role === 'textbox' || role === 'searchbox') {
+      const t = fold(el.innerText || el.textContent || '');
+      return t ? quote(cut(t, 200)) : '';
+    }
+    if (role === 'slider' || role === 'spinbutton' || role === 'progressbar' || role === 'meter' || role === 'scrollbar') {
+      const t = el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : '');
+      return t;
+    }
+    if (role === 'combobox') {
+      const t = el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(el.textContent || ''));
+      return t ? quote(cut(t, 200)) : '';
+    }
+    return '';
+  }
+
+  // A link's target, shortened: a path for this site, the address less its scheme elsewhere.
+  function linkTarget(el) {
+    const href = el.getAttribute('href');
+    if (!href || href.startsWith('javascript:')) return '';
+    let u;
+    try { u = new URL(el.href, location.href); } catch (e) { return ''; }
+    if (u.protocol !== 'http:' && u.protocol !== 'https:' && u.protocol !== 'file:' && u.protocol !== 'mailto:' && u.protocol !== 'tel:') return '';
+    let t;
+    if (u.origin === location.origin) t = u.pathname + u.search + u.hash;
+    else if (u.protocol === 'mailto:' || u.protocol === 'tel:') t = u.href;
+    else t = u.host + u.pathname + u.search + u.hash;
+    return cut(t, 90);
+  }
+  const VAGUE = /^(|here|click here|more|read more|learn more|link|details|view|open|go|next|previous|prev|\d+|[^\w]{0,3})$/i;
+
+  // ---- the outline --------------------------------------------------------------------------------
+  // Walks the rendered tree and builds nodes: {role, name, states, ref, value, target, kids, text}.
+  const MAX_ITEMS = 400;
+  const MAX_NAME = 120;
+  const MAX_TEXT = 600;
+
+  class Outline {
+    constructor(interactive, capItems) {
+      this.interactive = interactive;
+      this.capItems = capItems;
+      this.count = 0;
+    }
+    build(rootEl) {
+      const top = { kids: [] };
+      this.pending = '';
+      this.walkChildren(rootEl, top);
+      this.flush(top);
+      return top.kids;
+    }
+    flush(parent) {
+      const t = fold(this.pending);
+      this.pending = '';
+      if (!t || this.interactive) return;
+      const last = parent.kids[parent.kids.length - 1];
+      if (last && last.text !== undefined && last.text.length + t.length < MAX_TEXT) last.text += ' ' + t;
+      else parent.kids.push({ text: cut(t, MAX_TEXT) });
+    }
+    walkChildren(el, parent) {
+      const kids = childNodesOf(el);
+      let items = 0;
+      let skipped = 0;
+      for (const n of kids) {
+        if (n.nodeType === 3) { if (!this.interactive) this.pending += n.data; continue; }
+        if (n.nodeType !== 1) continue;
+        if (this.capItems && n.localName !== 'slot') {
+          const r = n.getAttribute('role');
+          const item = n.localName === 'li' || n.localName === 'tr' || r === 'row' || r === 'listitem' || r === 'option' || r === 'article';
+          if (item && ++items > MAX_ITEMS) { if (!isHiddenTree(n)) skipped++; continue; }
+        }
+        this.walkElement(n, parent);
+      }
+      if (skipped) {
+        this.flush(parent);
+        parent.kids.push({ note: `${skipped} more items like these; snapshot this list by its ref or use find to reach them` });
+      }
+    }
+    walkElement(el, parent) {
+      if (isHiddenTree(el)) return;
+      const tag = el.localName;
+      if (tag === 'br') { this.pending += '\n'; return; }
+      const visible = isVisibleSelf(el);
+      let role = visible ? roleOf(el) : 'generic';
+      if (role === 'generic' && visible && this.isClickable(el)) role = 'clickable';
+      if (tag === 'label' && el.control && !isHiddenTree(el.control)) {
+        // The label's words are already the control's name.
+        this.flush(parent);
+        const saved = this.pending;
+        for (const n of childNodesOf(el)) if (n.nodeType === 1) this.walkElement(n, parent);
+        this.pending = saved;
+        return;
+      }
+      if (tag === 'legend' && el.parentElement && el.parentElement.localName === 'fieldset') return;
+      if (tag === 'iframe' || tag === 'frame') { this.flush(parent); this.frame(el, parent); return; }
+      if (role === 'generic' || role === 'presentation' || role === 'paragraph' || role === 'none' || role === 'rowgroup' ||
+          role === 'strong' || role === 'emphasis' || role === 'code' || role === 'time' || role === 'subscript' ||
+          role === 'superscript' || role === 'deletion' || role === 'insertion' || role === 'term' || role === 'definition' ||
+          role === 'caption' || (role === 'img' && tag === 'svg' && !this.svgName(el))) {
+        if (role === 'img') return;
+        const block = !INLINE_DISPLAY.test(styleOf(el).display);
+        if (block) this.flush(parent);
+        this.walkChildren(el, parent);
+        if (block) this.flush(parent);
+        return;
+      }
+      this.flush(parent);
+      const node = this.node(el, role);
+      if (!node) return;
+      parent.kids.push(node);
+    }
+    svgName(el) { return el.getAttribute('aria-label') || el.getAttribute('aria-labelledby') || Array.from(el.children).some((c) => c.localName === 'title'); }
+    isClickable(el) {
+      if (el.hasAttribute('onclick') || (el.hasAttribute('tabindex') && el.tabIndex >= 0) || el.isContentEditable) return true;
+      if (styleOf(el).cursor !== 'pointer') return false;
+      const p = parentOf(el);
+      if (p && styleOf(p).cursor === 'pointer') return false;
+      // A pointer over nothing but text that names a real control is not a second control.
+      return !el.querySelector('a[href],button,input,select,textarea,[role=button],[role=link]');
+    }
+    node(el, role) {
+      this.count++;
+      const interactive = INTERACTIVE.has(role) || (role === 'option' && el.localName !== 'option');
+      const node = { role, el, kids: [] };
+      if (role === 'clickable' && el.isContentEditable) node.role = role = 'textbox';
+      let name = '';
+      if (role === 'list' || role === 'listitem' || role === 'row' || role === 'rowgroup' || role === 'table' && !el.caption && !hasLabel(el)) {
+        name = (role === 'row' || role === 'listitem') ? '' : accName(el);
+        if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
+      } else {
+        name = accName(el);
+      }
+      node.name = cut(name, MAX_NAME);
+      node.states = states(el, role);
+      node.value = valueOf(el, role);
+      if (role === 'link') {
+        const t = linkTarget(el);
+        if (t && (!this.interactive || VAGUE.test(node.name.trim()) || node.name.length < 3)) node.target = t;
+      }
+      if (interactive || REF_ROLES.has(role)) node.ref = refFor(el);
+      node.interactive = interactive;
+      // Controls are leaves; so are named-from-content nodes whose content is only their name.
+      const tag = el.localName;
+      if (tag === 'select' || tag === 'input' || tag === 'textarea' || role === 'img' || role === 'textbox' ||
+          role === 'searchbox' || role === 'slider' || role === 'progressbar' || role === 'meter' || role === 'separator') return node;
+      if (NAME_FROM_CONTENT.has(role) && name && !el.hasAttribute('aria-label') && !el.hasAttribute('aria-labelledby')) {
+        // Keep controls nested inside (a link inside a heading or a cell); the words are in the name.
+        const saved = this.pending;
+        const inner = { kids: [] };
+        const wasInteractive = this.interactive;
+        this.interactive = true;
+        this.walkChildren(el, inner);
+        this.interactive = wasInteractive;
+        this.pending = saved;
+        node.kids = inner.kids;
+        if (role === 'cell' || role === 'gridcell' || role === 'columnheader' || role === 'rowheader' || role === 'row') {
+          // A cell shows its words; a name is not needed twice.
+          if (!node.kids.length) { node.text = node.name; }
+        }
+        return node;
+      }
+      const savedPending = this.pending;
+      this.pending = '';
+      this.walkChildren(el, node);
+      this.flush(node);
+      this.pending = savedPending;
+      if (role === 'row') this.rowText(node);
+      return node;
+    }
+    rowText(node) {
+      // A row of plain cells reads as one line: "a | b | c".
+      if (node.kids.every((k) => k.text !== undefined || (k.role && /cell|header/.test(k.role) && !k.kids.length && k.text !== undefined))) {
+        const parts = node.kids.map((k) => k.text || '');
+        node.kids = [];
+        node.text = parts.join(' | ');
+      }
+    }
+    frame(el, parent) {
+      const name = accName(el) || (() => { try { return new URL(el.src, location.href).host; } catch (e) { return ''; } })();
+      const node = { role: 'iframe', el, name: cut(name, MAX_NAME), states: [], value: '', ref: refFor(el), kids: [], interactive: false };
+      let win = null;
+      try { win = el.contentWindow; } catch (e) { win = null; }
+      let sameDoc = null;
+      try { sameDoc = el.contentDocument; } catch (e) { sameDoc = null; }
+      let hasAgent = false;
+      try { hasAgent = !!(win && win.__morvane); } catch (e) { hasAgent = false; }
+      if (sameDoc && sameDoc.body && !hasAgent) {
+        // A script-made frame of this origin has no agent of its own: read it from here.
+        const saved = this.pending;
+        this.pending = '';
+        this.walkChildren(sameDoc.body, node);
+        this.flush(node);
+        this.pending = saved;
+      } else {
+        let index = -1;
+        if (win) for (let i = 0; i < window.frames.length; i++) if (window.frames[i] === win) { index = i; break; }
+        if (index >= 0) node.frame = (PATH ? PATH + '.' : '') + index;
+        else node.kids.push({ note: 'this frame can\'t be read' });
+      }
+      parent.kids.push(node);
+    }
+  }
+
+  // Interactive-only: keep controls, and keep a group only when it holds some.
+  function prune(nodes) {
+    const out = [];
+    for (const n of nodes) {
+      if (n.text !== undefined && !n.role) continue;
+      if (n.note) { out.push(n); continue; }
+      const kids = prune(n.kids || []);
+      if (n.interactive || n.frame) { n.kids = kids; out.push(n); continue; }
+      if (!kids.length) continue;
+      if (GROUPS.has(n.role) || ((n.role === 'listitem' || n.role === 'row' || n.role === 'article') && kids.length)) {
+        if (n.role === 'listitem' || n.role === 'row' || n.role === 'article') {
+          // Name a repeated item by its own words when they add something to its controls' names.
+          const words = cut(fold(textSummary(n.el)), 60);
+          const covered = kids.every((k) => k.name && words && words.toLowerCase().includes(k.name.toLowerCase()) && words.length - k.name.length < 12);
+          if (!words || covered || kids.length === 0) { out.push(...kids); continue; }
+          n.name = words;
+          n.text = undefined;
+        }
+        n.kids = kids;
+        out.push(n);
+        continue;
+      }
+      out.push(...kids);
+    }
+    return out;
+  }
+  function textSummary(el) {
+    let s = '';
+    const walk = (n) => {
+      for (const c of childNodesOf(n)) {
+        if (s.length > 80) return;
+        if (c.nodeType === 3) s += c.data;
+        else if (c.nodeType === 1 && !isHiddenTree(c)) {
+          const r = roleOf(c);
+          if (INTERACTIVE.has(r)) { s += ' '; continue; }
+          walk(c);
+          s += ' ';
+        }
+      }
+    };
+    walk(el);
+    return s;
+  }
+
+  function lineOf(n) {
+    if (n.note) return '- note: ' + n.note;
+    if (!n.role) return '- text: ' + n.text;
+    let line = '- ' + n.role;
+    if (n.name && n.text !== n.name) line += ' ' + quote(n.name);
+    for (const s of n.states) line += ' [' + s + ']';
+    if (n.ref) line += ' [ref=' + n.ref + ']';
+    if (n.target) line += ' -> ' + n.target;
+    if (n.value) line += ': ' + n.value;
+    else if (n.text !== undefined && n.text !== '' && !(n.kids && n.kids.length)) line += ': ' + n.text;
+    return line;
+  }
+  function render(nodes, indent, out) {
+    for (const n of nodes) {
+      out.push(indent + lineOf(n) + ((n.kids && n.kids.length) || n.frame ? ':' : ''));
+      if (n.frame) out.push(indent + '  @frame ' + n.frame + ' ' + JSON.stringify(n.name || ''));
+      if (n.kids && n.kids.length) render(n.kids, indent + '  ', out);
+    }
+    return out;
+  }
+  function fixColons(lines) {
+    // "- x: value:" cannot happen, but a line with a value and children keeps one colon.
+    return lines.map((l) => l.replace(/: (.*):$/, (m, v) => ': ' + v));
+  }
+
+  async function waitForContent(ms) {
+    if (!ms) return;
+    const deadline = Date.now() + ms;
+    while (Date.now() < deadline) {
+      if (document.readyState === 'complete' && document.body && document.body.childElementCount) return;
+      await sleep(50);
+    }
+  }
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+  async function snapshot(args) {
+    await waitForContent(args.waitMs);
+    styleCache.clear();
+    const interactive = args.interactive !== false;
+    let root = document.body || document.documentElement;
+    let self = null;
+    if (typeof args.ref === 'string' && args.ref) {
+      const el = elementFor(args.ref);
+      if (!el) return { error: staleRef(args.ref) };
+      root = el;
+      self = el;
+    }
+    const o = new Outline(interactive, !self);
+    let nodes;
+    if (self) {
+      const holder = { kids: [] };
+      o.pending = '';
+      o.walkElement(self, holder);
+      o.flush(holder);
+      nodes = holder.kids;
+      if (!nodes.length && !isHiddenDeep(self)) { o.interactive = interactive; nodes = o.build(self); }
+    } else {
+      nodes = o.build(root);
+    }
+    if (interactive) nodes = prune(nodes);
+    const lines = fixColons(render(nodes, '', []));
+    const result = { title: document.title, url: location.href, tree: lines.join('\n') };
+    styleCache.clear();
+    if (!lines.length) {
+      if (self) result.note = 'that element shows nothing to read';
+      else if (interactive && document.body && fold(document.body.innerText || '')) result.note = 'no interactive elements found; snapshot with interactive=false shows the text';
+      else result.note = 'the page shows nothing to read yet';
+    }
+    return result;
+  }
+
+  // ---- find ----------------------------------------------------------------------------------------
+  const ROLE_ALIASES = { textbox: ['textbox', 'searchbox'], button: ['button', 'clickable'], select: ['combobox', 'listbox'], input: ['textbox', 'searchbox', 'combobox', 'spinbutton'] };
+  function find(args) {
+    styleCache.clear();
+    const role = typeof args.role === 'string' ? args.role.trim().toLowerCase() : '';
+    const name = typeof args.name === 'string' ? fold(args.name).toLowerCase() : '';
+    const text = typeof args.text === 'string' ? fold(args.text).toLowerCase() : '';
+    const roles = role ? (ROLE_ALIASES[role] || [role]) : null;
+    const found = [];
+    const walk = (el) => {
+      for (const n of childNodesOf(el)) {
+        if (n.nodeType !== 1 || isHiddenTree(n)) continue;
+        let matchedBelow = walk(n);
+        if (!isVisibleSelf(n)) { if (matchedBelow) continue; continue; }
+        let r = roleOf(n);
+        if (r === 'generic' && o.isClickable(n)) r = 'clickable';
+        if (r === 'generic' || r === 'presentation') continue;
+        if (roles && !roles.includes(r)) continue;
+        if (!roles && !INTERACTIVE.has(r) && !REF_ROLES.has(r) && !text) continue;
+        if (name && !accName(n).toLowerCase().includes(name)) continue;
+        if (text) {
+          if (!fold(n.textContent || '').toLowerCase().includes(text) && !fold(String(n.value || '')).toLowerCase().includes(text)) continue;
+          if (!roles && matchedBelow) continue;
+        }
+        found.push(n);
+      }
+      return found.length && found.some((f) => el.contains(f) && f !== el);
+    };
+    const o = new Outline(false, false);
+    walk(document.body || document.documentElement);
+    if (!found.length) { styleCache.clear(); return { matches: 'No matches.' }; }
+    const lines = [];
+    for (const el of found.slice(0, 60)) {
+      let r = roleOf(el);
+      if (r === 'generic') r = 'clickable';
+      const node = { role: r, name: cut(accName(el), MAX_NAME), states: states(el, r), value: valueOf(el, r), ref: refFor(el), kids: [] };
+      if (r === 'link') { const t = linkTarget(el); if (t) node.target = t; }
+      let line = lineOf(node);
+      const ctx = contextOf(el);
+      if (ctx) line += ' (in ' + ctx + ')';
+      lines.push(line);
+    }
+    if (found.length > 60) lines.push(`- note: ${found.length - 60} more matches; narrow the search`);
+    styleCache.clear();
+    return { matches: lines.join('\n') };
+  }
+  function contextOf(el) {
+    for (let p = parentOf(el); p && p !== document.body; p = parentOf(p)) {
+      const r = roleOf(p);
+      if (/^(row|listitem|article|dialog|alertdialog|form|region|navigation|tabpanel|group)$/.test(r)) {
+        const words = r === 'row' || r === 'listitem' || r === 'article' ? cut(fold(textSummary(p)), 50) : cut(accName(p), 50);
+        return words ? r + ' ' + quote(words) : r;
+      }
+    }
+    return '';
+  }
+
+  // ---- readable text ---------------------------------------------------------------------------------
+  function readText(args) {
+    const max = typeof args.maxChars === 'number' && args.maxChars > 0 ? Math.floor(args.maxChars) : 12000;
+    let el;
+    if (typeof args.ref === 'string' && args.ref) {
+      el = elementFor(args.ref);
+      if (!el) return { error: staleRef(args.ref) };
+    } else {
+      el = document.querySelector('main, [role=main]');
+      if (!el || fold(el.innerText || '').length < 200) {
+        const articles = Array.from(document.querySelectorAll('article'));
+        const best = articles.sort((a, b) => (b.innerText || '').length - (a.innerText || '').length)[0];
+        el = best && fold(best.innerText || '').length >= 200 ? best : document.body || document.documentElement;
+      }
+    }
+    let text = (el.innerText !== undefined ? el.innerText : el.textContent) || '';
+    text = text.replace(/[ \t\u00a0]+/g, ' ').replace(/ *\n */g, '\n').replace(/\n{3,}/g, '\n\n').trim();
+    const total = text.length;
+    if (total > max) text = text.slice(0, max) + `\n[… cut at ${max} of ${total} characters; pass a larger max_chars or a ref to read more]`;
+    return { title: document.title, url: location.href, text };
+  }
+
+  // ---- frames -----------------------------------------------------------------------------------------
+  function frameRect(args) {
+    const index = Number(args.index);
+    const win = window.frames[index];
+    let el = null;
+    if (win) for (const f of document.querySelectorAll('iframe,frame')) { if (f.contentWindow === win) { el = f; break; } }
+    const vv = window.visualViewport;
+    const view = { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0, vw: vv ? vv.width : innerWidth, vh: vv ? vv.height : innerHeight };
+    if (!el) return { error: 'no frame at index ' + index };
+    if (args.reveal) {
+      const r = el.getBoundingClientRect();
+      if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+    }
+    const r = el.getBoundingClientRect();
+    const s = getComputedStyle(el);
+    return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0) }, view);
+  }
+
+  // ---- acting --------------------------------------------------------------------------------------------
+  let navigating = false;
+  window.addEventListener('beforeunload', () => { navigating = true; });
+  window.addEventListener('pagehide', () => { navigating = true; post({ type: 'gone', doc: DOC }); });
+  const popups = [];
+
+  function describe(el) {
+    const r = roleOf(el);
+    const n = cut(accName(el), 40);
+    return (r === 'generic' ? el.localName : r) + (n ? ' ' + quote(n) : '');
+  }
+  function center(el) {
+    const rects = el.getClientRects();
+    const r = rects.length ? rects[0] : el.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height };
+  }
+  function inView(el) {
+    const r = el.getBoundingClientRect();
+    return r.bottom > 0 && r.right > 0 && r.top < innerHeight && r.left < innerWidth;
+  }
+  function reveal(el) {
+    const r = el.getBoundingClientRect();
+    if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+  }
+  // Where a pointer aimed at the element lands: the element itself or one inside it; else what
+  // covers it, reported as a failure.
+  function aim(el) {
+    if (isHiddenDeep(el)) {
+      const label = el.labels && Array.from(el.labels).find((l) => !isHiddenDeep(l));
+      if (label) return aim(label);
+      throw new Error(`${describe(el)} is not visible`);
+    }
+    reveal(el);
+    const c = center(el);
+    if (c.w === 0 && c.h === 0) throw new Error(`${describe(el)} has no size on the page`);
+    let hit = deepHit(c.x, c.y);
+    if (!hit || hit === el || el.contains(hit) || composedContains(el, hit)) return { target: hit && hit !== el ? hit : el, x: c.x, y: c.y };
+    if (hit.contains(el) || composedContains(hit, el)) return { target: el, x: c.x, y: c.y };
+    if (hit.localName === 'label' && hit.control === el) return { target: hit, x: c.x, y: c.y };
+    if (el.labels && Array.from(el.labels).includes(hit)) return { target: hit, x: c.x, y: c.y };
+    throw new Error(`${describe(el)} is covered by ${describe(hit)}; deal with that first (close it, scroll, or act on it)`);
+  }
+  function deepHit(x, y) {
+    let hit = document.elementFromPoint(x, y);
+    while (hit && hit.shadowRoot) {
+      const inner = hit.shadowRoot.elementFromPoint(x, y);
+      if (!inner || inner === hit) break;
+      hit = inner;
+    }
+    return hit;
+  }
+  function composedContains(a, b) {
+    for (let n = b; n; n = parentOf(n)) if (n === a) return true;
+    return false;
+  }
+  function mouse(type, target, x, y, extra) {
+    const init = Object.assign({ bubbles: true, cancelable: true, composed: true, view: window, clientX: x, clientY: y,
+      screenX: x + (window.screenX || 0), screenY: y + (window.screenY || 0), button: 0, buttons: 0, detail: 1 }, extra || {});
+    const pointer = type.startsWith('pointer');
+    if (pointer) Object.assign(init, { pointerId: 1, pointerType: 'mouse', isPrimary: true, width: 1, height: 1, pressure: init.buttons ? 0.5 : 0 });
+    if (type === 'mouseenter' || type === 'mouseleave' || type === 'pointerenter' || type === 'pointerleave') init.bubbles = false;
+    const Ctor = pointer && typeof PointerEvent === 'function' ? PointerEvent : MouseEvent;
+    return target.dispatchEvent(new Ctor(type, init));
+  }
+  let hovered = null;
+  function moveTo(target, x, y) {
+    if (hovered !== target) {
+      if (hovered && hovered.isConnected) {
+        mouse('pointerout', hovered, x, y); mouse('pointerleave', hovered, x, y);
+        mouse('mouseout', hovered, x, y); mouse('mouseleave', hovered, x, y);
+      }
+      mouse('pointerover', target, x, y); mouse('pointerenter', target, x, y);
+      mouse('mouseover', target, x, y); mouse('mouseenter', target, x, y);
+      hovered = target;
+    }
+    mouse('pointermove', target, x, y);
+    mouse('mousemove', target, x, y);
+  }
+  function focusable(el) {
+    for (let n = el; n; n = parentOf(n)) if (n.nodeType === 1 && isFocusable(n)) return n;
+    return null;
+  }
+  function press(target, x, y, detail) {
+    const downOk = mouse('pointerdown', target, x, y, { buttons: 1, detail }) ;
+    let ok = true;
+    if (downOk) ok = mouse('mousedown', target, x, y, { buttons: 1, detail });
+    if (ok) {
+      const f = focusable(target);
+      if (f && document.activeElement !== f) f.focus({ preventScroll: true });
+      else if (!f && document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+    }
+    mouse('pointerup', target, x, y, { detail });
+    if (downOk) mouse('mouseup', target, x, y, { detail });
+  }
+  function click(el, count) {
+    const { target, x, y } = aim(el);
+    moveTo(target, x, y);
+    const before = snapshotNav(target);
+    let clicked = true;
+    for (let i = 1; i <= count; i++) {
+      press(target, x, y, i);
+      clicked = clickEvent(target, x, y, i) && clicked;
+    }
+    if (count === 2) mouse('dblclick', target, x, y, { detail: 2 });
+    return afterClick(before, clicked);
+  }
+  function clickEvent(target, x, y, detail) {
+    // A new-window link opens as a background tab of the agent rather than a window.
+    const link = target.closest && target.closest('a[href]');
+    if (link && (link.target === '_blank' || link.target === '_new') && !link.hasAttribute('download')) {
+      let blocked = false;
+      const stop = (e) => { if (!e.defaultPrevented) { e.preventDefault(); blocked = true; } };
+      window.addEventListener('click', stop, { once: true });
+      const ok = mouse('click', target, x, y, { detail });
+      window.removeEventListener('click', stop);
+      if (blocked) popups.push(link.href);
+      return ok;
+    }
+    return mouse('click', target, x, y, { detail });
+  }
+  function snapshotNav(target) {
+    const link = target.closest && target.closest('a[href]');
+    return { link, url: location.href };
+  }
+  function afterClick(before, notPrevented) {
+    if (before.link && notPrevented) {
+      const href = before.link.href;
+      const tgt = before.link.target;
+      if (!href.startsWith('javascript:') && (!tgt || tgt === '_self' || tgt === '_top' || tgt === '_parent')) {
+        const a = new URL(href, location.href), b = new URL(location.href);
+        if (!(a.origin === b.origin && a.pathname === b.pathname && a.search === b.search && a.hash !== b.hash) && !before.link.hasAttribute('download')) navigating = true;
+      }
+    }
+    return 'clicked';
+  }
+
+  // Submission as the browser does it on Enter: the default button's click, or the form alone.
+  function submitFrom(el) {
+    const form = el.form || (el.closest && el.closest('form'));
+    if (!form) return false;
+    const button = Array.from(form.elements).find((c) => (c.localName === 'button' && c.type === 'submit') || (c.localName === 'input' && (c.type === 'submit' || c.type === 'image')));
+    if (button) {
+      if (button.disabled) return true;
+      mouse('click', button, 0, 0, { detail: 0 });
+      return true;
+    }
+    const fields = Array.from(form.elements).filter((c) => c.localName === 'input' && !/^(button|checkbox|radio|hidden|submit|reset|image|file|range|color)$/.test(c.type));
+    if (fields.length <= 1 || true) form.requestSubmit();
+    return true;
+  }
+  window.addEventListener('submit', (e) => {
+    const form = e.target;
+    setTimeout(() => {
+      if (!e.defaultPrevented && form.method !== 'dialog' && (!form.target || form.target === '_self')) navigating = true;
+    }, 0);
+  });
+
+  const KEY_CODES = { Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 46, ' ': 32, ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37,
+    ArrowRight: 39, Home: 36, End: 35, PageUp: 33, PageDown: 34 };
+  const KEY_NAMES = { esc: 'Escape', return: 'Enter', space: ' ', spacebar: ' ', up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft',
+    right: 'ArrowRight', del: 'Delete', ctrl: 'Control', control: 'Control', cmd: 'Meta', command: 'Meta', meta: 'Meta',
+    option: 'Alt', alt: 'Alt', shift: 'Shift', enter: 'Enter', tab: 'Tab', escape: 'Escape', backspace: 'Backspace', delete: 'Delete',
+    arrowup: 'ArrowUp', arrowdown: 'ArrowDown', arrowleft: 'ArrowLeft', arrowright: 'ArrowRight', home: 'Home', end: 'End',
+    pageup: 'PageUp', pagedown: 'PageDown' };
+  function parseKey(spec) {
+    const parts = String(spec).split('+').filter((p, i, a) => p !== '' || i === a.length - 1);
+    const mods = { ctrlKey: false, shiftKey: false, altKey: false, metaKey: false };
+    let key = 'Enter';
+    parts.forEach((p, i) => {
+      const n = KEY_NAMES[p.toLowerCase()] || (p === '' ? '+' : p);
+      if (i < parts.length - 1 || (parts.length > 1 && /^(Control|Shift|Alt|Meta)$/.test(n) && i < parts.length - 1)) {
+        if (n === 'Control') mods.ctrlKey = true; else if (n === 'Shift') mods.shiftKey = true;
+        else if (n === 'Alt') mods.altKey = true; else if (n === 'Meta') mods.metaKey = true;
+        return;
+      }
+      key = n;
+    });
+    return { key, mods };
+  }
+  function keyEvent(type, target, key, mods) {
+    const code = key.length === 1 ? (/[a-z]/i.test(key) ? 'Key' + key.toUpperCase() : /\d/.test(key) ? 'Digit' + key : key === ' ' ? 'Space' : '') : key;
+    const keyCode = KEY_CODES[key] || (key.length === 1 ? key.toUpperCase().charCodeAt(0) : 0);
+    const e = new KeyboardEvent(type, Object.assign({ key, code, bubbles: true, cancelable: true, composed: true, view: window,
+      keyCode, which: keyCode, charCode: type === 'keypress' ? key.charCodeAt(0) : 0 }, mods));
+    return target.dispatchEvent(e);
+  }
+  function isTextField(el) {
+    return el && ((el.localName === 'input' && !/^(button|checkbox|radio|hidden|submit|reset|image|file|range|color)$/.test(el.type)) || el.localName === 'textarea' || el.isContentEditable);
+  }
+  function insertText(el, text) {
+    if (el.isContentEditable) { document.execCommand('insertText', false, text); return; }
+    const start = el.selectionStart ?? el.value.length, end = el.selectionEnd ?? el.value.length;
+    if (!el.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: text, bubbles: true, cancelable: true, composed: true }))) return;
+    setValue(el, el.value.slice(0, start) + text + el.value.slice(end));
+    try { el.setSelectionRange(start + text.length, start + text.length); } catch (e) { /* not a text type */ }
+    el.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text, bubbles: true, composed: true }));
+  }
+  function setValue(el, value) {
+    const proto = el.localName === 'textarea' ? HTMLTextAreaElement.prototype : el.localName === 'select' ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+    const setter = Object.getOwnPropertyDescriptor(proto, 'value').set;
+    setter.call(el, value);
+  }
+  function focusables() {
+    return Array.from(document.querySelectorAll('a[href],button,input,select,textarea,iframe,summary,[tabindex],[contenteditable=""],[contenteditable=true]'))
+      .filter((e) => isFocusable(e) && e.tabIndex >= 0 && !isHiddenDeep(e));
+  }
+  function pressKey(el, spec) {
+    const { key, mods } = parseKey(spec);
+    const target = el || document.activeElement || document.body;
+    if (el && document.activeElement !== el) { const f = focusable(el) || el; f.focus({ preventScroll: true }); }
+    const down = keyEvent('keydown', target, key, mods);
+    const printable = key.length === 1 && !mods.ctrlKey && !mods.metaKey;
+    let press = down;
+    if (down && (printable || key === 'Enter')) press = keyEvent('keypress', target, key, mods);
+    if (down && press) {
+      if (printable && isTextField(target)) insertText(target, key);
+      else if (key === 'Enter') {
+        if (target.localName === 'textarea' || target.isContentEditable) insertText(target, '\n');
+        else if (target.localName === 'input' && isTextField(target)) { target.dispatchEvent(new Event('change', { bubbles: true })); submitFrom(target); }
+        else if (target.matches && target.matches('a[href],button,summary,[role=button],[role=link],input[type=submit],input[type=button],input[type=checkbox],input[type=radio]')) {
+          if (!/^(checkbox|radio)$/.test(target.type)) click(target, 1);
+        }
+      } else if (key === 'Tab') {
+        const list = focusables();
+        const i = list.indexOf(document.activeElement);
+        const next = list[(i + (mods.shiftKey ? -1 : 1) + list.length) % list.length];
+        if (next) next.focus();
+      } else if ((key === 'Backspace' || key === 'Delete') && isTextField(target) && !target.isContentEditable) {
+        let s = target.selectionStart ?? target.value.length, e = target.selectionEnd ?? s;
+        if (s === e) { if (key === 'Backspace' && s > 0) s--; else if (key === 'Delete') e++; }
+        setValue(target, target.value.slice(0, s) + target.value.slice(e));
+        try { target.setSelectionRange(s, s); } catch (x) { /* not a text type */ }
+        target.dispatchEvent(new InputEvent('input', { inputType: key === 'Backspace' ? 'deleteContentBackward' : 'deleteContentForward', bubbles: true }));
+      } else if ((key === 'ArrowDown' || key === 'ArrowUp') && target.localName === 'select') {
+        const i = Math.max(0, Math.min(target.options.length - 1, target.selectedIndex + (key === 'ArrowDown' ? 1 : -1)));
+        if (i !== target.selectedIndex) { target.selectedIndex = i; fireChange(target); }
+      } else if (mods.ctrlKey && key.toLowerCase() === 'a' && isTextField(target) && !target.isContentEditable) {
+        target.select();
+      }
+    }
+    const upTarget = key === ' ' ? target : document.activeElement || target;
+    keyEvent('keyup', upTarget, key, mods);
+    if (key === ' ' && down && target.matches && target.matches('button,summary,[role=button],input[type=checkbox],input[type=radio],input[type=submit],input[type=button],[role=checkbox],[role=switch]') && !isTextField(target)) click(target, 1);
+    return 'pressed ' + spec;
+  }
+  function fireChange(el) {
+    el.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+
+  function fill(el, text, submit) {
+    if (!isTextField(el)) {
+      const inner = el.querySelector && Array.from(el.querySelectorAll('input,textarea,[contenteditable]')).find((c) => isTextField(c) && !isHiddenDeep(c));
+      if (inner) el = inner;
+      else if (el.localName === 'select') return selectOption(el, text);
+      else if (el.localName === 'input' && /^(range|color|date|time|datetime-local|month|week)$/.test(el.type)) { /* set below */ }
+      else throw new Error(`${describe(el)} can't be filled: it is not a text field`);
+    }
+    if (isDisabled(el)) throw new Error(`${describe(el)} is disabled`);
+    if (el.readOnly) throw new Error(`${describe(el)} is read-only`);
+    const { target, x, y } = aimOrSelf(el);
+    moveTo(target, x, y);
+    press(target, x, y, 1);
+    clickEvent(target, x, y, 1);
+    if (document.activeElement !== el) el.focus({ preventScroll: true });
+    if (el.isContentEditable) {
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      const sel = getSelection(); sel.removeAllRanges(); sel.addRange(range);
+      if (text) document.execCommand('insertText', false, text); else document.execCommand('delete');
+    } else if (el.localName === 'input' && /^(range|color|date|time|datetime-local|month|week|number)$/.test(el.type)) {
+      setValue(el, text);
+      el.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true }));
+    } else {
+      try { el.select(); } catch (e) { /* not selectable */ }
+      const replacing = el.value !== '';
+      if (el.dispatchEvent(new InputEvent('beforeinput', { inputType: replacing && !text ? 'deleteContentBackward' : 'insertText', data: text || null, bubbles: true, cancelable: true, composed: true }))) {
+        setValue(el, text);
+        el.dispatchEvent(new InputEvent('input', { inputType: text ? 'insertText' : 'deleteContentBackward', data: text || null, bubbles: true, composed: true }));
+      }
+    }
+    if (!el.isContentEditable) el.dispatchEvent(new Event('change', { bubbles: true }));
+    if (submit) {
+      const down = keyEvent('keydown', el, 'Enter', {});
+      if (down && keyEvent('keypress', el, 'Enter', {})) {
+        if (el.localName === 'textarea' || el.isContentEditable) { /* Enter in a multi-line field is a new line, not a submit */ }
+        else submitFrom(el);
+      }
+      keyEvent('keyup', el, 'Enter', {});
+      return `filled ${quote(cut(text, 40))} and pressed Enter`;
+    }
+    const shown = el.type === 'password' ? '•'.repeat(Math.min(text.length, 8)) : cut(text, 40);
+    return `filled ${quote(shown)}`;
+  }
+  function aimOrSelf(el) {
+    try { return aim(el); } catch (e) { const c = center(el); return { target: el, x: c.x, y: c.y }; }
+  }
+
+  function selectOption(el, want) {
+    if (el.localName !== 'select') {
+      const inner = el.querySelector && el.querySelector('select');
+      if (inner) el = inner;
+    }
+    if (el.localName !== 'select') {
+      // A scripted list box: open it and click the option by its name.
+      const options = Array.from(el.querySelectorAll('[role=option]'));
+      const o = options.find((x) => fold(accName(x)).toLowerCase() === fold(want).toLowerCase()) || options.find((x) => fold(accName(x)).toLowerCase().includes(fold(want).toLowerCase()));
+      if (!o) throw new Error(`${describe(el)} is not a <select>: click it, then click the option`);
+      click(o, 1);
+      return `selected ${quote(accName(o))}`;
+    }
+    if (isDisabled(el)) throw new Error(`${describe(el)} is disabled`);
+    const w = fold(String(want)).toLowerCase();
+    const opts = Array.from(el.options);
+    const o = opts.find((x) => fold(x.text).toLowerCase() === w) || opts.find((x) => x.value === want) ||
+      opts.find((x) => x.value.toLowerCase() === w) || opts.find((x) => fold(x.label).toLowerCase() === w) ||
+      opts.find((x) => fold(x.text).toLowerCase().includes(w));
+    if (!o) throw new Error(`no option ${quote(want)} in ${describe(el)}; options: ${opts.slice(0, 20).map((x) => fold(x.text)).join(', ')}`);
+    if (o.disabled) throw new Error(`option ${quote(fold(o.text))} is disabled`);
+    const { target, x, y } = aimOrSelf(el);
+    moveTo(target, x, y);
+    press(target, x, y, 1);
+    if (el.multiple) o.selected = true; else el.value = o.value;
+    mouse('click', target, x, y);
+    fireChange(el);
+    return `selected ${quote(fold(o.text))}`;
+  }
+
+  function setChecked(el, want) {
+    let box = el;
+    if (!(el.localName === 'input' && /^(checkbox|radio)$/.test(el.type)) && !/^(checkbox|radio|switch|menuitemcheckbox|menuitemradio)$/.test(roleOf(el))) {
+      const inner = el.querySelector && el.querySelector('input[type=checkbox],input[type=radio],[role=checkbox],[role=switch],[role=radio]');
+      if (!inner) throw new Error(`${describe(el)} is not a checkbox or radio button`);
+      box = inner;
+    }
+    const state = () => checkedState(box, roleOf(box)) === true;
+    if (state() === want) return want ? 'already checked' : 'already unchecked';
+    if (!want && box.type === 'radio') throw new Error(`${describe(box)} is a radio button: check another option instead`);
+    if (isDisabled(box)) throw new Error(`${describe(box)} is disabled`);
+    click(box, 1);
+    if (state() !== want) throw new Error(`${describe(box)} did not change when clicked`);
+    return want ? 'checked' : 'unchecked';
+  }
+
+  function hover(el) {
+    const { target, x, y } = aim(el);
+    moveTo(target, x, y);
+    return 'hovering';
+  }
+
+  function scroll(el, direction) {
+    const dir = direction || 'down';
+    let box = el;
+    if (box) {
+      // The element itself, or the nearest box around it that scrolls.
+      while (box && box !== document.body && box !== document.documentElement) {
+        const s = styleOf(box);
+        const can = /(auto|scroll|overlay)/.test(s.overflowY + s.overflowX) && (box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth);
+        if (can) break;
+        box = parentOf(box);
+      }
+    }
+    const page = !box || box === document.body || box === document.documentElement;
+    const target = page ? (document.scrollingElement || document.documentElement) : box;
+    const h = page ? innerHeight : target.clientHeight, w = page ? innerWidth : target.clientWidth;
+    const dx = dir === 'left' ? -0.8 * w : dir === 'right' ? 0.8 * w : 0;
+    const dy = dir === 'up' ? -0.8 * h : dir === 'down' ? 0.8 * h : 0;
+    const wheelAt = page ? document.elementFromPoint(innerWidth / 2, innerHeight / 2) || document.body : target;
+    const c = page ? { x: innerWidth / 2, y: innerHeight / 2 } : center(target);
+    if (wheelAt.dispatchEvent(new WheelEvent('wheel', { deltaX: dx, deltaY: dy, deltaMode: 0, bubbles: true, cancelable: true, composed: true, clientX: c.x, clientY: c.y }))) {
+      const bx = target.scrollLeft, by = target.scrollTop;
+      target.scrollBy({ left: dx, top: dy, behavior: 'instant' });
+      if (target.scrollLeft === bx && target.scrollTop === by && (dx || dy)) {
+        return dy > 0 || dx > 0 ? `already at the ${dy ? 'bottom' : 'right edge'}` : `already at the ${dy ? 'top' : 'left edge'}`;
+      }
+    }
+    const atEnd = target.scrollTop + target.clientHeight >= target.scrollHeight - 2;
+    return `scrolled ${dir} to y=${Math.round(target.scrollTop)} of ${Math.max(0, Math.round(target.scrollHeight - target.clientHeight))}${atEnd && dy > 0 ? ' (bottom)' : ''}`;
+  }
+
+  async function drag(el, to, dx, dy) {
+    const from = aim(el);
+    let endX, endY, drop = null;
+    if (to) {
+      const t = aim(to);
+      endX = t.x; endY = t.y; drop = t.target;
+    } else {
+      if (typeof dx !== 'number' && typeof dy !== 'number') throw new Error('drag needs `to` or dx/dy');
+      endX = from.x + (dx || 0); endY = from.y + (dy || 0);
+    }
+    // A native slider follows the pointer only for a person; move its value directly.
+    if (el.localName === 'input' && el.type === 'range' && !to) {
+      const r = el.getBoundingClientRect();
+      const min = parseFloat(el.min || 0), max = parseFloat(el.max || 100), step = parseFloat(el.step || 1) || 1;
+      const frac = Math.max(0, Math.min(1, (endX - r.left) / (r.width || 1)));
+      let v = min + frac * (max - min);
+      v = Math.round((v - min) / step) * step + min;
+      mouse('pointerdown', el, from.x, from.y, { buttons: 1 }); mouse('mousedown', el, from.x, from.y, { buttons: 1 });
+      setValue(el, String(v));
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      mouse('pointerup', el, endX, from.y); mouse('mouseup', el, endX, from.y);
+      el.dispatchEvent(new Event('change', { bubbles: true }));
+      return `moved to ${el.value}`;
+    }
+    const source = from.target;
+    const draggable = source.closest && source.closest('[draggable=true]');
+    moveTo(source, from.x, from.y);
+    mouse('pointerdown', source, from.x, from.y, { buttons: 1 });
+    mouse('mousedown', source, from.x, from.y, { buttons: 1 });
+    if (draggable) {
+      const dt = new DataTransfer();
+      const ev = (type, target, x, y) => target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, dataTransfer: dt }));
+      if (!ev('dragstart', draggable, from.x, from.y)) { mouse('pointerup', source, from.x, from.y); return 'the page refused the drag'; }
+      let over = null;
+      const steps = 5;
+      for (let i = 1; i <= steps; i++) {
+        const x = from.x + (endX - from.x) * i / steps, y = from.y + (endY - from.y) * i / steps;
+        ev('drag', draggable, x, y);
+        const t = deepHit(x, y) || document.body;
+        if (t !== over) { if (over) ev('dragleave', over, x, y); ev('dragenter', t, x, y); over = t; }
+        ev('dragover', t, x, y);
+        await sleep(16);
+      }
+      const target = drop || over || document.body;
+      ev('drop', target, endX, endY);
+      ev('dragend', draggable, endX, endY);
+      return 'dropped on ' + describe(target);
+    }
+    const steps = 8;
+    for (let i = 1; i <= steps; i++) {
+      const x = from.x + (endX - from.x) * i / steps, y = from.y + (endY - from.y) * i / steps;
+      const t = document.elementFromPoint(x, y) || source;
+      mouse('pointermove', t, x, y, { buttons: 1 });
+      mouse('mousemove', t, x, y, { buttons: 1 });
+      await sleep(16);
+    }
+    const end = document.elementFromPoint(endX, endY) || source;
+    mouse('pointerup', end, endX, endY);
+    mouse('mouseup', end, endX, endY);
+    return `dragged to ${Math.round(endX)},${Math.round(endY)}`;
+  }
+
+  // Waits until the page has been quiet for a moment after a step (bounded).
+  function settle(quietMs, maxMs) {
+    return new Promise((resolve) => {
+      let timer = null;
+      const done = () => { obs.disconnect(); clearTimeout(timer); clearTimeout(cap); resolve(); };
+      const obs = new MutationObserver(() => { clearTimeout(timer); timer = setTimeout(done, quietMs); });
+      obs.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+      timer = setTimeout(done, quietMs);
+      const cap = setTimeout(done, maxMs);
+    });
+  }
+
+  async function act(args) {
+    const actions = Array.isArray(args.actions) ? args.actions : [];
+    const results = [];
+    navigating = false;
+    popups.length = 0;
+    for (let i = 0; i < actions.length; i++) {
+      const a = actions[i] && typeof actions[i] === 'object' ? actions[i] : { type: String(actions[i]) };
+      const type = a.type;
+      let el = null;
+      try {
+        if (typeof a.ref === 'string' && a.ref) {
+          el = elementFor(a.ref);
+          if (!el) throw new Error(staleRef(a.ref));
+        }
+        const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
+        let result;
+        switch (type) {
+          case 'click': result = click(need(), 1); break;
+          case 'double_click': result = click(need(), 2); break;
+          case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true); break;
+          case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
+          case 'check': result = setChecked(need(), true); break;
+          case 'uncheck': result = setChecked(need(), false); break;
+          case 'hover': result = hover(need()); break;
+          case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
+          case 'scroll': result = scroll(el, a.direction); break;
+          case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
+          case 'drag': {
+            let to = null;
+            if (typeof a.to === 'string' && a.to) { to = elementFor(a.to); if (!to) throw new Error(staleRef(a.to)); }
+            result = await drag(need(), to, a.dx, a.dy);
+            break;
+          }
+          default: throw new Error(`unknown step type ${quote(String(type))}`);
+        }
+        results.push({ i, ok: true, result });
+      } catch (e) {
+        results.push({ i, ok: false, error: String((e && e.message) || e) });
+        break;
+      }
+      if (navigating) break;
+      await settle(40, 400);
+      if (navigating) break;
+      if (el && !el.isConnected && i < actions.length - 1 && type !== 'click') {
+        // The next steps may name elements that went with it; they report themselves.
+      }
+    }
+    const out = { results, popups: popups.slice(), url: location.href, title: document.title };
+    if (navigating) out.navigating = true;
+    return out;
+  }
+
+  // ---- labels over the page for annotated screenshots --------------------------------------------------
+  let labelsHost = null;
+  function annotate(args) {
+    if (labelsHost) { labelsHost.remove(); labelsHost = null; }
+    if (!args.on) return { ok: true };
+    labelsHost = document.createElement('div');
+    labelsHost.setAttribute('aria-hidden', 'true');
+    labelsHost.style.cssText = 'position:fixed;inset:0;pointer-events:none;z-index:2147483647;';
+    const shadow = labelsHost.attachShadow({ mode: 'closed' });
+    let count = 0;
+    for (const [ref, w] of byRef) {
+      const el = w.deref();
+      if (!el || !el.isConnected || !inView(el) || isHiddenDeep(el)) continue;
+      const r = el.getBoundingClientRect();
+      if (!r.width || !r.height) continue;
+      const box = document.createElement('div');
+      box.style.cssText = `position:fixed;left:${r.left}px;top:${r.top}px;width:${r.width}px;height:${r.height}px;outline:1px solid rgba(230,60,40,.8);`;
+      const tag = document.createElement('div');
+      tag.textContent = ref;
+      tag.style.cssText = `position:fixed;left:${Math.max(0, r.left)}px;top:${Math.max(0, r.top - 14)}px;font:bold 11px/13px monospace;background:#e63c28;color:#fff;padding:0 3px;border-radius:2px;`;
+      shadow.append(box, tag);
+      count++;
+    }
+    (document.body || document.documentElement).appendChild(labelsHost);
+    return { ok: true, count };
+  }
+
+  function fileInputs() {
+    return { count: document.querySelectorAll('input[type=file]').length };
+  }
+
+  const methods = {
+    snapshot, find, act,
+    text: readText,
+    whoami: () => ({ doc: DOC, path: PATH }),
+    frameRect,
+    annotate,
+    fileInputs,
+  };
+
+  Object.defineProperty(window, '__morvane', {
+    value: Object.freeze({
+      doc: DOC,
+      async call(method, args) {
+        const f = Object.prototype.hasOwnProperty.call(methods, method) ? methods[method] : null;
+        if (!f) return { error: `Morvane's reader has no method ${quote(String(method))}.` };
+        return await f(args && typeof args === 'object' ? args : {});
+      },
+    }),
+  });
+
+  if (!isMain) post({ type: 'hello', doc: DOC, path: PATH, frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
+})();

@@ -1,0 +1,156 @@
+#pragma once
+// Real web views on the bridge's fixture pages, served from two loopback ports so that a frame
+// from the second one is cross-origin.
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "MorvaneKit/Browser/PageAgentBridge.h"
+#include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane::test {
+
+inline std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/bridge/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Serves Tests/Fixtures/bridge/; "{{OTHER}}" in a page becomes the other server's address and
+// "{{SELF}}" this one's. POSTs to /echo come back as a page listing the form fields.
+class BridgeServers {
+public:
+    BridgeServers() {
+        a_ = std::move(*LoopbackServer::start());
+        b_ = std::move(*LoopbackServer::start());
+        serve(*a_, *b_);
+        serve(*b_, *a_);
+    }
+    std::string a(const std::string& path) const { return a_->url(path); }
+    std::string b(const std::string& path) const { return b_->url(path); }
+    std::string lastPost;
+
+private:
+    void serve(LoopbackServer& self, LoopbackServer& other) {
+        std::string selfURL = self.baseURL(), otherURL = other.baseURL();
+        self.handle("/", [this, selfURL, otherURL](const LoopbackRequest& request, LoopbackResponder responder) {
+            if (request.path == "/echo") {
+                lastPost = request.method == "POST" ? request.body : request.query;
+                responder.send(200, "<!doctype html><title>Received</title><h1>Received</h1><p id=body>" + lastPost + "</p>",
+                               "text/html");
+                return;
+            }
+            std::string name = request.path.substr(1);
+            if (name.empty() || name.find("..") != std::string::npos) {
+                responder.send(404, "missing");
+                return;
+            }
+            std::string page = readFixture(name);
+            if (page.empty()) {
+                responder.send(404, "missing");
+                return;
+            }
+            for (auto [key, value] : {std::pair<std::string, std::string>{"{{OTHER}}", otherURL}, {"{{SELF}}", selfURL}})
+                for (std::size_t at; (at = page.find(key)) != std::string::npos;) page.replace(at, key.size(), value);
+            responder.send(200, page, name.ends_with(".html") ? "text/html" : "text/plain");
+        });
+    }
+    std::unique_ptr<LoopbackServer> a_, b_;
+};
+
+// One web view in a window, with the agent installed the way a tab's view gets it.
+class BridgePage {
+public:
+    BridgePage() {
+        static bool started = [] {
+            gtk_init();
+            return true;
+        }();
+        (void)started;
+        manager_ = webkit_user_content_manager_new();
+        PageAgentFrames::install(manager_, "morvane");
+        view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager_, nullptr)));
+        window_ = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window_), 1024, 768);
+        gtk_window_set_child(GTK_WINDOW(window_), GTK_WIDGET(view_));
+        gtk_window_present(GTK_WINDOW(window_));
+        bridge_ = std::make_unique<PageAgentBridge>(view_, "morvane");
+    }
+    ~BridgePage() {
+        bridge_.reset();
+        gtk_window_destroy(GTK_WINDOW(window_));
+        g_object_unref(view_);
+        g_object_unref(manager_);
+    }
+
+    WebKitWebView* view() const { return view_; }
+    WebKitUserContentManager* manager() const { return manager_; }
+    PageAgentBridge& bridge() { return *bridge_; }
+    PageAgentFrames& frames() { return *PageAgentFrames::of(view_); }
+
+    // Loads and waits for the load to finish and the frames below to announce themselves.
+    bool load(const std::string& url, std::size_t subframes = 0) {
+        webkit_web_view_load_uri(view_, url.c_str());
+        runUntil([&] { return webkit_web_view_is_loading(view_); }, std::chrono::seconds(2));
+        bool loaded = runUntil([&] { return !webkit_web_view_is_loading(view_); }, std::chrono::seconds(20));
+        if (!loaded) return false;
+        return runUntil([&] { return frames().subframes(view_).size() >= subframes; }, std::chrono::seconds(10));
+    }
+
+    PageAgentBridge::Result call(const std::string& method, JSONValue args = JSONValue::object({}),
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(25)) {
+        auto result = runTask(bridge_->call(method, std::move(args), timeout), std::chrono::seconds(60));
+        if (!result) return std::unexpected(PageAgentBridge::BridgeError{PageAgentBridge::BridgeError::Kind::script, method, 0, "test wait ran out"});
+        return std::move(*result);
+    }
+    // The snapshot tree, or the error text.
+    std::string tree(JSONValue args = JSONValue::object({})) {
+        auto r = call("snapshot", std::move(args));
+        if (!r) return "FAILED: " + r.error().description();
+        if (const std::string* e = r->errorText()) return "ERROR: " + *e;
+        const std::string* t = r->value["tree"].stringValue();
+        return t ? *t : std::string("NO TREE");
+    }
+    std::string full() { return tree(JSONValue::object({{"interactive", JSONValue(false)}})); }
+    // Evaluates page-world script in the main frame and returns its value as text.
+    std::string eval(const std::string& script) {
+        std::optional<std::string> out;
+        struct Data { std::optional<std::string>* out; WebKitWebView* view; } data{&out, view_};
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject*, GAsyncResult* result, gpointer p) {
+                auto* d = static_cast<Data*>(p);
+                GError* error = nullptr;
+                JSCValue* v = webkit_web_view_evaluate_javascript_finish(d->view, result, &error);
+                if (error) { *d->out = std::string("JSERROR: ") + error->message; g_error_free(error); return; }
+                char* s = jsc_value_to_string(v);
+                *d->out = s ? s : "";
+                g_free(s);
+                g_object_unref(v);
+            }, &data);
+        runUntil([&] { return out.has_value(); }, std::chrono::seconds(10));
+        return out.value_or("TIMEOUT");
+    }
+    std::string uri() const {
+        const char* u = webkit_web_view_get_uri(view_);
+        return u ? u : "";
+    }
+
+private:
+    WebKitUserContentManager* manager_;
+    WebKitWebView* view_;
+    GtkWidget* window_;
+    std::unique_ptr<PageAgentBridge> bridge_;
+};
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace morvane::test

@@ -1,0 +1,216 @@
+// Web-process half of the agent bridge. It tells the agent script of every frame which frame
+// and page it runs in, and evaluates the bridge's calls in one given frame's agent world: the
+// UI process can only evaluate scripts in a page's main frame.
+//
+// Messages from the UI process (WebKitUserMessage "morvane.frameCall"):
+//   parameters (t frame id, s function body, as parameter names, s JSON array of their values)
+//   reply      (b ok, s text): ok with the string the async function returned ("" for a
+//              non-string, flagged by the leading "\x01"), or not ok with an error message.
+#include <string.h>
+#include <webkit/webkit-web-process-extension.h>
+
+#define AGENT_WORLD "morvane"
+
+static WebKitScriptWorld* agentWorld;
+static GHashTable* framesById;  // guint64* -> GWeakRef* of WebKitFrame
+
+static void freeWeakRef(gpointer data) {
+    g_weak_ref_clear(data);
+    g_free(data);
+}
+
+static void replyWith(WebKitUserMessage* message, gboolean ok, const char* text) {
+    GVariant* params = g_variant_new("(bs)", ok, text ? text : "");
+    webkit_user_message_send_reply(message, webkit_user_message_new("morvane.frameCall", params));
+}
+
+static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    (void)world;
+    (void)data;
+    guint64 id = webkit_frame_get_id(frame);
+    guint64* key = g_new(guint64, 1);
+    *key = id;
+    GWeakRef* ref = g_new0(GWeakRef, 1);
+    g_weak_ref_init(ref, frame);
+    g_hash_table_replace(framesById, key, ref);
+
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, agentWorld);
+    if (!context) return;
+    JSCValue* global = jsc_context_get_global_object(context);
+    // Read-only, in the agent world only: page scripts never see these.
+    JSCValue* frameId = jsc_value_new_number(context, (double)id);
+    JSCValue* pageId = jsc_value_new_number(context, (double)webkit_web_page_get_id(page));
+    JSCValue* isMain = jsc_value_new_boolean(context, webkit_frame_is_main_frame(frame));
+    jsc_value_object_define_property_data(global, "__morvaneFrameId", JSC_VALUE_PROPERTY_CONFIGURABLE, frameId);
+    jsc_value_object_define_property_data(global, "__morvanePageId", JSC_VALUE_PROPERTY_CONFIGURABLE, pageId);
+    jsc_value_object_define_property_data(global, "__morvaneMainFrame", JSC_VALUE_PROPERTY_CONFIGURABLE, isMain);
+    g_object_unref(frameId);
+    g_object_unref(pageId);
+    g_object_unref(isMain);
+    g_object_unref(global);
+    g_object_unref(context);
+}
+
+typedef struct {
+    WebKitUserMessage* message;
+    gboolean done;
+} PendingCall;
+
+typedef struct {
+    PendingCall* call;
+    int refs;
+} CallBox;
+
+static CallBox* boxNew(WebKitUserMessage* message) {
+    CallBox* box = g_new0(CallBox, 1);
+    box->call = g_new0(PendingCall, 1);
+    box->call->message = g_object_ref(message);
+    box->refs = 1;
+    return box;
+}
+static CallBox* boxRetain(CallBox* box) {
+    box->refs++;
+    return box;
+}
+static void boxRelease(gpointer data) {
+    CallBox* box = data;
+    if (--box->refs > 0) return;
+    if (!box->call->done) replyWith(box->call->message, FALSE, "The frame's script went away before answering.");
+    g_object_unref(box->call->message);
+    g_free(box->call);
+    g_free(box);
+}
+static void boxFinish(CallBox* box, gboolean ok, const char* text) {
+    if (box->call->done) return;
+    box->call->done = TRUE;
+    replyWith(box->call->message, ok, text);
+}
+
+static void settle(CallBox* box, JSCValue* value) {
+    if (value && jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        boxFinish(box, TRUE, text);
+        g_free(text);
+    } else {
+        boxFinish(box, TRUE, "\x01");
+    }
+}
+
+static void onFulfilled(JSCValue* value, gpointer data) { settle(data, value); }
+
+static void onRejected(JSCValue* reason, gpointer data) {
+    char* text = reason ? jsc_value_to_string(reason) : NULL;
+    boxFinish(data, FALSE, text ? text : "The frame's script failed.");
+    g_free(text);
+}
+
+static JSCValue* resolver(JSCContext* context, GCallback callback, CallBox* box) {
+    return jsc_value_new_function(context, NULL, callback, boxRetain(box), boxRelease, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
+}
+
+static void frameCall(WebKitUserMessage* message) {
+    GVariant* params = webkit_user_message_get_parameters(message);
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(tsass)"))) {
+        replyWith(message, FALSE, "Malformed frame call.");
+        return;
+    }
+    guint64 id = 0;
+    const char* body = NULL;
+    const char* valuesJSON = NULL;
+    GVariantIter* names = NULL;
+    g_variant_get(params, "(t&sas&s)", &id, &body, &names, &valuesJSON);
+
+    GWeakRef* ref = g_hash_table_lookup(framesById, &id);
+    WebKitFrame* frame = ref ? g_weak_ref_get(ref) : NULL;
+    if (!frame) {
+        replyWith(message, FALSE, "The frame is gone.");
+        return;
+    }
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, agentWorld);
+    g_object_unref(frame);
+    if (!context) {
+        g_variant_iter_free(names);
+        replyWith(message, FALSE, "The frame has no script context.");
+        return;
+    }
+
+    // The body runs as an async function of named parameters; the names are fixed texts of the
+    // bridge, and the values arrive as JSON, never spliced into the source.
+    GString* source = g_string_new("(async function(");
+    const char* name = NULL;
+    gboolean first = TRUE;
+    while (g_variant_iter_next(names, "&s", &name)) {
+        if (!first) g_string_append(source, ", ");
+        g_string_append(source, name);
+        first = FALSE;
+    }
+    g_variant_iter_free(names);
+    g_string_append(source, ") {\n");
+    g_string_append(source, body);
+    g_string_append(source, "\n})");
+    JSCValue* function = jsc_context_evaluate(context, source->str, (gssize)source->len);
+    g_string_free(source, TRUE);
+    JSCException* exception = jsc_context_get_exception(context);
+    if (exception || !function || !jsc_value_is_function(function)) {
+        replyWith(message, FALSE, exception ? jsc_exception_get_message(exception) : "The call did not compile.");
+        jsc_context_clear_exception(context);
+        if (function) g_object_unref(function);
+        g_object_unref(context);
+        return;
+    }
+    JSCValue* values = jsc_value_new_from_json(context, valuesJSON);
+    GPtrArray* argv = g_ptr_array_new_with_free_func(g_object_unref);
+    if (values && jsc_value_is_array(values)) {
+        JSCValue* length = jsc_value_object_get_property(values, "length");
+        int count = jsc_value_to_int32(length);
+        g_object_unref(length);
+        for (int i = 0; i < count; i++) g_ptr_array_add(argv, jsc_value_object_get_property_at_index(values, (guint)i));
+    }
+    if (values) g_object_unref(values);
+    JSCValue* promise = jsc_value_function_callv(function, argv->len, (JSCValue**)argv->pdata);
+    g_ptr_array_free(argv, TRUE);
+    g_object_unref(function);
+
+    CallBox* box = boxNew(message);
+    if (promise && jsc_value_is_object(promise) && jsc_value_object_has_property(promise, "then")) {
+        JSCValue* fulfilled = resolver(context, G_CALLBACK(onFulfilled), box);
+        JSCValue* rejected = resolver(context, G_CALLBACK(onRejected), box);
+        JSCValue* chained = jsc_value_object_invoke_method(promise, "then", JSC_TYPE_VALUE, fulfilled, JSC_TYPE_VALUE,
+                                                           rejected, G_TYPE_NONE);
+        if (chained) g_object_unref(chained);
+        g_object_unref(fulfilled);
+        g_object_unref(rejected);
+    } else {
+        settle(box, promise);
+    }
+    exception = jsc_context_get_exception(context);
+    if (exception) {
+        boxFinish(box, FALSE, jsc_exception_get_message(exception));
+        jsc_context_clear_exception(context);
+    }
+    boxRelease(box);
+    if (promise) g_object_unref(promise);
+    g_object_unref(context);
+}
+
+static gboolean userMessageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer data) {
+    (void)page;
+    (void)data;
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.frameCall") != 0) return FALSE;
+    frameCall(message);
+    return TRUE;
+}
+
+static void pageCreated(WebKitWebProcessExtension* extension, WebKitWebPage* page, gpointer data) {
+    (void)extension;
+    (void)data;
+    g_signal_connect(page, "user-message-received", G_CALLBACK(userMessageReceived), NULL);
+}
+
+G_MODULE_EXPORT void webkit_web_process_extension_initialize(WebKitWebProcessExtension* extension) {
+    framesById = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeWeakRef);
+    agentWorld = webkit_script_world_new_with_name(AGENT_WORLD);
+    // The default world is cleared for every frame of every document, so every frame is seen.
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
+    g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), NULL);
+}

@@ -75,6 +75,7 @@
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
   }
+  function clearCaches() { styleCache.clear(); labelCache.clear(); }
   // Hidden for everyone: not rendered, aria-hidden, or inert. Visibility is checked by callers,
   // since a visibility:hidden element can hold visible children.
   function isHiddenTree(el) {
@@ -209,9 +210,23 @@
     }
     return out;
   }
+  // `labels` walks the whole document on every read; one pass per tree serves a whole snapshot.
+  const labelCache = new Map();
   function labelsOf(el) {
-    if (el.labels && el.labels.length) return Array.from(el.labels);
-    return [];
+    if (!/^(input|select|textarea|button|meter|progress|output)$/.test(el.localName)) return [];
+    const root = el.getRootNode();
+    let map = labelCache.get(root);
+    if (!map) {
+      map = new Map();
+      for (const l of root.querySelectorAll ? root.querySelectorAll('label') : []) {
+        const c = l.control;
+        if (!c) continue;
+        const list = map.get(c);
+        if (list) list.push(l); else map.set(c, [l]);
+      }
+      labelCache.set(root, map);
+    }
+    return map.get(el) || [];
   }
 
   // The ARIA accessible name computation, with the steps that matter on real pages.
@@ -394,6 +409,7 @@
       if (type === 'checkbox' || type === 'radio' || type === 'button' || type === 'submit' || type === 'reset' || type === 'image') return '';
       if (type === 'file') return el.files && el.files.length ? Array.from(el.files, (f) => f.name).join(', ') : '';
       if (type === 'password') return el.value ? '•'.repeat(Math.min(el.value.length, 8)) : '';
+      if (type === 'range' || type === 'number') return el.value;
       return el.value ? quote(cut(fold(el.value), 200)) : '';
     }
     if (role === 'textbox' || role === 'searchbox') {
@@ -479,7 +495,7 @@
       const visible = isVisibleSelf(el);
       let role = visible ? roleOf(el) : 'generic';
       if (role === 'generic' && visible && this.isClickable(el)) role = 'clickable';
-      if (tag === 'label' && el.control && !isHiddenTree(el.control)) {
+      if (tag === 'label' && el.control && !isHiddenTree(el.control) && labelsOf(el.control).includes(el)) {
         // The label's words are already the control's name.
         this.flush(parent);
         const saved = this.pending;
@@ -523,6 +539,8 @@
       if (role === 'list' || role === 'listitem' || role === 'row' || role === 'rowgroup' || role === 'table' && !el.caption && !hasLabel(el)) {
         name = (role === 'row' || role === 'listitem') ? '' : accName(el);
         if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
+      } else if (role === 'clickable') {
+        name = cut(fold(contentText(el, new Set())), 80);
       } else {
         name = accName(el);
       }
@@ -548,7 +566,7 @@
         this.walkChildren(el, inner);
         this.interactive = wasInteractive;
         this.pending = saved;
-        node.kids = inner.kids;
+        node.kids = prune(inner.kids);
         if (role === 'cell' || role === 'gridcell' || role === 'columnheader' || role === 'rowheader' || role === 'row') {
           // A cell shows its words; a name is not needed twice.
           if (!node.kids.length) { node.text = node.name; }
@@ -564,12 +582,24 @@
       return node;
     }
     rowText(node) {
-      // A row of plain cells reads as one line: "a | b | c".
-      if (node.kids.every((k) => k.text !== undefined || (k.role && /cell|header/.test(k.role) && !k.kids.length && k.text !== undefined))) {
-        const parts = node.kids.map((k) => k.text || '');
-        node.kids = [];
-        node.text = parts.join(' | ');
+      // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it inline.
+      const parts = [];
+      let controls = 0;
+      for (const k of node.kids) {
+        if (k.note || k.frame) return;
+        const kids = k.kids || [];
+        if (!kids.length) { parts.push(k.text !== undefined ? k.text : (k.name || '')); continue; }
+        if (kids.length === 1 && !(kids[0].kids && kids[0].kids.length) && !kids[0].frame && /cell|header/.test(k.role || '')) {
+          parts.push(lineOf(kids[0]).slice(2));
+          if (kids[0].interactive) controls++;
+          continue;
+        }
+        return;
       }
+      node.kids = [];
+      node.text = parts.join(' | ');
+      node.inline = true;
+      node.controls = controls;
     }
     frame(el, parent) {
       const name = accName(el) || (() => { try { return new URL(el.src, location.href).host; } catch (e) { return ''; } })();
@@ -603,13 +633,18 @@
     for (const n of nodes) {
       if (n.text !== undefined && !n.role) continue;
       if (n.note) { out.push(n); continue; }
+      if (n.inline) { if (n.controls) out.push(n); continue; }
       const kids = prune(n.kids || []);
       if (n.interactive || n.frame) { n.kids = kids; out.push(n); continue; }
       if (!kids.length) continue;
       if (GROUPS.has(n.role) || ((n.role === 'listitem' || n.role === 'row' || n.role === 'article') && kids.length)) {
         if (n.role === 'listitem' || n.role === 'row' || n.role === 'article') {
           // Name a repeated item by its own words when they add something to its controls' names.
-          const words = cut(fold(textSummary(n.el)), 60);
+          let words = cut(fold(textSummary(n.el)), 60);
+          if (n.role === 'article') {
+            const h = n.el.querySelector('h1,h2,h3,h4,h5,h6');
+            words = n.name || (h ? cut(fold(h.textContent || ''), 60) : words);
+          }
           const covered = kids.every((k) => k.name && words && words.toLowerCase().includes(k.name.toLowerCase()) && words.length - k.name.length < 12);
           if (!words || covered || kids.length === 0) { out.push(...kids); continue; }
           n.name = words;
@@ -655,6 +690,14 @@
   }
   function render(nodes, indent, out) {
     for (const n of nodes) {
+      // An unnamed wrapper around one leaf reads as one line: "- listitem: link "Home" [ref=e3]".
+      if (n.role && !n.name && !n.ref && !n.states.length && !n.value && !n.frame && n.kids && n.kids.length === 1) {
+        const k = n.kids[0];
+        if (!(k.kids && k.kids.length) && !k.frame && !k.note) {
+          out.push(indent + '- ' + n.role + ': ' + lineOf(k).slice(2));
+          continue;
+        }
+      }
       out.push(indent + lineOf(n) + ((n.kids && n.kids.length) || n.frame ? ':' : ''));
       if (n.frame) out.push(indent + '  @frame ' + n.frame + ' ' + JSON.stringify(n.name || ''));
       if (n.kids && n.kids.length) render(n.kids, indent + '  ', out);
@@ -678,7 +721,7 @@
 
   async function snapshot(args) {
     await waitForContent(args.waitMs);
-    styleCache.clear();
+    clearCaches();
     const interactive = args.interactive !== false;
     let root = document.body || document.documentElement;
     let self = null;
@@ -703,7 +746,7 @@
     if (interactive) nodes = prune(nodes);
     const lines = fixColons(render(nodes, '', []));
     const result = { title: document.title, url: location.href, tree: lines.join('\n') };
-    styleCache.clear();
+    clearCaches();
     if (!lines.length) {
       if (self) result.note = 'that element shows nothing to read';
       else if (interactive && document.body && fold(document.body.innerText || '')) result.note = 'no interactive elements found; snapshot with interactive=false shows the text';
@@ -715,7 +758,7 @@
   // ---- find ----------------------------------------------------------------------------------------
   const ROLE_ALIASES = { textbox: ['textbox', 'searchbox'], button: ['button', 'clickable'], select: ['combobox', 'listbox'], input: ['textbox', 'searchbox', 'combobox', 'spinbutton'] };
   function find(args) {
-    styleCache.clear();
+    clearCaches();
     const role = typeof args.role === 'string' ? args.role.trim().toLowerCase() : '';
     const name = typeof args.name === 'string' ? fold(args.name).toLowerCase() : '';
     const text = typeof args.text === 'string' ? fold(args.text).toLowerCase() : '';
@@ -742,7 +785,7 @@
     };
     const o = new Outline(false, false);
     walk(document.body || document.documentElement);
-    if (!found.length) { styleCache.clear(); return { matches: 'No matches.' }; }
+    if (!found.length) { clearCaches(); return { matches: 'No matches.' }; }
     const lines = [];
     for (const el of found.slice(0, 60)) {
       let r = roleOf(el);
@@ -755,7 +798,7 @@
       lines.push(line);
     }
     if (found.length > 60) lines.push(`- note: ${found.length - 60} more matches; narrow the search`);
-    styleCache.clear();
+    clearCaches();
     return { matches: lines.join('\n') };
   }
   function contextOf(el) {
@@ -959,12 +1002,17 @@
     if (fields.length <= 1 || true) form.requestSubmit();
     return true;
   }
-  window.addEventListener('submit', (e) => {
+  // Submit listeners all run inside the click or key press that caused them, so a step can tell
+  // right after it whether the form went on to load a page.
+  let lastSubmit = null;
+  window.addEventListener('submit', (e) => { lastSubmit = e; });
+  function submitted() {
+    const e = lastSubmit;
+    lastSubmit = null;
+    if (!e || e.defaultPrevented) return false;
     const form = e.target;
-    setTimeout(() => {
-      if (!e.defaultPrevented && form.method !== 'dialog' && (!form.target || form.target === '_self')) navigating = true;
-    }, 0);
-  });
+    return form.method !== 'dialog' && (!form.target || form.target === '_self' || form.target === '_top');
+  }
 
   const KEY_CODES = { Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 46, ' ': 32, ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37,
     ArrowRight: 39, Home: 36, End: 35, PageUp: 33, PageDown: 34 };
@@ -1013,7 +1061,15 @@
   }
   function focusables() {
     return Array.from(document.querySelectorAll('a[href],button,input,select,textarea,iframe,summary,[tabindex],[contenteditable=""],[contenteditable=true]'))
-      .filter((e) => isFocusable(e) && e.tabIndex >= 0 && !isHiddenDeep(e));
+      .filter((e) => isFocusable(e) && e.tabIndex >= 0 && !isHiddenDeep(e) && tabStopOfGroup(e));
+  }
+  // A radio group is one tab stop: its checked radio, or its first one.
+  function tabStopOfGroup(e) {
+    if (e.localName !== 'input' || e.type !== 'radio' || !e.name) return true;
+    const scope = e.form || e.getRootNode();
+    const group = Array.from(scope.querySelectorAll('input[type=radio]')).filter((r) => r.name === e.name && !r.disabled);
+    const checked = group.find((r) => r.checked);
+    return checked ? checked === e : group[0] === e;
   }
   function pressKey(el, spec) {
     const { key, mods } = parseKey(spec);
@@ -1203,6 +1259,10 @@
     if (el.localName === 'input' && el.type === 'range' && !to) {
       const r = el.getBoundingClientRect();
       const min = parseFloat(el.min || 0), max = parseFloat(el.max || 100), step = parseFloat(el.step || 1) || 1;
+      // The pointer starts on the thumb, where the value puts it.
+      const thumb = r.left + ((parseFloat(el.value) - min) / ((max - min) || 1)) * r.width;
+      from.x = thumb;
+      endX = thumb + (dx || 0);
       const frac = Math.max(0, Math.min(1, (endX - r.left) / (r.width || 1)));
       let v = min + frac * (max - min);
       v = Math.round((v - min) / step) * step + min;
@@ -1267,8 +1327,10 @@
     const actions = Array.isArray(args.actions) ? args.actions : [];
     const results = [];
     navigating = false;
+    lastSubmit = null;
     popups.length = 0;
     for (let i = 0; i < actions.length; i++) {
+      clearCaches();
       const a = actions[i] && typeof actions[i] === 'object' ? actions[i] : { type: String(actions[i]) };
       const type = a.type;
       let el = null;
@@ -1303,6 +1365,7 @@
         results.push({ i, ok: false, error: String((e && e.message) || e) });
         break;
       }
+      if (submitted()) navigating = true;
       if (navigating) break;
       await settle(40, 400);
       if (navigating) break;
@@ -1310,6 +1373,7 @@
         // The next steps may name elements that went with it; they report themselves.
       }
     }
+    clearCaches();
     const out = { results, popups: popups.slice(), url: location.href, title: document.title };
     if (navigating) out.navigating = true;
     return out;

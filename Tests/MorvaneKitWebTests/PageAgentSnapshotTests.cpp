@@ -3,19 +3,121 @@
 namespace morvane::test {
 namespace {
 
-TEST(PageAgentSnapshot, Smoke) {
-    BridgeServers servers;
+class PageAgentSnapshot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { servers = new BridgeServers(); }
+    static void TearDownTestSuite() { delete servers; servers = nullptr; }
+    static BridgeServers* servers;
     BridgePage page;
-    ASSERT_TRUE(page.load(servers.a("/form.html")));
-    std::cout << page.tree() << "\n-----\n" << page.full() << "\n";
+};
+BridgeServers* PageAgentSnapshot::servers = nullptr;
+
+TEST_F(PageAgentSnapshot, FormOutlineHasNamesRolesAndStates) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    std::string tree = page.tree();
+    for (const char* line : {
+             "- navigation \"Main\" [ref=",
+             "- textbox \"Email address *\" [required] [ref=",
+             "- textbox \"Password\" [required] [ref=",
+             "- textbox \"Nickname\" [ref=e10]: \"Kit\"",
+             "- group \"Plan\" [ref=",
+             "- radio \"Free\" [checked] [ref=",
+             "- radio \"Pro\" [ref=",
+             "- combobox \"Country\" [ref=e14]: \"Choose…\" (options: Choose…, Canada, France, Japan)",
+             "- textbox \"About you\" [ref=",
+             "- checkbox \"I accept the terms\" [ref=",
+             "- button \"More options\" [collapsed] [ref=",
+             "- button \"Save for later\" [disabled] [ref=",
+             "- button \"Create account\" [ref=",
+         })
+        EXPECT_TRUE(contains(tree, line)) << line << "\n" << tree;
+    // Hidden, aria-hidden, inert and display:none content is left out; interactive mode has no prose.
+    for (const char* absent : {"Hidden button", "Invisible link", "Decorative", "Inert button", "All fields", "heading"})
+        EXPECT_FALSE(contains(tree, absent)) << absent;
+
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "- heading \"Create your account\" [level=1] [ref=")) << full;
+    EXPECT_TRUE(contains(full, "- text: All fields marked with a star are needed.")) << full;
+    EXPECT_TRUE(contains(full, "- link \"Home\" [ref=e3] -> /form.html")) << full;
+    // A label's words name its control and are not repeated as text.
+    EXPECT_FALSE(contains(full, "- text: Email address")) << full;
 }
 
-TEST(PageAgentSnapshot, FramesSmoke) {
-    BridgeServers servers;
-    BridgePage page;
-    ASSERT_TRUE(page.load(servers.a("/frames.html"), 2));
-    for (auto& f : page.frames().subframes(page.view())) std::cout << f.doc << " " << f.path << " " << f.info.frameId << "\n";
-    std::cout << page.tree() << "\n-----\n" << page.full() << "\n";
+TEST_F(PageAgentSnapshot, RefsStayWithTheirElementsUntilTheyGo) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    std::string first = page.tree();
+    EXPECT_EQ(page.tree(), first);
+    // A new element gets a new ref; the others keep theirs.
+    page.eval("const b = document.createElement('button'); b.textContent = 'Late'; document.querySelector('main').prepend(b); 1");
+    std::string second = page.tree();
+    EXPECT_TRUE(contains(second, "- button \"Late\" [ref=e20]")) << second;
+    EXPECT_TRUE(contains(second, "- button \"Create account\" [ref=e19]")) << second;
+    page.eval("document.querySelector('#more').remove(); 1");
+    auto stale = page.call("act", JSONValue::object({{"actions", JSONValue::array({JSONValue::object({{"type", "click"}, {"ref", "e17"}})})}}));
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(*stale->value["results"][0]["error"].stringValue(),
+              "Ref \"e17\" not found: the page changed since that snapshot. Take a new snapshot and retry.");
+}
+
+TEST_F(PageAgentSnapshot, SubtreeByRef) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.tree();
+    std::string group = page.tree(JSONValue::object({{"ref", "e11"}, {"interactive", JSONValue(false)}}));
+    EXPECT_EQ(group, "- group \"Plan\" [ref=e11]:\n  - radio \"Free\" [checked] [ref=e12]\n  - radio \"Pro\" [ref=e13]");
+    EXPECT_EQ(page.tree(JSONValue::object({{"ref", "e999"}})),
+              "ERROR: Ref \"e999\" not found: the page changed since that snapshot. Take a new snapshot and retry.");
+}
+
+TEST_F(PageAgentSnapshot, OpenShadowRootsAndSlotsAreRead) {
+    ASSERT_TRUE(page.load(servers->a("/shadow.html")));
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "- heading \"Slotted title\" [level=3] [ref=")) << full;
+    EXPECT_TRUE(contains(full, "- textbox \"Search\" [ref=")) << full;
+    EXPECT_TRUE(contains(full, "- button \"Go\" [ref=")) << full;
+    EXPECT_FALSE(contains(full, "Secret")) << full;  // a closed root stays closed
+}
+
+TEST_F(PageAgentSnapshot, EmptyPageSaysSo) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    auto r = page.call("snapshot");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r->value["tree"].stringValue(), "");
+    EXPECT_EQ(*r->value["note"].stringValue(), "the page shows nothing to read yet");
+    EXPECT_EQ(*r->value["title"].stringValue(), "Empty");
+}
+
+TEST_F(PageAgentSnapshot, LongListIsCutWithANoteAndReadWholeByRef) {
+    ASSERT_TRUE(page.load(servers->a("/long.html")));
+    std::string tree = page.tree();
+    EXPECT_TRUE(contains(tree, "- button \"Add 400\" [ref=")) << tree.substr(0, 500);
+    EXPECT_FALSE(contains(tree, "\"Add 401\"")) << tree.substr(0, 500);
+    EXPECT_TRUE(contains(tree, "- note: 9600 more items like these; snapshot this list by its ref or use find to reach them"));
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "- row: 17 | Item number 17 | $21.25 | button \"Add 17\"") ||
+                contains(full, "- row \"17 Item number 17 $21.25\"") || contains(full, "Item number 17")) << full.substr(0, 800);
+    // The table by its ref has every row.
+    std::size_t at = full.find("- table [ref=");
+    ASSERT_NE(at, std::string::npos) << full.substr(0, 400);
+    std::string ref = full.substr(at + 13, full.find(']', at) - at - 13);
+    std::string table = page.tree(JSONValue::object({{"ref", ref}}));
+    EXPECT_TRUE(contains(table, "\"Add 10000\"")) << table.substr(table.size() - 300);
+
+    auto found = page.call("find", JSONValue::object({{"role", "button"}, {"name", "Add 9876"}}));
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(contains(*found->value["matches"].stringValue(), "- button \"Add 9876\" [ref=")) << *found->value["matches"].stringValue();
+}
+
+TEST_F(PageAgentSnapshot, FindByRoleNameAndText) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    auto byRole = page.call("find", JSONValue::object({{"role", "radio"}}));
+    ASSERT_TRUE(byRole);
+    EXPECT_EQ(*byRole->value["matches"].stringValue(),
+              "- radio \"Free\" [checked] [ref=e1] (in group \"Plan\")\n- radio \"Pro\" [ref=e2] (in group \"Plan\")");
+    auto byName = page.call("find", JSONValue::object({{"name", "CREATE"}}));
+    EXPECT_EQ(*byName->value["matches"].stringValue(),
+              "- heading \"Create your account\" [level=1] [ref=e3]\n- button \"Create account\" [ref=e4] (in form)");
+    auto none = page.call("find", JSONValue::object({{"text", "no such words"}}));
+    EXPECT_EQ(*none->value["matches"].stringValue(), "No matches.");
 }
 
 }  // namespace

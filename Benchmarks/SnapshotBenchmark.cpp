@@ -1,0 +1,129 @@
+// Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows
+// and a page shaped like a big news front page, in both modes. Needs a display (run it under
+// xvfb-run with a session bus); without one it reports an error and measures nothing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "MorvaneKit/Browser/PageAgentBridge.h"
+#include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+
+namespace morvane {
+namespace {
+
+std::filesystem::path fixtures() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Tests" / "Fixtures" / "bridge";
+}
+
+void iterateUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+}
+
+struct Page {
+    std::unique_ptr<LoopbackServer> server;
+    WebKitUserContentManager* manager = nullptr;
+    WebKitWebView* view = nullptr;
+    GtkWidget* window = nullptr;
+    std::unique_ptr<PageAgentBridge> bridge;
+
+    bool open(const std::string& name) {
+        auto started = LoopbackServer::start();
+        if (!started) return false;
+        server = std::move(*started);
+        server->handle("/", [](const LoopbackRequest& request, LoopbackResponder responder) {
+            std::ifstream in(fixtures() / request.path.substr(1), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            responder.send(200, s.str(), "text/html");
+        });
+        manager = webkit_user_content_manager_new();
+        PageAgentFrames::install(manager, "morvane");
+        view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr)));
+        window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+        gtk_window_present(GTK_WINDOW(window));
+        bridge = std::make_unique<PageAgentBridge>(view, "morvane");
+        webkit_web_view_load_uri(view, server->url("/" + name).c_str());
+        iterateUntil([&] { return webkit_web_view_is_loading(view); }, std::chrono::seconds(2));
+        iterateUntil([&] { return !webkit_web_view_is_loading(view); }, std::chrono::seconds(30));
+        return !webkit_web_view_is_loading(view);
+    }
+    ~Page() {
+        bridge.reset();
+        if (window) gtk_window_destroy(GTK_WINDOW(window));
+        if (view) g_object_unref(view);
+        if (manager) g_object_unref(manager);
+    }
+
+    // One snapshot, start to finish; the tree's size in bytes, or -1.
+    long long snapshot(bool interactive, std::string ref = {}) {
+        JSONValue args = JSONValue::object({{"interactive", JSONValue(interactive)}});
+        if (!ref.empty()) args.set("ref", ref);
+        std::optional<PageAgentBridge::Result> result;
+        TaskHandle handle = spawn(bridge->call("snapshot", std::move(args), std::chrono::seconds(60)),
+                                  [&](PageAgentBridge::Result r) { result = std::move(r); });
+        iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(90));
+        if (!result || !*result) return -1;
+        const std::string* tree = (*result)->value["tree"].stringValue();
+        if (tree && std::getenv("MORVANE_SNAPSHOT_DUMP")) {
+            std::ofstream out(std::getenv("MORVANE_SNAPSHOT_DUMP") + std::string(interactive ? "-interactive" : "-full") + ".txt");
+            out << *tree;
+        }
+        return tree ? static_cast<long long>(tree->size()) : -1;
+    }
+};
+
+bool display() {
+    static bool ok = gtk_init_check();
+    return ok;
+}
+
+void run(benchmark::State& state, const char* page, bool interactive, const char* ref) {
+    if (!display()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Page p;
+    if (!p.open(page)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    if (*ref) p.snapshot(false);  // hands out the refs
+    long long bytes = p.snapshot(interactive, ref);  // warm: first layout and style
+    for (auto _ : state) {
+        bytes = p.snapshot(interactive, ref);
+        if (bytes < 0) {
+            state.SkipWithError("the snapshot failed");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_LongListInteractive(benchmark::State& s) { run(s, "long.html", true, ""); }
+void BM_LongListFull(benchmark::State& s) { run(s, "long.html", false, ""); }
+// The whole table by its ref: every one of the 10,000 rows.
+void BM_LongListWholeTable(benchmark::State& s) { run(s, "long.html", false, "e2"); }
+void BM_NewsPageInteractive(benchmark::State& s) { run(s, "news.html", true, ""); }
+void BM_NewsPageFull(benchmark::State& s) { run(s, "news.html", false, ""); }
+
+BENCHMARK(BM_LongListInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LongListFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LongListWholeTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NewsPageInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_NewsPageFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+}  // namespace morvane
+
+BENCHMARK_MAIN();

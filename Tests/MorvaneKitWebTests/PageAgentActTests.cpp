@@ -1,0 +1,175 @@
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+
+namespace morvane::test {
+namespace {
+
+class PageAgentAct : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { servers = new BridgeServers(); }
+    static void TearDownTestSuite() { delete servers; servers = nullptr; }
+    static BridgeServers* servers;
+    BridgePage page;
+    void SetUp() override { servers->lastPost.clear(); }
+
+    std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError> act(std::vector<JSONValue> steps) {
+        auto r = runTask(page.bridge().act(std::move(steps), std::chrono::seconds(30)), std::chrono::seconds(60));
+        if (!r) return std::unexpected(PageAgentBridge::BridgeError::timeout("act", 60));
+        return std::move(*r);
+    }
+    static JSONValue step(std::initializer_list<std::pair<std::string, JSONValue>> members) { return JSONValue::object(members); }
+};
+BridgeServers* PageAgentAct::servers = nullptr;
+
+TEST_F(PageAgentAct, FillThenSubmitReachesTheServer) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.tree();  // e8 email, e9 password, e13 Pro, e14 country, e15 bio, e16 terms, e19 submit
+    auto outcome = act({
+        step({{"type", "fill"}, {"ref", "e8"}, {"text", "kit@example.com"}}),
+        step({{"type", "fill"}, {"ref", "e9"}, {"text", "hunter22"}}),
+        step({{"type", "click"}, {"ref", "e13"}}),
+        step({{"type", "select"}, {"ref", "e14"}, {"value", "France"}}),
+        step({{"type", "fill"}, {"ref", "e15"}, {"text", "Line one\nLine two"}}),
+        step({{"type", "check"}, {"ref", "e16"}}),
+        step({{"type", "click"}, {"ref", "e19"}}),
+    });
+    ASSERT_TRUE(outcome) << outcome.error().description();
+    EXPECT_TRUE(outcome->navigated);
+    ASSERT_TRUE(outcome->result);
+    const auto& results = *(*outcome->result)["results"]->arrayValue();
+    ASSERT_EQ(results.size(), 7u) << outcome->result->compactText();
+    EXPECT_EQ(*results[0]["result"].stringValue(), "filled \"kit@example.com\"");
+    EXPECT_EQ(*results[1]["result"].stringValue(), "filled \"••••••••\"");  // a password is not echoed
+    EXPECT_EQ(*results[3]["result"].stringValue(), "selected \"France\"");
+    EXPECT_EQ(*results[5]["result"].stringValue(), "checked");
+    EXPECT_EQ((*outcome->result)["navigating"].boolValue(), std::optional<bool>(true));
+    ASSERT_TRUE(runUntil([&] { return !servers->lastPost.empty(); }));
+    EXPECT_EQ(servers->lastPost,
+              "email=kit%40example.com&password=hunter22&nick=Kit&plan=pro&country=fr&bio=Line+one%0D%0ALine+two&terms=yes");
+    EXPECT_TRUE(contains(outcome->url.value_or(""), "/echo"));
+}
+
+TEST_F(PageAgentAct, FillWithSubmitPressesEnterInTheField) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.tree();
+    // Enter submits through the form's first submit button, which must not be disabled.
+    page.eval("document.querySelectorAll('[required]').forEach(e => e.required = false); document.getElementById('later').remove(); 1");
+    auto outcome = act({step({{"type", "fill"}, {"ref", "e10"}, {"text", "Ada"}, {"submit", JSONValue(true)}})});
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->navigated);
+    ASSERT_TRUE(runUntil([&] { return !servers->lastPost.empty(); }));
+    EXPECT_TRUE(contains(servers->lastPost, "nick=Ada")) << servers->lastPost;
+}
+
+TEST_F(PageAgentAct, ClickFiresTheEventsOfARealClickInOrder) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.tree();
+    page.eval("window.events = []; 1");
+    auto outcome = act({step({{"type", "click"}, {"ref", "e17"}})});
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->navigated);
+    EXPECT_EQ(page.eval("window.events.join(',')"), "pointerdown:more,mousedown:more,focus:more,pointerup:more,mouseup:more,click:more");
+    EXPECT_TRUE(contains(page.tree(), "- button \"More options\" [expanded] [focused] [ref=e17]")) << page.tree();
+
+    page.eval("window.events = []; 1");
+    ASSERT_TRUE(act({step({{"type", "fill"}, {"ref", "e10"}, {"text", "Bo"}})}));
+    std::string events = page.eval("window.events.join(',')");
+    EXPECT_TRUE(contains(events, "mousedown:nick,focus:nick,pointerup:nick,mouseup:nick,click:nick,input:nick,change:nick")) << events;
+    EXPECT_EQ(page.eval("document.querySelector('[name=nick]').value"), "Bo");
+}
+
+TEST_F(PageAgentAct, StepFailuresStopTheRunWithReasons) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.tree();
+    auto outcome = act({
+        step({{"type", "check"}, {"ref", "e12"}}),  // already checked
+        step({{"type", "select"}, {"ref", "e14"}, {"value", "Atlantis"}}),
+        step({{"type", "click"}, {"ref", "e19"}}),
+    });
+    ASSERT_TRUE(outcome);
+    const auto& results = *(*outcome->result)["results"]->arrayValue();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(*results[0]["result"].stringValue(), "already checked");
+    EXPECT_EQ(results[1]["ok"].boolValue(), std::optional<bool>(false));
+    EXPECT_EQ(*results[1]["error"].stringValue(),
+              "no option \"Atlantis\" in combobox \"Country\"; options: Choose…, Canada, France, Japan");
+    EXPECT_EQ(results[1]["i"].numberValue(), std::optional<double>(1));
+
+    auto filled = act({step({{"type", "fill"}, {"ref", "e17"}, {"text", "x"}})});
+    EXPECT_EQ(*(*filled->result)["results"][0]["error"].stringValue(), "button \"More options\" can't be filled: it is not a text field");
+}
+
+TEST_F(PageAgentAct, KeysHoverScrollAndDrag) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.eval(R"(
+        const r = document.createElement('input'); r.type = 'range'; r.min = 0; r.max = 100; r.value = 0; r.id = 'vol';
+        r.setAttribute('aria-label', 'Volume'); r.style.width = '200px'; document.querySelector('main').prepend(r);
+        const h = document.createElement('div'); h.id = 'tip'; h.textContent = 'Hover me'; h.tabIndex = 0;
+        h.addEventListener('mouseenter', () => h.textContent = 'Hovered'); document.querySelector('main').prepend(h);
+        document.body.style.height = '4000px'; 1)");
+    std::string tree = page.tree();
+    ASSERT_TRUE(contains(tree, "- clickable \"Hover me\" [ref=e6]")) << tree;
+    ASSERT_TRUE(contains(tree, "- slider \"Volume\" [ref=e7]: 0")) << tree;
+    ASSERT_TRUE(contains(tree, "- textbox \"Nickname\" [ref=e12]")) << tree;
+    auto outcome = act({
+        step({{"type", "hover"}, {"ref", "e6"}}),
+        step({{"type", "drag"}, {"ref", "e7"}, {"dx", JSONValue(100)}}),
+        step({{"type", "fill"}, {"ref", "e12"}, {"text", ""}}),
+        step({{"type", "press"}, {"key", "a"}}),
+        step({{"type", "press"}, {"key", "Tab"}}),
+        step({{"type", "scroll"}, {"direction", "down"}}),
+    });
+    ASSERT_TRUE(outcome);
+    const auto& results = *(*outcome->result)["results"]->arrayValue();
+    ASSERT_EQ(results.size(), 6u) << outcome->result->compactText();
+    EXPECT_EQ(page.eval("document.getElementById('tip').textContent"), "Hovered");
+    EXPECT_EQ(page.eval("document.getElementById('vol').value"), "50");
+    EXPECT_EQ(page.eval("document.querySelector('[name=nick]').value"), "a");
+    EXPECT_EQ(page.eval("document.activeElement.value"), "free");  // the radio group is one tab stop: its checked radio
+    EXPECT_TRUE(contains(*results[5]["result"].stringValue(), "scrolled down to y=")) << *results[5]["result"].stringValue();
+    EXPECT_NE(page.eval("String(window.scrollY)"), "0");
+}
+
+TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    std::string tree = page.tree();
+    ASSERT_TRUE(contains(tree, "- textbox \"Card number\" [ref=f2e1]")) << tree;
+    auto outcome = act({
+        step({{"type", "fill"}, {"ref", "f1e1"}, {"text", "1 Main St"}}),
+        step({{"type", "click"}, {"ref", "f1e2"}}),
+        step({{"type", "fill"}, {"ref", "f2e1"}, {"text", "4242"}}),
+        step({{"type", "click"}, {"ref", "f2e2"}}),
+        step({{"type", "click"}, {"ref", "e2"}}),
+    });
+    ASSERT_TRUE(outcome) << outcome.error().description();
+    const auto& results = *(*outcome->result)["results"]->arrayValue();
+    ASSERT_EQ(results.size(), 5u) << outcome->result->compactText();
+    for (std::size_t i = 0; i < 5; i++) EXPECT_EQ(results[i]["i"].numberValue(), std::optional<double>(i));
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "saved 1 Main St")) << full;
+    EXPECT_TRUE(contains(full, "paid 4242")) << full;
+
+    auto across = act({step({{"type", "drag"}, {"ref", "f2e1"}, {"to", "e2"}})});
+    ASSERT_TRUE(across);
+    EXPECT_EQ(*(*across->result)["results"][0]["error"].stringValue(),
+              "Can't drag between frames: f2e1 and e2 are in different frames.");
+}
+
+TEST_F(PageAgentAct, AFrameThatLoadsAgainMakesItsRefsStale) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    page.tree();
+    page.eval("document.querySelector('iframe[title=Address]').src = '/nested.html'; 1");
+    ASSERT_TRUE(runUntil([&] {
+        for (auto& f : page.frames().subframes(page.view()))
+            if (f.path == "0" && f.doc != "") return !contains(page.tree(), "Street");
+        return false;
+    }));
+    auto outcome = act({step({{"type", "click"}, {"ref", "f1e2"}})});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*(*outcome->result)["results"][0]["error"].stringValue(),
+              "Ref \"f1e2\" is stale: its frame was closed or shows another page. Take a new snapshot and retry.");
+    // The frame's new document gets the next free number.
+    EXPECT_TRUE(contains(page.tree(), "- link \"Deep link\" [ref=f5e1]")) << page.tree();
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -1,0 +1,153 @@
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+
+namespace morvane::test {
+namespace {
+
+using Kind = PageAgentBridge::Route::Kind;
+
+class PageAgentBridgeCalls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { servers = new BridgeServers(); }
+    static void TearDownTestSuite() { delete servers; servers = nullptr; }
+    static BridgeServers* servers;
+    BridgePage page;
+};
+BridgeServers* PageAgentBridgeCalls::servers = nullptr;
+
+JSONValue step(std::initializer_list<std::pair<std::string, JSONValue>> members) { return JSONValue::object(members); }
+
+TEST(PageAgentBridgeText, QualifyJsAndMayNavigate) {
+    EXPECT_EQ(PageAgentBridge::qualify("- button \"A\" [ref=e4]\n- link [ref=e12] [ref=f3e1] [ref=e] [ref=e9x]", 2),
+              "- button \"A\" [ref=f2e4]\n- link [ref=f2e12] [ref=f3e1] [ref=e] [ref=e9x]");
+    EXPECT_EQ(*PageAgentBridge::js("a \"b\" \\ c/d\n"), "\"a \\\"b\\\" \\\\ c/d\\n\"");
+    EXPECT_EQ(PageAgentBridge::BridgeError::timeout("text", 5).description(),
+              "Page did not respond to text within 5s (it may be busy or still loading). Take a new snapshot and retry.");
+
+    struct Case { std::vector<JSONValue> actions; bool expected; };
+    for (const auto& c : std::vector<Case>{
+             {{step({{"type", "press"}})}, true},
+             {{step({{"type", "press"}, {"key", "Tab"}})}, false},
+             {{step({{"type", "press"}, {"key", "Enter"}})}, true},
+             {{step({{"type", "fill"}, {"submit", "true"}})}, false},
+             {{step({{"type", "fill"}, {"submit", JSONValue(true)}})}, true},
+             {{step({{"type", "hover"}}), step({{"type", "double_click"}})}, true},
+             {{JSONValue("click"), step({{"ref", "e1"}})}, false},
+             {{}, false},
+         })
+        EXPECT_EQ(PageAgentBridge::mayNavigate(c.actions), c.expected) << JSONValue(JSONValue::Array(c.actions)).compactText();
+}
+
+TEST_F(PageAgentBridgeCalls, RoutesRefsToTheirFrames) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    PageAgentBridge& bridge = page.bridge();
+    EXPECT_EQ(bridge.route("e12").kind, Kind::main);
+    for (const char* ref : {"f3e12x", "xf3e12", "f3", "f99999999999999999999e1", "fe1", "f1e"})
+        EXPECT_EQ(bridge.route(ref).kind, Kind::main) << ref;
+    auto stale = bridge.route("f3e12");
+    EXPECT_EQ(stale.kind, Kind::stale);
+    EXPECT_EQ(stale.message, "Ref \"f3e12\" is stale: its frame was closed or shows another page. Take a new snapshot and retry.");
+
+    page.tree();  // numbers the frames in the order they are visited
+    auto routed = bridge.route("f2e12");
+    ASSERT_EQ(routed.kind, Kind::frame);
+    EXPECT_EQ(routed.local, "e12");
+    EXPECT_EQ(routed.frame.path, "1");
+
+    // Grouping: consecutive steps in one frame go in one call; a step without a ref stays put.
+    auto groups = bridge.groups({step({{"type", "fill"}, {"ref", "f2e3"}}), step({{"type", "press"}}),
+                                 step({{"type", "click"}, {"ref", "e5"}}), step({{"type", "drag"}, {"ref", "f2e3"}, {"to", "f2e8"}}),
+                                 step({{"type", "drag"}, {"to", "f2e8"}}), JSONValue("junk")});
+    ASSERT_EQ(groups.size(), 5u);
+    EXPECT_EQ(groups[0].target.kind, Kind::frame);
+    EXPECT_EQ(groups[0].start, 0u);
+    EXPECT_EQ(groups[0].actions.size(), 2u);
+    EXPECT_EQ(*groups[0].actions[0]["ref"].stringValue(), "e3");
+    EXPECT_EQ(groups[1].target.kind, Kind::main);
+    EXPECT_EQ(groups[1].start, 2u);
+    EXPECT_EQ(groups[2].target.kind, Kind::frame);
+    EXPECT_EQ(*groups[2].actions[0]["to"].stringValue(), "e8");
+    EXPECT_EQ(groups[3].target.kind, Kind::stale);
+    EXPECT_EQ(groups[3].target.message, "Can't drag between frames: ? and f2e8 are in different frames.");
+    EXPECT_EQ(groups[3].actions.size(), 1u);
+    EXPECT_EQ(groups[4].target.kind, Kind::main);  // after a stale group, even a step without a ref starts anew
+    EXPECT_EQ(groups[4].start, 5u);
+}
+
+TEST_F(PageAgentBridgeCalls, PageWithoutTheAgentGivesTheReaderMissingText) {
+    // A view whose content manager never got the agent script.
+    WebKitWebView* bare = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    webkit_web_view_load_uri(bare, servers->a("/form.html").c_str());
+    ASSERT_TRUE(runUntil([&] { return webkit_web_view_get_estimated_load_progress(bare) >= 1.0 && !webkit_web_view_is_loading(bare); },
+                         std::chrono::seconds(20)));
+    {
+        PageAgentBridge bridge(bare, "morvane");
+        auto t0 = std::chrono::steady_clock::now();
+        auto r = runTask(bridge.call("text", JSONValue::object({}), std::chrono::seconds(5)), std::chrono::seconds(30));
+        ASSERT_TRUE(r && *r);
+        EXPECT_EQ(*(*r)->errorText(), MobileAgentPageReads::readerMissing);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    }
+    g_object_unref(bare);
+}
+
+TEST_F(PageAgentBridgeCalls, ABusyPageTimesOutWithTheModelsText) {
+    ASSERT_TRUE(page.load(servers->a("/busy.html")));
+    page.eval("setTimeout(() => busy(3000), 0); 1");
+    auto slow = page.call("text", JSONValue::object({}), std::chrono::milliseconds(1500));
+    ASSERT_FALSE(slow);
+    EXPECT_EQ(slow.error().description(),
+              "Page did not respond to text within 1s (it may be busy or still loading). Take a new snapshot and retry.");
+    page.eval("setTimeout(() => busy(3000), 0); 1");
+    auto faster = page.call("text", JSONValue::object({}), std::chrono::milliseconds(500));
+    ASSERT_FALSE(faster);
+    EXPECT_TRUE(contains(faster.error().description(), "within 0s")) << faster.error().description();
+}
+
+TEST_F(PageAgentBridgeCalls, ALoadDuringACallReportsNavigated) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    // The empty page keeps the snapshot waiting for content; a new load starts meanwhile.
+    auto task = page.bridge().call("snapshot", JSONValue::object({{"waitMs", JSONValue(8000)}}), std::chrono::seconds(20));
+    std::optional<PageAgentBridge::Result> result;
+    TaskHandle handle = spawn(std::move(task), [&](PageAgentBridge::Result r) { result = std::move(r); });
+    runUntil([] { return false; }, std::chrono::milliseconds(300));
+    auto t0 = std::chrono::steady_clock::now();
+    webkit_web_view_load_uri(page.view(), servers->a("/form.html").c_str());
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(*result);
+    EXPECT_TRUE((*result)->isNavigated());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+}
+
+TEST_F(PageAgentBridgeCalls, UnknownMethodsAndReadableText) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    auto unknown = page.call("fly");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(*unknown->errorText(), "Morvane's reader has no method \"fly\".");
+    auto text = page.call("text", JSONValue::object({{"maxChars", JSONValue(30)}}));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text->value["title"].stringValue(), "Sign up");
+    EXPECT_TRUE(contains(*text->value["text"].stringValue(), "Create your account\n"));
+    EXPECT_TRUE(contains(*text->value["text"].stringValue(), "[… cut at 30 of ")) << *text->value["text"].stringValue();
+    auto who = page.call("whoami");
+    ASSERT_TRUE(who);
+    EXPECT_EQ(*who->value["path"].stringValue(), "");
+    EXPECT_EQ(who->value["doc"].stringValue()->size(), 17u);
+}
+
+TEST_F(PageAgentBridgeCalls, ALateNavigationAfterAClickCounts) {
+    ASSERT_TRUE(page.load(servers->a("/form.html")));
+    page.eval("document.getElementById('more').addEventListener('click', () => setTimeout(() => location.href = '/shadow.html', 1200)); 1");
+    page.tree();
+    auto outcome = runTask(page.bridge().act({step({{"type", "click"}, {"ref", "e17"}})}, std::chrono::seconds(30)), std::chrono::seconds(30));
+    ASSERT_TRUE(outcome && *outcome);
+    EXPECT_TRUE((*outcome)->navigated);
+    EXPECT_TRUE(contains((*outcome)->url.value_or(""), "/shadow.html"));
+    // An empty list makes no call.
+    auto none = runTask(page.bridge().act({}, std::chrono::seconds(30)));
+    ASSERT_TRUE(none && *none);
+    EXPECT_FALSE((*none)->result);
+    EXPECT_FALSE((*none)->navigated);
+}
+
+}  // namespace
+}  // namespace morvane::test

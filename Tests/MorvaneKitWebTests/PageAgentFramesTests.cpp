@@ -1,0 +1,125 @@
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+
+#include "MorvaneKit/Browser/PageScriptRunner.h"
+
+namespace morvane::test {
+namespace {
+
+JSONValue hello(const std::string& doc, std::optional<std::string> path, std::uint64_t page = 7, std::uint64_t frame = 1) {
+    JSONValue body = JSONValue::object({{"type", "hello"}, {"doc", doc}, {"frameId", JSONValue(frame)}, {"pageId", JSONValue(page)}});
+    if (path) body.set("path", *path);
+    return body;
+}
+
+TEST(PageAgentFramesRegistry, MessagesKeepTheLiveFrames) {
+    PageAgentFrames frames("morvane");
+    frames.didReceive(hello("a", "0"));
+    frames.didReceive(hello("b", std::nullopt));
+    EXPECT_EQ(frames.frame("b")->path, "");
+    frames.didReceive(hello("a", "0.3", 7, 9));  // the same document again replaces the first
+    EXPECT_EQ(frames.frame("a")->path, "0.3");
+    EXPECT_EQ(frames.frame("a")->info.frameId, 9u);
+    frames.didReceive(JSONValue::object({{"type", "hello"}, {"doc", JSONValue(3)}, {"frameId", JSONValue(1)}, {"pageId", JSONValue(1)}}));
+    frames.didReceive(JSONValue::object({{"type", "wave"}, {"doc", "c"}, {"frameId", JSONValue(1)}, {"pageId", JSONValue(1)}}));
+    frames.didReceive(JSONValue::object({{"type", "hello"}, {"doc", "m"}, {"main", JSONValue(true)}, {"frameId", JSONValue(1)}, {"pageId", JSONValue(1)}}));
+    EXPECT_FALSE(frames.frame("c"));
+    EXPECT_FALSE(frames.frame("m"));
+    frames.didReceive(JSONValue::object({{"type", "gone"}, {"doc", "zz"}}));
+    frames.didReceive(JSONValue::object({{"type", "gone"}, {"doc", "b"}}));
+    EXPECT_FALSE(frames.frame("b"));
+    EXPECT_TRUE(frames.frame("a"));
+}
+
+TEST(PageAgentFramesRegistry, PathsSortInFrameTreeOrder) {
+    std::vector<std::string> paths{"0.10", "0.2", "1", "0", "0.1.5", "10", "2"};
+    std::stable_sort(paths.begin(), paths.end(), PageAgentFrames::pathLess);
+    EXPECT_EQ(paths, (std::vector<std::string>{"0", "0.1.5", "0.2", "0.10", "1", "2", "10"}));
+}
+
+TEST(PageAgentFramesGuard, MarkerIsReplacedWithModeAndToken) {
+    EXPECT_EQ(PageScriptRunner::guardText("(function(m,t){})(MODE, TOKEN);\n})(MODE, TOKEN);", "block", "T-1"),
+              "(function(m,t){})(\"block\", \"T-1\");\n})(\"block\", \"T-1\");");
+    EXPECT_EQ(PageScriptRunner::guardText("no marker here", "count", "T"), "no marker here");
+    EXPECT_EQ(PageScriptRunner::token(), PageScriptRunner::token());
+    EXPECT_EQ(PageScriptRunner::token().size(), 36u);
+    EXPECT_TRUE(contains(PageScriptRunner::guardSource(), "})(MODE, TOKEN);"));
+    EXPECT_EQ(PageScriptRunner::countsScript("begin"), "const s = window.__morvaneScriptState; return s ? s.begin(t) : null;");
+}
+
+class PageAgentFramesPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { servers = new BridgeServers(); }
+    static void TearDownTestSuite() { delete servers; servers = nullptr; }
+    static BridgeServers* servers;
+    BridgePage page;
+};
+BridgeServers* PageAgentFramesPage::servers = nullptr;
+
+TEST_F(PageAgentFramesPage, EveryFrameAnnouncesItselfIncludingCrossOrigin) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    auto frames = page.frames().subframes(page.view());
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].path, "0");
+    EXPECT_EQ(frames[1].path, "1");
+    EXPECT_EQ(frames[2].path, "1.0");
+    EXPECT_EQ(frames[3].path, "2");
+    // A second view on the same content manager does not see these frames.
+    WebKitWebView* other = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", page.manager(), nullptr)));
+    EXPECT_TRUE(page.frames().subframes(other).empty());
+    g_object_unref(other);
+
+    // A frame that shows another document is re-keyed by a refresh.
+    std::string oldDoc = frames[0].doc;
+    page.eval("document.querySelector('iframe[title=Address]').src = '/nested.html'; 1");
+    ASSERT_TRUE(runUntil([&] { return !page.frames().frame(oldDoc); }));
+    ASSERT_TRUE(runUntil([&] { return page.frames().frameAtPath("0", page.view()).has_value(); }));
+    EXPECT_TRUE(runTask(page.frames().refresh(page.view())));
+    EXPECT_NE(page.frames().frameAtPath("0", page.view())->doc, oldDoc);
+}
+
+TEST_F(PageAgentFramesPage, OffsetsAddUpDownTheFrameTree) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    page.eval("document.body.style.margin = '0'; document.body.style.paddingTop = '0'; 1");
+    std::string mainX = page.eval("String(document.querySelectorAll('iframe')[1].getBoundingClientRect().left + 2)");
+    auto offset = runTask(page.frames().offset("1.0", page.view(), false));
+    ASSERT_TRUE(offset && *offset);
+    auto inner = runTask(page.frames().offset("1", page.view(), false));
+    ASSERT_TRUE(inner && *inner);
+    EXPECT_DOUBLE_EQ((*inner)->x, std::stod(mainX));  // inside the 2px border of the frame
+    EXPECT_GT((*offset)->x, (*inner)->x);
+    EXPECT_GT((*offset)->y, (*inner)->y);
+    EXPECT_GT((*offset)->vw, 0);
+    EXPECT_FALSE(*runTask(page.frames().offset("x", page.view(), false)));
+
+    JSONValue point = JSONValue::object({{"path", "1"}, {"x", JSONValue(4)}, {"y", JSONValue(6)}, {"kind", "click"}});
+    auto moved = runTask(PageAgentFrames::toMainFrame(point, page.view()));
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE((*moved)["path"]);
+    EXPECT_DOUBLE_EQ(*(*moved)["x"].numberValue(), (*inner)->x + 4 - (*inner)->vvx);
+    EXPECT_EQ(*(*moved)["kind"].stringValue(), "click");
+    JSONValue mainPoint = JSONValue::object({{"x", JSONValue(4)}, {"y", JSONValue(6)}});
+    EXPECT_EQ(*runTask(PageAgentFrames::toMainFrame(mainPoint, page.view())), mainPoint);
+}
+
+TEST_F(PageAgentFramesPage, FindCoversEveryFrameWithQualifiedRefs) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    auto found = page.call("find", JSONValue::object({{"role", "button"}}));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found->value["matches"].stringValue(),
+              "- button \"Top button\" [ref=e1]\n- button \"Save address\" [ref=f1e1]\n- button \"Pay now\" [ref=f2e1]\n"
+              "- button \"Note button\" [ref=f3e1]");
+    auto link = page.call("find", JSONValue::object({{"name", "deep"}}));
+    EXPECT_EQ(*link->value["matches"].stringValue(), "- link \"Deep link\" [ref=f4e1] -> /nested.html#deep");
+    auto none = page.call("find", JSONValue::object({{"name", "nothing like it"}}));
+    EXPECT_EQ(*none->value["matches"].stringValue(), "No matches.");
+}
+
+TEST_F(PageAgentFramesPage, SnapshotOfAFrameSubtreeByItsRef) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    page.tree();
+    std::string payment = page.tree(JSONValue::object({{"ref", "f2e3"}}));
+    EXPECT_EQ(payment, "- iframe \"Nested\" [ref=f2e3]:\n  - link \"Deep link\" [ref=f3e1]");
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -89,12 +89,12 @@ TEST_F(PageAgentSnapshot, EmptyPageSaysSo) {
 TEST_F(PageAgentSnapshot, LongListIsCutWithANoteAndReadWholeByRef) {
     ASSERT_TRUE(page.load(servers->a("/long.html")));
     std::string tree = page.tree();
-    EXPECT_TRUE(contains(tree, "- button \"Add 400\" [ref=")) << tree.substr(0, 500);
+    EXPECT_TRUE(contains(tree, "- row: 400 | Item number 400 | $500.00 | button \"Add 400\" [ref=e402]")) << tree.substr(0, 500);
     EXPECT_FALSE(contains(tree, "\"Add 401\"")) << tree.substr(0, 500);
     EXPECT_TRUE(contains(tree, "- note: 9600 more items like these; snapshot this list by its ref or use find to reach them"));
     std::string full = page.full();
-    EXPECT_TRUE(contains(full, "- row: 17 | Item number 17 | $21.25 | button \"Add 17\"") ||
-                contains(full, "- row \"17 Item number 17 $21.25\"") || contains(full, "Item number 17")) << full.substr(0, 800);
+    EXPECT_TRUE(contains(full, "  - row: # | Item | Price | Action\n  - row: 1 | Item number 1 | $1.25 | button \"Add 1\" [ref=e3]\n"))
+        << full.substr(0, 800);
     // The table by its ref has every row.
     std::size_t at = full.find("- table [ref=");
     ASSERT_NE(at, std::string::npos) << full.substr(0, 400);

@@ -6,15 +6,15 @@
 #include <unicode/unistr.h>
 
 #include "MorvaneCore/Mac/MacSettings.h"
-#include "MorvaneCore/Mobile/AppAddressParts.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mobile/TaskAddress.h"
 
 namespace morvane {
 
 std::string MacArchivedTab::displayTitle() const {
     if (!title.empty()) return title;
-    if (auto parts = AppAddressParts::parse(url); parts && parts->host)
-        return parts->host->starts_with("www.") ? parts->host->substr(4) : *parts->host;
+    if (auto host = URL::parse(url).and_then([](const URL& u) { return u.host(); }))
+        return host->starts_with("www.") ? host->substr(4) : *host;
     return url;
 }
 

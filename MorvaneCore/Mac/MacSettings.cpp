@@ -4,7 +4,7 @@
 
 #include <glib.h>
 
-#include "MorvaneCore/Mobile/AppAddressParts.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 
@@ -25,9 +25,9 @@ bool MacSettings::isSettings(std::string_view text) {
     std::string trimmed(text);
     g_strstrip(trimmed.data());
     trimmed.resize(std::char_traits<char>::length(trimmed.c_str()));
-    auto parts = AppAddressParts::parse(trimmed);
-    if (!parts || parts->scheme != "morvane" || !parts->host) return false;
-    return g_ascii_strcasecmp(parts->host->c_str(), "settings") == 0;
+    auto url = URL::parse(trimmed);
+    auto host = url ? url->host() : std::nullopt;
+    return url && url->hasScheme("morvane") && host && g_ascii_strcasecmp(host->c_str(), "settings") == 0;
 }
 
 MobilePadSettingsSection MacSettings::shown(MobilePadSettingsSection section) {

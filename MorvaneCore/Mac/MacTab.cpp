@@ -2,16 +2,15 @@
 
 #include <cctype>
 
-#include "MorvaneCore/Mobile/AppAddressParts.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 
 std::string MacTab::displayTitle() const {
     if (!title.empty()) return title;
     if (url.empty() || url == "about:blank") return "New Tab";
-    if (auto parts = AppAddressParts::parse(url); parts && parts->host) {
-        const std::string& host = *parts->host;
-        return host.starts_with("www.") ? host.substr(4) : host;
+    if (auto host = URL::parse(url).and_then([](const URL& u) { return u.host(); })) {
+        return host->starts_with("www.") ? host->substr(4) : *host;
     }
     return url;
 }

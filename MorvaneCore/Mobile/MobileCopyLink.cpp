@@ -1,14 +1,13 @@
 #include "MorvaneCore/Mobile/MobileCopyLink.h"
 
-#include "MorvaneCore/Mobile/AppAddressParts.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane::MobileCopyLink {
 
 std::optional<std::string> copyable(const std::optional<std::string>& address) {
     if (!address || address->empty() || address->starts_with("morvane://")) return std::nullopt;
-    auto parts = AppAddressParts::parse(*address);
-    if (!parts) return std::nullopt;
-    if (parts->scheme != "http" && parts->scheme != "https" && parts->scheme != "file") return std::nullopt;
+    auto url = URL::parse(*address);
+    if (!url || !(url->hasScheme("http") || url->hasScheme("https") || url->hasScheme("file"))) return std::nullopt;
     return address;
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
 
@@ -16,6 +17,10 @@ struct TaskAddress {
     std::string url() const;
     bool operator==(const TaskAddress&) const = default;
 };
+
+class URL;
+// The path of an application address split at slashes, empty pieces dropped.
+std::vector<std::string> appPathPieces(const URL& url);
 
 // Pages of the application's own scheme (task pages, file tabs, settings) never get a web page.
 namespace MobileTaskLife {

@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/App/MacPlaceholderRootView.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
@@ -14,7 +15,7 @@
 
 namespace morvane {
 
-MacAppDelegate::MacAppDelegate(MacArgumentDomain defaults) : defaults_(std::move(defaults)) {}
+MacAppDelegate::MacAppDelegate(UserDefaults& defaults) : defaults_(defaults) {}
 
 MacAppDelegate::~MacAppDelegate() = default;
 
@@ -47,7 +48,7 @@ void MacAppDelegate::applicationDidFinishLaunching() {
         if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
 }
 
-void MacAppDelegate::applyLaunchSwitches(const MacArgumentDomain& defaults, MacBrowser& browser, MacWindowState& state) {
+void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state) {
     auto engine = defaults.string("morvane.searchEngine").and_then([](const std::string& raw) { return mobileSearchEngineFromRaw(raw); });
     browser.setSearch(MobileSearch(engine.value_or(MobileSearchEngine::google)));
 

@@ -7,7 +7,6 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneMac/App/MacArgumentDomain.h"
 #include "MorvaneMac/App/MacWindowState.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -15,13 +14,14 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace morvane {
 
 class MacBrowser;
+class UserDefaults;
 class MacPlaceholderRootView;
 
 // Owns the application's top-level objects for the life of the process: the browser model,
 // the window layout state and the main window, which closing only hides.
 class MacAppDelegate {
 public:
-    explicit MacAppDelegate(MacArgumentDomain defaults);
+    explicit MacAppDelegate(UserDefaults& defaults);
     ~MacAppDelegate();
 
     // Runs the event loop; returns the exit status.
@@ -41,7 +41,7 @@ public:
     // The launch steps after the browser is built: the saved search engine, then
     // MorvaneOpenURL, MorvaneShowAgent, MorvaneCommandBar, MorvaneShowSettings and
     // MorvaneShowLibrary, in that order.
-    static void applyLaunchSwitches(const MacArgumentDomain& defaults, MacBrowser& browser, MacWindowState& state);
+    static void applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state);
 
     const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
     MacWindowState& state() { return state_; }
@@ -55,7 +55,7 @@ private:
     void sendToFocus(const char* widgetAction, const char* webCommand);
     void snapshotWhenLoaded(WebKitWebView* view);
 
-    MacArgumentDomain defaults_;
+    UserDefaults& defaults_;
     Glib::RefPtr<Gtk::Application> app_;
     std::shared_ptr<MacBrowser> browser_;
     MacWindowState state_;

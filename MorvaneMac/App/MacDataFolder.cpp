@@ -5,7 +5,8 @@
 
 #include <glib.h>
 
-#include "MorvaneMac/App/MacArgumentDomain.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
 
 namespace morvane {
 
@@ -13,18 +14,14 @@ std::filesystem::path MacDataFolder::perUserFolder() {
     return std::filesystem::path(g_get_user_data_dir()) / "Morvane";
 }
 
-std::filesystem::path MacDataFolder::resolve(const MacArgumentDomain& defaults) {
+std::filesystem::path MacDataFolder::resolve(const UserDefaults& defaults) {
     return resolve(defaults.string("MorvaneDataDir"));
 }
 
 std::filesystem::path MacDataFolder::resolve(const std::optional<std::string>& dataDir) {
     if (!dataDir) return perUserFolder();
     if (*dataDir == "fresh") {
-        char* raw = g_uuid_string_random();
-        std::string uuid(raw);
-        g_free(raw);
-        std::ranges::transform(uuid, uuid.begin(), [](unsigned char c) { return std::toupper(c); });
-        return std::filesystem::path(g_get_tmp_dir()) / ("morvane-" + uuid);
+        return std::filesystem::path(g_get_tmp_dir()) / ("morvane-" + UUID::random().string());
     }
     std::string path = *dataDir;
     if (path == "~" || path.starts_with("~/")) path = std::string(g_get_home_dir()) + path.substr(1);

@@ -1,8 +1,11 @@
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
+#include "MorvaneMac/App/MacArgumentDomain.h"
 
 int main(int argc, char* argv[]) {
-    // The launch switches are read before GTK parses what is left of the command line.
-    auto defaults = morvane::MacArgumentDomain::takeFrom(argc, argv);
-    morvane::MacAppDelegate delegate(std::move(defaults));
+    // The launch switches join the argument domain, then leave the command line GTK reads.
+    morvane::UserDefaults::setUpStandard(argc, argv);
+    morvane::MacArgumentDomain::removeSwitches(argc, argv);
+    morvane::MacAppDelegate delegate(morvane::UserDefaults::standard());
     return delegate.run(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacArgumentDomain.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 
@@ -36,21 +38,19 @@ TEST(ShellArgumentDomain, TakesNamePairsOffTheCommandLine) {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     int argc = int(words.size());
-    auto domain = MacArgumentDomain::takeFrom(argc, argv.data());
+    MacArgumentDomain::removeSwitches(argc, argv.data());
     ASSERT_EQ(argc, 3);
+    EXPECT_STREQ(argv[0], "morvane");
     EXPECT_STREQ(argv[1], "--gtk-debug");
     EXPECT_STREQ(argv[2], "-Dangling");
-    EXPECT_EQ(domain.string("MorvaneDataDir"), "fresh");
-    EXPECT_TRUE(domain.boolean("MorvaneShowAgent"));
-    EXPECT_FALSE(domain.string("Dangling").has_value());
+    EXPECT_EQ(argv[3], nullptr);
 }
 
-TEST(ShellArgumentDomain, ReadsBooleansAsThePlatformDoes) {
-    struct Case { std::string value; bool expected; };
-    for (const auto& c : std::vector<Case>{{"YES", true}, {"yes", true}, {"true", true}, {"1", true}, {"2", true},
-                                           {"NO", false}, {"0", false}, {"", false}, {"maybe", false}}) {
-        auto domain = MacArgumentDomain::fromPairs({{"Flag", c.value}});
-        EXPECT_EQ(domain.boolean("Flag"), c.expected) << c.value;
-    }
-    EXPECT_FALSE(MacArgumentDomain::fromPairs({}).boolean("Flag"));
+TEST(ShellDataFolder, ReadsTheSwitchFromTheUserDefaults) {
+    auto config = fs::temp_directory_path() / ("morvane-defaults-" + UUID::random().string());
+    UserDefaults withPath(config, {"-MorvaneDataDir", "/srv/data"});
+    EXPECT_EQ(MacDataFolder::resolve(withPath), fs::path("/srv/data"));
+    UserDefaults none(config, {});
+    EXPECT_EQ(MacDataFolder::resolve(none), MacDataFolder::perUserFolder());
+    fs::remove_all(config);
 }

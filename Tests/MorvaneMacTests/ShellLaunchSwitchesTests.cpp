@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
@@ -76,7 +77,13 @@ TEST(ShellLaunchSwitches, GiveTheStateTheyName) {
         auto folder = fs::temp_directory_path() / ("morvane-switch-" + UUID::random().string());
         auto browser = MacBrowser::create(folder);
         MacWindowState state;
-        MacAppDelegate::applyLaunchSwitches(MacArgumentDomain::fromPairs(c.switches), *browser, state);
+        std::vector<std::string> arguments;
+        for (const auto& [name, value] : c.switches) {
+            arguments.push_back("-" + name);
+            arguments.push_back(value);
+        }
+        UserDefaults defaults(folder / "config", arguments);
+        MacAppDelegate::applyLaunchSwitches(defaults, *browser, state);
         c.check(*browser, state);
         browser.reset();
         fs::remove_all(folder);

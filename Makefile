@@ -11,7 +11,7 @@ configure: deps
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS); fi
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) -- -l $(JOBS)
 
 # Starts the browser; extra launch switches go in ARGS, e.g. make run ARGS="-MorvaneDataDir fresh".
 run: build

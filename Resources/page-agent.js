@@ -388,12 +388,13 @@
     if (isDisabled(el)) out.push('disabled');
     if (el.required || el.getAttribute('aria-required') === 'true') out.push('required');
     if ((el.readOnly && /^(input|textarea)$/.test(el.localName)) || el.getAttribute('aria-readonly') === 'true') out.push('readonly');
-    if (el.getAttribute('aria-invalid') === 'true' || (el.willValidate && el.matches(':user-invalid'))) out.push('invalid');
+    if (el.getAttribute('aria-invalid') === 'true' || (el.willValidate && userInvalid(el))) out.push('invalid');
     if (el.getAttribute('aria-haspopup') && el.getAttribute('aria-haspopup') !== 'false' && role !== 'combobox') out.push('haspopup');
     if (el === document.activeElement && el !== document.body) out.push('focused');
     if ((role === 'dialog' || role === 'alertdialog') && (el.getAttribute('aria-modal') === 'true' || (el.localName === 'dialog' && el.matches(':modal')))) out.push('modal');
     return out;
   }
+  function userInvalid(el) { try { return el.matches(':user-invalid'); } catch (e) { return false; } }
   function valueOf(el, role) {
     const tag = el.localName;
     if (tag === 'select') {
@@ -453,6 +454,7 @@
       this.interactive = interactive;
       this.capItems = capItems;
       this.count = 0;
+      this.modal = modalDialog();
     }
     build(rootEl) {
       const top = { kids: [] };
@@ -470,7 +472,9 @@
       else parent.kids.push({ text: cut(t, MAX_TEXT) });
     }
     walkChildren(el, parent) {
-      const kids = childNodesOf(el);
+      let kids = childNodesOf(el);
+      // A closed <details> shows only its summary.
+      if (el.localName === 'details' && !el.open) kids = Array.from(el.children).filter((c) => c.localName === 'summary');
       let items = 0;
       let skipped = 0;
       for (const n of kids) {
@@ -490,6 +494,8 @@
     }
     walkElement(el, parent) {
       if (isHiddenTree(el)) return;
+      // While a modal dialog is open, everything outside it is out of reach.
+      if (this.modal && !composedContains(el, this.modal) && !composedContains(this.modal, el)) return;
       const tag = el.localName;
       if (tag === 'br') { this.pending += '\n'; return; }
       const visible = isVisibleSelf(el);
@@ -612,11 +618,13 @@
       try { hasAgent = !!(win && win.__morvane); } catch (e) { hasAgent = false; }
       if (sameDoc && sameDoc.body && !hasAgent) {
         // A script-made frame of this origin has no agent of its own: read it from here.
-        const saved = this.pending;
+        const saved = this.pending, modal = this.modal;
         this.pending = '';
+        this.modal = null;
         this.walkChildren(sameDoc.body, node);
         this.flush(node);
         this.pending = saved;
+        this.modal = modal;
       } else {
         let index = -1;
         if (win) for (let i = 0; i < window.frames.length; i++) if (window.frames[i] === win) { index = i; break; }
@@ -625,6 +633,10 @@
       }
       parent.kids.push(node);
     }
+  }
+
+  function modalDialog() {
+    try { return document.querySelector('dialog:modal'); } catch (e) { return null; }
   }
 
   // Interactive-only: keep controls, and keep a group only when it holds some.
@@ -1137,6 +1149,7 @@
       if (text) document.execCommand('insertText', false, text); else document.execCommand('delete');
     } else if (el.localName === 'input' && /^(range|color|date|time|datetime-local|month|week|number)$/.test(el.type)) {
       setValue(el, text);
+      if (text && el.value === '') throw new Error(`${describe(el)} did not take ${quote(text)}: a ${el.type} field wants a value like ${quote(formatHint(el.type))}`);
       el.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true }));
     } else {
       try { el.select(); } catch (e) { /* not selectable */ }
@@ -1158,6 +1171,9 @@
     }
     const shown = el.type === 'password' ? '•'.repeat(Math.min(text.length, 8)) : cut(text, 40);
     return `filled ${quote(shown)}`;
+  }
+  function formatHint(type) {
+    return { date: '2025-01-31', time: '13:45', 'datetime-local': '2025-01-31T13:45', month: '2025-01', week: '2025-W05', color: '#336699', number: '42', range: '50' }[type] || '';
   }
   function aimOrSelf(el) {
     try { return aim(el); } catch (e) { const c = center(el); return { target: el, x: c.x, y: c.y }; }

@@ -122,3 +122,43 @@ TEST_F(PageAgentSnapshot, FindByRoleNameAndText) {
 
 }  // namespace
 }  // namespace morvane::test
+
+namespace morvane::test {
+namespace {
+
+TEST_F(PageAgentSnapshot, DisclosuresTabsSwitchesAndModalDialogs) {
+    ASSERT_TRUE(page.load(servers->a("/dialog.html")));
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "- button \"Shipping details\" [collapsed] [ref=")) << full;
+    EXPECT_FALSE(contains(full, "Ships in two days")) << full;  // a closed disclosure hides its content
+    EXPECT_TRUE(contains(full, "- text: Free returns")) << full;
+    EXPECT_TRUE(contains(full, "- tab \"Overview\" [selected] [ref=")) << full;
+    EXPECT_TRUE(contains(full, "- switch \"Dark mode\" [checked] [ref=")) << full;
+    EXPECT_FALSE(contains(full, "Notifications")) << full;  // the dialog is closed
+
+    std::string tree = page.tree();
+    std::string open = refOn(tree, "- button \"Open settings\"");
+    ASSERT_FALSE(open.empty()) << tree;
+    auto opened = page.call("act", JSONValue::object({{"actions", JSONValue::array({JSONValue::object({{"type", "click"}, {"ref", open}})})}}));
+    ASSERT_TRUE(opened);
+    // With the modal open, only the dialog can be reached.
+    std::string modal = page.tree();
+    EXPECT_TRUE(contains(modal, "- dialog [modal] [ref=")) << modal;
+    EXPECT_TRUE(contains(modal, "  - checkbox \"Notifications\" [checked] [focused] [ref=")) << modal;
+    EXPECT_FALSE(contains(modal, "Open settings")) << modal;
+
+    // A date field says what it wants when given something else.
+    page.eval("document.getElementById('close').click(); 1");
+    std::string after = page.tree();
+    std::string day = refOn(after, "- textbox \"Delivery day\"");
+    ASSERT_FALSE(day.empty()) << after;
+    auto bad = page.call("act", JSONValue::object({{"actions", JSONValue::array({JSONValue::object({{"type", "fill"}, {"ref", day}, {"text", "next Friday"}})})}}));
+    EXPECT_EQ(*bad->value["results"][0]["error"].stringValue(),
+              "textbox \"Delivery day\" did not take \"next Friday\": a date field wants a value like \"2025-01-31\"");
+    auto good = page.call("act", JSONValue::object({{"actions", JSONValue::array({JSONValue::object({{"type", "fill"}, {"ref", day}, {"text", "2026-12-24"}})})}}));
+    EXPECT_EQ(good->value["results"][0]["ok"].boolValue(), std::optional<bool>(true));
+    EXPECT_EQ(page.eval("document.getElementById('when').value"), "2026-12-24");
+}
+
+}  // namespace
+}  // namespace morvane::test

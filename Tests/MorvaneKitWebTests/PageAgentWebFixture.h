@@ -153,4 +153,14 @@ private:
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The ref on the first line of a tree that starts (after its indent) with `line`, or "".
+inline std::string refOn(const std::string& tree, const std::string& line) {
+    std::size_t at = tree.find(line);
+    if (at == std::string::npos) return {};
+    std::size_t ref = tree.find("[ref=", at);
+    std::size_t end = tree.find(']', ref);
+    if (ref == std::string::npos || end == std::string::npos || tree.find('\n', at) < ref) return {};
+    return tree.substr(ref + 5, end - ref - 5);
+}
+
 }  // namespace morvane::test

@@ -553,6 +553,9 @@
       node.name = cut(name, MAX_NAME);
       node.states = states(el, role);
       node.value = valueOf(el, role);
+      // A placeholder often shows the format a field wants.
+      const ph = (el.localName === 'input' || el.localName === 'textarea') && !el.value ? fold(el.placeholder || '') : '';
+      if (ph && ph !== node.name) node.states.push('placeholder=' + quote(cut(ph, 60)));
       if (role === 'link') {
         const t = linkTarget(el);
         if (t && (!this.interactive || VAGUE.test(node.name.trim()) || node.name.length < 3)) node.target = t;

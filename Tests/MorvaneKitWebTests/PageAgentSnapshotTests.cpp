@@ -17,7 +17,7 @@ TEST_F(PageAgentSnapshot, FormOutlineHasNamesRolesAndStates) {
     std::string tree = page.tree();
     for (const char* line : {
              "- navigation \"Main\" [ref=",
-             "- textbox \"Email address *\" [required] [ref=",
+             "- textbox \"Email address *\" [required] [placeholder=\"you@example.com\"] [ref=",
              "- textbox \"Password\" [required] [ref=",
              "- textbox \"Nickname\" [ref=e10]: \"Kit\"",
              "- group \"Plan\" [ref=",

@@ -8,9 +8,9 @@ std::shared_ptr<MacBrowser> MacBrowser::create(const std::filesystem::path& data
 
 MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     : closedTabs_(dataFolder), padSettings_(dataFolder), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
-    tabs_ = MacTabs::firstRun();
+    tabs_.set(MacTabs::firstRun());
     if (auto bytes = tabsFile_.read()) {
-        if (auto read = MacTabs::decode(*bytes)) tabs_ = std::move(*read);
+        if (auto read = MacTabs::decode(*bytes)) tabs_.set(std::move(*read));
         else tabsFile_.keepAsideBeforeWriting();
     }
     // The stores' own changes are changes of the browser for its readers.
@@ -27,44 +27,50 @@ MacBrowser::~MacBrowser() {
 
 void MacBrowser::tabsChanged() { notify(); }
 
+bool MacBrowser::assignTabs(const MacTabs& tabs) {
+    if (tabs_.peek() == tabs) return false;
+    tabs_.set(tabs);
+    return true;
+}
+
+namespace {
+// Stores a different value and reports whether it did; an equal one notifies nobody.
+template <class T, class U>
+bool assign(Observed<T>& property, U&& value) {
+    if (property.peek() == value) return false;
+    property.set(std::forward<U>(value));
+    return true;
+}
+}  // namespace
+
 void MacBrowser::setSearch(MobileSearch search) {
-    if (search == search_) return;
-    search_ = std::move(search);
-    notify();
+    if (assign(search_, std::move(search))) notify();
 }
 
 void MacBrowser::setAgentTab(std::optional<UUID> tab) {
-    if (tab == agentTab_) return;
-    agentTab_ = tab;
-    notify();
+    if (assign(agentTab_, tab)) notify();
 }
 
 void MacBrowser::changeAgentRuns(const std::function<void(MacAgentRuns&)>& change) {
-    change(agentRuns_);
+    agentRuns_.modify(change);
     notify();
 }
 
 void MacBrowser::setTaskCloseAsked(std::optional<UUID> tab) {
-    if (tab == taskCloseAsked_) return;
-    taskCloseAsked_ = tab;
-    notify();
+    if (assign(taskCloseAsked_, tab)) notify();
 }
 
 void MacBrowser::setRailHosted(std::set<UUID> hosted) {
-    if (hosted == railHosted_) return;
-    railHosted_ = std::move(hosted);
-    notify();
+    if (assign(railHosted_, std::move(hosted))) notify();
 }
 
 void MacBrowser::setCommandBar(std::optional<MacCommandBar::Mode> mode) {
-    if (mode == commandBar_) return;
-    commandBar_ = mode;
-    notify();
+    if (assign(commandBar_, mode)) notify();
 }
 
 std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     if (auto it = pages_.find(id); it != pages_.end()) return it->second;
-    auto tab = tabs_.tab(id);
+    auto tab = tabs_.get().tab(id);
     if (!tab) return nullptr;
     // The application's own pages are drawn by their own views.
     if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
@@ -75,7 +81,7 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
 }
 
 void MacBrowser::select(UUID id) {
-    tabs_.select(id);
+    tabs_.modify([&](MacTabs& list) { return list.select(id); });
     tabsChanged();
     page(id);
     scheduleSave();
@@ -93,11 +99,11 @@ void MacBrowser::closeTabNow(UUID id) {
     archiveClosing({id});
     std::set<UUID> live;
     for (const auto& [pageID, page] : pages_) live.insert(pageID);
-    tabs_.close(id, [&](UUID t) { return live.contains(t); });
+    tabs_.modify([&](MacTabs& list) { return list.close(id, [&](UUID t) { return live.contains(t); }); });
     tabsChanged();
     closePage(id);
     agentTabClosed(id);
-    if (auto selected = tabs_.selected()) page(*selected);
+    if (auto selected = tabs_.get().selected()) page(*selected);
     scheduleSave();
 }
 
@@ -107,11 +113,11 @@ void MacBrowser::close(UUID id) {
 }
 
 void MacBrowser::closeSelected() {
-    if (auto selected = tabs_.selected()) close(*selected);
+    if (auto selected = tabs_.get().selected()) close(*selected);
 }
 
 void MacBrowser::saveNow() {
-    tabsFile_.write(tabs_.encoded());
+    tabsFile_.write(tabs_.get().encoded());
 }
 
 void MacBrowser::scheduleSave() {

@@ -13,6 +13,7 @@
 #include <glibmm/main.h>
 #include <sigc++/sigc++.h>
 
+#include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Mac/MacAgentRuns.h"
 #include "MorvaneCore/Mac/MacArchive.h"
 #include "MorvaneCore/Mac/MacCommandBar.h"
@@ -35,8 +36,9 @@ namespace morvane {
 
 // The state hub of the one browser window: the tab list and its file, the live page of each
 // tab, the agent-run bookkeeping, and the small state objects the window's views read.
-// Main thread only. Every change notifies `changed()`; equal assignments notify nobody.
-class MacBrowser : public MacPageDelegate, public std::enable_shared_from_this<MacBrowser> {
+// Main thread only. Its properties are observed (reading them under tracking records the
+// read); every change also fires `changed()`. Equal assignments notify nobody.
+class MacBrowser : public Observable, public MacPageDelegate, public std::enable_shared_from_this<MacBrowser> {
 public:
     using TabOpened = std::function<void(UUID newTab, UUID opener)>;
     using TaskStateHook = std::function<MobileTasks::State(UUID chat)>;
@@ -50,23 +52,23 @@ public:
     MacBrowser& operator=(const MacBrowser&) = delete;
 
     // Observed state.
-    const MacTabs& tabs() const { return tabs_; }
+    const MacTabs& tabs() const { return tabs_.get(); }
     const std::map<UUID, std::shared_ptr<MacPage>>& pages() const { return pages_; }
-    const MobileSearch& search() const { return search_; }
+    const MobileSearch& search() const { return search_.get(); }
     void setSearch(MobileSearch search);
-    std::optional<UUID> agentTab() const { return agentTab_; }
+    std::optional<UUID> agentTab() const { return agentTab_.get(); }
     void setAgentTab(std::optional<UUID> tab);
-    long pageRevision() const { return pageRevision_; }
-    const MacAgentRuns& agentRuns() const { return agentRuns_; }
+    long pageRevision() const { return pageRevision_.get(); }
+    const MacAgentRuns& agentRuns() const { return agentRuns_.get(); }
     // Every change of the run bookkeeping goes through here so its readers are told.
     void changeAgentRuns(const std::function<void(MacAgentRuns&)>& change);
-    std::optional<UUID> taskCloseAsked() const { return taskCloseAsked_; }
+    std::optional<UUID> taskCloseAsked() const { return taskCloseAsked_.get(); }
     void setTaskCloseAsked(std::optional<UUID> tab);
-    const std::set<UUID>& railHosted() const { return railHosted_; }
+    const std::set<UUID>& railHosted() const { return railHosted_.get(); }
     void setRailHosted(std::set<UUID> hosted);
-    const std::optional<MacLinkFlash>& linkFlash() const { return linkFlash_; }
-    long linkShakes() const { return linkShakes_; }
-    std::optional<MacCommandBar::Mode> commandBar() const { return commandBar_; }
+    const std::optional<MacLinkFlash>& linkFlash() const { return linkFlash_.get(); }
+    long linkShakes() const { return linkShakes_.get(); }
+    std::optional<MacCommandBar::Mode> commandBar() const { return commandBar_.get(); }
     void setCommandBar(std::optional<MacCommandBar::Mode> mode);
     sigc::signal<void()>& changed() { return changed_; }
 
@@ -86,8 +88,8 @@ public:
     void select(UUID id);
     void close(UUID id);
     void closeSelected();
-    std::optional<MacTab> selectedTab() const { return tabs_.selectedTab(); }
-    std::map<UUID, UUID> agentTabs() const { return agentRuns_.agentTabs(); }
+    std::optional<MacTab> selectedTab() const { return tabs_.get().selectedTab(); }
+    std::map<UUID, UUID> agentTabs() const { return agentRuns_.get().agentTabs(); }
     void saveNow();
     void scheduleSave();
     bool saveIsPending() const { return saveTimer_.connected(); }
@@ -115,7 +117,7 @@ public:
     void showFileTab(UUID tab, const FileTabAddress& address);
     void renameFileTabs(UUID file, const std::string& name);
     void closeFileTabs(UUID file);
-    std::optional<FileTabAddress> selectedFileTab() const { return tabs_.selectedFileTab(); }
+    std::optional<FileTabAddress> selectedFileTab() const { return tabs_.get().selectedFileTab(); }
 
     // Task tabs and the close question.
     UUID openTask(UUID chat, const std::string& title, bool select);
@@ -146,30 +148,31 @@ public:
 private:
     explicit MacBrowser(const std::filesystem::path& dataFolder);
     void tabsChanged();
+    bool assignTabs(const MacTabs& tabs);
     void notify() { changed_.emit(); }
     void closePage(UUID id);
     void closeTabNow(UUID id);
     std::optional<std::string> liveAddress(UUID id) const;
 
-    MacTabs tabs_;
+    Observed<MacTabs> tabs_{this};
     std::map<UUID, std::shared_ptr<MacPage>> pages_;
-    MobileSearch search_ = MobileSearch::google;
-    std::optional<UUID> agentTab_;
-    long pageRevision_ = 0;
-    MacAgentRuns agentRuns_;
-    std::optional<UUID> taskCloseAsked_;
+    Observed<MobileSearch> search_{this, MobileSearch::google};
+    Observed<std::optional<UUID>> agentTab_{this};
+    Observed<long> pageRevision_{this, 0};
+    Observed<MacAgentRuns> agentRuns_{this};
+    Observed<std::optional<UUID>> taskCloseAsked_{this};
     std::optional<UUID> taskCloseConfirmed_;
-    std::set<UUID> railHosted_;
+    Observed<std::set<UUID>> railHosted_{this};
     MacSettingsChrome settingsChrome_;
     MacLibraryChrome library_;
-    std::optional<MacLinkFlash> linkFlash_;
-    long linkShakes_ = 0;
+    Observed<std::optional<MacLinkFlash>> linkFlash_{this};
+    Observed<long> linkShakes_{this, 0};
     MacClosedTabs closedTabs_;
     MacPadSettingsStore padSettings_;
     std::filesystem::path dataFolder_;
     MacStoredFile tabsFile_;
     sigc::connection saveTimer_;
-    std::optional<MacCommandBar::Mode> commandBar_;
+    Observed<std::optional<MacCommandBar::Mode>> commandBar_{this};
     sigc::signal<void()> changed_;
 };
 

@@ -7,15 +7,15 @@ void MacBrowser::perform(const MacCommandBar::Action& action, const Ask& ask) {
     setCommandBar(std::nullopt);
     switch (action.kind) {
     case Case::open: {
-        auto selected = tabs_.selected();
+        auto selected = tabs_.get().selected();
         std::shared_ptr<MacPage> current = (!action.newTab && selected) ? page(*selected) : nullptr;
         if (current) {
-            tabs_.update(*selected, action.text, std::nullopt);
+            tabs_.modify([&](MacTabs& list) { return list.update(*selected, action.text, std::nullopt); });
             tabsChanged();
             current->load(action.text);
             scheduleSave();
         } else {
-            auto tab = tabs_.open(action.text, "", std::nullopt, true, UUID::random());
+            auto tab = tabs_.modify([&](MacTabs& list) { return list.open(action.text, "", std::nullopt, true, UUID::random()); });
             tabsChanged();
             page(tab.id);
             scheduleSave();
@@ -31,7 +31,7 @@ void MacBrowser::perform(const MacCommandBar::Action& action, const Ask& ask) {
 }
 
 MacTab MacBrowser::open(const std::string& url, std::optional<UUID> opener, bool selectIt) {
-    auto tab = tabs_.open(url, "", opener, selectIt, UUID::random());
+    auto tab = tabs_.modify([&](MacTabs& list) { return list.open(url, "", opener, selectIt, UUID::random()); });
     tabsChanged();
     page(tab.id);
     if (opener && tabOpened) tabOpened(tab.id, *opener);
@@ -42,7 +42,7 @@ MacTab MacBrowser::open(const std::string& url, std::optional<UUID> opener, bool
 void MacBrowser::openFromPage(const std::string& url, const UUID& opener, bool selectIt) { open(url, opener, selectIt); }
 
 std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool selectIt) {
-    auto tab = tabs_.open("", "", opener, selectIt, UUID::random());
+    auto tab = tabs_.modify([&](MacTabs& list) { return list.open("", "", opener, selectIt, UUID::random()); });
     tabsChanged();
     auto popup = MacPage::create(tab.id, weak_from_this(), configuration);
     pages_[tab.id] = popup;
@@ -54,18 +54,18 @@ std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& confi
 void MacBrowser::closeFromPage(const UUID& tab) { close(tab); }
 
 void MacBrowser::pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) {
-    tabs_.update(tab, url, title);
+    tabs_.modify([&](MacTabs& list) { return list.update(tab, url, title); });
     tabsChanged();
     scheduleSave();
 }
 
 void MacBrowser::bumpPageRevision() {
-    ++pageRevision_;
+    pageRevision_.modify([](long& revision) { ++revision; });
     notify();
 }
 
 void MacBrowser::openSettingsTab() {
-    tabs_.openSettings(UUID::random());
+    tabs_.modify([&](MacTabs& list) { return list.openSettings(UUID::random()); });
     tabsChanged();
     scheduleSave();
 }
@@ -81,30 +81,30 @@ void MacBrowser::openSettings(const MacSettings::Opener& opener, std::optional<s
 }
 
 std::shared_ptr<MacPage> MacBrowser::findablePage() {
-    auto selected = tabs_.selected();
+    auto selected = tabs_.get().selected();
     if (!selected) return nullptr;
-    if (tabs_.fileTab(selected)) return nullptr;
+    if (tabs_.get().fileTab(selected)) return nullptr;
     return page(*selected);
 }
 
 void MacBrowser::addToFavorites(UUID id) {
-    tabs_.addToFavorites(id);
+    tabs_.modify([&](MacTabs& list) { return list.addToFavorites(id); });
     tabsChanged();
     scheduleSave();
 }
 
 void MacBrowser::removeFromFavorites(UUID id) {
-    tabs_.removeFromFavorites(id);
+    tabs_.modify([&](MacTabs& list) { return list.removeFromFavorites(id); });
     tabsChanged();
     scheduleSave();
 }
 
 void MacBrowser::clearToday() {
-    auto clearable = tabs_.clearable();
+    auto clearable = tabs_.get().clearable();
     std::vector<UUID> ids;
     for (const auto& t : clearable) ids.push_back(t.id);
     archiveClosing(ids);
-    tabs_.clearToday();
+    tabs_.modify([&](MacTabs& list) { return list.clearToday(); });
     tabsChanged();
     for (auto id : ids) {
         closePage(id);

@@ -34,26 +34,26 @@ void MacBrowser::endAgentRun(UUID chat) {
     }
     if (!group.home) return;
     for (auto it = ending.kept.rbegin(); it != ending.kept.rend(); ++it) {
-        tabs_.place(*it, *group.home);
+        tabs_.modify([&](MacTabs& list) { return list.place(*it, *group.home); });
         tabsChanged();
         scheduleSave();
     }
-    auto finished = agentRuns_.finished.find(*group.home);
-    if (finished == agentRuns_.finished.end()) return;
+    auto finished = agentRuns_.get().finished.find(*group.home);
+    if (finished == agentRuns_.get().finished.end()) return;
     // Forget the done line ten minutes on, unless a newer run's record replaced it.
     std::weak_ptr<MacBrowser> weak = weak_from_this();
     UUID home = *group.home, record = finished->second.id;
     Glib::signal_timeout().connect_seconds_once([weak, home, record] {
         auto browser = weak.lock();
         if (!browser) return;
-        auto current = browser->agentRuns_.finished.find(home);
-        if (current == browser->agentRuns_.finished.end() || current->second.id != record) return;
+        auto current = browser->agentRuns_.get().finished.find(home);
+        if (current == browser->agentRuns_.get().finished.end() || current->second.id != record) return;
         browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.forgetFinished(browser->now()); });
     }, unsigned(MacFinishedGroup::reopenWindow));
 }
 
 void MacBrowser::agentTabClosed(UUID tab) {
-    if (agentTab_ == tab) setAgentTab(std::nullopt);
+    if (agentTab_.peek() == tab) setAgentTab(std::nullopt);
     std::vector<UUID> homeless;
     changeAgentRuns([&](MacAgentRuns& runs) { homeless = runs.tabClosed(tab); });
     for (auto chat : homeless)
@@ -73,17 +73,18 @@ void MacBrowser::reopenFinished(UUID home) {
     if (!finished) return;
     for (auto it = finished->closed.rbegin(); it != finished->closed.rend(); ++it) {
         auto tab = open(it->url, std::nullopt, false);
-        tabs_.place(tab.id, home);
+        tabs_.modify([&](MacTabs& list) { return list.place(tab.id, home); });
         tabsChanged();
         scheduleSave();
     }
 }
 
 MacBrowser::CardPages MacBrowser::cardPages(std::optional<UUID> shown) {
-    auto list = agentRuns_.behind(shown);
-    std::erase_if(list, [&](UUID t) { return railHosted_.contains(t); });
-    if (agentTab_ && agentTab_ != shown && std::ranges::find(list, *agentTab_) == list.end() && !railHosted_.contains(*agentTab_))
-        list.insert(list.begin(), *agentTab_);
+    auto list = agentRuns_.get().behind(shown);
+    std::erase_if(list, [&](UUID t) { return railHosted_.get().contains(t); });
+    auto agentTab = agentTab_.get();
+    if (agentTab && agentTab != shown && std::ranges::find(list, *agentTab) == list.end() && !railHosted_.get().contains(*agentTab))
+        list.insert(list.begin(), *agentTab);
     CardPages result;
     if (shown)
         if (auto front = page(*shown)) result.front = front->webView();

@@ -6,7 +6,7 @@ namespace morvane {
 
 void MacBrowser::copyLink(const Glib::RefPtr<Gdk::Clipboard>& clipboard) {
     std::optional<std::string> link;
-    auto selected = tabs_.selectedTab();
+    auto selected = tabs_.get().selectedTab();
     if (selected && !FileTabAddress::isFileTab(selected->url)) {
         std::optional<std::string> live;
         if (auto shownPage = page(selected->id)) live = liveAddress(selected->id);
@@ -18,16 +18,16 @@ void MacBrowser::copyLink(const Glib::RefPtr<Gdk::Clipboard>& clipboard) {
         flash.copied = true;
         flash.text = MobileCopyLink::shown(*copyable);
     } else {
-        ++linkShakes_;
+        linkShakes_.modify([](long& shakes) { ++shakes; });
     }
-    linkFlash_ = flash;
+    linkFlash_.set(flash);
     notify();
     std::weak_ptr<MacBrowser> weak = weak_from_this();
     UUID id = flash.id;
     Glib::signal_timeout().connect_once([weak, id] {
         auto browser = weak.lock();
-        if (!browser || !browser->linkFlash_ || browser->linkFlash_->id != id) return;
-        browser->linkFlash_.reset();
+        if (!browser || !browser->linkFlash_.peek() || browser->linkFlash_.peek()->id != id) return;
+        browser->linkFlash_.set(std::nullopt);
         browser->notify();
     }, unsigned(MobileCopyLink::flashSeconds * 1000));
 }

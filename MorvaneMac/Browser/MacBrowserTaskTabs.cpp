@@ -3,22 +3,22 @@
 namespace morvane {
 
 UUID MacBrowser::openTask(UUID chat, const std::string& title, bool selectIt) {
-    UUID id = tabs_.openTask(chat, title, selectIt, UUID::random());
+    UUID id = tabs_.modify([&](MacTabs& list) { return list.openTask(chat, title, selectIt, UUID::random()); });
     tabsChanged();
     scheduleSave();
     return id;
 }
 
 void MacBrowser::renameTask(UUID chat, const std::string& title) {
-    MacTabs before = tabs_;
-    tabs_.renameTask(chat, title);
-    if (tabs_ == before) return;
+    MacTabs renamed = tabs_.peek();
+    renamed.renameTask(chat, title);
+    if (!assignTabs(renamed)) return;
     tabsChanged();
     scheduleSave();
 }
 
 std::optional<TaskAddress> MacBrowser::selectedTask() const {
-    auto tab = tabs_.selectedTab();
+    auto tab = tabs_.get().selectedTab();
     if (!tab) return std::nullopt;
     return TaskAddress::fromURL(tab->url);
 }
@@ -28,7 +28,7 @@ bool MacBrowser::closeAsksFirst(UUID id) {
         taskCloseConfirmed_.reset();
         return false;
     }
-    auto tab = tabs_.tab(id);
+    auto tab = tabs_.get().tab(id);
     if (!tab) return false;
     auto task = TaskAddress::fromURL(tab->url);
     if (!task || !taskState) return false;
@@ -38,8 +38,8 @@ bool MacBrowser::closeAsksFirst(UUID id) {
 }
 
 void MacBrowser::stopAndCloseTask() {
-    if (!taskCloseAsked_) return;
-    UUID id = *taskCloseAsked_;
+    if (!taskCloseAsked_.peek()) return;
+    UUID id = *taskCloseAsked_.peek();
     setTaskCloseAsked(std::nullopt);
     taskCloseConfirmed_ = id;
     close(id);

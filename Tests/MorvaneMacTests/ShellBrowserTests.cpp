@@ -285,3 +285,17 @@ TEST_F(ShellBrowser, PerformOpensInTheSelectedPageOrANewTab) {
     browser->perform(MacCommandBar::Action::ask("plan a trip"), [&](const std::string& t) { asked = t; });
     EXPECT_EQ(asked, "plan a trip");
 }
+
+TEST_F(ShellBrowser, ViewsReadingTheTabListAreToldOfChanges) {
+    auto browser = MacBrowser::create(folder_);
+    int fired = 0;
+    withObservationTracking([&] { return browser->tabs().selected(); }, [&] { ++fired; });
+    browser->setCommandBar(std::nullopt);  // an equal value and another property: nothing
+    EXPECT_EQ(fired, 0);
+    auto fav = browser->tabs().favorites()[0];
+    browser->select(fav.id);
+    EXPECT_EQ(fired, 1);
+    withObservationTracking([&] { return browser->tabs().selected(); }, [&] { ++fired; });
+    browser->select(fav.id);  // selecting the selected tab still notifies
+    EXPECT_EQ(fired, 2);
+}

@@ -23,6 +23,14 @@ MacCommandBarPresenter::~MacCommandBarPresenter() {
     if (page_ && pageCard_) pageCard_->remove_overlay(*page_);
 }
 
+void MacCommandBarPresenter::setPageCard(Gtk::Overlay* pageCard) {
+    if (pageCard == pageCard_) return;
+    if (page_ && pageCard_) pageCard_->remove_overlay(*page_);
+    page_ = nullptr;
+    pageCard_ = pageCard;
+    sync();
+}
+
 void MacCommandBarPresenter::schedule() {
     if (idle_.connected()) return;
     idle_ = Glib::signal_idle().connect(

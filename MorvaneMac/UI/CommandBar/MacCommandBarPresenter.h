@@ -29,6 +29,10 @@ public:
     MacCommandBarPresenter& operator=(const MacCommandBarPresenter&) = delete;
 
     MacCommandBarOverlay* bar() const { return bar_; }
+    // Where asked texts go; the agent controller installs its own.
+    void setAsk(AskAgent ask) { ask_ = std::move(ask); }
+    // The page card the new tab page is laid over; none shows no page.
+    void setPageCard(Gtk::Overlay* pageCard);
     MacNewTabPage* newTabPage() const { return page_; }
     // Applies the browser's state now.
     void sync();

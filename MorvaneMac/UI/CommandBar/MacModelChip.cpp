@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/CommandBar/MacModelChip.h"
 
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 
 namespace morvane {
@@ -25,6 +26,22 @@ std::vector<MacModelChip::Entry> MacModelChip::entries(const Facts& facts) {
     for (const auto& model : preset.models) list.push_back({model.id, model.label});
     if (!preset.model(facts.model)) list.push_back({facts.model, facts.model});
     return list;
+}
+
+std::unique_ptr<MacModelChip> MacModelChip::overDefaults(Style style, UserDefaults& defaults) {
+    const auto provider = ProviderID::anthropic;
+    const std::string key = "morvane.model." + std::string(rawValue(provider));
+    auto read = [&defaults, provider, key] {
+        const auto preset = ProviderCatalog::preset(provider);
+        Facts facts;
+        facts.provider = provider;
+        facts.model = defaults.string(key).value_or(preset.defaultModel);
+        const auto model = preset.model(facts.model);
+        facts.modelLabel = model ? model->label : facts.model;
+        return facts;
+    };
+    auto choose = [&defaults, key](const std::string& id) { (void)defaults.setString(key, id); };
+    return std::make_unique<MacModelChip>(style, read, choose);
 }
 
 MacModelChip::MacModelChip(Style style, std::function<Facts()> read, std::function<void(const std::string&)> choose)

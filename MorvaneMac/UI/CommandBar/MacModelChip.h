@@ -10,6 +10,8 @@
 
 namespace morvane {
 
+class UserDefaults;
+
 // The chip naming the model the agent will use; a menu of the provider's models where there
 // is a choice. Holds nothing: every draw reads the settings anew.
 class MacModelChip : public Gtk::Box {
@@ -42,6 +44,10 @@ public:
 
     // `read` gives the current settings; `choose` writes a model id through them.
     MacModelChip(Style style, std::function<Facts()> read, std::function<void(const std::string&)> choose);
+
+    // A chip over the stored model choice of the default provider ("morvane.model.<provider>"),
+    // until the agent settings hand it theirs.
+    static std::unique_ptr<MacModelChip> overDefaults(Style style, UserDefaults& defaults);
 
     // Redraws from the settings.
     void refresh();

@@ -11,7 +11,10 @@
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/App/MacPlaceholderRootView.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
+#include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
 
 namespace morvane {
 
@@ -81,7 +84,19 @@ void MacAppDelegate::showWindow() {
     window_->set_show_menubar(true);
     window_->set_name("morvane-main-window");
     root_ = Gtk::make_managed<MacPlaceholderRootView>(browser_, state_);
-    window_->set_child(*root_);
+    // The command bar lies over the whole window content.
+    auto* layers = Gtk::make_managed<Gtk::Overlay>();
+    layers->set_child(*root_);
+    window_->set_child(*layers);
+    commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(
+        browser_, [this](const std::string& key) { return defaults_.string(key); }, &defaults_);
+    commandBar_ = std::make_unique<MacCommandBarPresenter>(
+        *commandBarHost_, *layers, nullptr,
+        [this](const std::string&, bool forThisTab) {
+            // Asked for this tab, the agent panel shows; the agent controller takes the text.
+            if (forThisTab) state_.setShowAgent(true);
+        },
+        [this](MacModelChip::Style style) { return MacModelChip::overDefaults(style, defaults_); });
     app_->add_window(*window_);
     window_->present();
 }

@@ -14,6 +14,8 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace morvane {
 
 class MacBrowser;
+class MacBrowserCommandBarHost;
+class MacCommandBarPresenter;
 class UserDefaults;
 class MacPlaceholderRootView;
 
@@ -45,6 +47,8 @@ public:
 
     const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
     MacWindowState& state() { return state_; }
+    // The command bar and new tab page of the window, once it is shown.
+    MacCommandBarPresenter* commandBar() const { return commandBar_.get(); }
 
 private:
     void applicationDidFinishLaunching();
@@ -61,6 +65,8 @@ private:
     MacWindowState state_;
     std::unique_ptr<Gtk::ApplicationWindow> window_;
     MacPlaceholderRootView* root_ = nullptr;
+    std::unique_ptr<MacBrowserCommandBarHost> commandBarHost_;
+    std::unique_ptr<MacCommandBarPresenter> commandBar_;
     bool launched_ = false;
 };
 

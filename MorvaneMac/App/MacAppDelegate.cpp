@@ -89,7 +89,7 @@ void MacAppDelegate::showWindow() {
     layers->set_child(*root_);
     window_->set_child(*layers);
     commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(
-        browser_, [this](const std::string& key) { return defaults_.string(key); }, &defaults_);
+        browser_, nullptr, &defaults_);
     commandBar_ = std::make_unique<MacCommandBarPresenter>(
         *commandBarHost_, *layers, nullptr,
         [this](const std::string&, bool forThisTab) {

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "MorvaneKit/Providers/JSONValue.h"
+
+namespace morvane {
+
+// The title and symbol of one tool step in the transcript.
+struct StepTitle {
+    enum class Phase { running, done, failed };
+    std::string text;
+    std::string icon;
+    bool operator==(const StepTitle&) const = default;
+};
+
+namespace BrowserTools {
+
+// The accessible name of an element ref, when the caller knows one.
+using RefName = std::function<std::optional<std::string>(const std::string&)>;
+
+StepTitle stepTitle(std::string_view name, const JSONValue& input, StepTitle::Phase phase, const RefName& refName);
+std::string humanLabel(std::string_view name, const JSONValue& input);
+// All tool calls of a run in one line.
+std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls);
+
+// " “text”", cut to `limit` characters with "…"; empty for an absent or empty text.
+std::string quoted(const std::string* text, std::size_t limit);
+
+}  // namespace BrowserTools
+
+}  // namespace morvane

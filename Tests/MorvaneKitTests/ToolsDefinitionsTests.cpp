@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "MorvaneKit/Agent/BrowserTools.h"
+
+namespace morvane {
+namespace {
+
+std::vector<std::string> namesOf(const std::vector<JSONValue>& defs) {
+    std::vector<std::string> out;
+    for (const auto& d : defs) out.push_back(*d["name"].stringValue());
+    return out;
+}
+
+const JSONValue& definition(std::string_view name) {
+    for (const auto& d : BrowserTools::definitions())
+        if (*d["name"].stringValue() == name) return d;
+    static const JSONValue none;
+    return none;
+}
+
+TEST(ToolsDefinitions, WrittenExactlyAsTheModelReadsThem) {
+    // Keys are written sorted; the texts are the model's, byte for byte.
+    EXPECT_EQ(BrowserTools::tabProp().compactText(),
+              R"({"description":"Tab id from <browser_state> (e.g. \"t1a2b\"). Defaults to the active tab.","type":"string"})");
+    EXPECT_EQ(definition("find").compactText(),
+              R"({"description":"Search the page for elements by role and/or name/text and return their refs. Cheaper than a full snapshot on large pages.","eager_input_streaming":true,"input_schema":{"additionalProperties":false,"properties":{"name":{"description":"Case-insensitive substring of the accessible name.","type":"string"},"role":{"description":"e.g. button, link, textbox, checkbox, combobox, option, tab, heading.","type":"string"},"tab":{"description":"Tab id from <browser_state> (e.g. \"t1a2b\"). Defaults to the active tab.","type":"string"},"text":{"description":"Case-insensitive substring of the element's text content.","type":"string"}},"required":[],"type":"object"},"name":"find"})");
+    EXPECT_EQ(definition("page_size").compactText(),
+              "{\"description\":\"Switch the page's viewport to check a responsive layout: desktop (1280\u00d7720 CSS px, "
+              "the default), tablet (1024\u00d7768), mobile (390\u00d7844), or fit (the page fills its card again, the "
+              "normal browsing size). Nothing reloads. Refused when the user pressed \\\"Keep size\\\" or turned off "
+              "\\\"Morvane can switch\\\"; then ask the user instead.\",\"eager_input_streaming\":true,\"input_schema\":"
+              "{\"additionalProperties\":false,\"properties\":{\"size\":{\"enum\":[\"desktop\",\"tablet\",\"mobile\","
+              "\"fit\"],\"type\":\"string\"}},\"required\":[\"size\"],\"type\":\"object\"},\"name\":\"page_size\"}");
+    EXPECT_EQ(definition("ask_user")["input_schema"]["properties"]["questions"]->compactText(),
+              R"({"items":{"additionalProperties":false,"properties":{"multiple":{"description":"Allow choosing several options.","type":"boolean"},"options":{"items":{"type":"string"},"type":"array"},"question":{"type":"string"}},"required":["question"],"type":"object"},"minItems":1,"type":"array"})");
+    const JSONValue& step = *definition("act")["input_schema"]["properties"]["actions"]["items"];
+    EXPECT_EQ(step["properties"]["type"]->compactText(),
+              R"({"enum":["click","double_click","fill","select","check","uncheck","hover","press","scroll","focus","drag"],"type":"string"})");
+    EXPECT_EQ(step["properties"]["dy"]->compactText(),
+              R"({"description":"For drag: vertical distance in CSS px.","type":"number"})");
+    EXPECT_FALSE(step["eager_input_streaming"]);
+    EXPECT_EQ(*definition("act")["input_schema"]["required"], JSONValue::array({"actions"}));
+    EXPECT_EQ(*definition("upload_file")["input_schema"]["required"], JSONValue::array({"ref", "attachment"}));
+    EXPECT_EQ(*definition("request_action_confirmation")["input_schema"]["required"],
+              JSONValue::array({"action", "details"}));
+    // Every description is one line.
+    for (const auto& d : BrowserTools::definitions())
+        EXPECT_EQ(d["description"].stringValue()->find('\n'), std::string::npos) << d["name"]->compactText();
+}
+
+TEST(ToolsDefinitions, OrderAndNameSets) {
+    EXPECT_EQ(namesOf(BrowserTools::definitions()),
+              (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
+                                        "request_action_confirmation", "read_attachment", "upload_file", "paste_rows",
+                                        "ask_user", "page_size"}));
+    EXPECT_EQ(BrowserTools::names().size(), 20u);
+    EXPECT_FALSE(BrowserTools::names().contains("messages"));
+    EXPECT_TRUE(BrowserTools::macLocalNames().contains("messages"));
+    EXPECT_EQ(BrowserTools::macNames().size(), 15u);
+    EXPECT_FALSE(BrowserTools::pageSizes().contains("fit"));
+    EXPECT_EQ(BrowserTools::pageSizes().at("tablet"), std::make_pair(1024, 768));
+    EXPECT_TRUE(BrowserTools::definitions({}).empty());
+    EXPECT_TRUE(BrowserTools::macDefinitions({}).empty());
+    EXPECT_EQ(namesOf(BrowserTools::macDefinitions(BrowserTools::macNames())),
+              (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
+                                        "request_action_confirmation", "read_attachment", "ask_user"}));
+    EXPECT_EQ(namesOf(BrowserTools::definitions({"ask_user", "snapshot", "nothing"})),
+              (std::vector<std::string>{"snapshot", "ask_user"}));
+}
+
+TEST(ToolsDefinitions, EmptyRequiredIsAnEmptyArray) {
+    const JSONValue d = BrowserTools::tool("x", "y", {}, {});
+    EXPECT_EQ(d.compactText(),
+              R"({"description":"y","eager_input_streaming":true,"input_schema":{"additionalProperties":false,"properties":{},"required":[],"type":"object"},"name":"x"})");
+}
+
+TEST(ToolsDefinitions, OnMacRewordsInOrder) {
+    struct Case { std::string in, out; };
+    for (const auto& c : std::vector<Case>{
+             {"Saved on this iPad.", "Saved on this Mac."},
+             {"Open the iPad's files on the iPad.", "Open the Mac's files on the Mac."},
+             {"The iPad keeps it.", "The iPad keeps it."},
+             {"no tablet here", "no tablet here"},
+         })
+        EXPECT_EQ(BrowserTools::onMac(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "MorvaneKit/Agent/StepTitle.h"
+
+namespace morvane {
+namespace {
+
+using Phase = StepTitle::Phase;
+
+JSONValue json(std::string_view text) { return *JSONValue::parse(text); }
+
+std::optional<std::string> names(const std::string& ref) {
+    if (ref == "e1") return "Save";
+    if (ref == "e2") return "Email";
+    return std::nullopt;
+}
+
+TEST(ToolsStepTitle, TitlesByToolAndPhase) {
+    struct Case { std::string name, input; Phase phase; StepTitle title; };
+    const std::string q41(41, 'q'), q40(40, 'q'), t30(30, 't');
+    const std::vector<Case> cases{
+        {"find", "{}", Phase::running, {"Finding", "magnifyingglass"}},
+        {"find", R"({"role":"button","text":"Go"})", Phase::done, {"Found \u201cGo\u201d", "magnifyingglass"}},
+        {"navigate", "{\"query\":\"" + q41 + "\"}", Phase::running,
+         {"Searching \u201c" + std::string(39, 'q') + "\u2026\u201d", "magnifyingglass"}},
+        {"navigate", "{\"query\":\"" + q40 + "\"}", Phase::done, {"Searched \u201c" + q40 + "\u201d", "magnifyingglass"}},
+        {"navigate", R"({"url":"forward"})", Phase::failed, {"Couldn't go forward", "arrow.right"}},
+        {"navigate", R"({"url":"https://www.example.com/a"})", Phase::running, {"Opening example.com", "globe"}},
+        {"navigate", R"({"url":"not a url"})", Phase::done, {"Opened not a url", "globe"}},
+        {"navigate", "{}", Phase::running, {"Opening ", "globe"}},
+        {"act", R"({"actions":[{"type":"click","ref":"e1"},{"type":"press"},{"type":"press"}]})", Phase::running,
+         {"Clicking \u201cSave\u201d +2 more", "cursorarrow.click"}},
+        {"act", R"({"actions":[{"type":"fill","ref":"e2","text":"hello"}]})", Phase::running,
+         {"Typing \u201chello\u201d into \u201cEmail\u201d", "keyboard"}},
+        {"act", R"({"actions":[{"type":"fill","text":"hello"}]})", Phase::done, {"Typed \u201chello\u201d", "keyboard"}},
+        {"act", "{\"actions\":[{\"type\":\"fill\",\"text\":\"" + t30 + "\"}]}", Phase::running,
+         {"Typing \u201c" + std::string(27, 't') + "\u2026\u201d", "keyboard"}},
+        {"act", R"({"actions":[]})", Phase::failed, {"Action failed", "cursorarrow"}},
+        {"act", R"({"actions":[{"type":"scroll"}]})", Phase::done, {"Scrolled down", "arrow.up.and.down"}},
+        {"page_size", R"({"size":"tablet"})", Phase::done, {"Switched to tablet, 1024 \u00d7 768", "ipad.landscape"}},
+        {"page_size", R"({"size":"fit"})", Phase::running,
+         {"Fitting the page to its card", "arrow.up.left.and.arrow.down.right"}},
+        {"tabs", "{}", Phase::running, {"Checking tabs", "square.on.square"}},
+        {"upload_file", R"({"attachment":"people.xlsx","format":"google_contacts_csv"})", Phase::running,
+         {"Uploading people.csv", "arrow.up.doc"}},
+        {"upload_file", R"({"attachment":"people.xlsx","format":"original"})", Phase::done,
+         {"Uploaded people.xlsx", "arrow.up.doc"}},
+        {"ask_user", "{}", Phase::running, {"Asking you a question", "questionmark.bubble"}},
+        {"ask_user", R"({"questions":[{},{},{}]})", Phase::done, {"Asked you 3 questions", "questionmark.bubble"}},
+        {"screenshot", R"({"annotate":true})", Phase::running,
+         {"Taking a screenshot with labels", "camera.viewfinder"}},
+        {"frobnicate", "{}", Phase::failed, {"frobnicate failed", "wrench.and.screwdriver"}},
+    };
+    for (const auto& c : cases) {
+        const StepTitle title = BrowserTools::stepTitle(c.name, json(c.input), c.phase, names);
+        EXPECT_EQ(title.text, c.title.text) << c.input;
+        EXPECT_EQ(title.icon, c.title.icon) << c.input;
+    }
+}
+
+TEST(ToolsStepTitle, HumanLabels) {
+    struct Case { std::string name, input, label; };
+    const std::vector<Case> cases{
+        {"act", R"({"actions":[{"type":"click"},{"type":"fill","text":"hello"},{"type":"press","key":"Enter"}]})",
+         "Click, type \u201chello\u201d, press Enter"},
+        {"act", R"({"actions":[{"type":"double_click"},{},{},{},{}]})", "Double click, ?, ? +2"},
+        {"act", R"({"actions":[]})", ""},
+        {"navigate", R"({"url":"https://www.example.com/"})", "Opening www.example.com"},
+        {"navigate", R"({"url":"back"})", "Back"},
+        {"find", "{}", "Finding elements"},
+        {"tabs", "{}", "Tabs: "},
+        {"download_file", R"({"url":"https://example.com/files/report.pdf"})", "Downloading report.pdf"},
+        {"download_file", "{}", "Downloading a file"},
+        {"other", "{}", "other"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BrowserTools::humanLabel(c.name, json(c.input)), c.label) << c.input;
+}
+
+TEST(ToolsStepTitle, RunSummaries) {
+    using Calls = std::vector<std::pair<std::string, JSONValue>>;
+    EXPECT_EQ(BrowserTools::summary({}), "");
+    const Calls run{{"navigate", json(R"({"query":"a"})")},
+                    {"navigate", json(R"({"query":"b"})")},
+                    {"navigate", json(R"({"url":"https://example.com"})")},
+                    {"act", json(R"({"actions":[{"type":"click"},{"type":"click"},{},{"type":"check"},{"type":"drag"}]})")},
+                    {"screenshot", json("{}")}};
+    EXPECT_EQ(BrowserTools::summary(run), "1 screenshot, 2 searches, opened a site +1 more");
+    const Calls files{{"write_file", json(R"({"name":"Notes.md"})")},
+                      {"write_file", json(R"({"name":"notes.md"})")},
+                      {"sidebar", json(R"({"action":"list"})")}};
+    EXPECT_EQ(BrowserTools::summary(files), "read 1 page view, wrote a file");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Mac/MacFileTabs.h"
 #include "MorvaneCore/Mac/MacTabs.h"
 #include "MorvaneCore/Mobile/TaskAddress.h"
 
@@ -322,6 +323,22 @@ TEST(MacTabsFileTabs, ReuseRepointAndRename) {
     EXPECT_EQ(tabs.chat(idOf(7), {{idOf(7), idOf(555)}}), idOf(555));
     EXPECT_EQ(tabs.chat(idOf(1), {}), std::nullopt);
     EXPECT_EQ(tabs.chat(std::nullopt, {}), std::nullopt);
+}
+
+TEST(MacFileTabsAddress, DropsOnlyTheLatestVersion) {
+    FileTabContent content{{{3, {}, false}, {4, {}, true}}};
+    FileTabContent unmarked{{{3, {}, false}, {4, {}, false}}};
+    struct Case { std::optional<int> version; const FileTabContent* content; std::optional<int> expected; };
+    for (const auto& c : std::vector<Case>{
+             {4, &content, std::nullopt},
+             {3, &content, 3},
+             {std::nullopt, &content, std::nullopt},
+             {4, &unmarked, 4},
+         }) {
+        auto address = MacFileTabs::address(idOf(100), idOf(200), c.version, *c.content);
+        EXPECT_EQ(address, (FileTabAddress{FileTabAddress::Source::made, idOf(100), idOf(200), c.expected}))
+            << c.version.value_or(-1);
+    }
 }
 
 TEST(MacTabsTasks, OpenOnceAndRenameTrimmed) {

@@ -336,7 +336,9 @@ std::expected<MacTabs, std::string> MacTabs::decode(std::string_view bytes) {
 std::string MacTabs::encoded() const {
     nlohmann::json object{{"favorites", favorites_}, {"tabs", tabs_}};
     if (selected_) object["selected"] = selected_->string();
-    return object.dump(2);
+    // A title or address that is not UTF-8 (a switch from the command line, say) must not
+    // stop the list from being saved: its broken bytes are written as U+FFFD.
+    return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace morvane

@@ -24,7 +24,8 @@ void MacPadSettingsStore::update(const std::function<void(MobilePadSettings&)>& 
 
 void MacPadSettingsStore::save() {
     // nlohmann's object keeps its keys sorted; indent for a file people may read.
-    file_.write(value_.toJSON().dump(2));
+    // Broken UTF-8 in a site or skill name is written as U+FFFD rather than throwing.
+    file_.write(value_.toJSON().dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace morvane

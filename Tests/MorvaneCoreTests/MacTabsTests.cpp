@@ -244,6 +244,11 @@ TEST(MacTabsFile, WritesSortedPrettyUpperCaseAndReadsBack) {
     // Escaped slashes read as any JSON escaping.
     auto slashes = MacTabs::decode(R"({"tabs":[{"id":")" + idOf(1).string() + R"(","url":"https:\/\/e.test\/","title":""}]})");
     EXPECT_EQ(slashes->tabs()[0].url, "https://e.test/");
+    // Bytes that are not UTF-8 never stop the list from being written.
+    MacTabs broken({}, {tabN(1, "https://a.test/\xff", "\xc3")}, idOf(1));
+    auto written = MacTabs::decode(broken.encoded());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->tabs()[0].url, "https://a.test/\ufffd");
 }
 
 TEST(MacTabsFirstRun, FourFavouritesWithNewIds) {

@@ -40,6 +40,9 @@ TEST(ShellPadSettingsStore, WritesOnlyChangesSortedAndIndented) {
     EXPECT_NE(text.find("\n  \"compactTabRows\": true"), std::string::npos);
     MacPadSettingsStore again(folder);
     EXPECT_EQ(again.value(), store.value());
+    // A site name that is not UTF-8 still saves; only its broken bytes are replaced.
+    store.update([](MobilePadSettings& s) { s.agentNeverReads = {"bad\xff.test"}; });
+    EXPECT_EQ(MacPadSettingsStore(folder).value().agentNeverReads, std::vector<std::string>{"bad\ufffd.test"});
     fs::remove_all(folder.parent_path());
 }
 

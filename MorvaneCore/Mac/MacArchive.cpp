@@ -70,12 +70,9 @@ std::optional<std::string> MacArchive::encoded() const {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& t : tabs)
         list.push_back({{"archivedAt", isoDateText(t.archivedAt)}, {"id", t.id.string()}, {"title", t.title}, {"url", t.url}});
-    std::string compact;
-    try {
-        compact = nlohmann::json{{"tabs", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;  // text that is not UTF-8
-    }
+    // One entry with broken UTF-8 must not keep every later close out of the file:
+    // its broken bytes are written as U+FFFD.
+    std::string compact = nlohmann::json{{"tabs", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     // Slashes appear only inside strings in compact JSON; the file escapes every one.
     std::string out;
     out.reserve(compact.size() + 16);

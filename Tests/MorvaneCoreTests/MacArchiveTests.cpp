@@ -53,6 +53,11 @@ TEST(MacArchive, WritesTheFileFormatAndReadsItBack) {
     ASSERT_EQ(back.tabs.size(), 1u);
     EXPECT_EQ(back.tabs[0].url, "https://x.test/a");
     EXPECT_EQ(back.tabs[0].archivedAt, when);
+    // A title that is not UTF-8 still writes, so later closes are kept too.
+    archive.add({tab("https://y.test/", "bad\xff")}, when);
+    auto broken = archive.encoded();
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(MacArchive::decode(*broken).tabs.size(), 2u);
 }
 
 TEST(MacArchive, ReadsEntryByEntry) {

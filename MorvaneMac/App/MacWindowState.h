@@ -1,10 +1,13 @@
 #pragma once
 #include <sigc++/sigc++.h>
 
+#include "MorvaneCore/Foundation/Observation.h"
+
 namespace morvane {
 
 // The main window's layout state, shared by the window's views and the menu; not stored.
-class MacWindowState {
+// Readers under observation tracking redraw on change; an equal assignment notifies no one.
+class MacWindowState : public Observable {
 public:
     bool showSidebar() const { return showSidebar_; }
     bool showAgent() const { return showAgent_; }
@@ -12,18 +15,19 @@ public:
     void setShowSidebar(bool v) { assign(showSidebar_, v); }
     void setShowAgent(bool v) { assign(showAgent_, v); }
     void setAgentWidth(double v) { assign(agentWidth_, v); }
+    // Fires after every change, for readers outside observation tracking.
     sigc::signal<void()>& changed() { return changed_; }
 
 private:
     template <class T>
-    void assign(T& field, T value) {
-        if (field == value) return;
+    void assign(Observed<T>& field, T value) {
+        if (field.peek() == value) return;
         field = value;
         changed_.emit();
     }
-    bool showSidebar_ = true;
-    bool showAgent_ = false;
-    double agentWidth_ = 400;
+    Observed<bool> showSidebar_{this, true};
+    Observed<bool> showAgent_{this, false};
+    Observed<double> agentWidth_{this, 400.0};
     sigc::signal<void()> changed_;
 };
 

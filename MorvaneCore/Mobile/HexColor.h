@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace morvane {
+
+// A colour's red, green and blue, gamma-encoded, each 0...1.
+struct RGBComponents {
+    double r = 0, g = 0, b = 0;
+    bool operator==(const RGBComponents&) const = default;
+};
+
+// Hex colour text as the themes store it: "#RRGGBB", the "#" optional.
+namespace HexColor {
+// Spaces and tabs around the text are ignored; anything but six hex digits gives nothing.
+std::optional<RGBComponents> components(std::string_view text);
+// 0.2126 r + 0.7152 g + 0.0722 b of the stored components, with no linearisation.
+std::optional<double> luminance(std::string_view text);
+double luminance(const RGBComponents& c);
+}  // namespace HexColor
+
+}  // namespace morvane

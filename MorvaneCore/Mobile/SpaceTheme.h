@@ -1,0 +1,67 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MorvaneCore/Foundation/Json.h"
+
+namespace morvane {
+
+enum class SpaceThemeWheel { analogous, complimentary };
+std::string_view rawValue(SpaceThemeWheel);
+std::optional<SpaceThemeWheel> spaceThemeWheelFromRaw(std::string_view);
+
+// A space's colour theme: a gradient of hex colours with its intensity, grain and appearance.
+struct SpaceTheme {
+    // The colours a theme that follows the system shows in dark mode.
+    struct Variant {
+        std::vector<std::string> colors;
+        double intensity = 0;
+        double noise = 0;
+        bool vibrant = false;
+        std::optional<std::string> accent;
+        bool solid = false;
+        bool operator==(const Variant&) const = default;
+    };
+
+    std::vector<std::string> colors;
+    double intensity = 0;
+    double noise = 0;
+    std::string appearance;
+    bool vibrant = false;
+    std::optional<std::string> accent;
+    bool solid = false;
+    std::optional<Variant> dark;
+    std::optional<std::vector<std::string>> key;
+    std::optional<SpaceThemeWheel> wheel;
+
+    bool operator==(const SpaceTheme&) const = default;
+
+    // A theme following the system: the light theme's values, the dark one's as its variant.
+    static SpaceTheme following(const SpaceTheme& light, const SpaceTheme& dark);
+
+    bool followsSystem() const { return appearance == "auto"; }
+    bool isDark() const;
+    static bool isLight(std::string_view appearance, bool systemDark, std::optional<bool> forcedDark = std::nullopt);
+    bool usesLightMaterial(bool systemDark, std::optional<bool> forcedDark = std::nullopt) const;
+    SpaceTheme resolved(bool systemDark) const;
+    static double solidAlpha(double intensity);
+    bool drawnOverMaterial() const { return solid || (vibrant && key.has_value()); }
+    bool drawnOverDarkGradientMaterial() const { return !solid && vibrant && key.has_value() && isDark(); }
+
+    static const std::vector<SpaceTheme>& presets();
+    static const SpaceTheme& incognito();
+
+    // Keys in their stored order.
+    OrderedJson toJson() const;
+};
+
+// Decoding throws JsonDecodingError on a wrongly typed field; a broken `dark` or `wheel` is dropped.
+void from_json(const Json& j, SpaceTheme& theme);
+void to_json(Json& j, const SpaceTheme& theme);
+void from_json(const Json& j, SpaceTheme::Variant& variant);
+void to_json(Json& j, const SpaceTheme::Variant& variant);
+OrderedJson toOrderedJson(const SpaceTheme::Variant& variant);
+
+}  // namespace morvane

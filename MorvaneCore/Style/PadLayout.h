@@ -1,0 +1,48 @@
+#pragma once
+
+namespace morvane {
+
+// The widths of the main row: sidebar, page card and agent panel, for a window width.
+namespace PadLayout {
+
+inline constexpr double minimumWindowWidth = 720;
+inline constexpr double minimumWindowHeight = 480;
+inline constexpr double panelMinimum = 320;
+inline constexpr double defaultAgentWidth = 400;
+inline constexpr double outerInset = 10;   // card and panel insets from the window's edges
+inline constexpr double panelGap = 8;      // between card and panel
+inline constexpr double toolbarHeight = 46;
+inline constexpr double cardRadius = 14;
+
+struct Facts {
+    double windowWidth = 0;
+    bool showSidebar = true;
+    bool panelShown = false;
+    double agentWidth = defaultAgentWidth;
+};
+
+// min(0.3 × W, 268).
+double sidebarWidth(double windowWidth);
+// 0.55 × W, clamped to 320...760.
+double panelLimit(double windowWidth);
+// The stored width clamped to 320...limit.
+double panelWidth(double agentWidth, double windowWidth);
+// What the root view stores for a proposed panel width.
+double storedAgentWidth(double proposed, double windowWidth);
+// The room the row leaves for the card; never negative.
+double cardWidth(const Facts& facts);
+
+struct Size {
+    double width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+// The page size a task page hands to its rail: the panel's share always taken off.
+Size railPageSize(double windowWidth, double windowHeight, bool showSidebar, double agentWidth);
+
+// Leading and trailing insets of the card.
+double cardLeadingInset(bool showSidebar);
+double cardTrailingInset(bool panelShown);
+
+}  // namespace PadLayout
+
+}  // namespace morvane

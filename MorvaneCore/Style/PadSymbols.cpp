@@ -1,0 +1,47 @@
+#include "MorvaneCore/Style/PadSymbols.h"
+
+#include <algorithm>
+
+namespace morvane::PadSymbols {
+
+const std::vector<Entry>& table() {
+    // Adwaita ships most of these; the rest are bundled under Resources/icons.
+    static const std::vector<Entry> entries{
+        {"sidebar.left", "sidebar-show-symbolic"},
+        {"sidebar.right", "sidebar-show-right-symbolic"},
+        {"plus", "list-add-symbolic"},
+        {"xmark", "window-close-symbolic"},
+        {"globe", "/morvane/icons/globe-symbolic.svg"},
+        {"archivebox", "/morvane/icons/archivebox-symbolic.svg"},
+        {"circle.fill", "/morvane/icons/circle-fill-symbolic.svg"},
+        {"ellipsis", "view-more-horizontal-symbolic"},
+        {"arrow.down", "go-down-symbolic"},
+        {"pin.fill", "/morvane/icons/pin-fill-symbolic.svg"},
+        {"star", "non-starred-symbolic"},
+        {"star.slash", "starred-symbolic"},
+        {"link", "insert-link-symbolic"},
+        {"character.cursor.ibeam", "insert-text-symbolic"},
+        {"paintpalette", "applications-graphics-symbolic"},
+        {"folder.badge.plus", "folder-new-symbolic"},
+        {"square.and.arrow.up", "send-to-symbolic"},
+        {"chevron.left", "go-previous-symbolic"},
+        {"chevron.right", "go-next-symbolic"},
+        {"arrow.clockwise", "view-refresh-symbolic"},
+        {"magnifyingglass", "system-search-symbolic"},
+        {"gearshape", "emblem-system-symbolic"},
+        {"doc", "text-x-generic-symbolic"},
+        {"lock.fill", "changes-prevent-symbolic"},
+    };
+    return entries;
+}
+
+std::optional<std::string_view> icon(std::string_view symbol) {
+    const auto& entries = table();
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.symbol == symbol; });
+    if (it == entries.end()) return std::nullopt;
+    return it->icon;
+}
+
+std::string_view iconOrFallback(std::string_view symbol) { return icon(symbol).value_or("image-missing-symbolic"); }
+
+}  // namespace morvane::PadSymbols

@@ -5,18 +5,18 @@
 namespace morvane::PadSymbols {
 
 const std::vector<Entry>& table() {
-    // Adwaita ships most of these; the rest are bundled under Resources/icons.
+    // Adwaita ships most of these; the "morvane-" ones are bundled under Resources/icons.
     static const std::vector<Entry> entries{
         {"sidebar.left", "sidebar-show-symbolic"},
         {"sidebar.right", "sidebar-show-right-symbolic"},
         {"plus", "list-add-symbolic"},
         {"xmark", "window-close-symbolic"},
-        {"globe", "/morvane/icons/globe-symbolic.svg"},
-        {"archivebox", "/morvane/icons/archivebox-symbolic.svg"},
-        {"circle.fill", "/morvane/icons/circle-fill-symbolic.svg"},
+        {"globe", "morvane-globe-symbolic"},
+        {"archivebox", "morvane-archivebox-symbolic"},
+        {"circle.fill", "morvane-circle-fill-symbolic"},
         {"ellipsis", "view-more-horizontal-symbolic"},
         {"arrow.down", "go-down-symbolic"},
-        {"pin.fill", "/morvane/icons/pin-fill-symbolic.svg"},
+        {"pin.fill", "morvane-pin-fill-symbolic"},
         {"star", "non-starred-symbolic"},
         {"star.slash", "starred-symbolic"},
         {"link", "insert-link-symbolic"},

@@ -6,12 +6,12 @@
 namespace morvane {
 
 // System-symbol names, as views and stored records use them, mapped to the icons that draw
-// them here: a bundled symbolic icon (resource path) or an icon-theme name.
+// them here: icon-theme names, the "morvane-" ones bundled with the program.
 namespace PadSymbols {
 
 struct Entry {
     std::string_view symbol;
-    std::string_view icon;  // theme icon name, or "/morvane/icons/…" for a bundled one
+    std::string_view icon;  // icon-theme name
     bool operator==(const Entry&) const = default;
 };
 
@@ -20,7 +20,7 @@ const std::vector<Entry>& table();
 std::optional<std::string_view> icon(std::string_view symbol);
 // The icon for a symbol, or a neutral fallback so a view always draws something.
 std::string_view iconOrFallback(std::string_view symbol);
-inline bool isBundled(std::string_view icon) { return icon.starts_with("/morvane/"); }
+inline bool isBundled(std::string_view icon) { return icon.starts_with("morvane-"); }
 
 }  // namespace PadSymbols
 

@@ -9,9 +9,12 @@
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacDataFolder.h"
-#include "MorvaneMac/App/MacPlaceholderRootView.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PageCard.h"
+#include "MorvaneMac/UI/RootView.h"
+#include "MorvaneMac/UI/ViewLayoutReport.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
@@ -83,20 +86,22 @@ void MacAppDelegate::showWindow() {
     window_->set_hide_on_close(true);
     window_->set_show_menubar(true);
     window_->set_name("morvane-main-window");
-    root_ = Gtk::make_managed<MacPlaceholderRootView>(browser_, state_);
-    // The command bar lies over the whole window content.
+    // The command bar lies over the whole window content; the new tab page over the page card.
     auto* layers = Gtk::make_managed<Gtk::Overlay>();
+    root_ = Gtk::make_managed<RootView>(browser_, state_);
     layers->set_child(*root_);
     window_->set_child(*layers);
     commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(
         browser_, nullptr, &defaults_);
+    std::vector<RGBA> themeColors;
+    for (const auto& c : PadTheme(PadTheme::firstSpace(), PadAppearance::shared().dark()).colors()) themeColors.push_back({c.r, c.g, c.b, c.a});
     commandBar_ = std::make_unique<MacCommandBarPresenter>(
-        *commandBarHost_, *layers, nullptr,
+        *commandBarHost_, *layers, &root_->pageCard(),
         [this](const std::string&, bool forThisTab) {
             // Asked for this tab, the agent panel shows; the agent controller takes the text.
             if (forThisTab) state_.setShowAgent(true);
         },
-        [this](MacModelChip::Style style) { return MacModelChip::overDefaults(style, defaults_); });
+        [this](MacModelChip::Style style) { return MacModelChip::overDefaults(style, defaults_); }, std::move(themeColors));
     app_->add_window(*window_);
     window_->present();
 }
@@ -117,8 +122,10 @@ void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
             auto* p = static_cast<Pending*>(d);
             std::string temp = p->path + ".part";
             std::error_code error;
-            if (p->delegate->window_ && writeWidgetSnapshot(*p->delegate->window_, temp))
+            if (p->delegate->window_ && writeWidgetSnapshot(*p->delegate->window_, temp)) {
+                writeViewLayoutReport(*p->delegate->window_, p->path + ".layout.json");
                 std::filesystem::rename(temp, p->path, error);
+            }
             if (++p->shots < 40) return G_SOURCE_CONTINUE;
             delete p;
             return G_SOURCE_REMOVE;

@@ -17,7 +17,7 @@ class MacBrowser;
 class MacBrowserCommandBarHost;
 class MacCommandBarPresenter;
 class UserDefaults;
-class MacPlaceholderRootView;
+class RootView;
 
 // Owns the application's top-level objects for the life of the process: the browser model,
 // the window layout state and the main window, which closing only hides.
@@ -64,7 +64,7 @@ private:
     std::shared_ptr<MacBrowser> browser_;
     MacWindowState state_;
     std::unique_ptr<Gtk::ApplicationWindow> window_;
-    MacPlaceholderRootView* root_ = nullptr;
+    RootView* root_ = nullptr;
     std::unique_ptr<MacBrowserCommandBarHost> commandBarHost_;
     std::unique_ptr<MacCommandBarPresenter> commandBar_;
     bool launched_ = false;

@@ -50,7 +50,7 @@ TEST(LayoutResize, DragsProposeFromTheStartAndTheRootClamps) {
     EXPECT_EQ(drag.change(400, -500), 900);
     EXPECT_EQ(PadLayout::storedAgentWidth(900, 1280), 704);
     drag.end();
-    EXPECT_EQ(PadLayout::storedAgentWidth(PadResizeDrag::doubleClickWidth, 720), 396);
+    EXPECT_DOUBLE_EQ(PadLayout::storedAgentWidth(PadResizeDrag::doubleClickWidth, 720), 396);
 }
 
 TEST(LayoutPopover, CardPlacementClampsIntoTheVisibleArea) {
@@ -67,8 +67,9 @@ TEST(LayoutPopover, CardPlacementClampsIntoTheVisibleArea) {
     EXPECT_EQ(panelFrame({500, 600, 40, 20}, {1200, 200}, BelowTrailing{}, visible).x, 0);
     EXPECT_EQ(panelFrame({500, 600, 40, 20}, {100, 50}, BelowTrailing{}, visible), (Rect{440, 544, 100, 50}));
     EXPECT_EQ(windowFrame({10, 20, 100, 50}), (Rect{-14, -4, 148, 98}));
-    EXPECT_EQ(Placement{Under{1, 2}}, Placement{Under{1, 2}});
-    EXPECT_NE(Placement{Under{1, 2}}, Placement{BelowTrailing{}});
+    EXPECT_TRUE((Placement{Under{1, 2}} == Placement{Under{1, 2}}));
+    EXPECT_FALSE((Placement{Under{1, 2}} == Placement{BelowTrailing{}}));
+    EXPECT_FALSE((Placement{Under{1, 2}} == Placement{Under{1, 3}}));
 }
 
 TEST(LayoutSpring, SettlesOnTheTargetWithoutRunningAway) {

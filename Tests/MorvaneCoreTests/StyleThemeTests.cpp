@@ -42,7 +42,8 @@ TEST(StyleSpaceTheme, DecodesWithDefaultsAndDropsBrokenParts) {
     EXPECT_EQ(empty.appearance, "auto");
     EXPECT_FALSE(empty.vibrant || empty.solid || empty.accent || empty.dark || empty.key || empty.wheel);
     std::vector<std::string> keys;
-    for (auto& [k, v] : empty.toJson().items()) keys.push_back(k);
+    auto encoded = empty.toJson();
+    for (auto& [k, v] : encoded.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"colors", "intensity", "noise", "appearance", "vibrant", "solid"}));
 
     auto broken = Json::parse(R"({"colors":["#000000"],"dark":{"colors":["#111111"]},"wheel":"complementary","appearance":"sepia"})").get<SpaceTheme>();

@@ -1,0 +1,25 @@
+#pragma once
+#include <span>
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+
+#include "MorvaneCore/Style/StyleColor.h"
+
+namespace morvane::PadDraw {
+
+GdkRGBA rgba(const StyleColor& c);
+// A conic gradient over `colors`, evenly spaced, starting at `startDegrees` (0 = right, clockwise).
+void appendConic(GtkSnapshot* snapshot, const graphene_rect_t& bounds, std::span<const StyleColor> colors, double startDegrees);
+void appendRoundedFill(GtkSnapshot* snapshot, const graphene_rect_t& bounds, float radius, const StyleColor& colour);
+// The white highlight of the orbs: 0.85 to 0 from the unit point (0.3, 0.25), out to 0.75 × size.
+void appendOrbHighlight(GtkSnapshot* snapshot, float size);
+// A symbol image from the symbol table, at a pixel size.
+Gtk::Image* symbolImage(std::string_view symbol, int pixelSize);
+void setSymbol(Gtk::Image& image, std::string_view symbol, int pixelSize);
+// Widget name and accessible label together, so tests and assistive tools find the control.
+void identify(Gtk::Widget& widget, const char* identifier, const char* label = nullptr);
+void label(Gtk::Widget& widget, const std::string& label);
+
+}  // namespace morvane::PadDraw

@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneMac/UI/PadLook/PadSpringAnimator.h"
+
+namespace morvane {
+
+class MacBrowser;
+class MacWindowState;
+class PadBackdrop;
+class SidebarView;
+class PageCard;
+class PadResizeHandle;
+
+// The whole content of the browser window: over the themed backdrop, the sidebar, the page
+// card and the agent panel from left to right, with their widths from the window's width.
+// Showing and hiding the sidebar and the panel move on springs.
+class RootView : public Gtk::Widget {
+public:
+    RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state);
+    ~RootView() override;
+
+    // True when the agent panel shows: asked for, and the selected tab is no task page.
+    bool panelShown() const;
+    PageCard& pageCard() { return *card_; }
+    // Rectangles the last layout gave, in the root view's coordinates.
+    Gdk::Rectangle sidebarRect() const { return sidebarRect_; }
+    Gdk::Rectangle cardRect() const { return cardRect_; }
+    Gdk::Rectangle panelRect() const { return panelRect_; }
+    // The proposal of the resize handle, stored clamped to the room of this window width.
+    void resizePanel(double proposed, bool glide);
+
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int&, int&) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    void sync(bool animated);
+    PadTheme theme() const;
+
+    std::shared_ptr<MacBrowser> browser_;
+    MacWindowState& state_;
+    PadBackdrop* backdrop_;
+    SidebarView* sidebar_;
+    PageCard* card_;
+    Gtk::Box* panel_;
+    PadResizeHandle* handle_;
+    PadSpringAnimator sidebarSpring_;
+    PadSpringAnimator panelSpring_;
+    PadSpringAnimator widthSpring_;
+    PadSpringAnimator librarySpring_;
+    Gdk::Rectangle sidebarRect_, cardRect_, panelRect_;
+    sigc::connection browserChanged_, stateChanged_, appearanceChanged_;
+};
+
+}  // namespace morvane

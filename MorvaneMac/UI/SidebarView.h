@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Style/PadTheme.h"
+
+namespace morvane {
+
+class MacBrowser;
+
+// The column of tabs at the window's leading edge: the hide button, the favourites grid,
+// the space header, the Today divider, the New Tab row and the Today rows, and the dock.
+// Rebuilds its list when the browser model changes.
+class SidebarView : public Gtk::Box {
+public:
+    SidebarView(std::shared_ptr<MacBrowser> browser, PadTheme theme, std::function<void()> toggleSidebar, std::function<void()> newTab);
+    ~SidebarView() override;
+
+    void setTheme(PadTheme theme);
+    // Rebuilds at once (tests); otherwise changes are applied on the next main-loop turn.
+    void rebuild();
+
+private:
+    void schedule();
+    Gtk::Widget* favoritesBlock();
+    Gtk::Widget* spaceHeader();
+    Gtk::Widget* todayDivider(bool clearable);
+    Gtk::Widget* newTabRow();
+    Gtk::Widget* spaceDock();
+    std::string signature() const;
+
+    std::shared_ptr<MacBrowser> browser_;
+    PadTheme theme_;
+    std::function<void()> toggleSidebar_;
+    std::function<void()> newTab_;
+    Gtk::Button toggle_;
+    Gtk::ScrolledWindow scroll_;
+    Gtk::Box* list_ = nullptr;
+    std::string shown_;
+    sigc::connection changed_;
+    sigc::connection idle_;
+};
+
+}  // namespace morvane

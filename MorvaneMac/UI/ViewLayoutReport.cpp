@@ -1,0 +1,31 @@
+#include "MorvaneMac/UI/ViewLayoutReport.h"
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
+
+namespace morvane {
+
+namespace {
+void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
+    if (!widget.get_mapped()) return;
+    std::string name = widget.get_name();
+    if (name.starts_with("pad-") || name.starts_with("morvane-")) {
+        graphene_rect_t bounds;
+        if (gtk_widget_compute_bounds(widget.gobj(), root.gobj(), &bounds))
+            out.push_back({{"name", name}, {"x", bounds.origin.x}, {"y", bounds.origin.y}, {"width", bounds.size.width},
+                           {"height", bounds.size.height}});
+    }
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) collect(root, *child, out);
+}
+}  // namespace
+
+Json viewLayoutReport(Gtk::Widget& root) {
+    Json out = Json::array();
+    collect(root, root, out);
+    return out;
+}
+
+bool writeViewLayoutReport(Gtk::Widget& root, const std::filesystem::path& file) {
+    return writeFileAtomically(file, viewLayoutReport(root).dump(1)).has_value();
+}
+
+}  // namespace morvane

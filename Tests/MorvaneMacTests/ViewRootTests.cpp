@@ -1,0 +1,174 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/PadTabRow.h"
+#include "MorvaneMac/UI/RootView.h"
+#include "MorvaneMac/UI/TabMenu.h"
+#include "MorvaneMac/UI/ViewLayoutReport.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GtkReady : ::testing::Environment {
+    void SetUp() override { gtk_init(); }
+};
+[[maybe_unused]] auto* const gtkReady = ::testing::AddGlobalTestEnvironment(new GtkReady);
+
+fs::path scratch(const std::string& name) {
+    auto folder = fs::temp_directory_path() / ("morvane-view-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// A window of the given size holding a root view, laid out and drawn once.
+struct Shown {
+    Shown(std::shared_ptr<MacBrowser> b, MacWindowState& state, int width, int height) : browser(std::move(b)) {
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(width, height);
+        root = Gtk::make_managed<RootView>(browser, state);
+        window->set_child(*root);
+        window->present();
+        test::runUntil([&] { return root->get_width() == width && root->get_height() == height; }, std::chrono::seconds(10));
+    }
+    ~Shown() { window->destroy(); }
+    std::shared_ptr<MacBrowser> browser;
+    std::unique_ptr<Gtk::Window> window;
+    RootView* root = nullptr;
+};
+
+Gtk::Widget* named(Gtk::Widget& widget, const std::string& name) {
+    if (std::string(widget.get_name()) == name) return &widget;
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = named(*child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ViewRoot, LaysOutTheRowAtTheWorkedWidths) {
+    struct Case { int width; bool sidebar, agent; int cardX, cardWidth, panelWidth; };
+    for (const auto& c : std::vector<Case>{
+             {720, true, true, 216, 90, 396},
+             {1280, true, true, 268, 594, 400},
+             {1280, false, false, 10, 1260, 0},
+         }) {
+        auto browser = MacBrowser::create(scratch("layout"));
+        MacWindowState state;
+        state.setShowSidebar(c.sidebar);
+        state.setShowAgent(c.agent);
+        Shown shown(browser, state, c.width, 600);
+        EXPECT_EQ(shown.root->cardRect().get_x(), c.cardX) << c.width;
+        EXPECT_EQ(shown.root->cardRect().get_width(), c.cardWidth) << c.width;
+        EXPECT_EQ(shown.root->cardRect().get_y(), 10);
+        EXPECT_EQ(shown.root->cardRect().get_height(), 580);
+        EXPECT_EQ(shown.root->panelRect().get_width(), c.panelWidth) << c.width;
+        if (c.agent) EXPECT_EQ(shown.root->panelRect().get_x(), c.width - 10 - c.panelWidth);
+    }
+}
+
+TEST(ViewRoot, ControlsCarryTheirIdentifiersAndTheResizeStoresClamped) {
+    auto browser = MacBrowser::create(scratch("names"));
+    MacWindowState state;
+    state.setShowAgent(true);
+    Shown shown(browser, state, 1280, 820);
+    auto report = viewLayoutReport(*shown.root);
+    auto find = [&](const std::string& name) {
+        for (const auto& entry : report)
+            if (entry["name"] == name) return entry;
+        return Json();
+    };
+    for (const char* name : {"pad-sidebar", "pad-sidebar-toggle", "pad-new-tab", "pad-favorite", "pad-library", "pad-page-card",
+                             "morvane-agent-resize", "pad-agent-panel"})
+        EXPECT_FALSE(find(name).is_null()) << name;
+    // The hide button begins 74 points from the sidebar's edge.
+    EXPECT_DOUBLE_EQ(find("pad-sidebar-toggle")["x"].get<double>(), 74);
+    // The grip spans from 11 points outside the panel to 3 inside it.
+    EXPECT_DOUBLE_EQ(find("morvane-agent-resize")["x"].get<double>(), 1280 - 10 - 400 - 11);
+    EXPECT_EQ(find("morvane-agent-resize")["width"].get<double>(), 14);
+    struct Labelled { const char* name; const char* label; };
+    for (const auto& l : {Labelled{"pad-sidebar-toggle", "Hide Sidebar"}, Labelled{"pad-library", "Library"},
+                          Labelled{"morvane-agent-resize", "Resize agent panel"}, Labelled{"pad-new-space", "New Space"}}) {
+        auto* widget = named(*shown.root, l.name);
+        ASSERT_NE(widget, nullptr) << l.name;
+        char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, l.label);
+        EXPECT_EQ(mismatch, nullptr) << l.name << ": " << (mismatch ? mismatch : "");
+        g_free(mismatch);
+    }
+
+    shown.root->resizePanel(900, false);
+    EXPECT_EQ(state.agentWidth(), 704);
+    shown.root->resizePanel(100, false);
+    EXPECT_EQ(state.agentWidth(), 320);
+}
+
+TEST(ViewTabRow, TrailingControlsFollowSelectionHoverAndMarks) {
+    auto make = [](bool selected, bool kept, bool reopen) {
+        PadTabRow::Inputs in;
+        in.tab = MacTab{UUID::random(), "https://example.com/", "Example", std::nullopt};
+        in.selected = selected;
+        in.kept = kept;
+        if (reopen) in.reopen = [] {};
+        return std::make_unique<PadTabRow>(std::move(in));
+    };
+    auto selected = make(true, false, true);
+    EXPECT_TRUE(selected->showsClose());
+    EXPECT_TRUE(selected->showsReopen());
+    selected->setHovering(true);
+    EXPECT_FALSE(selected->showsReopen());
+    EXPECT_TRUE(selected->showsClose());
+
+    auto kept = make(false, true, false);
+    EXPECT_TRUE(kept->showsPin());
+    EXPECT_FALSE(kept->showsClose());
+    EXPECT_NEAR(kept->titleOpacity(), 0.85, 0.01);  // no live page
+    kept->setHovering(true);
+    EXPECT_FALSE(kept->showsPin());
+    EXPECT_TRUE(kept->showsClose());
+    EXPECT_EQ(kept->rowHeight(), 36);
+
+    PadTabRow::Inputs both;
+    both.agentStatus = "Reading";
+    both.doneNote = "Done";
+    EXPECT_EQ(PadTabRow(both).rowHeight(), 46);
+}
+
+TEST(ViewTabMenu, ItemsFollowTheTab) {
+    MacTab blank{UUID::random(), "", "", std::nullopt};
+    auto items = TabMenu::items(blank, false);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].title, "Add to Favorites");
+    EXPECT_EQ(items[0].symbol, "star");
+    EXPECT_EQ(items[1].title, "Copy Link");
+    EXPECT_FALSE(items[1].enabled);
+    EXPECT_EQ(items[2].title, "Close Tab");
+    EXPECT_TRUE(items[2].destructive);
+    MacTab about{UUID::random(), "about:blank", "", std::nullopt};
+    auto favorite = TabMenu::items(about, true);
+    EXPECT_EQ(favorite[0].title, "Remove from Favorites");
+    EXPECT_EQ(favorite[0].symbol, "star.slash");
+    EXPECT_TRUE(favorite[1].enabled);
+}
+
+TEST(ViewWindowState, NotifiesOnlyOnRealChanges) {
+    MacWindowState state;
+    int changes = 0, tracked = 0;
+    state.changed().connect([&] { ++changes; });
+    auto arm = [&] { withObservationTracking([&] { return state.showSidebar(); }, [&] { ++tracked; }); };
+    arm();
+    state.setShowSidebar(false);
+    arm();
+    state.setShowSidebar(true);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(tracked, 2);
+    state.setShowAgent(false);
+    EXPECT_EQ(changes, 2);
+}

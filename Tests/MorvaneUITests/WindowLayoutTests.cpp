@@ -1,0 +1,134 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Tests/Support/MainLoopWait.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Program {
+    explicit Program(std::vector<std::string> args) {
+        std::vector<const char*> argv{MORVANE_PROGRAM};
+        for (auto& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        GError* error = nullptr;
+        process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+        if (error) {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+        }
+        if (process) g_subprocess_wait_async(process, nullptr, +[](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; }, &exited);
+    }
+    ~Program() {
+        if (process && !exited) {
+            g_subprocess_force_exit(process);
+            morvane::test::runUntil([&] { return exited; }, std::chrono::seconds(10));
+        }
+        if (process) g_object_unref(process);
+    }
+    GSubprocess* process = nullptr;
+    bool exited = false;
+};
+
+nlohmann::json readJSON(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+std::vector<nlohmann::json> entries(const nlohmann::json& report, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    if (report.is_array())
+        for (const auto& e : report)
+            if (e["name"] == name) out.push_back(e);
+    return out;
+}
+
+// Mean brightness of a region of the picture, 0...255.
+double brightness(GdkPixbuf* pixbuf, int x0, int y0, int w, int h) {
+    int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return sum / (w * h);
+}
+
+}  // namespace
+
+TEST(WindowLayout, SidebarCardAndTogglesWhereTheyBelong) {
+    auto folder = fs::temp_directory_path() / ("morvane-ui-window-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto shot = folder / "window.png";
+    auto layout = fs::path(shot.string() + ".layout.json");
+    std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
+    Program morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", page, "-MorvaneScreenshot", shot.string()});
+    nlohmann::json report;
+    morvane::test::runUntil([&] {
+        if (fs::exists(shot) && fs::exists(layout)) report = readJSON(layout);
+        return !entries(report, "pad-page-card").empty() || morvane.exited;
+    }, std::chrono::seconds(60));
+    // A few more pictures follow while the page paints; take the latest.
+    morvane::test::runUntil([] { return false; }, std::chrono::seconds(2));
+    report = readJSON(layout);
+    ASSERT_TRUE(report.is_array());
+
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "window-layout.png", fs::copy_options::overwrite_existing);
+
+    auto one = [&](const std::string& name) {
+        auto found = entries(report, name);
+        EXPECT_FALSE(found.empty()) << name;
+        return found.empty() ? nlohmann::json{{"x", -1}, {"y", -1}, {"width", 0}, {"height", 0}} : found.front();
+    };
+    auto sidebar = one("pad-sidebar"), card = one("pad-page-card"), toggle = one("pad-sidebar-toggle"), newTab = one("pad-new-tab");
+    auto root = one("pad-root");
+    double top = root["y"];  // below the menu bar
+    double width = root["width"];
+    EXPECT_EQ(width, 1280);
+    // The sidebar is 268 wide (min(0.3 × 1280, 268)) with its insets; the card follows it.
+    EXPECT_NEAR(double(sidebar["x"]), 17, 0.5);
+    EXPECT_NEAR(double(sidebar["x"]) + double(sidebar["width"]), 260, 0.5);
+    EXPECT_NEAR(double(card["x"]), 268, 0.5);
+    EXPECT_NEAR(double(card["y"]), top + 10, 0.5);
+    EXPECT_NEAR(double(card["width"]), 1280 - 268 - 10, 0.5);
+    // The hide button begins 74 points from the sidebar's edge, in the toolbar row.
+    EXPECT_NEAR(double(toggle["x"]), 74, 0.5);
+    EXPECT_LT(double(toggle["y"]), top + 60);
+    // Favourite tiles: four to a row in the sidebar, above the New Tab row.
+    auto tiles = entries(report, "pad-favorite");
+    ASSERT_GE(tiles.size(), 1u);
+    for (const auto& t : tiles) {
+        EXPECT_GE(double(t["x"]), 17);
+        EXPECT_LE(double(t["x"]) + double(t["width"]), 260.5);
+        EXPECT_EQ(double(t["height"]), 46);
+        EXPECT_LT(double(t["y"]), double(newTab["y"]));
+    }
+    EXPECT_GE(double(newTab["x"]), 17);
+    EXPECT_TRUE(entries(report, "pad-sidebar-show").empty());  // the card's show button hides while the sidebar shows
+    EXPECT_FALSE(entries(report, "pad-ask-morvane").empty());
+    EXPECT_FALSE(entries(report, "pad-library").empty());
+
+    // The picture: a dark themed sidebar beside the bright page card.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
+    ASSERT_NE(pixbuf, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), 1280);
+    EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), 820);
+    EXPECT_LT(brightness(pixbuf, 20, 500, 200, 200), 80);
+    EXPECT_GT(brightness(pixbuf, 600, int(top) + 20, 200, 20), 200);  // the card's light toolbar strip
+    g_object_unref(pixbuf);
+}

@@ -72,14 +72,18 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
         backdrop_->setTheme(theme());
         sidebar_->setTheme(theme());
     });
+    // A managed root is finalized before its C++ side goes, so its children leave when it is disposed.
+    signal_destroy().connect([this] { releaseChildren(); });
     sync(false);
 }
 
-RootView::~RootView() {
+RootView::~RootView() { releaseChildren(); }
+
+void RootView::releaseChildren() {
     browserChanged_.disconnect();
     stateChanged_.disconnect();
     appearanceChanged_.disconnect();
-    for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{backdrop_, sidebar_, card_, panel_, handle_}) child->unparent();
+    while (auto* child = get_first_child()) child->unparent();
 }
 
 PadTheme RootView::theme() const { return PadTheme(PadTheme::firstSpace(), PadAppearance::shared().dark()); }

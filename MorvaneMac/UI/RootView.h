@@ -40,6 +40,7 @@ protected:
 
 private:
     void sync(bool animated);
+    void releaseChildren();
     PadTheme theme() const;
 
     std::shared_ptr<MacBrowser> browser_;

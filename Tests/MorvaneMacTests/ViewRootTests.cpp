@@ -6,6 +6,7 @@
 
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadTabRow.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/TabMenu.h"
@@ -171,4 +172,21 @@ TEST(ViewWindowState, NotifiesOnlyOnRealChanges) {
     EXPECT_EQ(tracked, 2);
     state.setShowAgent(false);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(ViewAppearance, FollowsTheDesktopDarkPreference) {
+    auto settings = Gtk::Settings::get_default();
+    ASSERT_TRUE(settings);
+    auto& appearance = PadAppearance::shared();
+    bool before = settings->property_gtk_application_prefer_dark_theme().get_value();
+    settings->property_gtk_application_prefer_dark_theme() = false;
+    int changes = 0;
+    auto connection = appearance.changed().connect([&] { ++changes; });
+    settings->property_gtk_application_prefer_dark_theme() = true;
+    EXPECT_TRUE(appearance.dark());
+    settings->property_gtk_application_prefer_dark_theme() = false;
+    EXPECT_FALSE(appearance.dark());
+    EXPECT_EQ(changes, 2);
+    connection.disconnect();
+    settings->property_gtk_application_prefer_dark_theme() = before;
 }

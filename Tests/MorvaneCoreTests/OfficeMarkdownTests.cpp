@@ -51,6 +51,8 @@ TEST(MarkdownBlock, SplitsTextIntoBlocks) {
              {"a\r\nb\rc", {paragraph("a\nb\rc")}},
              {"99999999999999999999. big", {paragraph("99999999999999999999. big")}},
              {"-5. minus", {list({"minus"}, true, -5)}},
+             {"+5. plus", {list({"plus"}, true, 5)}},
+             {"+-5. both", {paragraph("+-5. both")}},
          }) {
         EXPECT_EQ(MarkdownBlock::parse(c.text), c.blocks) << c.text;
     }

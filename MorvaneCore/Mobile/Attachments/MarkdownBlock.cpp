@@ -21,7 +21,11 @@ std::optional<Item> listItem(std::string_view line) {
     auto mark = t.find_first_of(".)");
     if (mark == std::string::npos || mark == 0) return std::nullopt;
     std::string_view digits = std::string_view(t).substr(0, mark);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+        // One sign at most: from_chars would still take the "-" of "+-5".
+        if (digits.starts_with('-')) return std::nullopt;
+    }
     long long number = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

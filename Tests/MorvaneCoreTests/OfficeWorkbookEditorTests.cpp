@@ -177,6 +177,12 @@ TEST(XLSXEditor, ReadsPrefixedSheetsAndOddRows) {
     for (const auto& r : shuffled.rows()) order.push_back(r.index);
     EXPECT_EQ(order, (std::vector<long>{1, 3, 3}));
     EXPECT_EQ(shuffled.rows()[1].cells[0].text, "3");
+
+    // "+2" is a number; "+-3" is not, so that row takes the next number.
+    auto signs = editorOf({{"N", R"(<row r="+2"><c><v>a</v></c></row><row r="+-3"><c><v>b</v></c></row>)"}});
+    ASSERT_EQ(signs.rows().size(), 2u);
+    EXPECT_EQ(signs.rows()[0].index, 2);
+    EXPECT_EQ(signs.rows()[1].index, 3);
 }
 
 TEST(XLSXEditor, DecodesCellValues) {

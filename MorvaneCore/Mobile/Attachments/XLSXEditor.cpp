@@ -19,12 +19,15 @@ AttachmentReadError error(std::string text) { return AttachmentReadError(std::mo
 
 // An optional sign and decimal digits, the whole fitting a signed 64-bit integer.
 std::optional<long long> parseInteger(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
+    // One sign at most: from_chars would still take the "-" of "+-5".
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
     if (text.empty()) return std::nullopt;
     long long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (text[0] == '-' && text.size() == 1) return std::nullopt;
     return value;
 }
 

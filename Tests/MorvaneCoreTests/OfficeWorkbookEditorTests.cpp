@@ -199,7 +199,7 @@ TEST(XLSXEditor, DecodesCellValues) {
     EXPECT_TRUE(cells[6].hasFormula);
     struct Case { std::string in, out; };
     for (const auto& c : std::vector<Case>{{"&#x41;&#66;", "AB"}, {"a&#xD800;b&#99999999999;c", "abc"},
-                                           {"&amp;lt;", "&lt;"}, {"&amp;#65;", "&#65;"}, {"&lt;&gt;&quot;&apos;", "<>\"'"},
+                                           {"&amp;lt;", "&lt;"}, {"&amp;#65;", "&#65;"}, {"&#38;#65;", "&#65;"}, {"&lt;&gt;&quot;&apos;", "<>\"'"},
                                            {"plain", "plain"}, {"&#;&#x;", "&#;&#x;"}})
         EXPECT_EQ(XLSXEditor::unescape(c.in), c.out) << c.in;
 }

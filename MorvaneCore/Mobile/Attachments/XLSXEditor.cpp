@@ -356,7 +356,8 @@ std::string XLSXEditor::unescape(std::string_view text) {
     replaceAll("&gt;", ">");
     replaceAll("&quot;", "\"");
     replaceAll("&apos;", "'");
-    // Numeric references, each replaced by its character or dropped when it names none.
+    // Numeric references, each replaced by its character or dropped when it names none; what a
+    // reference yields is not read again, so "&#38;#65;" stays the text "&#65;".
     std::string out;
     std::size_t at = 0;
     while (at < s.size()) {

@@ -1,5 +1,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 
+#include "MorvaneMac/Browser/MacFavicons.h"
+
 namespace morvane {
 
 std::shared_ptr<MacBrowser> MacBrowser::create(const std::filesystem::path& dataFolder) {
@@ -18,10 +20,16 @@ MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     padSettings_.changed().connect([this] { notify(); });
     library_.changed().connect([this] { notify(); });
     settingsChrome_.changed().connect([this] { notify(); });
+    // Cut when the browser goes, so the cache never reaches a browser that is gone.
+    faviconObserver_ = MacFavicons::shared().didChange().connect([this] {
+        faviconRevision_.modify([](long& revision) { ++revision; });
+        notify();
+    });
 }
 
 MacBrowser::~MacBrowser() {
     saveTimer_.disconnect();
+    faviconObserver_.disconnect();
     for (auto& [id, page] : pages_) page->close();
 }
 

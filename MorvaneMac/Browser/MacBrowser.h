@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gdkmm/clipboard.h>
+#include <gdkmm/paintable.h>
 #include <glibmm/main.h>
 #include <sigc++/sigc++.h>
 
@@ -59,6 +60,8 @@ public:
     std::optional<UUID> agentTab() const { return agentTab_.get(); }
     void setAgentTab(std::optional<UUID> tab);
     long pageRevision() const { return pageRevision_.get(); }
+    // Raised on every icon the favicon cache stores, so views asking for tab icons redraw.
+    long faviconRevision() const { return faviconRevision_.get(); }
     const MacAgentRuns& agentRuns() const { return agentRuns_.get(); }
     // Every change of the run bookkeeping goes through here so its readers are told.
     void changeAgentRuns(const std::function<void(MacAgentRuns&)>& change);
@@ -88,6 +91,10 @@ public:
     void select(UUID id);
     void close(UUID id);
     void closeSelected();
+    // The gear for the settings tab, else the site's favicon; none while the favicon is
+    // unknown (a tab without a page asks the cache to fetch it from the site's home page).
+    // File tabs get none until their file tiles exist.
+    Glib::RefPtr<Gdk::Paintable> icon(const MacTab& tab);
     std::optional<MacTab> selectedTab() const { return tabs_.get().selectedTab(); }
     std::map<UUID, UUID> agentTabs() const { return agentRuns_.get().agentTabs(); }
     void saveNow();
@@ -159,6 +166,8 @@ private:
     Observed<MobileSearch> search_{this, MobileSearch::google};
     Observed<std::optional<UUID>> agentTab_{this};
     Observed<long> pageRevision_{this, 0};
+    Observed<long> faviconRevision_{this, 0};
+    sigc::connection faviconObserver_;
     Observed<MacAgentRuns> agentRuns_{this};
     Observed<std::optional<UUID>> taskCloseAsked_{this};
     std::optional<UUID> taskCloseConfirmed_;

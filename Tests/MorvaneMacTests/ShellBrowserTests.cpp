@@ -9,6 +9,7 @@
 
 #include "MorvaneCore/Mobile/TaskAddress.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacFavicons.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -120,6 +121,20 @@ TEST_F(ShellBrowser, OwnPagesNeverGetAWebView) {
     EXPECT_TRUE(browser->pages().empty());
     auto blank = browser->open("about:blank", std::nullopt, true);
     ASSERT_NE(browser->page(blank.id), nullptr);
+}
+
+TEST_F(ShellBrowser, TabIconsFollowTheFaviconCache) {
+    auto browser = MacBrowser::create(folder_);
+    browser->openSettingsTab();
+    EXPECT_TRUE(browser->icon(*browser->selectedTab()));
+    // No site, no icon, and nothing fetched.
+    EXPECT_FALSE(browser->icon(MacTab{UUID::random(), "", "", std::nullopt}));
+    long revision = browser->faviconRevision();
+    bool told = false;
+    browser->changed().connect([&] { told = true; });
+    MacFavicons::shared().didChange().emit();
+    EXPECT_EQ(browser->faviconRevision(), revision + 1);
+    EXPECT_TRUE(told);
 }
 
 TEST_F(ShellBrowser, ClosingArchivesTodayTabsAndSelectsANeighbourWithAPage) {

@@ -47,8 +47,6 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     browser_ = MacBrowser::create(MacDataFolder::resolve(defaults_));
 
     applyLaunchSwitches(defaults_, *browser_, state_);
-    // Closing the window only hides it; the application keeps running until Quit.
-    app_->hold();
     showWindow();
     if (auto selected = browser_->tabs().selected())
         if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
@@ -83,7 +81,12 @@ void MacAppDelegate::showWindow() {
     window_ = std::make_unique<Gtk::ApplicationWindow>();
     window_->set_title("Morvane");
     window_->set_default_size(1280, 820);
-    window_->set_hide_on_close(true);
+    // There is no dock to bring a hidden window back from here, so closing it quits
+    // (the state is written on the way out).
+    window_->signal_close_request().connect([this] {
+        app_->quit();
+        return true;
+    }, false);
     window_->set_show_menubar(true);
     window_->set_name("morvane-main-window");
     // The command bar lies over the whole window content; the new tab page over the page card.

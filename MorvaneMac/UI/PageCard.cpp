@@ -34,7 +34,7 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     address_.set_hexpand(true);
     address_.set_size_request(-1, 32);
     address_.set_valign(Gtk::Align::CENTER);
-    address_.set_tooltip_text("Edit the address (⌘L)");
+    address_.set_tooltip_text("Edit the address (Ctrl+L)");
     PadDraw::identify(address_, "pad-url-pill", "Address");
     address_.signal_clicked().connect([this] {
         if (browser_->commandBar() != MacCommandBar::Mode::editCurrent) browser_->setCommandBar(MacCommandBar::Mode::editCurrent);

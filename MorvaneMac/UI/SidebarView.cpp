@@ -87,7 +87,7 @@ SidebarView::SidebarView(std::shared_ptr<MacBrowser> browser, PadTheme theme, st
     toggle_.set_size_request(32, 32);
     toggle_.set_valign(Gtk::Align::CENTER);
     toggle_.set_margin_start(57);
-    toggle_.set_tooltip_text("Hide Sidebar (⌘S)");
+    toggle_.set_tooltip_text("Hide Sidebar (Ctrl+S)");
     PadDraw::identify(toggle_, "pad-sidebar-toggle", "Hide Sidebar");
     toggle_.signal_clicked().connect([this] { if (toggleSidebar_) toggleSidebar_(); });
     toolbar->append(toggle_);
@@ -282,7 +282,7 @@ Gtk::Widget* SidebarView::newTabRow() {
     title->set_hexpand(true);
     title->set_xalign(0);
     label->append(*title);
-    label->append(*text("⌘T", "pad-new-tab-key", "pad-ink-35"));
+    label->append(*text("Ctrl+T", "pad-new-tab-key", "pad-ink-35"));
     button->set_child(*label);
     PadDraw::identify(*button, "pad-new-tab", "New Tab");
     button->signal_clicked().connect([this] { if (newTab_) newTab_(); });
@@ -299,7 +299,7 @@ Gtk::Widget* SidebarView::spaceDock() {
     library->add_css_class("pad-plain");
     library->add_css_class("pad-ink-50");
     library->set_size_request(30, 30);
-    library->set_tooltip_text("Library (⇧⌘L)");
+    library->set_tooltip_text("Library (Shift+Ctrl+L)");
     PadDraw::identify(*library, "pad-library", "Library");
     library->signal_clicked().connect([weak = std::weak_ptr(browser_)] { if (auto b = weak.lock()) b->library().toggle(); });
     row->append(*library);

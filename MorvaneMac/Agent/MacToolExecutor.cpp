@@ -1,0 +1,467 @@
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+
+#include <cmath>
+#include <regex>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Mobile/MobileAgentSites.h"
+#include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageScript.h"
+
+namespace morvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = std::expected<ToolOutput, MacToolError>;
+
+constexpr auto loadWait = 12s;
+constexpr auto callLimit = 25s;
+constexpr auto actLimit = 30s;
+constexpr auto loadLimit = 20s;
+
+std::unexpected<MacToolError> fail(std::string message) { return std::unexpected(MacToolError{std::move(message)}); }
+
+const std::string* str(const JSONValue& input, std::string_view key) { return input[key].stringValue(); }
+std::string orEmpty(const std::string* s) { return s ? *s : std::string(); }
+
+std::optional<bool> boolean(const JSONValue& input, std::string_view key) { return input[key].boolValue(); }
+
+// A count from the model: its whole part, when that fits a 64-bit integer.
+std::optional<std::int64_t> wholeNumber(JSONRef value) {
+    if (!value || !value->isNumber()) return std::nullopt;
+    const double number = std::trunc(*value->numberValue());
+    if (!std::isfinite(number) || number < -9.2e18 || number > 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(number);
+}
+
+std::optional<std::string> hostOf(const std::string& address) {
+    auto url = URL::parse(address);
+    return url ? url->host() : std::nullopt;
+}
+
+std::string cut(const std::string& text, std::size_t characters) { return Text::graphemePrefix(text, characters); }
+
+// The cursor's word for a step that failed.
+std::optional<std::string> failedActionWord(const std::string& type) {
+    if (type == "click" || type == "double_click" || type == "check" || type == "uncheck" || type == "select" ||
+        type == "focus" || type == "hover")
+        return "click";
+    if (type == "fill" || type == "press") return "type";
+    if (type == "scroll") return "scroll";
+    if (type == "drag") return "drag";
+    return std::nullopt;
+}
+
+}  // namespace
+
+MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::shared_ptr<MacToolAgentLink> agent)
+    : browser_(std::move(browser)), chat_(chat), agent_(std::move(agent)) {}
+
+void MacToolExecutor::installPageAgent() {
+    MacPageScript::addInstaller("page-agent", [](WebKitUserContentManager* manager, const char* world) {
+        PageAgentFrames::install(manager, world);
+    });
+}
+
+Task<ToolOutput> MacToolExecutor::execute(std::string name, JSONValue input) {
+    co_return co_await executeOnMain(std::move(name), std::move(input), std::nullopt);
+}
+
+Task<ToolOutput> MacToolExecutor::execute(std::string id, std::string name, JSONValue input) {
+    std::optional<std::string> callId = std::move(id);
+    co_return co_await executeOnMain(std::move(name), std::move(input), std::move(callId));
+}
+
+Task<std::string> MacToolExecutor::environmentSummary() { co_return summary(); }
+
+Task<void> MacToolExecutor::runStarted() {
+    startRun();
+    co_return;
+}
+
+Task<ToolOutput> MacToolExecutor::executeOnMain(std::string name, JSONValue input, std::optional<std::string> id) {
+    running = true;
+    callID = std::move(id);
+    failedAction.reset();
+    auto agent = agent_;
+    if (agent && agent->pagePhase && (name == "read_text" || name == "find" || name == "snapshot"))
+        agent->pagePhase(chat_, "read");
+
+    auto outcome = co_await run(name, input);
+    ToolOutput result = outcome ? std::move(*outcome) : ToolOutput::text(outcome.error().message, true);
+
+    if (agent && agent->pagePhase) agent->pagePhase(chat_, failedAction ? *failedAction : std::string("think"));
+    if (!pendingNotes.empty()) {
+        std::string notes;
+        for (std::size_t i = 0; i < pendingNotes.size(); ++i) notes += (i ? "\n" : "") + pendingNotes[i];
+        result.content.push_back(JSONValue::object({{"type", "text"}, {"text", std::move(notes)}}));
+        pendingNotes.clear();
+    }
+    lastToolEnded = std::chrono::system_clock::now();
+    co_return result;
+}
+
+Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& input) {
+    if (name == "snapshot") co_return co_await snapshot(input);
+    if (name == "act") co_return co_await act(input);
+    if (name == "navigate") co_return co_await navigate(input);
+    if (name == "find") co_return co_await find(input);
+    if (name == "read_text") co_return co_await readText(input);
+    if ((name == "read_skill" || name == "write_skill") && !agent_) co_return fail("The agent is gone.");
+    co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
+}
+
+// Run bookkeeping.
+
+void MacToolExecutor::startRun() {
+    differ_ = SnapshotDiffer();
+    if (currentTab) previousTab = currentTab;
+    currentTab.reset();
+}
+
+void MacToolExecutor::runBegan(std::optional<UUID> home) {
+    homeTab = home;
+    running = true;
+    auto browser = browser_.lock();
+    if (!browser) return;
+    const std::optional<UUID> liveHome = alive(home);
+    const UUID chat = chat_;
+    browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.start(chat, liveHome); });
+    std::weak_ptr<MacToolAgentLink> agent = agent_;
+    browser->agentRunStops[chat] = [agent, chat] {
+        if (auto a = agent.lock(); a && a->stop) a->stop(chat);
+    };
+}
+
+void MacToolExecutor::runEnded() {
+    running = false;
+    lastToolEnded = std::chrono::system_clock::now();
+    auto browser = browser_.lock();
+    if (!browser) return;
+    const auto agentTab = browser->agentTab();
+    if (agentTab == currentTab || (agentTab && !browser->tabs().tab(*agentTab))) browser->setAgentTab(std::nullopt);
+    browser->endAgentRun(chat_);
+}
+
+std::optional<UUID> MacToolExecutor::alive(std::optional<UUID> tab) const {
+    auto browser = browser_.lock();
+    if (!tab || !browser || !browser->tabs().tab(*tab)) return std::nullopt;
+    return tab;
+}
+
+std::optional<UUID> MacToolExecutor::lastTab() const {
+    if (auto tab = alive(currentTab)) return tab;
+    return alive(previousTab);
+}
+
+void MacToolExecutor::lastWorked(UUID tab) {
+    if (!previousTab) previousTab = tab;
+}
+
+std::string MacToolExecutor::summary() const {
+    auto browser = browser_.lock();
+    if (!browser) return "No browser.";
+    std::string text = browser->tabs().agentSummary(ownTab(), sessionTabs);
+    if (agent_ && agent_->madeFilesSummary)
+        if (auto files = agent_->madeFilesSummary(chat_)) text += "\n" + *files;
+    return text;
+}
+
+// Tabs.
+
+bool MacToolExecutor::usable(UUID tab) const {
+    auto browser = browser_.lock();
+    return browser && browser->tabs().tab(tab) && mayUse(tab);
+}
+
+std::optional<UUID> MacToolExecutor::ownTab() const {
+    for (const auto& candidate : {currentTab, homeTab, previousTab})
+        if (candidate && usable(*candidate)) return candidate;
+    return std::nullopt;
+}
+
+std::expected<UUID, MacToolError> MacToolExecutor::tabID(const JSONValue& input) {
+    auto browser = browser_.lock();
+    if (!browser) return fail("Browser is gone.");
+    if (const std::string* handle = str(input, "tab")) {
+        if (auto tab = browser->tabs().tab(std::string_view(Text::lowercased(*handle)))) return tab->id;
+        return fail("No tab " + *handle + ". Use tabs list.");
+    }
+    if (auto own = ownTab()) return *own;
+    const bool select = !browser->tabs().selected();
+    const UUID id = browser->open("", std::nullopt, select).id;
+    opened(id);
+    return id;
+}
+
+void MacToolExecutor::opened(UUID tab) {
+    sessionTabs.insert(tab);
+    auto browser = browser_.lock();
+    if (!browser || !agent_ || !agent_->hasLiveRun || !agent_->hasLiveRun(chat_)) return;
+    if (browser->agentRuns().isAnotherRunsTab(tab, chat_)) return;
+    const UUID chat = chat_;
+    browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.opened(tab, chat); });
+    if (agent_->bind) agent_->bind(tab, chat_);
+}
+
+std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUID tab) {
+    auto browser = browser_.lock();
+    std::shared_ptr<MacPage> page = browser ? browser->page(tab) : nullptr;
+    if (!page) return fail("That tab has no page.");
+    sessionTabs.insert(tab);
+    currentTab = tab;
+    browser->setAgentTab(tab);
+    if (agent_ && agent_->hasLiveRun && agent_->hasLiveRun(chat_) && !browser->agentRuns().isAnotherRunsTab(tab, chat_)) {
+        const UUID chat = chat_;
+        browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.works(tab, chat, true); });
+        if (agent_->bind) agent_->bind(tab, chat_);
+    }
+    if (agent_ && agent_->cursorTab) agent_->cursorTab(chat_, tab);
+    if (auto found = bridges_.find(tab); found != bridges_.end() && found->second.page == page) return found->second;
+    TabPage made{page, std::make_shared<PageAgentBridge>(page->webView(), MacPageScript::world)};
+    bridges_[tab] = made;
+    return made;
+}
+
+// The user's per-site limits hold for every tool that reads or works a page.
+std::optional<MacToolError> MacToolExecutor::readBarred(const TabPage& page) const {
+    auto browser = browser_.lock();
+    if (!browser) return std::nullopt;
+    const auto host = hostOf(page.page->url());
+    if (MobileAgentSites::mayRead(host, browser->padSettings().value())) return std::nullopt;
+    return MacToolError{MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host))};
+}
+
+std::optional<MacToolError> MacToolExecutor::actBarred(const TabPage& page) const {
+    if (auto barred = readBarred(page)) return barred;
+    auto browser = browser_.lock();
+    if (!browser) return std::nullopt;
+    const auto host = hostOf(page.page->url());
+    if (MobileAgentSites::mayAct(host, browser->padSettings().value().agentNeverActsOn)) return std::nullopt;
+    return MacToolError{MobileAgentSites::refusal(MobileAgentSites::siteKey(*host))};
+}
+
+Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
+    auto browser = browser_.lock();
+    if (!browser) co_return fail("Browser is gone.");
+    auto tab = tabID(input);
+    if (!tab) co_return std::unexpected(tab.error());
+    auto page = focus(*tab);
+    if (!page) co_return std::unexpected(page.error());
+    const std::string url = orEmpty(str(input, "url"));
+    const std::string query = orEmpty(str(input, "query"));
+
+    std::optional<std::string> address;
+    if (!query.empty()) {
+        address = browser->search().searchURL(query);
+    } else if (url == "back" || url == "forward" || url == "reload") {
+        if (auto barred = actBarred(*page)) co_return std::unexpected(*barred);
+        WebKitWebView* view = page->page->webView();
+        if (url == "back") webkit_web_view_go_back(view);
+        else if (url == "forward") webkit_web_view_go_forward(view);
+        else webkit_web_view_reload(view);
+        auto bridge = page->bridge;
+        co_await bridge->waitForLoad(loadWait);
+    } else if (auto parsed = URL::parse(url); parsed && (parsed->scheme() == "http" || parsed->scheme() == "https")) {
+        address = url;
+    } else {
+        co_return fail("navigate needs an absolute http(s) URL, back/forward/reload, or a query.");
+    }
+
+    if (address) {
+        // A barred site is refused before it loads.
+        auto settings = browser->padSettings().value();
+        const auto host = hostOf(*address);
+        if (!MobileAgentSites::mayRead(host, settings))
+            co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
+        if (!MobileAgentSites::mayAct(host, settings.agentNeverActsOn))
+            co_return fail(MobileAgentSites::refusal(MobileAgentSites::siteKey(*host)));
+        if (auto current = browser->page(*tab)) {
+            std::string target = *address;
+            co_await current->loadAndWait(std::move(target), loadLimit);
+        }
+    }
+    differ_.forgetTab(MacTabs::handle(*tab));
+    auto again = focus(*tab);
+    if (!again) co_return std::unexpected(again.error());
+    if (auto barred = readBarred(*again)) co_return std::unexpected(*barred);
+    auto text = co_await snapshotText(*tab, *again, true, std::nullopt, true);
+    if (!text) co_return std::unexpected(text.error());
+    co_return ToolOutput::text(std::move(*text));
+}
+
+// Page tools.
+
+Task<std::expected<JSONValue, MacToolError>> MacToolExecutor::pageCall(UUID tab, TabPage page, std::string method,
+                                                                        JSONValue arguments) {
+    auto bridge = page.bridge;
+    auto first = co_await bridge->call(method, arguments, callLimit);
+    if (!first) co_return std::unexpected(MacToolError{first.error().description()});
+    PageAgentBridge::Outcome outcome = std::move(*first);
+    if (outcome.isNavigated()) {
+        co_await bridge->waitForLoad(loadWait);
+        differ_.forgetTab(MacTabs::handle(tab));
+        // The page may have gone to a site the agent may not read.
+        if (auto barred = readBarred(page)) co_return std::unexpected(*barred);
+        auto second = co_await bridge->call(method, arguments, callLimit);
+        if (!second) co_return std::unexpected(MacToolError{second.error().description()});
+        if (second->isNavigated())
+            co_return std::unexpected(MacToolError{"The page kept navigating. Take a new snapshot once it settles."});
+        outcome = std::move(*second);
+    }
+    if (const std::string* error = outcome.errorText()) co_return std::unexpected(MacToolError{*error});
+    co_return std::move(outcome.value);
+}
+
+Task<std::expected<std::string, MacToolError>> MacToolExecutor::snapshotText(UUID tab, TabPage page, bool interactive,
+                                                                             std::optional<std::string> ref, bool full) {
+    JSONValue arguments = JSONValue::object({{"interactive", interactive}});
+    if (ref) arguments.set("ref", *ref);
+    auto result = co_await pageCall(tab, page, "snapshot", std::move(arguments));
+    if (!result) co_return std::unexpected(result.error());
+    const JSONValue& answer = *result;
+    const std::string handle = MacTabs::handle(tab);
+    std::string header = "- tab: " + handle + "\n- title: \"" + orEmpty(str(answer, "title")) + "\" [url=" +
+                         cut(orEmpty(str(answer, "url")), 160) + "]";
+    if (interactive) header += "\n# note: interactive elements only";
+    if (const std::string* note = str(answer, "note"))
+        header += "\n# note: " + *note + ". Try snapshot again, read_text, or a screenshot.";
+    const std::string tree = orEmpty(str(answer, "tree"));
+    learnNames(tree);
+    const std::string key = handle + "|" + (interactive ? "true" : "false") + "|" + ref.value_or("");
+    co_return differ_.render(key, tree, header, full);
+}
+
+void MacToolExecutor::learnNames(const std::string& tree) {
+    static const std::regex refPattern(R"(\[ref=(e\d+|f\d+e\d+)\])");
+    for (const std::string& line : SnapshotDiffer::lines(tree)) {
+        if (line.empty()) continue;
+        std::smatch match;
+        if (!std::regex_search(line, match, refPattern)) continue;
+        const std::string ref = match[1].str();
+        const std::size_t open = line.find('"');
+        if (open == std::string::npos) continue;
+        const std::size_t close = line.find('"', open + 1);
+        if (close == std::string::npos || close == open + 1) continue;
+        refNames[ref] = line.substr(open + 1, close - open - 1);
+    }
+}
+
+Task<Outcome> MacToolExecutor::snapshot(JSONValue input) {
+    auto tab = tabID(input);
+    if (!tab) co_return std::unexpected(tab.error());
+    auto page = focus(*tab);
+    if (!page) co_return std::unexpected(page.error());
+    auto bridge = page->bridge;
+    co_await bridge->waitForLoad(loadWait);
+    if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
+    const bool interactive = boolean(input, "interactive").value_or(true);
+    std::optional<std::string> ref;
+    if (const std::string* r = str(input, "ref")) ref = *r;
+    const bool full = boolean(input, "full").value_or(false);
+    auto text = co_await snapshotText(*tab, *page, interactive, std::move(ref), full);
+    if (!text) co_return std::unexpected(text.error());
+    co_return ToolOutput::text(std::move(*text));
+}
+
+Task<Outcome> MacToolExecutor::act(JSONValue input) {
+    auto tab = tabID(input);
+    if (!tab) co_return std::unexpected(tab.error());
+    auto page = focus(*tab);
+    if (!page) co_return std::unexpected(page.error());
+    if (auto barred = actBarred(*page)) co_return std::unexpected(*barred);
+    std::vector<JSONValue> actions;
+    if (const JSONValue::Array* list = input["actions"] ? input["actions"]->arrayValue() : nullptr) actions = *list;
+    auto bridge = page->bridge;
+    std::vector<JSONValue> steps = actions;
+    auto acted = co_await bridge->act(std::move(steps), actLimit);
+    if (!acted) co_return fail(acted.error().description());
+    const PageAgentBridge::ActOutcome outcome = std::move(*acted);
+    const JSONValue result = outcome.result.value_or(JSONValue());
+
+    auto browser = browser_.lock();
+    if (const JSONValue::Array* popups = result["popups"] ? result["popups"]->arrayValue() : nullptr; popups && browser)
+        for (const auto& popup : *popups)
+            if (const std::string* address = popup.stringValue()) {
+                // Pages the acting page opened stay in the background; the acting tab stays current.
+                const UUID id = browser->open(*address, *tab, false).id;
+                opened(id);
+            }
+
+    std::vector<std::string> report;
+    if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
+        for (const auto& item : *results) {
+            if (const std::string* note = str(item, "note")) {
+                report.push_back("note: " + *note);
+                continue;
+            }
+            const std::int64_t i = wholeNumber(item["i"]).value_or(0);
+            if (item["ok"].boolValue() == true) {
+                report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
+                continue;
+            }
+            const std::string* error = str(item, "error");
+            report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
+            if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
+                if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
+                    failedAction = failedActionWord(*type);
+        }
+    if (outcome.navigated) {
+        differ_.forgetTab(MacTabs::handle(*tab));
+        if (report.empty()) report.push_back("note: the page navigated before step results came back");
+        report.push_back("note: now on " + (outcome.url ? cut(*outcome.url, 160) : std::string("a new page")) +
+                         "; here is the new page:");
+    }
+
+    std::string text;
+    for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
+    text += "\n\n";
+    std::expected<std::string, MacToolError> after = fail("That tab has no page.");
+    if (auto now = focus(*tab)) {
+        if (outcome.navigated)
+            if (auto bridgeNow = now->bridge) co_await bridgeNow->waitForLoad(loadWait);
+        if (auto barred = readBarred(*now)) after = std::unexpected(*barred);
+        else after = co_await snapshotText(*tab, *now, true, std::nullopt, outcome.navigated);
+    }
+    text += after ? *after : "(snapshot unavailable: " + after.error().message + ")";
+    const bool isError = report.size() == 1 && report.front().find("FAILED") != std::string::npos;
+    co_return ToolOutput::text(std::move(text), isError);
+}
+
+Task<Outcome> MacToolExecutor::find(JSONValue input) {
+    auto tab = tabID(input);
+    if (!tab) co_return std::unexpected(tab.error());
+    auto page = focus(*tab);
+    if (!page) co_return std::unexpected(page.error());
+    if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
+    JSONValue arguments = JSONValue::object({});
+    for (const char* key : {"role", "name", "text"})
+        if (const std::string* value = str(input, key)) arguments.set(key, *value);
+    auto result = co_await pageCall(*tab, *page, "find", std::move(arguments));
+    if (!result) co_return std::unexpected(result.error());
+    const std::string* matches = str(*result, "matches");
+    co_return ToolOutput::text(matches ? *matches : std::string("No matches."));
+}
+
+Task<Outcome> MacToolExecutor::readText(JSONValue input) {
+    auto tab = tabID(input);
+    if (!tab) co_return std::unexpected(tab.error());
+    auto page = focus(*tab);
+    if (!page) co_return std::unexpected(page.error());
+    if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
+    // Counts beyond any integer take the default rather than overflow.
+    const std::int64_t maxChars = wholeNumber(input["max_chars"]).value_or(12000);
+    JSONValue arguments = JSONValue::object({{"maxChars", maxChars}});
+    if (const std::string* ref = str(input, "ref")) arguments.set("ref", *ref);
+    auto result = co_await pageCall(*tab, *page, "text", std::move(arguments));
+    if (!result) co_return std::unexpected(result.error());
+    co_return ToolOutput::text("# " + orEmpty(str(*result, "title")) + " (" + orEmpty(str(*result, "url")) + ")\n\n" +
+                               orEmpty(str(*result, "text")));
+}
+
+}  // namespace morvane

@@ -1,0 +1,109 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Agent/SnapshotDiffer.h"
+#include "MorvaneKit/Agent/ToolExecutor.h"
+#include "MorvaneKit/Browser/PageAgentBridge.h"
+
+namespace morvane {
+
+class MacBrowser;
+class MacPage;
+
+// A tool failure whose message reaches the model word for word.
+struct MacToolError {
+    std::string message;
+};
+
+// What the executor asks of the agent controller; every member may be left empty.
+struct MacToolAgentLink {
+    // Whether the chat has a live run.
+    std::function<bool(UUID chat)> hasLiveRun;
+    std::function<void(UUID tab, UUID chat)> bind;
+    // The cursor's page phase: "read", "think", or the failed action's word.
+    std::function<void(UUID chat, std::string phase)> pagePhase;
+    std::function<void(UUID chat, UUID tab)> cursorTab;
+    std::function<void(UUID chat)> stop;
+    std::function<std::optional<std::string>(UUID chat)> madeFilesSummary;
+};
+
+// Runs one chat's tools in the Mac browser, on the main thread.
+class MacToolExecutor : public ToolExecutor {
+public:
+    using ToolExecutor::execute;
+
+    MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat,
+                    std::shared_ptr<MacToolAgentLink> agent = nullptr);
+
+    // Puts the in-page agent into every page made from now on; call once at start-up.
+    static void installPageAgent();
+
+    Task<ToolOutput> execute(std::string name, JSONValue input) override;
+    Task<ToolOutput> execute(std::string id, std::string name, JSONValue input) override;
+    Task<std::string> environmentSummary() override;
+    Task<void> runStarted() override;
+
+    // For the agent controller.
+    void runBegan(std::optional<UUID> home);
+    void runEnded();
+    void startRun();
+    std::optional<UUID> lastTab() const;
+    void lastWorked(UUID tab);
+    std::optional<UUID> alive(std::optional<UUID> tab) const;
+    std::string summary() const;
+    std::optional<UUID> ownTab() const;
+
+    std::function<bool(UUID tab)> mayUse = [](UUID) { return true; };
+    std::map<std::string, std::string> refNames;
+    std::set<UUID> sessionTabs;
+    std::vector<std::string> pendingNotes;
+    std::optional<UUID> homeTab, currentTab, previousTab;
+    std::chrono::system_clock::time_point lastToolEnded{};
+    bool running = false;
+    std::optional<std::string> callID;
+    std::optional<std::string> failedAction;
+    const SnapshotDiffer& differ() const { return differ_; }
+
+    struct TabPage {
+        std::shared_ptr<MacPage> page;
+        std::shared_ptr<PageAgentBridge> bridge;
+    };
+
+private:
+    Task<ToolOutput> executeOnMain(std::string name, JSONValue input, std::optional<std::string> id);
+    Task<std::expected<ToolOutput, MacToolError>> run(const std::string& name, const JSONValue& input);
+
+    std::expected<UUID, MacToolError> tabID(const JSONValue& input);
+    std::expected<TabPage, MacToolError> focus(UUID tab);
+    void opened(UUID tab);
+    bool usable(UUID tab) const;
+    std::optional<MacToolError> readBarred(const TabPage& page) const;
+    std::optional<MacToolError> actBarred(const TabPage& page) const;
+
+    Task<std::expected<ToolOutput, MacToolError>> navigate(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> snapshot(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> act(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> find(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> readText(JSONValue input);
+    Task<std::expected<std::string, MacToolError>> snapshotText(UUID tab, TabPage page, bool interactive,
+                                                                std::optional<std::string> ref, bool full);
+    Task<std::expected<JSONValue, MacToolError>> pageCall(UUID tab, TabPage page, std::string method,
+                                                          JSONValue arguments);
+    void learnNames(const std::string& tree);
+
+    std::weak_ptr<MacBrowser> browser_;
+    UUID chat_;
+    std::shared_ptr<MacToolAgentLink> agent_;
+    SnapshotDiffer differ_;
+    std::map<UUID, TabPage> bridges_;
+};
+
+}  // namespace morvane

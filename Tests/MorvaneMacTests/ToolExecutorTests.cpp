@@ -1,0 +1,206 @@
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+class GtkEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        gtk_init();
+        MacToolExecutor::installPageAgent();
+    }
+};
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/tools/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The form page, and what its form sent.
+struct FormServer {
+    std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
+    std::vector<std::string> posts;
+    FormServer() {
+        server->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
+            if (request.path == "/echo") {
+                if (request.method == "POST") posts.push_back(request.body);
+                responder.send(200, "<!doctype html><title>Received</title><h1>Received</h1>", "text/html");
+                return;
+            }
+            responder.send(200, readFixture("form.html"), "text/html");
+        });
+    }
+};
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::shared_ptr<MacBrowser> browser;
+    std::unique_ptr<MacToolExecutor> executor;
+    UUID chat = UUID::random();
+    Fixture() {
+        char pattern[] = "/tmp/morvane-tools-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        browser = MacBrowser::create(folder);
+        executor = std::make_unique<MacToolExecutor>(browser, chat);
+    }
+    ~Fixture() {
+        executor.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    ToolOutput run(const std::string& name, const std::string& input) {
+        auto output = runTask(executor->execute(name, *JSONValue::parse(input)), 60s);
+        return output.value_or(ToolOutput::text("(timed out)", true));
+    }
+};
+
+std::string textOf(const ToolOutput& output, std::size_t block = 0) {
+    auto text = output.content.size() > block ? output.content[block]["text"].stringValue() : nullptr;
+    return text ? *text : std::string();
+}
+
+std::string refOf(const std::string& snapshot, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern("\"" + name + "\"[^\\n]*\\[ref=(e\\d+)\\]");
+    return std::regex_search(snapshot, match, pattern) ? match[1].str() : std::string();
+}
+
+TEST(ToolExecutor, SnapshotsFillsAndSubmitsAForm) {
+    FormServer site;
+    Fixture f;
+    const std::string page = site.server->url("/form.html");
+    const ToolOutput opened = f.run("navigate", "{\"url\":\"" + page + "\"}");
+    ASSERT_FALSE(opened.isError) << textOf(opened);
+    const std::string snapshot = textOf(opened);
+    ASSERT_TRUE(f.executor->currentTab);
+    const std::string handle = MacTabs::handle(*f.executor->currentTab);
+    EXPECT_TRUE(snapshot.starts_with("- tab: " + handle + "\n- title: \"Sign up\" [url=" + page +
+                                     "]\n# note: interactive elements only\n"))
+        << snapshot;
+    const std::string name = refOf(snapshot, "Full name"), email = refOf(snapshot, "Email"),
+                      submit = refOf(snapshot, "Create account");
+    ASSERT_FALSE(name.empty() || email.empty() || submit.empty()) << snapshot;
+    EXPECT_EQ(f.executor->refNames[submit], "Create account");
+
+    // The same page again is a note, not the tree.
+    const ToolOutput again = f.run("snapshot", "{}");
+    EXPECT_TRUE(textOf(again).ends_with("\nNo changes detected.")) << textOf(again);
+
+    const ToolOutput acted = f.run("act", "{\"actions\":[{\"type\":\"fill\",\"ref\":\"" + name +
+                                              "\",\"text\":\"Ada Lovelace\"},{\"type\":\"fill\",\"ref\":\"" + email +
+                                              "\",\"text\":\"ada@example.com\"},{\"type\":\"click\",\"ref\":\"" +
+                                              submit + "\"}]}");
+    EXPECT_FALSE(acted.isError) << textOf(acted);
+    EXPECT_TRUE(morvane::test::runUntil([&] { return !site.posts.empty(); }, 10s));
+    ASSERT_EQ(site.posts.size(), 1u);
+    EXPECT_EQ(site.posts.front(), "name=Ada+Lovelace&email=ada%40example.com");
+    const std::string report = textOf(acted);
+    EXPECT_TRUE(report.starts_with("[0] ok: ")) << report;
+    EXPECT_NE(report.find("note: now on "), std::string::npos) << report;
+    EXPECT_NE(report.find("- title: \"Received\""), std::string::npos) << report;
+}
+
+TEST(ToolExecutor, RefusesPagesOnBarredSites) {
+    FormServer site;
+    Fixture f;
+    const std::string page = site.server->url("/form.html");
+    ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + page + "\"}").isError);
+
+    MobilePadSettings settings = f.browser->padSettings().value();
+    settings.agentNeverActsOn = {"127.0.0.1"};
+    f.browser->padSettings().setValue(settings);
+    const std::string noActing =
+        "The user doesn't let Morvane click or type on 127.0.0.1. Read the page if that helps, and tell the user what "
+        "to do there.";
+    const ToolOutput act = f.run("act", R"({"actions":[{"type":"press","key":"Tab"}]})");
+    EXPECT_TRUE(act.isError);
+    EXPECT_EQ(textOf(act), noActing);
+    EXPECT_FALSE(f.run("find", R"({"role":"button"})").isError);
+    EXPECT_EQ(textOf(f.run("navigate", "{\"url\":\"" + page + "\"}")), noActing);
+
+    settings.agentNeverReads = {"127.0.0.1"};
+    f.browser->padSettings().setValue(settings);
+    const std::string noReading =
+        "The user doesn't let Morvane read pages on 127.0.0.1. Don't read or act on it; tell the user what to do "
+        "there.";
+    for (const auto& [name, input] : std::vector<std::pair<std::string, std::string>>{
+             {"snapshot", "{}"}, {"find", "{}"}, {"read_text", "{}"}, {"act", R"({"actions":[{"type":"press"}]})"},
+             {"navigate", R"({"url":"reload"})"}}) {
+        const ToolOutput refused = f.run(name, input);
+        EXPECT_TRUE(refused.isError) << name;
+        EXPECT_EQ(textOf(refused), noReading) << name;
+    }
+}
+
+TEST(ToolExecutor, DispatchTabsAndNotes) {
+    Fixture f;
+    struct Case { std::string name, input, text; };
+    for (const auto& c : std::vector<Case>{
+             {"paste_rows", "{}", "paste_rows isn't available in Morvane for Mac yet."},
+             {"Snapshot", "{}", "Snapshot isn't available in Morvane for Mac yet."},
+             {"snapshot", R"({"tab":"tZZZZ"})", "No tab tZZZZ. Use tabs list."},
+             {"navigate", R"({"url":"ftp://example.com/"})",
+              "navigate needs an absolute http(s) URL, back/forward/reload, or a query."},
+             {"navigate", R"({"url":"Back"})",
+              "navigate needs an absolute http(s) URL, back/forward/reload, or a query."},
+         }) {
+        const ToolOutput output = f.run(c.name, c.input);
+        EXPECT_TRUE(output.isError) << c.name;
+        EXPECT_EQ(textOf(output), c.text) << c.name;
+    }
+    // The navigate refusals still opened the agent a blank tab, selected as the window had none.
+    ASSERT_TRUE(f.executor->currentTab);
+    EXPECT_EQ(f.browser->tabs().selected(), f.executor->currentTab);
+    EXPECT_TRUE(f.executor->sessionTabs.contains(*f.executor->currentTab));
+    EXPECT_NE(f.executor->summary().find("[agent tab]"), std::string::npos) << f.executor->summary();
+
+    // A handle in capitals finds its tab.
+    const std::string handle = MacTabs::handle(*f.executor->currentTab);
+    const ToolOutput read = f.run("read_text", "{\"tab\":\"" + Text::uppercased(handle) + "\",\"max_chars\":1e300}");
+    // A blank page has no reader; the tab itself was found.
+    EXPECT_FALSE(textOf(read).starts_with("No tab")) << textOf(read);
+
+    f.executor->pendingNotes = {"[system] one", "[system] two"};
+    const ToolOutput noted = f.run("paste_rows", "{}");
+    ASSERT_EQ(noted.content.size(), 2u);
+    EXPECT_EQ(textOf(noted, 1), "[system] one\n[system] two");
+    EXPECT_EQ(f.run("paste_rows", "{}").content.size(), 1u);
+
+    runTask(f.executor->execute("call-1", "paste_rows", JSONValue::object({})), 5s);
+    EXPECT_EQ(f.executor->callID, "call-1");
+
+    f.executor->previousTab.reset();
+    const auto current = f.executor->currentTab;
+    runTask(f.executor->runStarted(), 5s);
+    EXPECT_EQ(f.executor->previousTab, current);
+    EXPECT_FALSE(f.executor->currentTab);
+    f.executor->lastWorked(UUID::random());
+    EXPECT_EQ(f.executor->previousTab, current);
+
+    f.browser.reset();
+    EXPECT_EQ(f.executor->summary(), "No browser.");
+    EXPECT_EQ(textOf(f.run("snapshot", "{}")), "Browser is gone.");
+}
+
+}  // namespace
+}  // namespace morvane

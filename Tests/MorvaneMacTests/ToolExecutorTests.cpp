@@ -126,6 +126,14 @@ TEST(ToolExecutor, RefusesPagesOnBarredSites) {
     const std::string page = site.server->url("/form.html");
     ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + page + "\"}").isError);
 
+    // One failed step is an error, and the cursor is told what failed.
+    const ToolOutput stale = f.run("act", R"({"actions":[{"type":"click","ref":"e99"}]})");
+    EXPECT_TRUE(stale.isError);
+    EXPECT_TRUE(textOf(stale).starts_with("[0] FAILED: ")) << textOf(stale);
+    EXPECT_EQ(f.executor->failedAction, "click");
+    EXPECT_EQ(textOf(f.run("find", R"({"role":"slider"})")), "No matches.");
+    EXPECT_FALSE(f.executor->failedAction);
+
     MobilePadSettings settings = f.browser->padSettings().value();
     settings.agentNeverActsOn = {"127.0.0.1"};
     f.browser->padSettings().setValue(settings);

@@ -22,10 +22,7 @@ using test::runTask;
 
 class GtkEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        gtk_init();
-        MacToolExecutor::installPageAgent();
-    }
+    void SetUp() override { gtk_init(); }
 };
 const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
@@ -60,6 +57,7 @@ struct Fixture {
     Fixture() {
         char pattern[] = "/tmp/morvane-tools-XXXXXX";
         folder = g_mkdtemp(pattern);
+        MacToolExecutor::installPageAgent();
         browser = MacBrowser::create(folder);
         executor = std::make_unique<MacToolExecutor>(browser, chat);
     }

@@ -1,0 +1,25 @@
+#include "MorvaneKit/Agent/AgentAsks.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace morvane::AgentAsks {
+
+std::int64_t batchGrant(std::int64_t entries) {
+    if (entries <= 0) return 0;
+    // Compared before doubling, so a huge count cannot overflow.
+    if (entries > maxGrantedSteps / 2) return maxGrantedSteps;
+    return std::min<std::int64_t>(2 * entries, maxGrantedSteps);
+}
+
+std::string batchAllowLabel(std::int64_t entries) { return fmt::format("Allow all {}", entries); }
+
+std::string batchNote(std::int64_t entries) {
+    const bool fits = entries <= maxGrantedSteps / 2;
+    const std::int64_t grant = batchGrant(entries);
+    if (fits) return fmt::format("Its step limit grows by {} to fit.", grant);
+    return fmt::format("Its step limit grows by {}, the most one approval gives. Continue when it pauses.", grant);
+}
+
+}  // namespace morvane::AgentAsks

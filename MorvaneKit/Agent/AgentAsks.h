@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace morvane::AgentAsks {
+
+// The kind of a confirmation card.
+enum class Card {
+    allowOnce,        // asked every time; only a click approves it
+    allowDenyOrSkip,  // may be switched off for the future
+    siteScript,       // a script on a site: once, always on this site, or not
+};
+
+// One approval grows a run's step budget by twice its entries, up to this many steps.
+inline constexpr std::int64_t maxGrantedSteps = 500;
+
+// Steps an approved batch of `entries` grants: min(2·entries, 500); none for no entries.
+std::int64_t batchGrant(std::int64_t entries);
+// "Allow all <n>"
+std::string batchAllowLabel(std::int64_t entries);
+// The note under a batch card, saying how far the step limit grows.
+std::string batchNote(std::int64_t entries);
+
+}  // namespace morvane::AgentAsks

@@ -61,7 +61,7 @@ public:
     void update(std::string skills);
     // One turn from the user's message. `context` describes the attached tab, `attachments`
     // and `skills` are the blocks that go with the message (empty for none). Cancel the task
-    // that awaits it to stop the run: it then fails with "Stopped.".
+    // that awaits it to stop the run: it then fails with "Stopped.". One run at a time.
     Task<void> run(std::string message, std::optional<std::string> context, std::string attachments, std::string skills,
                    Emit emit);
     // Text from the user for the running turn; it goes with the next message to the model.

@@ -7,13 +7,14 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneKit/Agent/AgentToolNames.h"
+#include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/Deadline.h"
 
 namespace morvane {
 
 namespace {
 
+constexpr std::string_view screenshotTool = "screenshot";
 constexpr std::string_view stoppedCallText = "Stopped by the user.";
 constexpr std::string_view notRunText = "Not run: this task reached its step limit. The user can let it continue.";
 constexpr std::string_view steerPrefix = "[user] ";
@@ -104,7 +105,7 @@ TurnRequest AgentLoop::makeRequest() const {
 
     request.tools.reserve(settings_.tools.size());
     for (const auto& tool : settings_.tools)
-        if (!note || stringMember(tool, "name") != AgentToolNames::screenshot) request.tools.push_back(tool);
+        if (!note || stringMember(tool, "name") != screenshotTool) request.tools.push_back(tool);
     request.messages = messages_;
     return request;
 }
@@ -185,7 +186,8 @@ Task<ToolOutput> AgentLoop::runTool(std::string id, std::string name, JSONValue 
     if (auto problem = check(name, input)) co_return ToolOutput::text(std::move(*problem), true);
     std::exception_ptr thrown;
     try {
-        if (AgentToolNames::isUntimed(name)) {
+        // Tools that wait for the user, or keep a limit of their own, run without the deadline.
+        if (BrowserTools::waitForTheUser().contains(name) || BrowserTools::ownDeadline().contains(name)) {
             auto call = executor_->execute(id, name, std::move(input));
             co_return co_await std::move(call);
         }

@@ -95,6 +95,24 @@ struct OnceBool {
 
 }  // namespace
 
+bool MacPage::enableHighlights(WebKitSettings* settings) {
+    // Find in page marks matches with the CSS Custom Highlight API. Engines that still list it
+    // as a feature get it switched on; later ones ship it always on and list nothing.
+    bool listed = false;
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        std::string_view id = webkit_feature_get_identifier(feature);
+        if (id == "HighlightAPI" || id == "HighlightAPIEnabled") {
+            listed = true;
+            if (!webkit_settings_get_feature_enabled(settings, feature))
+                webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
+    return listed;
+}
+
 const char* MacPage::iconLinksScript() {
     return R"JS((() => {
   const links = Array.from(document.querySelectorAll('link')).filter((link) => {
@@ -134,6 +152,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     } else {
         WebKitSettings* settings = webkit_settings_new();
         webkit_settings_set_enable_fullscreen(settings, TRUE);
+        enableHighlights(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", manager,
                                        "network-session", webkit_network_session_get_default(), nullptr));

@@ -102,6 +102,9 @@ public:
     void evaluateJavaScript(const std::string& script, const std::string& world,
                             std::function<void(ScriptResult)> done);
 
+    // Switches the engine's highlight feature on where it is listed; false when the engine lists
+    // none (it is then always on).
+    static bool enableHighlights(WebKitSettings* settings);
     // The in-page script that lists the document's icon links, non-touch icons first.
     static const char* iconLinksScript();
     // Where the icon links found at the end of a navigation go (page address, candidates). The

@@ -1,0 +1,189 @@
+#include <gtkmm.h>
+
+#include "MorvaneCore/Find/MobileFind.h"
+#include "MorvaneMac/UI/Find/PadFind.h"
+#include "MorvaneMac/UI/Find/PadFindBar.h"
+#include "Tests/MorvaneMacTests/PageTestSupport.h"
+
+namespace morvane::test {
+namespace {
+
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+struct FindPage {
+    std::shared_ptr<FakeBrowser> browser = std::make_shared<FakeBrowser>();
+    std::shared_ptr<MacPage> page;
+    Gtk::Window window;
+    explicit FindPage(const char* fixture, const char* title) {
+        page = browser->addTab(fixtureURL(fixture));
+        window.set_default_size(800, 600);
+        window.set_child(*page->widget());
+        window.present();
+        EXPECT_TRUE(waitForTitle(*page, title));
+    }
+    ~FindPage() { window.unset_child(); }
+};
+
+// Waits for the latest answer: the count settles on the expected values.
+bool counts(PadFind& find, int current, int total) {
+    bool ok = runUntil([&] { return find.current() == current && find.total() == total; }, std::chrono::seconds(5));
+    if (!ok) ADD_FAILURE() << "count is " << find.current() << " of " << find.total();
+    return ok;
+}
+
+int highlightCount(MacPage& page, const char* name) {
+    auto n = run(page, std::string("CSS.highlights.has('") + name + "') ? CSS.highlights.get('" + name + "').size : 0");
+    return n && n->is_number() ? n->get<int>() : -1;
+}
+
+TEST(PadFind, CountsRenderedMatchesStepsWithWrapAndClearsTheMarks) {
+    FindPage p("find.html", "Find fixture");
+    auto has = run(*p.page, "!!(window.CSS && CSS.highlights && typeof Highlight !== 'undefined')");
+    ASSERT_EQ(has.value_or(false), true) << "the engine's highlight feature is off";
+
+    PadFind find;
+    find.open(nullptr);
+    EXPECT_FALSE(find.isOpen());
+    find.open(p.page);
+    EXPECT_TRUE(find.isOpen());
+    EXPECT_EQ(find.focusRequests(), 1);
+    // Case-insensitive, never inside form controls, scripts, styles or unrendered text; occurrences
+    // do not overlap ("appleapple" is two).
+    find.setQuery("apple");
+    ASSERT_TRUE(counts(find, 1, 6));
+    EXPECT_EQ(highlightCount(*p.page, "morvane-find"), 6);
+    EXPECT_EQ(highlightCount(*p.page, "morvane-find-current"), 1);
+    auto style = run(*p.page, "document.getElementById('morvane-find-style').textContent");
+    EXPECT_EQ(style.value_or(""),
+              "::highlight(morvane-find){background-color:rgba(255,204,0,.42);color:inherit}"
+              "::highlight(morvane-find-current){background-color:#ff9f0a;color:#000}");
+
+    find.step(-1, p.page);
+    ASSERT_TRUE(counts(find, 6, 6));  // previous on the first goes to the last, scrolled into view
+    auto scrolled = run(*p.page, "window.scrollY > 1000");
+    EXPECT_EQ(scrolled.value_or(false), true);
+    find.step(+1, p.page);
+    ASSERT_TRUE(counts(find, 1, 6));
+
+    // Searching afresh with the page scrolled down: the first match not scrolled past is current.
+    // (Scrolling again until it holds: the scroll to the first match may still be under way.)
+    ASSERT_TRUE(runUntil([&] {
+        auto at = run(*p.page,
+                      "(() => { const y = Math.min(document.getElementById('bottom').offsetTop - 100,"
+                      " document.documentElement.scrollHeight - window.innerHeight); window.scrollTo(0, y);"
+                      " return Math.abs(window.scrollY - y) < 2; })()");
+        return at.value_or(false) == true;
+    }));
+    find.open(p.page);
+    EXPECT_EQ(find.focusRequests(), 2);
+    ASSERT_TRUE(counts(find, 4, 6));
+
+    // Typing quickly: only the latest answer counts.
+    find.setQuery("a");
+    find.setQuery("ap");
+    find.setQuery("app");
+    find.setQuery("appl");
+    find.setQuery("apple at");
+    ASSERT_TRUE(counts(find, 1, 1));
+
+    // An empty query searches once with the empty text, which removes the marks.
+    find.setQuery("");
+    ASSERT_TRUE(counts(find, 0, 0));
+    EXPECT_EQ(highlightCount(*p.page, "morvane-find"), 0);
+
+    // "apple at" scrolled its match at the top into view: the first match is current again.
+    find.setQuery("apple");
+    ASSERT_TRUE(counts(find, 1, 6));
+    find.close();
+    EXPECT_FALSE(find.isOpen());
+    EXPECT_EQ(find.total(), 0);
+    EXPECT_EQ(find.query(), "apple");
+    ASSERT_TRUE(runUntil([&] { return highlightCount(*p.page, "morvane-find") == 0; }));
+    EXPECT_EQ(gtk_root_get_focus(GTK_ROOT(p.window.gobj())), GTK_WIDGET(p.page->webView()));
+
+    // Find Next on a closed bar opens it, collects afresh and moves one further.
+    find.step(+1, p.page);
+    EXPECT_TRUE(find.isOpen());
+    ASSERT_TRUE(counts(find, 2, 6));
+}
+
+TEST(PadFind, StopsCollectingAtAThousandMatches) {
+    FindPage p("many.html", "Many");
+    PadFind find;
+    find.open(p.page);
+    find.setQuery("x");
+    ASSERT_TRUE(counts(find, 1, 1000));
+    find.step(-1, p.page);
+    ASSERT_TRUE(counts(find, 1000, 1000));
+    find.step(+1, p.page);
+    ASSERT_TRUE(counts(find, 1, 1000));
+    // Spaces are searched as typed.
+    find.setQuery(" ");
+    ASSERT_TRUE(runUntil([&] { return find.total() == 1000; }));
+}
+
+TEST(PadFind, OpeningAnotherPageClearsTheFirstAndAClosedPageIsLeftQuietly) {
+    FindPage first("find.html", "Find fixture");
+    PadFind find;
+    find.open(first.page);
+    find.setQuery("apple");
+    ASSERT_TRUE(counts(find, 1, 6));
+    auto other = first.browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*other, "Hello fixture"));
+    find.open(other);
+    EXPECT_EQ(find.page(), other);
+    ASSERT_TRUE(counts(find, 0, 0));
+    ASSERT_TRUE(runUntil([&] { return highlightCount(*first.page, "morvane-find") == 0; }));
+    other->close();
+    first.browser->pages.erase(other->tabID().string());
+    other.reset();
+    find.step(+1, nullptr);
+    find.close();
+    EXPECT_FALSE(find.isOpen());
+}
+
+TEST(MobileFind, CountLabelOfferAndPrompt) {
+    EXPECT_EQ(MobileFind::countLabel("", 0, 0), std::nullopt);
+    EXPECT_EQ(MobileFind::countLabel("a", 0, 0), "No matches");
+    EXPECT_EQ(MobileFind::countLabel("a", 3, 12), "3 of 12");
+    EXPECT_FALSE(MobileFind::offersAgent(" \t "));
+    EXPECT_TRUE(MobileFind::offersAgent(" a "));
+    EXPECT_EQ(MobileFind::meaningPrompt(" red car"),
+              "On this page, find what matches \" red car\" by meaning, even where the exact words differ, and "
+              "scroll to it.");
+}
+
+TEST(PadFindBar, ShowsTheCountAndTheOfferAndTakesTheKeys) {
+    FindPage p("find.html", "Find fixture");
+    PadFind find;
+    std::vector<std::string> asked;
+    PadFindBar bar(find, [&](const std::string& q) { asked.push_back(q); });
+    Gtk::Window window;
+    window.set_child(bar);
+    window.present();
+    find.open(p.page);
+    ASSERT_TRUE(runUntil([&] { return bar.field().has_focus() || gtk_widget_get_focus_child(GTK_WIDGET(bar.field().gobj())); }));
+    EXPECT_EQ(std::string(bar.field().get_placeholder_text()), "Find on page");
+    EXPECT_FALSE(bar.count().get_visible());
+    EXPECT_FALSE(bar.offerRow().get_visible());
+    EXPECT_FALSE(bar.next().get_sensitive());
+
+    bar.field().set_text("apple");
+    ASSERT_TRUE(runUntil([&] { return std::string(bar.count().get_text()) == "1 of 6"; }));
+    EXPECT_TRUE(bar.offerRow().get_visible());
+    EXPECT_TRUE(bar.next().get_sensitive());
+    g_signal_emit_by_name(bar.next().gobj(), "clicked");
+    ASSERT_TRUE(runUntil([&] { return std::string(bar.count().get_text()) == "2 of 6"; }));
+    g_signal_emit_by_name(bar.offer().gobj(), "clicked");
+    EXPECT_EQ(asked, std::vector<std::string>{"apple"});
+
+    bar.field().set_text("zebra");
+    ASSERT_TRUE(runUntil([&] { return std::string(bar.count().get_text()) == "No matches"; }));
+    EXPECT_FALSE(bar.previous().get_sensitive());
+    g_signal_emit_by_name(bar.done().gobj(), "clicked");
+    EXPECT_FALSE(find.isOpen());
+    window.unset_child();
+}
+
+}  // namespace
+}  // namespace morvane::test

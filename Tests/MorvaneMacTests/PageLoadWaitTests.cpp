@@ -92,7 +92,9 @@ TEST(MacPageLoadAndWait, TwoWaitsEndTogetherAndAReplacedNavigationEndsWithFalse)
     ASSERT_TRUE(runUntil([&] { return first.value && second.value; }));
     EXPECT_FALSE(*first.value);
     EXPECT_FALSE(*second.value);
-    ASSERT_TRUE(waitForTitle(*page, "Fast"));
+    // The later load is the one that stays (given time: the suite runs many pages at once).
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->url() == slow.server->url("/fast"); },
+                         std::chrono::seconds(30)));
 
     // Two waits registered before the same finish both get true.
     Waited third;

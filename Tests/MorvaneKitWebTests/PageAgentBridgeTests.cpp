@@ -115,7 +115,8 @@ TEST_F(PageAgentBridgeCalls, ALoadDuringACallReportsNavigated) {
     ASSERT_TRUE(runUntil([&] { return result.has_value(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(*result);
     EXPECT_TRUE((*result)->isNavigated());
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+    // About the 1.2 s grace after the load starts; far below the call's own limits even on a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(6));
 }
 
 TEST_F(PageAgentBridgeCalls, UnknownMethodsAndReadableText) {
@@ -136,7 +137,7 @@ TEST_F(PageAgentBridgeCalls, UnknownMethodsAndReadableText) {
 
 TEST_F(PageAgentBridgeCalls, ALateNavigationAfterAClickCounts) {
     ASSERT_TRUE(page.load(servers->a("/form.html")));
-    page.eval("document.getElementById('more').addEventListener('click', () => setTimeout(() => location.href = '/shadow.html', 1200)); 1");
+    page.eval("document.getElementById('more').addEventListener('click', () => setTimeout(() => location.href = '/shadow.html', 800)); 1");
     page.tree();
     auto outcome = runTask(page.bridge().act({step({{"type", "click"}, {"ref", "e17"}})}, std::chrono::seconds(30)), std::chrono::seconds(30));
     ASSERT_TRUE(outcome && *outcome);

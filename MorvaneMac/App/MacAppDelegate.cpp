@@ -9,6 +9,7 @@
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacDataFolder.h"
+#include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
@@ -94,6 +95,15 @@ void MacAppDelegate::showWindow() {
     root_ = Gtk::make_managed<RootView>(browser_, state_);
     layers->set_child(*root_);
     window_->set_child(*layers);
+    // The find bar floats over the top right of the page while find is open.
+    auto* findBar = Gtk::make_managed<PadFindBar>(browser_->find(), [this](const std::string&) { state_.setShowAgent(true); });
+    findBar->set_halign(Gtk::Align::END);
+    findBar->set_valign(Gtk::Align::START);
+    findBar->set_margin_top(64);
+    findBar->set_margin_end(24);
+    layers->add_overlay(*findBar);
+    findBarShown_ = observeChanges([browser = browser_.get()] { return browser->find().isOpen(); },
+                                   [findBar](bool open) { findBar->set_visible(open); });
     commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(
         browser_, nullptr, &defaults_);
     std::vector<RGBA> themeColors;

@@ -67,6 +67,7 @@ private:
     RootView* root_ = nullptr;
     std::unique_ptr<MacBrowserCommandBarHost> commandBarHost_;
     std::unique_ptr<MacCommandBarPresenter> commandBar_;
+    ObservationToken findBarShown_;
     bool launched_ = false;
 };
 

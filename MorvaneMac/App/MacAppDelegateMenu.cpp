@@ -171,7 +171,10 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
         showWindow();
         b.copyLink(window_->get_clipboard());
     } else if (action == "findInPage") {
-        showWindow();  // the find bar belongs to the page chrome
+        showWindow();
+        b.find().open(b.findablePage());
+    } else if (action == "findNext" || action == "findPrevious") {
+        b.find().step(action == "findNext" ? 1 : -1, b.findablePage());
     } else if (action == "toggleSidebar") {
         state_.setShowSidebar(!state_.showSidebar());
     } else if (action == "toggleAgent") {
@@ -201,7 +204,7 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
     } else if (action == "zoom") {
         if (window_) window_->is_maximized() ? window_->unmaximize() : window_->maximize();
     }
-    // findNext, findPrevious, stopAgent, moveChat: the find bar and the agent controller act on them.
+    // stopAgent, moveChat: the agent controller acts on them.
 }
 
 }  // namespace morvane

@@ -31,6 +31,7 @@
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
 #include "MorvaneMac/Browser/MacSettingsChrome.h"
+#include "MorvaneMac/UI/Find/PadFind.h"
 #include "MorvaneMac/Browser/MacStoredFile.h"
 
 namespace morvane {
@@ -82,6 +83,8 @@ public:
 
     MacSettingsChrome& settingsChrome() { return settingsChrome_; }
     MacLibraryChrome& library() { return library_; }
+    // Find in page for this window.
+    PadFind& find() { return find_; }
     MacClosedTabs& closedTabs() { return closedTabs_; }
     MacPadSettingsStore& padSettings() { return padSettings_; }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
@@ -174,6 +177,7 @@ private:
     Observed<std::set<UUID>> railHosted_{this};
     MacSettingsChrome settingsChrome_;
     MacLibraryChrome library_;
+    PadFind find_;
     Observed<std::optional<MacLinkFlash>> linkFlash_{this};
     Observed<long> linkShakes_{this, 0};
     MacClosedTabs closedTabs_;

@@ -156,7 +156,11 @@ bool containsCharacters(std::string_view text, std::string_view needle) {
     return false;
 }
 
-std::vector<std::string> words(std::string_view text) {
+namespace {
+
+// Splits text into the runs of characters that `inRun` accepts.
+template <class InRun>
+std::vector<std::string> runs(std::string_view text, InRun inRun) {
     std::vector<std::string> result;
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const int32_t length = static_cast<int32_t>(text.size());
@@ -166,9 +170,9 @@ std::vector<std::string> words(std::string_view text) {
         const int32_t at = i;
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        const bool inWord = c >= 0 && isWordCharacter(c);
-        if (inWord && start < 0) start = at;
-        if (!inWord && start >= 0) {
+        const bool in = inRun(c);
+        if (in && start < 0) start = at;
+        if (!in && start >= 0) {
             result.emplace_back(text.substr(start, at - start));
             start = -1;
         }
@@ -177,25 +181,15 @@ std::vector<std::string> words(std::string_view text) {
     return result;
 }
 
+}  // namespace
+
+std::vector<std::string> words(std::string_view text) {
+    return runs(text, [](UChar32 c) { return c >= 0 && isWordCharacter(c); });
+}
+
 std::vector<std::string> whitespaceWords(std::string_view text) {
-    std::vector<std::string> result;
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    int32_t start = -1;
-    while (i < length) {
-        const int32_t at = i;
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        const bool separator = c >= 0 && (isSpaceOrTab(c) || isLineBreak(c));
-        if (!separator && start < 0) start = at;
-        if (separator && start >= 0) {
-            result.emplace_back(text.substr(start, at - start));
-            start = -1;
-        }
-    }
-    if (start >= 0) result.emplace_back(text.substr(start));
-    return result;
+    // A malformed byte belongs to the word around it, as before.
+    return runs(text, [](UChar32 c) { return !(c >= 0 && (isSpaceOrTab(c) || isLineBreak(c))); });
 }
 
 bool containsLetter(std::string_view text) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneMac/UI/CommandBar/MacCommandBarModel.h"
+#include "Tests/MorvaneMacTests/CommandBarTestHost.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -10,39 +11,7 @@ using Action = MacCommandBar::Action;
 
 namespace {
 
-class FakeBrowser : public MacCommandBarHost {
-public:
-    std::vector<MacTab> tabs;
-    std::optional<UUID> selected;
-    MobileSearch engine = MobileSearch::google;
-    std::optional<Mode> mode = Mode::newTab;
-    std::map<std::string, std::string> defaults;
-    std::vector<Action> performed;
-    sigc::signal<void()> signal;
-
-    std::vector<MacTab> allTabs() const override { return tabs; }
-    std::optional<MacTab> selectedTab() const override {
-        for (const auto& t : tabs) {
-            if (selected && t.id == *selected) return t;
-        }
-        return std::nullopt;
-    }
-    MobileSearch search() const override { return engine; }
-    std::optional<Mode> commandBar() const override { return mode; }
-    void setCommandBar(std::optional<Mode> m) override { mode = m; }
-    void perform(const Action& action, const Ask& ask) override {
-        mode.reset();
-        performed.push_back(action);
-        if (action.kind == Action::Case::ask) ask(action.text);
-    }
-    std::optional<std::string> defaultsString(const std::string& key) const override {
-        auto it = defaults.find(key);
-        if (it == defaults.end()) return std::nullopt;
-        return it->second;
-    }
-    bool searchSuggestionsOn() const override { return true; }
-    sigc::signal<void()>& changed() override { return signal; }
-};
+using FakeBrowser = test::CommandBarTestHost;
 
 std::unique_ptr<MacSuggestionService> fakeService() {
     MacSuggestionService::Options options;

@@ -7,6 +7,8 @@
 
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/UI/NewTab/MacNewTabPage.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
+#include "Tests/MorvaneMacTests/CommandBarTestHost.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -16,40 +18,10 @@ using NewTabMode = MacNewTab::Mode;
 
 namespace {
 
-bool initGtk() {
-    static bool done = [] {
-        gtk_init();
-        Gtk::init_gtkmm_internals();
-        return true;
-    }();
-    return done;
-}
+using test::initGtk;
 
-class PageBrowser : public MacCommandBarHost {
-public:
-    std::vector<MacTab> tabs;
-    std::optional<UUID> selected;
-    std::optional<MacCommandBar::Mode> mode;
-    std::vector<Action> performed;
-    sigc::signal<void()> signal;
-    std::vector<MacTab> allTabs() const override { return tabs; }
-    std::optional<MacTab> selectedTab() const override {
-        for (const auto& t : tabs) {
-            if (selected && t.id == *selected) return t;
-        }
-        return std::nullopt;
-    }
-    MobileSearch search() const override { return MobileSearch::google; }
-    std::optional<MacCommandBar::Mode> commandBar() const override { return mode; }
-    void setCommandBar(std::optional<MacCommandBar::Mode> m) override { mode = m; }
-    void perform(const Action& action, const Ask& ask) override {
-        mode.reset();
-        performed.push_back(action);
-        if (action.kind == Action::Case::ask) ask(action.text);
-    }
-    std::optional<std::string> defaultsString(const std::string&) const override { return std::nullopt; }
-    bool searchSuggestionsOn() const override { return true; }
-    sigc::signal<void()>& changed() override { return signal; }
+struct PageBrowser : test::CommandBarTestHost {
+    PageBrowser() { mode.reset(); }
 };
 
 struct Page {
@@ -178,18 +150,6 @@ TEST(CommandBarNewTabPage, LooksRight) {
     Page p;
     p.type("plan my weekend in lisbon");
     test::runUntil([] { return false; }, 100ms);
-    const int w = p.window.get_width(), h = p.window.get_height();
-    GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(p.window.gobj()));
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), w, h);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(p.window.gobj()));
-    ASSERT_TRUE(node && renderer);
-    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(w), static_cast<float>(h));
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
     std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
-    gdk_texture_save_to_png(texture, MORVANE_ARTIFACTS_DIR "/new-tab-page.png");
-    g_object_unref(texture);
-    gsk_render_node_unref(node);
-    g_object_unref(paintable);
+    EXPECT_TRUE(writeWidgetSnapshot(p.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "new-tab-page.png"));
 }

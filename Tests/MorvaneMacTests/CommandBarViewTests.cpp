@@ -6,6 +6,8 @@
 #include <gtkmm/init.h>
 
 #include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
+#include "Tests/MorvaneMacTests/CommandBarTestHost.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -15,63 +17,16 @@ using Action = MacCommandBar::Action;
 
 namespace {
 
-class ViewBrowser : public MacCommandBarHost {
-public:
-    std::vector<MacTab> tabs;
-    std::optional<UUID> selected;
-    std::optional<Mode> mode = Mode::newTab;
-    std::vector<Action> performed;
-    sigc::signal<void()> signal;
-    std::vector<MacTab> allTabs() const override { return tabs; }
-    std::optional<MacTab> selectedTab() const override {
-        for (const auto& t : tabs) {
-            if (selected && t.id == *selected) return t;
-        }
-        return std::nullopt;
-    }
-    MobileSearch search() const override { return MobileSearch::google; }
-    std::optional<Mode> commandBar() const override { return mode; }
-    void setCommandBar(std::optional<Mode> m) override { mode = m; }
-    void perform(const Action& action, const Ask& ask) override {
-        mode.reset();
-        performed.push_back(action);
-        if (action.kind == Action::Case::ask) ask(action.text);
-    }
-    std::optional<std::string> defaultsString(const std::string& key) const override {
-        if (key == "MorvaneFakeSuggestions") return std::string("YES");
-        return std::nullopt;
-    }
-    bool searchSuggestionsOn() const override { return true; }
-    sigc::signal<void()>& changed() override { return signal; }
+struct ViewBrowser : test::CommandBarTestHost {
+    ViewBrowser() { defaults["MorvaneFakeSuggestions"] = "YES"; }
 };
 
-bool initGtk() {
-    static bool done = [] {
-        gtk_init();
-        Gtk::init_gtkmm_internals();
-        return true;
-    }();
-    return done;
-}
+using test::initGtk;
 
 // Renders the window's content to a PNG among the test artifacts, for a look by eye.
 void savePicture(Gtk::Window& window, const std::string& name) {
-    const int w = window.get_width(), h = window.get_height();
-    if (w <= 0 || h <= 0) return;
-    GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), w, h);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window.gobj()));
-    if (node && renderer) {
-        graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(w), static_cast<float>(h));
-        GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
-        std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
-        gdk_texture_save_to_png(texture, (std::string(MORVANE_ARTIFACTS_DIR) + "/" + name + ".png").c_str());
-        g_object_unref(texture);
-    }
-    if (node) gsk_render_node_unref(node);
-    g_object_unref(paintable);
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / (name + ".png"));
 }
 
 struct Shown {

@@ -1,6 +1,7 @@
 #include "MorvaneKit/Providers/AnthropicMessagesWire.h"
 
 #include "MorvaneKit/Providers/AgentBlocks.h"
+#include "MorvaneKit/Providers/WireNumbers.h"
 
 namespace morvane {
 
@@ -8,15 +9,13 @@ namespace {
 
 JSONValue ephemeral() { return JSONValue::object({{"type", "ephemeral"}}); }
 
-std::int64_t count(const JSONRef& v) { return static_cast<std::int64_t>(v.numberValue().value_or(0)); }
-
 void readUsage(const JSONRef& u, TokenUsage& usage) {
     if (!u) return;
-    if (u["input_tokens"]) usage.inputTokens = count(u["input_tokens"]);
-    if (u["cache_read_input_tokens"]) usage.cacheReadInputTokens = count(u["cache_read_input_tokens"]);
-    if (u["cache_creation_input_tokens"]) usage.cacheCreationInputTokens = count(u["cache_creation_input_tokens"]);
+    if (auto n = WireNumbers::tokens(u["input_tokens"])) usage.inputTokens = *n;
+    if (auto n = WireNumbers::tokens(u["cache_read_input_tokens"])) usage.cacheReadInputTokens = *n;
+    if (auto n = WireNumbers::tokens(u["cache_creation_input_tokens"])) usage.cacheCreationInputTokens = *n;
     // Output tokens are cumulative in every event that carries them.
-    if (u["output_tokens"]) usage.outputTokens = count(u["output_tokens"]);
+    if (auto n = WireNumbers::tokens(u["output_tokens"])) usage.outputTokens = *n;
 }
 
 }  // namespace
@@ -99,7 +98,7 @@ std::optional<ClaudeError> AnthropicMessagesStream::handle(const SSEEvent& event
         started_ = true;
         readUsage(e["message"]["usage"], usage_);
     } else if (type == "content_block_start") {
-        int index = static_cast<int>(e["index"].numberValue().value_or(0));
+        int index = WireNumbers::index(e["index"]).value_or(0);
         auto cb = e["content_block"];
         Block b;
         if (auto t = cb["type"].stringValue()) b.type = *t;
@@ -115,7 +114,7 @@ std::optional<ClaudeError> AnthropicMessagesStream::handle(const SSEEvent& event
         }
         blocks_[index] = std::move(b);
     } else if (type == "content_block_delta") {
-        int index = static_cast<int>(e["index"].numberValue().value_or(0));
+        int index = WireNumbers::index(e["index"]).value_or(0);
         auto& b = blocks_[index];
         auto d = e["delta"];
         auto dt = d["type"].stringValue();

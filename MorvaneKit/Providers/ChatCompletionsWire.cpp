@@ -1,6 +1,7 @@
 #include "MorvaneKit/Providers/ChatCompletionsWire.h"
 
 #include "MorvaneKit/Providers/AgentBlocks.h"
+#include "MorvaneKit/Providers/WireNumbers.h"
 
 namespace morvane {
 
@@ -149,17 +150,17 @@ std::optional<ClaudeError> ChatCompletionsStream::handle(const SSEEvent& event, 
         std::string kind;
         if (auto c = err["code"].stringValue()) kind = *c;
         else if (auto t = err["type"].stringValue()) kind = *t;
-        else if (auto n = err["code"].numberValue()) return ClaudeError::http(static_cast<int>(*n), data);
+        else if (auto status = WireNumbers::status(err["code"])) return ClaudeError::http(*status, data);
         return ClaudeError::streamed(kind, data);
     }
     if (auto u = e["usage"]; u && u->isObject()) {
-        auto n = [&](const JSONRef& v) { return static_cast<std::int64_t>(v.numberValue().value_or(0)); };
-        std::int64_t prompt = n(u["prompt_tokens"]);
-        std::int64_t cached = u["prompt_tokens_details"]["cached_tokens"] ? n(u["prompt_tokens_details"]["cached_tokens"])
-                                                                           : n(u["prompt_cache_hit_tokens"]);
+        std::int64_t prompt = WireNumbers::tokens(u["prompt_tokens"]).value_or(0);
+        std::int64_t cached = WireNumbers::tokens(u["prompt_tokens_details"]["cached_tokens"])
+                                  .or_else([&] { return WireNumbers::tokens(u["prompt_cache_hit_tokens"]); })
+                                  .value_or(0);
         usage_.inputTokens = std::max<std::int64_t>(0, prompt - cached);
         usage_.cacheReadInputTokens = cached;
-        usage_.outputTokens = n(u["completion_tokens"]);
+        usage_.outputTokens = WireNumbers::tokens(u["completion_tokens"]).value_or(0);
     }
     auto choice = e["choices"][0];
     if (!choice) return std::nullopt;
@@ -177,7 +178,7 @@ std::optional<ClaudeError> ChatCompletionsStream::handle(const SSEEvent& event, 
     }
     if (auto calls = delta["tool_calls"]; calls && calls->arrayValue()) {
         for (const auto& c : *calls->arrayValue()) {
-            int index = static_cast<int>(c["index"].numberValue().value_or(static_cast<double>(calls_.size())));
+            int index = WireNumbers::index(c["index"]).value_or(static_cast<int>(calls_.size()));
             auto& call = calls_[index];
             if (auto id = c["id"].stringValue(); id && !id->empty() && call.id.empty()) call.id = *id;
             if (auto name = c["function"]["name"].stringValue(); name && !name->empty() && call.name.empty()) call.name = *name;

@@ -1,5 +1,6 @@
 #include "MorvaneKit/Providers/JSONValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -455,6 +456,16 @@ JSONRef JSONRef::operator[](std::string_view key) const { return value_ ? (*valu
 JSONRef JSONRef::element(std::size_t index) const { return value_ ? value_->element(index) : JSONRef(); }
 std::optional<bool> JSONRef::boolValue() const { return value_ ? value_->boolValue() : std::nullopt; }
 std::optional<double> JSONRef::numberValue() const { return value_ ? value_->numberValue() : std::nullopt; }
+std::optional<std::int64_t> JSONRef::integerValue(std::int64_t min, std::int64_t max) const {
+    // Beyond 2^53 a double skips whole numbers, and the bound itself may not convert back.
+    constexpr std::int64_t exact = std::int64_t(1) << 53;
+    auto d = numberValue();
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    double whole = std::trunc(*d);
+    if (whole < static_cast<double>(std::max(min, -exact)) || whole > static_cast<double>(std::min(max, exact)))
+        return std::nullopt;
+    return static_cast<std::int64_t>(whole);
+}
 const std::string* JSONRef::stringValue() const { return value_ ? value_->stringValue() : nullptr; }
 bool JSONRef::isNull() const { return value_ && value_->isNull(); }
 

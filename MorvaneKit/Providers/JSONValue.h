@@ -2,6 +2,7 @@
 #include <concepts>
 #include <type_traits>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <initializer_list>
 #include <map>
@@ -52,6 +53,10 @@ public:
 
     std::optional<bool> boolValue() const;
     std::optional<double> numberValue() const;
+    // The number without its fraction when it is finite and within [min, max] (bounds past
+    // ±2^53 narrow to it); nothing otherwise, as for a missing member. Numbers from outside
+    // become integers only through this.
+    std::optional<std::int64_t> integerValue(std::int64_t min, std::int64_t max) const;
     const std::string* stringValue() const;
     bool isNull() const;
 

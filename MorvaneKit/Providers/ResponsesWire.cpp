@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "MorvaneKit/Providers/AgentBlocks.h"
+#include "MorvaneKit/Providers/WireNumbers.h"
 
 namespace morvane {
 
@@ -120,7 +121,7 @@ ResponsesStream::Call* ResponsesStream::call(std::string_view itemID) {
 
 void ResponsesStream::readUsage(const JSONRef& u) {
     if (!u || !u->isObject()) return;
-    auto n = [](const JSONRef& v) { return static_cast<std::int64_t>(v.numberValue().value_or(0)); };
+    auto n = [](const JSONRef& v) { return WireNumbers::tokens(v).value_or(0); };
     std::int64_t cached = n(u["input_tokens_details"]["cached_tokens"]);
     usage_.inputTokens = std::max<std::int64_t>(0, n(u["input_tokens"]) - cached);
     usage_.cacheReadInputTokens = cached;

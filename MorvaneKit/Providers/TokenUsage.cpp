@@ -1,5 +1,7 @@
 #include "MorvaneKit/Providers/TokenUsage.h"
 
+#include "MorvaneKit/Providers/WireNumbers.h"
+
 namespace morvane {
 
 JSONValue TokenUsage::json() const {
@@ -12,7 +14,7 @@ JSONValue TokenUsage::json() const {
 }
 
 TokenUsage TokenUsage::fromJSON(const JSONValue& v) {
-    auto n = [&](std::string_view key) { return static_cast<std::int64_t>(v[key].numberValue().value_or(0)); };
+    auto n = [&](std::string_view key) { return WireNumbers::tokens(v[key]).value_or(0); };
     return {n("input_tokens"), n("cache_read_input_tokens"), n("cache_creation_input_tokens"), n("output_tokens")};
 }
 

@@ -16,7 +16,7 @@ struct TokenUsage {
     std::int64_t total() const { return inputTokens + cacheReadInputTokens + cacheCreationInputTokens + outputTokens; }
     // {"input_tokens", "cache_read_input_tokens", "cache_creation_input_tokens", "output_tokens"}
     JSONValue json() const;
-    // Reads that shape back; missing or non-numeric members count as 0.
+    // Reads that shape back; members that are missing or no count of 0…2^53 count as 0.
     static TokenUsage fromJSON(const JSONValue& value);
 
     TokenUsage& operator+=(const TokenUsage& other);

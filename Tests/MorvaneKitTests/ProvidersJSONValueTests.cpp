@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 
 #include "MorvaneKit/Providers/JSONValue.h"
@@ -42,6 +44,43 @@ TEST(JSONValueParse, RefusesTextThatIsNotOneJSONValue) {
     EXPECT_FALSE(JSONValue::parse(deep + std::string(100000, ']')).has_value());
     std::string fine(200, '[');
     EXPECT_TRUE(JSONValue::parse(fine + std::string(200, ']')).has_value());
+}
+
+TEST(JSONValueSubscript, ReadsWholeNumbersOnlyWhenFiniteAndInRange) {
+    constexpr std::int64_t most = std::int64_t(1) << 53;
+    constexpr std::int64_t intMax = std::numeric_limits<int>::max();
+    struct Case {
+        JSONValue value;
+        std::int64_t min, max;
+        std::optional<std::int64_t> expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {7, 0, 10, 7},
+             {7.9, 0, 10, 7},
+             {-0.5, 0, 10, 0},
+             {10, 0, 10, 10},
+             {11, 0, 10, std::nullopt},
+             {-1, 0, 10, std::nullopt},
+             {1e300, 0, intMax, std::nullopt},
+             {-1e300, 0, intMax, std::nullopt},
+             {2147483647, 0, intMax, intMax},
+             {2147483648.0, 0, intMax, std::nullopt},
+             {9007199254740992.0, 0, most, most},
+             {9007199254740994.0, 0, most, std::nullopt},
+             // Bounds past what a double holds exactly narrow to 2^53.
+             {9e18, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), std::nullopt},
+             {-9e18, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), std::nullopt},
+             {std::nan(""), 0, 10, std::nullopt},
+             {std::numeric_limits<double>::infinity(), 0, most, std::nullopt},
+             {-std::numeric_limits<double>::infinity(), -most, 0, std::nullopt},
+             {"5", 0, 10, std::nullopt},
+             {true, 0, 10, std::nullopt},
+             {nullptr, 0, 10, std::nullopt},
+         }) {
+        JSONValue holder = JSONValue::object({{"n", c.value}});
+        EXPECT_EQ(holder["n"].integerValue(c.min, c.max), c.expected) << c.value;
+    }
+    EXPECT_EQ(JSONValue::object({})["n"].integerValue(0, 10), std::nullopt);
 }
 
 TEST(JSONValueParse, KeepsBooleansAndNumbersApart) {

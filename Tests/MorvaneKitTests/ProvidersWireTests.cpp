@@ -169,6 +169,117 @@ TEST(WireStreams, ToolInputThatIsNotJSONFailsUnlessTheReplyWasCutAtItsLimit) {
     EXPECT_EQ(*q.response->toolUses()[0]["input"], JSONValue::object({}));
 }
 
+TEST(WireStreams, TokenCountsOutOfRangeReadAsMissing) {
+    auto anthropic = [](const std::string& usage) {
+        return R"(data: {"type":"message_start","message":{"usage":{"input_tokens":12,"output_tokens":1}}})" "\n\n"
+               R"(data: {"type":"message_delta","delta":{"stop_reason":"end_turn"},"usage":)" + usage + "}\n\n"
+               R"(data: {"type":"message_stop"})" "\n\n";
+    };
+    auto chat = [](const std::string& usage) {
+        return R"(data: {"choices":[{"delta":{"content":"hi"},"finish_reason":"stop"}]})" "\n\n"
+               R"(data: {"choices":[],"usage":)" + usage + "}\n\n"
+               "data: [DONE]\n\n";
+    };
+    auto responses = [](const std::string& usage) {
+        return R"(data: {"type":"response.completed","response":{"usage":)" + usage + "}}\n\n";
+    };
+    auto makeAnthropic = [] { return std::make_unique<AnthropicMessagesStream>(); };
+    auto makeChat = [] { return std::make_unique<ChatCompletionsStream>(); };
+    auto makeResponses = [] { return std::make_unique<ResponsesStream>(); };
+    constexpr std::int64_t most = std::int64_t(1) << 53;
+    struct Case {
+        std::function<std::unique_ptr<WireStream>()> make;
+        std::string transcript;
+        TokenUsage expected;
+    };
+    std::vector<Case> cases;
+    // What the start of the message said stands when a later count cannot be read.
+    for (std::string bad : {"9e18", "-9e18", "1e300", "-1e300", "-1", "9007199254740994", "\"7\"", "null"})
+        cases.push_back({makeAnthropic,
+                         anthropic(R"({"input_tokens":)" + bad + R"(,"cache_read_input_tokens":)" + bad +
+                                   R"(,"output_tokens":)" + bad + "}"),
+                         {12, 0, 0, 1}});
+    cases.push_back({makeAnthropic, anthropic(R"({"output_tokens":9007199254740992})"), {12, 0, 0, most}});
+    cases.push_back({makeChat,
+                     chat(R"({"prompt_tokens":9e18,"prompt_tokens_details":{"cached_tokens":-9e18},"completion_tokens":1e300})"),
+                     {0, 0, 0, 0}});
+    cases.push_back({makeChat,
+                     chat(R"({"prompt_tokens":-9e18,"prompt_tokens_details":{"cached_tokens":9e18},"completion_tokens":-1})"),
+                     {0, 0, 0, 0}});
+    cases.push_back({makeChat,
+                     chat(R"({"prompt_tokens":100,"prompt_tokens_details":{"cached_tokens":1e300},"prompt_cache_hit_tokens":30,"completion_tokens":5})"),
+                     {70, 30, 0, 5}});
+    cases.push_back({makeChat,
+                     chat(R"({"prompt_tokens":5,"prompt_tokens_details":{"cached_tokens":9007199254740992},"completion_tokens":5})"),
+                     {0, most, 0, 5}});
+    cases.push_back({makeResponses,
+                     responses(R"({"input_tokens":9e18,"input_tokens_details":{"cached_tokens":-9e18},"output_tokens":1e300})"),
+                     {0, 0, 0, 0}});
+    cases.push_back({makeResponses,
+                     responses(R"({"input_tokens":100,"input_tokens_details":{"cached_tokens":-5},"output_tokens":3})"),
+                     {100, 0, 0, 3}});
+    for (const auto& c : cases) {
+        auto stream = c.make();
+        auto p = play(*stream, c.transcript);
+        ASSERT_FALSE(p.error) << c.transcript;
+        ASSERT_TRUE(p.response.has_value()) << c.transcript;
+        EXPECT_EQ(p.response->usage, c.expected) << c.transcript;
+    }
+
+    auto stored = JSONValue::parse(
+        R"({"input_tokens":1e300,"cache_read_input_tokens":-9e18,"cache_creation_input_tokens":"3","output_tokens":9007199254740992})");
+    EXPECT_EQ(TokenUsage::fromJSON(*stored), (TokenUsage{0, 0, 0, most}));
+}
+
+TEST(WireStreams, BlockAndCallIndexesOutOfRangeReadAsMissing) {
+    for (std::string bad : {"1e300", "-1e300", "-1", "2147483648", "-2147483649", "\"1\"", "null"}) {
+        AnthropicMessagesStream anthropic;
+        auto a = play(anthropic,
+                      R"(data: {"type":"content_block_start","index":0,"content_block":{"type":"text","text":"a"}})" "\n\n"
+                      R"(data: {"type":"content_block_delta","index":)" + bad +
+                          R"(,"delta":{"type":"text_delta","text":"x"}})" "\n\n"
+                      R"(data: {"type":"message_delta","delta":{"stop_reason":"end_turn"}})" "\n\n"
+                      R"(data: {"type":"message_stop"})" "\n\n");
+        ASSERT_TRUE(a.response.has_value()) << bad;
+        EXPECT_EQ(a.response->content.size(), 1u) << bad;
+        EXPECT_EQ(a.response->text(), "ax") << bad;
+
+        // A call without a usable index is the next call.
+        ChatCompletionsStream chat;
+        auto c = play(chat,
+                      R"(data: {"choices":[{"delta":{"tool_calls":[{"index":0,"id":"a","function":{"name":"navigate","arguments":"{}"}}]}}]})" "\n\n"
+                      R"(data: {"choices":[{"delta":{"tool_calls":[{"index":)" + bad +
+                          R"(,"id":"b","function":{"name":"snapshot","arguments":"{}"}}]},"finish_reason":"tool_calls"}]})" "\n\n"
+                      "data: [DONE]\n\n");
+        ASSERT_TRUE(c.response.has_value()) << bad;
+        auto tools = c.response->toolUses();
+        ASSERT_EQ(tools.size(), 2u) << bad;
+        EXPECT_EQ(*tools[0]["id"].stringValue(), "a") << bad;
+        EXPECT_EQ(*tools[1]["id"].stringValue(), "b") << bad;
+    }
+}
+
+TEST(ChatCompletionsStream, ANumericErrorCodeIsTheStatusOnlyWhenItIsAnHTTPStatus) {
+    struct Case {
+        std::string code, prefix;
+        bool transient;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"429", "API error 429: {", true},
+             {"404.0", "API error 404: {", false},
+             {"1e300", "API error 500: {", true},
+             {"-2147483649", "API error 500: {", true},
+             {"0", "API error 500: {", true},
+             {"1000", "API error 500: {", true},
+         }) {
+        ChatCompletionsStream stream;
+        auto p = play(stream, R"(data: {"error":{"code":)" + c.code + R"(,"message":"no"}})" "\n\n");
+        ASSERT_TRUE(p.error) << c.code;
+        EXPECT_TRUE(p.error->message().starts_with(c.prefix)) << p.error->message();
+        EXPECT_EQ(p.error->isTransient(), c.transient) << c.code;
+    }
+}
+
 namespace {
 
 // A history in the agent's shape: a question, a reply with thinking and a tool call, and a

@@ -270,28 +270,40 @@ private:
         std::size_t i = at_;
         if (i < s_.size() && s_[i] == '-') ++i;
         if (!digit(i)) return setError("unexpected text");
+        // The decimal exponent of the first significant digit, which tells a number too large
+        // to hold from one too small (only zeros leave it unset, and zero always reads).
+        std::optional<std::int64_t> lead;
         if (s_[i] == '0') {
             ++i;
         } else {
+            std::size_t first = i;
             while (digit(i)) ++i;
+            lead = static_cast<std::int64_t>(i - first) - 1;
         }
-        bool negativeExponent = false;
         if (i < s_.size() && s_[i] == '.') {
             ++i;
             if (!digit(i)) return setError("a number has no digits after its point");
-            while (digit(i)) ++i;
+            std::size_t first = i;
+            while (digit(i)) {
+                if (!lead && s_[i] != '0') lead = -static_cast<std::int64_t>(i - first) - 1;
+                ++i;
+            }
         }
+        std::int64_t exponent = 0;
         if (i < s_.size() && (s_[i] == 'e' || s_[i] == 'E')) {
             ++i;
-            if (i < s_.size() && (s_[i] == '+' || s_[i] == '-')) negativeExponent = s_[i++] == '-';
+            bool negative = false;
+            if (i < s_.size() && (s_[i] == '+' || s_[i] == '-')) negative = s_[i++] == '-';
             if (!digit(i)) return setError("a number has no digits in its exponent");
-            while (digit(i)) ++i;
+            // Saturates far beyond any double's range, where only the sign still matters.
+            for (; digit(i); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (s_[i] - '0'), 1'000'000'000);
+            if (negative) exponent = -exponent;
         }
         double d = 0;
         auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + i, d);
         if (ec == std::errc::result_out_of_range) {
             // Too small to hold is zero; too large cannot be held at all.
-            if (!negativeExponent) return setError("a number is too large");
+            if (lead && *lead + exponent >= 0) return setError("a number is too large");
             d = s_[start] == '-' ? -0.0 : 0.0;
         } else if (ec != std::errc() || end != s_.data() + i) {
             return setError("a number cannot be read");

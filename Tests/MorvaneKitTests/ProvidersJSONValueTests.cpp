@@ -46,6 +46,38 @@ TEST(JSONValueParse, RefusesTextThatIsNotOneJSONValue) {
     EXPECT_TRUE(JSONValue::parse(fine + std::string(200, ']')).has_value());
 }
 
+TEST(JSONValueParse, ReadsNumbersTooSmallToHoldAsZeroAndRefusesOnlyTooLarge) {
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        std::optional<double> value;  // nothing: refused as too large
+    };
+    for (const auto& c : std::vector<Case>{
+             {"0." + zeros + "1", 0.0},
+             {"-0." + zeros + "1", -0.0},
+             {"1e-400", 0.0},
+             {"1" + zeros + "e-800", 0.0},
+             {"123.456e-99999999999999999999", 0.0},
+             {"0." + zeros + "1e400", 0.1},
+             {"1e308", 1e308},
+             {"1e400", std::nullopt},
+             {"-1" + zeros, std::nullopt},
+             {"0." + zeros + "1e800", std::nullopt},
+             {"1e99999999999999999999", std::nullopt},
+         }) {
+        auto v = JSONValue::parse(c.text);
+        if (!c.value) {
+            ASSERT_FALSE(v.has_value()) << c.text;
+            EXPECT_NE(v.error().message().find("too large"), std::string::npos) << v.error().message();
+            continue;
+        }
+        ASSERT_TRUE(v.has_value()) << c.text << ": " << v.error().message();
+        ASSERT_TRUE(v->numberValue()) << c.text;
+        EXPECT_DOUBLE_EQ(*v->numberValue(), *c.value) << c.text;
+        EXPECT_EQ(std::signbit(*v->numberValue()), std::signbit(*c.value)) << c.text;
+    }
+}
+
 TEST(JSONValueSubscript, ReadsWholeNumbersOnlyWhenFiniteAndInRange) {
     constexpr std::int64_t most = std::int64_t(1) << 53;
     constexpr std::int64_t intMax = std::numeric_limits<int>::max();

@@ -7,6 +7,18 @@ namespace morvane {
 namespace {
 // Error bodies are short; anything longer is cut to 400 characters anyway.
 constexpr std::size_t errorBodyLimit = 256 * 1024;
+
+// The body up to `limit` bytes; the rest is left unread, since only its start is ever shown.
+Task<std::expected<std::string, PlatformError>> readStart(HTTPResponse& response, std::size_t limit) {
+    std::string body;
+    while (body.size() < limit) {
+        auto chunk = co_await response.nextChunk();
+        if (!chunk) co_return std::unexpected(chunk.error());
+        if (chunk->empty()) break;
+        body.append(*chunk, 0, limit - body.size());
+    }
+    co_return body;
+}
 }  // namespace
 
 ClaudeError claudeError(const PlatformError& error) {
@@ -35,7 +47,7 @@ Task<std::expected<ModelResponse, ClaudeError>> StreamingCall::run(std::shared_p
     auto contentType = response->headers().get("content-type").value_or("");
     bool plainJSON = contentType.find("json") != std::string::npos;
     if (status < 200 || status > 299 || plainJSON) {
-        auto body = co_await withDeadline(call.idleLimit, "The reply", response->readAll(errorBodyLimit));
+        auto body = co_await withDeadline(call.idleLimit, "The reply", readStart(*response, errorBodyLimit));
         if (!body) co_return fail(ClaudeError::network(ClaudeError::Transport::timedOut));
         if (!*body && body->error().isCancelled()) co_return fail(ClaudeError::cancelled());
         std::string text = *body ? std::move(**body) : std::string();

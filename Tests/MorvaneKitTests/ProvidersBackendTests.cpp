@@ -214,21 +214,24 @@ TEST(ProviderBackends, ErrorsMidStreamEndTheCallWithTheProvidersReason) {
 }
 
 TEST(ProviderBackends, AFailedStatusIsReportedWithItsBodyCutAndNeverTheKey) {
-    ReplayServer server;
-    // Some providers echo the key they were given.
-    std::string body = R"({"error":{"type":"authentication_error","message":"invalid x-api-key )" + testKey + R"("},"padding":")" +
-                       std::string(600, 'p') + "\"}";
-    server.fail("/v1/messages", 401, body);
-    auto backend = ProviderCatalog::backend(server.preset(ProviderID::anthropic), testKey, client(), {});
-    auto o = complete(*backend, simpleRequest("claude-sonnet-5-5"));
-    ASSERT_FALSE(o.result.has_value());
-    auto message = o.result.error().message();
-    EXPECT_TRUE(message.starts_with("API error 401: {\"error\":{\"type\":\"authentication_error\"")) << message;
-    EXPECT_EQ(message.find(testKey), std::string::npos) << message;
-    EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
-    std::string hidden = ClaudeError::hidingSecret(body, testKey);
-    EXPECT_EQ(message, "API error 401: " + hidden.substr(0, 400));
-    EXPECT_FALSE(o.result.error().isTransient());
+    // A body far past what is read still gives its start as the reason.
+    for (std::size_t padding : {std::size_t(600), std::size_t(300 * 1024)}) {
+        ReplayServer server;
+        // Some providers echo the key they were given.
+        std::string body = R"({"error":{"type":"authentication_error","message":"invalid x-api-key )" + testKey +
+                           R"("},"padding":")" + std::string(padding, 'p') + "\"}";
+        server.fail("/v1/messages", 401, body);
+        auto backend = ProviderCatalog::backend(server.preset(ProviderID::anthropic), testKey, client(), {});
+        auto o = complete(*backend, simpleRequest("claude-sonnet-5-5"));
+        ASSERT_FALSE(o.result.has_value());
+        auto message = o.result.error().message();
+        EXPECT_TRUE(message.starts_with("API error 401: {\"error\":{\"type\":\"authentication_error\"")) << message;
+        EXPECT_EQ(message.find(testKey), std::string::npos) << message;
+        EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+        std::string hidden = ClaudeError::hidingSecret(body, testKey);
+        EXPECT_EQ(message, "API error 401: " + hidden.substr(0, 400)) << padding;
+        EXPECT_FALSE(o.result.error().isTransient());
+    }
 }
 
 TEST(ProviderBackends, TransportFailuresUseTheWordsTheStopCardKnows) {

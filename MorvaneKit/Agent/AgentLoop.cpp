@@ -360,7 +360,26 @@ Task<void> AgentLoop::runTurns(const Emit& emit) {
 
 Task<void> AgentLoop::run(std::string message, std::optional<std::string> context, std::string attachments,
                           std::string skills, Emit emit) {
+    if (running_) {
+        try {
+            emit(AgentEvent::failed(std::string(busyText)));
+            emit(AgentEvent::finished());
+        } catch (...) {
+        }
+        co_return;
+    }
     auto owner = weak_from_this().lock();
+    // Cleared however the run ends, a destroyed task included, and only once.
+    struct Running {
+        bool* flag;
+        explicit Running(bool& f) : flag(&f) { f = true; }
+        Running(const Running&) = delete;
+        ~Running() { end(); }
+        void end() {
+            if (flag) *flag = false;
+            flag = nullptr;
+        }
+    } running(running_);
     steps_ = 0;
     budget_ = settings_.stepLimit;
     std::exception_ptr thrown;
@@ -394,6 +413,8 @@ Task<void> AgentLoop::run(std::string message, std::optional<std::string> contex
         } catch (...) {
         }
     }
+    // A new run may start from the handler of this last event.
+    running.end();
     try {
         emit(AgentEvent::finished());
     } catch (...) {

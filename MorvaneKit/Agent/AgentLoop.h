@@ -53,6 +53,8 @@ public:
     using MessagesHandler = std::function<void(const std::vector<JSONValue>&)>;
 
     static constexpr std::int64_t maxRetries = 3;
+    static constexpr std::string_view busyText =
+        "The agent is still working on this chat. Wait for it to finish, or stop it first.";
 
     AgentLoop(std::shared_ptr<ModelBackend> backend, std::shared_ptr<ToolExecutor> executor, AgentLoopSettings settings,
               std::vector<JSONValue> history = {});
@@ -61,13 +63,17 @@ public:
     void update(std::string skills);
     // One turn from the user's message. `context` describes the attached tab, `attachments`
     // and `skills` are the blocks that go with the message (empty for none). Cancel the task
-    // that awaits it to stop the run: it then fails with "Stopped.". One run at a time.
+    // that awaits it to stop the run: it then fails with "Stopped.". One run at a time: a run
+    // started while another is going emits only `failed` (`busyText`) and `finished`, and
+    // changes nothing.
     Task<void> run(std::string message, std::optional<std::string> context, std::string attachments, std::string skills,
                    Emit emit);
     // Text from the user for the running turn; it goes with the next message to the model.
     void steer(std::string text);
     // Gives up the current wait before a retry, so the model is called again at once.
     void retryNow();
+
+    bool isRunning() const { return running_; }
 
     // The model messages so far, in the agent's shape; every tool call in them has its result.
     const std::vector<JSONValue>& messages() const { return messages_; }
@@ -110,6 +116,7 @@ private:
     std::int64_t budget_ = 0;
     // The cancellable of the wait before a retry, while there is one.
     GCancellable* retryWait_ = nullptr;
+    bool running_ = false;
 };
 
 }  // namespace morvane

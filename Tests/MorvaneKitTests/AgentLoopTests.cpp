@@ -520,6 +520,42 @@ TEST(AgentLoop, StopDuringAToolAnswersEveryCallOfTheReply) {
     EXPECT_EQ(*sent[2]["content"][2]["text"].stringValue(), "Carry on");
 }
 
+TEST(AgentLoop, ARunStartedWhileOneIsGoingFailsAtOnceAndChangesNothing) {
+    Harness h;
+    h.backend->script.push_back({{StreamDelta::textPiece("Part")}, std::nullopt, std::nullopt, true});
+    h.backend->script.push_back({{}, reply({text("Third answer.")})});
+    std::vector<AgentEvent> third;
+    TaskHandle thirdRun;
+    // The run's last event frees the loop: a run started from its handler goes ahead.
+    auto first = spawn(h.loop->run("First", std::nullopt, "", "", [&](const AgentEvent& e) {
+        h.events.push_back(e);
+        if (e.is<AgentEvent::Finished>())
+            thirdRun = spawn(h.loop->run("Third", std::nullopt, "", "", [&](const AgentEvent& n) { third.push_back(n); }));
+    }));
+    ASSERT_TRUE(runUntil([&] { return h.backend->hanging; }));
+    auto before = h.loop->messages();
+
+    std::vector<AgentEvent> refused;
+    auto second = spawn(h.loop->run("Second", "a tab", "", "", [&](const AgentEvent& e) { refused.push_back(e); }));
+    ASSERT_TRUE(runUntil([&] { return second.isFinished(); }));
+    EXPECT_TRUE(h.backend->hanging);
+    EXPECT_EQ(descriptions(refused),
+              (std::vector<std::string>{"failed(" + std::string(AgentLoop::busyText) + ")", "finished"}));
+    EXPECT_EQ(h.loop->messages(), before);
+    EXPECT_EQ(h.backend->requests.size(), 1u);
+    EXPECT_EQ(h.executor->runsStarted, 1);
+
+    first.cancel();
+    ASSERT_TRUE(runUntil([&] { return first.isFinished() && thirdRun.isFinished(); }));
+    EXPECT_EQ(descriptions(h.events).back(), "finished");
+    auto thirdEvents = descriptions(third);
+    EXPECT_EQ(thirdEvents.front(), "userMessage(Third)");
+    EXPECT_EQ(thirdEvents.back(), "finished");
+    EXPECT_FALSE(h.loop->isRunning());
+    EXPECT_EQ(h.loop->messages().back(), reply({text("Third answer.")}).message());
+    EXPECT_TRUE(wellFormed(h.loop->messages()));
+}
+
 TEST(AgentLoop, AnswersCallsLeftOpenInAStoredHistory) {
     std::vector<JSONValue> history{
         JSONValue::object({{"role", "user"}, {"content", JSONValue::array({text("Earlier")})}}),

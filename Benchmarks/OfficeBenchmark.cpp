@@ -1,12 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
-
-#include <zlib.h>
 
 #include "MorvaneCore/Mobile/Attachments/CRC32.h"
 #include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
+#include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXMaker.h"
 #include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
 #include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
@@ -51,31 +49,6 @@ void BM_CRC32(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_CRC32)->Arg(4096)->Arg(16 << 20);
-
-void BM_ZlibCRC32(benchmark::State& state) {
-    const std::string bytes = randomBytes(static_cast<std::size_t>(state.range(0)), 1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_ZlibCRC32)->Arg(4096)->Arg(16 << 20);
-
-// Our checksum's time over zlib's on the same 16 MB buffer (1.0 means as fast).
-void BM_CRC32RatioToZlib(benchmark::State& state) {
-    const std::string bytes = randomBytes(16 << 20, 2);
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        auto a = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(CRC32::checksum(bytes));
-        auto b = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-        auto c = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double>(b - a).count();
-        theirs += std::chrono::duration<double>(c - b).count();
-    }
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-}
-BENCHMARK(BM_CRC32RatioToZlib)->Unit(benchmark::kMillisecond);
 
 // Fifty megabytes in ten entries, deflated by the writer.
 std::vector<std::string> fiftyMegabytes() {
@@ -140,6 +113,47 @@ void BM_TemplateAppend(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TemplateAppend)->Args({10000, 100})->Args({10000, 100000})->Unit(benchmark::kMillisecond);
+
+// A workbook of one real sheet and many sheet elements whose parts are missing: opening
+// looks each one up in the package.
+void BM_WorkbookOpenManySheets(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::string workbook = R"(<workbook xmlns:r="urn:r"><sheets><sheet name="S" r:id="rId0"/>)";
+    std::string rels = R"(<Relationships><Relationship Id="rId0" Target="worksheets/sheet0.xml"/>)";
+    for (std::size_t i = 1; i <= count; ++i) {
+        const auto n = std::to_string(i);
+        workbook += "<sheet name=\"S" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Target=\"worksheets/none" + n + ".xml\"/>";
+    }
+    ZipWriter writer;
+    (void)writer.add("xl/workbook.xml", workbook + "</sheets></workbook>", ZipWriter::Method::deflated);
+    (void)writer.add("xl/_rels/workbook.xml.rels", rels + "</Relationships>", ZipWriter::Method::deflated);
+    (void)writer.add("xl/worksheets/sheet0.xml", "<worksheet><sheetData/></worksheet>", ZipWriter::Method::deflated);
+    const std::string bytes = writer.finish();
+    for (auto _ : state) benchmark::DoNotOptimize(XLSXEditor::open(bytes).value());
+    state.counters["fileBytes"] = static_cast<double>(bytes.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WorkbookOpenManySheets)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// One cell holding many names that only begin like its value element ("<vx").
+void BM_WorkbookCellLookalikes(benchmark::State& state) {
+    std::string cell;
+    for (std::int64_t i = 0; i < state.range(0); ++i) cell += "<vx";
+    ZipWriter writer;
+    (void)writer.add("xl/workbook.xml", R"(<workbook xmlns:r="urn:r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)",
+                     ZipWriter::Method::deflated);
+    (void)writer.add("xl/_rels/workbook.xml.rels",
+                     R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)",
+                     ZipWriter::Method::deflated);
+    (void)writer.add("xl/worksheets/sheet1.xml",
+                     R"(<worksheet><sheetData><row r="1"><c r="A1">)" + cell + "<v>7</v></c></row></sheetData></worksheet>",
+                     ZipWriter::Method::deflated);
+    const std::string bytes = writer.finish();
+    for (auto _ : state) benchmark::DoNotOptimize(XLSXEditor::open(bytes).value());
+    state.counters["fileBytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_WorkbookCellLookalikes)->Arg(800000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

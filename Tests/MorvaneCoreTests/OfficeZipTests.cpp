@@ -230,6 +230,15 @@ TEST(ZipArchive, FindsEntriesByNameCaseAndLastComponent) {
     EXPECT_EQ(files, (std::vector<std::string>{"word/document.xml", "Word/Styles.XML", "a/notes.txt", "b/notes.txt",
                                                "keep.DS_Store", "__MACOSX"}));
     EXPECT_EQ(zip->dataNamed("nothing-here").value(), std::nullopt);
+
+    // Of names that repeat, exactly or but for case, the first in directory order answers.
+    auto repeated = ZipArchive::open(directoryOnly({{.name = "a.txt", .offset = 1}, {.name = "a.txt", .offset = 2},
+                                                    {.name = "B.txt", .offset = 3}, {.name = "b.TXT", .offset = 4},
+                                                    {.name = "b.TXT", .offset = 5}}, 5));
+    ASSERT_TRUE(repeated);
+    for (const auto& [path, offset] : std::vector<std::pair<std::string, std::int64_t>>{
+             {"a.txt", 1}, {"A.TXT", 1}, {"b.txt", 3}, {"b.TXT", 4}, {"B.TXT", 3}})
+        EXPECT_EQ(repeated->entry(path)->localHeaderOffset, offset) << path;
 }
 
 TEST(ZipArchive, RefusesEntriesItCannotRead) {
@@ -330,11 +339,21 @@ TEST(ZipWriter, RefusesDuplicateNamesAndKeepsTheFirst) {
 
 TEST(ZipWriter, CopiesEntriesWithoutRecompressing) {
     std::string text(5000, 'z');
-    auto source = ZipArchive::open(zipOf({{"z.txt", text}, {"s.txt", "s"}})).value();
-    // Give the source odd flags and a date, which the copy does not keep.
+    std::string sourceBytes = zipOf({{"z.txt", text}, {"s.txt", "s"}});
+    // Give the source odd flags and a date in every header, which the copy does not keep.
+    auto stamp = [](std::string& zip, std::string_view signature, std::size_t flagsAt) {
+        for (auto at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4)) {
+            zip.replace(at + flagsAt, 2, bytesOf({0x06, 0x08}));          // compression option bits + UTF-8
+            zip.replace(at + flagsAt + 4, 4, bytesOf({0x2D, 0x4B, 0x65, 0x5A}));  // 09:25:26, 2025-03-05
+        }
+    };
+    stamp(sourceBytes, "PK\x03\x04", 6);
+    stamp(sourceBytes, "PK\x01\x02", 8);
+    auto source = ZipArchive::open(sourceBytes).value();
     ZipWriter writer;
     for (const auto& e : source.entries()) ASSERT_TRUE(writer.copy(e, source));
-    auto copy = ZipArchive::open(writer.finish()).value();
+    const std::string copied = writer.finish();
+    auto copy = ZipArchive::open(copied).value();
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& a = source.entries()[i];
         const auto& b = copy.entries()[i];
@@ -344,6 +363,16 @@ TEST(ZipWriter, CopiesEntriesWithoutRecompressing) {
         EXPECT_EQ(a.compressedSize, b.compressedSize);
         EXPECT_EQ(source.rawData(a).value(), copy.rawData(b).value());
     }
+    // Each copied header holds the writer's own flags (UTF-8 only), time 0 and date 1980-01-01.
+    auto headers = [&](std::string_view signature, std::size_t flagsAt) {
+        std::vector<std::string> out;
+        for (auto at = copied.find(signature); at != std::string::npos; at = copied.find(signature, at + 4))
+            out.push_back(copied.substr(at + flagsAt, 2) + copied.substr(at + flagsAt + 4, 4));
+        return out;
+    };
+    const std::vector<std::string> plain(2, bytesOf({0x00, 0x08, 0, 0, 0x21, 0x00}));
+    EXPECT_EQ(headers("PK\x03\x04", 6), plain);
+    EXPECT_EQ(headers("PK\x01\x02", 8), plain);
     EXPECT_EQ(copy.data(copy.entries()[0]).value(), text);
     auto bad = source.entries()[0];
     bad.localHeaderOffset = 1 << 30;

@@ -112,37 +112,45 @@ std::expected<ZipArchive, AttachmentReadError> ZipArchive::open(std::string byte
     }
     if (read < total) return std::unexpected(error("The zip’s directory is damaged."));
     archive.data_ = std::make_shared<const std::string>(std::move(bytes));
+
+    auto index = std::make_shared<Index>();
+    index->exact.reserve(archive.entries_.size());
+    index->folded.reserve(archive.entries_.size());
+    for (std::size_t i = 0; i < archive.entries_.size(); ++i) {
+        const Entry& e = archive.entries_[i];
+        // emplace keeps the first of equal names, as a walk in directory order finds it.
+        index->exact.emplace(e.name, i);
+        index->folded.emplace(Text::lowercased(e.name), i);
+        if (isFile(e)) {
+            auto slash = e.name.rfind('/');
+            auto last = slash == std::string::npos ? std::string_view(e.name) : std::string_view(e.name).substr(slash + 1);
+            auto [at, added] = index->lastComponent.emplace(Text::lowercased(last), i);
+            if (!added) at->second = ambiguous;
+        }
+    }
+    archive.index_ = std::move(index);
     return archive;
+}
+
+bool ZipArchive::isFile(const Entry& e) {
+    const auto& n = e.name;
+    return !(n.ends_with('/') || n.starts_with("__MACOSX/") || n.ends_with("/.DS_Store") || n == ".DS_Store");
 }
 
 std::vector<ZipArchive::Entry> ZipArchive::files() const {
     std::vector<Entry> out;
-    for (const auto& e : entries_) {
-        const auto& n = e.name;
-        if (n.ends_with('/') || n.starts_with("__MACOSX/") || n.ends_with("/.DS_Store") || n == ".DS_Store") continue;
-        out.push_back(e);
-    }
+    for (const auto& e : entries_)
+        if (isFile(e)) out.push_back(e);
     return out;
 }
 
 std::optional<ZipArchive::Entry> ZipArchive::entry(std::string_view path) const {
-    for (const auto& e : entries_)
-        if (e.name == path) return e;
+    if (auto found = index_->exact.find(path); found != index_->exact.end()) return entries_[found->second];
     const std::string lower = Text::lowercased(path);
-    for (const auto& e : entries_)
-        if (Text::lowercased(e.name) == lower) return e;
-    std::optional<Entry> match;
-    int matches = 0;
-    for (const auto& e : files()) {
-        auto slash = e.name.rfind('/');
-        std::string_view last = slash == std::string::npos ? std::string_view(e.name)
-                                                           : std::string_view(e.name).substr(slash + 1);
-        if (Text::lowercased(last) == lower) {
-            ++matches;
-            match = e;
-        }
-    }
-    if (matches == 1) return match;
+    if (auto found = index_->folded.find(lower); found != index_->folded.end()) return entries_[found->second];
+    if (auto found = index_->lastComponent.find(lower);
+        found != index_->lastComponent.end() && found->second != ambiguous)
+        return entries_[found->second];
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "MorvaneCore/Mobile/Attachments/AttachmentReadError.h"
@@ -37,6 +38,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     // Entries less folders and macOS metadata, in directory order.
     std::vector<Entry> files() const;
+    // The first entry named exactly so, else the first whose name matches ignoring case,
+    // else the only file whose last component matches ignoring case.
     std::optional<Entry> entry(std::string_view path) const;
 
     std::expected<std::string, AttachmentReadError> data(const Entry& entry) const;
@@ -50,8 +53,23 @@ private:
     ZipArchive() = default;
     std::expected<std::string_view, AttachmentReadError> body(const Entry& entry) const;
 
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+    // Built once on opening, so looking a part up costs the same in a package of any size.
+    struct Index {
+        NameIndex exact;
+        NameIndex folded;
+        NameIndex lastComponent;  // `ambiguous` when two files share it
+    };
+    static constexpr std::size_t ambiguous = static_cast<std::size_t>(-1);
+    static bool isFile(const Entry& entry);
+
     std::shared_ptr<const std::string> data_;
     std::vector<Entry> entries_;
+    std::shared_ptr<const Index> index_;
 };
 
 }  // namespace morvane

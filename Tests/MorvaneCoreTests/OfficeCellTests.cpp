@@ -88,6 +88,21 @@ TEST(SheetXML, EscapesAndWritesCells) {
          }) {
         EXPECT_EQ(SheetXML::cell("B2", c.value, c.style, c.prefix), c.xml);
     }
+    // Attribute values are escaped like any text written.
+    EXPECT_EQ(SheetXML::cell("A\"1", SheetValue::empty(), std::string("1/>\"<"), ""), R"(<c r="A&quot;1" s="1/&gt;&quot;&lt;"/>)");
+}
+
+TEST(SheetXML, EndsATagOutsideQuotedValues) {
+    struct Case { std::string text; std::size_t end; };
+    for (const auto& c : std::vector<Case>{
+             {R"(<row s="1/>"/>)", 13},
+             {R"(<c a='>' b = ">">)", 16},
+             {R"(<c r="A1">x>)", 9},
+             {R"(<c title"x>)", 10},  // a quote not after "=" opens no value
+             {R"(<c a="never closed>)", std::string::npos},
+             {"<c", std::string::npos},
+         })
+        EXPECT_EQ(SheetXML::tagEnd(c.text, 0), c.end) << c.text;
 }
 
 TEST(SheetXML, ReadsStartTagAttributes) {

@@ -88,6 +88,27 @@ std::vector<Workbook> workbooks() {
     after[1][4] = "tea only";
     after.push_back({"Eve", "0811", "1", "9.75", "last"});
     out.push_back({"refilled.xlsx", refilled ? refilled->data : "", after});
+
+    // Row tags holding ">" inside a quoted value, one of them an empty row, written to.
+    auto made = ZipArchive::open(out[0].bytes).value();
+    ZipWriter quotedTemplate;
+    for (const auto& e : made.entries()) {
+        std::string part = made.data(e).value();
+        if (e.name == "xl/worksheets/sheet1.xml") {
+            part.replace(part.find(R"(<row r="2">)"), 11, R"(<row r="2" customFormat="1" s="1/>">)");
+            part.replace(part.find("</sheetData>"), 12, R"(<row r="7" customFormat="1" s="1/>"/></sheetData>)");
+        }
+        EXPECT_TRUE(quotedTemplate.add(e.name, part, ZipWriter::Method::deflated));
+    }
+    auto quotedBook = SheetWrite::write({.name = "quoted.xlsx",
+                                         .from = SheetWrite::Template{"quoted.xlsx", quotedTemplate.finish()},
+                                         .rows = {{"Fay", "0822", "2", "1.5", "new"}},
+                                         .cells = {{"E2", "tea only"}}});
+    EXPECT_TRUE(quotedBook) << (quotedBook ? "" : quotedBook.error().message);
+    Table quotedRows = after;
+    quotedRows.pop_back();
+    quotedRows.push_back({"Fay", "0822", "2", "1.5", "new"});
+    out.push_back({"quoted.xlsx", quotedBook ? quotedBook->data : "", quotedRows});
     return out;
 }
 

@@ -185,6 +185,39 @@ TEST(XLSXEditor, ReadsPrefixedSheetsAndOddRows) {
     EXPECT_EQ(signs.rows()[1].index, 3);
 }
 
+TEST(XLSXEditor, EndsTagsAtTheAngleBracketOutsideQuotes) {
+    // ">" may stand in an attribute value; a style is taken only when it is a number.
+    auto editor = editorOf({{"Q", R"(<row r="1"><c r="A1" t="inlineStr" note="a>b"><is><t>h</t></is></c></row>)"
+                                  R"(<row r="2" customFormat="1" s="1/>"/>)"
+                                  R"(<row r="3" customFormat="1" s=" 3 "><c r="A3" s="2&quot;"/></row>)"}});
+    ASSERT_EQ(editor.rows().size(), 3u);
+    EXPECT_EQ(editor.rows()[0].cells[0].text, "h");
+    EXPECT_EQ(editor.rows()[1].tag, R"(<row r="2" customFormat="1" s="1/>"/>)");
+    EXPECT_TRUE(editor.rows()[1].selfClosing);
+    EXPECT_EQ(editor.rows()[2].cells[0].style, std::nullopt);
+    ASSERT_TRUE(editor.append({{"x"}, {"y"}}));
+    EXPECT_EQ(editor.rows()[1].cells[0].xml, R"(<c r="A2" t="inlineStr"><is><t>x</t></is></c>)");
+    EXPECT_EQ(editor.rows()[2].cells[0].xml, R"(<c r="A3" s="3" t="inlineStr"><is><t>y</t></is></c>)");
+    auto again = XLSXEditor::open(editor.save().value());
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(again->table().value(), (XLSXEditor::Table{{"h"}, {"x"}, {"y"}}));
+
+    // Column styles and the used range read past quoted ">" too.
+    auto columns = editorOf({{"C", R"(<worksheet><dimension note=">" ref="A1"/><cols><col note=">" min="1" max="1" style="5"/>)"
+                                   R"(<col min="2" max="2" style="6/>"/></cols><sheetData/></worksheet>)", "", false}});
+    ASSERT_EQ(columns.columnStyles().size(), 1u);
+    EXPECT_EQ(columns.columnStyles()[0].style, "5");
+    ASSERT_TRUE(columns.set("B1", "1"));
+    EXPECT_EQ(columns.updatedDimension(columns.head()), R"(<worksheet><dimension note=">" ref="B1"/>)"
+                                                        R"(<cols><col note=">" min="1" max="1" style="5"/><col min="2" max="2" style="6/>"/></cols><sheetData>)");
+
+    // Many names that only begin like "v" before the real one.
+    std::string lookalikes;
+    for (int i = 0; i < 20000; ++i) lookalikes += "<vx";
+    auto cell = editorOf({{"V", R"(<row r="1"><c r="A1">)" + lookalikes + R"(<v>7</v></c></row>)"}});
+    EXPECT_EQ(cell.rows()[0].cells[0].text, "7");
+}
+
 TEST(XLSXEditor, DecodesCellValues) {
     auto editor = editorOf({{"V", R"(<row r="1">)"
                                   R"(<c r="A1" t="inlineStr"><is><r><t>Ab</t></r><r><t xml:space="preserve"> c</t></r><rPh><t>x</t></rPh></is></c>)"

@@ -55,11 +55,11 @@ void appendCell(std::string& out, std::string_view ref, const SheetValue& value,
     out += '<';
     out += prefix;
     out += "c r=\"";
-    out += ref;
+    appendEscaped(out, ref);
     out += '"';
     if (style) {
         out += " s=\"";
-        out += *style;
+        appendEscaped(out, *style);
         out += '"';
     }
     switch (value.kind) {
@@ -137,6 +137,24 @@ std::map<std::string, std::string> attributes(std::string_view tag) {
         }
     }
     return out;
+}
+
+std::size_t tagEnd(std::string_view text, std::size_t start) {
+    // A quote opens a value only right after "=" (blanks between), as in an attribute.
+    bool afterEquals = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '>') return i;
+        if ((c == '"' || c == '\'') && afterEquals) {
+            i = text.find(c, i + 1);
+            if (i == std::string_view::npos) return i;
+            afterEquals = false;
+            continue;
+        }
+        if (c == '=') afterEquals = true;
+        else if (!isSpace(c)) afterEquals = false;
+    }
+    return std::string_view::npos;
 }
 
 std::string sheetName(std::string_view text) {

@@ -31,6 +31,20 @@ std::optional<long long> parseInteger(std::string_view text) {
     return value;
 }
 
+// A cell format index: decimal digits (blanks around allowed), in its plain form. Anything
+// else is no style, so a damaged value is never copied into the cells written.
+std::optional<std::string> styleNumber(std::string_view raw) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!raw.empty() && blank(raw.front())) raw.remove_prefix(1);
+    while (!raw.empty() && blank(raw.back())) raw.remove_suffix(1);
+    if (raw.empty() || !std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    if (ec != std::errc() || end != raw.data() + raw.size()) return std::nullopt;
+    return std::to_string(value);
+}
+
 bool isWordByte(char c) {
     auto b = static_cast<unsigned char>(c);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || b >= 0x80;
@@ -117,7 +131,7 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     if (!match) return std::unexpected(error("The sheet " + sheet.name + " has no cells part."));
     prefix_ = match->second;
     const std::size_t matchEnd = match->first + 1 + prefix_.size() + std::string_view("sheetData").size();
-    const std::size_t close = text.find('>', matchEnd);
+    const std::size_t close = SheetXML::tagEnd(text, matchEnd);
     if (close == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
     if (text[close - 1] == '/') {
         head_ = text.substr(0, match->first) + "<" + prefix_ + "sheetData>";
@@ -191,17 +205,22 @@ void XLSXEditor::parseCols(std::string_view head) {
     std::string_view inside = head.substr(start + open.size(), end - start - open.size());
     const std::string withSpace = "<" + prefix_ + "col ", withTab = "<" + prefix_ + "col\t";
     std::size_t at = 0;
+    // Each form's next match is kept until reading passes it, so no stretch is searched twice.
+    std::size_t nextSpace = inside.find(withSpace), nextTab = inside.find(withTab);
     while (true) {
-        std::size_t next = inside.find(withSpace, at);
-        if (next == std::string_view::npos) next = inside.find(withTab, at);
+        if (nextSpace != std::string_view::npos && nextSpace < at) nextSpace = inside.find(withSpace, at);
+        if (nextTab != std::string_view::npos && nextTab < at) nextTab = inside.find(withTab, at);
+        const std::size_t next = nextSpace != std::string_view::npos ? nextSpace : nextTab;
         if (next == std::string_view::npos) return;
-        std::size_t gt = inside.find('>', next);
+        std::size_t gt = SheetXML::tagEnd(inside, next);
         if (gt == std::string_view::npos) return;
         auto attributes = SheetXML::attributes(inside.substr(next, gt + 1 - next));
-        auto min = attributes.find("min"), max = attributes.find("max"), style = attributes.find("style");
-        if (min != attributes.end() && max != attributes.end() && style != attributes.end() && style->second != "0") {
+        auto min = attributes.find("min"), max = attributes.find("max"), found = attributes.find("style");
+        if (min != attributes.end() && max != attributes.end() && found != attributes.end()) {
             auto lo = parseInteger(min->second), hi = parseInteger(max->second);
-            if (lo && hi) columnStyles_.push_back(ColumnStyle{static_cast<long>(*lo), static_cast<long>(*hi), style->second});
+            auto style = styleNumber(found->second);
+            if (lo && hi && style && *style != "0")
+                columnStyles_.push_back(ColumnStyle{static_cast<long>(*lo), static_cast<long>(*hi), *style});
         }
         at = gt + 1;
     }
@@ -213,7 +232,7 @@ std::expected<std::vector<XLSXEditor::Row>, AttachmentReadError> XLSXEditor::par
     std::size_t at = 0;
     const std::string closing = "</" + prefix_ + "row>";
     while (auto start = findTag("row", text, at)) {
-        std::size_t gt = text.find('>', *start);
+        std::size_t gt = SheetXML::tagEnd(text, *start);
         if (gt == std::string_view::npos) return std::unexpected(error("A row of the sheet is damaged."));
         std::string_view tag = text.substr(*start, gt + 1 - *start);
         long number = running + 1;
@@ -255,7 +274,7 @@ std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::pa
     std::size_t at = 0;
     const std::string closing = "</" + prefix_ + "c>";
     while (auto start = findTag("c", text, at)) {
-        std::size_t gt = text.find('>', *start);
+        std::size_t gt = SheetXML::tagEnd(text, *start);
         if (gt == std::string_view::npos) return std::unexpected(error("A cell of the sheet is damaged."));
         std::string_view tag = text.substr(*start, gt + 1 - *start);
         auto attributes = SheetXML::attributes(tag);
@@ -267,7 +286,7 @@ std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::pa
         running = column;
         Cell cell;
         cell.column = column;
-        if (auto s = attributes.find("s"); s != attributes.end()) cell.style = s->second;
+        if (auto s = attributes.find("s"); s != attributes.end()) cell.style = styleNumber(s->second);
         if (tag.ends_with("/>")) {
             cell.xml = std::string(tag);
             cells.push_back(std::move(cell));
@@ -298,12 +317,14 @@ std::vector<std::string_view> contents(std::string_view open, std::string_view c
         std::size_t found = text.find(open, at);
         if (found == std::string_view::npos) return out;
         std::size_t after = found + open.size();
-        std::size_t gt = text.find('>', after);
-        if (gt == std::string_view::npos) return out;
+        // The name is checked before the tag's end is sought, so many lookalike names
+        // ("<vx") never each scan on to the same far ">".
         if (after >= text.size() || (text[after] != '>' && text[after] != ' ' && text[after] != '/')) {
             at = after;
             continue;
         }
+        std::size_t gt = SheetXML::tagEnd(text, after);
+        if (gt == std::string_view::npos) return out;
         if (text[gt - 1] == '/') {
             at = gt + 1;
             continue;
@@ -517,7 +538,7 @@ std::expected<void, AttachmentReadError> XLSXEditor::set(CellRef ref, std::strin
     } else if (auto columnFormat = columnStyle(c)) {
         style = columnFormat;
     } else if (attr("customFormat", row.tag) == "1") {
-        style = attr("s", row.tag);
+        if (auto rowStyle = attr("s", row.tag)) style = styleNumber(*rowStyle);
     }
     bool textColumn = false;
     if (style) {
@@ -651,7 +672,7 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
     const std::string range = first == last ? first : first + ":" + last;
 
     if (auto match = findPrefixedElement(head, "dimension")) {
-        std::size_t gt = head.find('>', match->first);
+        std::size_t gt = SheetXML::tagEnd(head, match->first);
         if (gt != std::string_view::npos) {
             std::string_view tag = head.substr(match->first, gt + 1 - match->first);
             std::string replaced;

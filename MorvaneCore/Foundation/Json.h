@@ -249,7 +249,11 @@ struct adl_serializer<morvane::Date> {
     template <class BasicJson>
     static void from_json(const BasicJson& j, morvane::Date& date) {
         if (!j.is_number()) throw morvane::JsonDecodingError("a date must be a number");
-        date = morvane::dateFromReferenceSeconds(j.template get<double>());
+        // A moment the clock cannot hold makes the record unreadable, so it is never
+        // written back as another date.
+        auto held = morvane::heldDateFromReferenceSeconds(j.template get<double>());
+        if (!held) throw morvane::JsonDecodingError("a date the clock cannot hold");
+        date = *held;
     }
 };
 }  // namespace nlohmann

@@ -10,15 +10,17 @@ double secondsSinceReferenceDate(Date date) {
     return std::chrono::duration<double>(sinceReference).count();
 }
 
-Date dateFromReferenceSeconds(double seconds) {
+std::optional<Date> heldDateFromReferenceSeconds(double seconds) {
     using Tick = Date::duration;
     constexpr double ticksPerSecond = double(Tick::period::den) / double(Tick::period::num);
     double ticks = std::round(seconds * ticksPerSecond);
     // The clock counts ticks from the Unix epoch in a 64-bit integer; stay well inside it.
     double unixTicks = ticks + double(std::chrono::duration_cast<Tick>(referenceDateUnixOffset).count());
     constexpr double limit = 9.0e18;
-    if (!std::isfinite(unixTicks) || std::fabs(unixTicks) > limit) return referenceDate();
+    if (!std::isfinite(unixTicks) || std::fabs(unixTicks) > limit) return std::nullopt;
     return referenceDate() + Tick{static_cast<Tick::rep>(ticks)};
 }
+
+Date dateFromReferenceSeconds(double seconds) { return heldDateFromReferenceSeconds(seconds).value_or(referenceDate()); }
 
 }  // namespace morvane

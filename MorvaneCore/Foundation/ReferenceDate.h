@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <optional>
 
 namespace morvane {
 
@@ -17,5 +18,8 @@ double secondsSinceReferenceDate(Date date);
 // The moment that many seconds after the reference date; rounds to the clock's tick.
 // A non-finite or out-of-range value gives the reference date itself.
 Date dateFromReferenceSeconds(double seconds);
+// The same, or none for a moment the clock cannot hold (non-finite, or outside about
+// 1677 to 2262): for readers that must not turn it into another date.
+std::optional<Date> heldDateFromReferenceSeconds(double seconds);
 
 }  // namespace morvane

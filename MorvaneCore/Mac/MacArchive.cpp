@@ -1,7 +1,6 @@
 #include "MorvaneCore/Mac/MacArchive.h"
 
-#include <ctime>
-
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <unicode/unistr.h>
 
@@ -19,50 +18,71 @@ std::string MacArchivedTab::displayTitle() const {
 }
 
 std::string isoDateText(std::chrono::system_clock::time_point time) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
+    using namespace std::chrono;
+    const auto second = floor<seconds>(time);
+    const auto day = floor<days>(second);
+    const year_month_day date{day};
+    const hh_mm_ss clock{second - day};
+    // Four-digit years always, which strftime's %Y does not give below 1000.
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", int(date.year()), unsigned(date.month()),
+                       unsigned(date.day()), clock.hours().count(), clock.minutes().count(), clock.seconds().count());
 }
 
 std::optional<std::chrono::system_clock::time_point> isoDateFromText(std::string_view text) {
+    using namespace std::chrono;
     if (text.size() != 20) return std::nullopt;
     static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
     for (std::size_t i = 0; i < shape.size(); ++i) {
         bool ok = shape[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == shape[i];
         if (!ok) return std::nullopt;
     }
-    auto number = [&](std::size_t at, std::size_t n) { return std::stoi(std::string(text.substr(at, n))); };
-    std::tm parts{};
-    parts.tm_year = number(0, 4) - 1900;
-    parts.tm_mon = number(5, 2) - 1;
-    parts.tm_mday = number(8, 2);
-    parts.tm_hour = number(11, 2);
-    parts.tm_min = number(14, 2);
-    parts.tm_sec = number(17, 2);
-    if (parts.tm_mon > 11 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 || parts.tm_min > 59 || parts.tm_sec > 60)
-        return std::nullopt;
-    return std::chrono::system_clock::from_time_t(timegm(&parts));
+    auto number = [&](std::size_t at, std::size_t n) {
+        int value = 0;
+        for (char c : text.substr(at, n)) value = value * 10 + (c - '0');
+        return value;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2), h = number(11, 2), mi = number(14, 2),
+              s = number(17, 2);
+    if (mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    // Month 0, a day past the month's end and second 60 roll over into the next unit.
+    const year_month month = year{y} / January + months{mo - 1};
+    const sys_seconds at = sys_days{month / 1} + days{d - 1} + hours{h} + minutes{mi} + seconds{s};
+    // The clock counts in a 64-bit tick (nanoseconds here, about 1677 to 2262): a date it
+    // cannot hold is no date, rather than one that wraps to another.
+    constexpr auto earliest = duration_cast<seconds>(system_clock::time_point::min().time_since_epoch());
+    constexpr auto latest = duration_cast<seconds>(system_clock::time_point::max().time_since_epoch());
+    if (at.time_since_epoch() < earliest || at.time_since_epoch() > latest) return std::nullopt;
+    return time_point_cast<system_clock::duration>(at);
 }
 
-MacArchive MacArchive::decode(std::string_view bytes) {
+namespace {
+std::optional<MacArchivedTab> readEntry(const nlohmann::json& e) {
+    if (!e.is_object()) return std::nullopt;
+    auto id = e.find("id"), title = e.find("title"), url = e.find("url"), at = e.find("archivedAt");
+    if (id == e.end() || title == e.end() || url == e.end() || at == e.end()) return std::nullopt;
+    if (!id->is_string() || !title->is_string() || !url->is_string() || !at->is_string()) return std::nullopt;
+    auto uuid = UUID::fromString(id->get<std::string>());
+    auto date = isoDateFromText(at->get<std::string>());
+    if (!uuid || !date) return std::nullopt;
+    return MacArchivedTab{*uuid, title->get<std::string>(), url->get<std::string>(), *date};
+}
+}  // namespace
+
+MacArchive MacArchive::decode(std::string_view bytes, bool* dropped) {
     MacArchive archive;
+    bool left = false;
     auto object = nlohmann::json::parse(bytes, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return archive;
-    auto list = object.find("tabs");
-    if (list == object.end() || !list->is_array()) return archive;
-    for (const auto& e : *list) {
-        if (!e.is_object()) continue;
-        auto id = e.find("id"), title = e.find("title"), url = e.find("url"), at = e.find("archivedAt");
-        if (id == e.end() || title == e.end() || url == e.end() || at == e.end()) continue;
-        if (!id->is_string() || !title->is_string() || !url->is_string() || !at->is_string()) continue;
-        auto uuid = UUID::fromString(id->get<std::string>());
-        auto date = isoDateFromText(at->get<std::string>());
-        if (!uuid || !date) continue;
-        archive.tabs.push_back(MacArchivedTab{*uuid, title->get<std::string>(), url->get<std::string>(), *date});
+    if (object.is_discarded() || !object.is_object()) {
+        left = true;
+    } else if (auto list = object.find("tabs"); list != object.end() && !list->is_array() && !list->is_null()) {
+        left = true;
+    } else if (list != object.end() && list->is_array()) {
+        for (const auto& e : *list) {
+            if (auto entry = readEntry(e)) archive.tabs.push_back(std::move(*entry));
+            else left = true;
+        }
     }
+    if (dropped) *dropped = left;
     return archive;
 }
 

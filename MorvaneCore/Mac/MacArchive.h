@@ -27,8 +27,9 @@ struct MacArchive {
     std::vector<MacArchivedTab> tabs;
 
     // Never fails: what cannot be read gives an empty archive. Entries that do not read
-    // are skipped one by one, so one damaged entry never costs the others.
-    static MacArchive decode(std::string_view bytes);
+    // are skipped one by one, so one damaged entry never costs the others. `dropped`, when
+    // given, tells whether anything was left out: an entry, or the text as a whole.
+    static MacArchive decode(std::string_view bytes, bool* dropped = nullptr);
     // Compact, sorted keys, ISO 8601 dates in UTC with whole seconds, slashes escaped.
     std::optional<std::string> encoded() const;
 
@@ -39,7 +40,7 @@ struct MacArchive {
     bool operator==(const MacArchive&) const = default;
 };
 
-// "2026-03-05T09:41:07Z"; none for any other form.
+// "2026-03-05T09:41:07Z"; none for any other form, or for a moment the clock cannot hold.
 std::string isoDateText(std::chrono::system_clock::time_point);
 std::optional<std::chrono::system_clock::time_point> isoDateFromText(std::string_view);
 

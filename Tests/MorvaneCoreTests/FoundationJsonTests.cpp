@@ -146,6 +146,12 @@ TEST(FoundationReferenceDate, CodesSecondsSince2001) {
     EXPECT_EQ(j.get<double>(), 12.5);
     EXPECT_EQ(jsonDecode<Date>(Json("2001-01-01")), std::nullopt);
     EXPECT_EQ(jsonDecode<Date>(Json(60)), referenceDate() + minutes(1));
+    // A moment the clock cannot hold is unreadable rather than another date.
+    EXPECT_EQ(heldDateFromReferenceSeconds(1e300), std::nullopt);
+    EXPECT_EQ(heldDateFromReferenceSeconds(-2e10), std::nullopt);
+    EXPECT_EQ(heldDateFromReferenceSeconds(-1.5), referenceDate() - milliseconds(1500));
+    EXPECT_EQ(jsonDecode<Date>(Json(1e300)), std::nullopt);
+    EXPECT_EQ(jsonDecode<Date>(Json(2e10)), std::nullopt);
 }
 
 TEST(FoundationJson, StoredFilesReadBackOrGiveNothing) {

@@ -74,6 +74,53 @@ TEST(MacArchive, ReadsEntryByEntry) {
         EXPECT_EQ(MacArchive::decode(c.json).tabs.size(), c.entries) << c.json;
 }
 
+TEST(MacArchive, ReadsOnlyDatesTheClockHoldsAndWritesThemBackUnchanged) {
+    auto entry = [](std::string date) {
+        return R"({"tabs":[{"archivedAt":")" + date + R"(","id":"3F2A9C1E-0B4D-4E6F-8A1B-2C3D4E5F6A7B","title":"","url":"u"}]})";
+    };
+    struct Case { std::string date; std::optional<std::string> written; };
+    for (const auto& c : std::vector<Case>{
+             {"2026-03-05T09:41:07Z", "2026-03-05T09:41:07Z"},
+             {"1677-09-21T00:12:44Z", "1677-09-21T00:12:44Z"},  // the clock's first whole second
+             {"2262-04-11T23:47:16Z", "2262-04-11T23:47:16Z"},  // and its last
+             {"1677-09-21T00:12:43Z", std::nullopt},
+             {"2262-04-11T23:47:17Z", std::nullopt},
+             {"7945-03-05T09:41:07Z", std::nullopt},
+             {"0999-12-31T23:59:59Z", std::nullopt},
+             {"0000-01-01T00:00:00Z", std::nullopt},
+             // Past the end of a unit, a date rolls over as it always did.
+             {"2026-02-30T10:00:60Z", "2026-03-02T10:01:00Z"},
+             {"2026-13-01T00:00:00Z", std::nullopt},
+         }) {
+        bool dropped = false;
+        auto archive = MacArchive::decode(entry(c.date), &dropped);
+        EXPECT_EQ(dropped, !c.written) << c.date;
+        ASSERT_EQ(archive.tabs.size(), c.written ? 1u : 0u) << c.date;
+        if (c.written) EXPECT_NE(archive.encoded()->find("\"archivedAt\":\"" + *c.written + "\""), std::string::npos) << c.date;
+    }
+    EXPECT_EQ(isoDateText(system_clock::time_point{}), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(isoDateText(sys_days{1999y / 12 / 31} + 23h + 59min + 59s + 999ms), "1999-12-31T23:59:59Z");
+    EXPECT_EQ(isoDateText(sys_days{1969y / 12 / 31} + 23h + 59min + 59s + 1ms), "1969-12-31T23:59:59Z");
+}
+
+TEST(MacArchive, TellsWhenReadingLeftSomethingOut) {
+    struct Case { std::string json; bool dropped; };
+    for (const auto& c : std::vector<Case>{
+             {R"({"tabs":[]})", false},
+             {"{}", false},
+             {R"({"tabs":[1]})", true},
+             {R"({"tabs":{}})", true},
+             {R"({"tabs":null})", false},
+             {"[]", true},
+             {"not json", true},
+             {"", true},
+         }) {
+        bool dropped = !c.dropped;
+        (void)MacArchive::decode(c.json, &dropped);
+        EXPECT_EQ(dropped, c.dropped) << c.json;
+    }
+}
+
 TEST(MacArchive, SearchesTitleAndAddressIgnoringCase) {
     MacArchive archive;
     archive.tabs = {{UUID::random(), "", "https://www.untitled.test/page", when},

@@ -304,32 +304,40 @@ void MacTabs::renameTask(UUID chat, const std::string& title) {
 }
 
 namespace {
-// Elements that do not read are skipped so one damaged entry never costs the others.
-std::vector<MacTab> readTabList(const nlohmann::json& object, const char* key) {
+// Elements that do not read are skipped so one damaged entry never costs the others;
+// `dropped` is set when anything under the key was left out.
+std::vector<MacTab> readTabList(const nlohmann::json& object, const char* key, bool& dropped) {
     std::vector<MacTab> list;
     auto it = object.find(key);
-    if (it == object.end() || !it->is_array()) return list;
+    if (it == object.end()) return list;
+    if (!it->is_array()) {
+        if (!it->is_null()) dropped = true;
+        return list;
+    }
     for (const auto& element : *it) {
         try {
             list.push_back(element.get<MacTab>());
         } catch (const nlohmann::json::exception&) {
+            dropped = true;
         }
     }
     return list;
 }
 }  // namespace
 
-std::expected<MacTabs, std::string> MacTabs::decode(std::string_view bytes) {
+std::expected<MacTabs, std::string> MacTabs::decode(std::string_view bytes, bool* dropped) {
     nlohmann::json object = nlohmann::json::parse(bytes, nullptr, false);
     if (object.is_discarded()) return std::unexpected(std::string("The tab list is not JSON."));
     if (!object.is_object()) return std::unexpected(std::string("The tab list is not a JSON object."));
-    auto favorites = readTabList(object, "favorites");
+    bool left = false;
+    auto favorites = readTabList(object, "favorites", left);
     for (auto& f : favorites)
         if (!f.home) f.home = f.url;
-    auto tabs = readTabList(object, "tabs");
+    auto tabs = readTabList(object, "tabs", left);
     std::optional<UUID> selected;
     if (auto it = object.find("selected"); it != object.end() && it->is_string())
         selected = UUID::fromString(it->get<std::string>());
+    if (dropped) *dropped = left;
     return MacTabs(std::move(favorites), std::move(tabs), selected);
 }
 

@@ -71,8 +71,9 @@ public:
     std::optional<UUID> taskTab(UUID chat) const;
 
     // tabs.json: read leniently (a broken entry is skipped, the rest kept); only text that
-    // is not a JSON object fails. Written pretty-printed with sorted keys.
-    static std::expected<MacTabs, std::string> decode(std::string_view bytes);
+    // is not a JSON object fails. `dropped`, when given, tells whether an entry was skipped.
+    // Written pretty-printed with sorted keys.
+    static std::expected<MacTabs, std::string> decode(std::string_view bytes, bool* dropped = nullptr);
     std::string encoded() const;
 
     bool operator==(const MacTabs&) const = default;

@@ -12,8 +12,11 @@ MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     : closedTabs_(dataFolder), padSettings_(dataFolder), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
     tabs_.set(MacTabs::firstRun());
     if (auto bytes = tabsFile_.read()) {
-        if (auto read = MacTabs::decode(*bytes)) tabs_.set(std::move(*read));
-        else tabsFile_.keepAsideBeforeWriting();
+        // A file that could not be read whole is kept before the first save replaces it.
+        bool dropped = false;
+        if (auto read = MacTabs::decode(*bytes, &dropped)) tabs_.set(std::move(*read));
+        else dropped = true;
+        if (dropped) tabsFile_.keepAsideBeforeWriting();
     }
     // The stores' own changes are changes of the browser for its readers.
     closedTabs_.changed().connect([this] { notify(); });

@@ -103,6 +103,7 @@ public:
     void saveNow();
     void scheduleSave();
     bool saveIsPending() const { return saveTimer_.connected(); }
+    const MacStoredFile& tabsFile() const { return tabsFile_; }
 
     // Actions and page events.
     void perform(const MacCommandBar::Action& action, const Ask& ask);

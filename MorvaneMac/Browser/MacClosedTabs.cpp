@@ -1,13 +1,13 @@
 #include "MorvaneMac/Browser/MacClosedTabs.h"
 
-#include <nlohmann/json.hpp>
-
 namespace morvane {
 
 MacClosedTabs::MacClosedTabs(const std::filesystem::path& dataFolder) : file_(dataFolder / "archive.json") {
     if (auto bytes = file_.read()) {
-        archive_ = MacArchive::decode(*bytes);
-        if (archive_.tabs.empty() && !nlohmann::json::accept(*bytes)) file_.keepAsideBeforeWriting();
+        // A file that loses anything on reading is kept before the first write replaces it.
+        bool dropped = false;
+        archive_ = MacArchive::decode(*bytes, &dropped);
+        if (dropped) file_.keepAsideBeforeWriting();
     }
 }
 

@@ -14,16 +14,21 @@ public:
     const std::filesystem::path& path() const { return file_; }
     // The whole file, or none when it is missing or cannot be read.
     std::optional<std::string> read() const;
-    // Remembers that what is there could not be used: the first write first moves it to
-    // "<name>.unreadable" so the user's data is never replaced silently.
+    // Remembers that what is there could not be used whole: the first write first moves it
+    // to "<name>.unreadable" ("<name>.unreadable-2" and on when that is taken), so the
+    // user's data is never replaced silently.
     void keepAsideBeforeWriting() { moveAside_ = true; }
     // Whole and atomic; creates the folder first. Failures are ignored: the caller keeps its
-    // value and writes again at the next change.
+    // value and writes again at the next change. Nothing is written while the file to keep
+    // cannot be moved aside.
     bool write(std::string_view bytes);
+    // How many writes reached the disk.
+    std::size_t writes() const { return writes_; }
 
 private:
     std::filesystem::path file_;
     bool moveAside_ = false;
+    std::size_t writes_ = 0;
 };
 
 }  // namespace morvane

@@ -193,26 +193,29 @@ TEST(MacTabsClearToday, KeepsTaskTabsAndFavourites) {
 
 TEST(MacTabsFile, ReadsTheSelectionRulesAndSkipsBrokenEntries) {
     const std::string a = idOf(1).string(), b = idOf(2).string(), f = idOf(9).string();
-    struct Case { const char* name; std::string json; size_t favorites, tabs; std::optional<UUID> selected; };
+    struct Case { const char* name; std::string json; size_t favorites, tabs; std::optional<UUID> selected; bool dropped; };
     std::vector<Case> cases{
         {"one tab lacks a title: the good one stays",
          R"({"favorites":[{"id":")" + f + R"(","url":"https://f.test","title":""}],"tabs":[{"id":")" + a +
              R"(","url":"u","title":"t"},{"id":")" + b + R"(","url":"u"}]})",
-         1, 1, idOf(1)},
-        {"a favourite stays selected", R"({"favorites":[{"id":")" + f + R"(","url":"x","title":""}],"selected":")" + f + R"("})", 1, 0, idOf(9)},
-        {"a selection naming nothing with no tabs", R"({"favorites":[{"id":")" + f + R"(","url":"x","title":""}],"selected":")" + a + R"("})", 1, 0, std::nullopt},
+         1, 1, idOf(1), true},
+        {"a favourite stays selected", R"({"favorites":[{"id":")" + f + R"(","url":"x","title":""}],"selected":")" + f + R"("})", 1, 0, idOf(9), false},
+        {"a selection naming nothing with no tabs", R"({"favorites":[{"id":")" + f + R"(","url":"x","title":""}],"selected":")" + a + R"("})", 1, 0, std::nullopt, false},
         {"a selection that is no UUID falls to the first tab",
-         R"({"tabs":[{"id":")" + a + R"(","url":"u","title":"t"}],"selected":"nope"})", 0, 1, idOf(1)},
+         R"({"tabs":[{"id":")" + a + R"(","url":"u","title":"t"}],"selected":"nope"})", 0, 1, idOf(1), false},
         {"previous is ignored, null lists are empty",
-         R"({"favorites":null,"tabs":[{"id":")" + a + R"(","url":"u","title":"t","home":null}],"previous":")" + a + R"("})", 0, 1, idOf(1)},
+         R"({"favorites":null,"tabs":[{"id":")" + a + R"(","url":"u","title":"t","home":null}],"previous":")" + a + R"("})", 0, 1, idOf(1), false},
         {"an id that is no UUID and a number title are skipped",
          R"({"tabs":[{"id":"x","url":"u","title":"t"},{"id":")" + a + R"(","url":"u","title":5},{"id":")" + b + R"(","url":"u","title":"t"}]})",
-         0, 1, idOf(2)},
-        {"the lists may be missing", R"({})", 0, 0, std::nullopt},
+         0, 1, idOf(2), true},
+        {"a list that is not a list is left out", R"({"tabs":{"id":")" + a + R"("}})", 0, 0, std::nullopt, true},
+        {"the lists may be missing", R"({})", 0, 0, std::nullopt, false},
     };
     for (const auto& c : cases) {
-        auto tabs = MacTabs::decode(c.json);
+        bool dropped = !c.dropped;
+        auto tabs = MacTabs::decode(c.json, &dropped);
         ASSERT_TRUE(tabs) << c.name;
+        EXPECT_EQ(dropped, c.dropped) << c.name;
         EXPECT_EQ(tabs->favorites().size(), c.favorites) << c.name;
         EXPECT_EQ(tabs->tabs().size(), c.tabs) << c.name;
         EXPECT_EQ(tabs->selected(), c.selected) << c.name;

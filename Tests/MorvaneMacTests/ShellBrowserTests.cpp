@@ -80,6 +80,40 @@ TEST_F(ShellBrowser, AFileThatIsNotJSONIsKeptAsideBeforeTheFirstSave) {
     EXPECT_EQ(read("archive.json.unreadable"), "also broken");
 }
 
+TEST_F(ShellBrowser, AFileThatLosesEntriesOnReadingIsKeptAsideBeforeTheFirstWrite) {
+    const std::string good = R"({"id":")" + UUID::random().string() + R"(","url":"https://a.test/","title":"A"})";
+    const std::string tabs = R"({"favorites":[],"tabs":[)" + good + R"(,{"id":"not a uuid","url":"u","title":""}]})";
+    // Valid JSON whose only entry cannot be read: a date the clock cannot hold.
+    const std::string archive =
+        R"({"tabs":[{"archivedAt":"7945-03-05T09:41:07Z","id":"3F2A9C1E-0B4D-4E6F-8A1B-2C3D4E5F6A7B","title":"","url":"https:\/\/old.test\/"}]})";
+    write("tabs.json", tabs);
+    write("archive.json", archive);
+    write("archive.json.unreadable", "kept from before");
+    {
+        auto browser = MacBrowser::create(folder_);
+        ASSERT_EQ(browser->tabs().tabs().size(), 1u);
+        EXPECT_TRUE(browser->closedTabs().archive().tabs.empty());
+        browser->open("https://b.test/", std::nullopt, false);
+        ASSERT_TRUE(waitForSave(*browser));
+        EXPECT_EQ(read("tabs.json.unreadable"), tabs);
+        EXPECT_EQ(MacTabs::decode(read("tabs.json"))->tabs().size(), 2u);
+        browser->close(browser->tabs().tabs()[0].id);
+        // An earlier file kept aside is not written over.
+        EXPECT_EQ(read("archive.json.unreadable"), "kept from before");
+        EXPECT_EQ(read("archive.json.unreadable-2"), archive);
+        EXPECT_EQ(MacArchive::decode(read("archive.json")).tabs.size(), 1u);
+    }
+    // Read whole the next time, the files are kept aside no more.
+    auto again = MacBrowser::create(folder_);
+    again->open("https://c.test/", std::nullopt, false);
+    ASSERT_TRUE(waitForSave(*again));
+    again->close(again->tabs().tabs()[0].id);
+    EXPECT_EQ(read("tabs.json.unreadable"), tabs);
+    EXPECT_FALSE(fs::exists(folder_ / "tabs.json.unreadable-2"));
+    EXPECT_FALSE(fs::exists(folder_ / "archive.json.unreadable-3"));
+    EXPECT_EQ(MacArchive::decode(read("archive.json")).tabs.size(), 2u);
+}
+
 TEST_F(ShellBrowser, ABurstOfChangesWritesOnceAfterTheLast) {
     auto browser = MacBrowser::create(folder_);
     auto a = browser->open("https://a.test/", std::nullopt, false);
@@ -91,6 +125,7 @@ TEST_F(ShellBrowser, ABurstOfChangesWritesOnceAfterTheLast) {
     ASSERT_TRUE(waitForSave(*browser));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     // Written once, holding the last state; nothing else is pending.
+    EXPECT_EQ(browser->tabsFile().writes(), 1u);
     auto saved = MacTabs::decode(read("tabs.json"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->favorites().back().title, "A");

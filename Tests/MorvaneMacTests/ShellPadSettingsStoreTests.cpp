@@ -49,8 +49,12 @@ TEST(ShellPadSettingsStore, WritesOnlyChangesSortedAndIndented) {
 TEST(ShellPadSettingsStore, ReadsWhatItCanAndKeepsAnUnreadableFileAside) {
     auto folder = fs::temp_directory_path() / ("morvane-pad-" + UUID::random().string());
     fs::create_directories(folder);
+    // The step limit is a text where a number belongs: it alone falls back to its default.
     std::ofstream(folder / "pad-settings.json") << R"({"theme":"dark","stepLimit":"many"})";
-    EXPECT_EQ(MacPadSettingsStore(folder).value().theme, MobilePadSettings::Theme::dark);
+    MobilePadSettings expected;
+    expected.theme = MobilePadSettings::Theme::dark;
+    ASSERT_NE(expected.stepLimit, 0);
+    EXPECT_EQ(MacPadSettingsStore(folder).value(), expected);
 
     std::ofstream(folder / "pad-settings.json") << "not json";
     MacPadSettingsStore store(folder);

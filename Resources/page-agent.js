@@ -65,7 +65,16 @@
 
   // ---- text helpers ---------------------------------------------------------------------------
   const fold = (s) => s.replace(/[\s\u00a0\u200b]+/g, ' ').trim();
-  function cut(s, n) { return s.length > n ? s.slice(0, n - 1).trimEnd() + '…' : s; }
+  // Shortens to at most n characters, ending with "…": at the last space when one falls in the
+  // closing fifth, so words stay whole; a text without one (an address) is cut where it must be.
+  function cut(s, n) {
+    if (s.length <= n) return s;
+    let end = n - 1;
+    if (/[\ud800-\udbff]/.test(s[end - 1])) end--;  // never half a surrogate pair
+    const space = s.lastIndexOf(' ', end);
+    if (space > 0 && space >= end - Math.ceil(n / 5)) end = space;
+    return s.slice(0, end).trimEnd() + '…';
+  }
   const quote = (s) => '"' + s.replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
 
   // ---- visibility -------------------------------------------------------------------------------
@@ -93,6 +102,37 @@
   function isHiddenDeep(el) {
     for (let n = el; n && n.nodeType === 1; n = parentOf(n)) if (isHiddenTree(n)) return true;
     return !isVisibleSelf(el);
+  }
+  // A box of the element that a pointer can land on: one of its own, else, for a box of no size
+  // whose content spills out of it, a box of what it holds. Nothing when no box has an area.
+  function hitBox(el) {
+    const solid = (r) => r.width > 0 && r.height > 0;
+    for (const r of el.getClientRects()) if (solid(r)) return { el, r };
+    const s = styleOf(el);
+    if (s.overflowX !== 'visible' || s.overflowY !== 'visible') return null;
+    let looked = 0;
+    for (const c of el.querySelectorAll('*')) {
+      if (++looked > 200) break;
+      for (const r of c.getClientRects()) if (solid(r)) return { el: c, r };
+    }
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    for (const r of range.getClientRects()) if (solid(r)) return { el, r };
+    return null;
+  }
+  // Whether a pointer can reach the element: it has a box with an area, or a label does.
+  function reachable(el) {
+    return !!hitBox(el) || labelsOf(el).some((l) => !isHiddenTree(l) && hitBox(l));
+  }
+  // Whether a box around the element that cuts off its overflow has no area, hiding it.
+  function clippedAway(el) {
+    for (let n = parentOf(el); n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
+      const s = styleOf(n);
+      if (s.overflowX === 'visible' && s.overflowY === 'visible') continue;
+      const r = n.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0) return true;
+    }
+    return false;
   }
   function parentOf(n) {
     if (n.assignedSlot) return n.assignedSlot;
@@ -186,6 +226,8 @@
   const INTERACTIVE = new Set(['button', 'link', 'textbox', 'searchbox', 'checkbox', 'radio', 'combobox', 'listbox', 'option',
     'menuitem', 'menuitemcheckbox', 'menuitemradio', 'tab', 'switch', 'slider', 'spinbutton', 'treeitem', 'scrollbar',
     'clickable']);
+  // Controls that steps reach by typing or choosing, without a pointer.
+  const TYPED = new Set(['textbox', 'searchbox', 'combobox', 'listbox', 'spinbutton']);
   // Roles whose name comes from their content (the ARIA "name from content" roles).
   const NAME_FROM_CONTENT = new Set(['button', 'cell', 'checkbox', 'columnheader', 'gridcell', 'heading', 'link',
     'menuitem', 'menuitemcheckbox', 'menuitemradio', 'option', 'radio', 'row', 'rowheader', 'switch', 'tab', 'tooltip',
@@ -513,7 +555,7 @@
       if (tag === 'iframe' || tag === 'frame') { this.flush(parent); this.frame(el, parent); return; }
       if (role === 'generic' || role === 'presentation' || role === 'paragraph' || role === 'none' || role === 'rowgroup' ||
           role === 'strong' || role === 'emphasis' || role === 'code' || role === 'time' || role === 'subscript' ||
-          role === 'superscript' || role === 'deletion' || role === 'insertion' || role === 'term' || role === 'definition' ||
+          role === 'superscript' || role === 'deletion' || role === 'insertion' ||
           role === 'caption' || (role === 'img' && tag === 'svg' && !this.svgName(el))) {
         if (role === 'img') return;
         const block = !INLINE_DISPLAY.test(styleOf(el).display);
@@ -560,7 +602,9 @@
         const t = linkTarget(el);
         if (t && (!this.interactive || VAGUE.test(node.name.trim()) || node.name.length < 3)) node.target = t;
       }
-      if (interactive || REF_ROLES.has(role)) node.ref = refFor(el);
+      // A control a pointer cannot reach gets no ref, as no step could work it; fields stay
+      // reachable by typing.
+      if (REF_ROLES.has(role) || (interactive && (TYPED.has(role) || reachable(el)))) node.ref = refFor(el);
       node.interactive = interactive;
       // Controls are leaves; so are named-from-content nodes whose content is only their name.
       const tag = el.localName;
@@ -576,7 +620,8 @@
         this.interactive = wasInteractive;
         this.pending = saved;
         node.kids = prune(inner.kids);
-        if (role === 'cell' || role === 'gridcell' || role === 'columnheader' || role === 'rowheader' || role === 'row') {
+        if (role === 'cell' || role === 'gridcell' || role === 'columnheader' || role === 'rowheader' || role === 'row' ||
+            role === 'term') {
           // A cell shows its words; a name is not needed twice.
           if (!node.kids.length) { node.text = node.name; }
         }
@@ -588,6 +633,11 @@
       this.flush(node);
       this.pending = savedPending;
       if (role === 'row') this.rowText(node);
+      // A definition of plain words reads on its term's next line: "- definition: Red".
+      if (role === 'definition' && node.kids.length === 1 && !node.kids[0].role && node.kids[0].text !== undefined) {
+        node.text = node.kids[0].text;
+        node.kids = [];
+      }
       return node;
     }
     rowText(node) {
@@ -713,15 +763,12 @@
           continue;
         }
       }
-      out.push(indent + lineOf(n) + ((n.kids && n.kids.length) || n.frame ? ':' : ''));
+      // A line with children ends with a colon, unless a value already follows one.
+      out.push(indent + lineOf(n) + (((n.kids && n.kids.length) || n.frame) && !n.value ? ':' : ''));
       if (n.frame) out.push(indent + '  @frame ' + n.frame + ' ' + JSON.stringify(n.name || ''));
       if (n.kids && n.kids.length) render(n.kids, indent + '  ', out);
     }
     return out;
-  }
-  function fixColons(lines) {
-    // "- x: value:" cannot happen, but a line with a value and children keeps one colon.
-    return lines.map((l) => l.replace(/: (.*):$/, (m, v) => ': ' + v));
   }
 
   async function waitForContent(ms) {
@@ -759,7 +806,7 @@
       nodes = o.build(root);
     }
     if (interactive) nodes = prune(nodes);
-    const lines = fixColons(render(nodes, '', []));
+    const lines = render(nodes, '', []);
     const result = { title: document.title, url: location.href, tree: lines.join('\n') };
     clearCaches();
     if (!lines.length) {
@@ -879,8 +926,8 @@
     return (r === 'generic' ? el.localName : r) + (n ? ' ' + quote(n) : '');
   }
   function center(el) {
-    const rects = el.getClientRects();
-    const r = rects.length ? rects[0] : el.getBoundingClientRect();
+    const box = hitBox(el);
+    const r = box ? box.r : el.getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height };
   }
   function inView(el) {
@@ -899,14 +946,19 @@
       if (label) return aim(label);
       throw new Error(`${describe(el)} is not visible`);
     }
-    reveal(el);
+    if (!hitBox(el)) {
+      const label = labelsOf(el).find((l) => !isHiddenDeep(l) && hitBox(l));
+      if (label) return aim(label);
+      throw new Error(`${describe(el)} has no size on the page, so it can't be clicked`);
+    }
+    reveal(hitBox(el).el);
     const c = center(el);
-    if (c.w === 0 && c.h === 0) throw new Error(`${describe(el)} has no size on the page`);
     let hit = deepHit(c.x, c.y);
     if (!hit || hit === el || el.contains(hit) || composedContains(el, hit)) return { target: hit && hit !== el ? hit : el, x: c.x, y: c.y };
     if (hit.contains(el) || composedContains(hit, el)) return { target: el, x: c.x, y: c.y };
     if (hit.localName === 'label' && hit.control === el) return { target: hit, x: c.x, y: c.y };
     if (el.labels && Array.from(el.labels).includes(hit)) return { target: hit, x: c.x, y: c.y };
+    if (clippedAway(el)) throw new Error(`${describe(el)} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     throw new Error(`${describe(el)} is covered by ${describe(hit)}; deal with that first (close it, scroll, or act on it)`);
   }
   function deepHit(x, y) {

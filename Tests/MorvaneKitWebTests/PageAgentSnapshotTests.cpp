@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 
 namespace morvane::test {
@@ -158,6 +160,60 @@ TEST_F(PageAgentSnapshot, DisclosuresTabsSwitchesAndModalDialogs) {
     auto good = page.call("act", JSONValue::object({{"actions", JSONValue::array({JSONValue::object({{"type", "fill"}, {"ref", day}, {"text", "2026-12-24"}})})}}));
     EXPECT_EQ(good->value["results"][0]["ok"].boolValue(), std::optional<bool>(true));
     EXPECT_EQ(page.eval("document.getElementById('when').value"), "2026-12-24");
+}
+
+}  // namespace
+}  // namespace morvane::test
+
+namespace morvane::test {
+namespace {
+
+TEST_F(PageAgentSnapshot, TextKeepsItsColonsWholeWordsAndTermsWithDefinitions) {
+    ASSERT_TRUE(page.load(servers->a("/reading.html")));
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "\n- text: You will need:\n- list [ref=")) << full;
+    // A paragraph past the text limit ends on a whole word and an ellipsis.
+    std::smatch paragraph;
+    ASSERT_TRUE(std::regex_search(full, paragraph, std::regex("- text: (alpha000 [^\\n]*)"))) << full;
+    const std::string words = paragraph[1].str();
+    EXPECT_LE(words.size(), 600u);
+    EXPECT_TRUE(std::regex_search(words, std::regex(" alpha\\d{3}…$"))) << words;
+    EXPECT_TRUE(contains(full, "- list [ref=e3]:\n  - term: Colour\n  - definition: Red\n  - term: Size\n"
+                               "  - definition:\n    - text: Large, with a\n    - link \"size chart\" [ref=e4] -> /sizes\n"))
+        << full;
+}
+
+TEST_F(PageAgentSnapshot, ControlsAPointerCannotReachHaveNoRefAndSayWhy) {
+    ASSERT_TRUE(page.load(servers->a("/reading.html")));
+    std::string tree = page.tree();
+    // A link of no height hides its words: it is listed without a ref.
+    EXPECT_TRUE(contains(tree, "\n- link \"Flat link\"\n")) << tree;
+    // A box of no height whose words spill out, a link whose first box is empty, and a checkbox
+    // of no size with a label can all be clicked.
+    const std::string lying = refOn(tree, "- link \"Lying link\""), card = refOn(tree, "- link \"Card\""),
+                      remember = refOn(tree, "- checkbox \"Remember me\""), tucked = refOn(tree, "- button \"Tucked away\"");
+    ASSERT_FALSE(lying.empty() || card.empty() || remember.empty() || tucked.empty()) << tree;
+    auto step = [&](const std::string& type, const std::string& ref) {
+        auto r = page.call("act", JSONValue::object({{"actions", JSONValue::array({JSONValue::object({{"type", type}, {"ref", ref}})})}}));
+        if (!r) return std::string("FAILED");
+        const std::string* error = r->value["results"][0]["error"].stringValue();
+        return error ? *error : std::string("ok");
+    };
+    EXPECT_EQ(step("click", lying), "ok");
+    EXPECT_EQ(step("click", card), "ok");
+    EXPECT_EQ(step("check", remember), "ok");
+    EXPECT_EQ(page.eval("hits.join() + ' ' + document.getElementById('ghost').checked"), "lying,card true");
+
+    // A ref found another way says why the click cannot happen.
+    auto found = page.call("find", JSONValue::object({{"name", "Flat link"}}));
+    ASSERT_TRUE(found);
+    const std::string flat = refOn(*found->value["matches"].stringValue(), "- link \"Flat link\"");
+    ASSERT_FALSE(flat.empty()) << *found->value["matches"].stringValue();
+    EXPECT_EQ(step("click", flat), "link \"Flat link\" has no size on the page, so it can't be clicked");
+    EXPECT_EQ(step("click", tucked),
+              "button \"Tucked away\" is inside a box of no size on the page (collapsed or closed), so it can't be "
+              "clicked; open that first");
+    EXPECT_EQ(page.eval("hits.join()"), "lying,card");
 }
 
 }  // namespace

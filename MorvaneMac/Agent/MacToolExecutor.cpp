@@ -46,12 +46,10 @@ std::optional<std::string> hostOf(const std::string& address) {
 
 std::string cut(const std::string& text, std::size_t characters) { return Text::graphemePrefix(text, characters); }
 
-// The cursor's word for a step that failed.
+// The cursor's word for a step that failed; steps outside these kinds have none.
 std::optional<std::string> failedActionWord(const std::string& type) {
-    if (type == "click" || type == "double_click" || type == "check" || type == "uncheck" || type == "select" ||
-        type == "focus" || type == "hover")
-        return "click";
-    if (type == "fill" || type == "press") return "type";
+    if (type == "click" || type == "double_click" || type == "select") return "click";
+    if (type == "type" || type == "fill" || type == "key") return "type";
     if (type == "scroll") return "scroll";
     if (type == "drag") return "drag";
     return std::nullopt;
@@ -260,7 +258,8 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     if (!query.empty()) {
         address = browser->search().searchURL(query);
     } else if (url == "back" || url == "forward" || url == "reload") {
-        if (auto barred = actBarred(*page)) co_return std::unexpected(*barred);
+        // Moving through history reads pages; where the page lands is checked below.
+        if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
         WebKitWebView* view = page->page->webView();
         if (url == "back") webkit_web_view_go_back(view);
         else if (url == "forward") webkit_web_view_go_forward(view);
@@ -274,13 +273,10 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     }
 
     if (address) {
-        // A barred site is refused before it loads.
-        auto settings = browser->padSettings().value();
+        // Going to a page is reading it: only a site the agent may not read is refused, before it loads.
         const auto host = hostOf(*address);
-        if (!MobileAgentSites::mayRead(host, settings))
+        if (!MobileAgentSites::mayRead(host, browser->padSettings().value()))
             co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
-        if (!MobileAgentSites::mayAct(host, settings.agentNeverActsOn))
-            co_return fail(MobileAgentSites::refusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
             co_await current->loadAndWait(std::move(target), loadLimit);

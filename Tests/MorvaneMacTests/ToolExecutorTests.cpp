@@ -33,7 +33,7 @@ std::string readFixture(const std::string& name) {
     return s.str();
 }
 
-// The form page, and what its form sent.
+// The tools fixtures, the form page, and what its form sent.
 struct FormServer {
     std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
     std::vector<std::string> posts;
@@ -44,7 +44,9 @@ struct FormServer {
                 responder.send(200, "<!doctype html><title>Received</title><h1>Received</h1>", "text/html");
                 return;
             }
-            responder.send(200, readFixture("form.html"), "text/html");
+            // Any other fixture by its name; every other path is the form.
+            std::string page = request.path.find("..") == std::string::npos ? readFixture(request.path.substr(1)) : "";
+            responder.send(200, page.empty() ? readFixture("form.html") : page, "text/html");
         });
     }
 };
@@ -142,7 +144,12 @@ TEST(ToolExecutor, RefusesPagesOnBarredSites) {
     EXPECT_TRUE(act.isError);
     EXPECT_EQ(textOf(act), noActing);
     EXPECT_FALSE(f.run("find", R"({"role":"button"})").isError);
-    EXPECT_EQ(textOf(f.run("navigate", "{\"url\":\"" + page + "\"}")), noActing);
+    // Going to a page, or through history, is reading it.
+    for (const std::string& url : {page, std::string("reload")}) {
+        const ToolOutput went = f.run("navigate", "{\"url\":\"" + url + "\"}");
+        EXPECT_FALSE(went.isError) << url << ": " << textOf(went);
+        EXPECT_TRUE(textOf(went).starts_with("- tab: ")) << url << ": " << textOf(went);
+    }
 
     settings.agentNeverReads = {"127.0.0.1"};
     f.browser->padSettings().setValue(settings);
@@ -155,6 +162,34 @@ TEST(ToolExecutor, RefusesPagesOnBarredSites) {
         const ToolOutput refused = f.run(name, input);
         EXPECT_TRUE(refused.isError) << name;
         EXPECT_EQ(textOf(refused), noReading) << name;
+    }
+}
+
+TEST(ToolExecutor, TheCursorLearnsTheWordOfTheFirstFailedStep) {
+    FormServer site;
+    Fixture f;
+    ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + site.server->url("/form.html") + "\"}").isError);
+    struct Case { std::string type; std::optional<std::string> word; };
+    for (const auto& c : std::vector<Case>{
+             {"click", "click"}, {"double_click", "click"}, {"select", "click"}, {"fill", "type"},
+             {"scroll", "scroll"}, {"drag", "drag"}, {"check", std::nullopt}, {"uncheck", std::nullopt},
+             {"hover", std::nullopt}, {"focus", std::nullopt}, {"press", std::nullopt},
+         }) {
+        const ToolOutput acted = f.run("act", R"({"actions":[{"type":")" + c.type + R"(","ref":"e99","dx":5}]})");
+        EXPECT_TRUE(textOf(acted).starts_with("[0] FAILED: ")) << c.type << ": " << textOf(acted);
+        EXPECT_EQ(f.executor->failedAction, c.word) << c.type;
+    }
+}
+
+TEST(ToolExecutor, ReadTextTakesItsDefaultLengthForACountBeyondAnyInteger) {
+    FormServer site;
+    Fixture f;
+    ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + site.server->url("/long-text.html") + "\"}").isError);
+    struct Case { std::string count; std::size_t shown; };
+    for (const auto& c : std::vector<Case>{{"1e300", 12000}, {"-1e300", 12000}, {"40.9", 40}}) {
+        const std::string text = textOf(f.run("read_text", "{\"max_chars\":" + c.count + "}"));
+        EXPECT_NE(text.find("\n[… cut at " + std::to_string(c.shown) + " of 19999 characters;"), std::string::npos)
+            << c.count << ": " << text.substr(0, 200);
     }
 }
 
@@ -182,7 +217,7 @@ TEST(ToolExecutor, DispatchTabsAndNotes) {
 
     // A handle in capitals finds its tab.
     const std::string handle = MacTabs::handle(*f.executor->currentTab);
-    const ToolOutput read = f.run("read_text", "{\"tab\":\"" + Text::uppercased(handle) + "\",\"max_chars\":1e300}");
+    const ToolOutput read = f.run("read_text", "{\"tab\":\"" + Text::uppercased(handle) + "\"}");
     // A blank page has no reader; the tab itself was found.
     EXPECT_FALSE(textOf(read).starts_with("No tab")) << textOf(read);
 

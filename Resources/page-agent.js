@@ -702,6 +702,8 @@
       const kids = prune(n.kids || []);
       if (n.interactive || n.frame) { n.kids = kids; out.push(n); continue; }
       if (!kids.length) continue;
+      // A list cut short keeps its line, so its note stays beside the ref that reads it whole.
+      if (n.ref && kids.some((k) => k.note)) { n.kids = kids; out.push(n); continue; }
       if (GROUPS.has(n.role) || ((n.role === 'listitem' || n.role === 'row' || n.role === 'article') && kids.length)) {
         if (n.role === 'listitem' || n.role === 'row' || n.role === 'article') {
           // Name a repeated item by its own words when they add something to its controls' names.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "MorvaneCore/Foundation/Text.h"
 
@@ -155,20 +156,179 @@ std::optional<std::string> SnapshotDiffer::unifiedDiff(const std::vector<std::st
     return out;
 }
 
+namespace {
+
+constexpr std::string_view diffHeading = "# diff vs previous snapshot (- removed, + added)";
+constexpr std::string_view listNote = " more items like these";
+
+// One outline line as the cut reads it: how deep it sits and what it says.
+struct OutlineLine {
+    bool outline = false;
+    std::size_t indent = 0;
+    std::string_view content;  // after the indent and "- "
+    std::optional<std::size_t> parent;
+};
+
+OutlineLine readLine(std::string_view line, bool diff) {
+    OutlineLine out;
+    if (diff) {
+        // A removed line's ref no longer reaches anything.
+        if (line.size() < 2 || (line[0] != ' ' && line[0] != '+') || line[1] != ' ') return out;
+        line.remove_prefix(2);
+    }
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos || line.compare(indent, 2, "- ") != 0) return out;
+    out.outline = true;
+    out.indent = indent;
+    out.content = line.substr(indent + 2);
+    return out;
+}
+
+std::string_view roleIn(std::string_view content) {
+    std::size_t end = 0;
+    while (end < content.size() && end < 40 && content[end] != ' ' && content[end] != ':' && content[end] != '"') ++end;
+    return content.substr(0, end);
+}
+
+std::string_view nameIn(std::string_view content) {
+    const std::size_t open = roleIn(content).size() + 2;
+    if (content.compare(open - 2, 2, " \"") != 0) return {};
+    std::size_t close = open;
+    while (close < content.size() && content[close] != '"') close += content[close] == '\\' ? 2 : 1;
+    return close < content.size() ? content.substr(open, close - open) : std::string_view();
+}
+
+std::string_view refIn(std::string_view content) {
+    const std::size_t at = content.find("[ref=");
+    if (at == std::string_view::npos) return {};
+    const std::size_t end = content.find(']', at);
+    return end != std::string_view::npos && end - at - 5 <= 20 ? content.substr(at + 5, end - at - 5) : std::string_view();
+}
+
+std::vector<OutlineLine> readOutline(const std::vector<std::string_view>& all) {
+    std::vector<OutlineLine> read(all.size());
+    bool diff = false;
+    std::vector<std::size_t> open;  // the lines each later line may sit under, outermost first
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == diffHeading) {
+            diff = true;
+            open.clear();
+            continue;
+        }
+        read[i] = readLine(all[i], diff);
+        if (!read[i].outline) continue;
+        while (!open.empty() && read[open.back()].indent >= read[i].indent) open.pop_back();
+        if (!open.empty()) read[i].parent = open.back();
+        open.push_back(i);
+    }
+    return read;
+}
+
+// Lines that tell the model where a cut outline goes on: each list the cut falls inside that
+// notes further items, and the containers past the cut that a ref can read (with their notes).
+std::vector<std::string> wayOn(const std::vector<OutlineLine>& read, std::size_t cut) {
+    const auto holds = [&](std::size_t i) {
+        for (std::size_t next = i + 1; next < read.size(); ++next)
+            if (read[next].outline) return read[next].indent > read[i].indent;
+        return false;
+    };
+    const auto hasRef = [&](std::size_t i) { return !refIn(read[i].content).empty(); };
+
+    std::map<std::size_t, std::string> more;  // a list's line, and what its note says is left
+    for (std::size_t i = cut; i < read.size(); ++i) {
+        const OutlineLine& line = read[i];
+        if (!line.outline || !line.parent || !line.content.starts_with("note: ")) continue;
+        const std::size_t phrase = line.content.find(listNote);
+        if (phrase != std::string_view::npos && phrase <= 40 && hasRef(*line.parent))
+            more.emplace(*line.parent, std::string(line.content.substr(6, phrase - 6 + listNote.size())));
+    }
+    const auto named = [&](std::size_t i) {
+        std::string text(roleIn(read[i].content));
+        if (const std::string_view name = nameIn(read[i].content); !name.empty()) {
+            const std::string shown = Text::graphemePrefix(name, 30);
+            text += " \"" + shown + (shown.size() < name.size() ? "…" : "") + "\"";
+        }
+        return text + " [ref=" + std::string(refIn(read[i].content)) + "]";
+    };
+
+    std::vector<std::string> out;
+    std::size_t first = cut;
+    while (first < read.size() && !read[first].outline) ++first;
+    if (first < read.size())
+        for (auto p = read[first].parent; p && *p < cut; p = read[*p].parent)
+            if (auto note = more.find(*p); note != more.end())
+                out.push_back("# cut inside " + named(*p) + ", which goes on past the cut and has " + note->second +
+                              " beyond the ones it lists; use find to reach them");
+
+    // Past the cut: the lists that note more items, then the outermost containers, nearest the
+    // top of the outline first; shown in the outline's order.
+    const auto container = [&](std::size_t i) { return read[i].outline && holds(i) && hasRef(i); };
+    std::vector<std::pair<std::size_t, std::size_t>> outermost;  // (indent, line)
+    for (std::size_t i = cut; i < read.size(); ++i) {
+        if (!container(i) || more.contains(i)) continue;
+        bool inside = false;
+        for (auto p = read[i].parent; p && *p >= cut && !inside; p = read[*p].parent) inside = container(*p);
+        if (!inside) outermost.emplace_back(read[i].indent, i);
+    }
+    std::stable_sort(outermost.begin(), outermost.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::set<std::size_t> chosen;
+    for (const auto& entry : more)
+        if (entry.first >= cut && chosen.size() < 8) chosen.insert(entry.first);
+    for (const auto& entry : outermost)
+        if (chosen.size() < 8) chosen.insert(entry.second);
+    std::vector<std::string> past;
+    for (std::size_t i : chosen) {
+        const auto note = more.find(i);
+        past.push_back(named(i) + (note == more.end() ? "" : " (with " + note->second + ")"));
+    }
+    if (!past.empty()) {
+        std::string line = "# past the cut: ";
+        for (std::size_t k = 0; k < past.size(); ++k) line += (k ? ", " : "") + past[k];
+        out.push_back(line + "; snapshot one by its ref, or use find");
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string SnapshotDiffer::cap(std::string text) {
     if (text.size() <= maxBytes) return text;
     constexpr std::size_t budget = maxBytes - 160;
-    std::string out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::size_t length = end - start;
-        if (out.size() + length + 1 > budget) break;
-        out.append(text, start, length);
-        out += '\n';
+    std::vector<std::string_view> all;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        all.push_back(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
         start = end + 1;
     }
+    const auto keptWithin = [&](std::size_t room) {
+        std::size_t count = 0, size = 0;
+        while (count < all.size() && size + all[count].size() + 1 <= room) size += all[count++].size() + 1;
+        return count;
+    };
+    // The lines that show the way on take their room from the end of the kept lines; taking fewer
+    // lines can move the cut, so the room is settled again until it holds.
+    const std::vector<OutlineLine> outline = readOutline(all);
+    std::size_t reserved = 0, kept = keptWithin(budget);
+    std::vector<std::string> way = wayOn(outline, kept);
+    for (int round = 0; round < 8; ++round) {
+        std::size_t needed = 0;
+        for (const auto& line : way) needed += line.size() + 1;
+        if (needed <= reserved) break;
+        if (round == 7 || needed > budget) {
+            way.clear();
+            kept = keptWithin(budget);
+            break;
+        }
+        reserved = needed;
+        kept = keptWithin(budget - reserved);
+        way = wayOn(outline, kept);
+    }
+    std::string out;
+    out.reserve(maxBytes);
+    for (std::size_t i = 0; i < kept; ++i) (out += all[i]) += '\n';
+    for (const auto& line : way) (out += line) += '\n';
     out += truncatedNotice;
     return out;
 }

@@ -25,6 +25,9 @@ public:
     // Nothing when the line counts are too large to diff; the empty text when nothing differs.
     static std::optional<std::string> unifiedDiff(const std::vector<std::string>& old,
                                                   const std::vector<std::string>& now, std::size_t context);
+    // Over maxBytes: the whole lines that fit, then where a cut outline goes on (the lists it cuts
+    // or leaves out that note more items, and the containers past the cut with their refs), then
+    // the notice, always last.
     static std::string cap(std::string text);
     static std::vector<std::string> lines(std::string_view text);
 

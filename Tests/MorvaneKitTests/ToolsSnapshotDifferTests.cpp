@@ -76,6 +76,39 @@ TEST(ToolsSnapshotDiffer, CapCases) {
     }
 }
 
+TEST(ToolsSnapshotDiffer, ACutOutlineStillShowsWhereItGoesOn) {
+    const std::string notice(SnapshotDiffer::truncatedNotice);
+    const std::string more = "more items like these; snapshot this list by its ref or use find to reach them";
+    std::string rows;
+    for (int i = 1; i <= 400; ++i) rows += "\n    - row: " + std::to_string(i) + " | Item number " + std::to_string(i) + " | $1.25";
+    const std::string tree = "- tab: t1\n- title: \"Shop\" [url=x]\n- main [ref=e1]:\n  - table [ref=e2]:" + rows +
+                             "\n    - note: 9600 " + more + "\n  - list [ref=e900]:\n    - listitem: link \"a\" [ref=e901]" +
+                             "\n    - note: 30 " + more + "\n- region \"Comments about everything in the shop today\" [ref=e960]:" +
+                             "\n  - article [ref=e961]:\n    - text: hi\n- contentinfo [ref=e950]: Footer";
+    // A diff reads the same marks behind its own; a removed line's ref leads nowhere.
+    std::string added;
+    for (int i = 1; i <= 500; ++i) added += "\n+     - row: " + std::to_string(i) + " | Item number " + std::to_string(i) + " | $1.25";
+    const std::string diff = "H\n# diff vs previous snapshot (- removed, + added)\n  - main [ref=e1]:\n-   - table [ref=e7]:\n"
+                             "+   - table [ref=e2]:" + added + "\n+     - note: 9600 " + more;
+    const std::string cutInside = "# cut inside table [ref=e2], which goes on past the cut and has 9600 more items like "
+                                  "these beyond the ones it lists; use find to reach them\n";
+    struct Case { std::string what, text, tail; };
+    for (const auto& c : std::vector<Case>{
+             {"tree", tree,
+              cutInside + "# past the cut: list [ref=e900] (with 30 more items like these), region \"Comments about "
+                          "everything in t…\" [ref=e960]; snapshot one by its ref, or use find\n" + notice},
+             {"diff", diff, cutInside + notice},
+         }) {
+        const std::string capped = SnapshotDiffer::cap(c.text);
+        ASSERT_TRUE(capped.ends_with(c.tail)) << c.what << "\n" << capped.substr(capped.size() - 600);
+        EXPECT_LE(capped.size(), 16304u) << c.what;
+        // Whole lines of the outline come first, as many as leave room for the lines after them.
+        const std::string body = capped.substr(0, capped.size() - c.tail.size());
+        EXPECT_TRUE(c.text.starts_with(body)) << c.what;
+        EXPECT_GT(body.size() + c.tail.size(), 16304u - 200) << c.what;
+    }
+}
+
 TEST(ToolsSnapshotDiffer, RenderRemembersPerKey) {
     SnapshotDiffer differ;
     const std::string tree = "alpha\nbravo\ncharlie\ndelta\necho\nfoxtrot\ngolf\nhotel";

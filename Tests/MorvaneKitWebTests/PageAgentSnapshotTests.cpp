@@ -1,5 +1,6 @@
 #include <regex>
 
+#include "MorvaneKit/Agent/SnapshotDiffer.h"
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 
 namespace morvane::test {
@@ -94,6 +95,14 @@ TEST_F(PageAgentSnapshot, LongListIsCutWithANoteAndReadWholeByRef) {
     EXPECT_TRUE(contains(tree, "- row: 400 | Item number 400 | $500.00 | button \"Add 400\" [ref=e402]")) << tree.substr(0, 500);
     EXPECT_FALSE(contains(tree, "\"Add 401\"")) << tree.substr(0, 500);
     EXPECT_TRUE(contains(tree, "- note: 9600 more items like these; snapshot this list by its ref or use find to reach them"));
+    // Cut to the model's size, the outline still says where the list goes on and how to read it.
+    const std::string list = refOn(tree, "- table");
+    ASSERT_FALSE(list.empty()) << tree.substr(0, 300);
+    EXPECT_TRUE(SnapshotDiffer::cap("- tab: t1\n" + tree)
+                    .ends_with("\n# cut inside table [ref=" + list + "], which goes on past the cut and has 9600 more "
+                               "items like these beyond the ones it lists; use find to reach them\n" +
+                               std::string(SnapshotDiffer::truncatedNotice)))
+        << tree.substr(0, 300);
     std::string full = page.full();
     EXPECT_TRUE(contains(full, "  - row: # | Item | Price | Action\n  - row: 1 | Item number 1 | $1.25 | button \"Add 1\" [ref=e3]\n"))
         << full.substr(0, 800);

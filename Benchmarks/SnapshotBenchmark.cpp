@@ -19,9 +19,7 @@
 namespace morvane {
 namespace {
 
-std::filesystem::path fixtures() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Tests" / "Fixtures" / "bridge";
-}
+std::filesystem::path fixtures() { return std::filesystem::path(MORVANE_FIXTURES_DIR) / "bridge"; }
 
 void iterateUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;

@@ -21,8 +21,9 @@ run: build
 test: build
 	scripts/run-tests $(BUILD_DIR)
 
+# Benchmarks run inside a virtual display too; one program: make bench BENCH=StartupBenchmark
 bench: build
-	@for b in $(BUILD_DIR)/Benchmarks/*Benchmark*; do [ -x "$$b" ] && "$$b"; done
+	BENCH="$(BENCH)" scripts/run-benchmarks $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

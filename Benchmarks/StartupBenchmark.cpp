@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,15 @@ bool iterateUntil(const std::function<bool()>& done, std::chrono::milliseconds t
     return true;
 }
 
-enum class Program { morvane, bare };
+// The bare window both as GTK draws it by default and with the cairo renderer, which morvane
+// picks where GL is drawn in software.
+enum class Program { morvane, bare, bareCairo };
+
+const char* counterName(Program program, const char* unit) {
+    static std::string name;
+    name = std::string(program == Program::morvane ? "morvane" : program == Program::bare ? "bare" : "bare_cairo") + unit;
+    return name.c_str();
+}
 
 struct Launch {
     std::unique_ptr<ChildProcess> process;
@@ -84,6 +93,7 @@ std::optional<Launch> launch(Program program) {
     spec.environment["XDG_DATA_HOME"] = (home / "share").string();
     spec.environment["XDG_CONFIG_HOME"] = (home / "config").string();
     spec.environment["XDG_CACHE_HOME"] = (home / "cache").string();
+    if (program == Program::bareCairo) spec.environment["GSK_RENDERER"] = "cairo";
     spec.onStdoutLine = [](std::string_view) {};
     spec.onStderrLine = [](std::string_view) {};
     Launch result{nullptr, home, Clock::now()};
@@ -150,25 +160,26 @@ bool ready(benchmark::State& state) {
 
 }  // namespace
 
-// Six interleaved launches of each; the counters are medians in seconds.
+// Six interleaved launches of each; the counters are medians in seconds, the gap measured to
+// the faster bare window.
 static void ColdStartToLoadedPage(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
-        std::vector<double> ours, bare;
+        std::map<Program, std::vector<double>> times;
         for (int run = 0; run < 6; ++run) {
-            auto a = coldStart(Program::morvane);
-            auto b = coldStart(Program::bare);
-            if (!a || !b) {
-                state.SkipWithError("a launch never loaded its page");
-                return;
+            for (auto program : {Program::morvane, Program::bare, Program::bareCairo}) {
+                auto seconds = coldStart(program);
+                if (!seconds) {
+                    state.SkipWithError("a launch never loaded its page");
+                    return;
+                }
+                times[program].push_back(*seconds);
             }
-            ours.push_back(*a);
-            bare.push_back(*b);
         }
-        state.counters["morvane_s"] = median(ours);
-        state.counters["bare_s"] = median(bare);
-        state.counters["gap_s"] = median(ours) - median(bare);
-        state.SetIterationTime(median(ours));
+        for (auto& [program, values] : times) state.counters[counterName(program, "_s")] = median(values);
+        double ours = median(times[Program::morvane]);
+        state.counters["gap_s"] = ours - std::min(median(times[Program::bare]), median(times[Program::bareCairo]));
+        state.SetIterationTime(ours);
     }
 }
 BENCHMARK(ColdStartToLoadedPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -178,7 +189,7 @@ BENCHMARK(ColdStartToLoadedPage)->Iterations(1)->UseManualTime()->Unit(benchmark
 static void MemoryAfterStart(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
-        for (auto program : {Program::morvane, Program::bare}) {
+        for (auto program : {Program::morvane, Program::bare, Program::bareCairo}) {
             auto launched = launch(program);
             if (!launched) {
                 state.SkipWithError("a launch failed");
@@ -190,7 +201,7 @@ static void MemoryAfterStart(benchmark::State& state) {
                                                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched->started));
             auto pss = launched->process->pid() ? pssMiB(*launched->process->pid()) : std::nullopt;
             end(*launched);
-            state.counters[program == Program::morvane ? "morvane_pss_MiB" : "bare_pss_MiB"] = pss.value_or(-1);
+            state.counters[counterName(program, "_pss_MiB")] = pss.value_or(-1);
         }
     }
 }

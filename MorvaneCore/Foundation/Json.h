@@ -16,6 +16,9 @@
 
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 
+// Records and the files they are stored in are coded with nlohmann-json through these helpers.
+// What crosses the model boundary (request and reply bodies, tool schemas, inputs and results)
+// is a `JSONValue` instead; the two meet only where a record stores such a value.
 namespace morvane {
 
 using Json = nlohmann::json;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+// Every address the program reads, stores, compares or shows goes through `URL`; GLib's GUri
+// appears only where libsoup must be handed one to make a request.
 namespace morvane {
 
 // Which bytes percent-encoding leaves alone; the named sets are the platform's URL character sets.

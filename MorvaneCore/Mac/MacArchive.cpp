@@ -1,4 +1,5 @@
 #include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@ namespace morvane {
 std::string MacArchivedTab::displayTitle() const {
     if (!title.empty()) return title;
     if (auto host = URL::parse(url).and_then([](const URL& u) { return u.host(); }))
-        return host->starts_with("www.") ? host->substr(4) : *host;
+        return std::string(withoutLeadingWWW(*host));
     return url;
 }
 

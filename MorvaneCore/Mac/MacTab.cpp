@@ -1,4 +1,5 @@
 #include "MorvaneCore/Mac/MacTab.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <cctype>
 
@@ -10,7 +11,7 @@ std::string MacTab::displayTitle() const {
     if (!title.empty()) return title;
     if (url.empty() || url == "about:blank") return "New Tab";
     if (auto host = URL::parse(url).and_then([](const URL& u) { return u.host(); })) {
-        return host->starts_with("www.") ? host->substr(4) : *host;
+        return std::string(withoutLeadingWWW(*host));
     }
     return url;
 }

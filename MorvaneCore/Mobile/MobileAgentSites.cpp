@@ -38,12 +38,6 @@ std::optional<Acting> actingFromRaw(std::string_view raw) {
 
 std::vector<Acting> allActing() { return {Acting::askFirst, Acting::auto_, Acting::never}; }
 
-std::string siteKey(std::string_view host) {
-    std::string key = Text::lowercased(host);
-    if (key.starts_with("www.")) key.erase(0, 4);
-    return key;
-}
-
 bool mayRead(const std::optional<std::string>& host, const MobilePadSettings& settings) {
     if (!host || host->empty()) return true;
     return !contains(settings.agentNeverReads, siteKey(*host));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MorvaneCore/Mobile/MobilePadSettings.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 namespace morvane {
 
@@ -17,8 +18,8 @@ std::string_view rawValue(Acting);
 std::optional<Acting> actingFromRaw(std::string_view);
 std::vector<Acting> allActing();
 
-// The host in lower case without a leading "www.".
-std::string siteKey(std::string_view host);
+// The site rules key sites as everything else does.
+using morvane::siteKey;
 
 bool mayRead(const std::optional<std::string>& host, const MobilePadSettings& settings);
 std::string readRefusal(std::string_view site);

@@ -1,4 +1,5 @@
 #include "MorvaneCore/Mobile/MobileCopyLink.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -16,8 +17,7 @@ std::string shown(std::string_view address) {
     if (rest.starts_with("https://")) rest.remove_prefix(8);
     else if (rest.starts_with("http://")) rest.remove_prefix(7);
     else return std::string(address);
-    if (rest.starts_with("www.")) rest.remove_prefix(4);
-    return std::string(rest);
+    return std::string(withoutLeadingWWW(rest));
 }
 
 }  // namespace morvane::MobileCopyLink

@@ -1,4 +1,5 @@
 #include "MorvaneCore/Mobile/MobileSearch.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 #include "MorvaneCore/Search/SearchText.h"
@@ -25,8 +26,7 @@ std::string MobileSearch::label() const {
     if (address && address->scheme()) {
         if (auto host = address->host()) name = *host;
     }
-    if (name.starts_with("www.")) name.erase(0, 4);
-    return name;
+    return std::string(withoutLeadingWWW(name));
 }
 
 bool MobileSearch::isValidTemplate(std::string_view templateText) {

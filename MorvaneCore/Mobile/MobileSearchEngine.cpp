@@ -1,4 +1,5 @@
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <fmt/format.h>
 
@@ -26,16 +27,15 @@ std::optional<SearchEngine> desktopEngine(MobileSearchEngine engine) {
 
 bool acceptsHost(MobileSearchEngine engine, std::string_view host) {
     using namespace SearchHosts;
-    const auto withoutWWW = [](std::string_view h) { return h.starts_with("www.") ? h.substr(4) : h; };
     switch (engine) {
         case MobileSearchEngine::google:
             return host == googleMain || host.starts_with("google.") || host.starts_with("www.google.");
-        case MobileSearchEngine::bing: return host == bingWeb || host == withoutWWW(bingWeb);
+        case MobileSearchEngine::bing: return host == bingWeb || host == withoutLeadingWWW(bingWeb);
         case MobileSearchEngine::duckduckgo: return host == duckduckgoMain || host == duckduckgoHTML;
         case MobileSearchEngine::ecosia: return host == ecosiaWeb;
         case MobileSearchEngine::perplexity: return host == perplexityWeb;
         case MobileSearchEngine::kagi: return host == kagiMain;
-        case MobileSearchEngine::startpage: return host == startpageWeb || host == withoutWWW(startpageWeb);
+        case MobileSearchEngine::startpage: return host == startpageWeb || host == withoutLeadingWWW(startpageWeb);
     }
     return false;
 }

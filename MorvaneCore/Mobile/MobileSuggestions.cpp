@@ -1,4 +1,5 @@
 #include "MorvaneCore/Mobile/MobileSuggestions.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <unordered_set>
 
@@ -22,7 +23,6 @@ std::string_view caseName(MobileSuggestions::Row::Kind::Case kind) {
     return "search";
 }
 
-std::string_view dropWWW(std::string_view host) { return host.starts_with("www.") ? host.substr(4) : host; }
 
 
 bool isUTF8(std::string_view text) {
@@ -42,7 +42,7 @@ MobileSuggestions::Row siteRow(const MobileSuggestions::Site& site) {
         auto parsed = URL::parse(site.url);
         std::string host = site.url;
         if (parsed && parsed->scheme()) host = parsed->host().value_or(site.url);
-        text = std::string(dropWWW(host));
+        text = std::string(withoutLeadingWWW(host));
     }
     return {MobileSuggestions::Row::Kind::site(site.url), std::move(text), 0, site.place};
 }
@@ -118,7 +118,7 @@ SiteMatches siteMatches(std::string_view typed, std::span<const Site> sites) {
         if (!rawHost) continue;
         const auto host = SearchText::lowercased(*rawHost);
         if (!seen.insert(pageKey(*url, host)).second) continue;
-        if (SearchText::hasCharacterPrefix(dropWWW(host), query) || SearchText::hasCharacterPrefix(host, query)) {
+        if (SearchText::hasCharacterPrefix(withoutLeadingWWW(host), query) || SearchText::hasCharacterPrefix(host, query)) {
             matches.byHost.push_back(site);
             continue;
         }
@@ -189,7 +189,7 @@ std::vector<std::string> completions(std::string_view data) {
 std::string pageKey(const URL& url, std::string_view host) {
     std::string path = url.path();
     while (!path.empty() && path.back() == '/') path.pop_back();
-    std::string key(dropWWW(host));
+    std::string key(withoutLeadingWWW(host));
     key += path;
     if (auto query = url.query()) {
         key += "?";

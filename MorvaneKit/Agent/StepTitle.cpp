@@ -1,4 +1,5 @@
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <array>
 #include <set>
@@ -28,9 +29,7 @@ std::string navigateSite(const std::string& url) {
     if (!parsed) return url;
     auto host = parsed->host();
     if (!host) return url;
-    std::string h = *host;
-    if (h.starts_with("www.")) h.erase(0, 4);
-    return h;
+    return std::string(withoutLeadingWWW(*host));
 }
 
 std::string withCSVExtension(std::string name) {

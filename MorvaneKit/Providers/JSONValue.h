@@ -16,6 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+// `JSONValue` is the JSON of the model boundary: request and reply bodies, tool schemas, tool
+// inputs and results, read strictly and written sorted and compact. Stored records use the
+// nlohmann-based coding in Foundation/Json.h; the converters below are only for a record that
+// stores one of these values.
 namespace morvane {
 
 // Why a text could not be read as JSON, or a value could not be written as JSON.

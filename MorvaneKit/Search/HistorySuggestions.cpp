@@ -1,4 +1,5 @@
 #include "MorvaneKit/Search/HistorySuggestions.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -55,8 +56,7 @@ std::optional<std::string> display(std::string_view address) {
     if (!rawHost) return std::nullopt;
     auto host = SearchText::lowercased(*rawHost);
     if (host.empty()) return std::nullopt;
-    if (host.starts_with("www.")) host.erase(0, 4);
-    std::string key = std::move(host);
+    std::string key(withoutLeadingWWW(host));
     if (auto port = url->port()) key += fmt::format(":{}", *port);
     std::string_view path = url->encodedPath();
     if (path.ends_with("/")) path.remove_suffix(1);
@@ -117,8 +117,7 @@ std::string needle(std::string_view text) {
     auto n = SearchText::lowercased(SearchText::trimSpacesAndTabs(text));
     n = SearchText::replacingAll(n, "https://", "");
     n = SearchText::replacingAll(n, "http://", "");
-    if (n.starts_with("www.")) n.erase(0, 4);
-    return n;
+    return std::string(withoutLeadingWWW(n));
 }
 
 std::optional<Completion> complete(std::string_view text, std::string_view needle, std::span<const Page> pages) {

@@ -1,4 +1,5 @@
 #include "MorvaneMac/Browser/MacFavicons.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,11 +40,6 @@ namespace {
 
 constexpr std::chrono::seconds requestTimeout{8};
 constexpr std::size_t iconLimit = 4 << 20;
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool isWeb(const URL& url) { return url.hasScheme("https") || url.hasScheme("http"); }
 
@@ -197,9 +193,7 @@ std::optional<std::string> MacFavicons::siteKey(std::string_view address) {
     if (!url) return std::nullopt;
     auto host = url->host();
     if (!host) return std::nullopt;
-    std::string key = lowered(*host);
-    if (key.starts_with("www.")) key.erase(0, 4);
-    return key;
+    return morvane::siteKey(*host);
 }
 
 std::filesystem::path MacFavicons::fileFor(const std::string& key) const {

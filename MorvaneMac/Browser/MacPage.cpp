@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
@@ -81,8 +82,8 @@ std::optional<std::string> themeColorOf(WebKitWebView* view) {
 }
 
 bool parsesAsAddress(std::string_view address) {
-    std::string text(address);
-    return !text.empty() && g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+    auto url = URL::parse(address);
+    return url && url->scheme();
 }
 
 // One-shot: the first call wins, later calls do nothing.

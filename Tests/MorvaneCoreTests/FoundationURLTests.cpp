@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 using namespace morvane;
@@ -166,4 +167,19 @@ TEST(FoundationURL, PercentEncodingAndJson) {
     EXPECT_EQ(jsonOptional<URL>(record, "url"), std::nullopt);
     EXPECT_EQ(jsonOptional<URL>(record, "other"), URL::parse("https://a.b"));
     EXPECT_EQ(std::hash<URL>{}(url), std::hash<URL>{}(URL::parse("https://example.com/x?y").value()));
+}
+
+TEST(SiteHost, OneKeyForEverySiteWhateverItsCaseOrLeadingWWW) {
+    struct Case { std::string host, key; std::string_view shown; };
+    for (const auto& c : std::vector<Case>{
+             {"www.example.com", "example.com", "example.com"},
+             {"WWW.Example.COM", "example.com", "WWW.Example.COM"},
+             {"ÉCOLE.example", "école.example", "ÉCOLE.example"},
+             {"wwwexample.com", "wwwexample.com", "wwwexample.com"},
+             {"www.www.example.com", "www.example.com", "www.example.com"},
+             {"www.", "", ""},
+         }) {
+        EXPECT_EQ(siteKey(c.host), c.key) << c.host;
+        EXPECT_EQ(withoutLeadingWWW(c.host), c.shown) << c.host;
+    }
 }

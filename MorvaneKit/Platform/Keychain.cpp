@@ -71,7 +71,7 @@ std::expected<void, PlatformError> SecretServiceKeychain::setPassword(std::strin
     std::string s(service), a(account), p(password);
     std::string label = fmt::format("{} ({})", a, s);
     GError* error = nullptr;
-    gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), p.c_str(), nullptr,
+    gboolean stored = secret_password_store_sync(schema(), collection_.c_str(), label.c_str(), p.c_str(), nullptr,
                                                  &error, "service", s.c_str(), "account", a.c_str(), nullptr);
     std::fill(p.begin(), p.end(), '\0');
     if (!stored) return std::unexpected(keychainError(error));
@@ -97,8 +97,20 @@ std::expected<void, PlatformError> SecretServiceKeychain::deletePassword(std::st
     if (hasNul(service) || hasNul(account)) return std::unexpected(badName());
     std::string s(service), a(account);
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
+    gboolean removed =
+        secret_password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
     if (error) return std::unexpected(keychainError(error));
+    if (removed) return {};
+    // Nothing removed and no error: either nothing was stored, or the item sits in a locked
+    // collection, which keeps it.
+    GList* left = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(),
+                                              "account", a.c_str(), nullptr);
+    if (error) return std::unexpected(keychainError(error));
+    const bool kept = left != nullptr;
+    g_list_free_full(left, g_object_unref);
+    if (kept)
+        return std::unexpected(
+            PlatformError::make(PlatformError::Code::keychain, "The keychain could not be used: its collection is locked."));
     return {};
 }
 

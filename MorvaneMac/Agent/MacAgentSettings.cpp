@@ -1,0 +1,224 @@
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+
+#include <cstdio>
+#include <set>
+
+#include <fmt/format.h>
+#include <glib.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneKit/Local/LocalAgentCLIs.h"
+#include "MorvaneKit/Platform/HTTPClient.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Providers/GatewayRoute.h"
+#include "MorvaneKit/Providers/MobileGatewayModels.h"
+#include "MorvaneKit/Providers/ProviderCatalog.h"
+
+namespace morvane {
+
+std::string MacKeyFailure::message() const {
+    const auto name = ProviderCatalog::preset(provider).shortName;
+    if (kind == Kind::remove) return fmt::format("Couldn\u2019t remove the {} key from this Mac\u2019s Keychain, so nothing changed.", name);
+    return fmt::format("Couldn\u2019t save the {} key in this Mac\u2019s Keychain, so nothing changed.", name);
+}
+
+namespace {
+
+std::shared_ptr<Keychain> keyStore(bool memoryKeys, const MacAgentSettings::Stores& stores) {
+    if (memoryKeys) return std::make_shared<MemoryKeychain>();
+    if (stores.keychain) return stores.keychain;
+    return std::make_shared<SecretServiceKeychain>();
+}
+
+// Only a loopback address: the switch must never send a key anywhere else.
+std::optional<std::string> loopbackBaseURL(const UserDefaults& defaults) {
+    auto text = defaults.string(MacAgentSettings::baseURLSwitch);
+    if (!text) return std::nullopt;
+    auto url = URL::parse(*text);
+    auto host = url ? url->host() : std::nullopt;
+    bool loopback = url && (url->hasScheme("http") || url->hasScheme("https")) && host &&
+                    (*host == "127.0.0.1" || *host == "localhost" || *host == "::1");
+    if (!loopback) {
+        std::fprintf(stderr, "morvane: %s takes a loopback address (http://127.0.0.1:<port>); ignored.\n",
+                     std::string(MacAgentSettings::baseURLSwitch).c_str());
+        return std::nullopt;
+    }
+    return *text;
+}
+
+}  // namespace
+
+MacAgentSettings::MacAgentSettings(UserDefaults& defaults, bool memoryKeys, Installed installed, Stores stores)
+    : defaults_(defaults),
+      memoryKeys_(memoryKeys),
+      installed_(std::move(installed)),
+      keychain_(keyStore(memoryKeys, stores), stores.service),
+      http_(stores.http ? stores.http : std::make_shared<HTTPClient>()),
+      baseURL_(loopbackBaseURL(defaults)) {
+    auto stored = [&](std::string_view key) { return defaults_.string(key); };
+
+    provider_ = stored(providerKey).and_then([](const std::string& raw) { return providerIDFromRaw(raw); })
+                    .value_or(ProviderID::anthropic);
+    effort_ = stored(effortKey).value_or("medium");
+    confirmMode_ = stored(confirmModeKey) == "skip" ? MacConfirmMode::skip : MacConfirmMode::askFirst;
+    auto cursor = defaults_.object(cursorKey);
+    showCursor_ = cursor && cursor->is_boolean() ? cursor->get<bool>() : true;
+
+    std::map<ProviderID, std::string> models;
+    for (auto id : allProviderIDs)
+        models[id] = stored(std::string(modelKeyPrefix) + std::string(rawValue(id))).value_or(ProviderCatalog::preset(id).defaultModel);
+    models_ = std::move(models);
+    std::map<LocalAgentCLI, std::string> localModels;
+    for (auto cli : LocalAgentCLIs::allCases)
+        localModels[cli] = stored(std::string(localModelKeyPrefix) + std::string(rawValue(cli))).value_or("");
+    localModels_ = std::move(localModels);
+
+    std::set<LocalAgentCLI> found;
+    for (const auto& entry : installed_) found.insert(entry.first);
+    auto saved = stored(agentKey);
+    // The keychain is asked only when its answer can change the choice.
+    const bool decided = saved == "key" || (saved && localAgentCLIFromRaw(*saved)) || found.empty();
+    bool hasKey = false;
+    if (!memoryKeys_ && !decided)
+        for (auto id : allProviderIDs)
+            if (keychain_.get(account(id)).value_or("") != "") {
+                hasKey = true;
+                break;
+            }
+    // Through the setter, so a program chosen on first launch is written back at once.
+    setLocal(LocalAgentCLIs::choice(saved, hasKey, found));
+}
+
+MacAgentSettings::~MacAgentSettings() = default;
+
+MacAgentSettings::Installed MacAgentSettings::findCLIs() {
+    const char* home = g_get_home_dir();
+    const char* path = g_getenv("PATH");
+    auto isExecutable = [](const std::string& file) {
+        return g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR) && g_file_test(file.c_str(), G_FILE_TEST_IS_EXECUTABLE);
+    };
+    Installed out;
+    for (auto cli : LocalAgentCLIs::allCases) {
+        auto found = LocalAgentCLIs::locate(cli, home ? home : "", path ? std::optional<std::string>(path) : std::nullopt,
+                                            isExecutable);
+        if (found) out[cli] = *found;
+    }
+    return out;
+}
+
+std::string MacAgentSettings::account(ProviderID provider) { return std::string(rawValue(provider)) + "-api-key"; }
+
+void MacAgentSettings::write(std::string_view key, std::string value) { (void)defaults_.setString(key, std::move(value)); }
+
+void MacAgentSettings::setProvider(ProviderID provider) {
+    if (provider_.peek() == provider) return;
+    provider_ = provider;
+    write(providerKey, std::string(rawValue(provider)));
+}
+
+void MacAgentSettings::setEffort(std::string effort) {
+    effort_ = effort;
+    write(effortKey, std::move(effort));
+}
+
+void MacAgentSettings::setConfirmMode(MacConfirmMode mode) {
+    if (confirmMode_.peek() == mode) return;
+    confirmMode_ = mode;
+    write(confirmModeKey, std::string(rawValue(mode)));
+}
+
+void MacAgentSettings::setShowCursor(bool show) {
+    if (showCursor_.peek() == show) return;
+    showCursor_ = show;
+    (void)defaults_.setBoolean(cursorKey, show);
+}
+
+void MacAgentSettings::setLocal(std::optional<LocalAgentCLI> local) {
+    if (local_.peek() == local) return;
+    local_ = local;
+    write(agentKey, local ? std::string(rawValue(*local)) : "key");
+}
+
+ProviderPreset MacAgentSettings::preset() const { return ProviderCatalog::preset(provider()); }
+
+std::string MacAgentSettings::model() const {
+    const auto id = provider();
+    const auto& all = models();
+    if (auto it = all.find(id); it != all.end()) return it->second;
+    return ProviderCatalog::preset(id).defaultModel;
+}
+
+void MacAgentSettings::setModel(std::string model) {
+    const auto id = provider_.peek();
+    models_.modify([&](auto& all) { all[id] = model; });
+    write(std::string(modelKeyPrefix) + std::string(rawValue(id)), std::move(model));
+}
+
+std::string MacAgentSettings::modelLabel() const {
+    const auto p = preset();
+    const auto id = model();
+    if (auto known = p.model(id)) return known->label;
+    if (p.isGateway()) return MobileGatewayModels::label(id);
+    return id;
+}
+
+std::string MacAgentSettings::label() const {
+    if (auto cli = local()) {
+        auto name = localModel(*cli);
+        return fmt::format("{} \u00B7 {}", LocalAgentCLIs::name(*cli), name.empty() ? "its default model" : name);
+    }
+    return fmt::format("{} \u00B7 {}", preset().shortName, modelLabel());
+}
+
+std::string MacAgentSettings::localModel(LocalAgentCLI cli) const {
+    const auto& all = localModels();
+    auto it = all.find(cli);
+    return it == all.end() ? "" : it->second;
+}
+
+void MacAgentSettings::setLocalModel(std::string model, LocalAgentCLI cli) {
+    auto trimmed = Text::trimmingWhitespaceAndNewlines(model);
+    localModels_.modify([&](auto& all) { all[cli] = trimmed; });
+    write(std::string(localModelKeyPrefix) + std::string(rawValue(cli)), std::move(trimmed));
+}
+
+std::optional<std::string> MacAgentSettings::apiKey(ProviderID provider) const {
+    (void)keyRevision();  // every key reader hears of every key change
+    auto key = keychain_.get(account(provider));
+    if (!key || key->empty()) return std::nullopt;
+    return key;
+}
+
+std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std::string> key, ProviderID provider) {
+    std::optional<std::string> trimmed;
+    if (key) {
+        trimmed = Text::trimmingWhitespaceAndNewlines(*key);
+        std::fill(key->begin(), key->end(), '\0');
+        if (trimmed->empty()) trimmed.reset();
+    }
+    auto stored = keychain_.set(trimmed, account(provider));
+    const bool saving = trimmed.has_value();
+    if (trimmed) std::fill(trimmed->begin(), trimmed->end(), '\0');
+    keyRevision_.modify([](auto& revision) { ++revision; });
+    if (!stored)
+        return std::unexpected(
+            MacKeyFailure{saving ? MacKeyFailure::Kind::save : MacKeyFailure::Kind::remove, provider, stored.error().message});
+    return {};
+}
+
+std::string MacAgentSettings::baseURL() const { return baseURL_.value_or(preset().baseURL); }
+
+std::shared_ptr<ModelBackend> MacAgentSettings::backend() const {
+    const auto id = provider();
+    auto key = apiKey(id);
+    if (!key) return nullptr;
+    auto p = ProviderCatalog::preset(id);
+    p.baseURL = baseURL();
+    std::set<std::string, std::less<>> vision;
+    for (const auto& m : p.models)
+        if (m.vision) vision.insert(m.id);
+    return ProviderCatalog::backend(p, std::move(*key), http_, std::move(vision), gatewayRouteForModel);
+}
+
+}  // namespace morvane

@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneCore/Mac/MacConfirmMode.h"
+#include "MorvaneKit/Local/LocalAgentCLI.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneKit/Providers/ProviderID.h"
+#include "MorvaneKit/Providers/ProviderPreset.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
+
+namespace morvane {
+
+class HTTPClient;
+class UserDefaults;
+
+// A key the keychain would not store or remove. Nothing changed: the provider keeps the key it
+// had. `reason` is the keychain's own explanation and never holds a key.
+struct MacKeyFailure {
+    enum class Kind { save, remove };
+    Kind kind = Kind::save;
+    ProviderID provider = ProviderID::anthropic;
+    std::string reason;
+
+    // What the key sheet shows: "Couldn’t save the Claude key in this Mac’s Keychain, so nothing changed."
+    std::string message() const;
+    bool operator==(const MacKeyFailure&) const = default;
+};
+
+// The agent's configuration: provider, model per provider, effort, confirmation mode, cursor
+// switch, local agent program and its model, kept in the user defaults; the providers' API
+// keys, kept in the keychain (or only in memory); and the model back end a run talks to.
+// One per process, on the main thread; views observe it the way they observe the browser.
+class MacAgentSettings : public Observable {
+public:
+    using Installed = std::map<LocalAgentCLI, std::string>;  // program -> executable path
+
+    static constexpr std::string_view providerKey = "morvane.provider";
+    static constexpr std::string_view modelKeyPrefix = "morvane.model.";
+    static constexpr std::string_view effortKey = "morvane.effort";
+    static constexpr std::string_view confirmModeKey = "morvane.confirmMode";
+    static constexpr std::string_view cursorKey = "morvane.showAgentCursor";
+    static constexpr std::string_view agentKey = "morvane.mac.agent";
+    static constexpr std::string_view localModelKeyPrefix = "morvane.mac.model.";
+    // Hidden test switch: the chosen provider's base address becomes this loopback address.
+    static constexpr std::string_view baseURLSwitch = "MorvaneProviderBaseURL";
+
+    // Where keys and requests go; the defaults serve the program, tests pass their own.
+    struct Stores {
+        Stores() {}
+        std::shared_ptr<Keychain> keychain;                         // none: the Secret Service
+        std::string service = std::string(MacKeychain::standardService);
+        std::shared_ptr<HTTPClient> http;                           // none: one made here
+    };
+
+    // Loads every value from `defaults`; with `memoryKeys` the keychain is never touched and
+    // keys live in this object only.
+    MacAgentSettings(UserDefaults& defaults, bool memoryKeys, Installed installed, Stores stores = Stores());
+    ~MacAgentSettings();
+
+    // The local agent programs found on this machine.
+    static Installed findCLIs();
+    // "<provider>-api-key"
+    static std::string account(ProviderID provider);
+
+    ProviderID provider() const { return provider_.get(); }
+    void setProvider(ProviderID provider);
+    const std::string& effort() const { return effort_.get(); }
+    void setEffort(std::string effort);
+    MacConfirmMode confirmMode() const { return confirmMode_.get(); }
+    void setConfirmMode(MacConfirmMode mode);
+    bool showCursor() const { return showCursor_.get(); }
+    void setShowCursor(bool show);
+    // Every provider's model id. Assigning the whole map stores nothing; `setModel` does.
+    const std::map<ProviderID, std::string>& models() const { return models_.get(); }
+    void setModels(std::map<ProviderID, std::string> models) { models_ = std::move(models); }
+    // Grows whenever a key is set or removed; key readers observe it.
+    std::uint64_t keyRevision() const { return keyRevision_.get(); }
+    // The program chats run on; none: the chosen provider with its key.
+    std::optional<LocalAgentCLI> local() const { return local_.get(); }
+    void setLocal(std::optional<LocalAgentCLI> local);
+    const Installed& installed() const { return installed_; }
+    // Every program's model name. Assigning the whole map stores nothing; `setLocalModel` does.
+    const std::map<LocalAgentCLI, std::string>& localModels() const { return localModels_.get(); }
+    void setLocalModels(std::map<LocalAgentCLI, std::string> models) { localModels_ = std::move(models); }
+    UserDefaults& defaults() const { return defaults_; }
+    bool memoryKeys() const { return memoryKeys_; }
+
+    // The current provider's built-in preset.
+    ProviderPreset preset() const;
+    // The current provider's model id, as stored (not trimmed, not checked against the preset).
+    std::string model() const;
+    void setModel(std::string model);
+    std::string modelLabel() const;
+    // What the model pill shows: "Claude · Claude Sonnet 5.5", "Codex · its default model".
+    std::string label() const;
+    std::string localModel(LocalAgentCLI cli) const;
+    // Trims the name; the empty string means the program's own default model.
+    void setLocalModel(std::string model, LocalAgentCLI cli);
+
+    // Read anew from the store on every call.
+    std::optional<std::string> apiKey(ProviderID provider) const;
+    // Stores the trimmed key in place of the provider's; nothing or blanks remove it. On failure
+    // the provider keeps the key it had. Key readers are told either way.
+    std::expected<void, MacKeyFailure> setAPIKey(std::optional<std::string> key, ProviderID provider);
+
+    // A new back end for the current provider over the shared HTTP client, at the test switch's
+    // address when one is given; none without a key.
+    std::shared_ptr<ModelBackend> backend() const;
+    // The base address the current provider's back end reaches.
+    std::string baseURL() const;
+    // The one HTTP client of every back end.
+    const std::shared_ptr<HTTPClient>& http() const { return http_; }
+
+private:
+    void write(std::string_view key, std::string value);
+
+    UserDefaults& defaults_;
+    const bool memoryKeys_;
+    const Installed installed_;
+    MacKeychain keychain_;
+    std::shared_ptr<HTTPClient> http_;
+    std::optional<std::string> baseURL_;  // from the test switch, loopback only
+
+    Observed<ProviderID> provider_{this, ProviderID::anthropic};
+    Observed<std::string> effort_{this, "medium"};
+    Observed<MacConfirmMode> confirmMode_{this, MacConfirmMode::askFirst};
+    Observed<bool> showCursor_{this, true};
+    Observed<std::map<ProviderID, std::string>> models_{this};
+    Observed<std::uint64_t> keyRevision_{this, 0};
+    Observed<std::optional<LocalAgentCLI>> local_{this};
+    Observed<std::map<LocalAgentCLI, std::string>> localModels_{this};
+};
+
+}  // namespace morvane

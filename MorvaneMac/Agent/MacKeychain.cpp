@@ -1,0 +1,23 @@
+#include "MorvaneMac/Agent/MacKeychain.h"
+
+#include <glib.h>
+
+namespace morvane {
+
+MacKeychain::MacKeychain(std::shared_ptr<Keychain> store, std::string service)
+    : store_(std::move(store)), service_(std::move(service)) {}
+
+std::optional<std::string> MacKeychain::get(std::string_view account) const {
+    auto found = store_->password(service_, account);
+    if (!found || !*found) return std::nullopt;
+    if (!g_utf8_validate((*found)->data(), static_cast<gssize>((*found)->size()), nullptr)) return std::nullopt;
+    return std::move(**found);
+}
+
+std::expected<void, PlatformError> MacKeychain::set(const std::optional<std::string>& value, std::string_view account) const {
+    // Storing replaces in place, so the earlier key is never deleted before the new one is safe.
+    if (value && !value->empty()) return store_->setPassword(service_, account, *value);
+    return store_->deletePassword(service_, account);
+}
+
+}  // namespace morvane

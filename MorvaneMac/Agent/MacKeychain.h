@@ -1,0 +1,34 @@
+#pragma once
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneKit/Platform/PlatformError.h"
+
+namespace morvane {
+
+// The providers' API keys as generic passwords: one item per account under one service.
+class MacKeychain {
+public:
+    // The program's identifier, the service every key is filed under.
+    static constexpr std::string_view standardService = "dil.bftjuv.ogayvch.vzm";
+
+    explicit MacKeychain(std::shared_ptr<Keychain> store, std::string service = std::string(standardService));
+
+    // The stored text; nothing when there is none, it is not UTF-8, or the store cannot be read.
+    std::optional<std::string> get(std::string_view account) const;
+    // Puts `value` in place of the stored item; nothing or the empty string deletes it. A store
+    // that refuses leaves the item it held.
+    std::expected<void, PlatformError> set(const std::optional<std::string>& value, std::string_view account) const;
+
+    const std::string& service() const { return service_; }
+
+private:
+    std::shared_ptr<Keychain> store_;
+    std::string service_;
+};
+
+}  // namespace morvane

@@ -8,6 +8,7 @@
 #include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
@@ -46,6 +47,8 @@ int MacAppDelegate::run(int argc, char** argv) {
 void MacAppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
     browser_ = MacBrowser::create(MacDataFolder::resolve(defaults_));
+    auto programs = MacAgentSettings::findCLIs();
+    agentSettings_ = std::make_unique<MacAgentSettings>(defaults_, defaults_.boolean("MorvaneMemoryKeys"), std::move(programs));
 
     applyLaunchSwitches(defaults_, *browser_, state_);
     showWindow();
@@ -114,7 +117,7 @@ void MacAppDelegate::showWindow() {
             // Asked for this tab, the agent panel shows; the agent controller takes the text.
             if (forThisTab) state_.setShowAgent(true);
         },
-        [this](MacModelChip::Style style) { return MacModelChip::overDefaults(style, defaults_); }, std::move(themeColors));
+        [this](MacModelChip::Style style) { return MacModelChip::overSettings(style, *agentSettings_); }, std::move(themeColors));
     app_->add_window(*window_);
     window_->present();
 }

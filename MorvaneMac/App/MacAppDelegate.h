@@ -13,6 +13,7 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace morvane {
 
+class MacAgentSettings;
 class MacBrowser;
 class MacBrowserCommandBarHost;
 class MacCommandBarPresenter;
@@ -46,6 +47,8 @@ public:
     static void applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state);
 
     const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
+    // The one agent configuration, built at launch before the window.
+    MacAgentSettings* agentSettings() const { return agentSettings_.get(); }
     MacWindowState& state() { return state_; }
     // The command bar and new tab page of the window, once it is shown.
     MacCommandBarPresenter* commandBar() const { return commandBar_.get(); }
@@ -62,6 +65,8 @@ private:
     UserDefaults& defaults_;
     Glib::RefPtr<Gtk::Application> app_;
     std::shared_ptr<MacBrowser> browser_;
+    // Before the window, which reads it, so it goes after the window.
+    std::unique_ptr<MacAgentSettings> agentSettings_;
     MacWindowState state_;
     std::unique_ptr<Gtk::ApplicationWindow> window_;
     RootView* root_ = nullptr;

@@ -1,7 +1,8 @@
 #include "MorvaneMac/UI/CommandBar/MacModelChip.h"
 
-#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
 
 namespace morvane {
 
@@ -28,20 +29,21 @@ std::vector<MacModelChip::Entry> MacModelChip::entries(const Facts& facts) {
     return list;
 }
 
-std::unique_ptr<MacModelChip> MacModelChip::overDefaults(Style style, UserDefaults& defaults) {
-    const auto provider = ProviderID::anthropic;
-    const std::string key = "morvane.model." + std::string(rawValue(provider));
-    auto read = [&defaults, provider, key] {
-        const auto preset = ProviderCatalog::preset(provider);
+std::unique_ptr<MacModelChip> MacModelChip::overSettings(Style style, MacAgentSettings& settings) {
+    auto read = [&settings] {
         Facts facts;
-        facts.provider = provider;
-        facts.model = defaults.string(key).value_or(preset.defaultModel);
-        const auto model = preset.model(facts.model);
-        facts.modelLabel = model ? model->label : facts.model;
+        if (auto cli = settings.local())
+            facts.local = Facts::LocalAgent{std::string(LocalAgentCLIs::name(*cli)), *cli == LocalAgentCLI::claudeCode,
+                                            settings.localModel(*cli)};
+        facts.provider = settings.provider();
+        facts.model = settings.model();
+        facts.modelLabel = settings.modelLabel();
         return facts;
     };
-    auto choose = [&defaults, key](const std::string& id) { (void)defaults.setString(key, id); };
-    return std::make_unique<MacModelChip>(style, read, choose);
+    auto choose = [&settings](const std::string& id) { settings.setModel(id); };
+    auto chip = std::make_unique<MacModelChip>(style, read, choose);
+    chip->watch_ = observeUpdates([raw = chip.get()] { raw->refresh(); });
+    return chip;
 }
 
 MacModelChip::MacModelChip(Style style, std::function<Facts()> read, std::function<void(const std::string&)> choose)

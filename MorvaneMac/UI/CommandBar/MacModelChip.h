@@ -6,11 +6,12 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneKit/Providers/ProviderID.h"
 
 namespace morvane {
 
-class UserDefaults;
+class MacAgentSettings;
 
 // The chip naming the model the agent will use; a menu of the provider's models where there
 // is a choice. Holds nothing: every draw reads the settings anew.
@@ -45,9 +46,8 @@ public:
     // `read` gives the current settings; `choose` writes a model id through them.
     MacModelChip(Style style, std::function<Facts()> read, std::function<void(const std::string&)> choose);
 
-    // A chip over the stored model choice of the default provider ("morvane.model.<provider>"),
-    // until the agent settings hand it theirs.
-    static std::unique_ptr<MacModelChip> overDefaults(Style style, UserDefaults& defaults);
+    // A chip over the agent settings, redrawn whenever what it shows of them changes.
+    static std::unique_ptr<MacModelChip> overSettings(Style style, MacAgentSettings& settings);
 
     // Redraws from the settings.
     void refresh();
@@ -64,6 +64,7 @@ private:
     Gtk::Popover popover_;
     Gtk::Box menu_{Gtk::Orientation::VERTICAL};
     bool anthropic_ = true;
+    ObservationToken watch_;
 };
 
 }  // namespace morvane

@@ -212,3 +212,32 @@ TEST(ChatTurnCoding, ReadsTabChipsOfBothForms) {
         EXPECT_EQ(turn->tabContext, c.context) << c.chips;
     }
 }
+
+TEST(ChatTurnTexts, DurationsAndTheWorkedForLine) {
+    struct Case { double seconds; std::string duration, step; };
+    for (const auto& c : std::vector<Case>{
+             {0.4, "a moment", "0s"}, {0.5, "1s", "1s"}, {-3, "a moment", "0s"}, {59.4, "59s", "59s"}, {59.5, "1m 0s", "1m 0s"},
+             {61, "1m 1s", "1m 1s"}, {125, "2m 5s", "2m 5s"}, {7200, "120m 0s", "120m 0s"},
+         }) {
+        EXPECT_EQ(Turn::duration(c.seconds), c.duration) << c.seconds;
+        EXPECT_EQ(Turn::stepSeconds(c.seconds), c.step) << c.seconds;
+    }
+    EXPECT_EQ(Turn::workedFor(90, true), "Working for 1m 30s");
+    EXPECT_EQ(Turn::workedFor(0.2, false), "Worked for a moment");
+}
+
+TEST(ChatTurnTexts, TheWholeReplyReplacesWhatStreamedOfIt) {
+    struct Case { std::string live, whole, expected; };
+    for (const auto& c : std::vector<Case>{
+             {"", "Hello there", "Hello there"},
+             {" \n ", "Hello there", "Hello there"},
+             {"  Hello th", "Hello there", "Hello there"},
+             {"  Other words ", "Hello there", "  Other words "},
+             {"Hello", "", "Hello"},
+             {"caf", "cafe\u0301", "cafe\u0301"},
+             {"cafe", "cafe\u0301!", "cafe"},  // the accent belongs to the last letter
+             {"caf\u00e9", "cafe\u0301!", "cafe\u0301!"},
+             {"a\r", "a\r\nb", "a\r\nb"},  // trimmed to "a" first
+         })
+        EXPECT_EQ(Turn::live(c.live, c.whole), c.expected) << c.live;
+}

@@ -38,8 +38,12 @@ std::optional<Date> date(std::string_view text) {
     // The clock holds about 292 years either side of 1970.
     constexpr auto earliest = duration_cast<seconds>(Date::duration::min()).count() + 1;
     constexpr auto latest = duration_cast<seconds>(Date::duration::max()).count();
-    if (unixSeconds < earliest) return distantPast();
-    if (unixSeconds > latest) return Date::max();
+    if (unixSeconds < earliest || unixSeconds > latest) {
+        // Year 1 is how the distant past is written; any other such date would be written
+        // back as another one, so it does not read.
+        if (text == "0001-01-01T00:00:00Z") return distantPast();
+        return std::nullopt;
+    }
     return Date{duration_cast<Date::duration>(seconds{unixSeconds})};
 }
 

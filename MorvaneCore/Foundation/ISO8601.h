@@ -13,7 +13,8 @@ namespace morvane::ISO8601 {
 std::string text(Date date);
 
 // Reads exactly that form (no fraction, no offset, a real calendar date); none for anything
-// else. Dates outside the clock's range are held at its ends, so year 1 reads as distantPast().
+// else, and for a date the clock cannot hold (about 1677 to 2262) but the start of year 1,
+// which reads as distantPast().
 std::optional<Date> date(std::string_view text);
 
 }  // namespace morvane::ISO8601

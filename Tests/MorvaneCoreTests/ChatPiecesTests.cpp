@@ -88,8 +88,10 @@ TEST(ISO8601Dates, WholeSecondsInUTCAndYearOneForTheDistantPast) {
     EXPECT_EQ(ISO8601::text(distantPast()), "0001-01-01T00:00:00Z");
     EXPECT_EQ(ISO8601::date("0001-01-01T00:00:00Z"), distantPast());
     EXPECT_EQ(ISO8601::text(sys_days{1969y / 12 / 31} + 23h + 59min + 59s + 500ms), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(ISO8601::date(ISO8601::text(Date::max())), floor<seconds>(Date::max()));
     for (const char* other : {"2025-03-04T09:26:00.500Z", "2025-03-04T09:26:00+00:00", "2025-03-04 09:26:00Z", "2025-02-30T09:26:00Z",
-                              "2025-03-04T24:00:00Z", "2025-03-04t09:26:00z", "0000-01-01T00:00:00Z", ""})
+                              "2025-03-04T24:00:00Z", "2025-03-04t09:26:00z", "0000-01-01T00:00:00Z", "1500-06-01T00:00:00Z",
+                              "2300-01-01T00:00:00Z", "0001-01-01T00:00:01Z", ""})
         EXPECT_FALSE(ISO8601::date(other)) << other;
     EXPECT_GT(secondsBetween(distantPast(), when), 1e10);
     EXPECT_DOUBLE_EQ(secondsBetween(when, when + 1500ms), 1.5);

@@ -47,8 +47,9 @@ struct MacChatSession {
 
     // A copy in which the turns an earlier process left running are closed: stopped, ended
     // at the last save, their running steps failed.
-    MacChatSession loaded() const {
-        MacChatSession copy = *this;
+    MacChatSession loaded() const& { return MacChatSession(*this).loaded(); }
+    MacChatSession loaded() && {
+        MacChatSession copy = std::move(*this);
         for (auto& turn : copy.turns) {
             if (!turn.isRunning()) continue;
             turn.outcome = MacChatOutcome::stopped();

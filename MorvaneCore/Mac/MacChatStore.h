@@ -50,7 +50,7 @@ public:
             setAside(id);
             return std::nullopt;
         }
-        return session->loaded();
+        return std::move(*session).loaded();
     }
 
     // Removes the chat's file and its step screenshots.

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Mac/MacChatTitle.h"
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -30,7 +31,7 @@ std::string chipLabel(std::string_view title, std::string_view url) {
     std::string host(url);
     if (auto parsed = URL::parse(url))
         if (auto encoded = parsed->encodedHost()) host = *encoded;
-    if (host.starts_with("www.")) host.erase(0, 4);
+    host = std::string(withoutLeadingWWW(host));
     std::string shown = cut(std::string(title), 28);
     if (!shown.empty() && shown != host) return shown + " \u00b7 " + host;
     return host;

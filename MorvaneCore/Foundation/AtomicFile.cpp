@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <stdio.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -54,6 +55,23 @@ std::expected<void, std::string> writeFileAtomically(const std::filesystem::path
         return std::unexpected(fmt::format("Could not write {}: {}", path.string(), std::strerror(err)));
     }
     return {};
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+    for (int n = 1; n < 1000; ++n) {
+        auto aside = path;
+        aside += n == 1 ? std::string(".unreadable") : fmt::format(".unreadable-{}", n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+        // A file system without no-replace renames: a hard link fails on a taken name too.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::expected<std::string, std::string> readFile(const std::filesystem::path& path) {

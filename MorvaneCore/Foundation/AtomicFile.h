@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace morvane {
 // Writes a file whole: the bytes go to a temporary file beside the target, which is
 // then renamed over it, so a reader never sees half a file. Creates the folder first.
 std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Moves a file that could not be read out of the way so nothing writes over it: to
+// "<name>.unreadable", or "<name>.unreadable-2" and on when that is taken. Returns where
+// it went; none when the file could not be moved.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
 
 // Reads a whole file; an error names the file and why.
 std::expected<std::string, std::string> readFile(const std::filesystem::path& path);

@@ -28,6 +28,23 @@ std::optional<OrderedJson> parseOrderedJson(std::string_view text) noexcept { re
 std::string encodeJson(const Json& j) { return dump(j, -1); }
 std::string encodeJson(const OrderedJson& j) { return dump(j, -1); }
 std::string encodeJsonPretty(const Json& j) { return dump(j, 2); }
+
+std::string encodeJsonEscapingSlashes(const Json& j) {
+    std::string compact = dump(j, -1);
+    // In compact JSON a slash can only stand inside a string.
+    std::string out;
+    out.reserve(compact.size() + compact.size() / 32);
+    for (char c : compact) {
+        if (c == '/') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+Json jsonNumber(double value) {
+    if (std::trunc(value) == value && std::fabs(value) < 1e15) return static_cast<std::int64_t>(value);
+    return value;
+}
 std::string encodeJsonPretty(const OrderedJson& j) { return dump(j, 2); }
 
 std::optional<Json> readJsonFile(const std::filesystem::path& path) {

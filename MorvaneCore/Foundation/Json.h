@@ -164,6 +164,25 @@ T jsonRequire(const J& j, std::string_view key) {
     return std::move(*v);
 }
 
+// The value at an optional key: none when it is missing or null; throws JsonDecodingError
+// when it is there but unreadable. For records where only absence is forgiven.
+template <class T, class J>
+std::optional<T> jsonRequireIfPresent(const J& j, std::string_view key) {
+    const J* member = jsonMember(j, key);
+    if (!member || member->is_null()) return std::nullopt;
+    auto v = jsonDecode<T>(*member);
+    if (!v) throw JsonDecodingError("unreadable value for key \"" + std::string(key) + "\"");
+    return v;
+}
+
+// The same with a default for a missing or null key.
+template <class T, class J>
+detail::JsonValueType<T> jsonRequireOr(const J& j, std::string_view key, const T& fallback) {
+    using V = detail::JsonValueType<T>;
+    if (auto v = jsonRequireIfPresent<V>(j, key)) return std::move(*v);
+    return V(fallback);
+}
+
 // Decodes an array element by element, skipping elements that cannot be read.
 // Anything that is not an array gives an empty list.
 template <class T, class J>
@@ -205,6 +224,10 @@ std::optional<T> decodeJson(std::string_view text) noexcept {
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string encodeJson(const Json& j);
 std::string encodeJson(const OrderedJson& j);
+// Compact text as the platform's encoder writes it: as encodeJson, with every "/" escaped.
+std::string encodeJsonEscapingSlashes(const Json& j);
+// A number as the platform writes it: a whole value below 10^15 without a fraction.
+Json jsonNumber(double value);
 // Indented by two spaces, for files people may read.
 std::string encodeJsonPretty(const Json& j);
 std::string encodeJsonPretty(const OrderedJson& j);

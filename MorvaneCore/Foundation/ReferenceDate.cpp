@@ -23,4 +23,12 @@ std::optional<Date> heldDateFromReferenceSeconds(double seconds) {
 
 Date dateFromReferenceSeconds(double seconds) { return heldDateFromReferenceSeconds(seconds).value_or(referenceDate()); }
 
+double secondsBetween(Date from, Date to) {
+    using Tick = Date::duration;
+    constexpr double ticksPerSecond = double(Tick::period::den) / double(Tick::period::num);
+    Tick::rep a = to.time_since_epoch().count(), b = from.time_since_epoch().count(), difference;
+    if (!__builtin_sub_overflow(a, b, &difference)) return double(difference) / ticksPerSecond;
+    return (double(a) - double(b)) / ticksPerSecond;
+}
+
 }  // namespace morvane

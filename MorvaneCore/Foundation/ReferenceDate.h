@@ -22,4 +22,11 @@ Date dateFromReferenceSeconds(double seconds);
 // 1677 to 2262): for readers that must not turn it into another date.
 std::optional<Date> heldDateFromReferenceSeconds(double seconds);
 
+// The platform's distant past (the start of year 1) lies before anything the clock can hold:
+// the clock's earliest moment stands for it, and date texts write it as year 1.
+inline constexpr Date distantPast() { return Date::min(); }
+
+// `to` minus `from` in seconds; never overflows, even from the distant past.
+double secondsBetween(Date from, Date to);
+
 }  // namespace morvane

@@ -257,4 +257,15 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     return nfc(a) == nfc(b);
 }
 
+bool hasPrefix(std::string_view text, std::string_view prefix) {
+    if (prefix.empty()) return true;
+    if (isASCII(text) && isASCII(prefix)) {
+        // Only CR LF joins ASCII characters, so the cut must not fall inside one.
+        return text.starts_with(prefix) && !(prefix.back() == '\r' && text.size() > prefix.size() && text[prefix.size()] == '\n');
+    }
+    std::string whole = nfc(text), start = nfc(prefix);
+    if (!std::string_view(whole).starts_with(start)) return false;
+    return graphemePrefix(whole, graphemeCount(start)).size() == start.size();
+}
+
 }  // namespace morvane::Text

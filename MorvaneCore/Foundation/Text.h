@@ -44,6 +44,9 @@ bool localizedStandardContains(std::string_view haystack, std::string_view needl
 
 // Canonical equivalence, as the platform's string equality: "é" precomposed equals e + U+0301.
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
+// Whether `text` begins with `prefix` as the platform's strings compare: whole characters,
+// each canonically equivalent ("e" is no prefix of "e" + U+0301).
+bool hasPrefix(std::string_view text, std::string_view prefix);
 // Normalization Form C.
 std::string nfc(std::string_view text);
 

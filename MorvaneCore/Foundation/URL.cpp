@@ -382,6 +382,11 @@ std::optional<std::string> URL::host() const {
     return decodedOrRaw(slice(host_));
 }
 
+std::optional<std::string> URL::encodedHost() const {
+    if (!host_.present() || host_.size() == 0) return std::nullopt;
+    return std::string(slice(host_));
+}
+
 std::optional<int> URL::port() const {
     if (!port_.present() || port_.size() == 0) return std::nullopt;
     auto digits = slice(port_);

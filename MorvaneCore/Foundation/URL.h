@@ -71,6 +71,8 @@ public:
 
     // Decoded host, without the brackets of an IPv6 literal; nullopt when absent or empty.
     std::optional<std::string> host() const;
+    // The same still percent-encoded, as written.
+    std::optional<std::string> encodedHost() const;
     std::optional<int> port() const;
     std::optional<std::string> user() const;      // decoded
     std::optional<std::string> password() const;  // decoded

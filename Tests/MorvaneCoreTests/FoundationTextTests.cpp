@@ -78,3 +78,14 @@ TEST(FoundationText, ContainsAndCanonicalEquality) {
     EXPECT_FALSE(Text::canonicallyEquivalent("cafe", "café"));
     EXPECT_EQ(Text::nfc("cafe\xCC\x81"), "caf\xC3\xA9");
 }
+
+TEST(TextPrefix, ComparesWholeCanonicallyEquivalentCharacters) {
+    struct Case { std::string text, prefix; bool expected; };
+    for (const auto& c : std::vector<Case>{
+             {"Hello", "", true}, {"Hello", "Hell", true}, {"Hello", "Help", false}, {"He", "Hello", false},
+             {"a\r\nb", "a\r", false}, {"a\r\nb", "a\r\n", true},
+             {"cafe\u0301", "cafe", false}, {"cafe\u0301", "caf\u00e9", true}, {"caf\u00e9s", "cafe\u0301", true},
+             {"\U0001F468\u200D\U0001F469", "\U0001F468", false},
+         })
+        EXPECT_EQ(Text::hasPrefix(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;
+}

@@ -1,19 +1,9 @@
 #pragma once
 #include <optional>
 
+#include "MorvaneCore/Mobile/MobileAgentRuns.h"
+
 namespace morvane {
-
-enum class MobilePageSecurity { secure, insecure, dangerous, none };
-
-namespace MobileAgentRuns {
-// What a waiting run needs from the user.
-struct NeedsYou {
-    enum class Kind { unsafePage, confirmation, answer, download };
-    Kind kind = Kind::confirmation;
-    MobilePageSecurity security = MobilePageSecurity::none;  // unsafePage only
-    bool operator==(const NeedsYou&) const = default;
-};
-}  // namespace MobileAgentRuns
 
 namespace MobileTasks {
 // The state of a task as its page and the close question see it.

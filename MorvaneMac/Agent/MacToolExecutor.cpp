@@ -6,6 +6,7 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Mobile/MobileAgentRuns.h"
 #include "MorvaneCore/Mobile/MobileAgentSites.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -178,9 +179,7 @@ bool MacToolExecutor::usable(UUID tab) const {
 }
 
 std::optional<UUID> MacToolExecutor::ownTab() const {
-    for (const auto& candidate : {currentTab, homeTab, previousTab})
-        if (candidate && usable(*candidate)) return candidate;
-    return std::nullopt;
+    return MobileAgentRuns::ownTab([this](UUID t) { return usable(t); }, currentTab, homeTab, previousTab);
 }
 
 std::expected<UUID, MacToolError> MacToolExecutor::tabID(const JSONValue& input) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+
 namespace morvane {
 
 namespace {
@@ -68,6 +73,19 @@ void MacAgentGroup::rehome(UUID to, const std::vector<UUID>& keeping) {
     tabs = std::move(newTabs);
     kept = std::move(keptSet);
     visited = std::move(visitedSet);
+}
+
+MacAgentGroup::RowState MacAgentGroup::state(UUID tab, bool running, std::optional<UUID> working) const {
+    if (kept.contains(tab)) return RowState::kept;
+    if (running && working == tab) return RowState::working;
+    if (visited.contains(tab)) return RowState::done;
+    return RowState::waiting;
+}
+
+MacAgentGroup::Footer MacAgentGroup::footer() const {
+    std::size_t n = tabs.size(), k = kept.size();
+    if (k == 0) return {"Agent group · " + std::to_string(n) + (n == 1 ? " tab" : " tabs"), "closes when done"};
+    return {std::to_string(k) + " kept · " + std::to_string(n - k) + " close when done", "Keep ⌘D"};
 }
 
 bool MacFinishedGroup::canReopen(std::chrono::system_clock::time_point at) const {
@@ -232,6 +250,52 @@ std::vector<UUID> MacAgentRuns::behind(std::optional<UUID> shown) const {
         for (auto t : r.group.tabs) add(t);
     }
     return list;
+}
+
+std::map<UUID, MacAgentRuns::HomeGroup> MacAgentRuns::groupsByHome() const {
+    std::map<UUID, HomeGroup> map;
+    for (const auto& [chat, r] : runs)
+        if (r.group.isFormed()) map.try_emplace(*r.group.home, HomeGroup{chat, r.group});
+    return map;
+}
+
+std::vector<MacAgentRuns::Row> MacAgentRuns::rows(const std::vector<UUID>& list) const {
+    auto groups = groupsByHome();
+    std::erase_if(groups, [&](const auto& entry) { return !contains(list, entry.first); });
+    std::set<UUID> members;
+    for (const auto& [home, entry] : groups) members.insert(entry.group.tabs.begin(), entry.group.tabs.end());
+    std::vector<Row> rows;
+    for (auto tab : list) {
+        if (auto it = groups.find(tab); it != groups.end()) rows.push_back(Row::ofGroup(tab, it->second.chat));
+        else if (!members.contains(tab)) rows.push_back(Row::ofTab(tab));
+    }
+    return rows;
+}
+
+std::optional<MobileAgentGlow::Run> MacAgentRuns::glowRun(
+    std::optional<UUID> tab, const std::function<std::optional<MobileAgentRuns::NeedsYou>(UUID chat)>& needs) const {
+    if (auto chat = run(tab)) return MobileAgentGlow::Run::working(needs(*chat), false);
+    if (tab && endedOn.contains(*tab)) return MobileAgentGlow::Run::ended();
+    return std::nullopt;
+}
+
+namespace {
+bool isLowercaseLetter(std::string_view character) {
+    std::int32_t i = 0;
+    UChar32 c = 0;
+    U8_NEXT(character.data(), i, std::int32_t(character.size()), c);
+    return c >= 0 && u_islower(c);
+}
+}  // namespace
+
+std::string MacAgentRuns::agentLine(std::string_view status) {
+    std::string trimmed = Text::trimmingWhitespaceAndNewlines(status);
+    if (trimmed.empty()) return "Agent";
+    auto characters = Text::graphemes(trimmed);
+    if (characters.size() > 1 && !isLowercaseLetter(characters[1])) return "Agent · " + trimmed;
+    std::string line = "Agent · " + Text::lowercased(characters[0]);
+    for (std::size_t i = 1; i < characters.size(); ++i) line += characters[i];
+    return line;
 }
 
 }  // namespace morvane

@@ -5,10 +5,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Mobile/MobileAgentGlow.h"
+#include "MorvaneCore/Mobile/MobileAgentRuns.h"
 
 namespace morvane {
 
@@ -26,6 +29,14 @@ struct MacAgentGroup {
         bool operator==(const Ending&) const = default;
     };
 
+    // How a member tab shows in the group's block.
+    enum class RowState { waiting, working, done, kept };
+    struct Footer {
+        std::string lead;
+        std::string trail;
+        bool operator==(const Footer&) const = default;
+    };
+
     MacAgentGroup() = default;
     explicit MacAgentGroup(std::optional<UUID> home) : home(home) {}
 
@@ -36,6 +47,8 @@ struct MacAgentGroup {
     bool closed(UUID tab);  // true when it was the home
     Ending ending(const std::function<bool(UUID)>& isOpen, std::optional<UUID> selected) const;
     void rehome(UUID to, const std::vector<UUID>& keeping);
+    RowState state(UUID tab, bool running, std::optional<UUID> working) const;
+    Footer footer() const;
     bool operator==(const MacAgentGroup&) const = default;
 };
 
@@ -79,6 +92,22 @@ public:
         MacAgentGroup group;
         MacAgentGroup::Ending ending;
     };
+    struct HomeGroup {
+        UUID chat;
+        MacAgentGroup group;
+        bool operator==(const HomeGroup&) const = default;
+    };
+    // One row of the sidebar's tab list: a tab, or a run's group in place of its home tab.
+    struct Row {
+        enum class Kind { tab, group };
+        Kind kind = Kind::tab;
+        UUID tab;                   // the tab, or the group's home
+        std::optional<UUID> chat;  // group only
+
+        static Row ofTab(UUID tab) { return {Kind::tab, tab, std::nullopt}; }
+        static Row ofGroup(UUID home, UUID chat) { return {Kind::group, home, chat}; }
+        bool operator==(const Row&) const = default;
+    };
 
     // Byte order of ids is the order of their upper-case text, the order runs are visited in.
     std::map<UUID, MacAgentRunTabs> runs;
@@ -105,6 +134,14 @@ public:
     // The tabs to keep attached behind the shown one: each run's working tab, then its group.
     std::vector<UUID> behind(std::optional<UUID> shown) const;
     const MacAgentRunTabs* record(UUID chat) const;
+
+    // What the sidebar, page cards and page glow show of the runs.
+    std::map<UUID, HomeGroup> groupsByHome() const;
+    std::vector<Row> rows(const std::vector<UUID>& list) const;
+    std::optional<MobileAgentGlow::Run> glowRun(
+        std::optional<UUID> tab, const std::function<std::optional<MobileAgentRuns::NeedsYou>(UUID chat)>& needs) const;
+    // "Agent · " and the run's status, its first letter lowered unless it opens an abbreviation.
+    static std::string agentLine(std::string_view status);
 
     bool operator==(const MacAgentRuns&) const = default;
 

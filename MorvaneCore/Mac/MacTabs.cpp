@@ -285,6 +285,13 @@ std::optional<UUID> MacTabs::taskTab(UUID chat) const {
     return std::nullopt;
 }
 
+std::optional<TaskAddress> MacTabs::task(std::optional<UUID> id) const {
+    if (!id) return std::nullopt;
+    const MacTab* tab = find(*id);
+    if (!tab) return std::nullopt;
+    return TaskAddress::fromURL(tab->url);
+}
+
 UUID MacTabs::openTask(UUID chat, const std::string& title, bool selectIt, UUID id) {
     if (auto existing = taskTab(chat)) {
         if (selectIt) select(*existing);

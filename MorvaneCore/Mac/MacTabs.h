@@ -11,6 +11,7 @@
 
 #include "MorvaneCore/Mac/MacTab.h"
 #include "MorvaneCore/Mobile/FileTabAddress.h"
+#include "MorvaneCore/Mobile/TaskAddress.h"
 
 namespace morvane {
 
@@ -69,6 +70,8 @@ public:
     UUID openTask(UUID chat, const std::string& title, bool select, UUID id);
     void renameTask(UUID chat, const std::string& title);
     std::optional<UUID> taskTab(UUID chat) const;
+    std::optional<TaskAddress> task(std::optional<UUID> id) const;
+    std::optional<TaskAddress> selectedTask() const { return task(selected_); }
 
     // tabs.json: read leniently (a broken entry is skipped, the rest kept); only text that
     // is not a JSON object fails. `dropped`, when given, tells whether an entry was skipped.

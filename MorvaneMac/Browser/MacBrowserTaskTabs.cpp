@@ -17,11 +17,7 @@ void MacBrowser::renameTask(UUID chat, const std::string& title) {
     scheduleSave();
 }
 
-std::optional<TaskAddress> MacBrowser::selectedTask() const {
-    auto tab = tabs_.get().selectedTab();
-    if (!tab) return std::nullopt;
-    return TaskAddress::fromURL(tab->url);
-}
+std::optional<TaskAddress> MacBrowser::selectedTask() const { return tabs_.get().selectedTask(); }
 
 bool MacBrowser::closeAsksFirst(UUID id) {
     if (taskCloseConfirmed_ == id) {

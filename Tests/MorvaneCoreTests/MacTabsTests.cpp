@@ -365,3 +365,28 @@ TEST(MacTabsTasks, OpenOnceAndRenameTrimmed) {
     EXPECT_EQ(tabs.openSettings(idOf(21)), s);
     EXPECT_EQ(tabs.tab(s)->title, "Settings");
 }
+
+TEST(MacTabsTasks, FoundByTheChatTheAddressNamesFavouritesFirst) {
+    UUID chat = idOf(100);
+    auto lower = MacTab{idOf(7), "morvane://task/" + chat.lowercaseString(), "Fav", std::nullopt};
+    auto upper = MacTab{idOf(8), TaskAddress{chat}.url(), "Later", std::nullopt};
+    MacTabs tabs({lower}, {tabN(1), upper}, idOf(1));
+    EXPECT_EQ(tabs.taskTab(chat), idOf(7));
+    EXPECT_EQ(tabs.openTask(chat, "New", false, idOf(9)), idOf(7));
+    EXPECT_EQ(tabs.tabs().size(), 2u);
+    EXPECT_EQ(tabs.task(idOf(8)), TaskAddress{chat});
+    EXPECT_EQ(tabs.task(idOf(1)), std::nullopt);
+    EXPECT_EQ(tabs.task(idOf(55)), std::nullopt);
+    EXPECT_EQ(tabs.task(std::nullopt), std::nullopt);
+    EXPECT_EQ(tabs.selectedTask(), std::nullopt);
+    tabs.select(idOf(7));
+    EXPECT_EQ(tabs.selectedTask(), TaskAddress{chat});
+
+    auto before = tabs;
+    tabs.renameTask(idOf(101), "Nothing to rename");
+    tabs.renameTask(chat, " Fav ");
+    EXPECT_EQ(tabs, before);
+    UUID other = tabs.openTask(idOf(101), "Second", false, idOf(10));
+    EXPECT_EQ(tabs.tabs()[0].id, other);  // new task tabs go first among the tabs, never among favourites
+    EXPECT_EQ(tabs.favorites().size(), 1u);
+}

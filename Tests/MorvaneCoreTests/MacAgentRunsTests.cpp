@@ -176,3 +176,33 @@ TEST(MacAgentGroupRows, AgentLineLowersTheFirstLetterUnlessAnAbbreviationOpens) 
         EXPECT_EQ(MacAgentRuns::agentLine(c.status), c.expected) << c.status;
     }
 }
+
+TEST(MacAgentRuns, SelectHomeOnlyWhenTheSelectedTabIsAboutToClose) {
+    // Home 1, members 2 (kept) and 3; tab 9 lies outside the group.
+    struct Case { std::optional<int> selected; bool homeOpen, expected; };
+    for (const auto& c : std::vector<Case>{
+             {3, true, true}, {2, true, false}, {1, true, false}, {9, true, false}, {std::nullopt, true, false}, {3, false, false}}) {
+        MacAgentGroup group(id(1));
+        group.opened(id(2));
+        group.opened(id(3));
+        group.toggleKeep(id(2));
+        auto isOpen = [&](UUID t) { return t != id(1) || c.homeOpen; };
+        auto selected = c.selected ? std::optional(id(*c.selected)) : std::nullopt;
+        EXPECT_EQ(group.ending(isOpen, selected).selectHome, c.expected) << c.selected.value_or(0) << c.homeOpen;
+    }
+}
+
+TEST(MacAgentRuns, BlankClosedTabsLeaveNothingToReopenAndANewRunClearsTheHomesMarks) {
+    auto t0 = sys_days{2026y / 1 / 1};
+    MacAgentRuns runs;
+    runs.start(id(100), id(1));
+    runs.opened(id(2), id(100));
+    runs.end(id(100), open, std::nullopt, [](UUID) { return std::optional<MacFinishedGroup::ClosedTab>(); }, t0);
+    ASSERT_TRUE(runs.finished.contains(id(1)));
+    EXPECT_TRUE(runs.finished[id(1)].closed.empty());
+    EXPECT_FALSE(runs.finished[id(1)].canReopen(t0));
+    EXPECT_TRUE(runs.endedOn.contains(id(1)));
+    runs.start(id(200), id(1));
+    EXPECT_FALSE(runs.finished.contains(id(1)));
+    EXPECT_FALSE(runs.endedOn.contains(id(1)));
+}

@@ -42,9 +42,7 @@ std::string cleaned(std::string_view title) {
 
 std::string host(std::string_view url) {
     auto parsed = URL::parse(url);
-    auto name = parsed ? parsed->host() : std::nullopt;
-    if (!name) return {};
-    std::string encoded = percentEncode(*name, PercentEncodeSet::hostAllowed());
+    std::string encoded = parsed ? parsed->encodedHost().value_or("") : "";
     if (encoded.starts_with("www.")) encoded.erase(0, 4);
     return encoded;
 }

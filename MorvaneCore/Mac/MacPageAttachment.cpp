@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -42,9 +43,8 @@ std::string cleaned(std::string_view title) {
 
 std::string host(std::string_view url) {
     auto parsed = URL::parse(url);
-    std::string encoded = parsed ? parsed->encodedHost().value_or("") : "";
-    if (encoded.starts_with("www.")) encoded.erase(0, 4);
-    return encoded;
+    auto encoded = parsed ? parsed->encodedHost() : std::nullopt;
+    return encoded ? std::string(withoutLeadingWWW(*encoded)) : std::string();
 }
 }  // namespace
 

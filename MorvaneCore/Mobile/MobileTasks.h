@@ -18,6 +18,9 @@ struct State {
     bool isBusy() const { return kind == Kind::working || kind == Kind::needsYou; }
     bool operator==(const State&) const = default;
 };
+
+// Where a typed request to the agent comes from.
+enum class AskFrom { commandBarNewTab, commandBarThisTab, newTabPage, panel };
 }  // namespace MobileTasks
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Mobile/MobileAgentRuns.h"
 #include "MorvaneCore/Mobile/MobileAgentSites.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
@@ -58,7 +59,7 @@ std::optional<std::string> failedActionWord(const std::string& type) {
 
 }  // namespace
 
-MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::shared_ptr<MacToolAgentLink> agent)
+MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::weak_ptr<MacAgent> agent)
     : browser_(std::move(browser)), chat_(chat), agent_(std::move(agent)) {}
 
 void MacToolExecutor::installPageAgent() {
@@ -87,14 +88,13 @@ Task<ToolOutput> MacToolExecutor::executeOnMain(std::string name, JSONValue inpu
     running = true;
     callID = std::move(id);
     failedAction.reset();
-    auto agent = agent_;
-    if (agent && agent->pagePhase && (name == "read_text" || name == "find" || name == "snapshot"))
-        agent->pagePhase(chat_, "read");
+    if (auto agent = agent_.lock(); agent && (name == "read_text" || name == "find" || name == "snapshot"))
+        agent->cursorPhase(chat_, "read");
 
     auto outcome = co_await run(name, input);
     ToolOutput result = outcome ? std::move(*outcome) : ToolOutput::text(outcome.error().message, true);
 
-    if (agent && agent->pagePhase) agent->pagePhase(chat_, failedAction ? *failedAction : std::string("think"));
+    if (auto agent = agent_.lock()) agent->cursorPhase(chat_, failedAction ? *failedAction : std::string("think"));
     if (!pendingNotes.empty()) {
         std::string notes;
         for (std::size_t i = 0; i < pendingNotes.size(); ++i) notes += (i ? "\n" : "") + pendingNotes[i];
@@ -111,7 +111,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "navigate") co_return co_await navigate(input);
     if (name == "find") co_return co_await find(input);
     if (name == "read_text") co_return co_await readText(input);
-    if ((name == "read_skill" || name == "write_skill") && !agent_) co_return fail("The agent is gone.");
+    if ((name == "read_skill" || name == "write_skill") && agent_.expired()) co_return fail("The agent is gone.");
     co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
 }
 
@@ -131,9 +131,9 @@ void MacToolExecutor::runBegan(std::optional<UUID> home) {
     const std::optional<UUID> liveHome = alive(home);
     const UUID chat = chat_;
     browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.start(chat, liveHome); });
-    std::weak_ptr<MacToolAgentLink> agent = agent_;
+    std::weak_ptr<MacAgent> agent = agent_;
     browser->agentRunStops[chat] = [agent, chat] {
-        if (auto a = agent.lock(); a && a->stop) a->stop(chat);
+        if (auto a = agent.lock()) a->stop(chat);
     };
 }
 
@@ -166,8 +166,8 @@ std::string MacToolExecutor::summary() const {
     auto browser = browser_.lock();
     if (!browser) return "No browser.";
     std::string text = browser->tabs().agentSummary(ownTab(), sessionTabs);
-    if (agent_ && agent_->madeFilesSummary)
-        if (auto files = agent_->madeFilesSummary(chat_)) text += "\n" + *files;
+    if (auto agent = agent_.lock())
+        if (auto files = agent->madeFilesSummary(chat_)) text += "\n" + *files;
     return text;
 }
 
@@ -199,11 +199,12 @@ std::expected<UUID, MacToolError> MacToolExecutor::tabID(const JSONValue& input)
 void MacToolExecutor::opened(UUID tab) {
     sessionTabs.insert(tab);
     auto browser = browser_.lock();
-    if (!browser || !agent_ || !agent_->hasLiveRun || !agent_->hasLiveRun(chat_)) return;
+    auto agent = agent_.lock();
+    if (!browser || !agent || !agent->isRunning(chat_)) return;
     if (browser->agentRuns().isAnotherRunsTab(tab, chat_)) return;
     const UUID chat = chat_;
     browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.opened(tab, chat); });
-    if (agent_->bind) agent_->bind(tab, chat_);
+    agent->bind(tab, chat_);
 }
 
 std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUID tab) {
@@ -213,12 +214,13 @@ std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUI
     sessionTabs.insert(tab);
     currentTab = tab;
     browser->setAgentTab(tab);
-    if (agent_ && agent_->hasLiveRun && agent_->hasLiveRun(chat_) && !browser->agentRuns().isAnotherRunsTab(tab, chat_)) {
+    auto agent = agent_.lock();
+    if (agent && agent->isRunning(chat_) && !browser->agentRuns().isAnotherRunsTab(tab, chat_)) {
         const UUID chat = chat_;
         browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.works(tab, chat, true); });
-        if (agent_->bind) agent_->bind(tab, chat_);
+        agent->bind(tab, chat_);
     }
-    if (agent_ && agent_->cursorTab) agent_->cursorTab(chat_, tab);
+    if (agent) agent->cursorTab(chat_, tab);
     if (auto found = bridges_.find(tab); found != bridges_.end() && found->second.page == page) return found->second;
     TabPage made{page, std::make_shared<PageAgentBridge>(page->webView(), MacPageScript::world)};
     bridges_[tab] = made;

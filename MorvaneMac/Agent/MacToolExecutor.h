@@ -15,6 +15,7 @@
 
 namespace morvane {
 
+class MacAgent;
 class MacBrowser;
 class MacPage;
 
@@ -23,25 +24,13 @@ struct MacToolError {
     std::string message;
 };
 
-// What the executor asks of the agent controller; every member may be left empty.
-struct MacToolAgentLink {
-    // Whether the chat has a live run.
-    std::function<bool(UUID chat)> hasLiveRun;
-    std::function<void(UUID tab, UUID chat)> bind;
-    // The cursor's page phase: "read", "think", or the failed action's word.
-    std::function<void(UUID chat, std::string phase)> pagePhase;
-    std::function<void(UUID chat, UUID tab)> cursorTab;
-    std::function<void(UUID chat)> stop;
-    std::function<std::optional<std::string>(UUID chat)> madeFilesSummary;
-};
-
 // Runs one chat's tools in the Mac browser, on the main thread.
 class MacToolExecutor : public ToolExecutor {
 public:
     using ToolExecutor::execute;
 
-    MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat,
-                    std::shared_ptr<MacToolAgentLink> agent = nullptr);
+    // Without an agent controller the executor binds no tab and drives no cursor.
+    MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::weak_ptr<MacAgent> agent = {});
 
     // Puts the in-page agent into every page made from now on; call once at start-up.
     static void installPageAgent();
@@ -101,7 +90,7 @@ private:
 
     std::weak_ptr<MacBrowser> browser_;
     UUID chat_;
-    std::shared_ptr<MacToolAgentLink> agent_;
+    std::weak_ptr<MacAgent> agent_;
     SnapshotDiffer differ_;
     std::map<UUID, TabPage> bridges_;
 };

@@ -8,7 +8,10 @@
 #include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/UI/Agent/AgentPanelStandIn.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
@@ -46,11 +49,17 @@ int MacAppDelegate::run(int argc, char** argv) {
 
 void MacAppDelegate::applicationDidFinishLaunching() {
     launched_ = true;
+    // Every page made from here on carries the in-page agent.
+    MacToolExecutor::installPageAgent();
     browser_ = MacBrowser::create(MacDataFolder::resolve(defaults_));
     auto programs = MacAgentSettings::findCLIs();
     agentSettings_ = std::make_unique<MacAgentSettings>(defaults_, defaults_.boolean("MorvaneMemoryKeys"), std::move(programs));
+    agent_ = MacAgent::create(browser_, *agentSettings_);
 
     applyLaunchSwitches(defaults_, *browser_, state_);
+    if (defaults_.boolean("MorvaneNewTask")) agent_->newTask();
+    moveChatTitle_ = observeChanges([this] { return agent_->taskOfPage(browser_->tabs().selected()).has_value(); },
+                                    [this](bool backToTask) { retitleMenu(backToTask); });
     showWindow();
     if (auto selected = browser_->tabs().selected())
         if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
@@ -113,13 +122,32 @@ void MacAppDelegate::showWindow() {
     for (const auto& c : PadTheme(PadTheme::firstSpace(), PadAppearance::shared().dark()).colors()) themeColors.push_back({c.r, c.g, c.b, c.a});
     commandBar_ = std::make_unique<MacCommandBarPresenter>(
         *commandBarHost_, *layers, &root_->pageCard(),
-        [this](const std::string&, bool forThisTab) {
-            // Asked for this tab, the agent panel shows; the agent controller takes the text.
-            if (forThisTab) state_.setShowAgent(true);
-        },
+        [this](const std::string& text, MobileTasks::AskFrom from) { ask(text, from); },
         [this](MacModelChip::Style style) { return MacModelChip::overSettings(style, *agentSettings_); }, std::move(themeColors));
+    root_->setAgentPanel(*Gtk::make_managed<AgentPanelStandIn>(agent_, [this](const std::string& text) {
+        ask(text, MobileTasks::AskFrom::panel);
+    }));
     app_->add_window(*window_);
     window_->present();
+}
+
+void MacAppDelegate::ask(const std::string& text, MobileTasks::AskFrom from) {
+    if (!agent_) return;
+    switch (from) {
+    case MobileTasks::AskFrom::commandBarThisTab:
+    case MobileTasks::AskFrom::panel: {
+        auto tab = agent_->currentTab();
+        agent_->send(text, tab ? std::optional(tab->chip) : std::nullopt);
+        state_.setShowAgent(true);
+        break;
+    }
+    case MobileTasks::AskFrom::commandBarNewTab:
+    case MobileTasks::AskFrom::newTabPage: agent_->startTask(text); break;
+    }
+}
+
+void MacAppDelegate::openSettings() {
+    if (browser_) browser_->openSettings(MacSettings::OpenedFromAgent{}, std::nullopt);
 }
 
 // Hidden test switch: MorvaneScreenshot names a PNG that receives the window once the

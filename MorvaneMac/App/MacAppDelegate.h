@@ -7,12 +7,14 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Mobile/MobileTasks.h"
 #include "MorvaneMac/App/MacWindowState.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace morvane {
 
+class MacAgent;
 class MacAgentSettings;
 class MacBrowser;
 class MacBrowserCommandBarHost;
@@ -39,7 +41,8 @@ public:
         std::string action;  // the application action it sends
         int tag = 0;         // the tab number of "Tab n" items
     };
-    static std::vector<MenuItem> menuItems();
+    // `backToTask`: the move-chat item reads "Back to the Task" while a task's page is selected.
+    static std::vector<MenuItem> menuItems(bool backToTask = false);
 
     // The launch steps after the browser is built: the saved search engine, then
     // MorvaneOpenURL, MorvaneShowAgent, MorvaneCommandBar, MorvaneShowSettings and
@@ -49,6 +52,12 @@ public:
     const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
     // The one agent configuration, built at launch before the window.
     MacAgentSettings* agentSettings() const { return agentSettings_.get(); }
+    // The agent controller, built at launch over the browser and the agent settings.
+    const std::shared_ptr<MacAgent>& agent() const { return agent_; }
+    // Hands a typed request to the agent, routed by where it was typed.
+    void ask(const std::string& text, MobileTasks::AskFrom from);
+    // Opens the settings at the agent section.
+    void openSettings();
     MacWindowState& state() { return state_; }
     // The command bar and new tab page of the window, once it is shown.
     MacCommandBarPresenter* commandBar() const { return commandBar_.get(); }
@@ -58,6 +67,7 @@ private:
     void applicationWillTerminate();
     void showWindow();
     void installMenu();
+    void retitleMenu(bool backToTask);
     void perform(const std::string& action, int tag);
     void sendToFocus(const char* widgetAction, const char* webCommand);
     void snapshotWhenLoaded(WebKitWebView* view);
@@ -67,6 +77,8 @@ private:
     std::shared_ptr<MacBrowser> browser_;
     // Before the window, which reads it, so it goes after the window.
     std::unique_ptr<MacAgentSettings> agentSettings_;
+    std::shared_ptr<MacAgent> agent_;
+    ObservationToken moveChatTitle_;
     MacWindowState state_;
     std::unique_ptr<Gtk::ApplicationWindow> window_;
     RootView* root_ = nullptr;

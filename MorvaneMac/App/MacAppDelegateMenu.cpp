@@ -1,6 +1,7 @@
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/Mobile/MobileShortcuts.h"
+#include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -19,7 +20,7 @@ MacAppDelegate::MenuItem fromTable(std::string menu, std::string title, MobileSh
 
 }  // namespace
 
-std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems() {
+std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask) {
     using A = MobileShortcuts::Action;
     constexpr int cmd = 1, shift = 2, opt = 4, ctrl = 8;
     std::vector<MenuItem> items{
@@ -53,7 +54,7 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems() {
         {"View", "Agent", "e", cmd, "toggleAgent"},
         {"View", "Stop Agent", ".", cmd, "stopAgent"},
         fromTable("View", "New Chat Beside This Page", A::newChat, "newChatBeside"),
-        fromTable("View", "Move Chat to Its Own Page", A::moveChat, "moveChat"),
+        fromTable("View", backToTask ? "Back to the Task" : "Move Chat to Its Own Page", A::moveChat, "moveChat"),
         {"View", "Library", "l", shift | cmd, "toggleLibrary"},
         {"View", "", "", 0, ""},
         {"View", "Reload Page", "r", cmd, "reload"},
@@ -71,11 +72,14 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems() {
     return items;
 }
 
-void MacAppDelegate::installMenu() {
+void MacAppDelegate::installMenu() { retitleMenu(false); }
+
+// GTK menus cannot retitle an item in place: the bar is built again with the new title.
+void MacAppDelegate::retitleMenu(bool backToTask) {
     auto bar = Gio::Menu::create();
     Glib::RefPtr<Gio::Menu> menu, section;
     std::string current;
-    for (const auto& item : menuItems()) {
+    for (const auto& item : menuItems(backToTask)) {
         if (item.menu != current) {
             current = item.menu;
             menu = Gio::Menu::create();
@@ -151,7 +155,8 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
         showWindow();
         b.setCommandBar(MacCommandBar::Mode::editCurrent);
     } else if (action == "newTask") {
-        showWindow();  // the agent controller opens the task
+        showWindow();
+        if (agent_) agent_->newTask();
     } else if (action == "closeTab") {
         if (selected) b.close(*selected);
         else if (window_) window_->close();
@@ -181,7 +186,16 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
         state_.setShowAgent(!state_.showAgent());
     } else if (action == "newChatBeside") {
         auto tab = b.selectedTab();
-        if (!tab || !TaskAddress::fromURL(tab->url)) state_.setShowAgent(true);
+        if (tab && TaskAddress::fromURL(tab->url)) {
+            if (agent_) agent_->newTask();
+        } else {
+            if (agent_) agent_->newChat();
+            state_.setShowAgent(true);
+        }
+    } else if (action == "stopAgent") {
+        if (agent_) agent_->stop();
+    } else if (action == "moveChat") {
+        if (agent_) agent_->moveChat(state_.showAgent());
     } else if (action == "toggleLibrary") {
         b.library().toggle();
     } else if (action == "reload") {
@@ -204,7 +218,6 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
     } else if (action == "zoom") {
         if (window_) window_->is_maximized() ? window_->unmaximize() : window_->maximize();
     }
-    // stopAgent, moveChat: the agent controller acts on them.
 }
 
 }  // namespace morvane

@@ -77,6 +77,11 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     sync(false);
 }
 
+void RootView::setAgentPanel(Gtk::Widget& content) {
+    content.set_vexpand(true);
+    panel_->append(content);
+}
+
 RootView::~RootView() { releaseChildren(); }
 
 void RootView::releaseChildren() {

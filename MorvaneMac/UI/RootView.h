@@ -24,6 +24,9 @@ public:
     RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state);
     ~RootView() override;
 
+    // Puts the agent's views into the panel's place, under its header.
+    void setAgentPanel(Gtk::Widget& content);
+
     // True when the agent panel shows: asked for, and the selected tab is no task page.
     bool panelShown() const;
     PageCard& pageCard() { return *card_; }

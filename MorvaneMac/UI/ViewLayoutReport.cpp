@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 
+#include <gtkmm/label.h>
+
 #include "MorvaneCore/Foundation/AtomicFile.h"
 
 namespace morvane {
@@ -8,11 +10,15 @@ namespace {
 void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
     if (!widget.get_mapped()) return;
     std::string name = widget.get_name();
-    if (name.starts_with("pad-") || name.starts_with("morvane-")) {
+    if (name.starts_with("pad-") || name.starts_with("morvane-") || name.starts_with("mac-")) {
         graphene_rect_t bounds;
-        if (gtk_widget_compute_bounds(widget.gobj(), root.gobj(), &bounds))
-            out.push_back({{"name", name}, {"x", bounds.origin.x}, {"y", bounds.origin.y}, {"width", bounds.size.width},
-                           {"height", bounds.size.height}});
+        if (gtk_widget_compute_bounds(widget.gobj(), root.gobj(), &bounds)) {
+            Json entry{{"name", name}, {"x", bounds.origin.x}, {"y", bounds.origin.y}, {"width", bounds.size.width},
+                       {"height", bounds.size.height}};
+            // A named label's text, so a reader can tell what it shows.
+            if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) entry["text"] = std::string(label->get_text());
+            out.push_back(std::move(entry));
+        }
     }
     for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) collect(root, *child, out);
 }

@@ -112,8 +112,8 @@ TEST(CommandBarPresenter, FollowsTheBrowsersModeAndBlankTabs) {
     card->set_child(*Gtk::make_managed<Gtk::Label>("page"));
     root->set_child(*card);
     window.set_child(*root);
-    std::vector<std::pair<std::string, bool>> asked;
-    MacCommandBarPresenter presenter(browser, *root, card, [&](const std::string& t, bool thisTab) { asked.emplace_back(t, thisTab); },
+    std::vector<std::pair<std::string, MobileTasks::AskFrom>> asked;
+    MacCommandBarPresenter presenter(browser, *root, card, [&](const std::string& t, MobileTasks::AskFrom from) { asked.emplace_back(t, from); },
                                      nullptr);
     window.present();
     // No tab selected: the new tab page shows; no mode: no bar.
@@ -132,7 +132,7 @@ TEST(CommandBarPresenter, FollowsTheBrowsersModeAndBlankTabs) {
     // Asked from the bar for a new tab.
     presenter.bar()->panel().field().set_text("plan a trip to rome");
     presenter.bar()->model().submit(true);
-    EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{{"plan a trip to rome", false}}));
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, MobileTasks::AskFrom>>{{"plan a trip to rome", MobileTasks::AskFrom::commandBarNewTab}}));
     browser.signal.emit();
     ASSERT_TRUE(test::runUntil([&] { return presenter.bar() == nullptr; }, 5s));
 

@@ -51,9 +51,10 @@ void MacCommandBarPresenter::sync() {
         }
         barMode_ = mode;
         if (mode) {
-            const bool thisTab = *mode == MacCommandBar::Mode::editCurrent;
-            bar_ = Gtk::make_managed<MacCommandBarOverlay>(browser_, *mode, chip_, [this, thisTab](const std::string& text) {
-                if (ask_) ask_(text, thisTab);
+            const auto from = *mode == MacCommandBar::Mode::editCurrent ? MobileTasks::AskFrom::commandBarThisTab
+                                                                       : MobileTasks::AskFrom::commandBarNewTab;
+            bar_ = Gtk::make_managed<MacCommandBarOverlay>(browser_, *mode, chip_, [this, from](const std::string& text) {
+                if (ask_) ask_(text, from);
             });
             window_.add_overlay(*bar_);
         }
@@ -62,7 +63,7 @@ void MacCommandBarPresenter::sync() {
     const bool shows = MacNewTab::shows(browser_.selectedTab());
     if (shows && !page_) {
         page_ = Gtk::make_managed<MacNewTabPage>(browser_, themeColors_, chip_ ? chip_(MacModelChip::Style::field) : nullptr, [this](const std::string& text) {
-            if (ask_) ask_(text, false);
+            if (ask_) ask_(text, MobileTasks::AskFrom::newTabPage);
         });
         pageCard_->add_overlay(*page_);
     } else if (!shows && page_) {

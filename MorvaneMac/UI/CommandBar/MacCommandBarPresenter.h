@@ -7,6 +7,7 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Mobile/MobileTasks.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
 
 namespace morvane {
@@ -19,8 +20,8 @@ class MacNewTabPage;
 // so a bar or page is never removed from under its own event handler.
 class MacCommandBarPresenter {
 public:
-    // `forThisTab` is true when asked from the bar opened for the current tab.
-    using AskAgent = std::function<void(const std::string& text, bool forThisTab)>;
+    // Where the text was asked: the bar opened for the current tab, for a new tab, or the new tab page.
+    using AskAgent = std::function<void(const std::string& text, MobileTasks::AskFrom from)>;
 
     MacCommandBarPresenter(MacCommandBarHost& browser, Gtk::Overlay& window, Gtk::Overlay* pageCard, AskAgent ask,
                            MacCommandBarOverlay::ChipFactory chip, std::vector<RGBA> themeColors = {});

@@ -1,0 +1,220 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneCore/Foundation/ReferenceDate.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Mac/MacAgentAnswers.h"
+#include "MorvaneCore/Mac/MacSessionInfo.h"
+#include "MorvaneCore/Mobile/MobileAgentChats.h"
+#include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
+#include "MorvaneCore/Mobile/MobileTasks.h"
+#include "MorvaneKit/Agent/AgentEvent.h"
+#include "MorvaneKit/Agent/ConfirmationRequest.h"
+#include "MorvaneKit/Agent/MacAgentChats.h"
+#include "MorvaneKit/Agent/MacConfirmAnswer.h"
+#include "MorvaneKit/Agent/MacQuestion.h"
+#include "MorvaneKit/Agent/MacTabChip.h"
+#include "MorvaneKit/Platform/Task.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+
+namespace morvane {
+
+class MacAgentSettings;
+class MacBrowser;
+class MacChatRun;
+class MacToolExecutor;
+struct MacTab;
+
+// A message waiting to be sent: behind its chat's own run, or for one of the free slots.
+struct MacQueuedMessage {
+    UUID id;
+    std::string text;
+    UUID chat;
+    std::optional<MacTabChip> tab;
+    std::optional<std::string> prompt;  // what the model gets in place of the text
+    bool operator==(const MacQueuedMessage&) const = default;
+};
+
+// The agent controller: the chats in memory and the one the panel shows, their live runs on
+// the agent loop, the queue of waiting messages, the cards that wait for the user, and the
+// chat files. One per window, on the main thread; views observe it as they observe the browser.
+class MacAgent : public Observable, public std::enable_shared_from_this<MacAgent> {
+public:
+    using Session = MacAgentChats::Session;
+    using Turn = MacAgentChats::Turn;
+    using Step = MacAgentChats::Step;
+    using BackendFactory = std::function<std::shared_ptr<ModelBackend>()>;
+
+    struct Options {
+        Options() {}
+        // When set, runs use this back end whatever the settings say and need no key.
+        BackendFactory backendOverride;
+        // The unit of the loop's waits before a retry (2, 4 and 8 of it).
+        std::chrono::milliseconds retryUnit = std::chrono::seconds(1);
+        std::chrono::milliseconds toolDeadline = std::chrono::seconds(90);
+    };
+
+    static constexpr std::int64_t cap = 4;
+    // What the model is told first after the user stopped the chat's previous run.
+    static constexpr std::string_view interruptedNote =
+        "[system] The user stopped your previous run before it finished; the page may have changed.";
+    static constexpr std::string_view noKeyReason = "Add a key in Settings (Ctrl+,) to ask.";
+
+    // Lists the saved chats, reads the tab-to-chat map, shows the selected tab's chat and
+    // installs the browser's hooks.
+    static std::shared_ptr<MacAgent> create(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings,
+                                            Options options = Options());
+    ~MacAgent();
+    MacAgent(const MacAgent&) = delete;
+    MacAgent& operator=(const MacAgent&) = delete;
+
+    MacAgentSettings& settings() const { return settings_; }
+    MacBrowser& browser() const { return *browser_; }
+    MacAgentChats& chats() { return chats_; }
+    const MacAgentChats& chats() const { return chats_; }
+    const MacChatStore& store() const { return chats_.store(); }
+
+    // Observed state.
+    const std::map<UUID, Session>& sessions() const { return chats_.sessions.get(); }
+    UUID displayedID() const { return chats_.displayedID.get(); }
+    const std::map<UUID, std::shared_ptr<MacChatRun>>& runs() const { return runs_.get(); }
+    const MobileAgentRunRegistry& registry() const { return registry_.get(); }
+    const std::vector<MacQueuedMessage>& queued() const { return queued_.get(); }
+    const std::set<UUID>& pausedQueues() const { return pausedQueues_.get(); }
+    const std::set<UUID>& interruptedChats() const { return interruptedChats_.get(); }
+    const std::map<UUID, std::int64_t>& tokens() const { return tokens_.get(); }
+    const std::vector<MobileAgentChats::Summary>& savedHistory() const { return savedHistory_.get(); }
+    const std::set<UUID>& settledStops() const { return settledStops_.get(); }
+    const std::map<UUID, std::shared_ptr<MacToolExecutor>>& executors() const { return executors_; }
+
+    // Derived.
+    // The shown chat, or a fresh empty one that is not stored.
+    Session session() const;
+    std::shared_ptr<MacChatRun> run() const;
+    std::int64_t usedTokens() const;
+    std::int64_t contextTokens() const;
+    bool needsKey() const;
+    struct CurrentTab {
+        UUID id;
+        MacTabChip chip;
+    };
+    // The selected tab the agent would work in: none for a blank page, a task or the settings.
+    std::optional<CurrentTab> currentTab() const;
+    std::vector<MacQueuedMessage> queue() const;
+    bool queuePaused() const;
+    bool waitsForRoom() const;
+    static std::optional<std::string> heading(const std::string& thought);
+
+    std::shared_ptr<MacToolExecutor> executor(UUID chat);
+
+    // Sending.
+    void send(const std::string& text, std::optional<MacTabChip> tab);
+    void sendInNewChat(const std::string& text, std::optional<MacTabChip> tab);
+    void steer(const std::string& text, std::optional<MacTabChip> tab);
+    // Sends an earlier turn of the shown chat again with new text, dropping it and what followed.
+    void resend(UUID turn, const std::string& text);
+    void retryLast();
+    // Records the turn and starts its run now. `rewind` is the index of the first turn dropped.
+    void start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt = std::nullopt,
+               std::optional<std::size_t> rewind = std::nullopt);
+    void handle(const AgentEvent& event, MacChatRun& run);
+
+    // Stopping.
+    void stop(UUID chat);
+    void stop() { stop(displayedID()); }
+    void retryNow();
+    void newChat();
+
+    // The queue.
+    void sendNow(UUID id);
+    void sendNextQueued();
+    std::optional<std::string> takeQueued(UUID id);
+    void removeQueued(UUID id);
+    void resumeQueue();
+
+    // Cards that wait for the user.
+    Task<MacConfirmAnswer> requestConfirmation(ConfirmationRequest request, UUID chat);
+    void answerConfirmation(MacConfirmAnswer answer, std::optional<UUID> chat = std::nullopt);
+    void answerConfirmationFromKeyboard();
+    Task<std::optional<std::string>> ask(std::vector<MacQuestion> questions, UUID chat);
+    void answerQuestions(std::optional<std::vector<MacAgentAnswer>> answers, std::optional<UUID> chat = std::nullopt);
+
+    // Chat bookkeeping.
+    void update(UUID chat, const std::function<void(Session&)>& change) { chats_.update(chat, change); }
+    void updateLast(UUID chat, const std::function<void(Turn&)>& change) { chats_.updateLast(chat, change); }
+    void save(UUID chat);
+    void bind(UUID tab, UUID chat) { chats_.bind(tab, chat); }
+
+    // Chat operations.
+    std::vector<MobileAgentChats::Summary> history() const;
+    bool isRunning(UUID chat) const { return runs_.get().contains(chat); }
+    std::vector<UUID> runningChats() const { return registry_.get().visible(std::nullopt); }
+    void open(UUID chat);
+    std::optional<MacTab> tabForChat(UUID chat) const;
+    void rename(UUID chat, const std::string& typed);
+    struct SessionInfo {
+        std::string title;
+        Date started;
+        std::vector<MacSessionInfo::Line> lines;
+    };
+    SessionInfo sessionInfo(UUID chat);
+    std::vector<std::shared_ptr<MacChatRun>> libraryRunning() const;
+    std::optional<MacTab> libraryTab(const MacChatRun& run) const;
+    void setShownTab(std::optional<UUID> tab) { chats_.shownTab = tab; }
+
+    // Tasks.
+    void newTask();
+    void startTask(const std::string& text);
+    void moveChat(bool panelVisible);
+    std::optional<UUID> taskOfPage(std::optional<UUID> tab) const;
+    MobileTasks::State taskState(UUID chat) const;
+
+    // Hooks of later parts: local agent programs, skills, made files, messages and the cursor.
+    // They do nothing yet.
+    std::optional<std::string> madeFilesSummary(UUID) const { return std::nullopt; }
+    void cursorRunBegan(const MacChatRun&) {}
+    void cursorRunEnded(UUID) {}
+    void cursorPhase(UUID, const std::string&) {}
+    void cursorTab(UUID, UUID) {}
+    std::string skillLines(UUID) const { return {}; }
+    void restoreChatFiles(UUID) {}
+
+private:
+    MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, Options options);
+    MacAgentChats::Hooks chatHooks();
+    void installHooks();
+    void begin(const std::string& text, const std::optional<MacTabChip>& tab, UUID chat, const std::string& provider);
+    void runEnded(const std::shared_ptr<MacChatRun>& run);
+    void refuse(UUID chat, const std::string& text, const std::string& reason);
+    std::shared_ptr<ModelBackend> backend() const;
+    std::string providerText() const;
+    void enqueue(MacQueuedMessage message);
+    void setRuns(const std::function<void(std::map<UUID, std::shared_ptr<MacChatRun>>&)>& change);
+    void tabOpened(UUID newTab, UUID opener);
+    std::shared_ptr<MacChatRun> liveRun(UUID chat) const;
+
+    std::shared_ptr<MacBrowser> browser_;
+    MacAgentSettings& settings_;
+    Options options_;
+    MacAgentChats chats_;
+    Observed<std::map<UUID, std::shared_ptr<MacChatRun>>> runs_{this};
+    Observed<MobileAgentRunRegistry> registry_{this};
+    Observed<std::vector<MacQueuedMessage>> queued_{this};
+    Observed<std::set<UUID>> pausedQueues_{this};
+    Observed<std::set<UUID>> interruptedChats_{this};
+    Observed<std::map<UUID, std::int64_t>> tokens_{this};
+    Observed<std::vector<MobileAgentChats::Summary>> savedHistory_{this};
+    Observed<std::set<UUID>> settledStops_{this};
+    std::map<UUID, std::shared_ptr<MacToolExecutor>> executors_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,255 @@
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+
+JSONValue text(std::string t) { return JSONValue::object({{"type", "text"}, {"text", std::move(t)}}); }
+JSONValue toolUse(std::string id, std::string name, JSONValue input) {
+    return JSONValue::object({{"type", "tool_use"}, {"id", std::move(id)}, {"name", std::move(name)}, {"input", std::move(input)}});
+}
+ModelResponse reply(std::vector<JSONValue> content, std::string stopReason) {
+    ModelResponse r;
+    r.content = std::move(content);
+    r.stopReason = std::move(stopReason);
+    r.usage = TokenUsage{10, 2, 0, 5};
+    return r;
+}
+
+// A model that answers from a script, one reply per request, shared by every run: a reply
+// with `hang` streams its pieces and then waits until the run is stopped.
+struct Script : ModelBackend {
+    struct Reply {
+        std::vector<std::string> pieces;
+        std::optional<ModelResponse> response;
+        bool hang = false;
+    };
+    std::deque<Reply> replies;
+    std::vector<TurnRequest> requests;
+    bool streaming = false;
+
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest request, StreamDeltaHandler onDelta) override {
+        requests.push_back(std::move(request));
+        if (replies.empty()) co_return std::unexpected(ClaudeError::unsupported("The script ran out."));
+        Reply next = std::move(replies.front());
+        replies.pop_front();
+        for (const auto& piece : next.pieces) onDelta(StreamDelta::textPiece(piece));
+        if (next.hang) {
+            streaming = true;
+            auto slept = co_await sleepFor(1h);
+            streaming = false;
+            co_return std::unexpected(ClaudeError::cancelled());
+        }
+        co_return *next.response;
+    }
+    void answer(std::string words) { replies.push_back({{}, reply({text(std::move(words))}, "end_turn"), false}); }
+};
+
+// A browser on a fresh data folder with one page from a loopback site whose "/slow" never answers.
+struct Fixture {
+    std::filesystem::path folder;
+    std::unique_ptr<LoopbackServer> site = std::move(*LoopbackServer::start());
+    std::vector<LoopbackResponder> held;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<Script> script = std::make_shared<Script>();
+    std::shared_ptr<MacAgent> agent;
+    UUID tab;
+
+    Fixture() {
+        gtk_init();
+        MacToolExecutor::installPageAgent();
+        char pattern[] = "/tmp/morvane-agent-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        site->handle("/slow", [this](const LoopbackRequest&, LoopbackResponder out) { held.push_back(out); });
+        site->handle("/", [](const LoopbackRequest&, LoopbackResponder out) {
+            out.send(200, "<!doctype html><title>Start</title><p>Hello</p>", "text/html");
+        });
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        browser = MacBrowser::create(folder / "data");
+        tab = browser->open(site->url("/start.html"), std::nullopt, true).id;
+        EXPECT_TRUE(runUntil([&] { return browser->page(tab)->title() == "Start"; }, 20s));
+        makeAgent();
+    }
+    ~Fixture() {
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    void makeAgent() {
+        MacAgent::Options options;
+        auto model = script;
+        options.backendOverride = [model] { return model; };
+        options.retryUnit = 1ms;
+        agent = MacAgent::create(browser, *settings, options);
+    }
+    bool idle(UUID chat) { return runUntil([&] { return !agent->isRunning(chat); }, 30s); }
+    MacAgent::Session stored(UUID chat) { return *agent->store().load<JSONValue>(chat); }
+};
+
+// Every tool call in the history has its result in the next message.
+void expectEveryCallAnswered(const std::vector<JSONValue>& messages) {
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const auto* content = messages[i]["content"] ? messages[i]["content"]->arrayValue() : nullptr;
+        if (!content) continue;
+        for (const auto& block : *content) {
+            if (block["type"].stringValue() == nullptr || *block["type"].stringValue() != "tool_use") continue;
+            const std::string id = *block["id"].stringValue();
+            ASSERT_LT(i + 1, messages.size()) << id;
+            bool answered = false;
+            for (const auto& later : *messages[i + 1]["content"]->arrayValue())
+                if (auto use = later["tool_use_id"].stringValue(); use && *use == id) answered = true;
+            EXPECT_TRUE(answered) << id;
+        }
+    }
+}
+
+TEST(AgentController, StoppingWhileAToolRunsOrTheReplyStreamsLeavesAChatTheProviderTakesAndTheNextMessageRuns) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+
+    // A tool that does not finish: the page never answers.
+    f.script->replies.push_back({{"Going there. "},
+                                 reply({text("Going there."), toolUse("toolu_slow", "navigate",
+                                                                      JSONValue::object({{"url", f.site->url("/slow")}}))},
+                                       "tool_use"),
+                                 false});
+    f.agent->send("Open the slow page", f.agent->currentTab() ? std::optional(f.agent->currentTab()->chip) : std::nullopt);
+    ASSERT_TRUE(f.agent->isRunning(chat));
+    ASSERT_TRUE(runUntil([&] { return !f.held.empty(); }, 20s));
+    EXPECT_EQ(f.agent->run()->status.peek(), f.agent->session().turns.back().timeline.back().title);
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
+    {
+        auto s = f.stored(chat);
+        ASSERT_EQ(s.turns.size(), 1u);
+        EXPECT_EQ(s.turns[0].outcome, MacChatOutcome::stopped());
+        EXPECT_EQ(s.turns[0].toolSteps().size(), 1u);
+        EXPECT_NE(s.turns[0].toolSteps()[0].phase, MacChatStepPhase::running);
+        expectEveryCallAnswered(s.messages);
+        EXPECT_EQ(s.tab, f.tab);
+    }
+
+    // A reply that streams and never ends.
+    f.script->replies.push_back({{"Thinking about ", "it"}, std::nullopt, true});
+    f.agent->send("Try again", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    EXPECT_EQ(f.agent->run()->liveText.peek(), "Thinking about it");
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
+    // The model was told the earlier run was stopped.
+    EXPECT_NE(f.script->requests.back().messages.back().compactText().find("stopped your previous run"), std::string::npos);
+    {
+        auto s = f.stored(chat);
+        ASSERT_EQ(s.turns.size(), 2u);
+        EXPECT_EQ(s.turns[1].outcome, MacChatOutcome::stopped());
+        EXPECT_EQ(s.turns[1].answer, "Thinking about it");
+        expectEveryCallAnswered(s.messages);
+    }
+
+    // The next message runs on the stored history.
+    f.script->answer("Done.");
+    f.agent->send("Go on", std::nullopt);
+    ASSERT_TRUE(f.idle(chat));
+    auto s = f.stored(chat);
+    ASSERT_EQ(s.turns.size(), 3u);
+    EXPECT_EQ(s.turns[2].outcome, MacChatOutcome::done());
+    EXPECT_EQ(s.turns[2].answer, "Done.");
+    expectEveryCallAnswered(s.messages);
+    EXPECT_TRUE(s.turns[2].loopMark.has_value());
+    EXPECT_EQ(f.agent->tokens().at(chat), 17);
+
+    // A new controller on the same folder shows the chat again for its tab.
+    f.agent.reset();
+    f.makeAgent();
+    EXPECT_EQ(f.agent->displayedID(), chat);
+    EXPECT_EQ(f.agent->session().turns.size(), 3u);
+    ASSERT_FALSE(f.agent->history().empty());
+    EXPECT_EQ(f.agent->history().front().id, chat);
+}
+
+TEST(AgentController, FourChatsRunAtOnceTheRestQueueAndAStoppedChatsQueueWaits) {
+    Fixture f;
+    std::vector<UUID> chats;
+    for (int i = 0; i < 5; ++i) {
+        f.script->replies.push_back({{}, std::nullopt, true});
+        if (i) f.agent->sendInNewChat("Task " + std::to_string(i), std::nullopt);
+        else f.agent->send("Task 0", std::nullopt);
+        chats.push_back(f.agent->displayedID());
+    }
+    ASSERT_TRUE(runUntil([&] { return f.script->requests.size() == 4; }, 20s));
+    EXPECT_EQ(f.agent->runs().size(), 4u);
+    EXPECT_EQ(f.agent->registry().count(), 4u);
+    ASSERT_EQ(f.agent->queued().size(), 1u);
+    EXPECT_EQ(f.agent->queued()[0].chat, chats[4]);
+    EXPECT_TRUE(f.agent->waitsForRoom());
+
+    // A second message for a running chat waits behind its own run; stopping that chat pauses it.
+    f.agent->open(chats[0]);
+    f.agent->send("And then this", std::nullopt);
+    ASSERT_EQ(f.agent->queue().size(), 1u);
+    f.agent->stop(chats[0]);
+    EXPECT_TRUE(f.agent->queuePaused());
+    ASSERT_TRUE(f.idle(chats[0]));
+    // The freed slot goes to the chat waiting for room, not to the paused one.
+    ASSERT_TRUE(runUntil([&] { return f.agent->isRunning(chats[4]); }, 20s));
+    EXPECT_FALSE(f.agent->isRunning(chats[0]));
+    EXPECT_EQ(f.agent->runs().size(), 4u);
+
+    // Resuming waits for a slot; one frees when another chat stops.
+    f.agent->resumeQueue();
+    EXPECT_FALSE(f.agent->isRunning(chats[0]));
+    f.script->answer("Done.");
+    f.agent->stop(chats[1]);
+    ASSERT_TRUE(runUntil([&] { return !f.agent->isRunning(chats[0]) && f.agent->queued().empty(); }, 20s));
+    EXPECT_EQ(f.agent->session().turns.back().answer, "Done.");
+    EXPECT_LE(f.agent->runs().size(), 4u);
+    for (UUID chat : chats) f.agent->stop(chat);
+    for (UUID chat : chats) ASSERT_TRUE(f.idle(chat));
+}
+
+TEST(AgentController, ARunNeverTakesAnotherRunsTab) {
+    Fixture f;
+    f.script->replies.push_back({{}, std::nullopt, true});
+    const UUID first = f.agent->displayedID();
+    f.agent->send("Work here", f.agent->currentTab()->chip);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    EXPECT_EQ(f.agent->executors().at(first)->ownTab(), f.tab);
+
+    // A second chat sent from the same tab gets no home there and would open its own tab.
+    f.script->replies.push_back({{}, std::nullopt, true});
+    f.agent->sendInNewChat("Work here too", std::nullopt);
+    const UUID second = f.agent->displayedID();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(runUntil([&] { return f.script->requests.size() == 2; }, 20s));
+    EXPECT_FALSE(f.agent->executors().at(second)->ownTab());
+    EXPECT_FALSE(f.agent->executors().at(second)->mayUse(f.tab));
+    EXPECT_EQ(f.agent->registry()[second]->agentTab, std::nullopt);
+    f.agent->stop(first);
+    f.agent->stop(second);
+    ASSERT_TRUE(f.idle(first) && f.idle(second));
+}
+
+}  // namespace
+}  // namespace morvane

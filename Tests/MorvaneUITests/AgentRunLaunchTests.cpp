@@ -1,0 +1,217 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/SecretService.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/tools/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        std::vector<const char*> argv{MORVANE_PROGRAM};
+        for (auto& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        GError* error = nullptr;
+        process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+        if (error) {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+        }
+        if (process_)
+            g_subprocess_wait_async(process_, nullptr, +[](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+                                    &exited_);
+    }
+    ~Program() { quit(); }
+    void quit() {
+        if (process_ && !exited_) {
+            g_subprocess_send_signal(process_, SIGTERM);
+            if (!morvane::test::runUntil([&] { return exited_; }, 20s)) g_subprocess_force_exit(process_);
+            morvane::test::runUntil([&] { return exited_; }, 10s);
+        }
+        if (process_) g_object_unref(process_);
+        process_ = nullptr;
+    }
+    bool alive() const { return process_ && !exited_; }
+
+private:
+    GSubprocess* process_ = nullptr;
+    bool exited_ = false;
+};
+
+// Runs xdotool with the arguments; true when it succeeds.
+bool xdotool(std::vector<std::string> args) {
+    std::vector<const char*> argv{"xdotool"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_SILENCE, &error);
+    if (!tool) {
+        g_error_free(error);
+        return false;
+    }
+    const bool ok = g_subprocess_wait_check(tool, nullptr, nullptr);
+    g_object_unref(tool);
+    return ok;
+}
+
+std::optional<morvane::Json> readJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    try {
+        return morvane::Json::parse(in);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The one chat file in the chats folder, once its turn has ended.
+std::optional<morvane::Json> finishedChat(const fs::path& chats) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(chats, error)) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "tabs.json") continue;
+        auto chat = readJson(entry.path());
+        if (chat && chat->contains("turns") && !(*chat)["turns"].empty() && (*chat)["turns"].back().contains("endedAt")) return chat;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The user asks in the command bar for this tab (Ctrl+L, the text, Ctrl+Return); the agent
+// reads the form, fills it, submits it and answers, on a recorded model conversation with the
+// key from the Secret Service; the chat is written and the next launch shows it again.
+// Off until the key it stores in the test session's Secret Service is found to stick: storing fails there.
+TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-agent-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path data = scratch / "data";
+
+    std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};
+    std::vector<std::string> posts;
+    std::vector<std::string> keysSeen;
+    std::size_t modelCalls = 0;
+    auto server = std::move(*morvane::LoopbackServer::start());
+    server->handle("/v1/messages", [&](const morvane::LoopbackRequest& request, morvane::LoopbackResponder out) {
+        if (auto sent = request.headers.get("x-api-key")) keysSeen.push_back(*sent);
+        const std::size_t turn = modelCalls++;
+        if (turn >= turns.size()) {
+            out.send(500, "no more turns");
+            return;
+        }
+        out.beginStream(200);
+        for (std::size_t at = 0; at < turns[turn].size(); at += 61) out.write(std::string_view(turns[turn]).substr(at, 61));
+        out.finish();
+    });
+    server->handle("/", [&](const morvane::LoopbackRequest& request, morvane::LoopbackResponder out) {
+        if (request.path == "/echo") {
+            if (request.method == "POST") posts.push_back(request.body);
+            out.send(200, "<!doctype html><title>Received</title><h1>Welcome, Ada</h1>", "text/html");
+            return;
+        }
+        out.send(200, fixture("form.html"), "text/html");
+    });
+
+    const std::string key = "sk-ant-test-4417";
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    auto stored = keychain.set(key, "anthropic-api-key");
+    ASSERT_TRUE(stored.has_value()) << stored.error().message;
+
+    {
+        const fs::path shot = scratch / "first.png";
+        Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneOpenURL", server->url("/form.html"), "-MorvaneProviderBaseURL",
+                         server->baseURL(), "-MorvaneScreenshot", shot.string()});
+        ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
+        ASSERT_TRUE(morvane.alive());
+        ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Morvane$", "windowfocus", "--sync"}));
+        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+l"}));
+        // Typing starts once the bar is on screen (the program keeps reporting its layout for a while).
+        ASSERT_TRUE(morvane::test::runUntil(
+            [&] {
+                auto report = readJson(fs::path(shot.string() + ".layout.json"));
+                if (report)
+                    for (const auto& entry : *report)
+                        if (entry["name"] == "mac-command-bar") return true;
+                return false;
+            },
+            30s));
+        ASSERT_TRUE(xdotool({"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
+        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+Return"}));
+
+        std::optional<morvane::Json> chat;
+        ASSERT_TRUE(morvane::test::runUntil([&] { return (chat = finishedChat(data / "morvane-chats")).has_value() || !morvane.alive(); },
+                                            90s));
+        ASSERT_TRUE(chat);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts.front(), "name=Ada+Lovelace&email=ada%40example.com");
+        EXPECT_EQ(keysSeen, std::vector<std::string>(3, key));
+
+        const auto& turn = (*chat)["turns"][0];
+        EXPECT_EQ(turn["userText"], "Sign me up as Ada Lovelace, ada@example.com");
+        EXPECT_TRUE(turn["outcome"].contains("done")) << turn["outcome"].dump();
+        EXPECT_EQ(turn["answer"], "The account form was sent.");
+        std::vector<std::string> tools;
+        for (const auto& step : turn["timeline"])
+            if (step["kind"] == "tool") {
+                tools.push_back(step["name"]);
+                EXPECT_EQ(step["phase"], "done") << step.dump();
+            }
+        EXPECT_EQ(tools, (std::vector<std::string>{"snapshot", "act"}));
+        ASSERT_TRUE(turn["chips"].is_array());
+        EXPECT_FALSE(turn["chips"].empty());
+        // The key is in no file of the data folder.
+        for (const auto& entry : fs::recursive_directory_iterator(data)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            EXPECT_EQ(s.str().find(key), std::string::npos) << entry.path();
+        }
+        morvane.quit();
+    }
+
+    // The second launch shows the chat in the panel for its tab.
+    const fs::path shot = scratch / "second.png";
+    Program again({"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneProviderBaseURL", server->baseURL(),
+                   "-MorvaneScreenshot", shot.string()});
+    std::string shown;
+    morvane::test::runUntil(
+        [&] {
+            if (auto report = readJson(fs::path(shot.string() + ".layout.json")))
+                for (const auto& entry : *report)
+                    if (entry["name"] == "pad-agent-transcript" && entry.contains("text")) shown = entry["text"];
+            return shown.find("The account form was sent.") != std::string::npos || !again.alive();
+        },
+        60s);
+    EXPECT_NE(shown.find("You: Sign me up as Ada Lovelace"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The account form was sent."), std::string::npos) << shown;
+    if (fs::exists(shot)) {
+        fs::create_directories(MORVANE_ARTIFACTS_DIR);
+        fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "agent-run-second-launch.png", fs::copy_options::overwrite_existing);
+    }
+    again.quit();
+    (void)keychain.set(std::nullopt, "anthropic-api-key");
+    fs::remove_all(scratch);
+}

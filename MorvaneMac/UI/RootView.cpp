@@ -72,17 +72,23 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
         backdrop_->setTheme(theme());
         sidebar_->setTheme(theme());
     });
-    // A managed root is finalized before its C++ side goes, so its children leave when it is disposed.
-    signal_destroy().connect([this] { releaseChildren(); });
+    // A managed root is disposed by GTK before its C++ side goes: the children leave then.
+    disposed_ = signal_destroy().connect([this] { releaseChildren(); });
     sync(false);
 }
 
-RootView::~RootView() { releaseChildren(); }
+RootView::~RootView() {
+    disposed_.disconnect();
+    releaseChildren();
+}
 
 void RootView::releaseChildren() {
+    if (released_) return;
+    released_ = true;
     browserChanged_.disconnect();
     stateChanged_.disconnect();
     appearanceChanged_.disconnect();
+    if (!gobj()) return;
     while (auto* child = get_first_child()) child->unparent();
 }
 

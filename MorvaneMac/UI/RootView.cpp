@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Mobile/TaskAddress.h"
 #include "MorvaneCore/Style/PadLayout.h"
+#include "MorvaneMac/App/MacMenuChords.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
@@ -65,6 +66,21 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     handle_ = Gtk::make_managed<PadResizeHandle>([this] { return PadLayout::panelWidth(state_.agentWidth(), get_width()); },
                                                  [this](double x, bool glide) { resizePanel(x, glide); });
     handle_->set_parent(*this);
+
+    // The mouse's back and forward buttons send the menu's actions, over the page as well.
+    auto buttons = Gtk::GestureClick::create();
+    buttons->set_button(0);
+    buttons->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    buttons->signal_pressed().connect([this, gesture = buttons.get()](int, double, double) {
+        auto action = MacMenuChords::buttonAction(gesture->get_current_button());
+        if (!action) {
+            gesture->set_state(Gtk::EventSequenceState::DENIED);
+            return;
+        }
+        gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+        activate_action("app." + std::string(*action));
+    });
+    add_controller(buttons);
 
     browserChanged_ = browser_->changed().connect([this] { sync(true); });
     stateChanged_ = state_.changed().connect([this] { sync(true); });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacNewTab.h"
 #include "MorvaneCore/Mobile/MobileCopyLink.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
@@ -100,11 +102,19 @@ void PageCard::update() {
     addressText_.set_text(placeholder ? "Search or enter address" : tab->url);
     if (placeholder) addressText_.add_css_class("placeholder");
     else addressText_.remove_css_class("placeholder");
+    if (!browser_->linkFlash()) PadDraw::label(address_, addressLabel());
     showLinkFlash();
     if (browser_->linkShakes() != seenShakes_) {
         seenShakes_ = browser_->linkShakes();
         shake();
     }
+}
+
+std::string PageCard::addressLabel() const {
+    auto tab = browser_->tabs().selectedTab();
+    auto url = tab ? URL::parse(tab->url) : std::nullopt;
+    auto host = url ? url->host() : std::nullopt;
+    return host ? "Address, " + std::string(withoutLeadingWWW(*host)) : "Address";
 }
 
 void PageCard::showLinkFlash() {
@@ -122,7 +132,7 @@ void PageCard::showLinkFlash() {
     shownDark_ = dark;
     addressText_.set_visible(!flash);
     if (!flash) {
-        PadDraw::label(address_, "Address");
+        PadDraw::label(address_, addressLabel());
         return;
     }
     auto ink = PadDraw::rgba(MorvaneStyle::ink(1).resolve(dark));

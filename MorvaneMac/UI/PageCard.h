@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <gtkmm.h>
 
@@ -26,6 +27,8 @@ public:
 private:
     // The copy-link confirmation stands in for the address while the browser holds one.
     void showLinkFlash();
+    // "Address, " and the host without "www.", or "Address" alone.
+    std::string addressLabel() const;
     // A refused copy swings the address sideways, three times in 0.4 s.
     void shake();
 

@@ -258,6 +258,7 @@ TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
     auto* text = labelWithClass(*shown.root, "pad-address-text");
     ASSERT_TRUE(pill && text);
     EXPECT_EQ(named(*pill, "pad-link-flash"), nullptr);
+    EXPECT_TRUE(accessibleLabelIs(*pill, "Address"));  // a file address has no host
 
     browser->copyLink(Gdk::Display::get_default()->get_clipboard());
     auto* flash = dynamic_cast<PadLinkFlashLabel*>(named(*pill, "pad-link-flash"));
@@ -273,6 +274,9 @@ TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
     EXPECT_TRUE(text->get_visible());
     EXPECT_FALSE(pill->has_css_class("pad-flash-copied"));
     EXPECT_TRUE(accessibleLabelIs(*pill, "Address"));
+
+    browser->open("https://www.example.test/a", std::nullopt, true);
+    EXPECT_TRUE(accessibleLabelIs(*pill, "Address, example.test"));
 
     // Nothing to copy: the pill says so and swings sideways, then comes to rest where it was.
     browser->open("data:text/plain,x", std::nullopt, true);

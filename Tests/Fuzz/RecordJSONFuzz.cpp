@@ -58,27 +58,19 @@ void decodeAll(const J& j) {
     }
 }
 
-// The preferences file, read the way the program reads it at start.
+// The preferences file, read the way the program reads it at start; the folder goes as soon as
+// the file is read, so a failed check leaves nothing behind.
 void readDefaults(std::string_view text, const Json* parsed) {
-    struct Folder {
-        std::filesystem::path path;
-        Folder() {
-            char pattern[] = "/tmp/morvane-fuzz-XXXXXX";
-            if (mkdtemp(pattern)) path = pattern;
-        }
-        ~Folder() {
-            std::error_code ignored;
-            if (!path.empty()) std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder scratch;
-    if (scratch.path.empty()) return;
-    const std::filesystem::path& folder = scratch.path;
+    char pattern[] = "/tmp/morvane-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    const std::filesystem::path folder = pattern;
     {
         std::ofstream out(folder / "defaults.json", std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     UserDefaults defaults(folder, {});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     if (!parsed || !parsed->is_object()) return;
     for (auto it = parsed->begin(); it != parsed->end(); ++it) {
         const std::string& key = it.key();

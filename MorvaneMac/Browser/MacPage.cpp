@@ -261,6 +261,12 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
         }
         page->refreshState(false);
     } else {
+        // A same-document navigation (a new fragment) stops loading at the asked address without
+        // a finish or a failure report: nothing is under way any more.
+        if (name == "is-loading" && page->navigationUnderWay_ && !webkit_web_view_is_loading(view)) {
+            const char* uri = webkit_web_view_get_uri(view);
+            if (uri && page->requestedAddress_ == uri) page->navigationUnderWay_ = false;
+        }
         page->refreshState(true);
     }
 }
@@ -393,7 +399,8 @@ void MacPage::load(std::string_view address) {
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
     navigationUnderWay_ = true;
-    webkit_web_view_load_uri(view_, std::string(address).c_str());
+    requestedAddress_ = address;
+    webkit_web_view_load_uri(view_, requestedAddress_.c_str());
 }
 
 void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done) {

@@ -141,7 +141,8 @@ private:
     bool closed_ = false;
     bool signalsConnected_ = false;
     bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
-    bool navigationUnderWay_ = false;  // from `load` until it finishes or fails
+    bool navigationUnderWay_ = false;  // from `load` until it finishes, fails or stops at its address
+    std::string requestedAddress_;     // what `load` last asked for
 
     Observed<std::string> url_{this};
     Observed<std::string> title_{this};

@@ -173,7 +173,18 @@ MacPage::~MacPage() {
     disconnectSignals();
     // Waits still pending end now; their lingering sees the page gone and answers at once.
     finish(false);
+    // A document still stopped in a dialog runs on once its answer arrives or nothing is left to
+    // answer it, and one that asks again and again then spins its web process for seconds after
+    // the window is gone: that process ends with the page.
+    bool waitingOnADialog = dialogsAwaitingTheEngine_ > 0 || !heldDialogs_.empty();
+    dismissDialogs();
     if (view_) {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        if (waitingOnADialog) webkit_web_view_terminate_web_process(view_);
+        for (auto* dialog : heldDialogs_) {
+            webkit_script_dialog_close(dialog);
+            webkit_script_dialog_unref(dialog);
+        }
         if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) {
             (void)parent;
             gtk_widget_unparent(GTK_WIDGET(view_));
@@ -377,9 +388,13 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         webkit_script_dialog_unref(dialog);
         return FALSE;
     }
-    present(page->widget(), request, [dialog, kind = request.kind](MacPageDialogAnswer answer) {
+    int serial = ++page->dialogSerial_;
+    ++page->dialogsAwaitingTheEngine_;
+    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind](MacPageDialogAnswer answer) {
+        if (auto self = weak.lock()) self->openDialogs_.erase(serial);
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
-        Glib::signal_idle().connect_once([dialog, kind, answer] {
+        Glib::signal_idle().connect_once([weak, dialog, kind, answer] {
+            if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
             if (kind == MacPageDialogRequest::Kind::confirm) {
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
             } else if (kind == MacPageDialogRequest::Kind::prompt) {
@@ -389,8 +404,26 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
             webkit_script_dialog_close(dialog);
             webkit_script_dialog_unref(dialog);
         });
-    });
+    };
+    auto closeAsker = [weak = page->weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->closed_) return;
+        if (auto browser = self->delegate()) browser->closeFromPage(self->tabID_);
+    };
+    page->openDialogs_[serial] = nullptr;
+    auto dismiss = present(page->widget(), request, std::move(answered), std::move(closeAsker));
+    // Still open (the presenter may have answered at once): kept, so closing the page ends it.
+    if (page->openDialogs_.contains(serial)) {
+        if (dismiss) page->openDialogs_[serial] = std::move(dismiss);
+        else page->openDialogs_.erase(serial);
+    }
     return TRUE;
+}
+
+void MacPage::dismissDialogs() {
+    auto dialogs = std::exchange(openDialogs_, {});
+    for (auto& [serial, dismiss] : dialogs)
+        if (dismiss) dismiss();
 }
 
 void MacPage::load(std::string_view address) {
@@ -460,7 +493,15 @@ void MacPage::close() {
     closed_ = true;
     disconnectSignals();
     finish(false);
+    dismissDialogs();
     if (!view_) return;
+    // The document may ask again before it is replaced (a page raising alerts in a loop): such a
+    // request is held unanswered, so the script stays stopped, and ends with the view.
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+                         static_cast<MacPage*>(data)->heldDialogs_.push_back(webkit_script_dialog_ref(dialog));
+                         return gboolean(TRUE);
+                     }),
+                     this);
     // Media stops at once: paused before the document goes, fullscreen and picture in picture left.
     webkit_web_view_evaluate_javascript(
         view_,

@@ -11,6 +11,7 @@
 
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 
@@ -153,6 +154,10 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     } else {
         WebKitSettings* settings = webkit_settings_new();
         webkit_settings_set_enable_fullscreen(settings, TRUE);
+        // On a software rasteriser, compositing the page in GL costs typing latency and a steady
+        // share of a core for a blinking caret; painting it directly does not.
+        if (MacGraphics::softwareGL())
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", manager,

@@ -88,6 +88,8 @@ void RootView::releaseChildren() {
     browserChanged_.disconnect();
     stateChanged_.disconnect();
     appearanceChanged_.disconnect();
+    // Once the C side has gone (the destroy signal ran first), there is nothing left to unparent.
+    if (!gobj()) return;
     while (auto* child = get_first_child()) child->unparent();
 }
 

@@ -101,12 +101,20 @@ std::optional<morvane::Json> finishedChat(const fs::path& chats) {
 // The user asks in the command bar for this tab (Ctrl+L, the text, Ctrl+Return); the agent
 // reads the form, fills it, submits it and answers, on a recorded model conversation with the
 // key from the Secret Service; the chat is written and the next launch shows it again.
-// Off until the key it stores in the test session's Secret Service is found to stick: storing fails there.
-TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack) {
+TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
     const auto scratch = fs::temp_directory_path() / ("morvane-ui-agent-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
+    // The scratch folder and the stored key go however the test ends.
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
     const fs::path data = scratch / "data";
 
     std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};
@@ -145,7 +153,9 @@ TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack)
                          server->baseURL(), "-MorvaneScreenshot", shot.string()});
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
-        ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Morvane$", "windowfocus", "--sync"}));
+        // No window manager runs here: focus goes straight to the shown window (an unmapped one
+        // of the same name refuses it).
+        ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Morvane$", "windowfocus", "--sync"}));
         ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+l"}));
         // Typing starts once the bar is on screen (the program keeps reporting its layout for a while).
         ASSERT_TRUE(morvane::test::runUntil(
@@ -212,6 +222,4 @@ TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack)
         fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "agent-run-second-launch.png", fs::copy_options::overwrite_existing);
     }
     again.quit();
-    (void)keychain.set(std::nullopt, "anthropic-api-key");
-    fs::remove_all(scratch);
 }

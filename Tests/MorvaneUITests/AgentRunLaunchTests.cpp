@@ -53,6 +53,7 @@ public:
         process_ = nullptr;
     }
     bool alive() const { return process_ && !exited_; }
+    std::string pid() const { return process_ ? g_subprocess_get_identifier(process_) : ""; }
 
 private:
     GSubprocess* process_ = nullptr;
@@ -73,6 +74,15 @@ bool xdotool(std::vector<std::string> args) {
     const bool ok = g_subprocess_wait_check(tool, nullptr, nullptr);
     g_object_unref(tool);
     return ok;
+}
+
+// Sends the keys to the program's shown window. No window manager runs here, so the input focus
+// is set straight on it (an unmapped window of the same name refuses it), again before each
+// input since other programs on the display may take it.
+bool sendKeys(const Program& program, std::vector<std::string> keys) {
+    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return xdotool(std::move(args));
 }
 
 std::optional<morvane::Json> readJson(const fs::path& file) {
@@ -153,10 +163,7 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
                          server->baseURL(), "-MorvaneScreenshot", shot.string()});
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
-        // No window manager runs here: focus goes straight to the shown window (an unmapped one
-        // of the same name refuses it).
-        ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Morvane$", "windowfocus", "--sync"}));
-        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+l"}));
+        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
         // Typing starts once the bar is on screen (the program keeps reporting its layout for a while).
         ASSERT_TRUE(morvane::test::runUntil(
             [&] {
@@ -167,8 +174,8 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
                 return false;
             },
             30s));
-        ASSERT_TRUE(xdotool({"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
-        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+Return"}));
+        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
+        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 
         std::optional<morvane::Json> chat;
         ASSERT_TRUE(morvane::test::runUntil([&] { return (chat = finishedChat(data / "morvane-chats")).has_value() || !morvane.alive(); },

@@ -164,13 +164,13 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
         ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
-        // Typing starts once the bar is on screen (the program keeps reporting its layout for a while).
+        // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
         ASSERT_TRUE(morvane::test::runUntil(
             [&] {
                 auto report = readJson(fs::path(shot.string() + ".layout.json"));
                 if (report)
                     for (const auto& entry : *report)
-                        if (entry["name"] == "mac-command-bar") return true;
+                        if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
                 return false;
             },
             30s));

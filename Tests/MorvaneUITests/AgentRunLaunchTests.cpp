@@ -165,15 +165,16 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
         ASSERT_TRUE(morvane.alive());
         ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
         // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
+        std::optional<morvane::Json> report;
         ASSERT_TRUE(morvane::test::runUntil(
             [&] {
-                auto report = readJson(fs::path(shot.string() + ".layout.json"));
-                if (report)
+                if ((report = readJson(fs::path(shot.string() + ".layout.json"))))
                     for (const auto& entry : *report)
                         if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
                 return false;
             },
-            30s));
+            30s))
+            << (report ? report->dump() : "no layout report");
         ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
         ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 

@@ -1,8 +1,10 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -24,6 +26,15 @@ test: build
 # Benchmarks run inside a virtual display too; one program: make bench BENCH=StartupBenchmark
 bench: build
 	BENCH="$(BENCH)" scripts/run-benchmarks $(BUILD_DIR)
+
+# Builds the fuzz targets with clang 16 and the sanitizers in a folder of their own and runs
+# each for FUZZ_SECONDS, e.g. make fuzz FUZZ_SECONDS=10; what fails is kept in
+# $(FUZZ_BUILD_DIR)/fuzz-artifacts.
+fuzz:
+	scripts/install-deps --fuzz
+	@if [ ! -f $(FUZZ_BUILD_DIR)/build.ninja ]; then cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -C cmake/Fuzz.cmake $(CMAKE_FLAGS); fi
+	cmake --build $(FUZZ_BUILD_DIR) --target fuzzers -j $(JOBS) -- -l $(JOBS)
+	Tests/Fuzz/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -114,11 +114,14 @@ std::int64_t UserDefaults::integer(std::string_view key) const {
     const Json* value = find(key);
     if (!value) return 0;
     if (value->is_number_integer()) return value->get<std::int64_t>();
-    if (value->is_number()) return static_cast<std::int64_t>(value->get<double>());
+    // A number the integer cannot hold (or not a number at all) reads as 0, as unreadable text does.
+    const auto held = [](double number) -> std::int64_t {
+        return number >= -9.2e18 && number <= 9.2e18 ? static_cast<std::int64_t>(number) : 0;
+    };
+    if (value->is_number()) return held(value->get<double>());
     if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
     if (value->is_string()) {
-        auto number = numberInText(value->get<std::string>());
-        if (number && *number >= -9.2e18 && *number <= 9.2e18) return static_cast<std::int64_t>(*number);
+        if (auto number = numberInText(value->get<std::string>())) return held(*number);
     }
     return 0;
 }

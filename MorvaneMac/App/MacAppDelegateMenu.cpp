@@ -28,7 +28,8 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask)
         {"Morvane", "", "", 0, ""},
         {"Morvane", "Settings…", ",", cmd, "openSettings"},
         {"Morvane", "", "", 0, ""},
-        {"Morvane", "Hide Morvane", "h", cmd, "hide"},
+        // Ctrl+H is the history key of this platform's browsers, and hiding only minimises here.
+        {"Morvane", "Hide Morvane", "", 0, "hide"},
         {"Morvane", "Hide Others", "h", opt | cmd, "hideOthers"},
         {"Morvane", "Show All", "", 0, "showAll"},
         {"Morvane", "", "", 0, ""},
@@ -105,7 +106,8 @@ void MacAppDelegate::retitleMenu(bool backToTask) {
                 app_->add_action(item.action, [this, name = item.action] { perform(name, 0); });
             }
         }
-        if (!item.key.empty()) app_->set_accel_for_action(detailed, MacMenuChords::accelerator(item.key, item.modifiers));
+        auto accels = MacMenuChords::accelerators(item.action, item.key, item.modifiers);
+        if (!accels.empty()) app_->set_accels_for_action(detailed, std::vector<Glib::ustring>(accels.begin(), accels.end()));
     }
     app_->set_menubar(bar);
 }

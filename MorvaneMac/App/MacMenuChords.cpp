@@ -18,4 +18,18 @@ std::string MacMenuChords::accelerator(std::string_view key, int modifiers) {
     return text + name;
 }
 
+std::vector<std::string> MacMenuChords::accelerators(std::string_view action, std::string_view key, int modifiers) {
+    std::vector<std::string> out;
+    if (!key.empty()) out.push_back(accelerator(key, modifiers));
+    for (const auto& k : platformKeys)
+        if (k.action == action) out.emplace_back(k.accelerator);
+    return out;
+}
+
+std::optional<std::string_view> MacMenuChords::buttonAction(unsigned button) {
+    if (button == 8) return "goBack";
+    if (button == 9) return "goForward";
+    return std::nullopt;
+}
+
 }  // namespace morvane

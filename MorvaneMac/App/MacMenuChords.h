@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -21,6 +23,22 @@ inline constexpr ModifierMapping modifierMappings[] = {
 // "e" with modifiers 3 gives "<Shift><Control>e"; keys are lower-cased, punctuation named
 // ("," is "comma", "[" is "bracketleft", "." is "period").
 std::string accelerator(std::string_view key, int modifiers);
+
+// The keys this platform's browsers use for the same actions, kept beside the menu's chords.
+struct PlatformKey {
+    std::string_view action;
+    std::string_view accelerator;
+};
+inline constexpr PlatformKey platformKeys[] = {
+    {"goBack", "<Alt>Left"},  {"goForward", "<Alt>Right"},         {"reload", "F5"},
+    {"reload", "<Shift><Control>r"}, {"toggleFullScreen", "F11"},
+};
+
+// Every accelerator of a menu action: its own chord (when it has a key), then the platform's.
+std::vector<std::string> accelerators(std::string_view action, std::string_view key, int modifiers);
+
+// The action a pointer button sends: the mouse's back (8) and forward (9) buttons.
+std::optional<std::string_view> buttonAction(unsigned button);
 
 }  // namespace MacMenuChords
 

@@ -1,13 +1,27 @@
 #include "MorvaneMac/UI/PageCard.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "MorvaneCore/Foundation/SiteHost.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacNewTab.h"
+#include "MorvaneCore/Mobile/MobileCopyLink.h"
+#include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/PageContainer.h"
+#include "MorvaneMac/UI/CopyLink/PadLinkFlashLabel.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
+
+namespace {
+constexpr double shakeRoom = 6;  // the shake's amplitude
+constexpr double shakeSeconds = 0.4;
+}  // namespace
 
 PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, std::function<bool()> panelShown)
     : browser_(std::move(browser)), state_(state), panelShown_(std::move(panelShown)) {
@@ -26,9 +40,17 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     PadDraw::identify(showSidebar_, "pad-sidebar-show", "Show Sidebar");
     showSidebar_.signal_clicked().connect([this] { state_.setShowSidebar(true); });
     toolbar_.append(showSidebar_);
+    addressText_.add_css_class("pad-address-text");
     addressText_.set_xalign(0);
     addressText_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
-    address_.set_child(addressText_);
+    addressText_.set_hexpand(true);
+    addressRow_.append(addressText_);
+    addressRow_.set_margin_start(8);
+    addressRow_.set_margin_end(8);
+    address_.set_child(addressRow_);
+    // The shake moves the pill inside these margins, so its width never changes.
+    address_.set_margin_start(int(shakeRoom));
+    address_.set_margin_end(int(shakeRoom));
     address_.add_css_class("pad-plain");
     address_.add_css_class("pad-hover-9");
     address_.set_hexpand(true);
@@ -58,21 +80,85 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     column_.append(*pages_);
     set_child(column_);
 
+    seenShakes_ = browser_->linkShakes();
     browserChanged_ = browser_->changed().connect([this] { update(); });
     stateChanged_ = state_.changed().connect([this] { update(); });
+    appearanceChanged_ = PadAppearance::shared().changed().connect([this] { update(); });
     update();
 }
 
 PageCard::~PageCard() {
     browserChanged_.disconnect();
     stateChanged_.disconnect();
+    appearanceChanged_.disconnect();
+    if (shakeTick_ && gobj()) remove_tick_callback(shakeTick_);
 }
 
 void PageCard::update() {
     showSidebar_.set_visible(!state_.showSidebar());
     ask_.set_visible(!panelShown_());
     auto tab = browser_->tabs().selectedTab();
-    addressText_.set_text(tab && !tab->url.empty() ? tab->url : "Search or enter address");
+    bool placeholder = !tab || tab->url.empty() || tab->url == "about:blank";
+    addressText_.set_text(placeholder ? "Search or enter address" : tab->url);
+    if (placeholder) addressText_.add_css_class("placeholder");
+    else addressText_.remove_css_class("placeholder");
+    if (!browser_->linkFlash()) PadDraw::label(address_, addressLabel());
+    showLinkFlash();
+    if (browser_->linkShakes() != seenShakes_) {
+        seenShakes_ = browser_->linkShakes();
+        shake();
+    }
+}
+
+std::string PageCard::addressLabel() const {
+    auto tab = browser_->tabs().selectedTab();
+    auto url = tab ? URL::parse(tab->url) : std::nullopt;
+    auto host = url ? url->host() : std::nullopt;
+    return host ? "Address, " + std::string(withoutLeadingWWW(*host)) : "Address";
+}
+
+void PageCard::showLinkFlash() {
+    const auto& flash = browser_->linkFlash();
+    bool dark = PadAppearance::shared().dark();
+    if (flash && shownFlash_ == flash->id && shownDark_ == dark) return;
+    if (!flash && !shownFlash_) return;
+    if (flashLabel_) {
+        addressRow_.remove(*flashLabel_);
+        flashLabel_ = nullptr;
+    }
+    address_.remove_css_class("pad-flash-copied");
+    address_.remove_css_class("pad-flash-nothing");
+    shownFlash_ = flash ? std::optional(flash->id) : std::nullopt;
+    shownDark_ = dark;
+    addressText_.set_visible(!flash);
+    if (!flash) {
+        PadDraw::label(address_, addressLabel());
+        return;
+    }
+    auto ink = PadDraw::rgba(MorvaneStyle::ink(1).resolve(dark));
+    bool compact = get_width() > 0 && get_width() < 760;
+    flashLabel_ = Gtk::make_managed<PadLinkFlashLabel>(*flash, Gdk::RGBA(&ink), dark, !compact);
+    flashLabel_->set_hexpand(true);
+    addressRow_.append(*flashLabel_);
+    address_.add_css_class(flash->copied ? "pad-flash-copied" : "pad-flash-nothing");
+    PadDraw::label(address_, std::string(flash->copied ? MobileCopyLink::copiedTitle : MobileCopyLink::nothingTitle));
+}
+
+void PageCard::shake() {
+    shakeStart_ = 0;
+    if (shakeTick_) return;
+    shakeTick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>& clock) {
+        gint64 now = clock->get_frame_time();
+        if (!shakeStart_) shakeStart_ = now;
+        double t = double(now - shakeStart_) / 1e6 / shakeSeconds;
+        bool done = t >= 1 || !PadAppearance::shared().animations();
+        int offset = done ? 0 : int(std::lround(PadShake::offset(std::min(t, 1.0))));
+        address_.set_margin_start(int(shakeRoom) + offset);
+        address_.set_margin_end(int(shakeRoom) - offset);
+        if (!done) return true;
+        shakeTick_ = 0;
+        return false;
+    });
 }
 
 }  // namespace morvane

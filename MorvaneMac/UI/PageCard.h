@@ -1,14 +1,19 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <gtkmm.h>
+
+#include "MorvaneCore/Foundation/UUID.h"
 
 namespace morvane {
 
 class MacBrowser;
 class MacWindowState;
 class PageContainer;
+class PadLinkFlashLabel;
 
 // The card in the middle of the window: a toolbar strip over the selected tab's pages,
 // clipped to rounded corners. It is an overlay, so the new tab page and the find bar can
@@ -20,6 +25,13 @@ public:
     void update();
 
 private:
+    // The copy-link confirmation stands in for the address while the browser holds one.
+    void showLinkFlash();
+    // "Address, " and the host without "www.", or "Address" alone.
+    std::string addressLabel() const;
+    // A refused copy swings the address sideways, three times in 0.4 s.
+    void shake();
+
     std::shared_ptr<MacBrowser> browser_;
     MacWindowState& state_;
     std::function<bool()> panelShown_;
@@ -27,10 +39,17 @@ private:
     Gtk::Box toolbar_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Button showSidebar_;
     Gtk::Button address_;
+    Gtk::Box addressRow_{Gtk::Orientation::HORIZONTAL, 10};
     Gtk::Label addressText_;
+    PadLinkFlashLabel* flashLabel_ = nullptr;
+    std::optional<UUID> shownFlash_;
+    bool shownDark_ = false;
+    long seenShakes_ = 0;
+    guint shakeTick_ = 0;
+    gint64 shakeStart_ = 0;
     Gtk::Button ask_;
     PageContainer* pages_ = nullptr;
-    sigc::connection browserChanged_, stateChanged_;
+    sigc::connection browserChanged_, stateChanged_, appearanceChanged_;
 };
 
 }  // namespace morvane

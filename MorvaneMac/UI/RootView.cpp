@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Mobile/TaskAddress.h"
 #include "MorvaneCore/Style/PadLayout.h"
+#include "MorvaneMac/App/MacMenuChords.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
@@ -66,14 +67,29 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
                                                  [this](double x, bool glide) { resizePanel(x, glide); });
     handle_->set_parent(*this);
 
+    // The mouse's back and forward buttons send the menu's actions, over the page as well.
+    auto buttons = Gtk::GestureClick::create();
+    buttons->set_button(0);
+    buttons->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    buttons->signal_pressed().connect([this, gesture = buttons.get()](int, double, double) {
+        auto action = MacMenuChords::buttonAction(gesture->get_current_button());
+        if (!action) {
+            gesture->set_state(Gtk::EventSequenceState::DENIED);
+            return;
+        }
+        gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+        activate_action("app." + std::string(*action));
+    });
+    add_controller(buttons);
+
     browserChanged_ = browser_->changed().connect([this] { sync(true); });
     stateChanged_ = state_.changed().connect([this] { sync(true); });
     appearanceChanged_ = PadAppearance::shared().changed().connect([this] {
         backdrop_->setTheme(theme());
         sidebar_->setTheme(theme());
     });
-    // A managed root is finalized before its C++ side goes, so its children leave when it is disposed.
-    signal_destroy().connect([this] { releaseChildren(); });
+    // A managed root is disposed by GTK before its C++ side goes: the children leave then.
+    disposed_ = signal_destroy().connect([this] { releaseChildren(); });
     sync(false);
 }
 
@@ -82,13 +98,17 @@ void RootView::setAgentPanel(Gtk::Widget& content) {
     panel_->append(content);
 }
 
-RootView::~RootView() { releaseChildren(); }
+RootView::~RootView() {
+    disposed_.disconnect();
+    releaseChildren();
+}
 
 void RootView::releaseChildren() {
+    if (released_) return;
+    released_ = true;
     browserChanged_.disconnect();
     stateChanged_.disconnect();
     appearanceChanged_.disconnect();
-    // Once the C side has gone (the destroy signal ran first), there is nothing left to unparent.
     if (!gobj()) return;
     while (auto* child = get_first_child()) child->unparent();
 }

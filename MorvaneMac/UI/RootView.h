@@ -58,7 +58,8 @@ private:
     PadSpringAnimator widthSpring_;
     PadSpringAnimator librarySpring_;
     Gdk::Rectangle sidebarRect_, cardRect_, panelRect_;
-    sigc::connection browserChanged_, stateChanged_, appearanceChanged_;
+    sigc::connection browserChanged_, stateChanged_, appearanceChanged_, disposed_;
+    bool released_ = false;
 };
 
 }  // namespace morvane

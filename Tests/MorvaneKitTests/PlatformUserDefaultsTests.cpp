@@ -72,18 +72,21 @@ TEST_F(PlatformUserDefaults, StoresEveryKindAndReadsItBackFromTheFile) {
         ASSERT_TRUE(defaults.setString("morvane.provider", "anthropic").has_value());
         ASSERT_TRUE(defaults.setInteger("count", 42).has_value());
         ASSERT_TRUE(defaults.setNumber("width", 412.5).has_value());
+        ASSERT_TRUE(defaults.setNumber("huge", 1e300).has_value());
         ASSERT_TRUE(defaults.setData("blob", bytes).has_value());
         ASSERT_TRUE(defaults.setStringArray("recent", {"a", "b c"}).has_value());
         ASSERT_TRUE(defaults.setString("gone", "soon").has_value());
         ASSERT_TRUE(defaults.remove("gone").has_value());
         EXPECT_FALSE(defaults.setNumber("bad", 1.0 / 0.0).has_value());
     }
-    UserDefaults defaults(folder, {"-textNumber", "17.9"});
+    UserDefaults defaults(folder, {"-textNumber", "17.9", "-hugeText", "-1e300"});
     EXPECT_EQ(defaults.string("morvane.provider"), "anthropic");
     EXPECT_EQ(defaults.integer("count"), 42);
     EXPECT_EQ(defaults.string("count"), "42");
     EXPECT_DOUBLE_EQ(defaults.number("width"), 412.5);
     EXPECT_EQ(defaults.integer("width"), 412);
+    EXPECT_EQ(defaults.integer("huge"), 0);  // no integer holds it
+    EXPECT_EQ(defaults.integer("hugeText"), 0);
     EXPECT_EQ(defaults.data("blob"), bytes);
     EXPECT_EQ(defaults.string("blob"), std::nullopt);
     EXPECT_EQ(defaults.stringArray("recent"), (std::vector<std::string>{"a", "b c"}));

@@ -20,7 +20,7 @@ std::vector<std::string> texts(Gtk::Widget& row) {
 TEST(PadLinkFlashLabel, ShowsTheCopiedAddressOrThatThereWasNothing) {
     Gdk::RGBA ink("#2A1E33");
     PadLinkFlashLabel copied(MacLinkFlash{UUID::random(), true, "example.com/a?b=1"}, ink, false, true);
-    EXPECT_EQ(texts(copied), (std::vector<std::string>{"Link copied", "example.com/a?b=1", "\u2318\u21E7C"}));
+    EXPECT_EQ(texts(copied), (std::vector<std::string>{"Link copied", "example.com/a?b=1", "Ctrl+Shift+C"}));
     EXPECT_EQ(copied.address().get_ellipsize(), Pango::EllipsizeMode::MIDDLE);
     EXPECT_EQ(copied.title().get_ellipsize(), Pango::EllipsizeMode::NONE);
     PadLinkFlashLabel withoutKey(MacLinkFlash{UUID::random(), true, "example.com"}, ink, true, false);

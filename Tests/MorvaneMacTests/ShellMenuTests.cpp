@@ -11,14 +11,35 @@ using namespace morvane;
 TEST(ShellMenu, EveryShortcutIsADistinctGtkAccelerator) {
     std::set<std::pair<guint, GdkModifierType>> seen;
     for (const auto& item : MacAppDelegate::menuItems()) {
-        if (item.key.empty()) continue;
-        auto accel = MacMenuChords::accelerator(item.key, item.modifiers);
-        guint key = 0;
-        GdkModifierType mods{};
-        ASSERT_TRUE(gtk_accelerator_parse(accel.c_str(), &key, &mods)) << item.title << " " << accel;
-        EXPECT_NE(key, 0u) << item.title;
-        EXPECT_TRUE(seen.insert({key, mods}).second) << item.title << " repeats " << accel;
+        for (const auto& accel : MacMenuChords::accelerators(item.action, item.key, item.modifiers)) {
+            guint key = 0;
+            GdkModifierType mods{};
+            ASSERT_TRUE(gtk_accelerator_parse(accel.c_str(), &key, &mods)) << item.title << " " << accel;
+            EXPECT_NE(key, 0u) << item.title;
+            EXPECT_TRUE(seen.insert({key, mods}).second) << item.title << " repeats " << accel;
+        }
     }
+}
+
+TEST(ShellMenu, ThePlatformsUsualKeysStandBesideTheMenuChords) {
+    std::map<std::string, std::vector<std::string>> wanted{
+        {"Back", {"<Control>bracketleft", "<Alt>Left"}},
+        {"Forward", {"<Control>bracketright", "<Alt>Right"}},
+        {"Reload Page", {"<Control>r", "F5", "<Shift><Control>r"}},
+        {"Enter Full Screen", {"<Super><Control>f", "F11"}},
+        {"Hide Morvane", {}},  // Ctrl+H stays free for history
+        {"New Tab", {"<Control>t"}},
+    };
+    std::map<std::string, std::vector<std::string>> got;
+    for (const auto& item : MacAppDelegate::menuItems())
+        if (!item.title.empty()) got[item.title] = MacMenuChords::accelerators(item.action, item.key, item.modifiers);
+    for (const auto& [title, accels] : wanted) {
+        ASSERT_TRUE(got.contains(title)) << title;
+        EXPECT_EQ(got[title], accels) << title;
+    }
+    EXPECT_EQ(MacMenuChords::buttonAction(8), "goBack");
+    EXPECT_EQ(MacMenuChords::buttonAction(9), "goForward");
+    for (unsigned button : {1u, 2u, 3u}) EXPECT_FALSE(MacMenuChords::buttonAction(button)) << button;
 }
 
 TEST(ShellMenu, ChordsFollowTheOneMapping) {

@@ -19,13 +19,15 @@ namespace {
 // The real program as a child process, ended politely when the test is done with it.
 class RunningMorvane {
 public:
-    explicit RunningMorvane(std::vector<std::string> args, std::optional<fs::path> tmpdir = std::nullopt) {
+    explicit RunningMorvane(std::vector<std::string> args, std::optional<fs::path> tmpdir = std::nullopt,
+                            std::optional<fs::path> errors = std::nullopt) {
         std::vector<const char*> argv{MORVANE_PROGRAM};
         for (auto& a : args) argv.push_back(a.c_str());
         argv.push_back(nullptr);
         GError* error = nullptr;
         GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
         if (tmpdir) g_subprocess_launcher_setenv(launcher, "TMPDIR", tmpdir->c_str(), TRUE);
+        if (errors) g_subprocess_launcher_set_stderr_file_path(launcher, errors->c_str());
         process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
         g_object_unref(launcher);
         if (error) {
@@ -107,7 +109,9 @@ const std::string fixturePage = "file://" + std::string(MORVANE_FIXTURES_DIR) + 
 TEST(ShellLaunch, OpensTheWindowWithTheGivenPage) {
     auto scratch = newScratchFolder("launch");
     auto shot = scratch / "window.png";
-    RunningMorvane morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", fixturePage, "-MorvaneScreenshot", shot.string()}, scratch);
+    auto errors = scratch / "stderr.txt";
+    RunningMorvane morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", fixturePage, "-MorvaneScreenshot", shot.string()}, scratch,
+                           errors);
     ASSERT_TRUE(waitForFixturePaint(morvane, shot));
 
     fs::create_directories(MORVANE_ARTIFACTS_DIR);
@@ -120,6 +124,11 @@ TEST(ShellLaunch, OpensTheWindowWithTheGivenPage) {
 
     EXPECT_TRUE(morvane.terminate());
     EXPECT_EQ(morvane.exitStatus(), 0);
+    // Quitting tears the window down cleanly: GTK has nothing to complain about.
+    std::ifstream printed(errors);
+    std::stringstream text;
+    text << printed.rdbuf();
+    EXPECT_EQ(text.str().find("CRITICAL"), std::string::npos) << text.str();
 
     // "fresh" made a new folder under the temporary directory, and quitting wrote the tab there.
     std::vector<fs::path> folders;

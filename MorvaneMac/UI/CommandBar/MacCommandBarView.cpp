@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/CommandBar/CommandBarSymbols.h"
 
 namespace morvane {
 
 namespace {
-
-bool prefersDark() {
-    auto settings = Gtk::Settings::get_default();
-    return settings && settings->property_gtk_application_prefer_dark_theme().get_value();
-}
 
 void setAccessibleLabel(Gtk::Widget& widget, const std::string& label) {
     gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
@@ -42,6 +38,7 @@ void loadCommandBarStyle() {
     auto display = Gdk::Display::get_default();
     if (loaded || !display) return;
     loaded = true;
+    PadAppearance::shared();  // defines the named colours the sheet paints with
     auto provider = Gtk::CssProvider::create();
     if (auto css = bundledResource("command-bar.css")) provider->load_from_data(*css);
     Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -272,7 +269,6 @@ MacCommandBarOverlay::MacCommandBarOverlay(MacCommandBarHost& browser, MacComman
     : browser_(browser) {
     loadCommandBarStyle();
     set_name("mac-command-overlay");
-    if (prefersDark()) add_css_class("dark");
     if (!suggestions) {
         MacSuggestionService::Options options;
         options.fake = MacSuggestionService::fakeSwitch(browser.defaultsString("MorvaneFakeSuggestions"));

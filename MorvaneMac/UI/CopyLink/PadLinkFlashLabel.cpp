@@ -10,6 +10,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "MorvaneCore/Mobile/MobileCopyLink.h"
+#include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
 namespace morvane {
 
@@ -23,27 +24,26 @@ std::string css(const Gdk::RGBA& colour, double opacity) {
 
 std::string markup(const std::string& text, const Gdk::RGBA& colour, double opacity, double size, const char* weight) {
     auto channel = [](double v) { return static_cast<int>(v * 255 + 0.5); };
-    return fmt::format("<span foreground=\"#{:02x}{:02x}{:02x}\" fgalpha=\"{}%\" size=\"{}\" weight=\"{}\">{}</span>",
+    // Sizes are in pixels, as the style sheets give them.
+    return fmt::format("<span foreground=\"#{:02x}{:02x}{:02x}\" fgalpha=\"{}%\" font=\"{}px\" weight=\"{}\">{}</span>",
                        channel(colour.get_red()), channel(colour.get_green()), channel(colour.get_blue()),
-                       std::max(1, static_cast<int>(colour.get_alpha() * opacity * 100 + 0.5)),
-                       static_cast<int>(size * PANGO_SCALE), weight, Glib::Markup::escape_text(text).raw());
+                       std::max(1, static_cast<int>(colour.get_alpha() * opacity * 100 + 0.5)), size, weight,
+                       Glib::Markup::escape_text(text).raw());
 }
 
 }  // namespace
 
 Gdk::RGBA PadLinkFlashLabel::green(bool dark) {
+    auto c = PadStyleSheet::linkGreen(dark);
     Gdk::RGBA colour;
-    if (dark) {
-        colour.set_rgba(0.42, 0.86, 0.56);
-    } else {
-        colour.set_rgba(0.13, 0.55, 0.29);
-    }
+    colour.set_rgba(c.r, c.g, c.b, c.a);
     return colour;
 }
 
 PadLinkFlashLabel::PadLinkFlashLabel(const MacLinkFlash& flash, const Gdk::RGBA& ink, bool dark, bool showsKey)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
     set_name("pad-link-flash");
+    add_css_class(flash.copied ? "copied" : "nothing");
     auto tint = green(dark);
     append(symbol_);
     append(title_);
@@ -66,7 +66,8 @@ PadLinkFlashLabel::PadLinkFlashLabel(const MacLinkFlash& flash, const Gdk::RGBA&
         space_.set_hexpand(true);
         append(space_);
         if (showsKey) {
-            keyCap_.set_markup(markup("\u2318\u21E7C", tint, 1, 11, "semibold"));
+            // The command's chord as this platform writes it.
+            keyCap_.set_markup(markup("Ctrl+Shift+C", tint, 1, 11, "semibold"));
             auto cap = Gtk::CssProvider::create();
             cap->load_from_data("label { padding: 2px 6px; border-radius: 5px; background-color: " + css(tint, 0.14) +
                                 "; }");

@@ -7,6 +7,8 @@
 #include <gtkmm/stylecontext.h>
 
 #include "MorvaneCore/Find/MobileFind.h"
+#include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
 namespace morvane {
 
@@ -17,22 +19,9 @@ void installStyle() {
     auto display = Gdk::Display::get_default();
     if (installed || !display) return;
     installed = true;
+    PadAppearance::shared();  // defines the named colours the bar's sheet paints with
     auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(R"CSS(
-#pad-find-bar { border-radius: 14px; border: 1px solid alpha(#2A1E33, 0.08);
-  background-color: alpha(@theme_base_color, 0.6); box-shadow: 0 8px 18px rgba(0,0,0,0.14); }
-#pad-find-bar .pad-find-row { padding-left: 12px; padding-right: 7px; min-height: 46px; }
-#pad-find-field { font-size: 14px; background: none; border: none; box-shadow: none; }
-#pad-find-count { font-size: 12.5px; font-feature-settings: "tnum"; color: alpha(#2A1E33, 0.5); }
-#pad-find-bar .pad-find-step { min-width: 28px; min-height: 28px; border-radius: 7px; color: alpha(#2A1E33, 0.7); }
-#pad-find-bar .pad-find-done { font-size: 13px; font-weight: 600; padding: 0 12px; min-height: 28px;
-  border-radius: 8px; background-color: #2A1E33; color: white; }
-#pad-find-bar .pad-find-line { min-height: 1px; background-color: alpha(#2A1E33, 0.08); }
-#pad-find-bar .pad-find-offer { min-height: 36px; padding: 0 12px; border-radius: 0;
-  background-color: alpha(#6A3FCB, 0.06); color: #6A3FCB; font-size: 12.5px; }
-#pad-find-bar .pad-find-key { font-size: 11px; font-weight: 500; padding: 2px 6px; border-radius: 5px;
-  background-color: alpha(#2A1E33, 0.06); color: alpha(#2A1E33, 0.45); }
-)CSS");
+    if (auto css = bundledResource("find-bar.css")) provider->load_from_data(*css);
     Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 

@@ -4,15 +4,12 @@
 
 #include "MorvaneCore/Search/SearchText.h"
 #include "MorvaneMac/UI/CommandBar/CommandBarSymbols.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
 namespace morvane {
 
 namespace {
-
-bool prefersDark() {
-    auto settings = Gtk::Settings::get_default();
-    return settings && settings->property_gtk_application_prefer_dark_theme().get_value();
-}
 
 Gtk::Box* spacer(int minimum) {
     auto* box = Gtk::make_managed<Gtk::Box>();
@@ -29,7 +26,7 @@ MacNewTabPage::MacNewTabPage(MacCommandBarHost& browser, std::vector<RGBA> theme
     loadCommandBarStyle();
     set_name("mac-new-tab-page");
     add_css_class("mac-new-tab-page");
-    if (prefersDark()) add_css_class("dark");
+    appearanceChanged_ = PadAppearance::shared().changed().connect([this] { backdrop_.queue_draw(); });
     set_hexpand(true);
     set_vexpand(true);
 
@@ -183,7 +180,10 @@ void MacNewTabPage::Column::measure_vfunc(Gtk::Orientation orientation, int forS
     if (orientation == Gtk::Orientation::HORIZONTAL) natural = std::max(minimum, 560);
 }
 
-MacNewTabPage::~MacNewTabPage() { focusIdle_.disconnect(); }
+MacNewTabPage::~MacNewTabPage() {
+    focusIdle_.disconnect();
+    appearanceChanged_.disconnect();
+}
 
 void MacNewTabPage::setMode(MacNewTab::Mode mode) {
     mode_ = mode;
@@ -218,12 +218,9 @@ void MacNewTabPage::run() {
 }
 
 void MacNewTabPage::drawBackdrop(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
-    const bool dark = has_css_class("dark");
-    if (dark) {
-        cr->set_source_rgb(0.12, 0.12, 0.12);
-    } else {
-        cr->set_source_rgb(1, 1, 1);
-    }
+    const bool dark = PadAppearance::shared().dark();
+    const auto& base = PadStyleSheet::textBackground(dark);
+    cr->set_source_rgb(base.r, base.g, base.b);
     cr->paint();
     if (themeColors_.empty()) return;
     auto gradient = Cairo::LinearGradient::create(0, 0, width, height);

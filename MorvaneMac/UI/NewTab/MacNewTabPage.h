@@ -69,6 +69,7 @@ private:
     Gtk::Label hints_;
     std::string sendLabel_;
     sigc::connection focusIdle_;
+    sigc::connection appearanceChanged_;
 };
 
 }  // namespace morvane

@@ -6,6 +6,23 @@
 
 namespace morvane {
 
+namespace {
+
+// The GTK theme's own lightness, so a dark theme (GTK_THEME=Adwaita:dark, a dark theme name, the
+// dark preference) gives the dark look and never dark ink on its dark grounds.
+bool themeIsDark() {
+    GtkWidget* probe = gtk_label_new(nullptr);
+    g_object_ref_sink(probe);
+    GtkStyleContext* context = gtk_widget_get_style_context(probe);
+    GdkRGBA ground{};
+    bool found = gtk_style_context_lookup_color(context, "window_bg_color", &ground) ||
+                 gtk_style_context_lookup_color(context, "theme_bg_color", &ground);
+    g_object_unref(probe);
+    return found && 0.2126 * ground.red + 0.7152 * ground.green + 0.0722 * ground.blue < 0.5;
+}
+
+}  // namespace
+
 struct PadAppearance::Private {
     Glib::RefPtr<Gio::Settings> desktop;
     Glib::RefPtr<Gtk::CssProvider> css;
@@ -27,8 +44,10 @@ PadAppearance::PadAppearance() : private_(new Private) {
             g_settings_schema_unref(schema);
         }
     }
-    if (auto settings = Gtk::Settings::get_default())
+    if (auto settings = Gtk::Settings::get_default()) {
         settings->property_gtk_application_prefer_dark_theme().signal_changed().connect([this] { refresh(); });
+        settings->property_gtk_theme_name().signal_changed().connect([this] { refresh(); });
+    }
     refresh();
     install();
 }
@@ -53,6 +72,7 @@ void PadAppearance::refresh() {
     if (auto settings = Gtk::Settings::get_default()) {
         if (settings->property_gtk_application_prefer_dark_theme().get_value()) dark = true;
     }
+    if (Gdk::Display::get_default() && themeIsDark()) dark = true;
     if (dark == dark_ && private_->css) return;
     dark_ = dark;
     install();

@@ -4,8 +4,8 @@
 namespace morvane {
 
 // The desktop's light or dark preference, and whether it asks for reduced motion. Follows
-// the GTK setting and the desktop's colour-scheme key; installs the window's style sheet
-// and rebuilds it when the appearance changes.
+// the GTK setting, the GTK theme's own lightness and the desktop's colour-scheme key;
+// installs the window's style sheet and rebuilds it when the appearance changes.
 class PadAppearance {
 public:
     static PadAppearance& shared();

@@ -1,5 +1,8 @@
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
+#include <utility>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "MorvaneCore/Style/MorvaneStyle.h"
@@ -43,10 +46,55 @@ std::string themed(const char* theme, bool dark) {
 
 }  // namespace
 
+StyleColor textBackground(bool dark) { return dark ? StyleColor::hex(0x1E1E1E) : StyleColor::white(); }
+
+StyleColor material(bool dark) { return dark ? StyleColor::hex(0x2C2B30) : StyleColor::hex(0xF4F3F6); }
+
+StyleColor linkGreen(bool dark) { return dark ? StyleColor{0.42, 0.86, 0.56, 1} : StyleColor{0.13, 0.55, 0.29, 1}; }
+
+std::string namedColors(bool dark) {
+    auto pick = [dark](StyleColor light, StyleColor darkValue) { return dark ? darkValue : light; };
+    auto shade = [](double opacity) { return StyleColor::hex(padShadowRGB, opacity); };
+    auto white = [](double opacity) { return StyleColor::white(opacity); };
+    auto ink = [dark](double opacity) { return dark ? StyleColor::white(opacity) : StyleColor::hex(0x2A1E33, opacity); };
+    std::vector<std::pair<std::string, StyleColor>> named{
+        {"pad_ink", ink(1)},
+        {"pad_ink_inverse", pick(white(1), StyleColor{0, 0, 0, 1})},
+        {"pad_shade", shade(1)},
+        {"pad_black", StyleColor{0, 0, 0, 1}},
+        {"pad_white", white(1)},
+        {"pad_violet", PadShell::violet},
+        {"pad_text_background", textBackground(dark)},
+        {"pad_material", material(dark)},
+        {"pad_command_tint", pick(white(0.78), StyleColor::hex(0x1F1A24, 0.82))},
+        {"pad_command_border", pick(white(0.9), white(0.12))},
+        {"pad_command_shadow_near", shade(dark ? 0.3 : 0.1)},
+        {"pad_command_shadow_far", shade(dark ? 0.5 : 0.24)},
+        {"pad_command_selected", pick(ink(0.07), white(0.12))},
+        {"pad_command_ask_fill", pick(StyleColor::hex(0x241A2C), StyleColor::hex(0x2E2338))},
+        {"pad_command_plan", pick(ink(0.55), white(0.62))},
+        {"pad_command_badge_text", pick(ink(0.7), white(0.85))},
+        {"pad_command_badge_fill", pick(ink(0.07), white(0.1))},
+        {"pad_command_return_text", pick(ink(0.6), white(1))},
+        {"pad_command_return_fill", pick(ink(0.07), white(0.14))},
+        {"pad_new_tab_card", pick(white(1), white(0.08))},
+        {"pad_new_tab_card_shadow", shade(dark ? 0.3 : 0.08)},
+        {"pad_new_tab_mode_selected", pick(white(1), white(0.14))},
+        {"pad_new_tab_mode_shadow", pick(StyleColor{0, 0, 0, 0.08}, StyleColor{0, 0, 0, 0})},
+        {"pad_new_tab_starter", pick(white(0.85), white(0.08))},
+        {"pad_find_offer", pick(PadShell::violetInk, PadShell::violet)},
+    };
+    for (std::size_t i = 0; i < MorvaneStyle::rainbow.size(); ++i) named.push_back({fmt::format("pad_rainbow_{}", i), MorvaneStyle::rainbow[i]});
+    std::string out;
+    for (const auto& [name, colour] : named) out += fmt::format("@define-color {} {};\n", name, colour.css());
+    return out;
+}
+
 std::string text(bool dark) {
     auto panelTint = MorvaneStyle::panelTint.resolve(dark).css();
     auto shadow = [](double opacity) { return StyleColor::hex(padShadowRGB, opacity).css(); };
-    std::string out;
+    auto ink = [dark](double opacity) { return MorvaneStyle::ink(opacity).resolve(dark).css(); };
+    std::string out = namedColors(dark);
     out += ".pad-root { background: none; }\n";
     out += "button.pad-plain, button.pad-toolbar-button, button.pad-favorite, .pad-tab-row button { background: none; border: none; "
            "box-shadow: none; outline: none; padding: 0; min-height: 0; min-width: 0; }\n";
@@ -65,10 +113,22 @@ std::string text(bool dark) {
     out += ".pad-new-tab-key { font-size: 11px; font-weight: 500; }\n";
     out += ".pad-clear { font-size: 11px; font-weight: 500; }\n";
     out += fmt::format(".pad-page-card {{ border-radius: 14px; background-color: {}; box-shadow: 0 2px 3px {}, 0 20px 25px {}; }}\n",
-                       dark ? "#1e1e1e" : "#ffffff", shadow(0.10), shadow(0.16));
+                       textBackground(dark).css(), shadow(0.10), shadow(0.16));
     out += fmt::format(".pad-agent-panel {{ border-radius: 14px; background-color: {}; box-shadow: 0 2px 3px {}, 0 20px 25px {}; }}\n",
                        panelTint, shadow(0.08), shadow(0.12));
-    out += fmt::format(".pad-page-toolbar {{ min-height: 46px; padding: 0 10px; color: {}; }}\n", MorvaneStyle::ink(0.6).resolve(dark).css());
+    // The toolbar paints its own ink, so no theme's button colour reaches the address.
+    out += fmt::format(".pad-page-toolbar {{ min-height: 46px; padding: 0 10px; color: {}; }}\n", ink(0.6));
+    out += fmt::format(".pad-page-toolbar button.pad-toolbar-button {{ color: {}; }}\n", ink(0.6));
+    out += fmt::format(".pad-page-toolbar button.pad-toolbar-button:hover {{ background-color: {}; }}\n", ink(0.06));
+    out += fmt::format(".pad-page-toolbar button.pad-toolbar-button:active {{ background-color: {}; }}\n", ink(0.08));
+    out += fmt::format(".pad-page-toolbar .pad-address-text {{ font-size: 14px; font-weight: 500; color: {}; }}\n", ink(0.92));
+    // The copy-link confirmation's ground behind the pill: green when copied, ink when not.
+    out += fmt::format("button.pad-plain.pad-flash-copied {{ background-color: {}; box-shadow: inset 0 0 0 1px {}; }}\n",
+                       linkGreen(dark).withOpacity(dark ? 0.2 : 0.12).css(), linkGreen(dark).withOpacity(0.35).css());
+    out += fmt::format("button.pad-plain.pad-flash-nothing {{ background-color: {}; }}\n", ink(0.06));
+    out += fmt::format("#pad-link-flash.copied > image {{ color: {}; }}\n#pad-link-flash.nothing > image {{ color: {}; }}\n",
+                       linkGreen(dark).css(), ink(1));
+    out += fmt::format(".pad-page-toolbar .pad-address-text.placeholder {{ font-weight: 400; color: {}; }}\n", ink(0.5));
     for (int radius : {9, 12, 14})
         out += fmt::format(".pad-hover-{0} {{ border-radius: {0}px; }}\n.pad-hover-{0}:hover {{ background-color: {1}; }}\n", radius,
                            (dark ? StyleColor::white(0.07) : StyleColor::hex(0x2A1E33, 0.07)).css());

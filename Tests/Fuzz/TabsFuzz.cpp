@@ -1,0 +1,28 @@
+// The window's tab list file (tabs.json): what reads writes back as a file that reads the same.
+#include <set>
+
+#include "MorvaneCore/Mac/MacTabs.h"
+#include "Tests/Fuzz/FuzzCheck.h"
+
+using namespace morvane;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto tabs = MacTabs::decode(fuzz::text(data, size));
+    if (!tabs) {
+        FUZZ_CHECK(!tabs.error().empty());
+        return 0;
+    }
+    const std::string written = tabs->encoded();
+    auto again = MacTabs::decode(written);
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(*again == *tabs);
+    FUZZ_CHECK(again->encoded() == written);
+    if (auto selected = tabs->selected()) FUZZ_CHECK(tabs->find(*selected) != nullptr);
+    for (const auto& tab : tabs->all()) {
+        FUZZ_CHECK(tabs->tab(MacTabs::handle(tab.id)).has_value());
+        tab.displayTitle();
+        tabs->fileTab(tab.id);
+    }
+    tabs->agentSummary(std::nullopt, {});
+    return 0;
+}

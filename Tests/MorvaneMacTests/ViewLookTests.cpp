@@ -1,0 +1,295 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+
+#include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
+#include "MorvaneMac/UI/CopyLink/PadLinkFlashLabel.h"
+#include "MorvaneMac/UI/Find/PadFind.h"
+#include "MorvaneMac/UI/Find/PadFindBar.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
+#include "MorvaneMac/UI/RootView.h"
+#include "Tests/MorvaneMacTests/CommandBarTestHost.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+    auto folder = fs::temp_directory_path() / ("morvane-look-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string fixturePage() { return "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html"; }
+
+// Switches GTK's own theme, as a desktop or GTK_THEME would, and puts it back afterwards.
+struct Theme {
+    explicit Theme(const char* name) {
+        auto settings = Gtk::Settings::get_default();
+        before = settings->property_gtk_theme_name().get_value();
+        settings->property_gtk_theme_name() = name;
+    }
+    ~Theme() { Gtk::Settings::get_default()->property_gtk_theme_name() = before; }
+    Glib::ustring before;
+};
+
+// What a window draws, as the renderer paints it.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<guchar> bytes;  // B, G, R, A per pixel
+    double luminance(int x, int y) const {
+        const guchar* p = &bytes[(std::size_t(y) * width + x) * 4];
+        return (0.0722 * p[0] + 0.7152 * p[1] + 0.2126 * p[2]) / 255;
+    }
+};
+
+Picture render(Gtk::Widget& widget) {
+    Picture picture;
+    GtkWidget* w = widget.gobj();
+    picture.width = gtk_widget_get_width(w);
+    picture.height = gtk_widget_get_height(w);
+    GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(w));
+    if (!renderer || picture.width <= 0) return picture;
+    GdkPaintable* paintable = gtk_widget_paintable_new(w);
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, snapshot, picture.width, picture.height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    g_object_unref(paintable);
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(picture.width), float(picture.height));
+    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+    gsk_render_node_unref(node);
+    picture.bytes.resize(std::size_t(picture.width) * picture.height * 4);
+    gdk_texture_download(texture, picture.bytes.data(), std::size_t(picture.width) * 4);
+    g_object_unref(texture);
+    return picture;
+}
+
+// Lets the window restyle and draw twice, so a changed style sheet has reached every widget.
+void settle(Gtk::Widget& widget) {
+    int frames = 0;
+    auto id = widget.add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+        ++frames;
+        return true;
+    });
+    widget.queue_draw();
+    test::runUntil([&] { return frames >= 3; }, 5s);
+    widget.remove_tick_callback(id);
+}
+
+Gdk::Rectangle boundsIn(Gtk::Widget& widget, Gtk::Widget& window) {
+    graphene_rect_t r;
+    if (!gtk_widget_compute_bounds(widget.gobj(), window.gobj(), &r)) return {};
+    return Gdk::Rectangle(int(std::ceil(r.origin.x)), int(std::ceil(r.origin.y)), int(r.size.width), int(r.size.height));
+}
+
+Gtk::Widget* named(Gtk::Widget& widget, const std::string& name) {
+    if (std::string(widget.get_name()) == name) return &widget;
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = named(*child, name)) return found;
+    return nullptr;
+}
+
+Gtk::Label* labelWithClass(Gtk::Widget& widget, const char* cssClass) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget); label && label->has_css_class(cssClass)) return label;
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = labelWithClass(*child, cssClass)) return found;
+    return nullptr;
+}
+
+bool accessibleLabelIs(Gtk::Widget& widget, const char* label) {
+    char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label);
+    bool same = mismatch == nullptr;
+    g_free(mismatch);
+    return same;
+}
+
+struct Shown {
+    explicit Shown(std::shared_ptr<MacBrowser> b) : browser(std::move(b)) {
+        window.set_default_size(1280, 820);
+        root = Gtk::make_managed<RootView>(browser, state);
+        window.set_child(*root);
+        window.present();
+        test::runUntil([&] { return root->get_width() == 1280; }, 10s);
+    }
+    ~Shown() { window.destroy(); }
+    std::shared_ptr<MacBrowser> browser;
+    MacWindowState state;
+    Gtk::Window window;
+    RootView* root = nullptr;
+};
+
+}  // namespace
+
+TEST(ViewLook, BundledSheetsPaintOnlyWithNamedColoursOfBothAppearances) {
+    test::initGtk();
+    std::set<std::string> light, dark;
+    std::regex define(R"(@define-color (\w+) )");
+    for (auto [text, names] : {std::pair{PadStyleSheet::namedColors(false), &light}, std::pair{PadStyleSheet::namedColors(true), &dark}})
+        for (std::sregex_iterator it(text.begin(), text.end(), define), end; it != end; ++it) names->insert((*it)[1]);
+    EXPECT_EQ(light, dark);
+    EXPECT_TRUE(light.contains("pad_ink"));
+
+    // A fixed colour in a bundled sheet would paint the same in light and dark.
+    std::regex literal(R"(rgba?\(|#[0-9a-fA-F]{3,8}\b(?![-\w])|\b(white|black)\b)");
+    std::regex used(R"(@(\w+))");
+    for (const char* name : {"command-bar.css", "find-bar.css"}) {
+        auto css = bundledResource(name);
+        ASSERT_TRUE(css) << name;
+        std::string code = std::regex_replace(*css, std::regex(R"(/\*[\s\S]*?\*/)"), "");
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(code, found, literal)) << name << ": " << found.str();
+        for (std::sregex_iterator it(code.begin(), code.end(), used), end; it != end; ++it)
+            EXPECT_TRUE(light.contains((*it)[1])) << name << " uses @" << (*it)[1] << " with no definition";
+
+        int errors = 0;
+        auto provider = Gtk::CssProvider::create();
+        provider->signal_parsing_error().connect([&](const Glib::RefPtr<const Gtk::CssSection>&, const Glib::Error&) { ++errors; });
+        provider->load_from_data(PadStyleSheet::namedColors(true) + code);
+        EXPECT_EQ(errors, 0) << name;
+    }
+    auto ink = PadStyleSheet::namedColors(true);
+    EXPECT_NE(ink.find("@define-color pad_ink rgba(255,255,255,1);"), std::string::npos);
+}
+
+TEST(ViewLook, TheAddressStandsOutOfTheToolbarInLightAndDarkThemes) {
+    test::initGtk();
+    for (const char* themeName : {"Adwaita", "Adwaita-dark"}) {
+        Theme theme(themeName);
+        bool darkTheme = std::string(themeName).ends_with("dark");
+        EXPECT_EQ(PadAppearance::shared().dark(), darkTheme) << themeName;
+        auto browser = MacBrowser::create(scratch("address"));
+        browser->open(fixturePage(), std::nullopt, true);
+        Shown shown(browser);
+        settle(shown.window);
+        auto* pill = named(*shown.root, "pad-url-pill");
+        auto* text = labelWithClass(*shown.root, "pad-address-text");
+        ASSERT_TRUE(pill && text);
+        EXPECT_EQ(std::string(text->get_text()), fixturePage());
+        auto picture = render(shown.window);
+        auto pillBox = boundsIn(*pill, shown.window), textBox = boundsIn(*text, shown.window);
+        ASSERT_GT(textBox.get_width(), 0);
+        // The pill's far end holds no text: that is the ground the address is read on.
+        double ground = picture.luminance(pillBox.get_x() + pillBox.get_width() - 4, pillBox.get_y() + pillBox.get_height() / 2);
+        EXPECT_EQ(ground < 0.5, darkTheme) << themeName << " ground " << ground;
+        double contrast = 0;
+        for (int y = textBox.get_y(); y < textBox.get_y() + textBox.get_height(); ++y)
+            for (int x = textBox.get_x(); x < std::min(textBox.get_x() + 200, textBox.get_x() + textBox.get_width()); ++x)
+                contrast = std::max(contrast, std::abs(picture.luminance(x, y) - ground));
+        EXPECT_GT(contrast, 0.6) << themeName;
+    }
+}
+
+TEST(ViewLook, CommandBarAndFindBarHideABusyPageBehindThem) {
+    test::initGtk();
+    for (const char* themeName : {"Adwaita", "Adwaita-dark"}) {
+        Theme theme(themeName);
+        test::CommandBarTestHost host;
+        host.defaults["MorvaneFakeSuggestions"] = "YES";
+        PadFind find;
+        Gtk::Window window;
+        window.set_default_size(1000, 800);
+        auto* layers = Gtk::make_managed<Gtk::Overlay>();
+        // The busiest page there is: one-pixel black and white stripes.
+        auto* page = Gtk::make_managed<Gtk::DrawingArea>();
+        page->set_draw_func([](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+            cr->set_source_rgb(1, 1, 1);
+            cr->paint();
+            cr->set_source_rgb(0, 0, 0);
+            for (int x = 0; x < width; x += 2) cr->rectangle(x, 0, 1, height);
+            cr->fill();
+        });
+        layers->set_child(*page);
+        auto* bar = Gtk::make_managed<MacCommandBarOverlay>(host, MacCommandBar::Mode::newTab, nullptr, [](const std::string&) {});
+        layers->add_overlay(*bar);
+        auto* findBar = Gtk::make_managed<PadFindBar>(find, [](const std::string&) {});
+        findBar->set_halign(Gtk::Align::START);
+        findBar->set_valign(Gtk::Align::END);
+        findBar->set_margin(20);
+        layers->add_overlay(*findBar);
+        window.set_child(*layers);
+        window.present();
+        ASSERT_TRUE(test::runUntil([&] { return bar->panel().get_height() > 0 && findBar->get_height() > 0; }, 10s));
+        settle(window);
+        auto picture = render(window);
+        // Along the bars' blank left edges, below and above their rounded corners, no stripe may
+        // show: each line reads as one colour.
+        for (Gtk::Widget* shell : {static_cast<Gtk::Widget*>(&bar->panel()), static_cast<Gtk::Widget*>(findBar)}) {
+            auto box = boundsIn(*shell, window);
+            double spread = 0;
+            for (int y = box.get_y() + 26; y < box.get_y() + box.get_height() - 26; ++y) {
+                double low = 1, high = 0;
+                for (int x = box.get_x() + 2; x < box.get_x() + 7; ++x) {
+                    low = std::min(low, picture.luminance(x, y));
+                    high = std::max(high, picture.luminance(x, y));
+                }
+                spread = std::max(spread, high - low);
+            }
+            EXPECT_LT(spread, 0.02) << themeName << " " << shell->get_name();
+            // And the ground follows the appearance.
+            double ground = picture.luminance(box.get_x() + 4, box.get_y() + box.get_height() / 2);
+            EXPECT_EQ(ground < 0.5, std::string(themeName).ends_with("dark")) << themeName << " " << shell->get_name();
+        }
+        window.destroy();
+    }
+}
+
+TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
+    test::initGtk();
+    auto browser = MacBrowser::create(scratch("flash"));
+    browser->open(fixturePage(), std::nullopt, true);
+    Shown shown(browser);
+    auto* pill = named(*shown.root, "pad-url-pill");
+    auto* text = labelWithClass(*shown.root, "pad-address-text");
+    ASSERT_TRUE(pill && text);
+    EXPECT_EQ(named(*pill, "pad-link-flash"), nullptr);
+    EXPECT_TRUE(accessibleLabelIs(*pill, "Address"));  // a file address has no host
+
+    browser->copyLink(Gdk::Display::get_default()->get_clipboard());
+    auto* flash = dynamic_cast<PadLinkFlashLabel*>(named(*pill, "pad-link-flash"));
+    ASSERT_NE(flash, nullptr);
+    ASSERT_TRUE(test::runUntil([&] { return flash->get_mapped(); }, 5s));
+    EXPECT_EQ(std::string(flash->title().get_text()), "Link copied");
+    EXPECT_FALSE(text->get_visible());
+    EXPECT_TRUE(pill->has_css_class("pad-flash-copied"));
+    EXPECT_TRUE(accessibleLabelIs(*pill, "Link copied"));
+
+    // The confirmation goes by itself, and the address comes back.
+    ASSERT_TRUE(test::runUntil([&] { return named(*pill, "pad-link-flash") == nullptr; }, 5s));
+    EXPECT_TRUE(text->get_visible());
+    EXPECT_FALSE(pill->has_css_class("pad-flash-copied"));
+    EXPECT_TRUE(accessibleLabelIs(*pill, "Address"));
+
+    browser->open("https://www.example.test/a", std::nullopt, true);
+    EXPECT_TRUE(accessibleLabelIs(*pill, "Address, example.test"));
+
+    // Nothing to copy: the pill says so and swings sideways, then comes to rest where it was.
+    browser->open("data:text/plain,x", std::nullopt, true);
+    int rest = pill->get_margin_start();
+    browser->copyLink(Gdk::Display::get_default()->get_clipboard());
+    flash = dynamic_cast<PadLinkFlashLabel*>(named(*pill, "pad-link-flash"));
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(std::string(flash->title().get_text()), "No link to copy");
+    EXPECT_TRUE(pill->has_css_class("pad-flash-nothing"));
+    bool swung = false;
+    ASSERT_TRUE(test::runUntil([&] {
+        swung = swung || pill->get_margin_start() != rest;
+        return swung && pill->get_margin_start() == rest;
+    }, 5s));
+    EXPECT_EQ(pill->get_margin_start() + pill->get_margin_end(), 2 * rest);
+}

@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 
 #include <gtkmm/label.h>
+#include <gtkmm/root.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 
@@ -17,6 +18,9 @@ void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
                        {"height", bounds.size.height}};
             // A named label's text, so a reader can tell what it shows.
             if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) entry["text"] = std::string(label->get_text());
+            // Whether keys typed now reach it (the focus is on it or inside it).
+            auto* focus = widget.get_root() ? widget.get_root()->get_focus() : nullptr;
+            if (focus && (focus == &widget || focus->is_ancestor(widget))) entry["focused"] = true;
             out.push_back(std::move(entry));
         }
     }

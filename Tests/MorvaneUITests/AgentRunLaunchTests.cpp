@@ -53,6 +53,7 @@ public:
         process_ = nullptr;
     }
     bool alive() const { return process_ && !exited_; }
+    std::string pid() const { return process_ ? g_subprocess_get_identifier(process_) : ""; }
 
 private:
     GSubprocess* process_ = nullptr;
@@ -73,6 +74,15 @@ bool xdotool(std::vector<std::string> args) {
     const bool ok = g_subprocess_wait_check(tool, nullptr, nullptr);
     g_object_unref(tool);
     return ok;
+}
+
+// Sends the keys to the program's shown window. No window manager runs here, so the input focus
+// is set straight on it (an unmapped window of the same name refuses it), again before each
+// input since other programs on the display may take it.
+bool sendKeys(const Program& program, std::vector<std::string> keys) {
+    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return xdotool(std::move(args));
 }
 
 std::optional<morvane::Json> readJson(const fs::path& file) {
@@ -101,12 +111,20 @@ std::optional<morvane::Json> finishedChat(const fs::path& chats) {
 // The user asks in the command bar for this tab (Ctrl+L, the text, Ctrl+Return); the agent
 // reads the form, fills it, submits it and answers, on a recorded model conversation with the
 // key from the Secret Service; the chat is written and the next launch shows it again.
-// Off until the key it stores in the test session's Secret Service is found to stick: storing fails there.
-TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack) {
+TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
     const auto scratch = fs::temp_directory_path() / ("morvane-ui-agent-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
+    // The scratch folder and the stored key go however the test ends.
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
     const fs::path data = scratch / "data";
 
     std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};
@@ -145,20 +163,20 @@ TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack)
                          server->baseURL(), "-MorvaneScreenshot", shot.string()});
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
-        ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Morvane$", "windowfocus", "--sync"}));
-        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+l"}));
-        // Typing starts once the bar is on screen (the program keeps reporting its layout for a while).
+        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
+        // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
+        std::optional<morvane::Json> report;
         ASSERT_TRUE(morvane::test::runUntil(
             [&] {
-                auto report = readJson(fs::path(shot.string() + ".layout.json"));
-                if (report)
+                if ((report = readJson(fs::path(shot.string() + ".layout.json"))))
                     for (const auto& entry : *report)
-                        if (entry["name"] == "mac-command-bar") return true;
+                        if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
                 return false;
             },
-            30s));
-        ASSERT_TRUE(xdotool({"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
-        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+Return"}));
+            30s))
+            << (report ? report->dump() : "no layout report");
+        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
+        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 
         std::optional<morvane::Json> chat;
         ASSERT_TRUE(morvane::test::runUntil([&] { return (chat = finishedChat(data / "morvane-chats")).has_value() || !morvane.alive(); },
@@ -212,6 +230,4 @@ TEST(AgentRunLaunch, DISABLED_ACommandBarRequestFillsTheFormAndTheChatComesBack)
         fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "agent-run-second-launch.png", fs::copy_options::overwrite_existing);
     }
     again.quit();
-    (void)keychain.set(std::nullopt, "anthropic-api-key");
-    fs::remove_all(scratch);
 }

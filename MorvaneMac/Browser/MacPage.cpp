@@ -11,6 +11,7 @@
 
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 
@@ -153,6 +154,10 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     } else {
         WebKitSettings* settings = webkit_settings_new();
         webkit_settings_set_enable_fullscreen(settings, TRUE);
+        // On a software rasteriser, compositing the page in GL costs typing latency and a steady
+        // share of a core for a blinking caret; painting it directly does not.
+        if (MacGraphics::softwareGL())
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", manager,
@@ -173,7 +178,18 @@ MacPage::~MacPage() {
     disconnectSignals();
     // Waits still pending end now; their lingering sees the page gone and answers at once.
     finish(false);
+    // A document still stopped in a dialog runs on once its answer arrives or nothing is left to
+    // answer it, and one that asks again and again then spins its web process for seconds after
+    // the window is gone: that process ends with the page.
+    bool waitingOnADialog = dialogsAwaitingTheEngine_ > 0 || !heldDialogs_.empty();
+    dismissDialogs();
     if (view_) {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        if (waitingOnADialog) webkit_web_view_terminate_web_process(view_);
+        for (auto* dialog : heldDialogs_) {
+            webkit_script_dialog_close(dialog);
+            webkit_script_dialog_unref(dialog);
+        }
         if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) {
             (void)parent;
             gtk_widget_unparent(GTK_WIDGET(view_));
@@ -261,6 +277,12 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
         }
         page->refreshState(false);
     } else {
+        // A same-document navigation (a new fragment) stops loading at the asked address without
+        // a finish or a failure report: nothing is under way any more.
+        if (name == "is-loading" && page->navigationUnderWay_ && !webkit_web_view_is_loading(view)) {
+            const char* uri = webkit_web_view_get_uri(view);
+            if (uri && page->requestedAddress_ == uri) page->navigationUnderWay_ = false;
+        }
         page->refreshState(true);
     }
 }
@@ -371,9 +393,13 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         webkit_script_dialog_unref(dialog);
         return FALSE;
     }
-    present(page->widget(), request, [dialog, kind = request.kind](MacPageDialogAnswer answer) {
+    int serial = ++page->dialogSerial_;
+    ++page->dialogsAwaitingTheEngine_;
+    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind](MacPageDialogAnswer answer) {
+        if (auto self = weak.lock()) self->openDialogs_.erase(serial);
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
-        Glib::signal_idle().connect_once([dialog, kind, answer] {
+        Glib::signal_idle().connect_once([weak, dialog, kind, answer] {
+            if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
             if (kind == MacPageDialogRequest::Kind::confirm) {
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
             } else if (kind == MacPageDialogRequest::Kind::prompt) {
@@ -383,8 +409,26 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
             webkit_script_dialog_close(dialog);
             webkit_script_dialog_unref(dialog);
         });
-    });
+    };
+    auto closeAsker = [weak = page->weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->closed_) return;
+        if (auto browser = self->delegate()) browser->closeFromPage(self->tabID_);
+    };
+    page->openDialogs_[serial] = nullptr;
+    auto dismiss = present(page->widget(), request, std::move(answered), std::move(closeAsker));
+    // Still open (the presenter may have answered at once): kept, so closing the page ends it.
+    if (page->openDialogs_.contains(serial)) {
+        if (dismiss) page->openDialogs_[serial] = std::move(dismiss);
+        else page->openDialogs_.erase(serial);
+    }
     return TRUE;
+}
+
+void MacPage::dismissDialogs() {
+    auto dialogs = std::exchange(openDialogs_, {});
+    for (auto& [serial, dismiss] : dialogs)
+        if (dismiss) dismiss();
 }
 
 void MacPage::load(std::string_view address) {
@@ -393,7 +437,8 @@ void MacPage::load(std::string_view address) {
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
     navigationUnderWay_ = true;
-    webkit_web_view_load_uri(view_, std::string(address).c_str());
+    requestedAddress_ = address;
+    webkit_web_view_load_uri(view_, requestedAddress_.c_str());
 }
 
 void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done) {
@@ -453,7 +498,15 @@ void MacPage::close() {
     closed_ = true;
     disconnectSignals();
     finish(false);
+    dismissDialogs();
     if (!view_) return;
+    // The document may ask again before it is replaced (a page raising alerts in a loop): such a
+    // request is held unanswered, so the script stays stopped, and ends with the view.
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+                         static_cast<MacPage*>(data)->heldDialogs_.push_back(webkit_script_dialog_ref(dialog));
+                         return gboolean(TRUE);
+                     }),
+                     this);
     // Media stops at once: paused before the document goes, fullscreen and picture in picture left.
     webkit_web_view_evaluate_javascript(
         view_,

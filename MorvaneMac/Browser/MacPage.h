@@ -2,6 +2,7 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +119,7 @@ private:
     void connectSignals();
     void disconnectSignals();
     void finish(bool value);
+    void dismissDialogs();
     void fetchIcon();
     void changed(const char* title);
     void refreshState(bool bump);
@@ -141,7 +143,14 @@ private:
     bool closed_ = false;
     bool signalsConnected_ = false;
     bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
-    bool navigationUnderWay_ = false;  // from `load` until it finishes or fails
+    bool navigationUnderWay_ = false;  // from `load` until it finishes, fails or stops at its address
+    std::string requestedAddress_;     // what `load` last asked for
+    // The page's alert, confirm and prompt panels still open, by serial: closing the page
+    // answers them as dismissed. After the close, the document's requests are held here.
+    std::map<int, std::function<void()>> openDialogs_;
+    int dialogSerial_ = 0;
+    int dialogsAwaitingTheEngine_ = 0;  // asked for and not yet answered to the engine
+    std::vector<WebKitScriptDialog*> heldDialogs_;
 
     Observed<std::string> url_{this};
     Observed<std::string> title_{this};

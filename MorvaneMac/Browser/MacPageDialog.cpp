@@ -1,12 +1,67 @@
 #include "MorvaneMac/Browser/MacPageDialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <glib.h>
 #include <gtkmm.h>
 
 namespace morvane::MacPageDialog {
+
+namespace {
+
+// The panels on screen. The list keeps each alive until it is answered.
+std::vector<std::shared_ptr<Gtk::MessageDialog>>& openPanels() {
+    static std::vector<std::shared_ptr<Gtk::MessageDialog>> panels;
+    return panels;
+}
+
+void dismiss(Gtk::MessageDialog* panel) {
+    auto& panels = openPanels();
+    if (std::any_of(panels.begin(), panels.end(), [&](const auto& p) { return p.get() == panel; }))
+        panel->response(Gtk::ResponseType::DELETE_EVENT);
+}
+
+// A modal panel blocks every other window of the application, and GTK drops the close request
+// of a blocked window. So before GTK sees a window being closed, the open panels are answered
+// as dismissed, which lifts the block.
+gboolean beforeSurfaceEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 2 || openPanels().empty()) return TRUE;
+    auto* event = static_cast<GdkEvent*>(g_value_peek_pointer(&values[1]));
+    if (!event || gdk_event_get_event_type(event) != GDK_DELETE) return TRUE;
+    auto* surface = static_cast<GdkSurface*>(g_value_peek_pointer(&values[0]));
+    auto panels = openPanels();
+    for (const auto& panel : panels)
+        if (panel->get_surface() && panel->get_surface()->gobj() == surface) return TRUE;  // its own close answers it
+    for (const auto& panel : panels) dismiss(panel.get());
+    return TRUE;
+}
+
+void watchWindowCloses() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    g_signal_add_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), 0, beforeSurfaceEvent, nullptr, nullptr);
+}
+
+// The application's keys for an action, answering the panel as dismissed before they act.
+void addKeys(Gtk::ShortcutController& keys, Gtk::Application& app, const char* action, Gtk::MessageDialog* panel,
+             std::function<void()> then) {
+    for (const auto& accel : app.get_accels_for_action(action)) {
+        auto trigger = Gtk::ShortcutTrigger::parse_string(accel);
+        if (!trigger) continue;
+        keys.add_shortcut(Gtk::Shortcut::create(
+            trigger, Gtk::CallbackAction::create([panel, then](Gtk::Widget&, const Glib::VariantBase&) {
+                dismiss(panel);
+                if (then) then();
+                return true;
+            })));
+    }
+}
+
+}  // namespace
 
 std::string header(const char* address) {
     if (address && *address) {
@@ -19,7 +74,9 @@ std::string header(const char* address) {
     return "This page";
 }
 
-void present(Gtk::Widget* over, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done) {
+MacPageDialogDismiss present(Gtk::Widget* over, const MacPageDialogRequest& request,
+                             std::function<void(MacPageDialogAnswer)> done, std::function<void()> closeAsker) {
+    watchWindowCloses();
     Gtk::Window* parent = nullptr;
     if (over) parent = dynamic_cast<Gtk::Window*>(over->get_root());
 
@@ -43,19 +100,35 @@ void present(Gtk::Widget* over, const MacPageDialogRequest& request, std::functi
         dialog->get_message_area()->append(*field);
     }
 
-    // The dialog keeps itself alive until it is answered, then goes at the next turn.
-    auto* holder = new std::shared_ptr<Gtk::MessageDialog>(dialog);
-    dialog->signal_response().connect([holder, kind = request.kind, field, done = std::move(done)](int response) {
-        if (!*holder) return;
-        auto self = std::exchange(*holder, nullptr);
+    Gtk::MessageDialog* panel = dialog.get();
+    if (auto app = parent ? parent->get_application() : Glib::RefPtr<Gtk::Application>()) {
+        auto keys = Gtk::ShortcutController::create();
+        keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+        // Quit goes through the window the panel stands over, which reaches the application's actions.
+        addKeys(*keys, *app, "app.quit", panel, [panel] {
+            if (auto* window = panel->get_transient_for()) window->activate_action("app.quit");
+        });
+        addKeys(*keys, *app, "app.closeTab", panel, closeAsker);
+        dialog->add_controller(keys);
+    }
+
+    openPanels().push_back(dialog);
+    dialog->signal_response().connect([panel, kind = request.kind, field, done = std::move(done)](int response) {
+        auto& panels = openPanels();
+        auto it = std::find_if(panels.begin(), panels.end(), [&](const auto& p) { return p.get() == panel; });
+        if (it == panels.end()) return;
+        auto self = std::move(*it);
+        panels.erase(it);
         MacPageDialogAnswer answer;
         answer.confirmed = response == Gtk::ResponseType::OK;
         if (kind == MacPageDialogRequest::Kind::prompt && answer.confirmed) answer.text = std::string(field->get_text());
         self->hide();
         done(answer);
-        Glib::signal_idle().connect_once([holder, self] { delete holder; });
+        // Released at the next turn: this handler runs inside the panel's own signal.
+        Glib::signal_idle().connect_once([self] {});
     });
     dialog->show();
+    return [panel] { dismiss(panel); };
 }
 
 MacPageDialogPresenter& presenter() {

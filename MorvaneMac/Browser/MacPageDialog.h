@@ -25,9 +25,15 @@ struct MacPageDialogAnswer {
     bool operator==(const MacPageDialogAnswer&) const = default;
 };
 
+// Ends a panel that is still open as dismissed (neither "OK" nor a text); nothing once it is
+// answered. May be empty when the presenter answered at once.
+using MacPageDialogDismiss = std::function<void()>;
+
 // Shows a request over the given widget's window and answers once it is dismissed.
-using MacPageDialogPresenter =
-    std::function<void(Gtk::Widget* over, const MacPageDialogRequest&, std::function<void(MacPageDialogAnswer)>)>;
+// `closeAsker` closes the tab of the page that asked.
+using MacPageDialogPresenter = std::function<MacPageDialogDismiss(
+    Gtk::Widget* over, const MacPageDialogRequest&, std::function<void(MacPageDialogAnswer)> done,
+    std::function<void()> closeAsker)>;
 
 namespace MacPageDialog {
 
@@ -37,7 +43,11 @@ std::string header(const char* address);
 // The application-modal panel: "OK" alone for an alert; "OK" and "Cancel" for a confirm and a
 // prompt, the prompt with a 260 by 24 text field holding the default text. Named
 // "mac-page-dialog" (the prompt's field "mac-page-dialog-field").
-void present(Gtk::Widget* over, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done);
+// The panel never locks the user in: the application's quit and close-tab keys work inside it
+// (after answering it as dismissed, close-tab closes the asking tab), and a window being closed
+// answers every open panel as dismissed first, so the close goes through.
+MacPageDialogDismiss present(Gtk::Widget* over, const MacPageDialogRequest& request,
+                             std::function<void(MacPageDialogAnswer)> done, std::function<void()> closeAsker = {});
 
 // The presenter pages use; tests replace it. Starts as `present`.
 MacPageDialogPresenter& presenter();

@@ -1,11 +1,17 @@
+#include <gtk/gtk.h>
+
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacArgumentDomain.h"
+#include "MorvaneMac/App/MacGraphics.h"
 
 int main(int argc, char* argv[]) {
     // The launch switches join the argument domain, then leave the command line GTK reads.
     morvane::UserDefaults::setUpStandard(argc, argv);
     morvane::MacArgumentDomain::removeSwitches(argc, argv);
+    // The renderer is chosen on the display before any window exists; without a display the
+    // application reports it as usual.
+    if (gtk_init_check()) morvane::MacGraphics::chooseRenderer();
     morvane::MacAppDelegate delegate(morvane::UserDefaults::standard());
     return delegate.run(argc, argv);
 }

@@ -84,18 +84,19 @@ TEST(MacPageLoadAndWait, AnswersByHowTheNavigationEnds) {
 TEST(MacPageLoadAndWait, TwoWaitsEndTogetherAndAReplacedNavigationEndsWithFalse) {
     SlowServer slow;
     auto browser = std::make_shared<FakeBrowser>();
+    {
+        auto page = browser->addTab("");
+        Waited first, second;
+        waitFor(*page, slow.server->url("/slow"), std::chrono::seconds(10), first);
+        // The second load replaces the first: the cancelled one ends both waits, with false.
+        waitFor(*page, slow.server->url("/fast"), std::chrono::seconds(10), second);
+        ASSERT_TRUE(runUntil([&] { return first.value && second.value; }));
+        EXPECT_FALSE(*first.value);
+        EXPECT_FALSE(*second.value);
+    }
+    // A page of its own: the engine may still report on the replaced loads above long after the
+    // view said it stopped loading, and such a report rightly ends every wait then pending.
     auto page = browser->addTab("");
-    Waited first, second;
-    waitFor(*page, slow.server->url("/slow"), std::chrono::seconds(10), first);
-    // The second load replaces the first: the cancelled one ends both waits, with false.
-    waitFor(*page, slow.server->url("/fast"), std::chrono::seconds(10), second);
-    ASSERT_TRUE(runUntil([&] { return first.value && second.value; }));
-    EXPECT_FALSE(*first.value);
-    EXPECT_FALSE(*second.value);
-    // Which of two loads issued back to back stays is the engine's affair (on a busy machine it
-    // is not always the later); the waits are what is checked here.
-    ASSERT_TRUE(runUntil([&] { return !page->isLoading(); }, std::chrono::seconds(30)));
-
     // Two waits registered before the same finish both get true.
     Waited third;
     std::optional<bool> extra;
@@ -104,6 +105,25 @@ TEST(MacPageLoadAndWait, TwoWaitsEndTogetherAndAReplacedNavigationEndsWithFalse)
     ASSERT_TRUE(runUntil([&] { return third.value && extra; }));
     EXPECT_TRUE(*third.value);
     EXPECT_TRUE(*extra);
+}
+
+TEST(MacPageLoadAndWait, ASameDocumentNavigationLeavesNothingUnderWay) {
+    SlowServer slow;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab("");
+    Waited loaded, moved, next;
+    waitFor(*page, slow.server->url("/fast"), std::chrono::seconds(10), loaded);
+    ASSERT_TRUE(runUntil([&] { return loaded.value.has_value(); }));
+    ASSERT_TRUE(*loaded.value);
+    // A new fragment reports neither a finish nor a failure: its wait ends by its time-out.
+    waitFor(*page, slow.server->url("/fast#part"), std::chrono::milliseconds(300), moved);
+    ASSERT_TRUE(runUntil([&] { return moved.value.has_value(); }));
+    EXPECT_FALSE(*moved.value);
+    EXPECT_EQ(page->url(), slow.server->url("/fast#part"));
+    // The next load replaces nothing, so its wait gets its own finish.
+    waitFor(*page, slow.server->url("/slow"), std::chrono::seconds(10), next);
+    ASSERT_TRUE(runUntil([&] { return next.value.has_value(); }));
+    EXPECT_TRUE(*next.value);
 }
 
 TEST(MacPageLoadAndWait, TheAnswerLingersWhileThePageStillLoads) {

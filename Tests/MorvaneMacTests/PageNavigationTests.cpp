@@ -96,7 +96,8 @@ struct RecordingPresenter {
     std::vector<MacPageDialogAnswer> answers;  // given in order
     RecordingPresenter() {
         MacPageDialog::presenter() = [this](Gtk::Widget*, const MacPageDialogRequest& request,
-                                            std::function<void(MacPageDialogAnswer)> done) {
+                                            std::function<void(MacPageDialogAnswer)> done,
+                                            std::function<void()>) -> MacPageDialogDismiss {
             requests.push_back(request);
             MacPageDialogAnswer answer;
             if (!answers.empty()) {
@@ -104,6 +105,7 @@ struct RecordingPresenter {
                 answers.erase(answers.begin());
             }
             done(answer);
+            return {};
         };
     }
     ~RecordingPresenter() { MacPageDialog::presenter() = MacPageDialog::present; }

@@ -142,12 +142,14 @@ struct PageWindow {
     ~PageWindow() { window.unset_child(); }
 };
 
-// Clicks the element with real X input (xdotool), optionally holding Ctrl.
+// Clicks the element with real X input (xdotool), optionally holding Ctrl. The server takes the
+// move and the click in order, so nothing waits for the move (a pointer already on the spot never
+// reports one).
 inline bool clickElement(PageWindow& host, MacPage& page, const std::string& id, bool ctrl) {
     auto rect = run(page, "(() => { const r = document.getElementById('" + id +
                               "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
     if (!rect || !rect->is_array()) return false;
-    std::vector<std::string> args{"xdotool", "windowraise", host.xid(), "mousemove", "--sync", "--window", host.xid(),
+    std::vector<std::string> args{"xdotool", "windowraise", host.xid(), "mousemove", "--window", host.xid(),
                                   std::to_string(static_cast<int>((*rect)[0].get<double>())),
                                   std::to_string(static_cast<int>((*rect)[1].get<double>()))};
     if (ctrl) args.insert(args.end(), {"keydown", "ctrl"});

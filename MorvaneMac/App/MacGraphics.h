@@ -1,0 +1,20 @@
+#pragma once
+#include <string_view>
+
+namespace morvane::MacGraphics {
+
+// True for the GL renderer names of software rasterisers (llvmpipe, softpipe, swrast,
+// SwiftShader and the like), as a virtual machine or a virtual display gives them.
+bool isSoftwareRenderer(std::string_view glRenderer);
+
+// Once GTK is initialised and before the first window is drawn. On a display whose GL is a
+// software rasteriser, GTK draws with cairo unless the user set GSK_RENDERER (its GL renderer
+// there redraws the whole window for every blink of a caret), and pages draw without
+// accelerated compositing (see `softwareGL`). Without GL it does nothing: GTK then falls back
+// to cairo by itself.
+void chooseRenderer();
+
+// Whether `chooseRenderer` found a software rasteriser.
+bool softwareGL();
+
+}  // namespace morvane::MacGraphics

@@ -342,6 +342,51 @@ TEST(XLSXEditor, AppendsUnderTheLastFilledRow) {
               "A3 holds a formula in the template; leave it, the sheet works it out.");
 }
 
+TEST(XLSXEditor, SavedRowsReadBackUnderTheNumbersItHolds) {
+    // The last row has no number of its own and follows a lower one, so it is held after row 2.
+    const std::string sheet =
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row><c t="inlineStr"><is><t>Name</t></is></c></row><row/><row r="1"/><row><c><v>7</v></c></row>)"
+        R"(</sheetData></worksheet>)";
+    auto editor = editorOf({{"S", sheet, "", false}});
+    EXPECT_EQ(sheetDataOf(editor.render()),
+              R"(<row><c t="inlineStr"><is><t>Name</t></is></c></row><row r="1"/><row/><row r="2"><c><v>7</v></c></row>)");
+    auto range = editor.append({{"x"}});
+    ASSERT_TRUE(range);
+    EXPECT_EQ(**range, std::make_pair(3L, 3L));
+    auto saved = editor.save();
+    ASSERT_TRUE(saved);
+    auto again = XLSXEditor::open(std::move(*saved));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again->table(), (XLSXEditor::Table{{"Name"}, {"7"}, {"x"}}));
+
+    // A number that is no integer is replaced, other attributes and prefixes kept; rows that
+    // read back as they are stay byte for byte.
+    struct Case {
+        std::string sheetData, rendered;
+    };
+    const std::vector<Case> cases{
+        {R"(<row r="2"><c><v>a</v></c></row><row r="1"/><row r='x' spans="1:2"><c><v>b</v></c></row><row/>)",
+         R"(<row r="1"/><row r="2"><c><v>a</v></c></row><row r="2" spans="1:2"><c><v>b</v></c></row><row/>)"},
+        {R"(<x:row r="4"/><x:row r="3"/><x:row ht=" r='1'"/>)", R"(<x:row r="3"/><x:row r="4"/><x:row r="4" ht=" r='1'"/>)"},
+        {R"(<row/><row r="5"/><row/><row r="2"><c><v>c</v></c></row>)",
+         R"(<row/><row r="2"><c><v>c</v></c></row><row r="5"/><row/>)"},
+    };
+    for (const auto& c : cases) {
+        const std::string prefix = c.sheetData.starts_with("<x:") ? "x:" : "";
+        const std::string xml = "<x:worksheet xmlns:x=\"urn:main\"><" + prefix + "sheetData>" + c.sheetData + "</" +
+                                prefix + "sheetData></x:worksheet>";
+        auto held = editorOf({{"S", xml, "", false}});
+        EXPECT_NE(held.render().find(c.rendered), std::string::npos) << c.sheetData << "\n" << held.render();
+        auto reread = XLSXEditor::open(workbookOf({{"S", held.render(), "", false}}));
+        ASSERT_TRUE(reread);
+        std::vector<long> heldNumbers, rereadNumbers;
+        for (const auto& row : held.rows()) heldNumbers.push_back(row.index);
+        for (const auto& row : reread->rows()) rereadNumbers.push_back(row.index);
+        EXPECT_EQ(rereadNumbers, heldNumbers) << c.sheetData;
+    }
+}
+
 TEST(XLSXEditor, UpdatesOrInsertsTheUsedRange) {
     auto editor = editorOf({{"S", R"(<row r="2"><c r="B2"><v>1</v></c></row>)"}});
     ASSERT_TRUE(editor.set("B2", "2"));

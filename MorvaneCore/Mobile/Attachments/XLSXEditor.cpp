@@ -631,6 +631,47 @@ std::string withoutSpans(std::string_view tag) {
     return out;
 }
 
+// The row text with its opening tag numbering the row `number`: the value of its `r`
+// attribute replaced, or, when it has none, an `r` added right after the element's name.
+std::string withRowNumber(std::string_view text, std::size_t nameEnd, long number) {
+    const std::size_t gt = SheetXML::tagEnd(text, 0);
+    if (gt == std::string_view::npos) return std::string(text);
+    const std::string value = "\"" + std::to_string(number) + "\"";
+    std::string out;
+    std::size_t i = nameEnd, copied = 0;
+    bool replaced = false;
+    // Walks the attributes as they are read, so text inside a quoted value is never touched.
+    while (i < gt) {
+        if (!isXMLSpace(text[i])) {
+            if (text[i] == '/') { ++i; continue; }
+            while (i < gt && text[i] != '=' && !isXMLSpace(text[i]) && text[i] != '/') ++i;
+            while (i < gt && isXMLSpace(text[i])) ++i;
+            if (i < gt && text[i] == '=') {
+                ++i;
+                while (i < gt && isXMLSpace(text[i])) ++i;
+                if (auto end = quotedValueEnd(text, i)) i = *end;
+            }
+            continue;
+        }
+        std::size_t j = i;
+        while (j < gt && isXMLSpace(text[j])) ++j;
+        if (auto end = attributeEnd(text, j, "r"); end && *end <= gt + 1) {
+            std::size_t open = j + 1;
+            while (text[open] != '"' && text[open] != '\'') ++open;
+            out.append(text, copied, open - copied);
+            out += value;
+            copied = *end;
+            replaced = true;
+            i = *end;
+            continue;
+        }
+        i = j;
+    }
+    if (!replaced) return std::string(text.substr(0, nameEnd)) + " r=" + value + std::string(text.substr(nameEnd));
+    out.append(text, copied);
+    return out;
+}
+
 }  // namespace
 
 std::string XLSXEditor::renderRow(const Row& row) const {
@@ -702,14 +743,24 @@ std::string XLSXEditor::render() const {
     std::size_t size = head_.size() + tail_.size();
     for (const auto& row : rows_) size += row.original.size();
     out.reserve(size + size / 8);
-    if (!changed_) {
-        out += head_;
-        for (const auto& row : rows_) out += row.original;
-        out += tail_;
-        return out;
+    if (changed_) out += updatedDimension(head_);
+    else out += head_;
+    // Rows are held sorted, so one without a number of its own may land where reading it back
+    // would count it as another row; such a row is given its number explicitly.
+    const std::size_t nameEnd = 1 + prefix_.size() + 3;
+    long running = 0;
+    for (const auto& row : rows_) {
+        const bool rebuilt = changed_ && row.dirty;
+        const bool keepsItsNumber = running + 1 == row.index || [&] {
+            auto r = attr("r", row.tag);
+            return r && parseInteger(*r).has_value();
+        }();
+        running = row.index;
+        const std::string rendered = rebuilt ? renderRow(row) : std::string();
+        const std::string& text = rebuilt ? rendered : row.original;
+        if (keepsItsNumber) out += text;
+        else out += withRowNumber(text, nameEnd, row.index);
     }
-    out += updatedDimension(head_);
-    for (const auto& row : rows_) out += row.dirty ? renderRow(row) : row.original;
     out += tail_;
     return out;
 }

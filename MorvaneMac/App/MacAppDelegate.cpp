@@ -151,8 +151,8 @@ void MacAppDelegate::openSettings() {
 }
 
 // Hidden test switch: MorvaneScreenshot names a PNG that receives the window once the
-// selected page has loaded, then again every quarter second for half a minute, so a reader
-// on a slow machine can still wait for the picture (and the focus) it expects.
+// selected page has loaded, then again a few times while its first paint arrives, so a
+// reader can wait for the picture it expects.
 void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
     auto path = defaults_.string("MorvaneScreenshot");
     if (!path || !view) return;
@@ -170,7 +170,7 @@ void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
                 writeViewLayoutReport(*p->delegate->window_, p->path + ".layout.json");
                 std::filesystem::rename(temp, p->path, error);
             }
-            if (++p->shots < 120) return G_SOURCE_CONTINUE;
+            if (++p->shots < 40) return G_SOURCE_CONTINUE;
             delete p;
             return G_SOURCE_REMOVE;
         }, p);

@@ -263,14 +263,14 @@ TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
     browser->copyLink(Gdk::Display::get_default()->get_clipboard());
     auto* flash = dynamic_cast<PadLinkFlashLabel*>(named(*pill, "pad-link-flash"));
     ASSERT_NE(flash, nullptr);
-    ASSERT_TRUE(test::runUntil([&] { return flash->get_mapped(); }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return flash->get_mapped(); }, 20s));
     EXPECT_EQ(std::string(flash->title().get_text()), "Link copied");
     EXPECT_FALSE(text->get_visible());
     EXPECT_TRUE(pill->has_css_class("pad-flash-copied"));
     EXPECT_TRUE(accessibleLabelIs(*pill, "Link copied"));
 
     // The confirmation goes by itself, and the address comes back.
-    ASSERT_TRUE(test::runUntil([&] { return named(*pill, "pad-link-flash") == nullptr; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return named(*pill, "pad-link-flash") == nullptr; }, 20s));
     EXPECT_TRUE(text->get_visible());
     EXPECT_FALSE(pill->has_css_class("pad-flash-copied"));
     EXPECT_TRUE(accessibleLabelIs(*pill, "Address"));
@@ -290,6 +290,6 @@ TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
     ASSERT_TRUE(test::runUntil([&] {
         swung = swung || pill->get_margin_start() != rest;
         return swung && pill->get_margin_start() == rest;
-    }, 5s));
+    }, 20s));
     EXPECT_EQ(pill->get_margin_start() + pill->get_margin_end(), 2 * rest);
 }

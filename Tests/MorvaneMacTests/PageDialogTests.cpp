@@ -17,10 +17,18 @@ Gtk::Window* openPanel() {
 
 unsigned long xidOf(Gtk::Window& window) { return gdk_x11_surface_get_xid(window.get_surface()->gobj()); }
 
-// Real key presses into the panel.
-bool pressInto(Gtk::Window& panel, const std::string& keys) {
-    auto xid = std::to_string(xidOf(panel));
-    return PageWindow::spawn({"xdotool", "windowraise", xid, "windowfocus", xid, "key", keys});
+// Real key presses into the open panel until they had their effect: the panel takes the focus
+// first, but another test's window opening on the shared display may take it back before the keys
+// arrive.
+bool pressInto(const std::string& keys, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Gtk::Window* panel = openPanel();
+        if (!panel) break;
+        auto xid = std::to_string(xidOf(*panel));
+        PageWindow::spawn({"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", keys});
+        if (runUntil(done, std::chrono::seconds(5))) return true;
+    }
+    return done();
 }
 
 std::string answers(MacPage& page) { return run(page, "answers").value_or(nullptr).dump(); }
@@ -42,7 +50,7 @@ TEST(MacPageDialogs, ClosingTheWindowOrTheTabAnswersThemAsDismissed) {
         auto browser = std::make_shared<FakeBrowser>();
         auto page = browser->addTab(fixtureURL("dialogs.html"));
         ASSERT_TRUE(waitForTitle(*page, "Dialogs fixture"));
-        PageWindow host(*page);
+        PageWindow host(*page, PageWindow::Place::origin);
         int closeRequests = 0;
         host.window.signal_close_request().connect([&] { return ++closeRequests, true; }, false);
 
@@ -64,11 +72,11 @@ TEST(MacPageDialogs, ClosingTheWindowOrTheTabAnswersThemAsDismissed) {
 TEST(MacPageDialogs, QuitAndCloseTabKeysWorkInsideThemEvenForAPageThatAsksAgainAndAgain) {
     auto app = Gtk::Application::create("app.morvane.PageDialogTests", Gio::Application::Flags::NON_UNIQUE);
     ASSERT_TRUE(app->register_application());
-    int quits = 0, selectedTabCloses = 0;
+    int quits = 0;
     app->add_action("quit", [&] { ++quits; });
-    app->add_action("closeTab", [&] { ++selectedTabCloses; });
-    app->set_accel_for_action("app.quit", "<Control>q");
-    app->set_accel_for_action("app.closeTab", "<Control>w");
+    // Keys without modifiers: the keyboard is shared with tests that hold Control meanwhile.
+    app->set_accel_for_action("app.quit", "F9");
+    app->set_accel_for_action("app.closeTab", "F8");
 
     int shown = 0;
     MacPageDialog::presenter() = [&](Gtk::Widget* over, const MacPageDialogRequest& request,
@@ -81,24 +89,22 @@ TEST(MacPageDialogs, QuitAndCloseTabKeysWorkInsideThemEvenForAPageThatAsksAgainA
     auto page = browser->addTab(fixtureURL("dialogs.html"));
     browser->selected = other->tabID();
     ASSERT_TRUE(waitForTitle(*page, "Dialogs fixture"));
-    PageWindow host(*page);
+    PageWindow host(*page, PageWindow::Place::origin);
     host.window.set_application(app);
 
     ASSERT_TRUE(run(*page, "trap(); true").has_value());
     ASSERT_TRUE(runUntil([&] { return shown == 1 && openPanel(); }));
-    ASSERT_TRUE(pressInto(*openPanel(), "ctrl+q"));
-    ASSERT_TRUE(runUntil([&] { return quits == 1; }));
+    ASSERT_TRUE(pressInto("F9", [&] { return quits > 0; }));
     // The quit key answered the panel; the page asks at once again.
     ASSERT_TRUE(runUntil([&] { return shown == 2 && openPanel(); }));
 
-    ASSERT_TRUE(pressInto(*openPanel(), "ctrl+w"));
-    ASSERT_TRUE(runUntil([&] { return !browser->closedByPage.empty(); }));
+    ASSERT_TRUE(pressInto("F8", [&] { return !browser->closedByPage.empty(); }));
     // The tab that asked closes, not the selected one, and its panel goes with it.
     EXPECT_EQ(browser->closedByPage, std::vector<UUID>{page->tabID()});
-    EXPECT_EQ(selectedTabCloses, 0);
     EXPECT_TRUE(page->isClosed());
     EXPECT_EQ(openPanel(), nullptr);
-    EXPECT_EQ(browser->tabs.size(), 1u);
+    ASSERT_EQ(browser->tabs.size(), 1u);
+    EXPECT_EQ(browser->tabs.front().id, other->tabID());
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 

@@ -107,15 +107,18 @@ inline MacPage::ScriptResult run(MacPage& page, const std::string& script, const
     return result ? *result : std::unexpected(std::string("no answer"));
 }
 
-// A window on the virtual display holding a page, so real input can reach it.
+// A window on the virtual display holding a page, so real input can reach it. A window that no
+// pointer input is aimed at stays where windows open and leaves the corner to the others.
 struct PageWindow {
     Gtk::Window window;
-    explicit PageWindow(MacPage& page) {
+    enum class Place { clickableCorner, origin };
+    explicit PageWindow(MacPage& page, Place place = Place::clickableCorner) {
         window.set_decorated(false);
         window.set_default_size(300, 160);
         window.set_child(*page.widget());
         window.present();
         runUntil([&] { return page.widget()->get_mapped() && page.widget()->get_width() > 0; });
+        if (place == Place::origin) return;
         // Tests share one display without a window manager: every window opens at the origin, so
         // this one moves to a corner the others do not cover and stays on top.
         GdkRectangle screen{0, 0, 640, 480};

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gio/gio.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,13 +21,57 @@ namespace {
 
 const std::string trapPage = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/pages/dialogs.html#trap";
 
+// A virtual display of the test's own: the keys it presses there cannot reach, or be taken by,
+// the tests running beside it on the shared one.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
+        g_subprocess_launcher_take_fd(launcher, fds[1], 3);
+        // Xvfb writes the number of the display it took to descriptor 3.
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-ac", "-nolisten", "tcp", "-screen", "0", "1600x1000x24", nullptr};
+        GError* error = nullptr;
+        process_ = g_subprocess_launcher_spawnv(launcher, argv, &error);
+        g_object_unref(launcher);
+        if (error) {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+        }
+        std::string number;
+        char c;
+        while (process_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~PrivateDisplay() {
+        if (!process_) return;
+        g_subprocess_force_exit(process_);
+        g_subprocess_wait(process_, nullptr, nullptr);
+        g_object_unref(process_);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    GSubprocess* process_ = nullptr;
+    std::string name_;
+};
+
+PrivateDisplay& display() {
+    static PrivateDisplay shared;
+    return shared;
+}
+
 std::string output(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    char** environment = g_environ_setenv(g_get_environ(), "DISPLAY", display().name().c_str(), TRUE);
     char* out = nullptr;
-    g_spawn_sync(nullptr, argv.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
-                 &out, nullptr, nullptr, nullptr);
+    g_spawn_sync(nullptr, argv.data(), environment, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                 nullptr, &out, nullptr, nullptr, nullptr);
+    g_strfreev(environment);
     std::string text = out ? out : "";
     g_free(out);
     return text;
@@ -40,7 +87,10 @@ public:
         for (auto& a : args) argv.push_back(a.c_str());
         argv.push_back(nullptr);
         GError* error = nullptr;
-        process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+        g_subprocess_launcher_setenv(launcher, "DISPLAY", display().name().c_str(), TRUE);
+        process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+        g_object_unref(launcher);
         if (error) {
             ADD_FAILURE() << error->message;
             g_error_free(error);
@@ -61,32 +111,66 @@ public:
         return runUntil([&] { return exited_; }, std::chrono::seconds(20)) && g_subprocess_get_if_exited(process_) &&
                g_subprocess_get_exit_status(process_) == 0;
     }
-    // The visible windows of the program: the main window is titled "Morvane", a page's panel
-    // has no title.
-    std::vector<std::pair<std::string, std::string>> windows() {
-        std::vector<std::pair<std::string, std::string>> found;
+    // The program's visible windows: the main window is titled "Morvane"; a page's panel is a
+    // small window with no title, taller than a tooltip.
+    struct Window {
+        std::string id, name;
+        int width = 0, height = 0;
+    };
+    std::vector<Window> windows() {
+        std::vector<Window> found;
         if (!process_ || exited_) return found;
         std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--pid", g_subprocess_get_identifier(process_)}));
         for (std::string id; ids >> id;) {
-            auto name = output({"xdotool", "getwindowname", id});
-            if (!name.empty() && name.back() == '\n') name.pop_back();
-            found.emplace_back(id, name);
+            Window window{id, output({"xdotool", "getwindowname", id})};
+            if (!window.name.empty() && window.name.back() == '\n') window.name.pop_back();
+            std::istringstream geometry(output({"xdotool", "getwindowgeometry", "--shell", id}));
+            for (std::string line; std::getline(geometry, line);)
+                if (line.starts_with("WIDTH=")) window.width = std::atoi(line.c_str() + 6);
+                else if (line.starts_with("HEIGHT=")) window.height = std::atoi(line.c_str() + 7);
+            found.push_back(window);
         }
         return found;
     }
-    std::string window(bool panel) {
-        for (auto& [id, name] : windows())
-            if ((name == "Morvane") != panel) return id;
-        return "";
-    }
-    std::string waitForPanel() {
+    static bool isPanel(const Window& w) { return w.name.empty() && w.width < 800 && w.height > 60; }
+    static bool isMain(const Window& w) { return w.name == "Morvane"; }
+    std::string waitFor(bool panel) {
         std::string id;
-        runUntil([&] { return !(id = window(true)).empty() || exited_; }, std::chrono::seconds(60));
+        runUntil([&] {
+            auto found = windows();
+            auto it = std::find_if(found.begin(), found.end(), panel ? isPanel : isMain);
+            id = it != found.end() ? it->id : "";
+            return !id.empty() || exited_;
+        }, std::chrono::seconds(60));
         return id;
     }
-    static bool press(const std::string& window, const std::string& keys) {
-        return output({"xdotool", "windowraise", window, "windowfocus", window, "key", keys}).empty();
+    std::string waitForPanel() { return waitFor(true); }
+    std::string mainWindow() { return waitFor(false); }
+    // The main window when no panel is left over it, else empty.
+    std::string mainWindowAlone() {
+        auto found = windows();
+        auto main = std::find_if(found.begin(), found.end(), isMain);
+        return main != found.end() && std::none_of(found.begin(), found.end(), isPanel) ? main->id : "";
     }
+    // Real key presses into the open panel until they had their effect (the panel takes the
+    // focus first).
+    bool pressIntoPanel(const std::string& keys, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // The list can come back empty while windows of other programs come and go.
+            std::string panel;
+            runUntil([&] {
+                auto found = windows();
+                auto it = std::find_if(found.begin(), found.end(), isPanel);
+                panel = it != found.end() ? it->id : "";
+                return !panel.empty() || done();
+            });
+            if (panel.empty()) break;
+            output({"xdotool", "windowraise", panel, "windowfocus", "--sync", panel, "key", keys});
+            if (runUntil(done, std::chrono::seconds(5))) return true;
+        }
+        return done();
+    }
+    bool exited() const { return exited_; }
 
 private:
     GSubprocess* process_ = nullptr;
@@ -114,24 +198,23 @@ fs::path scratch(const std::string& name) {
 }  // namespace
 
 TEST(ShellPageDialog, APageAskingWithoutEndNeverLocksTheUserIn) {
+    ASSERT_FALSE(display().name().empty());
     auto data = scratch("dialog-trap") / "data";
     {
         // Quit from inside the panel.
         Morvane morvane(data, {"-MorvaneOpenURL", trapPage});
-        auto panel = morvane.waitForPanel();
-        ASSERT_FALSE(panel.empty());
-        ASSERT_TRUE(Morvane::press(panel, "ctrl+q"));
+        ASSERT_FALSE(morvane.waitForPanel().empty());
+        ASSERT_TRUE(morvane.pressIntoPanel("ctrl+q", [&] { return morvane.exited(); }));
         ASSERT_TRUE(morvane.exitedCleanly());
     }
     EXPECT_EQ(tabAddresses(data), std::vector<std::string>{trapPage});
     {
         // The restored tab asks again at once; closing the tab from its panel ends it.
         Morvane morvane(data);
-        auto panel = morvane.waitForPanel();
-        ASSERT_FALSE(panel.empty());
-        ASSERT_TRUE(Morvane::press(panel, "ctrl+w"));
-        ASSERT_TRUE(runUntil([&] { return morvane.window(true).empty(); }));
-        ASSERT_TRUE(morvane::test::sendCloseButton(std::stoul(morvane.window(false))));
+        ASSERT_FALSE(morvane.waitForPanel().empty());
+        std::string window;
+        ASSERT_TRUE(morvane.pressIntoPanel("ctrl+w", [&] { return !(window = morvane.mainWindowAlone()).empty(); }));
+        ASSERT_TRUE(morvane::test::sendCloseButton(std::stoul(window), display().name().c_str()));
         ASSERT_TRUE(morvane.exitedCleanly());
     }
     EXPECT_EQ(tabAddresses(data), std::vector<std::string>{});
@@ -139,7 +222,9 @@ TEST(ShellPageDialog, APageAskingWithoutEndNeverLocksTheUserIn) {
         // The window's close button, with a panel open.
         Morvane morvane(data, {"-MorvaneOpenURL", trapPage});
         ASSERT_FALSE(morvane.waitForPanel().empty());
-        ASSERT_TRUE(morvane::test::sendCloseButton(std::stoul(morvane.window(false))));
+        auto window = morvane.mainWindow();
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(morvane::test::sendCloseButton(std::stoul(window), display().name().c_str()));
         ASSERT_TRUE(morvane.exitedCleanly());
     }
     fs::remove_all(data.parent_path());

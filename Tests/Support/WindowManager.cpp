@@ -5,8 +5,8 @@
 
 namespace morvane::test {
 
-bool sendCloseButton(unsigned long xid) {
-    Display* display = XOpenDisplay(nullptr);
+bool sendCloseButton(unsigned long xid, const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
     if (!display) return false;
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -82,4 +82,18 @@ WireOutcome checkWire(const std::uint8_t* data, std::size_t size) {
     return whole;
 }
 
+// For a wire whose reply keeps its thinking as blocks: the streamed text and thinking pieces add
+// up to the reply's.
+template <class Stream>
+void checkPiecesAddUp(const std::uint8_t* data, std::size_t size) {
+    const auto outcome = checkWire<Stream>(data, size);
+    if (!*outcome.reply) return;
+    const ModelResponse& reply = **outcome.reply;
+    FUZZ_CHECK(joined(outcome.deltas, StreamDelta::Kind::text) == reply.text());
+    std::string thinking;
+    for (const auto& block : reply.content)
+        if (auto type = block["type"].stringValue(); type && *type == "thinking") thinking += *block["thinking"].stringValue();
+    FUZZ_CHECK(joined(outcome.deltas, StreamDelta::Kind::thinking) == thinking);
+}
+
 }  // namespace morvane::fuzz

@@ -1,7 +1,17 @@
 #pragma once
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "MorvaneCore/Foundation/ReferenceDate.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Mac/MacChatSession.h"
+#include "MorvaneCore/Mobile/MobileAgentChats.h"
 
 namespace morvane::MacLibrary {
 
@@ -12,4 +22,73 @@ const std::vector<Tab>& allTabs();
 // The first tab whose raw value equals the text when both are lower-cased; agents otherwise.
 Tab tabMatchingIgnoringCase(std::string_view text);
 
+// The ids of the history's chats that have no live run, in history order.
+std::vector<UUID> finished(const std::vector<MobileAgentChats::Summary>& history, const std::set<UUID>& running);
+
 }  // namespace morvane::MacLibrary
+
+namespace morvane {
+
+// One finished agent run as the library lists it, rebuilt from the stored chat each time.
+struct MacLibraryRun {
+    enum class Status { done, failed, stopped, unfinished };
+    static std::string_view label(Status);  // "Done", "Failed", "Stopped", "Unfinished"
+
+    UUID id;
+    std::string title;
+    std::string summary;
+    Status status = Status::unfinished;
+    double duration = 0;  // seconds
+    Date updatedAt{};
+    std::optional<std::string> url;
+
+    // The first line of an answer fit to show as a summary: Markdown heading, quote and list
+    // marks, bold marks and code ticks stripped; lines left empty skipped.
+    static std::optional<std::string> firstLine(std::string_view text);
+
+    // `url` reads a page address out of one step's input.
+    template <class Message>
+    static MacLibraryRun made(const MacChatSession<Message>& session,
+                              const std::function<std::optional<std::string>(const Message&)>& url) {
+        MacLibraryRun run;
+        run.id = session.id;
+        run.title = session.title;
+        run.updatedAt = session.updatedAt;
+        const auto* last = session.turns.empty() ? nullptr : &session.turns.back();
+        if (last) {
+            switch (last->outcome.kind) {
+            case MacChatOutcome::Kind::running: run.status = Status::unfinished; break;
+            case MacChatOutcome::Kind::done: run.status = Status::done; break;
+            case MacChatOutcome::Kind::stopped: run.status = Status::stopped; break;
+            case MacChatOutcome::Kind::failed: run.status = Status::failed; break;
+            }
+        }
+        for (const auto& turn : session.turns) {
+            const Date end = turn.endedAt.value_or(turn.startedAt);
+            run.duration += std::max(0.0, std::chrono::duration<double>(end - turn.startedAt).count());
+        }
+        if (auto line = firstLine(last ? std::string_view(last->answer) : std::string_view()))
+            run.summary = *line;
+        else if (last) {
+            switch (last->outcome.kind) {
+            case MacChatOutcome::Kind::failed: run.summary = last->outcome.message; break;
+            case MacChatOutcome::Kind::stopped: run.summary = "You stopped it."; break;
+            default: run.summary = last->userText; break;
+            }
+        }
+        for (const auto& turn : session.turns) {
+            for (const auto& step : turn.timeline) {
+                if (!step.input) continue;
+                if (auto found = url(*step.input); found && !found->empty()) {
+                    run.url = std::move(found);
+                    return run;
+                }
+            }
+        }
+        return run;
+    }
+
+    bool operator==(const MacLibraryRun&) const = default;
+};
+
+}  // namespace morvane

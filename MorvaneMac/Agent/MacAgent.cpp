@@ -652,6 +652,25 @@ MacAgent::SessionInfo MacAgent::sessionInfo(UUID chat) {
             MacSessionInfo::lines(model, std::int64_t(s.turns.size()), files, s.cliSession)};
 }
 
+std::vector<MacLibraryRun> MacAgent::libraryFinished() const {
+    std::set<UUID> running;
+    for (const auto& [id, live] : runs()) running.insert(id);
+    const std::function<std::optional<std::string>(const JSONValue&)> url = [](const JSONValue& input) -> std::optional<std::string> {
+        if (const std::string* text = input["url"].stringValue()) return *text;
+        return std::nullopt;
+    };
+    std::vector<MacLibraryRun> list;
+    for (UUID id : MacLibrary::finished(history(), running)) {
+        std::optional<Session> loaded;
+        const Session* session = nullptr;
+        if (auto it = sessions().find(id); it != sessions().end()) session = &it->second;
+        else if ((loaded = store().load<JSONValue>(id))) session = &*loaded;
+        if (!session || session->turns.empty()) continue;
+        list.push_back(MacLibraryRun::made(*session, url));
+    }
+    return list;
+}
+
 std::vector<std::shared_ptr<MacChatRun>> MacAgent::libraryRunning() const {
     std::vector<std::shared_ptr<MacChatRun>> list;
     for (UUID chat : registry_.get().visible(std::nullopt))

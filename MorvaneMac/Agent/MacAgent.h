@@ -13,6 +13,7 @@
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Mac/MacAgentAnswers.h"
+#include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mac/MacSessionInfo.h"
 #include "MorvaneCore/Mobile/MobileAgentChats.h"
 #include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
@@ -167,6 +168,8 @@ public:
         std::vector<MacSessionInfo::Line> lines;
     };
     SessionInfo sessionInfo(UUID chat);
+    // Reads the files of finished chats not in memory on every call.
+    std::vector<MacLibraryRun> libraryFinished() const;
     std::vector<std::shared_ptr<MacChatRun>> libraryRunning() const;
     std::optional<MacTab> libraryTab(const MacChatRun& run) const;
     void setShownTab(std::optional<UUID> tab) { chats_.shownTab = tab; }

@@ -251,5 +251,52 @@ TEST(AgentController, ARunNeverTakesAnotherRunsTab) {
     ASSERT_TRUE(f.idle(first) && f.idle(second));
 }
 
+TEST(AgentController, TheLibraryListsFinishedChatsFromMemoryAndFilesButNotRunningOnes) {
+    Fixture f;
+    // One saved chat that ends done, one left only in memory, one whose file goes, one running.
+    f.script->answer("## Found it\nThe rest");
+    f.agent->send("First", std::nullopt);
+    const UUID saved = f.agent->displayedID();
+    ASSERT_TRUE(f.idle(saved));
+    f.script->answer("Gone");
+    f.agent->sendInNewChat("Second", std::nullopt);
+    const UUID gone = f.agent->displayedID();
+    ASSERT_TRUE(f.idle(gone));
+    f.script->replies.push_back({{}, std::nullopt, true});
+    f.agent->sendInNewChat("Running", std::nullopt);
+    const UUID running = f.agent->displayedID();
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+
+    // A fresh controller holds none of the finished chats in memory, so they come from files.
+    f.agent->stop(running);
+    ASSERT_TRUE(f.idle(running));
+    f.makeAgent();
+    f.script->replies.push_back({{}, std::nullopt, true});
+    f.agent->open(running);
+    f.agent->send("Again", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.agent->isRunning(running); }, 20s));
+    std::filesystem::remove(f.agent->store().url(gone));
+    const UUID memory = UUID::random();
+    f.agent->update(memory, [](MacAgent::Session& s) {
+        s.turns.push_back(MacAgent::Turn::refused("Third", "No key", Date{}));
+        s.title = "In memory";
+    });
+
+    std::map<UUID, MacLibraryRun> byID;
+    for (const auto& entry : f.agent->libraryFinished()) byID[entry.id] = entry;
+    EXPECT_FALSE(byID.contains(running));
+    EXPECT_FALSE(byID.contains(gone));
+    ASSERT_TRUE(byID.contains(saved));
+    EXPECT_EQ(byID[saved].summary, "Found it");
+    EXPECT_EQ(byID[saved].status, MacLibraryRun::Status::done);
+    ASSERT_TRUE(byID.contains(memory));
+    EXPECT_EQ(byID[memory].status, MacLibraryRun::Status::failed);
+    EXPECT_EQ(byID[memory].summary, "No key");
+    ASSERT_EQ(f.agent->libraryRunning().size(), 1u);
+    EXPECT_EQ(f.agent->libraryRunning()[0]->chat, running);
+    f.agent->stop(running);
+    ASSERT_TRUE(f.idle(running));
+}
+
 }  // namespace
 }  // namespace morvane

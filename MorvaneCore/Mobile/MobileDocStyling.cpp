@@ -436,3 +436,161 @@ std::string words(std::string_view text, bool clause) {
 }
 
 }  // namespace morvane::DocStyling
+
+namespace morvane {
+
+namespace {
+
+using I = std::int64_t;
+
+bool isLineEnd(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// The lines holding [a, a + l) (the caret's line for l = 0), with their terminators.
+std::pair<I, I> lineRange(const std::u16string& u, I a, I l) {
+    const I n = I(u.size());
+    I start = a;
+    while (start > 0 && !isLineEnd(u[std::size_t(start - 1)])) --start;
+    I end = l > 0 ? a + l - 1 : a;
+    while (end < n && !isLineEnd(u[std::size_t(end)])) ++end;
+    if (end < n) {
+        if (u[std::size_t(end)] == u'\r' && end + 1 < n && u[std::size_t(end + 1)] == u'\n') ++end;
+        ++end;
+    }
+    return {start, end};
+}
+
+bool matchesAt(const std::u16string& u, I at, std::u16string_view m) {
+    return at >= 0 && at + I(m.size()) <= I(u.size()) && std::u16string_view(u).substr(std::size_t(at), m.size()) == m;
+}
+
+DocEdit edited(const std::u16string& u, I from, I to, const std::u16string& with, I location, I length) {
+    std::u16string out = u.substr(0, std::size_t(from)) + with + u.substr(std::size_t(to));
+    return DocEdit{DocStyling::utf8(out), location, length};
+}
+
+DocEdit wrap(const std::u16string& u, I a, I l, bool bold) {
+    const I n = I(u.size());
+    I i = a + l;
+    while (a < i && u[std::size_t(a)] == u' ') ++a;
+    while (i > a && u[std::size_t(i - 1)] == u' ') --i;
+    const I d = i - a;
+    const std::u16string inner = u.substr(std::size_t(a), std::size_t(d));
+    const std::u16string_view candidates[2] = {bold ? u"**" : u"_", bold ? u"__" : u"*"};
+    for (std::u16string_view m : candidates) {
+        const I k = I(m.size());
+        bool outer = a >= k && i + k <= n && matchesAt(u, a - k, m) && matchesAt(u, i, m);
+        if (outer && !bold && m == u"*")
+            outer = !(a - 2 >= 0 && u[std::size_t(a - 2)] == u'*') && !(i + 1 < n && u[std::size_t(i + 1)] == u'*');
+        if (outer) return edited(u, a - k, i + k, inner, a - k, d);
+        const bool own = d > 2 * k && inner.starts_with(m) && inner.ends_with(m) && (bold || !inner.starts_with(u"**"));
+        if (own) return edited(u, a, i, inner.substr(std::size_t(k), std::size_t(d - 2 * k)), a, d - 2 * k);
+    }
+    const std::u16string marks = bold ? u"**" : u"_";
+    return edited(u, a, i, marks + inner + marks, a + I(marks.size()), d);
+}
+
+DocEdit lines(const std::u16string& u, I a, I l, bool heading) {
+    static const Regex listPattern = *Regex::compile(R"(^\s*([-*+]|\d{1,9}[.)])\s+)");
+    static const Regex headingPattern = *Regex::compile(R"(^#{1,6}\s+)");
+    const auto [start, end] = lineRange(u, a, l);
+    std::u16string block = u.substr(std::size_t(start), std::size_t(end - start));
+    bool tookLineFeed = false;
+    if (!block.empty() && block.back() == u'\n' && !(block.size() >= 2 && block[block.size() - 2] == u'\r')) {
+        block.pop_back();
+        tookLineFeed = true;
+    }
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = block.find(u'\n', from);
+        parts.push_back(DocStyling::utf8(std::u16string_view(block).substr(from, at == std::u16string::npos ? std::u16string::npos : at - from)));
+        if (at == std::u16string::npos) break;
+        from = at + 1;
+    }
+    auto blank = [](const std::string& line) { return Text::trimmingWhitespace(line).empty(); };
+    auto marked = [&](const std::string& line) {
+        if (heading) return line.starts_with("## ");
+        auto m = listPattern.firstMatch(line);
+        return m && m->range().begin == 0;
+    };
+    bool anyText = false, allMarked = true;
+    for (const auto& line : parts) {
+        if (blank(line)) continue;
+        anyText = true;
+        if (!marked(line)) allMarked = false;
+    }
+    const bool already = anyText && allMarked;
+    const Regex& marker = heading ? headingPattern : listPattern;
+    std::string joined;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        std::string line = parts[k];
+        if (parts.size() == 1 || !blank(line)) {
+            if (auto m = marker.firstMatch(line); m && m->range().begin == 0) line.erase(0, m->range().size());
+            if (!already) line = std::string(heading ? "## " : "- ") + line;
+        }
+        if (k) joined += '\n';
+        joined += line;
+    }
+    std::u16string replacement = DocStyling::utf16(joined);
+    const I length = I(replacement.size());
+    if (tookLineFeed) replacement.push_back(u'\n');
+    return l != 0 ? edited(u, start, end, replacement, start, length) : edited(u, start, end, replacement, start + length, 0);
+}
+
+DocEdit link(const std::u16string& u, I a, I l) {
+    static const Regex linkPattern = *Regex::compile(R"(^\[([^\]]*)\]\([^)\s]*\)$)");
+    const std::u16string s = u.substr(std::size_t(a), std::size_t(l));
+    const std::string text = DocStyling::utf8(s);
+    if (auto m = linkPattern.firstMatch(text); m && m->range().end == text.size()) {
+        const std::u16string inner = DocStyling::utf16(*m->group(1));
+        return edited(u, a, a + l, inner, a, I(inner.size()));
+    }
+    return edited(u, a, a + l, u"[" + s + u"](https://)", a + l + 3, 8);
+}
+
+}  // namespace
+
+std::optional<DocFormat> DocFormat::fromRawValue(std::string_view raw) {
+    for (const auto& f : allCases())
+        if (f.rawValue() == raw) return f;
+    return std::nullopt;
+}
+
+const std::vector<DocFormat>& DocFormat::allCases() {
+    static const std::vector<DocFormat> all = {{Kind::bold}, {Kind::italic}, {Kind::heading}, {Kind::list}, {Kind::link}};
+    return all;
+}
+
+std::string_view DocFormat::rawValue() const {
+    switch (kind) {
+    case Kind::bold: return "bold";
+    case Kind::italic: return "italic";
+    case Kind::heading: return "heading";
+    case Kind::list: return "list";
+    case Kind::link: return "link";
+    }
+    return "bold";
+}
+
+std::optional<std::string_view> DocFormat::marks() const {
+    if (kind == Kind::bold) return "**";
+    if (kind == Kind::italic) return "_";
+    return std::nullopt;
+}
+
+DocEdit DocFormat::apply(std::string_view text, std::int64_t location, std::int64_t length) const {
+    const std::u16string u = DocStyling::utf16(text);
+    const I n = I(u.size());
+    const I a = std::clamp<I>(location, 0, n);
+    const I l = std::clamp<I>(length, 0, n - a);
+    switch (kind) {
+    case Kind::bold: return wrap(u, a, l, true);
+    case Kind::italic: return wrap(u, a, l, false);
+    case Kind::heading: return lines(u, a, l, true);
+    case Kind::list: return lines(u, a, l, false);
+    case Kind::link: return link(u, a, l);
+    }
+    return DocEdit{std::string(text), a, l};
+}
+
+}  // namespace morvane

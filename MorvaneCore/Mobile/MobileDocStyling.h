@@ -57,4 +57,27 @@ std::u16string utf16(std::string_view text);
 std::string utf8(std::u16string_view units);
 
 }  // namespace DocStyling
+
+// A document text after a format command, with the selection to show.
+struct DocEdit {
+    std::string text;
+    std::int64_t location = 0;
+    std::int64_t length = 0;
+    bool operator==(const DocEdit&) const = default;
+};
+
+// The format commands of a Markdown document editor; each one toggles.
+struct DocFormat {
+    enum class Kind { bold, italic, heading, list, link };
+    Kind kind = Kind::bold;
+
+    static std::optional<DocFormat> fromRawValue(std::string_view raw);
+    static const std::vector<DocFormat>& allCases();
+    std::string_view rawValue() const;
+    // The delimiter written around a selection: "**" for bold, "_" for italic.
+    std::optional<std::string_view> marks() const;
+    DocEdit apply(std::string_view text, std::int64_t location, std::int64_t length) const;
+    bool operator==(const DocFormat&) const = default;
+};
+
 }  // namespace morvane

@@ -90,3 +90,54 @@ TEST(DocStyling, UnitsRoundTripAndBrokenTextBecomesReplacementCharacters) {
 
 }  // namespace
 }  // namespace morvane
+
+namespace morvane {
+namespace {
+
+struct FormatCase {
+    DocFormat::Kind kind;
+    std::string text;
+    std::int64_t location, length;
+    DocEdit expected;
+};
+
+TEST(DocFormat, EveryCommandToggles) {
+    using K = DocFormat::Kind;
+    const std::vector<FormatCase> cases = {
+        {K::bold, "a word b", 2, 4, {"a **word** b", 4, 4}},
+        {K::bold, "a **word** b", 4, 4, {"a word b", 2, 4}},
+        {K::bold, "**word**", 0, 8, {"word", 0, 4}},
+        {K::bold, "a  word  b", 2, 6, {"a  **word**  b", 5, 4}},
+        {K::bold, "__word__", 0, 8, {"word", 0, 4}},
+        {K::italic, "*word*", 0, 6, {"word", 0, 4}},
+        {K::italic, "**word**", 0, 8, {"_**word**_", 1, 8}},
+        {K::italic, "**word**", 2, 4, {"**_word_**", 3, 4}},
+        {K::italic, "*word*", 1, 4, {"word", 0, 4}},
+        {K::bold, "ab", 1, 0, {"a****b", 3, 0}},
+        {K::bold, "a****b", 3, 0, {"ab", 1, 0}},
+        {K::heading, "Title", 0, 0, {"## Title", 8, 0}},
+        {K::heading, "# Title", 0, 0, {"## Title", 8, 0}},
+        {K::heading, "### Title", 0, 0, {"## Title", 8, 0}},
+        {K::heading, "## Title", 0, 0, {"Title", 5, 0}},
+        {K::heading, "", 0, 0, {"## ", 3, 0}},
+        {K::heading, "x\n", 0, 0, {"## x\n", 4, 0}},
+        {K::list, "a\n\nb", 0, 4, {"- a\n\n- b", 0, 8}},
+        {K::list, "- a\n\n- b", 0, 8, {"a\n\nb", 0, 4}},
+        {K::list, "1. a\nb", 0, 6, {"- a\n- b", 0, 7}},
+        {K::link, "site", 0, 4, {"[site](https://)", 7, 8}},
+        {K::link, "[site](page)", 0, 12, {"site", 0, 4}},
+        {K::link, "[a [b]](u)", 0, 10, {"[[a [b]](u)](https://)", 13, 8}},
+        {K::link, "", 0, 0, {"[](https://)", 3, 8}},
+        {K::bold, "word", -5, 99, {"**word**", 2, 4}},
+        // Units are UTF-16: the emoji before the word counts two.
+        {K::bold, "😀 hi", 3, 2, {"😀 **hi**", 5, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocFormat{c.kind}.apply(c.text, c.location, c.length), c.expected) << DocFormat{c.kind}.rawValue() << " on " << c.text;
+    EXPECT_EQ(DocFormat::fromRawValue("link"), DocFormat{K::link});
+    EXPECT_EQ(DocFormat::fromRawValue("Link"), std::nullopt);
+    EXPECT_EQ(DocFormat::allCases().size(), 5u);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,5 +1,5 @@
-// A 100-page Word document written from Markdown, beside LibreOffice converting the same
-// text to .docx. Peak memory: our bytes at most live at once while writing (counted by the
+// A 100-page Word document and a 50-slide deck written from Markdown, each beside LibreOffice
+// converting the same text as plain text. Peak memory: our bytes at most live at once while writing (counted by the
 // allocator), and the converter's peak resident size.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Mobile/Attachments/DocWord.h"
+#include "MorvaneCore/Mobile/MobileDeckPowerPoint.h"
 
 namespace {
 
@@ -84,20 +85,52 @@ void BM_DocxFromMarkdown100Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_DocxFromMarkdown100Pages)->Unit(benchmark::kMillisecond);
 
-// The same text handed to LibreOffice as plain text, converted to .docx.
-void BM_LibreOfficeTextToDocx100Pages(benchmark::State& state) {
+std::string fiftySlides() {
+    std::string md;
+    for (int k = 1; k <= 50; ++k) {
+        if (k > 1) md += "\n---\n\n";
+        switch (k % 5) {
+        case 0: md += "> Words worth repeating, number " + std::to_string(k) + "\n— Who said them\n"; break;
+        case 1: md += "### Part " + std::to_string(k) + "\n# A title slide\n\nA line under it\n"; break;
+        case 2: md += "# " + std::to_string(k * 7) + "%\n\nWhat the number is\n"; break;
+        default:
+            md += "## Points of slide " + std::to_string(k) + "\n\n- The first point, said plainly\n- A second one\n- And a third\n\nNotes: say it slowly\n";
+        }
+    }
+    return md;
+}
+
+void BM_PptxFromMarkdown50Slides(benchmark::State& state) {
+    const std::string md = fiftySlides();
+    std::size_t bytes = 0;
+    peak = 0;
+    live = 0;
+    counting = true;
+    for (auto _ : state) {
+        auto pptx = DeckPowerPoint::make(Deck::parse(md), "Deck");
+        bytes = pptx->size();
+        benchmark::DoNotOptimize(pptx);
+    }
+    counting = false;
+    state.counters["pptx_bytes"] = double(bytes);
+    state.counters["peak_MiB"] = double(peak.load()) / (1024 * 1024);
+}
+BENCHMARK(BM_PptxFromMarkdown50Slides)->Unit(benchmark::kMillisecond);
+
+// The same text handed to LibreOffice as plain text and converted.
+void libreOffice(benchmark::State& state, const std::string& text, const char* format) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("morvane-docx-bench-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("morvane-office-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    writeFileAtomically(dir / "report.txt", hundredPages());
+    writeFileAtomically(dir / "text.txt", text);
     const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
     long peakKiB = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pid_t child = ::fork();
         if (child == 0) {
-            ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", "docx", "--outdir", dir.c_str(),
-                     (dir / "report.txt").c_str(), static_cast<char*>(nullptr));
+            ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", format, "--outdir", dir.c_str(),
+                     (dir / "text.txt").c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -110,7 +143,14 @@ void BM_LibreOfficeTextToDocx100Pages(benchmark::State& state) {
     state.counters["peak_MiB"] = double(peakKiB) / 1024;
     fs::remove_all(dir);
 }
+
+void BM_LibreOfficeTextToDocx100Pages(benchmark::State& state) { libreOffice(state, hundredPages(), "docx"); }
 BENCHMARK(BM_LibreOfficeTextToDocx100Pages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// LibreOffice makes no presentation from plain text; the deck's text converted to PDF stands
+// beside it.
+void BM_LibreOfficeTextToPdf50Slides(benchmark::State& state) { libreOffice(state, fiftySlides(), "pdf"); }
+BENCHMARK(BM_LibreOfficeTextToPdf50Slides)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 namespace morvane {
 
 class Regex;
+struct ArtifactChange;
+struct ArtifactSelection;
 
 enum class DeckLayout { title, points, picture, quote, number, section };
 
@@ -78,13 +80,38 @@ struct DeckSlide {
 };
 
 // A slide deck kept as Markdown text: slides split at lines that read "---".
+// Edits change only the lines of the part concerned (and the blank lines around separators),
+// so the rest of what the user typed stays byte for byte; out-of-range indexes change nothing.
 struct Deck {
     std::vector<DeckSlide> slides;
 
     static Deck parse(std::string_view text);
     // Byte for byte the text parsed.
     std::string markdown() const;
+
+    std::string text(const DeckBox& box, std::int64_t slide) const;
+    // The 0-based file lines the slide takes: its separator line, then its lines.
+    std::pair<std::size_t, std::size_t> fileLines(std::int64_t slide) const;
+    std::vector<std::int64_t> slidesTouched(const ArtifactChange& change) const;
+    std::optional<ArtifactSelection> selection(std::int64_t slide, const std::optional<DeckBox>& box) const;
+
+    void set(const DeckBox& box, std::int64_t slide, std::string_view text);
+    void insertPoint(std::int64_t slide, std::int64_t after, std::string_view text);
+    void removePoint(std::int64_t slide, std::int64_t at);
+    void setLayout(std::int64_t slide, DeckLayout layout);
+    std::int64_t addSlide(std::int64_t after, DeckLayout layout);
+    std::int64_t duplicateSlide(std::int64_t index);
+    void deleteSlide(std::int64_t index);
+    void moveSlide(std::int64_t from, std::int64_t to);
+
+    static std::size_t firstContent(const std::vector<std::string>& lines);
     bool operator==(const Deck&) const = default;
+
+private:
+    std::int64_t insert(DeckSlide slide, std::int64_t at);
+    void tidy(bool endsWithNewline);
+    bool endsWithNewline() const;
+    bool has(std::int64_t slide) const { return slide >= 0 && slide < std::int64_t(slides.size()); }
 };
 
 }  // namespace morvane

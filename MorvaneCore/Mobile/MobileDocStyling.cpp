@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Mobile/MobileArtifacts.h"
 
 namespace morvane::DocStyling {
 
@@ -433,6 +434,42 @@ std::string words(std::string_view text, bool clause) {
     while (!label.empty() && (label.back() == ',' || label.back() == ';' || label.back() == ':')) label.pop_back();
     if (all.size() > std::size_t(labelWords)) label += "…";
     return label;
+}
+
+std::optional<ArtifactSelection> selection(std::string_view text, std::int64_t location, std::int64_t length) {
+    const std::u16string u = utf16(text);
+    const I n = I(u.size());
+    if (length < 1 || location < 0 || location + length > n) return std::nullopt;
+    const auto all = lines(u);
+    std::size_t firstLine = 0;
+    while (firstLine + 1 < all.size() && all[firstLine].second < location) ++firstLine;
+    std::size_t lastLine = firstLine;
+    for (std::size_t k = firstLine; k < all.size(); ++k)
+        if (all[k].first < location + length) lastLine = k;
+    const I start = all[firstLine].first, end = all[lastLine].second;
+    const std::string excerpt = utf8(std::u16string_view(u).substr(std::size_t(start), std::size_t(end - start)));
+    if (Text::trimmingWhitespaceAndNewlines(excerpt).empty()) return std::nullopt;
+
+    const std::string line = utf8(std::u16string_view(u).substr(std::size_t(all[firstLine].first),
+                                                                std::size_t(all[firstLine].second - all[firstLine].first)));
+    const auto styledLine = ranges(line);
+    std::string label;
+    if (!styledLine.empty() && styledLine.front().style.kind == DocStyle::Kind::heading) {
+        label = words(plain(line), false);
+    } else {
+        const std::u16string picked = u.substr(std::size_t(location), std::size_t(length));
+        std::optional<std::string> chosen;
+        std::size_t from = 0;
+        while (!chosen) {
+            const std::size_t at = picked.find(u'\n', from);
+            const std::string piece = utf8(std::u16string_view(picked).substr(from, at == std::u16string::npos ? std::u16string::npos : at - from));
+            if (!Text::trimmingWhitespace(plain(piece)).empty()) chosen = plain(piece);
+            if (at == std::u16string::npos) break;
+            from = at + 1;
+        }
+        label = words(chosen ? *chosen : plain(utf8(picked)), true);
+    }
+    return ArtifactSelection{ArtifactSelection::Text{start, end - start}, std::move(label), excerpt};
 }
 
 }  // namespace morvane::DocStyling

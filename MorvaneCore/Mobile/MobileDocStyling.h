@@ -9,6 +9,8 @@
 
 namespace morvane {
 
+struct ArtifactSelection;
+
 // How one stretch of a Markdown document shows in an editor. Positions everywhere here are
 // UTF-16 code units, the units of text-view ranges.
 struct DocStyle {
@@ -50,6 +52,9 @@ std::vector<DocRange> rangesOfLines(const std::vector<DocRange>& lines, std::str
 std::string plain(std::string_view text, const std::optional<std::vector<DocStyledRange>>& ranges = std::nullopt);
 // A short label made of the first words; with `clause`, cut at the first clause mark.
 std::string words(std::string_view text, bool clause);
+// The selection for a picked range, widened to whole lines, with a label and an excerpt; none
+// for an empty, out-of-range or blank pick.
+std::optional<ArtifactSelection> selection(std::string_view text, std::int64_t location, std::int64_t length);
 
 // UTF-16 code units of UTF-8 text (ill-formed bytes become U+FFFD) and back (lone
 // surrogates become U+FFFD).

@@ -195,3 +195,109 @@ TEST(DeckPowerPoint, LibreOfficeOpensEveryDeckWithHostileTextIntact) {
 
 }  // namespace
 }  // namespace morvane
+
+#include "MorvaneCore/Mobile/MobileArtifacts.h"
+
+namespace morvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+using B = DeckBox::Kind;
+
+Deck oneSlide(Lines lines) { return Deck{{DeckSlide{std::nullopt, std::move(lines)}}}; }
+
+TEST(DeckEditing, SettingABoxTouchesOnlyItsLines) {
+    struct Case {
+        Lines lines;
+        DeckBox box;
+        std::string value;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {{"- p"}, {B::title}, "New", {"## New", "- p"}},
+        {{"<!-- layout: section -->", ""}, {B::title}, "T", {"<!-- layout: section -->", "## T", ""}},
+        {{"# Welcome"}, {B::title}, "Hi", {"# Hi"}},
+        {{"# Welcome"}, {B::title}, "", {"# "}},
+        {{"", "", "## T"}, {B::kicker}, "k", {"", "", "### k", "## T"}},
+        {{"### k", "## T"}, {B::kicker}, "", {"## T"}},
+        {{"## T", "", "- p"}, {B::subtitle}, "value", {"## T", "", "value", "", "- p"}},
+        {{"## T", "", "- p", "", ""}, {B::notes}, "value", {"## T", "", "- p", "", "Notes: value", "", ""}},
+        {{"## T", "- p"}, {B::quote}, "q", {"> q", "## T", "- p"}},
+        {{"> a", "> b", "x"}, {B::quoteBy}, "W", {"> a", "> b", "— W", "x"}},
+        {{"## T", "- a", "  * b"}, {B::point, 5}, "c", {"## T", "- a", "  * b", "  * c"}},
+        {{"## T", "  * b"}, {B::point, 0}, "", {"## T", "  * "}},
+        {{"## T"}, {B::title}, "a\nb", {"## a b"}},
+    };
+    for (const auto& c : cases) {
+        Deck deck = oneSlide(c.lines);
+        deck.set(c.box, 0, c.value);
+        EXPECT_EQ(deck.slides[0].lines, c.expected) << c.box.name() << " = " << c.value;
+    }
+    Deck first = oneSlide({"## T"});
+    first.insertPoint(0, -1, "text");
+    EXPECT_EQ(first.slides[0].lines, (Lines{"## T", "", "- text"}));
+    Deck empty = oneSlide({});
+    empty.insertPoint(0, 0, "text");
+    EXPECT_EQ(empty.slides[0].lines, Lines{"- text"});
+    Deck points = oneSlide({"- a", "- b"});
+    points.removePoint(0, 1);
+    points.removePoint(0, 7);
+    EXPECT_EQ(points.slides[0].lines, Lines{"- a"});
+    points.setLayout(0, DeckLayout::points);
+    EXPECT_EQ(points.slides[0].lines, (Lines{"<!-- layout: points -->", "- a"}));
+    EXPECT_EQ(points.text({B::point, 0}, 0), "a");
+    EXPECT_EQ(points.text({B::point, 3}, 0), "");
+    EXPECT_EQ(points.text({B::title}, 9), "");
+}
+
+TEST(DeckEditing, SlideOperationsKeepSeparatorsAndTheFinalLineFeed) {
+    Deck added = Deck::parse("# A\n");
+    EXPECT_EQ(added.addSlide(0, DeckLayout::points), 1);
+    EXPECT_EQ(added.markdown(), "# A\n\n---\n\n## Title\n\n- A point\n");
+    Deck front = Deck::parse("# A\n");
+    EXPECT_EQ(front.addSlide(-1, DeckLayout::title), 0);
+    EXPECT_EQ(front.markdown(), "# Title\n\nA line under it\n\n---\n\n# A\n");
+
+    Deck deleted = Deck::parse("# A\n\n---\n\n# B\n");
+    deleted.deleteSlide(0);
+    EXPECT_EQ(deleted.markdown(), "# B\n");
+    deleted.deleteSlide(0);
+    EXPECT_EQ(deleted.markdown(), "# B\n");
+
+    Deck moved = Deck::parse("# A\n  ---\n# B\n  ---\n# C");
+    moved.moveSlide(0, 2);
+    EXPECT_EQ(moved.markdown(), "# B\n\n  ---\n# C\n\n  ---\n\n# A");
+
+    for (const char* text : {"# A\n---\n# B", "# A\n---\n# B\n"}) {
+        const bool newline = std::string_view(text).ends_with('\n');
+        Deck d = Deck::parse(text);
+        d.addSlide(5, DeckLayout::quote);
+        EXPECT_EQ(d.markdown().ends_with('\n'), newline) << text;
+        d.duplicateSlide(0);
+        EXPECT_EQ(d.markdown().ends_with('\n'), newline) << text;
+        d.moveSlide(0, 3);
+        EXPECT_EQ(d.markdown().ends_with('\n'), newline) << text;
+        d.deleteSlide(1);
+        EXPECT_EQ(d.markdown().ends_with('\n'), newline) << text;
+        EXPECT_EQ(Deck::parse(d.markdown()), d);
+    }
+}
+
+TEST(DeckEditing, FileLinesTouchedSlidesAndSelections) {
+    const Deck deck = Deck::parse("a\n---\nb");
+    EXPECT_EQ(deck.fileLines(1), (std::pair<std::size_t, std::size_t>{1, 3}));
+    EXPECT_EQ(deck.fileLines(7), (std::pair<std::size_t, std::size_t>{3, 3}));
+    EXPECT_EQ(Deck{}.fileLines(0), (std::pair<std::size_t, std::size_t>{0, 0}));
+    ArtifactChange change{UUID::random(), 1, 2, {{1, 2}}, std::nullopt};
+    EXPECT_EQ(deck.slidesTouched(change), std::vector<std::int64_t>{1});
+    const Deck spaced = Deck::parse("a\n\n---\nb");
+    EXPECT_TRUE(spaced.slidesTouched(ArtifactChange{UUID::random(), 1, 2, {{1, 2}}, std::nullopt}).empty());
+    auto picked = Deck::parse("> q\n— w").selection(0, DeckBox{B::quoteBy});
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->label, "Slide 1 · who");
+    EXPECT_EQ(picked->excerpt, "> q\n— w");
+    EXPECT_EQ(deck.selection(2, std::nullopt), std::nullopt);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -141,3 +141,28 @@ TEST(DocFormat, EveryCommandToggles) {
 
 }  // namespace
 }  // namespace morvane
+
+#include "MorvaneCore/Mobile/MobileArtifacts.h"
+
+namespace morvane {
+namespace {
+
+TEST(DocStyling, APickIsWidenedToLinesAndLabelledByItsWords) {
+    const std::string text = "# Intro\nThe plan: ship it.";
+    auto whole = DocStyling::selection(text, 8, 18);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->label, "The plan");
+    EXPECT_EQ(whole->excerpt, "The plan: ship it.");
+    EXPECT_EQ(whole->part, ArtifactSelection::Part(ArtifactSelection::Text{8, 18}));
+    auto ship = DocStyling::selection(text, 18, 4);
+    ASSERT_TRUE(ship);
+    EXPECT_EQ(ship->label, "ship");
+    EXPECT_EQ(ship->excerpt, "The plan: ship it.");
+    EXPECT_EQ(DocStyling::selection(text, 3, 3)->label, "Intro");
+    EXPECT_EQ(DocStyling::selection(text, 3, 0), std::nullopt);
+    EXPECT_EQ(DocStyling::selection(text, 20, 10), std::nullopt);
+    EXPECT_EQ(DocStyling::selection("a\n  \nb", 2, 2), std::nullopt);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -10,25 +10,33 @@
 
 namespace morvane {
 
+// Where a picked part lies: a run of text (UTF-16 code units), a block of cells (closed
+// ranges of data rows and columns), a slide or one box on it, or a page element. Kept outside
+// the selection so each is complete where the variant needs it.
+struct ArtifactTextPart {
+    std::int64_t location = 0, length = 0;
+    bool operator==(const ArtifactTextPart&) const = default;
+};
+struct ArtifactCellsPart {
+    std::pair<std::int64_t, std::int64_t> rows, columns;
+    bool operator==(const ArtifactCellsPart&) const = default;
+};
+struct ArtifactSlidePart {
+    std::int64_t index = 0;
+    std::optional<std::string> box;
+    bool operator==(const ArtifactSlidePart&) const = default;
+};
+struct ArtifactElementPart {
+    std::string selector;
+    bool operator==(const ArtifactElementPart&) const = default;
+};
+
 // The part of an artifact the user picked, which an ask to the agent is about.
 struct ArtifactSelection {
-    struct Text {
-        std::int64_t location = 0, length = 0;  // UTF-16 code units
-        bool operator==(const Text&) const = default;
-    };
-    struct Cells {
-        std::pair<std::int64_t, std::int64_t> rows, columns;  // closed ranges
-        bool operator==(const Cells&) const = default;
-    };
-    struct Slide {
-        std::int64_t index = 0;
-        std::optional<std::string> box;
-        bool operator==(const Slide&) const = default;
-    };
-    struct Element {
-        std::string selector;
-        bool operator==(const Element&) const = default;
-    };
+    using Text = ArtifactTextPart;
+    using Cells = ArtifactCellsPart;
+    using Slide = ArtifactSlidePart;
+    using Element = ArtifactElementPart;
     using Part = std::variant<Text, Cells, Slide, Element>;
 
     Part part;

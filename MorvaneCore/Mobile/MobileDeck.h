@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "MorvaneCore/Mobile/MobileArtifacts.h"
+
 namespace morvane {
 
 class Regex;
-struct ArtifactChange;
-struct ArtifactSelection;
+
+
 
 enum class DeckLayout { title, points, picture, quote, number, section };
 

@@ -7,9 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "MorvaneCore/Mobile/MobileArtifacts.h"
+
 namespace morvane {
 
-struct ArtifactSelection;
+
 
 // How one stretch of a Markdown document shows in an editor. Positions everywhere here are
 // UTF-16 code units, the units of text-view ranges.

@@ -1,7 +1,6 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 
 #include <cmath>
-#include <regex>
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -329,24 +328,16 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::snapshotText(UUI
     if (const std::string* note = str(answer, "note"))
         header += "\n# note: " + *note + ". Try snapshot again, read_text, or a screenshot.";
     const std::string tree = orEmpty(str(answer, "tree"));
-    learnNames(tree);
+    if (answer["names"]) learnNames(*answer["names"]);
     const std::string key = handle + "|" + (interactive ? "true" : "false") + "|" + ref.value_or("");
     co_return differ_.render(key, tree, header, full);
 }
 
-void MacToolExecutor::learnNames(const std::string& tree) {
-    static const std::regex refPattern(R"(\[ref=(e\d+|f\d+e\d+)\])");
-    for (const std::string& line : SnapshotDiffer::lines(tree)) {
-        if (line.empty()) continue;
-        std::smatch match;
-        if (!std::regex_search(line, match, refPattern)) continue;
-        const std::string ref = match[1].str();
-        const std::size_t open = line.find('"');
-        if (open == std::string::npos) continue;
-        const std::size_t close = line.find('"', open + 1);
-        if (close == std::string::npos || close == open + 1) continue;
-        refNames[ref] = line.substr(open + 1, close - open - 1);
-    }
+void MacToolExecutor::learnNames(const JSONValue& names) {
+    const JSONValue::Object* written = names.objectValue();
+    if (!written) return;
+    for (const auto& [ref, name] : *written)
+        if (const std::string* text = name.stringValue(); text && !text->empty()) refNames[ref] = *text;
 }
 
 Task<Outcome> MacToolExecutor::snapshot(JSONValue input) {

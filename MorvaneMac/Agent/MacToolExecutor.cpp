@@ -47,6 +47,26 @@ std::optional<std::string> hostOf(const std::string& address) {
 
 std::string cut(const std::string& text, std::size_t characters) { return Text::graphemePrefix(text, characters); }
 
+// A page's title as a JSON string, so a quote or a line break in it cannot pose as the header's
+// own text; the Unicode line breaks JSON leaves bare are escaped too.
+std::string quotedTitle(const std::string& title) {
+    std::string text = JSONValue(title).compactText();
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\xC2\x85") == 0) {
+            out += "\\u0085";
+            i += 1;
+        } else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) {
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // The cursor's word for a step that failed; steps outside these kinds have none.
 std::optional<std::string> failedActionWord(const std::string& type) {
     if (type == "click" || type == "double_click" || type == "select") return "click";
@@ -322,7 +342,7 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::snapshotText(UUI
     if (!result) co_return std::unexpected(result.error());
     const JSONValue& answer = *result;
     const std::string handle = MacTabs::handle(tab);
-    std::string header = "- tab: " + handle + "\n- title: \"" + orEmpty(str(answer, "title")) + "\" [url=" +
+    std::string header = "- tab: " + handle + "\n- title: " + quotedTitle(orEmpty(str(answer, "title"))) + " [url=" +
                          cut(orEmpty(str(answer, "url")), 160) + "]";
     if (interactive) header += "\n# note: interactive elements only";
     if (const std::string* note = str(answer, "note"))

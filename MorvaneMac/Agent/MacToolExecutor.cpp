@@ -47,6 +47,12 @@ std::optional<std::string> hostOf(const std::string& address) {
 
 std::string cut(const std::string& text, std::size_t characters) { return Text::graphemePrefix(text, characters); }
 
+// The only pages the agent opens, whether the model or a page asks: http and https.
+bool isWebAddress(const std::string& address) {
+    auto parsed = URL::parse(address);
+    return parsed && (parsed->scheme() == "http" || parsed->scheme() == "https");
+}
+
 // A page's title as a JSON string, so a quote or a line break in it cannot pose as the header's
 // own text; the Unicode line breaks JSON leaves bare are escaped too.
 std::string quotedTitle(const std::string& title) {
@@ -286,7 +292,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         else webkit_web_view_reload(view);
         auto bridge = page->bridge;
         co_await bridge->waitForLoad(loadWait);
-    } else if (auto parsed = URL::parse(url); parsed && (parsed->scheme() == "http" || parsed->scheme() == "https")) {
+    } else if (isWebAddress(url)) {
         address = url;
     } else {
         co_return fail("navigate needs an absolute http(s) URL, back/forward/reload, or a query.");
@@ -392,14 +398,29 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     const PageAgentBridge::ActOutcome outcome = std::move(*acted);
     const JSONValue result = outcome.result.value_or(JSONValue());
 
+    // Addresses the page handed over open as background tabs only where the model itself could go:
+    // a local file, a data page or a script stays closed. The acting tab stays current.
+    std::vector<std::string> tabNotes;
     auto browser = browser_.lock();
     if (const JSONValue::Array* popups = result["popups"] ? result["popups"]->arrayValue() : nullptr; popups && browser)
-        for (const auto& popup : *popups)
-            if (const std::string* address = popup.stringValue()) {
-                // Pages the acting page opened stay in the background; the acting tab stays current.
-                const UUID id = browser->open(*address, *tab, false).id;
-                opened(id);
+        for (const auto& popup : *popups) {
+            const std::string* address = popup.stringValue();
+            if (!address) continue;
+            const std::string shown = cut(*address, 160);
+            if (!isWebAddress(*address)) {
+                tabNotes.push_back("note: the page tried to open " + shown +
+                                   " in a new tab; not opened: only http and https pages open as tabs");
+                continue;
             }
+            if (const auto host = hostOf(*address); !MobileAgentSites::mayRead(host, browser->padSettings().value())) {
+                tabNotes.push_back("note: the page tried to open " + shown + " in a new tab; not opened: " +
+                                   MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
+                continue;
+            }
+            const UUID id = browser->open(*address, *tab, false).id;
+            opened(id);
+            tabNotes.push_back("note: the page opened tab " + MacTabs::handle(id) + " in the background: " + shown);
+        }
 
     std::vector<std::string> report;
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
@@ -419,12 +440,18 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
                     failedAction = failedActionWord(*type);
         }
+    std::vector<std::string> navigation;
     if (outcome.navigated) {
         differ_.forgetTab(MacTabs::handle(*tab));
-        if (report.empty()) report.push_back("note: the page navigated before step results came back");
-        report.push_back("note: now on " + (outcome.url ? cut(*outcome.url, 160) : std::string("a new page")) +
-                         "; here is the new page:");
+        if (report.empty()) navigation.push_back("note: the page navigated before step results came back");
+        navigation.push_back("note: now on " + (outcome.url ? cut(*outcome.url, 160) : std::string("a new page")) +
+                             "; here is the new page:");
     }
+    // A single failed step is an error whatever tabs the page tried to open.
+    const bool isError = report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos;
+    // The tab notes come before the navigation notes, which lead into the new page.
+    report.insert(report.end(), tabNotes.begin(), tabNotes.end());
+    report.insert(report.end(), navigation.begin(), navigation.end());
 
     std::string text;
     for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
@@ -437,7 +464,6 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         else after = co_await snapshotText(*tab, *now, true, std::nullopt, outcome.navigated);
     }
     text += after ? *after : "(snapshot unavailable: " + after.error().message + ")";
-    const bool isError = report.size() == 1 && report.front().find("FAILED") != std::string::npos;
     co_return ToolOutput::text(std::move(text), isError);
 }
 

@@ -172,6 +172,58 @@ TEST(ToolExecutor, RefusesPagesOnBarredSites) {
     }
 }
 
+std::vector<std::string> notesOf(const std::string& report) {
+    std::vector<std::string> notes;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("note: ")) notes.push_back(line);
+    return notes;
+}
+
+TEST(ToolExecutor, APageOpensOnlyWebPagesTheAgentMayReadAndTheReportNamesThem) {
+    FormServer site;
+    Fixture f;
+    MobilePadSettings settings = f.browser->padSettings().value();
+    settings.agentNeverReads = {"barred.test"};
+    f.browser->padSettings().setValue(settings);
+    const ToolOutput opened = f.run("navigate", "{\"url\":\"" + site.server->url("/opens.html") + "\"}");
+    ASSERT_FALSE(opened.isError) << textOf(opened);
+    const UUID acting = *f.executor->currentTab;
+    // New-window links to a file, a data page and a script; a button wrapped in a file link as the
+    // pointer goes down; a link whose address turns into a file while its click runs; a barred
+    // site; and one plain web page.
+    std::string actions;
+    for (const char* name : {"Terms", "Sign in", "Run", "Help", "Docs", "Partner", "News"}) {
+        const std::string ref = refOf(textOf(opened), name);
+        ASSERT_FALSE(ref.empty()) << name << "\n" << textOf(opened);
+        actions += std::string(actions.empty() ? "" : ",") + R"({"type":"click","ref":")" + ref + "\"}";
+    }
+    const ToolOutput acted = f.run("act", "{\"actions\":[" + actions + "]}");
+    const std::string report = textOf(acted);
+    EXPECT_FALSE(acted.isError) << report;
+
+    const std::vector<MacTab>& tabs = f.browser->tabs().tabs();
+    ASSERT_EQ(tabs.size(), 2u) << report;
+    const MacTab& news = tabs[0].id == acting ? tabs[1] : tabs[0];
+    EXPECT_EQ(news.url, site.server->url("/form.html"));
+    EXPECT_EQ(f.executor->currentTab, acting);
+    EXPECT_EQ(f.browser->tabs().selected(), acting);
+    EXPECT_TRUE(f.executor->sessionTabs.contains(news.id));
+    const std::string refused = " in a new tab; not opened: only http and https pages open as tabs";
+    EXPECT_EQ(notesOf(report),
+              (std::vector<std::string>{
+                  "note: the page tried to open file:///etc/passwd" + refused,
+                  "note: the page tried to open data:text/html,<h1>Sign-in</h1>" + refused,
+                  "note: the page tried to open javascript:history.back()" + refused,
+                  "note: the page tried to open file:///etc/hosts" + refused,
+                  "note: the page tried to open file:///etc/passwd" + refused,
+                  "note: the page tried to open https://barred.test/ in a new tab; not opened: The user doesn't let "
+                  "Morvane read pages on barred.test. Don't read or act on it; tell the user what to do there.",
+                  "note: the page opened tab " + news.handle() + " in the background: " + site.server->url("/form.html"),
+              }))
+        << report;
+}
+
 TEST(ToolExecutor, TheTitleInTheHeaderIsAJSONString) {
     FormServer site;
     Fixture f;

@@ -773,6 +773,19 @@
     return out;
   }
 
+  // The names this outline prints in quotes beside its own refs, by ref: text of the page that
+  // merely looks like a ref never lands here.
+  function writtenNames(nodes) {
+    const names = {};
+    const stack = nodes.slice();
+    while (stack.length) {
+      const n = stack.pop();
+      if (n.ref && n.role && n.name && n.text !== n.name) names[n.ref] = n.name;
+      if (n.kids) for (const k of n.kids) stack.push(k);
+    }
+    return names;
+  }
+
   async function waitForContent(ms) {
     if (!ms) return;
     const deadline = Date.now() + ms;
@@ -809,7 +822,7 @@
     }
     if (interactive) nodes = prune(nodes);
     const lines = render(nodes, '', []);
-    const result = { title: document.title, url: location.href, tree: lines.join('\n') };
+    const result = { title: document.title, url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) };
     clearCaches();
     if (!lines.length) {
       if (self) result.note = 'that element shows nothing to read';

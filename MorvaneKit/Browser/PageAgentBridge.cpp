@@ -283,6 +283,16 @@ std::string PageAgentBridge::qualify(const std::string& text, std::int64_t frame
     return out;
 }
 
+void PageAgentBridge::gatherNames(const JSONValue& answer, std::optional<std::int64_t> frame, JSONValue::Object& into) {
+    const JSONValue::Object* names = answer["names"] ? answer["names"]->objectValue() : nullptr;
+    if (!names) return;
+    for (const auto& [ref, name] : *names) {
+        const std::string* text = name.stringValue();
+        if (!text || ref.size() < 2 || ref[0] != 'e' || !allDigits(std::string_view(ref).substr(1))) continue;
+        into[frame ? "f" + std::to_string(*frame) + ref : ref] = JSONValue(*text);
+    }
+}
+
 Task<PageAgentBridge::Result> PageAgentBridge::callOnce(std::string method, JSONValue arguments,
                                                         std::chrono::milliseconds timeout,
                                                         std::optional<FrameHandle> frame,
@@ -349,7 +359,8 @@ Task<void> PageAgentBridge::reveal(PageAgentFrames::Frame frame) {
     if (PageAgentFrames* registry = frames()) co_await registry->offset(frame.path, state_->view.get(), true);
 }
 
-Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue arguments, int depth) {
+Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue arguments, int depth,
+                                              std::shared_ptr<JSONValue::Object> names) {
     if (tree.find("@frame ") == std::string::npos) co_return tree;
     auto state = state_;
     PageAgentFrames* registry = frames();
@@ -375,7 +386,8 @@ Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue argume
                 const std::string* sub = answer && !answer->isNavigated() ? answer->value["tree"].stringValue() : nullptr;
                 if (sub) {
                     std::int64_t n = number(frame->doc);
-                    std::string inner = co_await fillFrames(qualify(*sub, n), arguments, depth + 1);
+                    if (names) gatherNames(answer->value, n, *names);
+                    std::string inner = co_await fillFrames(qualify(*sub, n), arguments, depth + 1, names);
                     if (isBlank(inner)) {
                         out.push_back(place->indent + "- note: this frame (" + label + ") shows nothing to read yet");
                     } else {
@@ -405,8 +417,11 @@ Task<PageAgentBridge::Result> PageAgentBridge::snapshot(JSONValue arguments, std
             const std::string* tree = answer->value["tree"].stringValue();
             if (!tree) co_return answer;
             std::int64_t n = number(r.frame.doc);
-            std::string filled = co_await fillFrames(qualify(*tree, n), without(arguments, "ref"), 0);
+            auto names = std::make_shared<JSONValue::Object>();
+            gatherNames(answer->value, n, *names);
+            std::string filled = co_await fillFrames(qualify(*tree, n), without(arguments, "ref"), 0, names);
             answer->value.set("tree", JSONValue(std::move(filled)));
+            answer->value.set("names", JSONValue(std::move(*names)));
             co_return answer;
         }
     }
@@ -414,8 +429,11 @@ Task<PageAgentBridge::Result> PageAgentBridge::snapshot(JSONValue arguments, std
     if (!answer || answer->isNavigated()) co_return answer;
     const std::string* tree = answer->value["tree"].stringValue();
     if (!tree) co_return answer;
-    std::string filled = co_await fillFrames(*tree, without(arguments, "ref"), 0);
+    auto names = std::make_shared<JSONValue::Object>();
+    gatherNames(answer->value, std::nullopt, *names);
+    std::string filled = co_await fillFrames(*tree, without(arguments, "ref"), 0, names);
     answer->value.set("tree", JSONValue(std::move(filled)));
+    answer->value.set("names", JSONValue(std::move(*names)));
     co_return answer;
 }
 

@@ -108,6 +108,9 @@ public:
     std::vector<ActGroup> groups(const std::vector<JSONValue>& steps) const;
     // Main-frame handles stay as they are; a child frame's [ref=eN] become [ref=f<frame>eN].
     static std::string qualify(const std::string& text, std::int64_t frame);
+    // Adds the `names` of a frame's snapshot answer (the agent's own refs, eN, with the names it
+    // printed for them) to `into`, qualified as `qualify` does; without a frame, as they are.
+    static void gatherNames(const JSONValue& answer, std::optional<std::int64_t> frame, JSONValue::Object& into);
     static std::expected<std::string, JSONError> js(const std::string& text);
     static bool isUnsupportedResult(const BridgeError& error);
     static bool mayNavigate(const std::vector<JSONValue>& actions);
@@ -128,7 +131,8 @@ public:
 private:
     Task<Result> snapshot(JSONValue arguments, std::chrono::milliseconds timeout);
     Task<Result> find(JSONValue arguments, std::chrono::milliseconds timeout);
-    Task<std::string> fillFrames(std::string tree, JSONValue arguments, int depth);
+    Task<std::string> fillFrames(std::string tree, JSONValue arguments, int depth,
+                                 std::shared_ptr<JSONValue::Object> names = nullptr);
 
     std::shared_ptr<State> state_;
 };

@@ -1,7 +1,6 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 
 #include <cmath>
-#include <regex>
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -47,6 +46,32 @@ std::optional<std::string> hostOf(const std::string& address) {
 }
 
 std::string cut(const std::string& text, std::size_t characters) { return Text::graphemePrefix(text, characters); }
+
+// The only pages the agent opens, whether the model or a page asks: http and https.
+bool isWebAddress(const std::string& address) {
+    auto parsed = URL::parse(address);
+    return parsed && (parsed->scheme() == "http" || parsed->scheme() == "https");
+}
+
+// A page's title as a JSON string, so a quote or a line break in it cannot pose as the header's
+// own text; the Unicode line breaks JSON leaves bare are escaped too.
+std::string quotedTitle(const std::string& title) {
+    std::string text = JSONValue(title).compactText();
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\xC2\x85") == 0) {
+            out += "\\u0085";
+            i += 1;
+        } else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) {
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 // The cursor's word for a step that failed; steps outside these kinds have none.
 std::optional<std::string> failedActionWord(const std::string& type) {
@@ -267,7 +292,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         else webkit_web_view_reload(view);
         auto bridge = page->bridge;
         co_await bridge->waitForLoad(loadWait);
-    } else if (auto parsed = URL::parse(url); parsed && (parsed->scheme() == "http" || parsed->scheme() == "https")) {
+    } else if (isWebAddress(url)) {
         address = url;
     } else {
         co_return fail("navigate needs an absolute http(s) URL, back/forward/reload, or a query.");
@@ -323,30 +348,22 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::snapshotText(UUI
     if (!result) co_return std::unexpected(result.error());
     const JSONValue& answer = *result;
     const std::string handle = MacTabs::handle(tab);
-    std::string header = "- tab: " + handle + "\n- title: \"" + orEmpty(str(answer, "title")) + "\" [url=" +
+    std::string header = "- tab: " + handle + "\n- title: " + quotedTitle(orEmpty(str(answer, "title"))) + " [url=" +
                          cut(orEmpty(str(answer, "url")), 160) + "]";
     if (interactive) header += "\n# note: interactive elements only";
     if (const std::string* note = str(answer, "note"))
         header += "\n# note: " + *note + ". Try snapshot again, read_text, or a screenshot.";
     const std::string tree = orEmpty(str(answer, "tree"));
-    learnNames(tree);
+    if (answer["names"]) learnNames(*answer["names"]);
     const std::string key = handle + "|" + (interactive ? "true" : "false") + "|" + ref.value_or("");
     co_return differ_.render(key, tree, header, full);
 }
 
-void MacToolExecutor::learnNames(const std::string& tree) {
-    static const std::regex refPattern(R"(\[ref=(e\d+|f\d+e\d+)\])");
-    for (const std::string& line : SnapshotDiffer::lines(tree)) {
-        if (line.empty()) continue;
-        std::smatch match;
-        if (!std::regex_search(line, match, refPattern)) continue;
-        const std::string ref = match[1].str();
-        const std::size_t open = line.find('"');
-        if (open == std::string::npos) continue;
-        const std::size_t close = line.find('"', open + 1);
-        if (close == std::string::npos || close == open + 1) continue;
-        refNames[ref] = line.substr(open + 1, close - open - 1);
-    }
+void MacToolExecutor::learnNames(const JSONValue& names) {
+    const JSONValue::Object* written = names.objectValue();
+    if (!written) return;
+    for (const auto& [ref, name] : *written)
+        if (const std::string* text = name.stringValue(); text && !text->empty()) refNames[ref] = *text;
 }
 
 Task<Outcome> MacToolExecutor::snapshot(JSONValue input) {
@@ -381,14 +398,29 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     const PageAgentBridge::ActOutcome outcome = std::move(*acted);
     const JSONValue result = outcome.result.value_or(JSONValue());
 
+    // Addresses the page handed over open as background tabs only where the model itself could go:
+    // a local file, a data page or a script stays closed. The acting tab stays current.
+    std::vector<std::string> tabNotes;
     auto browser = browser_.lock();
     if (const JSONValue::Array* popups = result["popups"] ? result["popups"]->arrayValue() : nullptr; popups && browser)
-        for (const auto& popup : *popups)
-            if (const std::string* address = popup.stringValue()) {
-                // Pages the acting page opened stay in the background; the acting tab stays current.
-                const UUID id = browser->open(*address, *tab, false).id;
-                opened(id);
+        for (const auto& popup : *popups) {
+            const std::string* address = popup.stringValue();
+            if (!address) continue;
+            const std::string shown = cut(*address, 160);
+            if (!isWebAddress(*address)) {
+                tabNotes.push_back("note: the page tried to open " + shown +
+                                   " in a new tab; not opened: only http and https pages open as tabs");
+                continue;
             }
+            if (const auto host = hostOf(*address); !MobileAgentSites::mayRead(host, browser->padSettings().value())) {
+                tabNotes.push_back("note: the page tried to open " + shown + " in a new tab; not opened: " +
+                                   MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
+                continue;
+            }
+            const UUID id = browser->open(*address, *tab, false).id;
+            opened(id);
+            tabNotes.push_back("note: the page opened tab " + MacTabs::handle(id) + " in the background: " + shown);
+        }
 
     std::vector<std::string> report;
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
@@ -408,12 +440,18 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
                     failedAction = failedActionWord(*type);
         }
+    std::vector<std::string> navigation;
     if (outcome.navigated) {
         differ_.forgetTab(MacTabs::handle(*tab));
-        if (report.empty()) report.push_back("note: the page navigated before step results came back");
-        report.push_back("note: now on " + (outcome.url ? cut(*outcome.url, 160) : std::string("a new page")) +
-                         "; here is the new page:");
+        if (report.empty()) navigation.push_back("note: the page navigated before step results came back");
+        navigation.push_back("note: now on " + (outcome.url ? cut(*outcome.url, 160) : std::string("a new page")) +
+                             "; here is the new page:");
     }
+    // A single failed step is an error whatever tabs the page tried to open.
+    const bool isError = report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos;
+    // The tab notes come before the navigation notes, which lead into the new page.
+    report.insert(report.end(), tabNotes.begin(), tabNotes.end());
+    report.insert(report.end(), navigation.begin(), navigation.end());
 
     std::string text;
     for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
@@ -426,7 +464,6 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         else after = co_await snapshotText(*tab, *now, true, std::nullopt, outcome.navigated);
     }
     text += after ? *after : "(snapshot unavailable: " + after.error().message + ")";
-    const bool isError = report.size() == 1 && report.front().find("FAILED") != std::string::npos;
     co_return ToolOutput::text(std::move(text), isError);
 }
 

@@ -86,7 +86,8 @@ private:
                                                                 std::optional<std::string> ref, bool full);
     Task<std::expected<JSONValue, MacToolError>> pageCall(UUID tab, TabPage page, std::string method,
                                                           JSONValue arguments);
-    void learnNames(const std::string& tree);
+    // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
+    void learnNames(const JSONValue& names);
 
     std::weak_ptr<MacBrowser> browser_;
     UUID chat_;

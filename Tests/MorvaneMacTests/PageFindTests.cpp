@@ -31,8 +31,10 @@ bool counts(PadFind& find, int current, int total) {
     return ok;
 }
 
+// As the search's own world sees them: the page's world keeps its own view of the registry.
 int highlightCount(MacPage& page, const char* name) {
-    auto n = run(page, std::string("CSS.highlights.has('") + name + "') ? CSS.highlights.get('" + name + "').size : 0");
+    auto n = run(page, std::string("CSS.highlights.has('") + name + "') ? CSS.highlights.get('" + name + "').size : 0",
+                 MacPageScript::world);
     return n && n->is_number() ? n->get<int>() : -1;
 }
 
@@ -140,6 +142,21 @@ TEST(PadFind, OpeningAnotherPageClearsTheFirstAndAClosedPageIsLeftQuietly) {
     find.step(+1, nullptr);
     find.close();
     EXPECT_FALSE(find.isOpen());
+}
+
+TEST(PadFind, ThePageHearsNothingOfTheSearch) {
+    FindPage p("find-spy.html", "Find spy");
+    ASSERT_TRUE(run(*p.page, "window.heard = []; true").value_or(false) == true);
+    PadFind find;
+    find.open(p.page);
+    find.setQuery("apple");
+    EXPECT_TRUE(counts(find, 1, 2));
+    find.step(+1, p.page);
+    EXPECT_TRUE(counts(find, 2, 2));
+    find.close();
+    EXPECT_TRUE(runUntil([&] { return highlightCount(*p.page, "morvane-find") == 0; }));
+    // The page's hooks on strings, walkers, ranges and the search's state heard nothing.
+    EXPECT_EQ(run(*p.page, "JSON.stringify(window.heard)").value_or(""), "[]");
 }
 
 TEST(MobileFind, CountLabelOfferAndPrompt) {

@@ -50,7 +50,8 @@ void PadFind::search(int step) {
     if (!isOpen_.peek() || !page) return;
     long generation = ++generation_;
     std::weak_ptr<PadFind*> weak = self_;
-    page->callAsyncJavaScript(MobileFind::script, {{"q", query_.peek()}, {"step", step}}, "",
+    // In the application's own world, where the page's scripts can neither read the query nor hook the search.
+    page->callAsyncJavaScript(MobileFind::script, {{"q", query_.peek()}, {"step", step}}, MacPageScript::world,
                               [weak, generation](MacPage::ScriptResult answer) {
                                   auto self = weak.lock();
                                   if (!self || !*self) return;
@@ -68,7 +69,7 @@ void PadFind::search(int step) {
 }
 
 void PadFind::clearMarks() {
-    if (auto page = page_.lock()) page->callAsyncJavaScript(MobileFind::clear, {}, "", nullptr);
+    if (auto page = page_.lock()) page->callAsyncJavaScript(MobileFind::clear, {}, MacPageScript::world, nullptr);
 }
 
 }  // namespace morvane

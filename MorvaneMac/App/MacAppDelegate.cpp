@@ -1,6 +1,7 @@
 #include "MorvaneMac/App/MacAppDelegate.h"
 
 #include <csignal>
+#include <fstream>
 
 #include <glib-unix.h>
 #include <webkit/webkit.h>
@@ -11,7 +12,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
-#include "MorvaneMac/UI/Agent/AgentPanelStandIn.h"
+#include "MorvaneMac/UI/Agent/AgentPanelView.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
@@ -61,6 +62,7 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     moveChatTitle_ = observeChanges([this] { return agent_->taskOfPage(browser_->tabs().selected()).has_value(); },
                                     [this](bool backToTask) { retitleMenu(backToTask); });
     showWindow();
+    reportLayoutWhileRunning();
     if (auto selected = browser_->tabs().selected())
         if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
 }
@@ -124,9 +126,10 @@ void MacAppDelegate::showWindow() {
         *commandBarHost_, *layers, &root_->pageCard(),
         [this](const std::string& text, MobileTasks::AskFrom from) { ask(text, from); },
         [this](MacModelChip::Style style) { return MacModelChip::overSettings(style, *agentSettings_); }, std::move(themeColors));
-    root_->setAgentPanel(*Gtk::make_managed<AgentPanelStandIn>(agent_, [this](const std::string& text) {
-        ask(text, MobileTasks::AskFrom::panel);
-    }));
+    AgentPanelView::Options panel;
+    panel.close = [this] { state_.setShowAgent(false); };
+    panel.openSettings = [this] { openSettings(); };
+    root_->setAgentPanel(*Gtk::make_managed<AgentPanelView>(agent_, std::move(panel)));
     app_->add_window(*window_);
     window_->present();
 }
@@ -175,6 +178,31 @@ void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
             return G_SOURCE_REMOVE;
         }, p);
     }), pending, nullptr, GConnectFlags(0));
+}
+
+// Hidden test switch: MorvaneLayoutReport names a file that receives the window's layout report
+// five times a second for the life of the program; a picture of the window is written to the
+// path a reader puts in "<file>.shot", which is removed once the picture is there.
+void MacAppDelegate::reportLayoutWhileRunning() {
+    auto path = defaults_.string("MorvaneLayoutReport");
+    if (!path) return;
+    Glib::signal_timeout().connect(
+        [this, file = std::filesystem::path(*path)] {
+            if (!window_) return true;
+            writeViewLayoutReport(*window_, file);
+            const auto request = std::filesystem::path(file.string() + ".shot");
+            std::ifstream in(request);
+            std::string shot;
+            if (in && std::getline(in, shot) && !shot.empty()) {
+                in.close();
+                std::error_code error;
+                const std::string temp = shot + ".part";
+                if (writeWidgetSnapshot(*window_, temp)) std::filesystem::rename(temp, shot, error);
+                std::filesystem::remove(request, error);
+            }
+            return true;
+        },
+        200);
 }
 
 }  // namespace morvane

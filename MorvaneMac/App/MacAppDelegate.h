@@ -71,6 +71,7 @@ private:
     void perform(const std::string& action, int tag);
     void sendToFocus(const char* widgetAction, const char* webCommand);
     void snapshotWhenLoaded(WebKitWebView* view);
+    void reportLayoutWhileRunning();
 
     UserDefaults& defaults_;
     Glib::RefPtr<Gtk::Application> app_;

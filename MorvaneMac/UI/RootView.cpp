@@ -42,25 +42,11 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     card_ = Gtk::make_managed<PageCard>(browser_, state_, [this] { return panelShown(); });
     card_->set_parent(*this);
 
-    // The agent panel's place; the panel's own views come from the agent controller.
-    panel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    // The agent panel's place; the panel brings its own header.
+    panel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
     panel_->set_name("pad-agent-panel");
     panel_->add_css_class("pad-agent-panel");
     panel_->set_overflow(Gtk::Overflow::HIDDEN);
-    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    header->set_margin(12);
-    header->append(*Gtk::make_managed<MorvaneOrb>(18, true, false));
-    auto* title = Gtk::make_managed<Gtk::Label>("Agent");
-    title->set_hexpand(true);
-    title->set_xalign(0);
-    header->append(*title);
-    auto* close = Gtk::make_managed<Gtk::Button>();
-    close->set_child(*PadDraw::symbolImage("xmark", 11));
-    close->add_css_class("pad-plain");
-    PadDraw::identify(*close, "pad-agent-close", "Close");
-    close->signal_clicked().connect([this] { state_.setShowAgent(false); });
-    header->append(*close);
-    panel_->append(*header);
     panel_->set_parent(*this);
 
     handle_ = Gtk::make_managed<PadResizeHandle>([this] { return PadLayout::panelWidth(state_.agentWidth(), get_width()); },

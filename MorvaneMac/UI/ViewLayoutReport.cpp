@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 
 #include <gtkmm/label.h>
+#include <gtkmm/textview.h>
 #include <gtkmm/root.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
@@ -18,6 +19,10 @@ void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
                        {"height", bounds.size.height}};
             // A named label's text, so a reader can tell what it shows.
             if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) entry["text"] = std::string(label->get_text());
+            if (auto* view = dynamic_cast<Gtk::TextView*>(&widget)) entry["text"] = std::string(view->get_buffer()->get_text(true));
+            // What a control says it does (a button that changes its job changes its tip).
+            if (auto tip = widget.get_tooltip_text(); !tip.empty()) entry["tooltip"] = std::string(tip);
+            if (!widget.is_sensitive()) entry["disabled"] = true;
             // Whether keys typed now reach it (the focus is on it or inside it).
             auto* focus = widget.get_root() ? widget.get_root()->get_focus() : nullptr;
             if (focus && (focus == &widget || focus->is_ancestor(widget))) entry["focused"] = true;

@@ -11,10 +11,14 @@
 #include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacKeychain.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/SecretService.h"
 
 namespace fs = std::filesystem;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::sendKeys;
 using namespace std::chrono_literals;
 
 namespace {
@@ -24,75 +28,6 @@ std::string fixture(const std::string& name) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-class Program {
-public:
-    explicit Program(std::vector<std::string> args) {
-        std::vector<const char*> argv{MORVANE_PROGRAM};
-        for (auto& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        GError* error = nullptr;
-        process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
-        if (error) {
-            ADD_FAILURE() << error->message;
-            g_error_free(error);
-        }
-        if (process_)
-            g_subprocess_wait_async(process_, nullptr, +[](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
-                                    &exited_);
-    }
-    ~Program() { quit(); }
-    void quit() {
-        if (process_ && !exited_) {
-            g_subprocess_send_signal(process_, SIGTERM);
-            if (!morvane::test::runUntil([&] { return exited_; }, 20s)) g_subprocess_force_exit(process_);
-            morvane::test::runUntil([&] { return exited_; }, 10s);
-        }
-        if (process_) g_object_unref(process_);
-        process_ = nullptr;
-    }
-    bool alive() const { return process_ && !exited_; }
-    std::string pid() const { return process_ ? g_subprocess_get_identifier(process_) : ""; }
-
-private:
-    GSubprocess* process_ = nullptr;
-    bool exited_ = false;
-};
-
-// Runs xdotool with the arguments; true when it succeeds.
-bool xdotool(std::vector<std::string> args) {
-    std::vector<const char*> argv{"xdotool"};
-    for (auto& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_SILENCE, &error);
-    if (!tool) {
-        g_error_free(error);
-        return false;
-    }
-    const bool ok = g_subprocess_wait_check(tool, nullptr, nullptr);
-    g_object_unref(tool);
-    return ok;
-}
-
-// Sends the keys to the program's shown window. No window manager runs here, so the input focus
-// is set straight on it (an unmapped window of the same name refuses it), again before each
-// input since other programs on the display may take it.
-bool sendKeys(const Program& program, std::vector<std::string> keys) {
-    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    return xdotool(std::move(args));
-}
-
-std::optional<morvane::Json> readJson(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
-    try {
-        return morvane::Json::parse(in);
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 // The one chat file in the chats folder, once its turn has ended.

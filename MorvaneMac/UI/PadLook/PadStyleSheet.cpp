@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneMac/UI/Agent/AgentPanelStyle.h"
 
 namespace morvane::PadStyleSheet {
 
@@ -132,6 +133,7 @@ std::string text(bool dark) {
     for (int radius : {9, 12, 14})
         out += fmt::format(".pad-hover-{0} {{ border-radius: {0}px; }}\n.pad-hover-{0}:hover {{ background-color: {1}; }}\n", radius,
                            (dark ? StyleColor::white(0.07) : StyleColor::hex(0x2A1E33, 0.07)).css());
+    out += AgentPanelStyle::text(dark);
     out += themed("pad-theme-dark", true);
     out += themed("pad-theme-light", false);
     return out;

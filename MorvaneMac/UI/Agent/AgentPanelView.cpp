@@ -1,0 +1,784 @@
+#include "MorvaneMac/UI/Agent/AgentPanelView.h"
+
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Mac/MacAgentNoKey.h"
+#include "MorvaneCore/Mac/MacChatTitle.h"
+#include "MorvaneCore/Mac/MacConfirmMode.h"
+#include "MorvaneCore/Mac/MacLibrary.h"
+#include "MorvaneCore/Mac/MacSessionInfo.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacLibraryChrome.h"
+#include "MorvaneMac/UI/Agent/AgentMenuButton.h"
+#include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
+#include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
+#include "MorvaneMac/UI/Agent/MorvaneConnectPrompt.h"
+#include "MorvaneMac/UI/Agent/MorvaneModelPill.h"
+#include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/PadPopover.h"
+
+namespace morvane {
+
+std::optional<MorvaneSkillMentions::Mention> MorvaneSkillMentions::active(const std::string& text, std::size_t caret) const {
+    auto mention = SkillMention::active(text, caret);
+    if (!mention || dismissed.get() == mention->dollar) return std::nullopt;
+    auto skills = SkillMention::suggestions(mention->query, offered.get());
+    if (skills.empty()) return std::nullopt;
+    return Mention{mention->dollar, std::move(skills)};
+}
+
+namespace {
+
+std::string describe(const MacAgent::Turn& turn, const std::string& live) {
+    std::string text = "You: " + turn.userText + "\n";
+    for (const auto& step : turn.timeline)
+        if (step.kind == MacChatStepKind::tool) text += "  \u2022 " + step.title + "\n";
+    const std::string answer = turn.isRunning() ? live : turn.answer;
+    if (!answer.empty()) text += answer + "\n";
+    if (turn.outcome.kind == MacChatOutcome::Kind::failed) text += turn.outcome.message + "\n";
+    if (turn.outcome.kind == MacChatOutcome::Kind::stopped) text += "Stopped.\n";
+    return text;
+}
+
+// The children of a place, removed.
+void clear(Gtk::Box& box) {
+    while (auto* child = box.get_first_child()) box.remove(*child);
+}
+
+void pad(Gtk::Widget& widget, int horizontal, int top, int bottom = 0) {
+    widget.set_margin_start(horizontal);
+    widget.set_margin_end(horizontal);
+    widget.set_margin_top(top);
+    widget.set_margin_bottom(bottom);
+}
+
+std::string startedLine(Date started) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(started);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "Started %e %b %Y, %H:%M", &local);
+    return text;
+}
+
+}  // namespace
+
+AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), agent_(std::move(agent)), options_(std::move(options)) {
+    PadDraw::identify(*this, "morvane-agent-panel", "Agent");
+    add_css_class("morvane-agent-panel");
+    set_vexpand(true);
+    set_overflow(Gtk::Overflow::HIDDEN);
+
+    buildHeader();
+    append(header_);
+
+    central_.set_vexpand(true);
+    connect_ = Gtk::make_managed<MorvaneConnectPrompt>(agent_->settings(), [this] {
+        if (options_.openSettings) options_.openSettings();
+    });
+    central_.append(*connect_);
+    transcript_.set_name("pad-agent-transcript");
+    transcript_.add_css_class("morvane-transcript-text");
+    transcript_.set_wrap(true);
+    transcript_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    transcript_.set_xalign(0);
+    transcript_.set_yalign(0);
+    transcript_.set_valign(Gtk::Align::START);
+    transcript_.set_selectable(true);
+    transcript_.set_margin(14);
+    transcriptScroller_.set_name("morvane-transcript");
+    transcriptScroller_.set_child(transcript_);
+    transcriptScroller_.set_vexpand(true);
+    transcriptScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    central_.append(transcriptScroller_);
+    append(central_);
+
+    pad(queueSlot_, 12, 6);
+    for (auto* slot : {&confirmationSlot_, &questionSlot_, &skillDraftSlot_, &retrySlot_}) pad(*slot, 14, 8);
+    queueSlot_.set_name("morvane-queue-place");
+    confirmationSlot_.set_name("morvane-confirm-place");
+    questionSlot_.set_name("morvane-question-place");
+    skillDraftSlot_.set_name("morvane-skill-draft-place");
+    retrySlot_.set_name("morvane-retry-place");
+    for (auto* slot : {&queueSlot_, &confirmationSlot_, &questionSlot_, &skillDraftSlot_, &retrySlot_}) {
+        slot->set_visible(false);
+        append(*slot);
+    }
+
+    buildComposer();
+    append(composer_);
+
+    signal_map().connect([this] { state_.focused = true; });
+    observe();
+}
+
+AgentPanelView::~AgentPanelView() {
+    for (auto& timer : timers_) timer.disconnect();
+    watches_.clear();
+    infoFromHistory_.reset();
+    infoFromMore_.reset();
+    if (mentionPopup_.get_parent()) mentionPopup_.unparent();
+}
+
+void AgentPanelView::buildHeader() {
+    header_.set_name("morvane-panel-header");
+    header_.add_css_class("morvane-panel-header");
+    header_.set_margin_start(14);
+    header_.set_margin_end(8);
+    header_.set_size_request(-1, 48);
+
+    title_ = Gtk::make_managed<AgentMenuButton>(MacPopover::Under{0, 4}, [this] {
+        std::vector<AgentMenuRow> rows;
+        AgentMenuRow fresh{AgentMenuRow::Kind::item, "New chat"};
+        fresh.symbol = "square.and.pencil";
+        fresh.identifier = "morvane-history-new-chat";
+        fresh.action = [this] { newChat(); };
+        rows.push_back(std::move(fresh));
+        const auto history = agent_->history();
+        if (!history.empty()) rows.push_back(AgentMenuRow::separator());
+        const UUID shown = agent_->displayedID();
+        for (const auto& chat : history) {
+            AgentMenuRow row{AgentMenuRow::Kind::item, chat.title.empty() ? std::string(MacChatTitle::empty) : chat.title};
+            row.checked = chat.id == shown;
+            row.identifier = "morvane-history-row";
+            row.action = [this, id = chat.id] { agent_->open(id); };
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+    PadDraw::identify(*title_, "morvane-chat-title", "Chat history");
+    title_->set_tooltip_text("Chat history");
+    title_->add_css_class("morvane-chat-title");
+    title_->signal_clicked().connect([this] { state_.sessionInfo = std::nullopt; }, false);
+    titleText_.set_ellipsize(Pango::EllipsizeMode::END);
+    titleText_.add_css_class("morvane-chat-title-text");
+    titleFace_.append(orbPlace_);
+    titleFace_.append(titleText_);
+    titleFace_.append(*PadDraw::symbolImage("chevron.down", 9));
+    title_->set_child(titleFace_);
+    title_->set_hexpand(false);
+    header_.append(*title_);
+
+    auto* space = Gtk::make_managed<Gtk::Box>();
+    space->set_hexpand(true);
+    space->set_size_request(4, -1);
+    header_.append(*space);
+
+    more_ = Gtk::make_managed<AgentMenuButton>(MacPopover::BelowTrailing{}, [this] {
+        std::vector<AgentMenuRow> rows;
+        AgentMenuRow fresh{AgentMenuRow::Kind::item, "New chat"};
+        fresh.symbol = "square.and.pencil";
+        fresh.action = [this] { newChat(); };
+        rows.push_back(std::move(fresh));
+        AgentMenuRow info{AgentMenuRow::Kind::item, "Session info"};
+        info.symbol = "info.circle";
+        info.identifier = "morvane-more-session-info";
+        info.action = [this, chat = agent_->displayedID()] { requestSessionInfo(chat, false, 200); };
+        rows.push_back(std::move(info));
+        rows.push_back(AgentMenuRow::separator());
+        AgentMenuRow library{AgentMenuRow::Kind::item, "Open in Library"};
+        library.symbol = "books.vertical";
+        library.identifier = "morvane-more-open-in-library";
+        library.action = [this] {
+            agent_->browser().library().setRequestedTab(MacLibrary::Tab::agents);
+            agent_->browser().library().setVisible(true);
+        };
+        rows.push_back(std::move(library));
+        return rows;
+    });
+    PadDraw::identify(*more_, "morvane-more", "More");
+    more_->set_tooltip_text("More");
+    more_->add_css_class("morvane-header-button");
+    more_->set_child(*PadDraw::symbolImage("ellipsis", 15));
+    more_->set_size_request(options_.buttonSize, options_.buttonSize);
+    header_.append(*more_);
+
+    auto* close = Gtk::make_managed<Gtk::Button>();
+    PadDraw::identify(*close, "morvane-close", "Close");
+    close->set_tooltip_text("Close (Ctrl+E)");
+    close->add_css_class("pad-plain");
+    close->add_css_class("morvane-header-button");
+    close->set_child(*PadDraw::symbolImage("xmark", 14));
+    close->set_size_request(options_.buttonSize, options_.buttonSize);
+    close->signal_clicked().connect([this] {
+        if (options_.close) options_.close();
+    });
+    header_.append(*close);
+
+    // The session information shows under the control it was asked from.
+    auto dismissFor = [this](bool fromHistory) {
+        return [this, fromHistory] {
+            const auto& request = state_.sessionInfo.peek();
+            if (request && request->fromHistory == fromHistory) state_.sessionInfo = std::nullopt;
+        };
+    };
+    infoFromHistory_ = std::make_unique<PadPopoverPresenter>(*title_, MacPopover::Under{0, 4}, [this] { return sessionInfoContent(); },
+                                                             dismissFor(true));
+    infoFromMore_ = std::make_unique<PadPopoverPresenter>(*more_, MacPopover::BelowTrailing{}, [this] { return sessionInfoContent(); },
+                                                          dismissFor(false));
+}
+
+void AgentPanelView::requestSessionInfo(UUID chat, bool fromHistory, int delayMs) {
+    timers_.push_back(Glib::signal_timeout().connect(
+        [this, chat, fromHistory] {
+            state_.sessionInfo = AgentPanelState::SessionInfoRequest{chat, fromHistory};
+            return false;
+        },
+        delayMs));
+}
+
+Gtk::Widget* AgentPanelView::sessionInfoContent() {
+    const auto& request = state_.sessionInfo.peek();
+    if (!request) return nullptr;
+    const auto info = agent_->sessionInfo(request->chat);
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    PadDraw::identify(*column, "morvane-session-info", "Session info");
+    column->add_css_class("morvane-session-info");
+    column->set_size_request(262, -1);
+    auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 9);
+    heading->append(*Gtk::make_managed<MorvaneOrb>(18, false, false));
+    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 1);
+    auto* title = Gtk::make_managed<Gtk::Label>(info.title);
+    title->set_xalign(0);
+    title->set_ellipsize(Pango::EllipsizeMode::END);
+    title->set_max_width_chars(28);
+    title->add_css_class("morvane-session-title");
+    auto* started = Gtk::make_managed<Gtk::Label>(startedLine(info.started));
+    started->set_xalign(0);
+    started->add_css_class("morvane-session-started");
+    texts->append(*title);
+    texts->append(*started);
+    heading->append(*texts);
+    column->append(*heading);
+    auto* facts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    facts->add_css_class("morvane-session-facts");
+    for (const auto& line : info.lines) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+        PadDraw::identify(*row, "morvane-session-info-line");
+        PadDraw::label(*row, line.label + ": " + line.value);
+        row->set_size_request(-1, 26);
+        auto* label = Gtk::make_managed<Gtk::Label>(line.label);
+        label->add_css_class("morvane-session-label");
+        label->set_hexpand(true);
+        label->set_xalign(0);
+        auto* value = Gtk::make_managed<Gtk::Label>(line.value);
+        value->add_css_class("morvane-session-value");
+        value->set_ellipsize(Pango::EllipsizeMode::END);
+        row->append(*label);
+        row->append(*value);
+        facts->append(*row);
+    }
+    column->append(*facts);
+    auto* note = Gtk::make_managed<Gtk::Label>(std::string(MacSessionInfo::keepsNote));
+    note->set_wrap(true);
+    note->set_xalign(0);
+    note->set_max_width_chars(36);
+    note->add_css_class("morvane-session-note");
+    column->append(*note);
+    return column;
+}
+
+void AgentPanelView::buildComposer() {
+    composer_.set_name("morvane-composer-card");
+    composer_.add_css_class("morvane-composer-card");
+    pad(composer_, 12, 10, 12);
+
+    chipScroller_.set_policy(Gtk::PolicyType::EXTERNAL, Gtk::PolicyType::NEVER);
+    chipScroller_.set_propagate_natural_height(true);
+    chipScroller_.set_child(chips_);
+    chipScroller_.set_visible(false);
+    composer_.append(chipScroller_);
+
+    field_ = Gtk::make_managed<MorvaneComposerField>(
+        "morvane-composer", 15, &caret_,
+        MorvaneComposerField::Handlers{
+            [this](bool steer) { submit(steer); },
+            [this](const std::string& text) { state_.draft = text; },
+            [this](bool focused) {
+                if (state_.focused.peek() != focused) state_.focused = focused;
+            },
+        });
+    composer_.append(*field_);
+    caret_.keys = [this](MorvaneComposerKey key) { return mentionKey(key); };
+
+    // The mention list hangs above the field without taking the keys from it.
+    mentionPopup_.set_autohide(false);
+    mentionPopup_.set_has_arrow(false);
+    mentionPopup_.set_can_focus(false);
+    mentionPopup_.set_position(Gtk::PositionType::TOP);
+    mentionPopup_.set_halign(Gtk::Align::START);
+    mentionPopup_.set_offset(-4, -14);
+    mentionPopup_.add_css_class("morvane-skill-mentions");
+    mentionRows_.set_name("morvane-skill-mentions");
+    mentionPopup_.set_child(mentionRows_);
+    mentionPopup_.set_parent(*field_);
+    field_->signal_destroy().connect([this] {
+        if (mentionPopup_.get_parent()) mentionPopup_.unparent();
+    });
+
+    bar_.set_name("morvane-composer-bar");
+    options_menu_ = Gtk::make_managed<AgentMenuButton>(MacPopover::Under{0, 4}, [this] {
+        std::vector<AgentMenuRow> rows;
+        AgentMenuRow files{AgentMenuRow::Kind::item, "Attach files\u2026", "Any kind", "paperclip"};
+        files.identifier = "morvane-attach-files";
+        rows.push_back(std::move(files));
+        if (agent_->currentTab()) {
+            AgentMenuRow page{AgentMenuRow::Kind::item, "Attach this page", "", "doc.text"};
+            page.identifier = "morvane-attach-page";
+            rows.push_back(std::move(page));
+        }
+        rows.push_back(AgentMenuRow::separator());
+        AgentMenuRow fresh{AgentMenuRow::Kind::item, "New chat", "", "square.and.pencil"};
+        fresh.action = [this] { newChat(); };
+        rows.push_back(std::move(fresh));
+        AgentMenuRow settings{AgentMenuRow::Kind::item, "Settings\u2026", "", "gearshape"};
+        settings.action = [this] {
+            if (options_.openSettings) options_.openSettings();
+        };
+        rows.push_back(std::move(settings));
+        return rows;
+    });
+    PadDraw::identify(*options_menu_, "morvane-composer-options", "Composer options");
+    options_menu_->add_css_class("morvane-options-button");
+    options_menu_->set_child(*PadDraw::symbolImage("plus", 13));
+    options_menu_->set_size_request(28, 28);
+    bar_.append(*options_menu_);
+
+    confirmPill_ = Gtk::make_managed<AgentMenuButton>(MacPopover::Under{0, 4}, [this] {
+        std::vector<AgentMenuRow> rows;
+        rows.push_back(AgentMenuRow::heading("Confirmation"));
+        const auto current = agent_->settings().confirmMode();
+        for (auto mode : MacConfirmModes::allCases) {
+            AgentMenuRow row{AgentMenuRow::Kind::item, std::string(label(mode)), std::string(help(mode)), std::string(symbol(mode))};
+            row.checked = mode == current;
+            row.identifier = "morvane-confirm-mode-" + std::string(rawValue(mode));
+            row.action = [this, mode] {
+                if (agent_->settings().confirmMode() != mode) agent_->settings().setConfirmMode(mode);
+            };
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+    confirmPill_->set_name("morvane-confirm-mode");
+    confirmPill_->add_css_class("morvane-confirm-pill");
+    auto* confirmFace = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 5);
+    confirmSymbol_.set_pixel_size(12);
+    confirmText_.add_css_class("morvane-confirm-pill-text");
+    confirmFace->append(confirmSymbol_);
+    confirmFace->append(confirmText_);
+    confirmFace->append(*PadDraw::symbolImage("chevron.down", 8));
+    confirmPill_->set_child(*confirmFace);
+    bar_.append(*confirmPill_);
+
+    auto* space = Gtk::make_managed<Gtk::Box>();
+    space->set_hexpand(true);
+    space->set_size_request(4, -1);
+    bar_.append(*space);
+
+    bar_.append(*Gtk::make_managed<MorvaneModelPill>(*agent_, [this] {
+        if (options_.openSettings) options_.openSettings();
+    }));
+    ring_ = Gtk::make_managed<MorvaneContextRing>();
+    ring_->set_visible(false);
+    bar_.append(*ring_);
+
+    send_.set_name("morvane-send");
+    send_.add_css_class("pad-plain");
+    send_.add_css_class("morvane-send");
+    send_.set_size_request(30, 30);
+    send_.set_valign(Gtk::Align::CENTER);
+    auto* square = Gtk::make_managed<Gtk::Box>();
+    square->add_css_class("morvane-stop-square");
+    square->set_size_request(10, 10);
+    square->set_halign(Gtk::Align::CENTER);
+    square->set_valign(Gtk::Align::CENTER);
+    sendFace_.add(*square, "stop");
+    sendFace_.add(*PadDraw::symbolImage("arrow.up", 13), "arrow");
+    send_.set_child(sendFace_);
+    send_.signal_clicked().connect([this] {
+        const bool running = bool(agent_->run());
+        const bool hasText = !Text::trimmingWhitespaceAndNewlines(state_.draft.peek()).empty();
+        if (sendForm(running, hasText) == SendForm::stop) agent_->stop(agent_->displayedID());
+        else submit(false);
+    });
+    bar_.append(send_);
+    composer_.append(bar_);
+}
+
+std::string AgentPanelView::placeholder(const PlaceholderFacts& f) {
+    if (f.needsKey) return std::string(MacAgentNoKey::composerHint);
+    if (f.running && f.questions) return "Or write your answer to this question";
+    if (f.running && f.confirmation) return "Or tell Morvane what to do instead";
+    if (!f.running && f.lastFailure == FailureKind::keyRejected) return "Fix the key to continue";
+    if (!f.running && f.lastFailure == FailureKind::chatFull) return "Summarise to continue";
+    if (f.interrupted) return "What should Morvane do instead?";
+    if (f.hasTurns) return "Steer Morvane or ask a follow-up";
+    return "Give Morvane a task or ask anything";
+}
+
+AgentPanelView::PlaceholderFacts AgentPanelView::placeholderFacts() const {
+    PlaceholderFacts f;
+    f.needsKey = agent_->needsKey();
+    auto run = agent_->run();
+    f.running = bool(run);
+    f.questions = run && run->questions().has_value();
+    f.confirmation = run && run->confirmation().has_value();
+    const auto session = agent_->session();
+    f.hasTurns = !session.turns.empty();
+    if (f.hasTurns && options_.classifyFailure) {
+        const auto& last = session.turns.back();
+        if (last.outcome.kind == MacChatOutcome::Kind::failed && !last.outcome.message.empty() && !agent_->settledStops().contains(last.id))
+            f.lastFailure = options_.classifyFailure(last.outcome.message);
+    }
+    f.interrupted = agent_->interruptedChats().contains(agent_->displayedID());
+    return f;
+}
+
+AgentPanelView::SendForm AgentPanelView::sendForm(bool running, bool hasText) {
+    if (running) return hasText ? SendForm::queue : SendForm::stop;
+    return hasText ? SendForm::send : SendForm::disabled;
+}
+
+std::string AgentPanelView::transcriptText() const {
+    auto run = agent_->run();
+    const std::string live = run ? run->liveText.get() : std::string();
+    std::string text;
+    for (const auto& turn : agent_->session().turns) text += describe(turn, live) + "\n";
+    return text;
+}
+
+void AgentPanelView::submit(bool steer) {
+    const std::string trimmed = Text::trimmingWhitespaceAndNewlines(state_.draft.peek());
+    auto run = agent_->run();
+    if (run && run->confirmation()) {
+        if (!trimmed.empty()) {
+            agent_->answerConfirmation(MacConfirmAnswer::instruct(trimmed));
+            state_.draft = std::string();
+        } else if (!steer) {
+            agent_->answerConfirmationFromKeyboard();
+        }
+        return;
+    }
+    if (run && run->questions()) return;
+    if (trimmed.empty()) return;
+    std::optional<MacTabChip> chip;
+    if (auto tab = agent_->currentTab(); tab && state_.dismissedTabID.peek() != tab->id) chip = tab->chip;
+    if (auto turn = state_.editingTurn.peek()) {
+        agent_->resend(*turn, trimmed);
+        state_.editingTurn = std::nullopt;
+    } else if (steer) {
+        agent_->steer(trimmed, run ? std::nullopt : chip);
+    } else {
+        agent_->send(trimmed, chip);
+    }
+    state_.draft = std::string();
+}
+
+void AgentPanelView::newChat() {
+    agent_->newChat();
+    state_.draft = std::string();
+    state_.editingTurn = std::nullopt;
+    state_.focused = true;
+}
+
+void AgentPanelView::edit(UUID turn) {
+    for (const auto& t : agent_->session().turns)
+        if (t.id == turn) {
+            state_.editingTurn = turn;
+            state_.draft = t.userText;
+            state_.focused = true;
+        }
+}
+
+bool AgentPanelView::mentionKey(MorvaneComposerKey key) {
+    if (!state_.focused.peek()) return false;
+    auto mention = mentions_.active(state_.draft.peek(), caret_.location.peek());
+    if (!mention) return false;
+    const std::size_t last = mention->skills.size() - 1;
+    const std::size_t selected = mentions_.selected.peek();
+    switch (key) {
+        case MorvaneComposerKey::up:
+            if (selected > 0) mentions_.selected = std::min(selected, last + 1) - 1;
+            break;
+        case MorvaneComposerKey::down:
+            if (std::min(selected + 1, last) != selected) mentions_.selected = std::min(selected + 1, last);
+            break;
+        case MorvaneComposerKey::pick: pickSkill(mention->skills[std::min(last, selected)], mention->dollar); break;
+        case MorvaneComposerKey::close: mentions_.dismissed = mention->dollar; break;
+    }
+    return true;
+}
+
+void AgentPanelView::pickSkill(const SkillMention::Skill& skill, std::size_t dollar) {
+    auto done = SkillMention::complete(state_.draft.peek(), dollar, caret_.location.peek(), skill.name);
+    caret_.request = done.cursor;
+    state_.draft = done.text;
+    if (mentions_.selected.peek() != 0) mentions_.selected = 0;
+    // The field takes the new text and caret now, so typing on lands after the space.
+    field_->setText(done.text);
+    field_->applyCaretRequest();
+}
+
+void AgentPanelView::showMentions() {
+    struct Shown {
+        std::vector<SkillMention::Skill> skills;
+        std::size_t selected = 0;
+        std::size_t dollar = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    watches_.emplace_back(observeChanges(
+        [this]() -> std::optional<Shown> {
+            if (!state_.focused.get()) return std::nullopt;
+            auto mention = mentions_.active(state_.draft.get(), caret_.location.get());
+            if (!mention) return std::nullopt;
+            const std::size_t selected = std::min(mention->skills.size() - 1, mentions_.selected.get());
+            return Shown{mention->skills, selected, mention->dollar};
+        },
+        [this](const std::optional<Shown>& shown) {
+            if (!shown) {
+                mentionPopup_.popdown();
+                return;
+            }
+            clear(mentionRows_);
+            for (std::size_t i = 0; i < shown->skills.size(); ++i) {
+                const auto& skill = shown->skills[i];
+                auto* row = Gtk::make_managed<Gtk::Button>();
+                row->set_name("morvane-skill-mention-row");
+                row->add_css_class("morvane-menu-row");
+                row->set_can_focus(false);
+                if (i == shown->selected) row->add_css_class("selected");
+                auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+                auto* name = Gtk::make_managed<Gtk::Label>("$" + skill.name);
+                auto* title = Gtk::make_managed<Gtk::Label>(skill.title);
+                title->add_css_class("morvane-menu-subtitle");
+                line->append(*name);
+                line->append(*title);
+                row->set_child(*line);
+                PadDraw::label(*row, skill.name);
+                row->signal_clicked().connect([this, skill, dollar = shown->dollar] { pickSkill(skill, dollar); });
+                mentionRows_.append(*row);
+            }
+            mentionPopup_.popup();
+        }));
+    // The highlight goes back to the first row when the matching names change.
+    watches_.emplace_back(observeChanges(
+        [this] {
+            std::vector<std::string> names;
+            if (auto mention = mentions_.active(state_.draft.get(), caret_.location.get()))
+                for (const auto& skill : mention->skills) names.push_back(skill.name);
+            return names;
+        },
+        [this](const std::vector<std::string>&) {
+            if (mentions_.selected.peek() != 0) mentions_.selected = 0;
+        }));
+    // A closed mention stays closed only while the caret stays in it.
+    watches_.emplace_back(observeChanges([this] { return caret_.location.get(); },
+                                         [this](std::size_t at) {
+                                             const auto dismissed = mentions_.dismissed.peek();
+                                             if (!dismissed) return;
+                                             auto mention = SkillMention::active(state_.draft.peek(), at);
+                                             if (!mention || mention->dollar != *dismissed) mentions_.dismissed = std::nullopt;
+                                         }));
+    // The offered skills are read when the field comes into focus.
+    watches_.emplace_back(observeChanges([this] { return state_.focused.get(); },
+                                         [this](bool focused) {
+                                             if (focused && options_.offeredSkills) mentions_.offered = options_.offeredSkills();
+                                         }));
+}
+
+void AgentPanelView::observe() {
+    MacAgent* agent = agent_.get();
+
+    watches_.emplace_back(observeChanges([agent] { return agent->needsKey(); },
+                                         [this](bool needsKey) {
+                                             connect_->set_visible(needsKey);
+                                             transcriptScroller_.set_visible(!needsKey);
+                                         }));
+    watches_.emplace_back(observeChanges([this] { return transcriptText(); },
+                                         [this](const std::string& text) {
+                                             transcript_.set_text(text);
+                                             auto adjustment = transcriptScroller_.get_vadjustment();
+                                             adjustment->set_value(adjustment->get_upper());
+                                         }));
+
+    struct Cards {
+        bool queue = false, confirmation = false, questions = false, skillDraft = false, retry = false;
+        bool operator==(const Cards&) const = default;
+    };
+    watches_.emplace_back(observeChanges(
+        [agent] {
+            Cards c;
+            c.queue = !agent->queue().empty();
+            if (auto run = agent->run()) {
+                c.confirmation = run->confirmation().has_value();
+                c.questions = run->questions().has_value();
+                c.skillDraft = run->skillDraft().has_value();
+                c.retry = run->retrying.get().has_value();
+            }
+            return c;
+        },
+        [this](const Cards& c) {
+            queueSlot_.set_visible(c.queue);
+            confirmationSlot_.set_visible(c.confirmation);
+            questionSlot_.set_visible(c.questions);
+            skillDraftSlot_.set_visible(c.skillDraft);
+            retrySlot_.set_visible(c.retry);
+        }));
+
+    // The header: the title and the orb that spins while the chat runs.
+    struct Heading {
+        std::string title;
+        bool running = false;
+        bool operator==(const Heading&) const = default;
+    };
+    watches_.emplace_back(observeChanges(
+        [agent] {
+            const auto session = agent->session();
+            return Heading{session.turns.empty() ? std::string(MacChatTitle::empty) : session.title, bool(agent->run())};
+        },
+        [this](const Heading& h) {
+            titleText_.set_text(h.title);
+            clear(orbPlace_);
+            orbPlace_.append(*Gtk::make_managed<MorvaneOrb>(16, false, h.running));
+        }));
+    watches_.emplace_back(observeChanges([this] { return state_.sessionInfo.get(); },
+                                         [this](const std::optional<AgentPanelState::SessionInfoRequest>& request) {
+                                             infoFromHistory_->update(request && request->fromHistory);
+                                             infoFromMore_->update(request && !request->fromHistory);
+                                         }));
+
+    // The composer.
+    struct Composer {
+        bool needsKey = false;
+        std::string placeholder;
+        SendForm form = SendForm::disabled;
+        std::optional<std::string> tabTitle;
+        bool tabIcon = false;
+        bool editing = false;
+        std::int64_t used = 0, total = 0;
+        MacConfirmMode mode = MacConfirmMode::askFirst;
+        bool operator==(const Composer&) const = default;
+    };
+    watches_.emplace_back(observeChanges(
+        [this, agent] {
+            Composer c;
+            c.needsKey = agent->needsKey();
+            c.placeholder = placeholder(placeholderFacts());
+            const bool hasText = !Text::trimmingWhitespaceAndNewlines(state_.draft.get()).empty();
+            c.form = sendForm(bool(agent->run()), hasText);
+            if (auto tab = agent->currentTab(); tab && state_.dismissedTabID.get() != tab->id) c.tabTitle = tab->chip.title;
+            c.editing = state_.editingTurn.get().has_value();
+            c.total = agent->contextTokens();
+            c.used = agent->usedTokens();
+            c.mode = agent->settings().confirmMode();
+            return c;
+        },
+        [this, agent](const Composer& c) {
+            composer_.set_sensitive(!c.needsKey);
+            field_->setPlaceholder(c.placeholder);
+            switch (c.form) {
+                case SendForm::stop:
+                    sendFace_.set_visible_child("stop");
+                    send_.set_sensitive(true);
+                    send_.set_tooltip_text("Stop");
+                    PadDraw::label(send_, "Stop");
+                    break;
+                case SendForm::queue:
+                    sendFace_.set_visible_child("arrow");
+                    send_.set_sensitive(true);
+                    send_.set_tooltip_text("Queue message (Ctrl+Return steers now)");
+                    PadDraw::label(send_, "Queue message");
+                    break;
+                case SendForm::send:
+                case SendForm::disabled:
+                    sendFace_.set_visible_child("arrow");
+                    send_.set_sensitive(c.form == SendForm::send);
+                    send_.set_tooltip_text("Send");
+                    PadDraw::label(send_, "Send");
+                    break;
+            }
+            if (c.form == SendForm::disabled) send_.add_css_class("faint");
+            else send_.remove_css_class("faint");
+            if (c.form == SendForm::stop) send_.add_css_class("stop");
+            else send_.remove_css_class("stop");
+
+            clear(chips_);
+            badge_ = nullptr;
+            tabChip_ = nullptr;
+            if (c.editing) {
+                badge_ = Gtk::make_managed<MorvaneBadge>("Edit", "orange", [this] {
+                    state_.editingTurn = std::nullopt;
+                    state_.draft = std::string();
+                });
+                chips_.append(*badge_);
+            }
+            if (c.tabTitle) {
+                tabChip_ = Gtk::make_managed<MorvaneTabChipView>([this, agent] {
+                    if (auto tab = agent->currentTab()) state_.dismissedTabID = tab->id;
+                });
+                Glib::RefPtr<Gdk::Paintable> icon;
+                if (auto tab = agent->browser().selectedTab()) icon = agent->browser().icon(*tab);
+                tabChip_->show(*c.tabTitle, icon);
+                chips_.append(*tabChip_);
+            }
+            chipScroller_.set_visible(chips_.get_first_child() != nullptr);
+
+            ring_->set_visible(c.total >= 1);
+            if (c.total >= 1) ring_->show(c.used, c.total);
+
+            PadDraw::setSymbol(confirmSymbol_, symbol(c.mode), 12);
+            confirmText_.set_text(std::string(pill(c.mode)));
+            PadDraw::label(*confirmPill_, "Confirmation: " + std::string(label(c.mode)));
+        }));
+
+    // Text and focus, from the panel's state into the field.
+    watches_.emplace_back(observeChanges([this] { return state_.draft.get(); },
+                                         [this](const std::string& draft) {
+                                             field_->setText(draft);
+                                             field_->applyCaretRequest();
+                                         }));
+    watches_.emplace_back(observeChanges([this] { return state_.focused.get(); }, [this](bool focused) { field_->setFocused(focused); }));
+
+    // Reactions; none runs for the first value.
+    watches_.emplace_back(observeChanges(
+        [agent]() -> std::optional<std::string> {
+            auto run = agent->run();
+            if (!run || !run->confirmation()) return std::nullopt;
+            return run->confirmation()->summary;
+        },
+        [this, seen = std::make_shared<bool>(false)](const std::optional<std::string>&) {
+            if (!std::exchange(*seen, true)) return;
+            auto run = agent_->run();
+            if (run && run->confirmation()) state_.focused = true;
+        }));
+    watches_.emplace_back(observeChanges([agent] { return agent->session().turns.empty(); },
+                                         [this, seen = std::make_shared<bool>(false)](bool empty) {
+                                             if (!std::exchange(*seen, true)) return;
+                                             if (empty) state_.editingTurn = std::nullopt;
+                                         }));
+    watches_.emplace_back(observeChanges([agent] { return agent->displayedID(); },
+                                         [this, seen = std::make_shared<bool>(false)](UUID) {
+                                             if (!std::exchange(*seen, true)) return;
+                                             state_.editingTurn = std::nullopt;
+                                         }));
+    watches_.emplace_back(observeChanges(
+        [agent]() -> std::optional<UUID> {
+            auto tab = agent->currentTab();
+            return tab ? std::optional(tab->id) : std::nullopt;
+        },
+        [this, seen = std::make_shared<bool>(false)](const std::optional<UUID>&) {
+            if (!std::exchange(*seen, true)) return;
+            state_.dismissedTabID = std::nullopt;
+        }));
+    showMentions();
+}
+
+}  // namespace morvane

@@ -1,0 +1,172 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Skills/SkillMention.h"
+#include "MorvaneMac/UI/Agent/MorvaneComposerCaret.h"
+
+namespace morvane {
+
+class MacAgent;
+class MorvaneComposerField;
+class MorvaneTabChipView;
+class MorvaneContextRing;
+class AgentMenuButton;
+class PadPopoverPresenter;
+
+// What the panel's pieces share: the draft, the composer's focus, the turn being edited, the
+// removed tab chip, and which of the header's popovers and dialogs are open.
+class AgentPanelState : public Observable {
+public:
+    struct SessionInfoRequest {
+        UUID chat;
+        bool fromHistory = false;
+        bool operator==(const SessionInfoRequest&) const = default;
+    };
+    Observed<std::string> draft{this};
+    Observed<bool> focused{this, false};
+    Observed<std::optional<UUID>> editingTurn{this};
+    Observed<std::optional<UUID>> dismissedTabID{this};
+    Observed<bool> historyOpen{this, false};
+    Observed<std::optional<SessionInfoRequest>> sessionInfo{this};
+    Observed<std::optional<UUID>> renaming{this};
+    Observed<std::string> newName{this};
+};
+
+// The state of the skill-mention popup.
+class MorvaneSkillMentions : public Observable {
+public:
+    struct Mention {
+        std::size_t dollar = 0;
+        std::vector<SkillMention::Skill> skills;
+        bool operator==(const Mention&) const = default;
+    };
+    Observed<std::vector<SkillMention::Skill>> offered{this};
+    Observed<std::size_t> selected{this, 0};
+    Observed<std::optional<std::size_t>> dismissed{this};
+    // The mention typed before the caret, unless the user closed it, with the skills it matches.
+    std::optional<Mention> active(const std::string& text, std::size_t caret) const;
+};
+
+// The agent side panel: header, the chat (or the connect prompt while no key is set), the
+// places of the cards the displayed chat's run waits on, and the composer.
+class AgentPanelView : public Gtk::Box {
+public:
+    // How a failed last turn's message reads, for the composer's placeholder.
+    enum class FailureKind { other, keyRejected, chatFull };
+    struct Options {
+        Options() {}
+        std::function<void()> close;
+        std::function<void()> openSettings;
+        int buttonSize = 30;
+        // The skills the user may mention.
+        std::function<std::vector<SkillMention::Skill>()> offeredSkills;
+        // Classifies a failed turn's message.
+        std::function<FailureKind(const std::string& message)> classifyFailure;
+    };
+    AgentPanelView(std::shared_ptr<MacAgent> agent, Options options = Options());
+    ~AgentPanelView() override;
+
+    AgentPanelState& state() { return state_; }
+    MorvaneComposerCaret& caret() { return caret_; }
+    MorvaneSkillMentions& mentions() { return mentions_; }
+    MorvaneComposerField& field() { return *field_; }
+
+    // The places of the cards, top to bottom; each shows while its part of the run is there.
+    Gtk::Box& queueSlot() { return queueSlot_; }
+    Gtk::Box& confirmationSlot() { return confirmationSlot_; }
+    Gtk::Box& questionSlot() { return questionSlot_; }
+    Gtk::Box& skillDraftSlot() { return skillDraftSlot_; }
+    Gtk::Box& retrySlot() { return retrySlot_; }
+
+    // Turns the draft into one call on the agent: answer a confirmation, resend an edited
+    // turn, steer or send.
+    void submit(bool steer);
+    bool mentionKey(MorvaneComposerKey key);
+    void pickSkill(const SkillMention::Skill& skill, std::size_t dollar);
+    void newChat();
+    // Starts editing an earlier message of the user.
+    void edit(UUID turn);
+
+    struct PlaceholderFacts {
+        bool needsKey = false;
+        bool running = false;
+        bool questions = false;
+        bool confirmation = false;
+        std::optional<FailureKind> lastFailure;
+        bool interrupted = false;
+        bool hasTurns = false;
+        bool operator==(const PlaceholderFacts&) const = default;
+    };
+    static std::string placeholder(const PlaceholderFacts& facts);
+    PlaceholderFacts placeholderFacts() const;
+
+    enum class SendForm { stop, queue, send, disabled };
+    static SendForm sendForm(bool running, bool hasText);
+
+    // The chat as the simple transcript shows it.
+    std::string transcriptText() const;
+
+private:
+    void buildHeader();
+    void buildComposer();
+    void observe();
+    void showMentions();
+    Gtk::Widget* sessionInfoContent();
+    void requestSessionInfo(UUID chat, bool fromHistory, int delayMs);
+
+    std::shared_ptr<MacAgent> agent_;
+    Options options_;
+    AgentPanelState state_;
+    MorvaneComposerCaret caret_;
+    MorvaneSkillMentions mentions_;
+
+    Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 2};
+    AgentMenuButton* title_ = nullptr;
+    Gtk::Box titleFace_{Gtk::Orientation::HORIZONTAL, 7};
+    Gtk::Box orbPlace_;
+    Gtk::Label titleText_;
+    AgentMenuButton* more_ = nullptr;
+    std::unique_ptr<PadPopoverPresenter> infoFromHistory_;
+    std::unique_ptr<PadPopoverPresenter> infoFromMore_;
+
+    Gtk::Box central_{Gtk::Orientation::VERTICAL};
+    Gtk::Widget* connect_ = nullptr;
+    Gtk::ScrolledWindow transcriptScroller_;
+    Gtk::Label transcript_;
+
+    Gtk::Box queueSlot_{Gtk::Orientation::VERTICAL};
+    Gtk::Box confirmationSlot_{Gtk::Orientation::VERTICAL};
+    Gtk::Box questionSlot_{Gtk::Orientation::VERTICAL};
+    Gtk::Box skillDraftSlot_{Gtk::Orientation::VERTICAL};
+    Gtk::Box retrySlot_{Gtk::Orientation::VERTICAL};
+
+    Gtk::Box composer_{Gtk::Orientation::VERTICAL, 10};
+    Gtk::ScrolledWindow chipScroller_;
+    Gtk::Box chips_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Widget* badge_ = nullptr;
+    MorvaneTabChipView* tabChip_ = nullptr;
+    MorvaneComposerField* field_ = nullptr;
+    Gtk::Popover mentionPopup_;
+    Gtk::Box mentionRows_{Gtk::Orientation::VERTICAL};
+    Gtk::Box bar_{Gtk::Orientation::HORIZONTAL, 6};
+    AgentMenuButton* options_menu_ = nullptr;
+    AgentMenuButton* confirmPill_ = nullptr;
+    Gtk::Image confirmSymbol_;
+    Gtk::Label confirmText_;
+    MorvaneContextRing* ring_ = nullptr;
+    Gtk::Button send_;
+    Gtk::Stack sendFace_;
+
+    std::vector<ObservationToken> watches_;
+    std::vector<sigc::connection> timers_;
+};
+
+}  // namespace morvane

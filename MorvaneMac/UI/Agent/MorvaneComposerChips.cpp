@@ -1,0 +1,221 @@
+#include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+
+namespace morvane {
+
+namespace {
+Gtk::Button* xmark(const char* tooltip, const std::string& label, std::function<void()> action) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->add_css_class("pad-plain");
+    button->add_css_class("morvane-chip-remove");
+    button->set_child(*PadDraw::symbolImage("xmark", 8));
+    if (tooltip) button->set_tooltip_text(tooltip);
+    PadDraw::label(*button, label);
+    button->signal_clicked().connect([action = std::move(action)] {
+        if (action) action();
+    });
+    return button;
+}
+}  // namespace
+
+MorvaneTabChipView::MorvaneTabChipView(std::function<void()> remove) : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
+    set_name("morvane-tab-chip");
+    add_css_class("morvane-tab-chip");
+    icon_.set_name("morvane-tab-chip-icon");
+    icon_.set_pixel_size(15);
+    globe_.set_name("morvane-tab-chip-globe");
+    globe_.add_css_class("morvane-tab-chip-globe");
+    globe_.set_size_request(15, 15);
+    auto* globe = PadDraw::symbolImage("globe", 9);
+    globe->set_hexpand(true);
+    globe->set_vexpand(true);
+    globe_.append(*globe);
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
+    title_.set_max_width_chars(24);
+    title_.set_xalign(0);
+    title_.add_css_class("morvane-tab-chip-title");
+    append(icon_);
+    append(globe_);
+    append(title_);
+    auto* x = xmark("Don't send this tab", "Remove tab", std::move(remove));
+    append(*x);
+}
+
+void MorvaneTabChipView::show(const std::string& title, const Glib::RefPtr<Gdk::Paintable>& icon) {
+    title_.set_text(title);
+    icon_.set_visible(bool(icon));
+    globe_.set_visible(!icon);
+    if (icon) icon_.set(icon);
+}
+
+MorvaneBadge::MorvaneBadge(const std::string& text, const std::string& tint, std::function<void()> remove)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 4), text_(text) {
+    add_css_class("morvane-badge");
+    add_css_class("morvane-tint-" + tint);
+    text_.add_css_class("morvane-badge-text");
+    append(text_);
+    append(*xmark(nullptr, "Remove " + text, std::move(remove)));
+}
+
+std::string_view MorvaneFileChip::symbol(AttachmentKind kind) {
+    switch (kind) {
+        case AttachmentKind::text: return "doc.plaintext.fill";
+        case AttachmentKind::table: return "tablecells.fill";
+        case AttachmentKind::document: return "doc.richtext.fill";
+        case AttachmentKind::slides: return "rectangle.on.rectangle.angled.fill";
+        case AttachmentKind::pdf: return "doc.fill";
+        case AttachmentKind::image: return "photo.fill";
+        case AttachmentKind::contacts: return "person.crop.rectangle.stack.fill";
+        case AttachmentKind::calendar: return "calendar";
+        case AttachmentKind::email: return "envelope.fill";
+        case AttachmentKind::archive: return "doc.zipper";
+        case AttachmentKind::audio: return "waveform";
+        case AttachmentKind::video: return "film.fill";
+        case AttachmentKind::other: return "doc.fill";
+    }
+    return "doc.fill";
+}
+
+std::uint32_t MorvaneFileChip::tint(AttachmentKind kind) {
+    switch (kind) {
+        case AttachmentKind::text: return 0x2F6FE4;
+        case AttachmentKind::table: return 0x1D8F4E;
+        case AttachmentKind::document: return 0x2F6FE4;
+        case AttachmentKind::slides: return 0xD98A00;
+        case AttachmentKind::pdf: return 0xE5484D;
+        case AttachmentKind::image: return 0xD9467A;
+        case AttachmentKind::contacts: return 0x0E9AA7;
+        case AttachmentKind::calendar: return 0xF59E0B;
+        case AttachmentKind::email: return 0x5B5BD6;
+        case AttachmentKind::archive: return 0x8B6FD9;
+        case AttachmentKind::audio: return 0xC2512F;
+        case AttachmentKind::video: return 0xD9467A;
+        case AttachmentKind::other: return 0x7E7788;
+    }
+    return 0x7E7788;
+}
+
+MorvaneFileChip::MorvaneFileChip(const std::string& name, AttachmentKind kind, const std::string& detail, bool blind, bool reading,
+                                 std::function<void()> remove, std::function<void()> open)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 7) {
+    PadDraw::identify(*this, "morvane-file-chip");
+    PadDraw::label(*this, name + ", " + detail);
+    add_css_class("morvane-file-chip");
+    if (blind) add_css_class("blind");
+    auto* tile = Gtk::make_managed<Gtk::Box>();
+    tile->set_size_request(22, 22);
+    tile->add_css_class("morvane-file-tile");
+    // The tile's tint is the kind's own colour in both appearances.
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(fmt::format("box {{ background-color: #{:06X}; border-radius: 5px; color: white; }}", tint(kind)));
+    tile->get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+    auto* icon = PadDraw::symbolImage(symbol(kind), 11);
+    icon->set_hexpand(true);
+    tile->append(*icon);
+    append(*tile);
+    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    auto* title = Gtk::make_managed<Gtk::Label>(name);
+    title->set_xalign(0);
+    title->set_ellipsize(Pango::EllipsizeMode::END);
+    title->set_max_width_chars(22);
+    title->add_css_class("morvane-file-name");
+    texts->append(*title);
+    auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+    if (reading) {
+        auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+        spinner->set_size_request(10, 10);
+        spinner->start();
+        line->append(*spinner);
+    }
+    auto* second = Gtk::make_managed<Gtk::Label>(detail);
+    second->set_xalign(0);
+    second->set_ellipsize(Pango::EllipsizeMode::END);
+    second->set_max_width_chars(24);
+    second->add_css_class("morvane-file-detail");
+    line->append(*second);
+    texts->append(*line);
+    append(*texts);
+    if (remove) append(*xmark("Remove", "Remove " + name, std::move(remove)));
+    if (open) {
+        add_css_class("pad-hover-9");
+        set_tooltip_text("Open " + name);
+        auto click = Gtk::GestureClick::create();
+        click->signal_released().connect([open](int, double, double) { open(); });
+        add_controller(click);
+    }
+}
+
+MorvaneFileRefusalChip::MorvaneFileRefusalChip(const std::string& text, std::function<void()> dismiss)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
+    set_name("morvane-file-refusal");
+    add_css_class("morvane-file-refusal");
+    append(*PadDraw::symbolImage("exclamationmark.circle.fill", 12));
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->set_wrap(true);
+    label->set_lines(2);
+    label->set_ellipsize(Pango::EllipsizeMode::END);
+    label->set_max_width_chars(34);
+    label->set_xalign(0);
+    append(*label);
+    append(*xmark(nullptr, "Dismiss", std::move(dismiss)));
+}
+
+double MorvaneContextRing::fraction(std::int64_t used, std::int64_t total) {
+    if (total < 1) return 0;
+    return std::min(1.0, double(used) / double(total));
+}
+
+MorvaneContextRing::Level MorvaneContextRing::level(double f) {
+    if (f > 0.85) return Level::red;
+    if (f > 0.6) return Level::orange;
+    return Level::accent;
+}
+
+std::string MorvaneContextRing::text(std::int64_t used, std::int64_t total) {
+    const auto percent = static_cast<long long>(fraction(used, total) * 100);
+    return fmt::format("Context {}% full, {} of {} tokens", percent, static_cast<long long>(used), static_cast<long long>(total));
+}
+
+MorvaneContextRing::MorvaneContextRing() {
+    set_name("morvane-context-ring");
+    set_content_width(18);
+    set_content_height(18);
+    set_margin_end(4);
+    set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+        const bool dark = PadAppearance::shared().dark();
+        const double f = fraction(used_, total_);
+        const double cx = width / 2.0, cy = height / 2.0, r = 9 - 1.25;
+        auto track = MorvaneStyle::ink(0.12).resolve(dark);
+        cr->set_line_width(2.5);
+        cr->set_source_rgba(track.r, track.g, track.b, track.a);
+        cr->arc(cx, cy, r, 0, 2 * M_PI);
+        cr->stroke();
+        if (f <= 0) return;
+        StyleColor colour = MorvaneStyle::accent.resolve(dark);
+        if (level(f) == Level::orange) colour = StyleColor::hex(dark ? 0xFF9F0A : 0xFF9500);
+        if (level(f) == Level::red) colour = StyleColor::hex(dark ? 0xFF453A : 0xFF3B30);
+        cr->set_source_rgba(colour.r, colour.g, colour.b, colour.a);
+        cr->set_line_cap(Cairo::Context::LineCap::ROUND);
+        cr->arc(cx, cy, r, -M_PI / 2, -M_PI / 2 + 2 * M_PI * f);
+        cr->stroke();
+    });
+}
+
+void MorvaneContextRing::show(std::int64_t used, std::int64_t total) {
+    used_ = used;
+    total_ = total;
+    const std::string t = text(used, total);
+    set_tooltip_text(t);
+    PadDraw::label(*this, t);
+    queue_draw();
+}
+
+}  // namespace morvane

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Mobile/Attachments/AttachmentKind.h"
+
+namespace morvane {
+
+// The chip of the tab a message carries: the site icon (a globe without one), the tab's
+// title, and a button that drops the tab from the message.
+class MorvaneTabChipView : public Gtk::Box {
+public:
+    MorvaneTabChipView(std::function<void()> remove);
+    void show(const std::string& title, const Glib::RefPtr<Gdk::Paintable>& icon);
+
+private:
+    Gtk::Image icon_;
+    Gtk::Box globe_;
+    Gtk::Label title_;
+    Gtk::Button remove_;
+};
+
+// A tinted label with a remove button ("Edit" while an earlier message is edited).
+class MorvaneBadge : public Gtk::Box {
+public:
+    // `tint` names the colour's style class ("orange").
+    MorvaneBadge(const std::string& text, const std::string& tint, std::function<void()> remove);
+
+private:
+    Gtk::Label text_;
+    Gtk::Button remove_;
+};
+
+// One attached file: its kind's tile, name and detail, a spinner while it is read, a warning
+// look when nothing readable came out of it, and a remove button where it may be removed.
+class MorvaneFileChip : public Gtk::Box {
+public:
+    MorvaneFileChip(const std::string& name, AttachmentKind kind, const std::string& detail, bool blind, bool reading,
+                    std::function<void()> remove, std::function<void()> open);
+    static std::string_view symbol(AttachmentKind kind);
+    static std::uint32_t tint(AttachmentKind kind);
+};
+
+// Why files were not attached, in red, with a button that dismisses it.
+class MorvaneFileRefusalChip : public Gtk::Box {
+public:
+    MorvaneFileRefusalChip(const std::string& text, std::function<void()> dismiss);
+};
+
+// The ring beside the send button that fills as the model's context window fills.
+class MorvaneContextRing : public Gtk::DrawingArea {
+public:
+    enum class Level { accent, orange, red };
+    static double fraction(std::int64_t used, std::int64_t total);
+    static Level level(double fraction);
+    // "Context 42% full, 42 of 100 tokens"
+    static std::string text(std::int64_t used, std::int64_t total);
+
+    MorvaneContextRing();
+    void show(std::int64_t used, std::int64_t total);
+
+private:
+    std::int64_t used_ = 0, total_ = 0;
+};
+
+}  // namespace morvane

@@ -1,0 +1,101 @@
+#include "MorvaneMac/UI/PadPopover.h"
+
+#include <cmath>
+
+namespace morvane {
+
+PadPopoverPresenter::PadPopoverPresenter(Gtk::Widget& anchor, MacPopover::Placement placement, Content content,
+                                         std::function<void()> dismiss)
+    : anchor_(anchor), placement_(placement), content_(std::move(content)), dismiss_(std::move(dismiss)) {
+    popover_.set_has_arrow(false);
+    popover_.set_autohide(true);
+    popover_.set_halign(Gtk::Align::START);
+    popover_.set_position(Gtk::PositionType::BOTTOM);
+    popover_.add_css_class("pad-popover");
+    popover_.set_parent(anchor_);
+    // GTK disposes a managed anchor before this presenter goes: the card leaves with it.
+    anchorGone_ = anchor_.signal_destroy().connect([this] {
+        closing_ = true;
+        pending_.disconnect();
+        active_.disconnect();
+        if (popover_.get_parent()) popover_.unparent();
+    });
+    // Escape, a click outside (the anchor included: the click goes no further) all end here.
+    popover_.signal_closed().connect([this] {
+        shown_ = false;
+        active_.disconnect();
+        if (!closing_ && dismiss_) dismiss_();
+    });
+}
+
+PadPopoverPresenter::~PadPopoverPresenter() {
+    pending_.disconnect();
+    active_.disconnect();
+    anchorGone_.disconnect();
+    closing_ = true;
+    if (popover_.get_parent()) popover_.unparent();
+}
+
+void PadPopoverPresenter::update(bool presented) {
+    presented_ = presented;
+    if (!presented) {
+        tearDown();
+        return;
+    }
+    if (shown_) {
+        if (auto* child = content_ ? content_() : nullptr) popover_.set_child(*child);
+        return;
+    }
+    if (pending_.connected()) return;
+    pending_ = Glib::signal_idle().connect([this] {
+        present();
+        return false;
+    });
+}
+
+MacPopover::Rect PadPopoverPresenter::cardInAnchor(MacPopover::Rect anchor, MacPopover::Size size, const MacPopover::Placement& placement,
+                                                   MacPopover::Size window) {
+    // The geometry works with y upwards, as screens count.
+    const MacPopover::Rect up{anchor.x, window.height - anchor.maxY(), anchor.width, anchor.height};
+    const auto card = MacPopover::panelFrame(up, size, placement, {0, 0, window.width, window.height});
+    const double top = window.height - card.maxY();
+    return {card.x - anchor.x, top - anchor.y, card.width, card.height};
+}
+
+void PadPopoverPresenter::present() {
+    if (!presented_ || shown_) return;
+    auto* root = anchor_.get_root();
+    auto* window = root ? dynamic_cast<Gtk::Window*>(root) : nullptr;
+    if (!window || !anchor_.get_mapped()) return;
+    if (auto* child = content_ ? content_() : nullptr) popover_.set_child(*child);
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(anchor_.gobj(), GTK_WIDGET(window->gobj()), &bounds)) return;
+    int minimumHeight = 0, naturalHeight = 0, minimumWidth = 0, naturalWidth = 0;
+    popover_.measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, minimumHeight, naturalHeight);
+    int baselineA = 0, baselineB = 0;
+    popover_.measure(Gtk::Orientation::VERTICAL, naturalWidth, minimumHeight, naturalHeight, baselineA, baselineB);
+    const auto card = cardInAnchor({bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height},
+                                   {double(naturalWidth), double(naturalHeight)}, placement_,
+                                   {double(window->get_width()), double(window->get_height())});
+    // The card's top-left corner hangs from the bottom-left corner of this one-point rectangle.
+    Gdk::Rectangle at(int(std::lround(card.x)), int(std::lround(card.y)) - 1, 1, 1);
+    popover_.set_pointing_to(at);
+    shown_ = true;
+    popover_.popup();
+    // Another window taking the focus closes the card, as switching programs does.
+    active_ = window->property_is_active().signal_changed().connect([this, window] {
+        if (!window->is_active() && dismiss_) dismiss_();
+    });
+}
+
+void PadPopoverPresenter::tearDown() {
+    pending_.disconnect();
+    active_.disconnect();
+    if (!shown_) return;
+    closing_ = true;
+    popover_.popdown();
+    closing_ = false;
+    shown_ = false;
+}
+
+}  // namespace morvane

@@ -1,0 +1,311 @@
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+
+#include "MorvaneCore/Foundation/UTF16.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
+#include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
+#include "MorvaneMac/UI/Agent/MorvaneModelPill.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadPopover.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+
+// A model that streams a few words and then waits until the run is stopped.
+struct Hanging : ModelBackend {
+    int calls = 0;
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler onDelta) override {
+        ++calls;
+        onDelta(StreamDelta::textPiece("Working on it."));
+        auto slept = co_await sleepFor(1h);
+        co_return std::unexpected(ClaudeError::cancelled());
+    }
+};
+
+// The real panel in a window, over a controller on a fresh data folder.
+struct Panel {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<Hanging> model = std::make_shared<Hanging>();
+    std::shared_ptr<MacAgent> agent;
+    Gtk::Window* window = nullptr;
+    AgentPanelView* panel = nullptr;
+
+    explicit Panel(std::vector<SkillMention::Skill> skills = {}, bool withModel = true) {
+        gtk_init();
+        PadAppearance::shared();  // the window's style sheet, as the program has it
+        char pattern[] = "/tmp/morvane-panel-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        browser = MacBrowser::create(folder / "data");
+        MacAgent::Options options;
+        if (withModel) options.backendOverride = [m = model] { return m; };
+        agent = MacAgent::create(browser, *settings, options);
+        AgentPanelView::Options panelOptions;
+        panelOptions.offeredSkills = [skills] { return skills; };
+        window = new Gtk::Window();
+        window->set_default_size(420, 700);
+        panel = Gtk::make_managed<AgentPanelView>(agent, panelOptions);
+        window->set_child(*panel);
+        window->present();
+        EXPECT_TRUE(runUntil([&] { return panel->field().textView().has_focus(); }, 10s));
+    }
+    ~Panel() {
+        window->destroy();
+        delete window;
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    // Types as the user would: into the text view's buffer at the caret.
+    void type(const std::string& text) { panel->field().textView().get_buffer()->insert_at_cursor(text); }
+    bool settled() {
+        return runUntil([&] { return panel->field().text() == panel->state().draft.peek(); }, 5s);
+    }
+    Gtk::Button& send() { return *dynamic_cast<Gtk::Button*>(find(*window, "morvane-send")); }
+    static Gtk::Widget* find(Gtk::Widget& root, const std::string& name) {
+        if (root.get_name().raw() == name) return &root;
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+            if (auto* found = find(*child, name)) return found;
+        return nullptr;
+    }
+};
+
+TEST(AgentPanelComposerField, ReturnSendsCtrlReturnSteersShiftOrAltBreaksTheLineAndComposingPasses) {
+    using A = MorvaneComposerField::ReturnAction;
+    using M = Gdk::ModifierType;
+    struct Case { M modifiers; bool composing, empty; A expected; };
+    for (const auto& c : std::vector<Case>{
+             {M{}, false, false, A::send},
+             {M{}, false, true, A::send},
+             {M::SHIFT_MASK, false, false, A::lineBreak},
+             {M::ALT_MASK, false, true, A::lineBreak},
+             {M::CONTROL_MASK, false, false, A::steer},
+             {M::CONTROL_MASK, false, true, A::platform},
+             {M::CONTROL_MASK | M::SHIFT_MASK, false, false, A::lineBreak},
+             {M{}, true, false, A::platform},
+             {M::CONTROL_MASK, true, false, A::platform},
+         }) {
+        EXPECT_EQ(MorvaneComposerField::returnAction(c.modifiers, c.composing, c.empty), c.expected)
+            << int(c.modifiers) << c.composing << c.empty;
+    }
+    EXPECT_EQ(morvaneComposerKey(GDK_KEY_Tab), MorvaneComposerKey::pick);
+    EXPECT_EQ(morvaneComposerKey(GDK_KEY_KP_Enter), MorvaneComposerKey::pick);
+    EXPECT_EQ(morvaneComposerKey(GDK_KEY_Escape), MorvaneComposerKey::close);
+    EXPECT_EQ(morvaneComposerKey(GDK_KEY_Up), MorvaneComposerKey::up);
+    EXPECT_EQ(morvaneComposerKey(GDK_KEY_a), std::nullopt);
+}
+
+TEST(AgentPanelComposer, PlaceholderAndSendButtonFollowTheChatsState) {
+    using P = AgentPanelView::PlaceholderFacts;
+    using K = AgentPanelView::FailureKind;
+    struct Case { P facts; std::string expected; };
+    for (const auto& c : std::vector<Case>{
+             {{.needsKey = true, .running = true, .questions = true}, "Add a key to ask"},
+             {{.running = true, .questions = true, .confirmation = true}, "Or write your answer to this question"},
+             {{.running = true, .confirmation = true}, "Or tell Morvane what to do instead"},
+             {{.lastFailure = K::keyRejected, .interrupted = true, .hasTurns = true}, "Fix the key to continue"},
+             {{.lastFailure = K::chatFull, .hasTurns = true}, "Summarise to continue"},
+             {{.running = true, .lastFailure = K::chatFull, .hasTurns = true}, "Steer Morvane or ask a follow-up"},
+             {{.lastFailure = K::other, .interrupted = true, .hasTurns = true}, "What should Morvane do instead?"},
+             {{.hasTurns = true}, "Steer Morvane or ask a follow-up"},
+             {{}, "Give Morvane a task or ask anything"},
+         }) {
+        EXPECT_EQ(AgentPanelView::placeholder(c.facts), c.expected);
+    }
+    using S = AgentPanelView::SendForm;
+    EXPECT_EQ(AgentPanelView::sendForm(true, false), S::stop);
+    EXPECT_EQ(AgentPanelView::sendForm(true, true), S::queue);
+    EXPECT_EQ(AgentPanelView::sendForm(false, true), S::send);
+    EXPECT_EQ(AgentPanelView::sendForm(false, false), S::disabled);
+}
+
+// Typing, sending, queueing behind the run, steering it and stopping it from the send button,
+// through the real field and button of a panel over a real controller.
+TEST(AgentPanelComposer, SendsQueuesSteersAndStopsTheDisplayedChat) {
+    Panel p;
+    const UUID chat = p.agent->displayedID();
+    EXPECT_FALSE(p.send().is_sensitive());
+    p.type("   \n ");
+    ASSERT_TRUE(p.settled());
+    ASSERT_TRUE(runUntil([&] { return p.panel->field().placeholderLabel().get_text().raw() == "Give Morvane a task or ask anything"; }));
+    EXPECT_FALSE(p.send().is_sensitive());  // only white space
+    p.panel->submit(false);
+    EXPECT_FALSE(p.agent->isRunning(chat));
+
+    p.panel->state().draft = std::string();
+    p.type("Find the cheapest flight");
+    ASSERT_TRUE(p.settled());
+    ASSERT_TRUE(runUntil([&] { return p.send().is_sensitive(); }));
+    p.send().activate();
+    ASSERT_TRUE(runUntil([&] { return p.agent->isRunning(chat); }));
+    EXPECT_EQ(p.panel->state().draft.peek(), "");
+    ASSERT_TRUE(runUntil([&] { return p.panel->field().text().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return p.send().get_tooltip_text().raw() == "Stop"; }));
+    ASSERT_TRUE(runUntil([&] { return p.panel->transcriptText().find("Working on it.") != std::string::npos; }));
+
+    // With text while running: a queued message, not a second run.
+    p.type("Also check trains");
+    ASSERT_TRUE(p.settled());
+    ASSERT_TRUE(runUntil([&] { return p.send().get_tooltip_text().raw() == "Queue message (Ctrl+Return steers now)"; }));
+    p.send().activate();
+    ASSERT_TRUE(runUntil([&] { return p.agent->queue().size() == 1; }));
+    EXPECT_EQ(p.agent->queue().front().text, "Also check trains");
+    ASSERT_TRUE(runUntil([&] { return p.panel->queueSlot().get_visible(); }));
+
+    // Steering reaches the running turn.
+    p.type("Only direct flights");
+    ASSERT_TRUE(p.settled());
+    p.panel->submit(true);
+    EXPECT_EQ(p.panel->state().draft.peek(), "");
+    ASSERT_TRUE(runUntil([&] {
+        const auto& turns = p.agent->session().turns;
+        return !turns.empty() && !turns.front().steers.empty();
+    }));
+    EXPECT_EQ(p.agent->session().turns.front().steers.front(), "Only direct flights");
+
+    // The empty draft's button stops the chat.
+    ASSERT_TRUE(runUntil([&] { return p.send().get_tooltip_text().raw() == "Stop"; }));
+    p.send().activate();
+    ASSERT_TRUE(runUntil([&] { return p.agent->session().turns.front().outcome.kind != MacChatOutcome::Kind::running; }, 10s));
+}
+
+// A `$` after an emoji completes where it was typed: the caret crosses from the buffer's code
+// points to UTF-16 offsets and back.
+TEST(AgentPanelSkillMentions, APickAfterAnEmojiCompletesInPlaceAndTheKeysDriveTheList) {
+    Panel p({{"tidy-notes", "Tidy notes"}, {"weekly-report", "Weekly report"}, {"weather", "Weather"}});
+    ASSERT_TRUE(runUntil([&] { return p.panel->mentions().offered.peek().size() == 3; }));
+    const std::string smile = "\xF0\x9F\x98\x80";
+    p.type(smile + " see $we");
+    ASSERT_TRUE(p.settled());
+    ASSERT_TRUE(runUntil([&] { return p.panel->caret().location.peek() == 10; }));
+    auto mention = p.panel->mentions().active(p.panel->state().draft.peek(), p.panel->caret().location.peek());
+    ASSERT_TRUE(mention);
+    EXPECT_EQ(mention->dollar, 7u);
+    ASSERT_EQ(mention->skills.size(), 2u);
+
+    EXPECT_TRUE(p.panel->mentionKey(MorvaneComposerKey::down));
+    EXPECT_TRUE(p.panel->mentionKey(MorvaneComposerKey::down));  // stays on the last row
+    EXPECT_EQ(p.panel->mentions().selected.peek(), 1u);
+    EXPECT_TRUE(p.panel->mentionKey(MorvaneComposerKey::pick));
+    const std::string expected = smile + " see $" + mention->skills[1].name + " ";
+    EXPECT_EQ(p.panel->state().draft.peek(), expected);
+    EXPECT_EQ(p.panel->field().text(), expected);
+    EXPECT_EQ(p.panel->caret().location.peek(), UTF16::length(expected));
+    // Typing goes on after the space, and no mention is active there.
+    p.type("now");
+    ASSERT_TRUE(p.settled());
+    EXPECT_EQ(p.panel->state().draft.peek(), expected + "now");
+    EXPECT_FALSE(p.panel->mentionKey(MorvaneComposerKey::pick));
+
+    // Escape closes the list; it stays closed while the same mention is typed on, and opens for a new `$`.
+    p.type(" $t");
+    ASSERT_TRUE(p.settled());
+    EXPECT_TRUE(p.panel->mentionKey(MorvaneComposerKey::close));
+    p.type("i");
+    ASSERT_TRUE(p.settled());
+    EXPECT_FALSE(p.panel->mentionKey(MorvaneComposerKey::pick));
+    p.type(" $");
+    ASSERT_TRUE(p.settled());
+    ASSERT_TRUE(runUntil([&] { return !p.panel->mentions().dismissed.peek().has_value(); }));
+    EXPECT_TRUE(p.panel->mentionKey(MorvaneComposerKey::up));
+}
+
+TEST(AgentPanelPieces, ContextRingAndModelPillFollowTheirRules) {
+    using L = MorvaneContextRing::Level;
+    struct Case { std::int64_t used, total; L level; std::string text; };
+    for (const auto& c : std::vector<Case>{
+             {42, 100, L::accent, "Context 42% full, 42 of 100 tokens"},
+             {85, 100, L::orange, "Context 85% full, 85 of 100 tokens"},
+             {60, 100, L::accent, "Context 60% full, 60 of 100 tokens"},
+             {86, 100, L::red, "Context 86% full, 86 of 100 tokens"},
+             {199, 200, L::red, "Context 99% full, 199 of 200 tokens"},
+             {300, 200, L::red, "Context 100% full, 300 of 200 tokens"},
+             {5, 0, L::accent, "Context 0% full, 5 of 0 tokens"},
+         }) {
+        EXPECT_EQ(MorvaneContextRing::level(MorvaneContextRing::fraction(c.used, c.total)), c.level) << c.used;
+        EXPECT_EQ(MorvaneContextRing::text(c.used, c.total), c.text);
+    }
+    MorvaneModelPill::Facts facts;
+    facts.modelLabel = "Claude Sonnet Claude 5";
+    EXPECT_EQ(MorvaneModelPill::label(facts), "Sonnet 5");
+    facts.needsKey = true;
+    EXPECT_EQ(MorvaneModelPill::label(facts), "No model");
+    facts.needsKey = false;
+    facts.local = LocalAgentCLI::claudeCode;
+    EXPECT_EQ(MorvaneModelPill::label(facts), "Claude Code");
+    facts.localModel = "opus";
+    EXPECT_EQ(MorvaneModelPill::label(facts), "Claude Code \u00B7 opus");
+    EXPECT_EQ(MorvaneModelPill::cliModels(LocalAgentCLI::codex, "gpt-x"), (std::vector<std::string>{"", "gpt-x"}));
+    EXPECT_EQ(MorvaneModelPill::cliModels(LocalAgentCLI::claudeCode, "opus"), (std::vector<std::string>{"", "opus", "sonnet", "haiku"}));
+}
+
+TEST(PadPopoverPresenter, PlacesTheCardUnderItsAnchorInsideTheWindow) {
+    using namespace MacPopover;
+    struct Case { Rect anchor; Size card; Placement placement; Rect expected; };
+    const Size window{800, 600};
+    for (const auto& c : std::vector<Case>{
+             {{500, 100, 40, 20}, {200, 100}, siteInfo, {-8, 34, 200, 100}},
+             {{760, 100, 30, 20}, {200, 100}, BelowTrailing{}, {-170, 26, 200, 100}},
+             {{780, 100, 20, 20}, {200, 100}, Under{0, 4}, {-180, 24, 200, 100}},  // pushed left to the window's edge
+             {{100, 560, 20, 20}, {200, 100}, Under{0, 4}, {0, -60, 200, 100}},    // lifted to the bottom edge
+         }) {
+        EXPECT_EQ(PadPopoverPresenter::cardInAnchor(c.anchor, c.card, c.placement, window), c.expected) << c.anchor.x;
+    }
+}
+
+// The presenter shows on a later turn, and every way of closing it goes through the owner.
+TEST(PadPopoverPresenter, ShowsWhenAskedAndTellsTheOwnerWhenItCloses) {
+    gtk_init();
+    auto* window = new Gtk::Window();
+    auto* anchor = Gtk::make_managed<Gtk::Button>("Anchor");
+    window->set_child(*anchor);
+    window->present();
+    ASSERT_TRUE(runUntil([&] { return anchor->get_mapped(); }));
+    bool presented = false;
+    int built = 0;
+    PadPopoverPresenter presenter(*anchor, MacPopover::Under{0, 4}, [&] {
+        ++built;
+        return Gtk::make_managed<Gtk::Label>("Card");
+    }, [&] { presented = false; });
+    presented = true;
+    presenter.update(true);
+    EXPECT_FALSE(presenter.isShown());  // not inside the update
+    ASSERT_TRUE(runUntil([&] { return presenter.isShown() && presenter.popover().get_mapped(); }));
+    presenter.update(true);
+    EXPECT_EQ(built, 2);  // fresh content while shown
+    presenter.popover().popdown();  // as Escape or a click outside does
+    ASSERT_TRUE(runUntil([&] { return !presented; }));
+    presenter.update(false);
+    EXPECT_FALSE(presenter.isShown());
+    // Taken down by the owner: no call back.
+    presented = true;
+    presenter.update(true);
+    ASSERT_TRUE(runUntil([&] { return presenter.isShown(); }));
+    presenter.update(false);
+    EXPECT_TRUE(presented);
+    window->destroy();
+    delete window;
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,75 @@
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+
+#include <csignal>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Tests/Support/MainLoopWait.h"
+
+namespace morvane::test {
+
+using namespace std::chrono_literals;
+
+Program::Program(std::vector<std::string> args) {
+    std::vector<const char*> argv{MORVANE_PROGRAM};
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+    if (error) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+    }
+    if (process_)
+        g_subprocess_wait_async(process_, nullptr, +[](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+                                &exited_);
+}
+
+void Program::quit() {
+    if (process_ && !exited_) {
+        g_subprocess_send_signal(process_, SIGTERM);
+        if (!runUntil([&] { return exited_; }, 20s)) g_subprocess_force_exit(process_);
+        runUntil([&] { return exited_; }, 10s);
+    }
+    if (process_) g_object_unref(process_);
+    process_ = nullptr;
+}
+
+bool xdotool(std::vector<std::string> args) {
+    std::vector<const char*> argv{"xdotool"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_SILENCE, &error);
+    if (!tool) {
+        g_error_free(error);
+        return false;
+    }
+    const bool ok = g_subprocess_wait_check(tool, nullptr, nullptr);
+    g_object_unref(tool);
+    return ok;
+}
+
+bool sendKeys(const Program& program, std::vector<std::string> keys) {
+    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return xdotool(std::move(args));
+}
+
+bool click(const Program& program, double x, double y) {
+    return xdotool({"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync", "mousemove",
+                    "--window", "%1", std::to_string(int(x)), std::to_string(int(y)), "click", "1"});
+}
+
+std::optional<Json> readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    try {
+        return Json::parse(in);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace morvane::test

@@ -1,0 +1,40 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gio/gio.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+
+namespace morvane::test {
+
+// The real program, started with launch switches and ended politely (SIGTERM, then by force).
+class Program {
+public:
+    explicit Program(std::vector<std::string> args);
+    ~Program() { quit(); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    void quit();
+    bool alive() const { return process_ && !exited_; }
+    std::string pid() const { return process_ ? g_subprocess_get_identifier(process_) : ""; }
+
+private:
+    GSubprocess* process_ = nullptr;
+    bool exited_ = false;
+};
+
+// Runs xdotool with the arguments; true when it succeeds.
+bool xdotool(std::vector<std::string> args);
+// Sends the keys to the program's shown window. No window manager runs here, so the input focus
+// is set straight on it (an unmapped window of the same name refuses it), again before each
+// input since other programs on the display may take it.
+bool sendKeys(const Program& program, std::vector<std::string> keys);
+// Clicks at a point of the program's window, in the window's own coordinates.
+bool click(const Program& program, double x, double y);
+
+std::optional<Json> readJson(const std::filesystem::path& file);
+
+}  // namespace morvane::test

@@ -148,11 +148,11 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     keepPicture(layout, scratch, "agent-panel-running.png");
 
     // The empty draft's button is the stop button.
-    auto* send = layout.find("morvane-send");
-    ASSERT_NE(send, nullptr);
     ASSERT_EQ(layout.tooltip("morvane-send"), "Stop");
-    ASSERT_TRUE(morvane::test::click(morvane, (*send)["x"].get<double>() + (*send)["width"].get<double>() / 2,
-                                     (*send)["y"].get<double>() + (*send)["height"].get<double>() / 2));
+    ASSERT_NE(layout.find("morvane-send"), nullptr);
+    const Json send = *layout.find("morvane-send");
+    ASSERT_TRUE(morvane::test::click(morvane, send["x"].get<double>() + send["width"].get<double>() / 2,
+                                     send["y"].get<double>() + send["height"].get<double>() / 2));
     std::optional<Json> chat;
     ASSERT_TRUE(runUntil([&] { return (chat = endedChat(data / "morvane-chats")).has_value() || !morvane.alive(); }, 30s));
     ASSERT_TRUE(chat);

@@ -6,6 +6,8 @@ namespace morvane {
 
 AgentMenuButton::AgentMenuButton(MacPopover::Placement placement, Rows rows) : rows_(std::move(rows)) {
     add_css_class("pad-plain");
+    // A click leaves the keyboard where it was: in the composer.
+    set_focus_on_click(false);
     presenter_ = std::make_unique<PadPopoverPresenter>(*this, placement, [this] { return content(); }, [this] { close(); });
     signal_clicked().connect([this] { open_ ? close() : open(); });
 }

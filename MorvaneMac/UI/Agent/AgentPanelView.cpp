@@ -391,6 +391,7 @@ void AgentPanelView::buildComposer() {
     bar_.append(*ring_);
 
     send_.set_name("morvane-send");
+    send_.set_focus_on_click(false);
     send_.add_css_class("pad-plain");
     send_.add_css_class("morvane-send");
     send_.set_size_request(30, 30);

@@ -14,6 +14,7 @@ namespace morvane {
 namespace {
 Gtk::Button* xmark(const char* tooltip, const std::string& label, std::function<void()> action) {
     auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_focus_on_click(false);
     button->add_css_class("pad-plain");
     button->add_css_class("morvane-chip-remove");
     button->set_child(*PadDraw::symbolImage("xmark", 8));
@@ -34,10 +35,14 @@ MorvaneTabChipView::MorvaneTabChipView(std::function<void()> remove) : Gtk::Box(
     globe_.set_name("morvane-tab-chip-globe");
     globe_.add_css_class("morvane-tab-chip-globe");
     globe_.set_size_request(15, 15);
+    globe_.set_valign(Gtk::Align::CENTER);
+    globe_.set_halign(Gtk::Align::CENTER);
     auto* globe = PadDraw::symbolImage("globe", 9);
+    globe->set_halign(Gtk::Align::CENTER);
+    globe->set_valign(Gtk::Align::CENTER);
     globe->set_hexpand(true);
-    globe->set_vexpand(true);
     globe_.append(*globe);
+    icon_.set_valign(Gtk::Align::CENTER);
     title_.set_ellipsize(Pango::EllipsizeMode::END);
     title_.set_max_width_chars(24);
     title_.set_xalign(0);
@@ -112,6 +117,7 @@ MorvaneFileChip::MorvaneFileChip(const std::string& name, AttachmentKind kind, c
     if (blind) add_css_class("blind");
     auto* tile = Gtk::make_managed<Gtk::Box>();
     tile->set_size_request(22, 22);
+    tile->set_valign(Gtk::Align::CENTER);
     tile->add_css_class("morvane-file-tile");
     // The tile's tint is the kind's own colour in both appearances.
     auto css = Gtk::CssProvider::create();

@@ -293,6 +293,7 @@ void AgentPanelView::buildComposer() {
 
     chipScroller_.set_policy(Gtk::PolicyType::EXTERNAL, Gtk::PolicyType::NEVER);
     chipScroller_.set_propagate_natural_height(true);
+    chips_.set_halign(Gtk::Align::START);
     chipScroller_.set_child(chips_);
     chipScroller_.set_visible(false);
     composer_.append(chipScroller_);

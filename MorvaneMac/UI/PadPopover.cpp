@@ -18,7 +18,7 @@ PadPopoverPresenter::PadPopoverPresenter(Gtk::Widget& anchor, MacPopover::Placem
         closing_ = true;
         pending_.disconnect();
         active_.disconnect();
-        if (popover_.get_parent()) popover_.unparent();
+        if (popover_.gobj() && popover_.get_parent()) popover_.unparent();
     });
     // Escape, a click outside (the anchor included: the click goes no further) all end here.
     popover_.signal_closed().connect([this] {
@@ -33,7 +33,8 @@ PadPopoverPresenter::~PadPopoverPresenter() {
     active_.disconnect();
     anchorGone_.disconnect();
     closing_ = true;
-    if (popover_.get_parent()) popover_.unparent();
+    // The card may be gone already, with the anchor it hung from.
+    if (popover_.gobj() && popover_.get_parent()) popover_.unparent();
 }
 
 void PadPopoverPresenter::update(bool presented) {

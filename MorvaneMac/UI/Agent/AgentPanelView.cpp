@@ -125,7 +125,8 @@ AgentPanelView::~AgentPanelView() {
     watches_.clear();
     infoFromHistory_.reset();
     infoFromMore_.reset();
-    if (mentionPopup_.get_parent()) mentionPopup_.unparent();
+    // GTK may have let go of the list already, with the field it hung from.
+    if (mentionPopup_.gobj() && mentionPopup_.get_parent()) mentionPopup_.unparent();
 }
 
 void AgentPanelView::buildHeader() {
@@ -322,7 +323,7 @@ void AgentPanelView::buildComposer() {
     mentionPopup_.set_child(mentionRows_);
     mentionPopup_.set_parent(*field_);
     field_->signal_destroy().connect([this] {
-        if (mentionPopup_.get_parent()) mentionPopup_.unparent();
+        if (mentionPopup_.gobj() && mentionPopup_.get_parent()) mentionPopup_.unparent();
     });
 
     bar_.set_name("morvane-composer-bar");

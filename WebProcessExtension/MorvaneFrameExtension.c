@@ -1,9 +1,11 @@
 // Web-process half of the agent bridge. It tells the agent script of every frame which frame
 // and page it runs in, and evaluates the bridge's calls in one given frame's agent world: the
-// UI process can only evaluate scripts in a page's main frame.
+// UI process can only evaluate scripts in a page's main frame, and runs them as a user gesture,
+// while a call from here lends the page no gesture in any frame.
 //
 // Messages from the UI process (WebKitUserMessage "morvane.frameCall"):
-//   parameters (t frame id, s function body, as parameter names, s JSON array of their values)
+//   parameters (t frame id, 0 for the page's main frame; s function body, as parameter names,
+//              s JSON array of their values)
 //   reply      (b ok, s text): ok with the string the async function returned ("" for a
 //              non-string, flagged by the leading "\x01"), or not ok with an error message.
 #include <string.h>
@@ -108,7 +110,7 @@ static JSCValue* resolver(JSCContext* context, GCallback callback, CallBox* box)
     return jsc_value_new_function(context, NULL, callback, boxRetain(box), boxRelease, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
 }
 
-static void frameCall(WebKitUserMessage* message) {
+static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     GVariant* params = webkit_user_message_get_parameters(message);
     if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(tsass)"))) {
         replyWith(message, FALSE, "Malformed frame call.");
@@ -120,9 +122,16 @@ static void frameCall(WebKitUserMessage* message) {
     GVariantIter* names = NULL;
     g_variant_get(params, "(t&sas&s)", &id, &body, &names, &valuesJSON);
 
-    GWeakRef* ref = g_hash_table_lookup(framesById, &id);
-    WebKitFrame* frame = ref ? g_weak_ref_get(ref) : NULL;
+    WebKitFrame* frame = NULL;
+    if (id == 0) {
+        frame = webkit_web_page_get_main_frame(page);
+        if (frame) g_object_ref(frame);
+    } else {
+        GWeakRef* ref = g_hash_table_lookup(framesById, &id);
+        frame = ref ? g_weak_ref_get(ref) : NULL;
+    }
     if (!frame) {
+        g_variant_iter_free(names);
         replyWith(message, FALSE, "The frame is gone.");
         return;
     }
@@ -194,10 +203,9 @@ static void frameCall(WebKitUserMessage* message) {
 }
 
 static gboolean userMessageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer data) {
-    (void)page;
     (void)data;
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.frameCall") != 0) return FALSE;
-    frameCall(message);
+    frameCall(page, message);
     return TRUE;
 }
 

@@ -110,6 +110,8 @@ using Once = ResumeOnce<PageAgentBridge::Result>;
 Task<void> scriptPart(std::shared_ptr<PageAgentBridge::State> state, Once once, std::string method, std::string argJSON,
                       std::optional<FrameHandle> frame, std::string doc, std::uint64_t start) {
     PageScriptCall::Arguments args{{"method", method}, {"argJSON", std::move(argJSON)}, {"doc", std::move(doc)}};
+    // The agent's steps set off page handlers: in the main frame too they must carry no gesture.
+    if (!frame) frame = PageScriptCall::mainFrame(state->view.get());
     auto answer = co_await PageScriptCall::evaluate(state->view.get(), frame, state->world,
                                                     PageAgentBridge::callScript(), std::move(args));
     if (answer) {

@@ -174,6 +174,7 @@ Task<std::expected<std::optional<JSONValue>, PageAgentFrames::CallError>> PageAg
     auto argJSON = arguments.encoded();
     if (!argJSON) co_return std::unexpected(CallError{CallError::Kind::json, argJSON.error().message()});
     PageScriptCall::Arguments args{{"method", method}, {"argJSON", *argJSON}};
+    if (!frame) frame = PageScriptCall::mainFrame(view);  // no gesture here either
     auto evaluated = co_await withDeadline(
         timeout, method, PageScriptCall::evaluate(view, frame, std::move(world), frameCallScript, std::move(args)));
     if (!evaluated) co_return std::unexpected(CallError{CallError::Kind::deadline, evaluated.error().description()});

@@ -13,7 +13,8 @@
 namespace morvane {
 
 // One frame of a web view as the web-process extension knows it: the page (the view's page id)
-// and the frame's id. The main frame is addressed by its absence.
+// and the frame's id. The main frame is addressed by its absence (WebKit's own call) or by frame
+// id 0 (the extension).
 struct FrameHandle {
     std::uint64_t pageId = 0;
     std::uint64_t frameId = 0;
@@ -38,6 +39,10 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKit
                                                                            std::optional<FrameHandle> frame,
                                                                            std::string world, std::string body,
                                                                            Arguments arguments);
+// The view's main frame, reached through the extension. WebKit's own call runs its script as a
+// user gesture, so every handler it sets off could open windows, write the clipboard or go full
+// screen; the extension's call lends the page nothing, as in child frames.
+inline FrameHandle mainFrame(WebKitWebView* view) { return FrameHandle{view ? webkit_web_view_get_page_id(view) : 0, 0}; }
 // The folder holding the web-process extension, for `webkit_web_context_set_web_process_extensions_directory`.
 std::string extensionsDirectory();
 // Points a web context at the extension (once per context; before its first web view loads).

@@ -507,13 +507,14 @@ void MacPage::close() {
                          return gboolean(TRUE);
                      }),
                      this);
-    // Media stops at once: paused before the document goes, fullscreen and picture in picture left.
+    // Media stops at once: paused before the document goes, fullscreen and picture in picture left
+    // (out of the page's reach, like every call from here, which runs as a user gesture).
     webkit_web_view_evaluate_javascript(
         view_,
         "for (const m of document.querySelectorAll('audio, video')) { try { m.pause(); } catch (e) {} }"
         "if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});"
         "if (document.pictureInPictureElement) document.exitPictureInPicture().catch(() => {});",
-        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        -1, MacPageScript::world, nullptr, nullptr, nullptr, nullptr);
     webkit_web_view_set_is_muted(view_, TRUE);
     webkit_web_view_stop_loading(view_);
     webkit_web_view_load_html(view_, "", nullptr);
@@ -524,7 +525,9 @@ void MacPage::fetchIcon() {
     const char* uri = webkit_web_view_get_uri(view_);
     if (!uri || !*uri) return;
     std::string address = uri;
-    evaluateJavaScript(iconLinksScript(), "", [address](ScriptResult result) {
+    // WebKit runs this call as a user gesture: in the page's own world, a page that hooked what
+    // the script calls would get that gesture on every load.
+    evaluateJavaScript(iconLinksScript(), MacPageScript::world, [address](ScriptResult result) {
         std::vector<std::string> candidates;
         if (result && result->is_array()) {
             bool strings = true;

@@ -127,6 +127,31 @@ TEST(MacPage, TheEndOfANavigationHandsTheIconLinksOverTouchIconsLast) {
               (std::vector<std::string>{fixtureURL("first.png"), fixtureURL("second.png"), fixtureURL("touch.png")}));
 }
 
+TEST(MacPage, ItsOwnScriptsRunOutOfThePagesReach) {
+    // WebKit runs a script from this side as a user's gesture: in the page's own world, a page
+    // that hooked what the script calls would borrow it, on every load and as its tab closes.
+    GdkClipboard* clipboard = gdk_display_get_clipboard(gdk_display_get_default());
+    gdk_clipboard_set_text(clipboard, "the user's own text");
+    bool received = false;
+    MacPage::iconSink() = [&](const std::string&, const std::vector<std::string>& links) { received = !links.empty(); };
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("icons-hooked.html"));
+    ASSERT_TRUE(runUntil([&] { return received; }));
+    MacPage::iconSink() = nullptr;
+    page->close();
+    // Scripts run in order: once a later one answers, the closing one has run.
+    EXPECT_TRUE(run(*page, "1", MacPageScript::world).has_value());
+    EXPECT_EQ(browser->tabs.size(), 1u);
+    std::optional<std::string> text;
+    gdk_clipboard_read_text_async(clipboard, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+        char* s = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+        *static_cast<std::optional<std::string>*>(data) = s ? s : "";
+        g_free(s);
+    }, &text);
+    ASSERT_TRUE(runUntil([&] { return text.has_value(); }));
+    EXPECT_EQ(*text, "the user's own text");
+}
+
 TEST(MacPage, ReportsToAGoneBrowserAreDropped) {
     std::shared_ptr<MacPage> page;
     {

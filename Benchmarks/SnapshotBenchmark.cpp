@@ -1,5 +1,5 @@
 // Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows
-// and a page shaped like a big news front page, in both modes. Needs a display (run it under
+// and a page shaped like a big news front page, in both modes; and find on the table. Needs a display (run it under
 // xvfb-run with a session bus); without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
@@ -79,6 +79,17 @@ struct Page {
         }
         return tree ? static_cast<long long>(tree->size()) : -1;
     }
+
+    // One find; the size of its matches in bytes, or -1.
+    long long find(JSONValue args) {
+        std::optional<PageAgentBridge::Result> result;
+        TaskHandle handle = spawn(bridge->call("find", std::move(args), std::chrono::seconds(60)),
+                                  [&](PageAgentBridge::Result r) { result = std::move(r); });
+        iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(90));
+        if (!result || !*result) return -1;
+        const std::string* matches = (*result)->value["matches"].stringValue();
+        return matches ? static_cast<long long>(matches->size()) : -1;
+    }
 };
 
 bool display() {
@@ -108,18 +119,44 @@ void run(benchmark::State& state, const char* page, bool interactive, const char
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+void runFind(benchmark::State& state, JSONValue args) {
+    if (!display()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Page p;
+    if (!p.open("long.html")) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    long long bytes = p.find(args);
+    for (auto _ : state) {
+        bytes = p.find(args);
+        if (bytes < 0) {
+            state.SkipWithError("find failed");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 void BM_LongListInteractive(benchmark::State& s) { run(s, "long.html", true, ""); }
 void BM_LongListFull(benchmark::State& s) { run(s, "long.html", false, ""); }
 // The whole table by its ref: every one of the 10,000 rows.
 void BM_LongListWholeTable(benchmark::State& s) { run(s, "long.html", false, "e2"); }
 void BM_NewsPageInteractive(benchmark::State& s) { run(s, "news.html", true, ""); }
 void BM_NewsPageFull(benchmark::State& s) { run(s, "news.html", false, ""); }
+// Every one of the 10,000 buttons matches; the first 60 are listed.
+void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object({{"role", "button"}})); }
+void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
 
 BENCHMARK(BM_LongListInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListWholeTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NewsPageInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_NewsPageFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LongListFindButtons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LongListFindText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

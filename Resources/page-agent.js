@@ -77,6 +77,78 @@
   }
   const quote = (s) => '"' + s.replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
 
+  // ---- what a person sees -------------------------------------------------------------------------
+  // Secrets read as dots wherever the agent reads a page, and find never compares them: passwords,
+  // card numbers and codes, passwords in plain text fields, and text the page draws as dots.
+  const SECRET_AUTOCOMPLETE = /(?:^|\s)(?:cc-number|cc-csc|one-time-code|current-password|new-password)(?:\s|$)/i;
+  function isSecret(el) {
+    const tag = el.localName;
+    if (tag === 'input' && el.type === 'password') return true;
+    if ((tag === 'input' || tag === 'textarea') && SECRET_AUTOCOMPLETE.test(el.getAttribute('autocomplete') || '')) return true;
+    return drawsDots(el);
+  }
+  function drawsDots(el) {
+    const s = styleOf(el).webkitTextSecurity;
+    return !!s && s !== 'none';
+  }
+  const dots = (s) => '•'.repeat(Math.min(s.length, 8));
+  // The spaces around masked words stay, so they do not run into their neighbours.
+  const maskWords = (s) => s.replace(/\S(?:[\s\S]*\S)?/, dots);
+  // How the text nodes right under an element read: not at all when the element itself is not
+  // drawn (visibility:hidden; its children can be drawn again), as dots, or as written. Callers
+  // look it up at the first text that is not blank, so blank text costs no style lookup.
+  const UNSEEN = 0, PLAIN = 1, MASKED = 2;
+  const modeCache = new Map();
+  function textMode(el, whole) {
+    let mode = modeCache.get(el);
+    if (mode === undefined) {
+      mode = !isVisibleSelf(el) ? UNSEEN : drawsDots(el) ? MASKED : PLAIN;
+      modeCache.set(el, mode);
+    }
+    return mode === UNSEEN && whole ? (drawsDots(el) ? MASKED : PLAIN) : mode;
+  }
+  const textAs = (data, mode) => (mode === UNSEEN ? '' : mode === MASKED ? maskWords(data) : data);
+  const blank = (s) => !/\S/.test(s);
+  // Children as drawn: a closed <details> shows only its summary.
+  function shownKids(el) {
+    if (el.localName === 'details' && !el.open) return Array.from(el.children).filter((c) => c.localName === 'summary');
+    return childNodesOf(el);
+  }
+  function levelsAbove(el) {
+    let n = 0;
+    for (let p = parentOf(el); p; p = parentOf(p)) n++;
+    return n;
+  }
+  function inHiddenTree(el) {
+    for (let n = el; n && n.nodeType === 1; n = parentOf(n)) if (isHiddenTree(n)) return true;
+    return false;
+  }
+  // An element's words as the page draws them (what read_text reads). innerText gives every word
+  // of an element without a box of its own, drawn or not: such an element reads as nothing, or,
+  // when it only lends its box to its children (display:contents), as what they draw.
+  function drawnText(el) {
+    if (el.innerText === undefined) return el.textContent || '';
+    return inHiddenTree(el) ? '' : drawnInside(el, 0);
+  }
+  function drawnInside(el, depth) {
+    if (styleOf(el).display !== 'contents') return el.getClientRects().length ? el.innerText : '';
+    let out = '';
+    let mode = -1;
+    for (const n of shownKids(el)) {
+      if (n.nodeType === 3) {
+        if (mode < 0 && !blank(n.data)) mode = textMode(el);
+        out += textAs(n.data, mode);
+      } else if (n.nodeType === 1 && !isHiddenTree(n) && depth < MAX_DEPTH) {
+        const part = n.innerText === undefined ? '' : drawnInside(n, depth + 1);
+        out += INLINE_DISPLAY.test(styleOf(n).display) ? part : ' ' + part + ' ';
+      }
+    }
+    return out;
+  }
+  // Walks stop this many levels down, so no page can exhaust the script's stack: deeper than real
+  // pages nest, and about as deep as the engine draws anything.
+  const MAX_DEPTH = 500;
+
   // ---- visibility -------------------------------------------------------------------------------
   const styleCache = new Map();
   function styleOf(el) {
@@ -84,7 +156,7 @@
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
   }
-  function clearCaches() { styleCache.clear(); labelCache.clear(); }
+  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); }
   // Hidden for everyone: not rendered, aria-hidden, or inert. Visibility is checked by callers,
   // since a visibility:hidden element can hold visible children.
   function isHiddenTree(el) {
@@ -282,7 +354,12 @@
       if (!root && !inContent && isHiddenDeep(el)) { /* referenced hidden nodes still count */ }
       if (root || !inContent) {
         if (!inContent && el.hasAttribute('aria-labelledby') && root) {
-          const parts = byIds(el, 'aria-labelledby').map((t) => nameInner(t, visiting, true, false));
+          // A hidden element named as a label is read whole, as the accessible name computation says.
+          const parts = byIds(el, 'aria-labelledby').map((t) => {
+            const whole = visiting.whole;
+            visiting.whole = whole || isHiddenDeep(t);
+            try { return nameInner(t, visiting, true, false); } finally { visiting.whole = whole; }
+          });
           const joined = fold(parts.join(' '));
           if (joined) return joined;
         }
@@ -311,9 +388,9 @@
     }
   }
   function embeddedValue(el, role) {
-    if (role === 'textbox' || role === 'searchbox') return el.value !== undefined && el.localName !== 'div' ? (el.type === 'password' ? '' : el.value) : null;
+    if (role === 'textbox' || role === 'searchbox') return el.value !== undefined && el.localName !== 'div' ? (isSecret(el) ? '' : el.value) : null;
     if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? el.selectedOptions[0].text : '';
-    if (role === 'slider' || role === 'spinbutton') return el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : null);
+    if (role === 'slider' || role === 'spinbutton') return isSecret(el) ? '' : el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : null);
     return null;
   }
   function nativeName(el, role, visiting) {
@@ -360,16 +437,25 @@
     return '';
   }
   function labelsText(el, visiting) {
-    const labels = labelsOf(el);
+    const labels = labelsOf(el).filter((l) => !inHiddenTree(l));
     if (!labels.length) return '';
     return fold(labels.map((l) => contentText(l, visiting, el)).join(' '));
   }
   const INLINE_DISPLAY = /^(inline|inline-block|inline-flex|inline-grid|contents|ruby)$/;
   function contentText(el, visiting, skip) {
+    if ((visiting.depth || 0) >= MAX_DEPTH) return '';
+    visiting.depth = (visiting.depth || 0) + 1;
+    try { return contentWords(el, visiting, skip); } finally { visiting.depth--; }
+  }
+  function contentWords(el, visiting, skip) {
     let out = '';
-    const kids = childNodesOf(el);
-    for (const n of kids) {
-      if (n.nodeType === 3) { out += n.data; continue; }
+    let mode = -1;
+    for (const n of shownKids(el)) {
+      if (n.nodeType === 3) {
+        if (mode < 0 && !blank(n.data)) mode = textMode(el, visiting.whole);
+        out += textAs(n.data, mode);
+        continue;
+      }
       if (n.nodeType !== 1 || n === skip) continue;
       if (isHiddenTree(n)) continue;
       if (n.localName === 'br') { out += ' '; continue; }
@@ -451,20 +537,20 @@
       const type = el.type;
       if (type === 'checkbox' || type === 'radio' || type === 'button' || type === 'submit' || type === 'reset' || type === 'image') return '';
       if (type === 'file') return el.files && el.files.length ? Array.from(el.files, (f) => f.name).join(', ') : '';
-      if (type === 'password') return el.value ? '•'.repeat(Math.min(el.value.length, 8)) : '';
+      if (isSecret(el)) return el.value ? dots(el.value) : '';
       if (type === 'range' || type === 'number') return el.value;
       return el.value ? quote(cut(fold(el.value), 200)) : '';
     }
     if (role === 'textbox' || role === 'searchbox') {
-      const t = fold(el.innerText || el.textContent || '');
-      return t ? quote(cut(t, 200)) : '';
+      const t = fold(drawnText(el));
+      return t ? (drawsDots(el) ? dots(t) : quote(cut(t, 200))) : '';
     }
     if (role === 'slider' || role === 'spinbutton' || role === 'progressbar' || role === 'meter' || role === 'scrollbar') {
       const t = el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : '');
       return t;
     }
     if (role === 'combobox') {
-      const t = el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(el.textContent || ''));
+      const t = el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(drawnText(el)));
       return t ? quote(cut(t, 200)) : '';
     }
     return '';
@@ -497,10 +583,12 @@
       this.capItems = capItems;
       this.count = 0;
       this.modal = modalDialog();
+      this.depth = 0;
     }
     build(rootEl) {
       const top = { kids: [] };
       this.pending = '';
+      this.depth = levelsAbove(rootEl);
       this.walkChildren(rootEl, top);
       this.flush(top);
       return top.kids;
@@ -514,13 +602,18 @@
       else parent.kids.push({ text: cut(t, MAX_TEXT) });
     }
     walkChildren(el, parent) {
-      let kids = childNodesOf(el);
-      // A closed <details> shows only its summary.
-      if (el.localName === 'details' && !el.open) kids = Array.from(el.children).filter((c) => c.localName === 'summary');
+      const kids = shownKids(el);
       let items = 0;
       let skipped = 0;
+      let mode = -1;
       for (const n of kids) {
-        if (n.nodeType === 3) { if (!this.interactive) this.pending += n.data; continue; }
+        if (n.nodeType === 3) {
+          if (!this.interactive) {
+            if (mode < 0 && !blank(n.data)) mode = textMode(el);
+            this.pending += textAs(n.data, mode);
+          }
+          continue;
+        }
         if (n.nodeType !== 1) continue;
         if (this.capItems && n.localName !== 'slot') {
           const r = n.getAttribute('role');
@@ -535,6 +628,19 @@
       }
     }
     walkElement(el, parent) {
+      if (this.depth >= MAX_DEPTH) {
+        if (!parent.tooDeep && !isHiddenTree(el)) {
+          parent.tooDeep = true;
+          this.flush(parent);
+          parent.kids.push({ note: 'elements nest too deeply here to be read' });
+        }
+        return;
+      }
+      this.depth++;
+      this.walkInside(el, parent);
+      this.depth--;
+    }
+    walkInside(el, parent) {
       if (isHiddenTree(el)) return;
       // While a modal dialog is open, everything outside it is out of reach.
       if (this.modal && !composedContains(el, this.modal) && !composedContains(this.modal, el)) return;
@@ -710,7 +816,7 @@
           let words = cut(fold(textSummary(n.el)), 60);
           if (n.role === 'article') {
             const h = n.el.querySelector('h1,h2,h3,h4,h5,h6');
-            words = n.name || (h ? cut(fold(h.textContent || ''), 60) : words);
+            words = n.name || (h ? cut(fold(drawnText(h)), 60) : words);
           }
           const covered = kids.every((k) => k.name && words && words.toLowerCase().includes(k.name.toLowerCase()) && words.length - k.name.length < 12);
           if (!words || covered || kids.length === 0) { out.push(...kids); continue; }
@@ -727,19 +833,22 @@
   }
   function textSummary(el) {
     let s = '';
-    const walk = (n) => {
-      for (const c of childNodesOf(n)) {
+    const walk = (n, depth) => {
+      let mode = -1;
+      for (const c of shownKids(n)) {
         if (s.length > 80) return;
-        if (c.nodeType === 3) s += c.data;
-        else if (c.nodeType === 1 && !isHiddenTree(c)) {
+        if (c.nodeType === 3) {
+          if (mode < 0 && !blank(c.data)) mode = textMode(n);
+          s += textAs(c.data, mode);
+        } else if (c.nodeType === 1 && !isHiddenTree(c)) {
           const r = roleOf(c);
           if (INTERACTIVE.has(r)) { s += ' '; continue; }
-          walk(c);
+          if (depth < MAX_DEPTH) walk(c, depth + 1);
           s += ' ';
         }
       }
     };
-    walk(el);
+    walk(el, 0);
     return s;
   }
 
@@ -813,6 +922,7 @@
     if (self) {
       const holder = { kids: [] };
       o.pending = '';
+      o.depth = levelsAbove(self);
       o.walkElement(self, holder);
       o.flush(holder);
       nodes = holder.kids;
@@ -841,10 +951,13 @@
     const text = typeof args.text === 'string' ? fold(args.text).toLowerCase() : '';
     const roles = role ? (ROLE_ALIASES[role] || [role]) : null;
     const found = [];
-    const walk = (el) => {
+    const walk = (el, depth) => {
       for (const n of childNodesOf(el)) {
         if (n.nodeType !== 1 || isHiddenTree(n)) continue;
-        let matchedBelow = walk(n);
+        // Children come first, so what they add to the list lies inside n.
+        const before = found.length;
+        if (depth < MAX_DEPTH) walk(n, depth + 1);
+        const matchedBelow = found.length > before;
         if (!isVisibleSelf(n)) { if (matchedBelow) continue; continue; }
         let r = roleOf(n);
         if (r === 'generic' && o.isClickable(n)) r = 'clickable';
@@ -853,15 +966,19 @@
         if (!roles && !INTERACTIVE.has(r) && !REF_ROLES.has(r) && !text) continue;
         if (name && !accName(n).toLowerCase().includes(name)) continue;
         if (text) {
-          if (!fold(n.textContent || '').toLowerCase().includes(text) && !fold(String(n.value || '')).toLowerCase().includes(text)) continue;
           if (!roles && matchedBelow) continue;
+          // Only words that are drawn count, and a secret is never compared. textContent is quick
+          // and holds every word, so the drawn words are read only where it matches.
+          const has = (s) => fold(s).toLowerCase().includes(text);
+          if (!(has(n.textContent || '') && has(drawnText(n))) && !has(String(n.value || ''))) continue;
+          if (isSecret(n)) continue;
         }
         found.push(n);
       }
-      return found.length && found.some((f) => el.contains(f) && f !== el);
     };
     const o = new Outline(false, false);
-    walk(document.body || document.documentElement);
+    const top = document.body || document.documentElement;
+    walk(top, levelsAbove(top));
     if (!found.length) { clearCaches(); return { matches: 'No matches.' }; }
     const lines = [];
     for (const el of found.slice(0, 60)) {
@@ -891,6 +1008,7 @@
 
   // ---- readable text ---------------------------------------------------------------------------------
   function readText(args) {
+    clearCaches();
     const max = typeof args.maxChars === 'number' && args.maxChars > 0 ? Math.floor(args.maxChars) : 12000;
     let el;
     if (typeof args.ref === 'string' && args.ref) {
@@ -898,13 +1016,13 @@
       if (!el) return { error: staleRef(args.ref) };
     } else {
       el = document.querySelector('main, [role=main]');
-      if (!el || fold(el.innerText || '').length < 200) {
-        const articles = Array.from(document.querySelectorAll('article'));
-        const best = articles.sort((a, b) => (b.innerText || '').length - (a.innerText || '').length)[0];
-        el = best && fold(best.innerText || '').length >= 200 ? best : document.body || document.documentElement;
+      if (!el || fold(drawnText(el)).length < 200) {
+        const articles = Array.from(document.querySelectorAll('article'), (a) => ({ a, length: drawnText(a).length }));
+        const best = articles.sort((x, y) => y.length - x.length)[0];
+        el = best && fold(drawnText(best.a)).length >= 200 ? best.a : document.body || document.documentElement;
       }
     }
-    let text = (el.innerText !== undefined ? el.innerText : el.textContent) || '';
+    let text = drawnText(el);
     text = text.replace(/[ \t\u00a0]+/g, ' ').replace(/ *\n */g, '\n').replace(/\n{3,}/g, '\n\n').trim();
     const total = text.length;
     if (total > max) text = text.slice(0, max) + `\n[… cut at ${max} of ${total} characters; pass a larger max_chars or a ref to read more]`;
@@ -1219,7 +1337,7 @@
       if (text) document.execCommand('insertText', false, text); else document.execCommand('delete');
     } else if (el.localName === 'input' && /^(range|color|date|time|datetime-local|month|week|number)$/.test(el.type)) {
       setValue(el, text);
-      if (text && el.value === '') throw new Error(`${describe(el)} did not take ${quote(text)}: a ${el.type} field wants a value like ${quote(formatHint(el.type))}`);
+      if (text && el.value === '') throw new Error(`${describe(el)} did not take ${quote(isSecret(el) ? dots(text) : text)}: a ${el.type} field wants a value like ${quote(formatHint(el.type))}`);
       el.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true }));
     } else {
       try { el.select(); } catch (e) { /* not selectable */ }
@@ -1230,6 +1348,8 @@
       }
     }
     if (!el.isContentEditable) el.dispatchEvent(new Event('change', { bubbles: true }));
+    // Read before Enter, which may take the field away with its page.
+    const shown = isSecret(el) ? dots(text) : cut(text, 40);
     if (submit) {
       const down = keyEvent('keydown', el, 'Enter', {});
       if (down && keyEvent('keypress', el, 'Enter', {})) {
@@ -1237,9 +1357,8 @@
         else submitFrom(el);
       }
       keyEvent('keyup', el, 'Enter', {});
-      return `filled ${quote(cut(text, 40))} and pressed Enter`;
+      return `filled ${quote(shown)} and pressed Enter`;
     }
-    const shown = el.type === 'password' ? '•'.repeat(Math.min(text.length, 8)) : cut(text, 40);
     return `filled ${quote(shown)}`;
   }
   function formatHint(type) {

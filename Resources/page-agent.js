@@ -15,7 +15,8 @@
   let isMain = true;
   try { isMain = window.top === window; } catch (e) { isMain = false; }
 
-  // The frame's path from the main document: each level's index in its parent's `frames`.
+  // The frame's path from the main document: each level's index in its parent's `frames`. It is
+  // read afresh each time, since a page that removes an earlier frame shifts the indexes after it.
   function framePath() {
     const parts = [];
     let w = window;
@@ -31,7 +32,7 @@
     } catch (e) { return ''; }
     return parts.join('.');
   }
-  const PATH = isMain ? '' : framePath();
+  const currentPath = () => (isMain ? '' : framePath());
 
   function post(body) {
     try {
@@ -681,7 +682,8 @@
       } else {
         let index = -1;
         if (win) for (let i = 0; i < window.frames.length; i++) if (window.frames[i] === win) { index = i; break; }
-        if (index >= 0) node.frame = (PATH ? PATH + '.' : '') + index;
+        const here = index >= 0 ? currentPath() : '';
+        if (index >= 0) node.frame = (here ? here + '.' : '') + index;
         else node.kids.push({ note: 'this frame can\'t be read' });
       }
       parent.kids.push(node);
@@ -1499,7 +1501,7 @@
   const methods = {
     snapshot, find, act,
     text: readText,
-    whoami: () => ({ doc: DOC, path: PATH }),
+    whoami: () => ({ doc: DOC, path: currentPath() }),
     frameRect,
     annotate,
     fileInputs,
@@ -1516,5 +1518,5 @@
     }),
   });
 
-  if (!isMain) post({ type: 'hello', doc: DOC, path: PATH, frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
+  if (!isMain) post({ type: 'hello', doc: DOC, path: currentPath(), frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
 })();

@@ -358,7 +358,14 @@ Task<void> PageAgentBridge::waitForLoad(std::chrono::milliseconds timeout) {
 }
 
 Task<void> PageAgentBridge::reveal(PageAgentFrames::Frame frame) {
-    if (PageAgentFrames* registry = frames()) co_await registry->offset(frame.path, state_->view.get(), true);
+    auto state = state_;
+    PageAgentFrames* registry = frames();
+    if (!registry) co_return;
+    // The page may have removed frames before this one since it said hello: take its path as the
+    // frame tree is now.
+    co_await registry->refresh(state->view.get());
+    if (auto now = registry->frame(frame.doc)) frame = std::move(*now);
+    co_await registry->offset(frame.path, state->view.get(), true);
 }
 
 Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue arguments, int depth,

@@ -79,6 +79,15 @@ JSONValue without(JSONValue value, std::string_view key) {
     return value;
 }
 
+// Lets a frame's script ask how the page around it shows it, for as long as one act call there runs.
+struct SightToken {
+    std::string token;
+    explicit SightToken(std::string t) : token(std::move(t)) {}
+    SightToken(const SightToken&) = delete;
+    SightToken& operator=(const SightToken&) = delete;
+    ~SightToken() { PageAgentFrames::closeSight(token); }
+};
+
 std::optional<std::string> currentURL(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
     if (!uri) return std::nullopt;
@@ -543,6 +552,9 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         Result answer;
         if (group.target.kind == Route::Kind::frame) {
             co_await reveal(group.target.frame);
+            // The frame's script checks with the documents around it that the user sees each target.
+            SightToken sight{PageAgentFrames::openSight(view, group.target.frame.doc)};
+            args.set("sight", JSONValue(sight.token));
             answer = co_await callOnce("act", std::move(args), timeout, group.target.frame.info, group.target.frame.doc);
         } else {
             answer = co_await callMain("act", std::move(args), timeout);

@@ -975,13 +975,15 @@
     // What takes a pointer at each sample: the frame (-1), or an entry of `covers`.
     const seen = new Map(), shaped = shapedAway(el);
     const coverAt = (x, y) => {
-      const hit = deepHit(x, y);
+      let hit = deepHit(x, y);
       if (hit === el) return -1;
+      // A frame the page clips is not under what takes the point where it is clipped away.
+      if (!hit || composedContains(hit, el) || (shaped && !atPoint(el, x, y))) hit = null;
       let k = seen.get(hit);
       if (k === undefined) {
         k = out.covers.length;
         seen.set(hit, k);
-        out.covers.push(!hit || shaped || composedContains(hit, el) ? { cut: true } : { what: describe(hit), unseen: unseenCover(hit) });
+        out.covers.push(!hit ? { cut: true } : { what: describe(hit), unseen: unseenCover(hit) });
       }
       return k;
     };
@@ -1090,7 +1092,9 @@
       if (styleOf(el).pointerEvents !== 'none' && !(el instanceof SVGElement) && clipsAround(el, hit)) return unseen('is cut out of sight by the page');
       target = el;
     }
-    if (!target) return shapedAway(el) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
+    // Something else takes the point: it lies over the element, unless the page clipped the element
+    // away there (then the element is not at the point at all).
+    if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
     return aroundFrame(what, { target, x: c.x, y: c.y }, unseen);
   }
   function coveredBy(what, cover, invisible, where) {
@@ -1148,6 +1152,12 @@
     return false;
   }
   const shapedAway = (el) => clipsAround(el, null, true);
+  // Whether the element, or one inside it, takes pointers at the point, under whatever is on top.
+  function atPoint(el, x, y) {
+    const root = el.getRootNode();
+    const stack = (root.elementsFromPoint ? root : document).elementsFromPoint(x, y);
+    return stack.some((n) => n === el || el.contains(n));
+  }
 
   // In a child frame, what the documents around it show of it: set before each step of an act from
   // their answers (see `frameSight`), in this frame's viewport coordinates. Without it (the main

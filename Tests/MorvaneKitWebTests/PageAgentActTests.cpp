@@ -215,6 +215,8 @@ TEST_F(PageAgentAct, WhatTheUserCannotSeeIsNotClicked) {
              {"Pay", "click", "button \"Pay\" is under link \"Win a prize\"" + invisibleCover},
              {"Keep", "double_click", "button \"Keep\" is under div" + invisibleCover},
              {"Buy", "click", "button \"Buy\" is covered by dialog \"Cookies\"; deal with that first (close it, scroll, or act on it)"},
+             // Under a box that rounds its corners with a clip path, a cover is still a cover.
+             {"Card", "click", "button \"Card\" is covered by div; deal with that first (close it, scroll, or act on it)"},
          }) {
         const std::string ref = refNamed(c.name);
         ASSERT_FALSE(ref.empty()) << c.name;
@@ -255,7 +257,9 @@ TEST_F(PageAgentAct, AFrameThePageHidesOrCoversIsNotActedIn) {
               "button \"Send\" is under div from the page around its frame, which the user can't see (it is transparent or empty) but "
               "which would take the click, so it can't be clicked; don't act on that cover: take a screenshot, or ask the user to do "
               "this step"},
-             {"veil.style.cssText = 'display: block; background: #fed'; veil.setAttribute('role', 'dialog'); veil.ariaLabel = 'Sale'",
+             // A frame with rounded corners (a clip path) under a banner is covered, not cut off.
+             {"frame.style.clipPath = 'inset(0 round 8px)'; veil.style.cssText = 'display: block; background: #fed'; "
+              "veil.setAttribute('role', 'dialog'); veil.ariaLabel = 'Sale'",
               "click", send, "button \"Send\" is covered by dialog \"Sale\" from the page around its frame; deal with that first (close it, scroll, or act on it)"},
              {"frame.style.opacity = '0'", "press", note,
               "press was not done: this frame is made transparent by the page around it, so the user can't see it"},

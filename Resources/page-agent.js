@@ -959,7 +959,8 @@
     const there = (q) => ({ x: (q.x - g.x) / g.sx, y: (q.y - g.y) / g.sy, w: q.w / g.sx, h: q.h / g.sy });
     if (rects.length) { scrollToShow(el, here(rects[0])); g = geometry(); }
     const out = { origin: { x: g.x, y: g.y }, scale: { sx: g.sx, sy: g.sy }, rects: rects.map(here), visible: null, areas: [], covers: [] };
-    let vis = meet({ x: g.x, y: g.y, w: g.w, h: g.h }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
+    const content = { x: g.x, y: g.y, w: g.w, h: g.h };
+    let vis = laidOut() ? meet(content, { x: 0, y: 0, w: innerWidth, h: innerHeight }) : content;
     for (let n = parentOf(el); vis && n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
       const s = styleOf(n);
       if (s.display === 'contents' || (s.overflowX === 'visible' && s.overflowY === 'visible')) continue;
@@ -972,6 +973,7 @@
     else if (!vis) out.hidden = 'out';
     if (out.hidden || !vis) return out;
     out.visible = there(vis);
+    if (!laidOut()) return out;
     // What takes a pointer at each sample: the frame (-1), or an entry of `covers`.
     const seen = new Map(), shaped = shapedAway(el);
     const coverAt = (x, y) => {
@@ -1081,6 +1083,8 @@
     }
     reveal(box.el);
     box = hitBox(el);
+    // A view that is not laid out on a screen has no viewport to hit-test in: aim at the box.
+    if (box && !laidOut()) return aroundFrame(what, { target: el, x: box.r.left + box.r.width / 2, y: box.r.top + box.r.height / 2 }, unseen);
     const c = box && onScreen(box.r);
     const hit = c && deepHit(c.x, c.y);
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
@@ -1103,6 +1107,7 @@
       : `${what} is covered by ${cover}${where}; deal with that first (close it, scroll, or act on it)`;
     return { covered: true, clearCover: invisible, message, why: `is covered by ${cover}${where}` };
   }
+  const laidOut = () => innerWidth > 0 && innerHeight > 0;
   // The part of a box inside the viewport, by its centre; nothing when none of it is.
   function onScreen(r) {
     const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);

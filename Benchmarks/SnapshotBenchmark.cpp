@@ -1,6 +1,7 @@
 // Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows
-// and a page shaped like a big news front page, in both modes; and find on the table. Needs a display (run it under
-// xvfb-run with a session bus); without one it reports an error and measures nothing.
+// and a page shaped like a big news front page, in both modes; find on the table; and a step on
+// that news page, in its main frame and in a frame. Needs a display (run it under xvfb-run with a
+// session bus); without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -92,6 +93,41 @@ struct Page {
     }
 };
 
+// Acting: one hover step (which waits for no navigation) on the first element that `find` names,
+// in the main frame or in a frame added at the end of the page, whose steps first ask the page
+// around it how it shows them.
+struct ActPage : Page {
+    bool addFrame() {
+        webkit_web_view_evaluate_javascript(view,
+                                            "const f = document.createElement('iframe'); f.src = '/shop.html'; "
+                                            "f.width = 400; f.height = 300; document.body.append(f); 1",
+                                            -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        PageAgentFrames* frames = PageAgentFrames::of(view);
+        iterateUntil([&] { return !frames->subframes(view).empty(); }, std::chrono::seconds(20));
+        return !frames->subframes(view).empty();
+    }
+    std::string refNamed(const std::string& name) {
+        snapshot(true);  // numbers the frames
+        std::optional<PageAgentBridge::Result> result;
+        TaskHandle handle = spawn(bridge->call("find", JSONValue::object({{"name", name}}), std::chrono::seconds(30)),
+                                  [&](PageAgentBridge::Result r) { result = std::move(r); });
+        iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
+        const std::string* matches = result && *result ? (*result)->value["matches"].stringValue() : nullptr;
+        if (!matches) return {};
+        std::size_t at = matches->find("[ref="), end = matches->find(']', at);
+        return at == std::string::npos || end == std::string::npos ? std::string() : matches->substr(at + 5, end - at - 5);
+    }
+    bool hover(const std::string& ref) {
+        std::optional<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> outcome;
+        std::vector<JSONValue> steps{JSONValue::object({{"type", "hover"}, {"ref", ref}})};
+        TaskHandle handle = spawn(bridge->act(std::move(steps), std::chrono::seconds(30)),
+                                  [&](std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError> o) { outcome = std::move(o); });
+        iterateUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60));
+        return outcome && *outcome && (*outcome)->result &&
+               (*(*outcome)->result)["results"][0]["ok"].boolValue() == std::optional<bool>(true);
+    }
+};
+
 bool display() {
     static bool ok = gtk_init_check();
     return ok;
@@ -140,6 +176,29 @@ void runFind(benchmark::State& state, JSONValue args) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+void runHover(benchmark::State& state, const char* name) {
+    if (!display()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    ActPage p;
+    if (!p.open("news.html") || !p.addFrame()) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    const std::string ref = p.refNamed(name);
+    if (ref.empty() || !p.hover(ref)) {
+        state.SkipWithError("the step failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!p.hover(ref)) {
+            state.SkipWithError("the step failed");
+            return;
+        }
+    }
+}
+
 void BM_LongListInteractive(benchmark::State& s) { run(s, "long.html", true, ""); }
 void BM_LongListFull(benchmark::State& s) { run(s, "long.html", false, ""); }
 // The whole table by its ref: every one of the 10,000 rows.
@@ -150,6 +209,10 @@ void BM_NewsPageFull(benchmark::State& s) { run(s, "news.html", false, ""); }
 void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object({{"role", "button"}})); }
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
 
+// A big news page: a step on its search button, and one on a button of a frame at its end.
+void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
+void BM_ActInFrame(benchmark::State& s) { runHover(s, "Send"); }
+
 BENCHMARK(BM_LongListInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListWholeTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -157,6 +220,8 @@ BENCHMARK(BM_NewsPageInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_NewsPageFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListFindButtons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LongListFindText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ActInFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 }  // namespace morvane

@@ -15,7 +15,8 @@
   let isMain = true;
   try { isMain = window.top === window; } catch (e) { isMain = false; }
 
-  // The frame's path from the main document: each level's index in its parent's `frames`.
+  // The frame's path from the main document: each level's index in its parent's `frames`. It is
+  // read afresh each time, since a page that removes an earlier frame shifts the indexes after it.
   function framePath() {
     const parts = [];
     let w = window;
@@ -31,7 +32,7 @@
     } catch (e) { return ''; }
     return parts.join('.');
   }
-  const PATH = isMain ? '' : framePath();
+  const currentPath = () => (isMain ? '' : framePath());
 
   function post(body) {
     try {
@@ -200,7 +201,7 @@
   function clippedAway(el) {
     for (let n = parentOf(el); n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
       const s = styleOf(n);
-      if (s.overflowX === 'visible' && s.overflowY === 'visible') continue;
+      if (s.display === 'contents' || (s.overflowX === 'visible' && s.overflowY === 'visible')) continue;
       const r = n.getBoundingClientRect();
       if (r.width === 0 || r.height === 0) return true;
     }
@@ -787,7 +788,8 @@
       } else {
         let index = -1;
         if (win) for (let i = 0; i < window.frames.length; i++) if (window.frames[i] === win) { index = i; break; }
-        if (index >= 0) node.frame = (PATH ? PATH + '.' : '') + index;
+        const here = index >= 0 ? currentPath() : '';
+        if (index >= 0) node.frame = (here ? here + '.' : '') + index;
         else node.kids.push({ note: 'this frame can\'t be read' });
       }
       parent.kids.push(node);
@@ -1047,6 +1049,101 @@
     return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0) }, view);
   }
 
+  function frameElement(index) {
+    const win = window.frames[index];
+    if (win) for (const f of document.querySelectorAll('iframe,frame')) { if (f.contentWindow === win) return f; }
+    return null;
+  }
+  // How this document shows the child frame with that index, after scrolling the first of `rects`
+  // (in the frame's own viewport coordinates) into view: whether the frame is hidden, which part of
+  // it is in view, and what lies over it, sampled on grids. Everything but `origin` and `scale`
+  // (the frame's viewport in ours) is given in the frame's coordinates; `rects` comes back in ours.
+  function frameSight(args) {
+    clearCaches();
+    const el = frameElement(Number(args.index));
+    if (!el) return { error: 'no frame at index ' + args.index };
+    const rects = (Array.isArray(args.rects) ? args.rects : []).filter((r) => r && [r.x, r.y, r.w, r.h].every(Number.isFinite));
+    const geometry = () => {
+      const r = el.getBoundingClientRect(), s = getComputedStyle(el);
+      const sx = el.offsetWidth ? r.width / el.offsetWidth : 1, sy = el.offsetHeight ? r.height / el.offsetHeight : 1;
+      const left = parseFloat(s.paddingLeft) || 0, top = parseFloat(s.paddingTop) || 0;
+      return {
+        x: r.left + (el.clientLeft + left) * sx, y: r.top + (el.clientTop + top) * sy, sx: sx || 1, sy: sy || 1,
+        w: (el.clientWidth - left - (parseFloat(s.paddingRight) || 0)) * sx, h: (el.clientHeight - top - (parseFloat(s.paddingBottom) || 0)) * sy,
+      };
+    };
+    let g = geometry();
+    const here = (q) => ({ x: g.x + q.x * g.sx, y: g.y + q.y * g.sy, w: q.w * g.sx, h: q.h * g.sy });
+    const there = (q) => ({ x: (q.x - g.x) / g.sx, y: (q.y - g.y) / g.sy, w: q.w / g.sx, h: q.h / g.sy });
+    if (rects.length) { scrollToShow(el, here(rects[0])); g = geometry(); }
+    const out = { origin: { x: g.x, y: g.y }, scale: { sx: g.sx, sy: g.sy }, rects: rects.map(here), visible: null, areas: [], covers: [] };
+    const content = { x: g.x, y: g.y, w: g.w, h: g.h };
+    let vis = laidOut() ? meet(content, { x: 0, y: 0, w: innerWidth, h: innerHeight }) : content;
+    for (let n = parentOf(el); vis && n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
+      const s = styleOf(n);
+      if (s.display === 'contents' || (s.overflowX === 'visible' && s.overflowY === 'visible')) continue;
+      const b = n.getBoundingClientRect();
+      vis = meet(vis, { x: b.left + n.clientLeft, y: b.top + n.clientTop, w: n.clientWidth, h: n.clientHeight });
+    }
+    if (isHiddenDeep(el)) out.hidden = 'hidden';
+    else if (opacityOf(el) < FAINT) out.hidden = 'transparent';
+    else if (clippedAway(el)) out.hidden = 'shut';
+    else if (!vis) out.hidden = 'out';
+    if (out.hidden || !vis) return out;
+    out.visible = there(vis);
+    if (!laidOut()) return out;
+    // What takes a pointer at each sample: the frame (-1), or an entry of `covers`.
+    const seen = new Map(), shaped = shapedAway(el);
+    const coverAt = (x, y) => {
+      let hit = deepHit(x, y);
+      if (hit === el) return -1;
+      // A frame the page clips is not under what takes the point where it is clipped away.
+      if (!hit || composedContains(hit, el) || (shaped && !atPoint(el, x, y))) hit = null;
+      let k = seen.get(hit);
+      if (k === undefined) {
+        k = out.covers.length;
+        seen.set(hit, k);
+        out.covers.push(!hit ? { cut: true } : { what: describe(hit), unseen: unseenCover(hit) });
+      }
+      return k;
+    };
+    const sample = (area, budget) => {
+      const step = Math.max(2, Math.ceil(Math.sqrt((area.w * area.h) / budget)));
+      const cols = Math.ceil(area.w / step), rows = Math.ceil(area.h / step), cells = [];
+      for (let row = 0; row < rows; row++) {
+        for (let col = 0; col < cols; col++) {
+          cells.push(coverAt(Math.min(area.x + (col + 0.5) * step, area.x + area.w - 0.5), Math.min(area.y + (row + 0.5) * step, area.y + area.h - 0.5)));
+        }
+      }
+      const r = there({ x: area.x, y: area.y, w: step, h: step });
+      out.areas.push({ x: r.x, y: r.y, cw: r.w, ch: r.h, cols, rows, cells });
+    };
+    // The whole frame coarsely, then what the step aims at finely.
+    sample(vis, 600);
+    for (const r of rects) {
+      const area = meet(here(r), vis);
+      if (area) sample(area, 150);
+    }
+    return out;
+  }
+  // Scrolls the boxes around the element, then the page, so that r (viewport coordinates) shows.
+  function scrollToShow(el, r) {
+    const shift = (p, len, from, size) => (p >= from && p + len <= from + size ? 0 : p + len / 2 - (from + size / 2));
+    for (let n = parentOf(el); n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
+      const s = styleOf(n);
+      if (!/(auto|scroll|hidden|overlay)/.test(s.overflowX + s.overflowY)) continue;
+      if (n.scrollHeight <= n.clientHeight && n.scrollWidth <= n.clientWidth) continue;
+      const b = n.getBoundingClientRect();
+      const dx = shift(r.x, r.w, b.left + n.clientLeft, n.clientWidth), dy = shift(r.y, r.h, b.top + n.clientTop, n.clientHeight);
+      if (!dx && !dy) continue;
+      const x0 = n.scrollLeft, y0 = n.scrollTop;
+      n.scrollBy({ left: dx, top: dy, behavior: 'instant' });
+      r = { x: r.x - (n.scrollLeft - x0), y: r.y - (n.scrollTop - y0), w: r.w, h: r.h };
+    }
+    const dx = shift(r.x, r.w, 0, innerWidth), dy = shift(r.y, r.h, 0, innerHeight);
+    if (dx || dy) window.scrollBy({ left: dx, top: dy, behavior: 'instant' });
+  }
+
   // ---- acting --------------------------------------------------------------------------------------------
   let navigating = false;
   window.addEventListener('beforeunload', () => { navigating = true; });
@@ -1071,28 +1168,190 @@
     const r = el.getBoundingClientRect();
     if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
   }
-  // Where a pointer aimed at the element lands: the element itself or one inside it; else what
-  // covers it, reported as a failure.
+  // Where a pointer aimed at the element lands: the element itself or one inside it. A target the
+  // user cannot see, or one under something else, fails with a sentence that says so (`covered`
+  // tells the two apart); an unseen control is reached through a label the user can see.
   function aim(el) {
-    if (isHiddenDeep(el)) {
-      const label = el.labels && Array.from(el.labels).find((l) => !isHiddenDeep(l));
-      if (label) return aim(label);
-      throw new Error(`${describe(el)} is not visible`);
+    const a = aimAt(el);
+    if (a.target) return a;
+    let failure = a;
+    if (a.unseen) {
+      for (const l of labelsOf(el)) {
+        if (isHiddenTree(l)) continue;
+        const b = aimAt(l);
+        if (b.target) return b;
+        if (b.covered) failure = b;
+      }
     }
-    if (!hitBox(el)) {
-      const label = labelsOf(el).find((l) => !isHiddenDeep(l) && hitBox(l));
-      if (label) return aim(label);
-      throw new Error(`${describe(el)} has no size on the page, so it can't be clicked`);
+    const e = new Error(failure.message);
+    e.covered = !!failure.covered;
+    e.clearCover = !!failure.clearCover;
+    e.why = failure.why;
+    throw e;
+  }
+  function aimAt(el) {
+    const what = describe(el);
+    const unseen = (why, message) => ({ unseen: true, why, message: message || `${what} ${why}, so the user can't see it and it can't be clicked` });
+    if (isHiddenDeep(el)) return unseen('is not visible', `${what} is not visible`);
+    let box = hitBox(el);
+    if (!box) return unseen('has no size on the page', `${what} has no size on the page, so it can't be clicked`);
+    if (opacityOf(el) < FAINT) return unseen('is transparent');
+    if (clippedAway(el)) {
+      return unseen('is inside a box of no size on the page', `${what} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     }
-    reveal(hitBox(el).el);
-    const c = center(el);
-    let hit = deepHit(c.x, c.y);
-    if (!hit || hit === el || el.contains(hit) || composedContains(el, hit)) return { target: hit && hit !== el ? hit : el, x: c.x, y: c.y };
-    if (hit.contains(el) || composedContains(hit, el)) return { target: el, x: c.x, y: c.y };
-    if (hit.localName === 'label' && hit.control === el) return { target: hit, x: c.x, y: c.y };
-    if (el.labels && Array.from(el.labels).includes(hit)) return { target: hit, x: c.x, y: c.y };
-    if (clippedAway(el)) throw new Error(`${describe(el)} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
-    throw new Error(`${describe(el)} is covered by ${describe(hit)}; deal with that first (close it, scroll, or act on it)`);
+    reveal(box.el);
+    box = hitBox(el);
+    // A view that is not laid out on a screen has no viewport to hit-test in: aim at the box.
+    if (box && !laidOut()) return aroundFrame(what, { target: el, x: box.r.left + box.r.width / 2, y: box.r.top + box.r.height / 2 }, unseen);
+    const c = box && onScreen(box.r);
+    const hit = c && deepHit(c.x, c.y);
+    if (!hit) return unseen('is off-screen, where no one can scroll to it');
+    let target = null;
+    if (hit === el || el.contains(hit) || composedContains(el, hit)) target = hit;
+    else if ((hit.localName === 'label' && hit.control === el) || labelsOf(el).includes(hit)) target = hit;
+    else if (hit.contains(el) || composedContains(hit, el)) {
+      // The click passes through to what holds it; unless the page clips the element away there.
+      if (styleOf(el).pointerEvents !== 'none' && !(el instanceof SVGElement) && clipsAround(el, hit)) return unseen('is cut out of sight by the page');
+      target = el;
+    }
+    // Something else takes the point: it lies over the element, unless the page clipped the element
+    // away there (then the element is not at the point at all).
+    if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
+    return aroundFrame(what, { target, x: c.x, y: c.y }, unseen);
+  }
+  function coveredBy(what, cover, invisible, where) {
+    const message = invisible
+      ? `${what} is under ${cover}${where}, which the user can't see (it is transparent or empty) but which would take the click, so it can't be clicked; don't act on that cover: take a screenshot, or ask the user to do this step`
+      : `${what} is covered by ${cover}${where}; deal with that first (close it, scroll, or act on it)`;
+    return { covered: true, clearCover: invisible, message, why: `is covered by ${cover}${where}` };
+  }
+  const laidOut = () => innerWidth > 0 && innerHeight > 0;
+  // The part of a box inside the viewport, by its centre; nothing when none of it is.
+  function onScreen(r) {
+    const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
+    return x1 > x0 && y1 > y0 ? { x: (x0 + x1) / 2, y: (y0 + y1) / 2 } : null;
+  }
+  // ---- sight: what the user can see of a step's target ------------------------------------------------
+  // Below this opacity a thing counts as unseen.
+  const FAINT = 0.1;
+  function opacityOf(el) {
+    let o = 1;
+    for (let n = el; n && n.nodeType === 1 && o >= FAINT; n = parentOf(n)) {
+      const s = styleOf(n);
+      o *= parseFloat(s.opacity);
+      const f = /opacity\(\s*([\d.]+)(%?)\s*\)/.exec(s.filter || '');
+      if (f) o *= f[2] ? parseFloat(f[1]) / 100 : parseFloat(f[1]);
+    }
+    return o;
+  }
+  const clearColor = (c) => !c || c === 'transparent' || /^rgba\(.*,\s*0(\.0+)?\)$/.test(c);
+  // A cover the user cannot see: faint, or an empty box that paints nothing.
+  function unseenCover(el) {
+    if (opacityOf(el) < FAINT) return true;
+    if (el.firstElementChild || fold(el.textContent || '') || !(el instanceof HTMLElement)) return false;
+    if (/^(img|video|canvas|iframe|frame|embed|object|input|select|textarea|button|meter|progress|hr)$/.test(el.localName)) return false;
+    const s = styleOf(el);
+    if (!clearColor(s.backgroundColor) || s.backgroundImage !== 'none' || s.boxShadow !== 'none') return false;
+    for (const side of ['Top', 'Right', 'Bottom', 'Left']) {
+      if (parseFloat(s['border' + side + 'Width']) > 0 && s['border' + side + 'Style'] !== 'none' && !clearColor(s['border' + side + 'Color'])) return false;
+    }
+    for (const pseudo of ['::before', '::after']) {
+      const c = getComputedStyle(el, pseudo).content;
+      if (c && c !== 'none' && c !== 'normal') return false;
+    }
+    return true;
+  }
+  // Whether something between the element and `upTo` clips it: a clip path, a clip, a mask, or
+  // (unless `shapesOnly`) a box that cuts off its overflow.
+  function clipsAround(el, upTo, shapesOnly) {
+    for (let n = el; n && n.nodeType === 1 && n !== upTo; n = parentOf(n)) {
+      const s = styleOf(n);
+      if (s.clipPath && s.clipPath !== 'none') return true;
+      if (s.clip && s.clip !== 'auto' && /absolute|fixed/.test(s.position)) return true;
+      const mask = s.maskImage || s.webkitMaskImage;
+      if (mask && mask !== 'none') return true;
+      if (!shapesOnly && n !== el && s.display !== 'contents' && (s.overflowX !== 'visible' || s.overflowY !== 'visible')) return true;
+    }
+    return false;
+  }
+  const shapedAway = (el) => clipsAround(el, null, true);
+  // Whether the element, or one inside it, takes pointers at the point, under whatever is on top.
+  function atPoint(el, x, y) {
+    const root = el.getRootNode();
+    const stack = (root.elementsFromPoint ? root : document).elementsFromPoint(x, y);
+    return stack.some((n) => n === el || el.contains(n));
+  }
+
+  // In a child frame, what the documents around it show of it: set before each step of an act from
+  // their answers (see `frameSight`), in this frame's viewport coordinates. Without it (the main
+  // frame) only this document counts.
+  let around = null;
+  const HIDDEN_FRAME = { hidden: 'hidden', transparent: 'made transparent', shut: 'shut in a box of no size', out: 'kept out of view' };
+  const within = (r, x, y) => !!r && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+  function aroundFrame(what, a, unseen) {
+    if (!around) return a;
+    if (around.unknown) return unseen('is in a frame whose surroundings Morvane couldn\'t check', `${what} is in a frame whose surroundings Morvane couldn't check, so it can't tell whether the user sees it; it can't be clicked`);
+    if (around.hidden) return unseen(`is in a frame that the page around it has ${HIDDEN_FRAME[around.hidden] || 'hidden'}`);
+    if (!within(around.visible, a.x, a.y)) return unseen('is in a part of its frame that the page around it cuts off or keeps out of view');
+    for (const level of around.levels) {
+      const k = cellAt(level.areas, a.x, a.y);
+      if (k < 0) continue;
+      const c = level.covers[k];
+      if (c.cut) return unseen('is in a part of its frame that the page around it cuts off or keeps out of view');
+      return coveredBy(what, c.what, c.unseen, ' from the page around its frame');
+    }
+    return a;
+  }
+  // The cover at a point of a level's sampled areas (the finest area that holds it), or -1.
+  function cellAt(areas, x, y) {
+    for (let i = areas.length - 1; i >= 0; i--) {
+      const g = areas[i];
+      const col = Math.floor((x - g.x) / g.cw), row = Math.floor((y - g.y) / g.ch);
+      if (col < 0 || row < 0 || col >= g.cols || row >= g.rows) continue;
+      return g.cells[row * g.cols + col];
+    }
+    return -1;
+  }
+  // Asks the documents around this frame, through the native side, how they show it, after they
+  // bring the first of the given elements into view; folds their answers into this frame's
+  // coordinates. The others (a drop target, labels) are only looked at more closely.
+  async function lookAround(token, els) {
+    const rects = [];
+    for (const e of els) {
+      const b = e && hitBox(e);
+      if (!b) continue;
+      if (!rects.length) reveal(b.el);
+      const now = hitBox(e);
+      if (now) rects.push({ x: now.r.left, y: now.r.top, w: now.r.width, h: now.r.height });
+    }
+    let levels = null;
+    try {
+      const answer = await window.webkit.messageHandlers.morvaneSight.postMessage({ token, doc: DOC, path: currentPath(), rects });
+      levels = typeof answer === 'string' ? JSON.parse(answer) : null;
+    } catch (e) { levels = null; }
+    if (!Array.isArray(levels) || !levels.length) return { unknown: true };
+    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [] };
+    // Each level speaks in the coordinates of the frame it holds; `down` maps them into ours.
+    let down = (r) => r;
+    for (const level of levels) {
+      if (!level || typeof level !== 'object') return { unknown: true };
+      if (level.hidden && !view.hidden) view.hidden = level.hidden;
+      view.visible = meet(view.visible, level.visible ? down(level.visible) : null);
+      const areas = (level.areas || []).map((g) => {
+        const r = down({ x: g.x, y: g.y, w: g.cw, h: g.ch });
+        return { x: r.x, y: r.y, cw: r.w, ch: r.h, cols: g.cols, rows: g.rows, cells: g.cells };
+      });
+      view.levels.push({ areas, covers: level.covers || [] });
+      const o = level.origin || { x: 0, y: 0 }, sc = level.scale || { sx: 1, sy: 1 }, prev = down;
+      down = (r) => prev({ x: (r.x - o.x) / sc.sx, y: (r.y - o.y) / sc.sy, w: r.w / sc.sx, h: r.h / sc.sy });
+    }
+    return view;
+  }
+  function meet(a, b) {
+    if (!a || !b) return null;
+    const x = Math.max(a.x, b.x), y = Math.max(a.y, b.y);
+    const w = Math.min(a.x + a.w, b.x + b.w) - x, h = Math.min(a.y + a.h, b.y + b.h) - y;
+    return w > 0 && h > 0 ? { x, y, w, h } : null;
   }
   function deepHit(x, y) {
     let hit = document.elementFromPoint(x, y);
@@ -1325,7 +1584,7 @@
     }
     if (isDisabled(el)) throw new Error(`${describe(el)} is disabled`);
     if (el.readOnly) throw new Error(`${describe(el)} is read-only`);
-    const { target, x, y } = aimOrSelf(el);
+    const { target, x, y, missed } = aimOrSelf(el);
     moveTo(target, x, y);
     press(target, x, y, 1);
     clickEvent(target, x, y, 1);
@@ -1357,15 +1616,28 @@
         else submitFrom(el);
       }
       keyEvent('keyup', el, 'Enter', {});
-      return `filled ${quote(shown)} and pressed Enter`;
+      return reported(`filled ${quote(shown)} and pressed Enter`, missed);
     }
-    return `filled ${quote(shown)}`;
+    return reported(`filled ${quote(shown)}`, missed);
   }
   function formatHint(type) {
     return { date: '2025-01-31', time: '13:45', 'datetime-local': '2025-01-31T13:45', month: '2025-01', week: '2025-W05', color: '#336699', number: '42', range: '50' }[type] || '';
   }
+  // Where a typed or chosen value goes in: as `aim`, but a field the user can't see, or one under
+  // something, still takes it; `missed` then says what the user misses, for the step's report.
   function aimOrSelf(el) {
-    try { return aim(el); } catch (e) { const c = center(el); return { target: el, x: c.x, y: c.y }; }
+    try { return aim(el); } catch (e) {
+      const c = center(el);
+      const missed = e.covered && e.clearCover ? null : { text: e.why ? `${describe(el)} ${e.why}` : e.message, unseen: !e.covered };
+      return { target: el, x: c.x, y: c.y, missed };
+    }
+  }
+  // A value went into a field the user can't see: a note (which ends the run) says so; a field
+  // under something else gets a remark.
+  function reported(text, missed) {
+    if (!missed) return text;
+    if (missed.unseen) return { result: text, note: `${text}, though the user can't see it: ${missed.text}. Take a screenshot to check before going on` };
+    return `${text} (${missed.text}, so the user may not see it)`;
   }
 
   function selectOption(el, want) {
@@ -1389,13 +1661,13 @@
       opts.find((x) => fold(x.text).toLowerCase().includes(w));
     if (!o) throw new Error(`no option ${quote(want)} in ${describe(el)}; options: ${opts.slice(0, 20).map((x) => fold(x.text)).join(', ')}`);
     if (o.disabled) throw new Error(`option ${quote(fold(o.text))} is disabled`);
-    const { target, x, y } = aimOrSelf(el);
+    const { target, x, y, missed } = aimOrSelf(el);
     moveTo(target, x, y);
     press(target, x, y, 1);
     if (el.multiple) o.selected = true; else el.value = o.value;
     mouse('click', target, x, y);
     fireChange(el);
-    return `selected ${quote(fold(o.text))}`;
+    return reported(`selected ${quote(fold(o.text))}`, missed);
   }
 
   function setChecked(el, want) {
@@ -1528,6 +1800,8 @@
     });
   }
 
+  // Steps that aim a pointer at their element (through `aim`).
+  const AIMED = new Set(['click', 'double_click', 'fill', 'select', 'check', 'uncheck', 'hover', 'drag']);
   async function act(args) {
     const actions = Array.isArray(args.actions) ? args.actions : [];
     const results = [];
@@ -1545,6 +1819,18 @@
           if (!el) throw new Error(staleRef(a.ref));
         }
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
+        around = null;
+        if (typeof args.sight === 'string' && !isMain) {
+          const to = typeof a.to === 'string' && a.to ? elementFor(a.to) : null;
+          around = await lookAround(args.sight, el ? [el, to, ...labelsOf(el)] : []);
+          clearCaches();
+          // Keys and scrolling aim at no point, but still act in a frame the user must see.
+          if (!AIMED.has(type) && (around.unknown || around.hidden)) {
+            throw new Error(around.unknown
+              ? `${type} was not done: Morvane couldn't check how the page around this frame shows it, so it can't tell whether the user sees it`
+              : `${type} was not done: this frame is ${HIDDEN_FRAME[around.hidden] || 'hidden'} by the page around it, so the user can't see it`);
+          }
+        }
         let result;
         switch (type) {
           case 'click': result = click(need(), 1); break;
@@ -1565,7 +1851,8 @@
           }
           default: throw new Error(`unknown step type ${quote(String(type))}`);
         }
-        results.push({ i, ok: true, result });
+        results.push(result && typeof result === 'object' ? Object.assign({ i, ok: true }, result) : { i, ok: true, result });
+        if (result && result.note) break;
       } catch (e) {
         results.push({ i, ok: false, error: String((e && e.message) || e) });
         break;
@@ -1579,6 +1866,7 @@
       }
     }
     clearCaches();
+    around = null;
     const out = { results, popups: popups.slice(), url: location.href, title: document.title };
     if (navigating) out.navigating = true;
     return out;
@@ -1618,8 +1906,9 @@
   const methods = {
     snapshot, find, act,
     text: readText,
-    whoami: () => ({ doc: DOC, path: PATH }),
+    whoami: () => ({ doc: DOC, path: currentPath() }),
     frameRect,
+    frameSight,
     annotate,
     fileInputs,
   };
@@ -1635,5 +1924,5 @@
     }),
   });
 
-  if (!isMain) post({ type: 'hello', doc: DOC, path: PATH, frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
+  if (!isMain) post({ type: 'hello', doc: DOC, path: currentPath(), frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
 })();

@@ -79,6 +79,15 @@ JSONValue without(JSONValue value, std::string_view key) {
     return value;
 }
 
+// Lets a frame's script ask how the page around it shows it, for as long as one act call there runs.
+struct SightToken {
+    std::string token;
+    explicit SightToken(std::string t) : token(std::move(t)) {}
+    SightToken(const SightToken&) = delete;
+    SightToken& operator=(const SightToken&) = delete;
+    ~SightToken() { PageAgentFrames::closeSight(token); }
+};
+
 std::optional<std::string> currentURL(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
     if (!uri) return std::nullopt;
@@ -358,7 +367,14 @@ Task<void> PageAgentBridge::waitForLoad(std::chrono::milliseconds timeout) {
 }
 
 Task<void> PageAgentBridge::reveal(PageAgentFrames::Frame frame) {
-    if (PageAgentFrames* registry = frames()) co_await registry->offset(frame.path, state_->view.get(), true);
+    auto state = state_;
+    PageAgentFrames* registry = frames();
+    if (!registry) co_return;
+    // The page may have removed frames before this one since it said hello: take its path as the
+    // frame tree is now.
+    co_await registry->refresh(state->view.get());
+    if (auto now = registry->frame(frame.doc)) frame = std::move(*now);
+    co_await registry->offset(frame.path, state->view.get(), true);
 }
 
 Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue arguments, int depth,
@@ -536,6 +552,9 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         Result answer;
         if (group.target.kind == Route::Kind::frame) {
             co_await reveal(group.target.frame);
+            // The frame's script checks with the documents around it that the user sees each target.
+            SightToken sight{PageAgentFrames::openSight(view, group.target.frame.doc)};
+            args.set("sight", JSONValue(sight.token));
             answer = co_await callOnce("act", std::move(args), timeout, group.target.frame.info, group.target.frame.doc);
         } else {
             answer = co_await callMain("act", std::move(args), timeout);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Browser/PageAgentSources.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
@@ -32,6 +33,55 @@ void frameMessage(WebKitUserContentManager* manager, JSCValue* value, gpointer) 
     auto body = JSONValue::parse(json);
     g_free(json);
     if (body) frames->didReceive(*body);
+}
+
+// Acts under way in child frames that may ask how the documents around them show them.
+struct SightSession {
+    GObjectRef<WebKitWebView> view;
+    std::string doc;
+};
+std::map<std::string, SightSession>& sightSessions() {
+    static std::map<std::string, SightSession> table;
+    return table;
+}
+
+void answerSight(WebKitScriptMessageReply* reply, JSCContext* context, const std::optional<JSONValue>& answer) {
+    std::optional<std::string> text;
+    if (answer)
+        if (auto encoded = answer->encoded()) text = std::move(*encoded);
+    JSCValue* value = text ? jsc_value_new_string(context, text->c_str()) : jsc_value_new_null(context);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+}
+
+// A child frame's agent script asks, during an act there, how the documents around it show it.
+// Only the agent world can post here, and only with the token of an act under way in that frame.
+gboolean sightMessage(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+    JSCContext* context = jsc_value_get_context(value);
+    std::optional<JSONValue> body;
+    if (char* json = jsc_value_to_json(value, 0)) {
+        if (auto parsed = JSONValue::parse(json)) body = std::move(*parsed);
+        g_free(json);
+    }
+    PageAgentFrames* frames = PageAgentFrames::of(manager);
+    const std::string* token = body ? (*body)["token"].stringValue() : nullptr;
+    const std::string* doc = body ? (*body)["doc"].stringValue() : nullptr;
+    const std::string* path = body ? (*body)["path"].stringValue() : nullptr;
+    auto session = token ? sightSessions().find(*token) : sightSessions().end();
+    if (!frames || !doc || !path || session == sightSessions().end() || session->second.doc != *doc) {
+        answerSight(reply, context, std::nullopt);
+        return TRUE;
+    }
+    JSONValue rects = (*body)["rects"].get() ? *(*body)["rects"].get() : JSONValue::array({});
+    webkit_script_message_reply_ref(reply);
+    g_object_ref(context);
+    spawn(frames->sight(*path, std::move(rects), session->second.view.get()),
+          [reply, context](std::optional<JSONValue> answer) {
+              answerSight(reply, context, answer);
+              webkit_script_message_reply_unref(reply);
+              g_object_unref(context);
+          });
+    return TRUE;
 }
 
 const char* const frameCallScript = R"JS(try {
@@ -84,6 +134,9 @@ void PageAgentFrames::install(WebKitUserContentManager* manager, const std::stri
     webkit_user_content_manager_register_script_message_handler(manager, messageName, world.c_str());
     g_signal_connect(manager, (std::string("script-message-received::") + messageName).c_str(),
                      G_CALLBACK(frameMessage), nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, sightMessageName, world.c_str());
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + sightMessageName).c_str(),
+                     G_CALLBACK(sightMessage), nullptr);
 
     PageScriptRunner::install(manager);
     // The default context is the one pages use unless they bring their own (which then calls
@@ -275,6 +328,46 @@ Task<std::optional<PageAgentFrames::Offset>> PageAgentFrames::offset(std::string
     }
     co_return out;
 }
+
+Task<std::optional<JSONValue>> PageAgentFrames::sight(std::string path, JSONValue rects, WebKitWebView* view) {
+    auto indexes = pathIndexes(path);
+    if (indexes.empty()) co_return std::nullopt;
+    auto held = GObjectRef<WebKitWebView>::retain(view);
+    JSONValue::Array levels;
+    bool refreshed = false;
+    // From the frame's own parent up to the main document; each level scrolls what it is asked to
+    // show into its view and hands the rectangles on in its own coordinates.
+    for (std::size_t level = indexes.size(); level-- > 0;) {
+        std::optional<FrameHandle> asking;
+        if (level > 0) {
+            std::string prefix;
+            for (std::size_t i = 0; i < level; i++) prefix += (i ? "." : "") + std::to_string(indexes[i]);
+            auto frame = frameAtPath(prefix, held.get());
+            if (!frame && !refreshed) {
+                co_await refresh(held.get());
+                refreshed = true;
+                frame = frameAtPath(prefix, held.get());
+            }
+            if (!frame) co_return std::nullopt;
+            asking = frame->info;
+        }
+        JSONValue args = JSONValue::object({{"index", JSONValue(indexes[level])}, {"rects", rects}});
+        auto answer = co_await call(held.get(), asking, world_, "frameSight", std::move(args), std::chrono::seconds(3));
+        if (!answer || !*answer || !(*answer)->isObject() || (**answer)["error"]) co_return std::nullopt;
+        const JSONValue* shown = (**answer)["rects"].get();
+        rects = shown ? *shown : JSONValue::array({});
+        levels.push_back(std::move(**answer));
+    }
+    co_return JSONValue::array(std::move(levels));
+}
+
+std::string PageAgentFrames::openSight(WebKitWebView* view, const std::string& doc) {
+    std::string token = UUID::random().string();
+    sightSessions().insert_or_assign(token, SightSession{GObjectRef<WebKitWebView>::retain(view), doc});
+    return token;
+}
+
+void PageAgentFrames::closeSight(const std::string& token) { sightSessions().erase(token); }
 
 Task<JSONValue> PageAgentFrames::toMainFrame(JSONValue body, WebKitWebView* view) {
     const std::string* path = body["path"].stringValue();

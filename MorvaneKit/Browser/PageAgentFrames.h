@@ -68,6 +68,16 @@ public:
                                                                          JSONValue arguments,
                                                                          std::chrono::milliseconds timeout);
 
+    // How the documents around the frame at `path` show it, nearest first: each one's "frameSight"
+    // answer after it brought the given rectangles of the frame into view. Nothing when a level
+    // cannot be asked.
+    Task<std::optional<JSONValue>> sight(std::string path, JSONValue rects, WebKitWebView* view);
+    // While an act runs in one child frame, its agent script may ask for `sight` on the
+    // "morvaneSight" channel with this token; the token names the view and the frame's document.
+    static std::string openSight(WebKitWebView* view, const std::string& doc);
+    static void closeSight(const std::string& token);
+    static constexpr const char* sightMessageName = "morvaneSight";
+
     // A cursor point reported by a child frame, in main-frame viewport coordinates.
     static Task<JSONValue> toMainFrame(JSONValue body, WebKitWebView* view);
 

@@ -171,5 +171,121 @@ TEST_F(PageAgentAct, AFrameThatLoadsAgainMakesItsRefsStale) {
     EXPECT_TRUE(contains(page.tree(), "- link \"Deep link\" [ref=f5e1]")) << page.tree();
 }
 
+// What one step gave: "ok", "note: " and the note, or the error.
+std::string outcomeOf(const std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>& outcome) {
+    if (!outcome) return "FAILED: " + outcome.error().description();
+    if (!outcome->result) return "NO RESULT";
+    auto first = (*outcome->result)["results"][0];
+    if (const std::string* note = first["note"].stringValue()) return "note: " + *note;
+    if (first["ok"].boolValue() == std::optional<bool>(true)) return "ok";
+    const std::string* error = first["error"].stringValue();
+    return error ? *error : outcome->result->compactText();
+}
+
+TEST_F(PageAgentAct, WhatTheUserCannotSeeIsNotClicked) {
+    ASSERT_TRUE(page.load(servers->a("/unseen-steps.html")));
+    // The page's own answer to the steps, without the bridge's wait for a late navigation.
+    auto pageStep = [&](std::vector<JSONValue> steps) {
+        std::size_t count = steps.size();
+        auto r = page.call("act", JSONValue::object({{"actions", JSONValue(JSONValue::Array(std::move(steps)))}}));
+        if (!r) return std::string("FAILED");
+        PageAgentBridge::ActOutcome outcome;
+        outcome.result = r->value;
+        std::string text = outcomeOf(outcome);
+        std::size_t ran = r->value["results"]->arrayValue()->size();
+        return count > 1 ? text + " (of " + std::to_string(ran) + " steps)" : text;
+    };
+    auto refNamed = [&](const std::string& name) {
+        auto found = page.call("find", JSONValue::object({{"name", name}}));
+        const std::string* matches = found ? found->value["matches"].stringValue() : nullptr;
+        return matches ? refOn(*matches, "\"" + name + "\"") : std::string();
+    };
+    const std::string unseen = ", so the user can't see it and it can't be clicked";
+    const std::string invisibleCover = ", which the user can't see (it is transparent or empty) but which would take the click, so it "
+                                       "can't be clicked; don't act on that cover: take a screenshot, or ask the user to do this step";
+    struct Case { std::string name, type, expected; };
+    for (const auto& c : std::vector<Case>{
+             {"Plain", "click", "ok"},
+             {"Off screen", "click", "button \"Off screen\" is off-screen, where no one can scroll to it" + unseen},
+             {"Faded", "click", "button \"Faded\" is transparent" + unseen},
+             {"Clipped", "hover", "button \"Clipped\" is cut out of sight by the page" + unseen},
+             {"Shut in", "click", "button \"Shut in\" is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first"},
+             {"Screen reader only", "click", "link \"Screen reader only\" is cut out of sight by the page" + unseen},
+             {"I agree", "check", "ok"},  // a control the user can't see goes through its label
+             {"Pay", "click", "button \"Pay\" is under link \"Win a prize\"" + invisibleCover},
+             {"Keep", "double_click", "button \"Keep\" is under div" + invisibleCover},
+             {"Buy", "click", "button \"Buy\" is covered by dialog \"Cookies\"; deal with that first (close it, scroll, or act on it)"},
+             // Under a box that rounds its corners with a clip path, a cover is still a cover.
+             {"Card", "click", "button \"Card\" is covered by div; deal with that first (close it, scroll, or act on it)"},
+         }) {
+        const std::string ref = refNamed(c.name);
+        ASSERT_FALSE(ref.empty()) << c.name;
+        EXPECT_EQ(pageStep({step({{"type", c.type}, {"ref", ref}})}), c.expected) << c.name;
+    }
+    EXPECT_EQ(page.eval("hits.join() + ' ' + document.getElementById('agree').checked"), "plain true");
+
+    // A value still goes into a field the user can't see; the step says so, and the run ends there.
+    EXPECT_EQ(pageStep({step({{"type", "fill"}, {"ref", refNamed("Hidden field")}, {"text", "x"}}),
+                        step({{"type", "click"}, {"ref", refNamed("Plain")}})}),
+              "note: filled \"x\", though the user can't see it: textbox \"Hidden field\" is transparent. Take a screenshot to "
+              "check before going on (of 1 steps)");
+    EXPECT_EQ(page.eval("document.getElementById('hidden-field').value + ' ' + hits.join()"), "x plain");
+}
+
+// A cross-origin frame cannot see what its parent does to it: the documents around it are asked.
+TEST_F(PageAgentAct, AFrameThePageHidesOrCoversIsNotActedIn) {
+    ASSERT_TRUE(page.load(servers->a("/veiled.html"), 1));
+    std::string tree = page.tree();
+    const std::string send = refOn(tree, "- button \"Send\""), bottom = refOn(tree, "- button \"Bottom\""),
+                      note = refOn(tree, "- textbox \"Note\"");
+    ASSERT_FALSE(send.empty() || bottom.empty() || note.empty()) << tree;
+    const std::string unseen = ", so the user can't see it and it can't be clicked";
+    struct Case { std::string page, type, ref, expected; };
+    for (const auto& c : std::vector<Case>{
+             {"", "click", send, "ok"},
+             {"frame.style.height = '2600px'", "click", bottom, "ok"},  // the page scrolls to what the frame shows far down
+             {"frame.style.opacity = '0'", "click", send,
+              "button \"Send\" is in a frame that the page around it has made transparent" + unseen},
+             {"wrap.style.opacity = '0.05'", "hover", send,
+              "button \"Send\" is in a frame that the page around it has made transparent" + unseen},
+             {"frame.style.left = '-5000px'", "hover", send, "button \"Send\" is in a frame that the page around it has kept out of view" + unseen},
+             {"wrap.style.cssText = 'width: 0; height: 0; overflow: hidden'", "hover", send,
+              "button \"Send\" is in a frame that the page around it has shut in a box of no size" + unseen},
+             {"frame.style.clipPath = 'inset(0 0 0 100%)'", "hover", send,
+              "button \"Send\" is in a part of its frame that the page around it cuts off or keeps out of view" + unseen},
+             {"veil.style.display = 'block'", "click", send,
+              "button \"Send\" is under div from the page around its frame, which the user can't see (it is transparent or empty) but "
+              "which would take the click, so it can't be clicked; don't act on that cover: take a screenshot, or ask the user to do "
+              "this step"},
+             // A frame with rounded corners (a clip path) under a banner is covered, not cut off.
+             {"frame.style.clipPath = 'inset(0 round 8px)'; veil.style.cssText = 'display: block; background: #fed'; "
+              "veil.setAttribute('role', 'dialog'); veil.ariaLabel = 'Sale'",
+              "click", send, "button \"Send\" is covered by dialog \"Sale\" from the page around its frame; deal with that first (close it, scroll, or act on it)"},
+             {"frame.style.opacity = '0'", "press", note,
+              "press was not done: this frame is made transparent by the page around it, so the user can't see it"},
+             {"frame.style.opacity = '0'", "fill", note,
+              "note: filled \"hi\", though the user can't see it: textbox \"Note\" is in a frame that the page around it has made "
+              "transparent. Take a screenshot to check before going on"},
+         }) {
+        page.eval("(() => { const frame = document.getElementById('frame'), wrap = document.getElementById('wrap'), veil = "
+                  "document.getElementById('veil'); frame.style.cssText = wrap.style.cssText = veil.style.cssText = ''; "
+                  "veil.removeAttribute('role'); scrollTo(0, 0); " + c.page + "; return 1; })()");
+        JSONValue action = step({{"type", c.type}, {"ref", c.ref}, {"key", "a"}, {"text", "hi"}});
+        EXPECT_EQ(outcomeOf(act({action})), c.expected) << c.page;
+    }
+    page.eval("document.getElementById('frame').style.cssText = ''; 1");
+    std::string full = page.full();
+    EXPECT_TRUE(contains(full, "hits: send bottom") && !contains(full, "hits: send bottom ")) << full;
+
+    // Two levels up: the main page makes the frame around a nested frame transparent.
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    const std::string deep = refOn(page.tree(), "- link \"Deep link\"");
+    ASSERT_FALSE(deep.empty());
+    EXPECT_EQ(outcomeOf(act({step({{"type", "click"}, {"ref", deep}})})), "ok");
+    page.eval("document.querySelector('iframe[title=Payment]').style.opacity = '0'; 1");
+    EXPECT_EQ(outcomeOf(act({step({{"type", "click"}, {"ref", deep}})})),
+              "link \"Deep link\" is in a frame that the page around it has made transparent" + unseen);
+}
+
 }  // namespace
 }  // namespace morvane::test

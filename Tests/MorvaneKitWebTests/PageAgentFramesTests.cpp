@@ -77,6 +77,30 @@ TEST_F(PageAgentFramesPage, EveryFrameAnnouncesItselfIncludingCrossOrigin) {
     EXPECT_NE(page.frames().frameAtPath("0", page.view())->doc, oldDoc);
 }
 
+TEST_F(PageAgentFramesPage, PathsFollowTheFrameTreeAfterAnEarlierFrameGoes) {
+    ASSERT_TRUE(page.load(servers->a("/shifting.html"), 4));
+    page.tree();
+    page.eval("document.querySelector('iframe[title=First]').remove(); 1");
+    std::string tree = page.tree();
+    // Each frame's content stays under its own iframe.
+    const std::size_t second = tree.find("- iframe \"Second\""), send = tree.find("- button \"Send\""),
+                      third = tree.find("- iframe \"Third\""), pay = tree.find("- button \"Pay now\""),
+                      deep = tree.find("- link \"Deep link\"");
+    EXPECT_TRUE(second < send && send < third && third < pay && pay < deep && deep != std::string::npos) << tree;
+    EXPECT_FALSE(contains(tree, "can't be read")) << tree;
+    std::vector<std::string> paths;
+    for (const auto& frame : page.frames().subframes(page.view())) paths.push_back(frame.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"0", "1", "1.0"}));
+
+    // A step in the nested frame of the last one reaches it and brings it into view.
+    auto outcome = runTask(page.bridge().act({JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- link \"Deep link\"")}})},
+                                             std::chrono::seconds(30)),
+                           std::chrono::seconds(60));
+    ASSERT_TRUE(outcome && *outcome && (*outcome)->result);
+    EXPECT_EQ((*(*outcome)->result)["results"][0]["ok"].boolValue(), std::optional<bool>(true)) << (*outcome)->result->compactText();
+    EXPECT_EQ(page.eval("String(document.querySelector('iframe[title=Third]').getBoundingClientRect().top < innerHeight)"), "true");
+}
+
 TEST_F(PageAgentFramesPage, OffsetsAddUpDownTheFrameTree) {
     ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
     page.eval("document.body.style.margin = '0'; document.body.style.paddingTop = '0'; 1");

@@ -103,10 +103,14 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKit
                                                                            std::string world, std::string body,
                                                                            Arguments arguments) {
     auto held = GObjectRef<WebKitWebView>::retain(view);
+    // The guard puts its wrappers in when its world's first script comes; in a child frame a
+    // guarded script runs only where that frame's guard is there to watch it.
+    if (world == PageScriptRunner::guardedWorld || world == PageScriptRunner::openWorld) {
+        body = std::string(frame ? std::string("if (!window.__morvaneScriptState) throw new Error(") + unguardedFrameError + ");\n"
+                                 : std::string("if (window.__morvaneScriptState) ")) +
+               "window.__morvaneScriptState.watch();\n" + body;
+    }
     if (!frame) co_return co_await evaluateMain(std::move(held), std::move(world), std::move(body), std::move(arguments));
-    // A guarded world's script runs in a frame only where that frame's guard watches it.
-    if (world == PageScriptRunner::guardedWorld || world == PageScriptRunner::openWorld)
-        body = std::string("if (!window.__morvaneScriptState) throw new Error(") + unguardedFrameError + ");\n" + body;
     co_return co_await evaluateFrame(std::move(held), *frame, std::move(world), std::move(body), std::move(arguments));
 }
 

@@ -217,7 +217,8 @@ TEST(PageAgentGuard, RefusesLoadsFromOtherSitesByEveryPath) {
         refused("event source", "new EventSource(other + '/a');"),
         refused("socket", "new WebSocket(other.replace('http', 'ws') + '/a');"),
         refused("audio", "new Audio(other + '/a.mp3');"),
-        refused("functions of another frame", "const f = document.body.appendChild(document.createElement('iframe')); new f.contentWindow.Image().src = other + '/a.png';"),
+        refused("functions of a frame already there", "new sink.contentWindow.Image().src = other + '/a.png';"),
+        refused("functions of a new frame", "const f = document.body.appendChild(document.createElement('iframe')); new f.contentWindow.Image().src = other + '/a.png';"),
         // A value is read once: what was checked is what the platform gets.
         fine("changing value", "let n = 0; new Image().src = { toString: () => (n++ ? other + '/a.png' : '/ok.png') };"),
         fine("own site", "new Image().src = '/ok.png';"),

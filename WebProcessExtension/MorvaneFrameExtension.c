@@ -5,11 +5,14 @@
 //
 // Messages from the UI process (WebKitUserMessage "morvane.frameCall"):
 //   parameters (t frame id, 0 for the page's main frame; s function body, as parameter names,
-//              s JSON array of their values)
+//              s JSON array of their values) in the agent world, or the same followed by
+//              (s world name) in one of the page-script guard's worlds (MorvaneScriptGuard.h)
 //   reply      (b ok, s text): ok with the string the async function returned ("" for a
 //              non-string, flagged by the leading "\x01"), or not ok with an error message.
 #include <string.h>
 #include <webkit/webkit-web-process-extension.h>
+
+#include "MorvaneScriptGuard.h"
 
 #define AGENT_WORLD "morvane"
 
@@ -112,15 +115,20 @@ static JSCValue* resolver(JSCContext* context, GCallback callback, CallBox* box)
 
 static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     GVariant* params = webkit_user_message_get_parameters(message);
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(tsass)"))) {
+    gboolean named = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tsasss)"));
+    if (!named && !(params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tsass)")))) {
         replyWith(message, FALSE, "Malformed frame call.");
         return;
     }
     guint64 id = 0;
     const char* body = NULL;
     const char* valuesJSON = NULL;
+    const char* worldName = NULL;
     GVariantIter* names = NULL;
-    g_variant_get(params, "(t&sas&s)", &id, &body, &names, &valuesJSON);
+    if (named)
+        g_variant_get(params, "(t&sas&s&s)", &id, &body, &names, &valuesJSON, &worldName);
+    else
+        g_variant_get(params, "(t&sas&s)", &id, &body, &names, &valuesJSON);
 
     WebKitFrame* frame = NULL;
     if (id == 0) {
@@ -135,7 +143,15 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
         replyWith(message, FALSE, "The frame is gone.");
         return;
     }
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, agentWorld);
+    WebKitScriptWorld* world =
+        worldName && strcmp(worldName, AGENT_WORLD) != 0 ? morvaneGuardWorldNamed(worldName) : agentWorld;
+    if (!world) {
+        g_object_unref(frame);
+        g_variant_iter_free(names);
+        replyWith(message, FALSE, "Morvane has no script world of that name in frames.");
+        return;
+    }
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     g_object_unref(frame);
     if (!context) {
         g_variant_iter_free(names);
@@ -213,10 +229,13 @@ static void pageCreated(WebKitWebProcessExtension* extension, WebKitWebPage* pag
     (void)extension;
     (void)data;
     g_signal_connect(page, "user-message-received", G_CALLBACK(userMessageReceived), NULL);
+    morvaneGuardPageCreated(page);
 }
 
-G_MODULE_EXPORT void webkit_web_process_extension_initialize(WebKitWebProcessExtension* extension) {
+G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebKitWebProcessExtension* extension,
+                                                                            const GVariant* userData) {
     framesById = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeWeakRef);
+    morvaneGuardInitialize((GVariant*)userData);
     agentWorld = webkit_script_world_new_with_name(AGENT_WORLD);
     // The default world is cleared for every frame of every document, so every frame is seen.
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "MorvaneKit/Browser/PageScriptRunner.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Providers/JSONValue.h"
@@ -10,6 +11,10 @@
 namespace morvane {
 
 namespace {
+
+// A JavaScript string literal: the error a guarded script gets in a frame without the guard.
+constexpr const char* unguardedFrameError =
+    "\"The page-script guard isn't running in that frame, so Morvane didn't run the script there.\"";
 
 ScriptCallError fromPlatform(const PlatformError& error) {
     return ScriptCallError{error.domain, error.gioCode, error.message};
@@ -48,7 +53,8 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateMain(GO
 }
 
 Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateFrame(GObjectRef<WebKitWebView> view,
-                                                                               FrameHandle frame, std::string body,
+                                                                               FrameHandle frame, std::string world,
+                                                                               std::string body,
                                                                                PageScriptCall::Arguments arguments) {
     GVariantBuilder names;
     g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
@@ -58,8 +64,8 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluateFrame(G
         values.push(JSONValue(value));
     }
     std::string valuesJSON = values.compactText();
-    GVariant* params = g_variant_new("(tsass)", static_cast<guint64>(frame.frameId), body.c_str(), &names,
-                                     valuesJSON.c_str());
+    GVariant* params = g_variant_new("(tsasss)", static_cast<guint64>(frame.frameId), body.c_str(), &names,
+                                     valuesJSON.c_str(), world.c_str());
     WebKitUserMessage* message = webkit_user_message_new("morvane.frameCall", params);
     WebKitWebView* raw = view.get();
     auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
@@ -97,9 +103,15 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKit
                                                                            std::string world, std::string body,
                                                                            Arguments arguments) {
     auto held = GObjectRef<WebKitWebView>::retain(view);
+    // The guard puts its wrappers in when its world's first script comes; in a child frame a
+    // guarded script runs only where that frame's guard is there to watch it.
+    if (world == PageScriptRunner::guardedWorld || world == PageScriptRunner::openWorld) {
+        body = std::string(frame ? std::string("if (!window.__morvaneScriptState) throw new Error(") + unguardedFrameError + ");\n"
+                                 : std::string("if (window.__morvaneScriptState) ")) +
+               "window.__morvaneScriptState.watch();\n" + body;
+    }
     if (!frame) co_return co_await evaluateMain(std::move(held), std::move(world), std::move(body), std::move(arguments));
-    // The extension evaluates in the agent world it knows; the world name is fixed there.
-    co_return co_await evaluateFrame(std::move(held), *frame, std::move(body), std::move(arguments));
+    co_return co_await evaluateFrame(std::move(held), *frame, std::move(world), std::move(body), std::move(arguments));
 }
 
 std::string extensionsDirectory() {
@@ -118,6 +130,17 @@ void prepareContext(WebKitWebContext* context) {
     g_object_set_qdata(G_OBJECT(context), prepared, GINT_TO_POINTER(1));
     std::string dir = extensionsDirectory();
     if (!dir.empty()) webkit_web_context_set_web_process_extensions_directory(context, dir.c_str());
+    // The extension makes the guard's worlds when a web process starts (a world it made later
+    // would not be the one the guard runs in) and checks the guard's token.
+    GVariantBuilder worlds;
+    g_variant_builder_init(&worlds, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&worlds, "s", PageScriptRunner::guardedWorld);
+    g_variant_builder_add(&worlds, "s", PageScriptRunner::openWorld);
+    GVariantBuilder data;
+    g_variant_builder_init(&data, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&data, "{sv}", "guardWorlds", g_variant_builder_end(&worlds));
+    g_variant_builder_add(&data, "{sv}", "guardToken", g_variant_new_string(PageScriptRunner::token().c_str()));
+    webkit_web_context_set_web_process_extensions_initialization_user_data(context, g_variant_builder_end(&data));
 }
 
 }  // namespace PageScriptCall

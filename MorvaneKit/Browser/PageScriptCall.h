@@ -31,8 +31,9 @@ struct ScriptCallError {
 // Evaluates `body` as the body of an async function whose parameters are the given names, in
 // one frame (the main frame when none) and one script world, and hands back what it returned
 // when that is a string. Arguments are strings and cross as values, never as source text.
-// Child frames are reached through the web-process extension; the main frame through WebKit's
-// own async call.
+// Frames named by a handle are reached through the web-process extension, in the agent world or
+// one of the page-script guard's worlds (where a frame without its guard fails the call rather
+// than run the script unwatched); no handle means WebKit's own async call in the main frame.
 namespace PageScriptCall {
 using Arguments = std::vector<std::pair<std::string, std::string>>;
 Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKitWebView* view,
@@ -45,7 +46,8 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKit
 inline FrameHandle mainFrame(WebKitWebView* view) { return FrameHandle{view ? webkit_web_view_get_page_id(view) : 0, 0}; }
 // The folder holding the web-process extension, for `webkit_web_context_set_web_process_extensions_directory`.
 std::string extensionsDirectory();
-// Points a web context at the extension (once per context; before its first web view loads).
+// Points a web context at the extension and hands it the guard's worlds and token (once per
+// context; before its first web view loads).
 void prepareContext(WebKitWebContext* context);
 }  // namespace PageScriptCall
 

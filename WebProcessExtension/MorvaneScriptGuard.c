@@ -1,0 +1,171 @@
+#include "MorvaneScriptGuard.h"
+
+#include <string.h>
+
+// A gate armed by a run that never ended (its page went into the back-forward cache, say) lets
+// go after this long; the runner ends every run well within it.
+#define ARMED_AT_MOST_USEC (120 * G_USEC_PER_SEC)
+
+typedef struct {
+    int blockRuns;
+    int countRuns;
+    char* site;
+    gint64 armedAt;
+} Gate;
+
+static char* guardToken;
+static GHashTable* worldsByName;  // char* -> WebKitScriptWorld*
+static GHashTable* gates;         // guint64* page id -> Gate*
+
+static void freeGate(gpointer data) {
+    Gate* gate = data;
+    g_free(gate->site);
+    g_free(gate);
+}
+
+static Gate* gateOf(guint64 pageId, gboolean create) {
+    Gate* gate = g_hash_table_lookup(gates, &pageId);
+    if (!gate && create) {
+        guint64* key = g_new(guint64, 1);
+        *key = pageId;
+        gate = g_new0(Gate, 1);
+        g_hash_table_insert(gates, key, gate);
+    }
+    return gate;
+}
+
+static gboolean armed(Gate* gate) {
+    if (!gate || gate->blockRuns + gate->countRuns <= 0) return FALSE;
+    if (g_get_monotonic_time() - gate->armedAt > ARMED_AT_MOST_USEC) {
+        gate->blockRuns = gate->countRuns = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static gboolean tokenMatches(const char* token) {
+    return guardToken && *guardToken && token && strcmp(token, guardToken) == 0;
+}
+
+static gboolean arm(const char* token, const char* mode, const char* site, gpointer data) {
+    if (!tokenMatches(token) || !site || !*site) return FALSE;
+    Gate* gate = gateOf(*(guint64*)data, TRUE);
+    if (g_strcmp0(mode, "count") == 0)
+        gate->countRuns++;
+    else
+        gate->blockRuns++;
+    g_free(gate->site);
+    gate->site = g_ascii_strdown(site, -1);
+    gate->armedAt = g_get_monotonic_time();
+    return TRUE;
+}
+
+static gboolean disarm(const char* token, const char* mode, gpointer data) {
+    if (!tokenMatches(token)) return FALSE;
+    Gate* gate = gateOf(*(guint64*)data, FALSE);
+    if (!gate) return TRUE;
+    int* runs = g_strcmp0(mode, "count") == 0 ? &gate->countRuns : &gate->blockRuns;
+    if (*runs > 0) (*runs)--;
+    return TRUE;
+}
+
+static gboolean onSite(const char* host, const char* site) {
+    if (!host || !*host) return FALSE;
+    char* lower = g_ascii_strdown(host, -1);
+    size_t length = strlen(lower);
+    if (length > 1 && lower[length - 1] == '.') lower[--length] = '\0';
+    size_t siteLength = strlen(site);
+    gboolean same = strcmp(lower, site) == 0 ||
+                    (length > siteLength && lower[length - siteLength - 1] == '.' &&
+                     strcmp(lower + length - siteLength, site) == 0);
+    g_free(lower);
+    return same;
+}
+
+static gboolean reads(const char* method) {
+    return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD") ||
+           !g_ascii_strcasecmp(method, "OPTIONS");
+}
+
+// TRUE cancels the load.
+static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
+                            gpointer data) {
+    (void)redirected;
+    (void)data;
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    if (!armed(gate)) return FALSE;
+    if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
+    GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
+    if (!uri) return FALSE;
+    const char* scheme = g_uri_get_scheme(uri);
+    gboolean network = scheme && (!g_ascii_strcasecmp(scheme, "http") || !g_ascii_strcasecmp(scheme, "https") ||
+                                  !g_ascii_strcasecmp(scheme, "ws") || !g_ascii_strcasecmp(scheme, "wss"));
+    gboolean away = network && !onSite(g_uri_get_host(uri), gate->site);
+    g_uri_unref(uri);
+    return away;
+}
+
+// The gate's two calls go only to the guard of a page's main frame, which takes them and hides
+// them from the scripts it watches; both want the token.
+static void guardWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    (void)data;
+    if (!webkit_frame_is_main_frame(frame)) return;
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (!context) return;
+    guint64* pageId = g_new(guint64, 1);
+    *pageId = webkit_web_page_get_id(page);
+    JSCValue* gate = jsc_value_new_object(context, NULL, NULL);
+    JSCValue* armFunction = jsc_value_new_function(context, "arm", G_CALLBACK(arm), pageId, g_free, G_TYPE_BOOLEAN,
+                                                   3, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+    guint64* samePage = g_new(guint64, 1);
+    *samePage = *pageId;
+    JSCValue* disarmFunction = jsc_value_new_function(context, "disarm", G_CALLBACK(disarm), samePage, g_free,
+                                                      G_TYPE_BOOLEAN, 2, G_TYPE_STRING, G_TYPE_STRING);
+    jsc_value_object_set_property(gate, "arm", armFunction);
+    jsc_value_object_set_property(gate, "disarm", disarmFunction);
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_define_property_data(global, "__morvaneRequestGate", JSC_VALUE_PROPERTY_CONFIGURABLE, gate);
+    g_object_unref(global);
+    g_object_unref(disarmFunction);
+    g_object_unref(armFunction);
+    g_object_unref(gate);
+    g_object_unref(context);
+}
+
+// A new document in the main frame ends every script of the old one.
+static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    (void)world;
+    (void)data;
+    if (!webkit_frame_is_main_frame(frame)) return;
+    Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    if (gate) gate->blockRuns = gate->countRuns = 0;
+}
+
+void morvaneGuardInitialize(GVariant* userData) {
+    worldsByName = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_object_unref);
+    gates = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeGate);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(defaultWorldCleared),
+                     NULL);
+    if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
+    g_variant_lookup(userData, "guardToken", "s", &guardToken);
+    GVariantIter* names = NULL;
+    if (!g_variant_lookup(userData, "guardWorlds", "as", &names)) return;
+    const char* name = NULL;
+    // Made now, before any page: a world made later by name would not be the one the UI
+    // process's user scripts run in.
+    while (g_variant_iter_next(names, "&s", &name)) {
+        if (!*name || g_hash_table_contains(worldsByName, name)) continue;
+        WebKitScriptWorld* world = webkit_script_world_new_with_name(name);
+        g_signal_connect(world, "window-object-cleared", G_CALLBACK(guardWorldCleared), NULL);
+        g_hash_table_insert(worldsByName, g_strdup(name), world);
+    }
+    g_variant_iter_free(names);
+}
+
+void morvaneGuardPageCreated(WebKitWebPage* page) {
+    g_signal_connect(page, "send-request", G_CALLBACK(sendRequest), NULL);
+}
+
+WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {
+    return name && worldsByName ? g_hash_table_lookup(worldsByName, name) : NULL;
+}

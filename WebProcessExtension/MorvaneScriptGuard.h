@@ -1,0 +1,17 @@
+// The web-process side of the page-script guard: the script worlds the UI process names when a
+// web process starts, and a request gate that the guard in a page's main frame arms while the
+// runner's script runs there. Armed, the gate stops every load of that page to another site and,
+// in "block" mode, every request that changes something, whichever code started it: the guard's
+// own wrappers cannot see every way a script has to send (an address given to `import()`, a
+// frame's location, a form the page alters while the script clicks it).
+//
+// Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
+// worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the
+// guard answers to.
+#pragma once
+#include <webkit/webkit-web-process-extension.h>
+
+void morvaneGuardInitialize(GVariant* userData);
+void morvaneGuardPageCreated(WebKitWebPage* page);
+// The world of that name made at start, or NULL when the UI process named none such.
+WebKitScriptWorld* morvaneGuardWorldNamed(const char* name);

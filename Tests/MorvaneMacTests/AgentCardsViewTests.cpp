@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Mac/MacAgentAnswers.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneConfirmationCard.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQuestionCard.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQueueTray.h"
@@ -62,11 +63,24 @@ struct Shown {
     Card* card;
     template <class... Args>
     explicit Shown(Args&&... args) : card(Gtk::make_managed<Card>(std::forward<Args>(args)...)) {
-        window.set_default_size(420, 500);
+        window.set_default_size(420, -1);
+        card->set_valign(Gtk::Align::START);
         window.set_child(*card);
         window.present();
     }
     ~Shown() { window.destroy(); }
+    // Keeps a picture of the card as it stands, to look at.
+    void picture(const std::string& name) {
+        ASSERT_TRUE(runUntil([&] { return card->get_mapped() && card->get_height() > 0 && window.get_width() > 0 && window.get_height() > 0; }));
+        std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+        // The picture is of what was last drawn: wait for a frame of the card as it is now.
+        bool painted = false;
+        auto frames = window.get_frame_clock()->signal_paint().connect([&] { painted = true; }, true);
+        card->queue_draw();
+        EXPECT_TRUE(runUntil([&] { return painted; }));
+        frames.disconnect();
+        EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / (name + ".png")));
+    }
     Gtk::Widget* operator[](const std::string& name) { return find(*card, name); }
 };
 
@@ -116,6 +130,7 @@ TEST(AgentCardsView, TheConfirmationCardApprovesDeniesAndHandsTheDraftOverAsInst
     EXPECT_EQ(textOf(shown["morvane-confirm-details"]), "Pay 120 EUR to shoes.example");
     draft.text = "  use the cheaper pair \n";
     ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-confirm"]) == "Send instructions"; }));
+    shown.picture("agent-card-confirmation");
     click(shown["morvane-confirm"]);
     ASSERT_TRUE(runUntil([&] { return asked.answer->has_value(); }));
     EXPECT_EQ(**asked.answer, MacConfirmAnswer::instruct("use the cheaper pair"));
@@ -158,6 +173,7 @@ TEST(AgentCardsView, TheQuestionCardPagesPicksTypesAndSubmitsOneAnswerPerQuestio
     ASSERT_EQ(all(*shown.card, "morvane-question-option").size(), 3u);
     click(all(*shown.card, "morvane-question-option")[1]);
     ASSERT_TRUE(runUntil([&] { return shown["morvane-question-submit"]->get_sensitive(); }));
+    shown.picture("agent-card-question");
     draft.text = " narrow fit ";  // typed beside the pick
     click(shown["morvane-question-submit"]);
     ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-question-text"]) == "Anything else?"; }));
@@ -212,6 +228,7 @@ TEST(AgentCardsView, TheQueueTrayListsTheShownChatsMessagesAndSendsEditsRemovesA
     f.agent->send("And a very long message that will not fit on one line of the tray at all, not even close", std::nullopt);
     ASSERT_TRUE(runUntil([&] { return shown.card->get_visible(); }));
     EXPECT_EQ(textOf(shown["morvane-queue-title"]), "Queued messages");
+    shown.picture("agent-card-queue");
 
     auto rowButton = [&](int row, const char* label) -> Gtk::Widget* {
         auto* rows = shown["morvane-queue-title"]->get_parent()->get_next_sibling();
@@ -258,6 +275,7 @@ TEST(AgentCardsView, TheRetryCardCountsDownAfterARefusedConnectionAndStopEndsThe
     EXPECT_EQ(textOf(shown["morvane-retry-detail"]), "The connection dropped. Try 2 of 4.");
     // The first retry waits two seconds: the card counts them down.
     ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-retry-subtitle"]) == "Connection problem \u00B7 retrying in 1s"; }, 10s));
+    shown.picture("agent-card-retry");
     click(shown["morvane-retry-now"]);
     ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-retry-detail"]) == "The connection dropped. Try 3 of 4."; }, 10s));
     click(shown["morvane-retry-stop"]);
@@ -283,6 +301,7 @@ TEST(AgentCardsView, TheStopCardOffersItsChoicesWhileTheStopIsOpen) {
     ASSERT_TRUE(f.settings->setAPIKey("sk-deep", ProviderID::deepseek).has_value());
     ASSERT_TRUE(runUntil([&] { return shows(shown["morvane-stop-action-1"]); }));
     EXPECT_TRUE(textOf(shown["morvane-stop-action-1"]).starts_with("Use DeepSeek")) << textOf(shown["morvane-stop-action-1"]);
+    shown.picture("agent-card-stop");
     f.script->answer("Done.");
     click(shown["morvane-stop-action-1"]);
     ASSERT_TRUE(runUntil([&] { return f.agent->session().turns.size() == 2; }));

@@ -59,13 +59,22 @@ Gtk::Widget* badge(std::string_view symbol, std::string_view style) {
     box->add_css_class("morvane-card-badge");
     box->add_css_class(std::string(style));
     box->set_size_request(30, 30);
-    box->set_valign(Gtk::Align::START);
     auto* image = Gtk::make_managed<Gtk::Image>();
     image->set_from_icon_name(iconName(symbol));
-    image->set_hexpand(true);
-    image->set_vexpand(true);
+    centre(*box, *image);
     box->append(*image);
     return box;
+}
+
+void centre(Gtk::Box& badge, Gtk::Image& symbol) {
+    // Fixed at 30 × 30: nothing inside may make the card around it stretch.
+    badge.set_hexpand(false);
+    badge.set_vexpand(false);
+    badge.set_valign(Gtk::Align::START);
+    badge.set_halign(Gtk::Align::START);
+    symbol.set_size_request(30, 30);
+    symbol.set_halign(Gtk::Align::CENTER);
+    symbol.set_valign(Gtk::Align::CENTER);
 }
 
 void styleButton(Gtk::Button& button, std::string_view look, int height) {

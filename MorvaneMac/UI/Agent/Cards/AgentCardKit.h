@@ -25,6 +25,7 @@ void label(Gtk::Widget& widget, std::string_view label);
 std::string iconName(std::string_view symbol);
 // A 30 × 30 rounded badge holding a symbol; `style` is "accent" or "warn".
 Gtk::Widget* badge(std::string_view symbol, std::string_view style);
+void centre(Gtk::Box& badge, Gtk::Image& symbol);
 // Plain buttons: "filled" (ink with card-coloured text), "outlined", or "quiet".
 void styleButton(Gtk::Button& button, std::string_view look, int height);
 }  // namespace AgentCardKit

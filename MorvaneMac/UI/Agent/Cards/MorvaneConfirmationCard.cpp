@@ -17,8 +17,7 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     badge_.add_css_class("morvane-card-badge");
     badge_.add_css_class("accent");
     badge_.set_size_request(30, 30);
-    symbol_.set_hexpand(true);
-    symbol_.set_vexpand(true);
+    AgentCardKit::centre(badge_, symbol_);
     badge_.append(symbol_);
     header_.append(badge_);
     title_.add_css_class("morvane-card-title");

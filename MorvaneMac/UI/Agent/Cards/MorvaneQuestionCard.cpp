@@ -18,7 +18,8 @@ MorvaneQuestionCard::MorvaneQuestionCard(std::shared_ptr<MacAgent> agent, AgentC
     question_.set_xalign(0);
     question_.set_wrap(true);
     question_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    question_.set_selectable(false);
+    question_.set_halign(Gtk::Align::START);
+    question_.set_valign(Gtk::Align::START);
     questionScroller_.set_child(question_);
     questionScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     questionScroller_.set_propagate_natural_height(true);

@@ -42,8 +42,7 @@ MorvaneStopCard::MorvaneStopCard(std::shared_ptr<MacAgent> agent, UUID turn, Ope
     badge_.add_css_class("warn");
     badge_.set_size_request(30, 30);
     badge_.set_valign(Gtk::Align::START);
-    symbol_.set_hexpand(true);
-    symbol_.set_vexpand(true);
+    AgentCardKit::centre(badge_, symbol_);
     badge_.append(symbol_);
     header_.append(badge_);
     title_.add_css_class("morvane-card-title");

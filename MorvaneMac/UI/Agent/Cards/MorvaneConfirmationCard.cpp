@@ -91,7 +91,8 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return, Gdk::ModifierType::CONTROL_MASK),
                                                   Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
                                                       if (!get_visible() || !look_.showsShortcut) return false;
-                                                      allow();
+                                                      if (look_.hasInstructions()) allow();
+                                                      else agent_->answerConfirmationFromKeyboard();
                                                       return true;
                                                   })));
     add_controller(shortcuts);

@@ -87,7 +87,9 @@ TEST(AgentStopCards, GoingOnSettlesTheCardAndStartsTheContinuationInTheSameChat)
     EXPECT_EQ(f.script->lastPrompt(), "Continue this task from where it stopped: Book a table\n\nWhere things stood:\nDone.\n\n"
                                       "The browser is as those steps left it.");
     for (const auto& turn : f.agent->session().turns)
-        if (turn.id != f.last().id) EXPECT_EQ(turn.loopMark, std::nullopt) << turn.userText;
+        if (turn.id != f.last().id) {
+            EXPECT_EQ(turn.loopMark, std::nullopt) << turn.userText;
+        }
     EXPECT_EQ(f.agent->usedTokens(), 0);
 
     // A choice picked while the chat runs changes nothing.

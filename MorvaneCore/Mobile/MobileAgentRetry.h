@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 
@@ -13,6 +14,14 @@ struct MobileAgentRetry {
     std::string reason;
     Date until;
     bool operator==(const MobileAgentRetry&) const = default;
+
+    // The provider asked for fewer requests, or is overloaded.
+    bool rateLimited() const;
+    std::string title(std::string_view provider) const;  // "Waiting for Anthropic"
+    // "Connection problem · retrying in 3s": the seconds left rounded up, never below 0.
+    std::string subtitle(Date now) const;
+    std::string detail() const;  // "The connection dropped. Try 2 of 4."
+    std::int64_t secondsLeft(Date now) const;
 };
 
 }  // namespace morvane

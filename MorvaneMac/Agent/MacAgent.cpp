@@ -144,6 +144,13 @@ std::optional<MacAgent::CurrentTab> MacAgent::currentTab() const {
     return CurrentTab{tab->id, MacTabChip{MacChatTitle::chipLabel(title, tab->url), MacChatTitle::context(title, tab->url), title}};
 }
 
+std::optional<std::string> MacAgent::agentHost() const {
+    auto tab = tabForChat(displayedID());
+    if (!tab) return std::nullopt;
+    auto url = URL::parse(tab->url);
+    return url ? url->host() : std::nullopt;
+}
+
 std::vector<MacQueuedMessage> MacAgent::queue() const {
     std::vector<MacQueuedMessage> mine;
     const UUID shown = displayedID();
@@ -469,6 +476,102 @@ void MacAgent::newChat() {
             return;
         }
         if (!browser_->agentRuns().isAnotherRunsTab(*selected, displayedID())) bind(*selected, displayedID());
+    }
+}
+
+// Stop cards.
+
+std::optional<MobileAgentStop> MacAgent::stopCard(const Turn& turn) const {
+    if (turn.outcome.kind != MacChatOutcome::Kind::failed) return std::nullopt;
+    auto stop = MobileAgentStop::classify(turn.outcome.message, false);
+    if (stop.kind.is == MobileAgentStop::Kind::Case::other) return std::nullopt;
+    return stop;
+}
+
+std::string MacAgent::providerName() const {
+    if (auto local = settings_.local()) return *local == LocalAgentCLI::codex ? "Codex" : "Claude Code";
+    const std::string name = settings_.preset().name;
+    return name.substr(0, name.find(" ("));
+}
+
+MobileAgentStop::Context MacAgent::stopContext(const Turn& turn) const {
+    MobileAgentStop::Context context;
+    context.provider = providerName();
+    context.host = settings_.preset().host();
+    if (context.host.empty()) context.host = "the provider";
+    for (const auto& step : turn.toolSteps())
+        if (step.phase == MacChatStepPhase::done) ++context.stepsDone;
+    if (auto other = alternative()) context.alternative = other->label;
+    context.usedTokens = usedTokens();
+    context.contextTokens = contextTokens();
+    return context;
+}
+
+std::optional<MacAgent::Alternative> MacAgent::alternative() const {
+    if (settings_.local()) return std::nullopt;
+    for (ProviderID id : allProviderIDs) {
+        if (id == settings_.provider() || !settings_.apiKey(id)) continue;
+        const auto preset = ProviderCatalog::preset(id);
+        auto model = preset.model(preset.defaultModel);
+        std::string label = model ? model->label : preset.defaultModel;
+        // A gateway has no default model id; a blank button would name nothing.
+        if (label.empty()) label = preset.name.substr(0, preset.name.find(" ("));
+        return Alternative{id, std::move(label)};
+    }
+    return std::nullopt;
+}
+
+void MacAgent::resolveStop(const MobileAgentStop::Action& action, const Turn& turn) {
+    if (run()) return;
+    const UUID chat = displayedID();
+    using A = MobileAgentStop::Action::Case;
+    switch (action.is) {
+    case A::useModel: {
+        auto other = alternative();
+        if (!other) return;
+        settings_.setProvider(other->provider);
+        goOn(chat, turn, "Continue with " + action.model, false);
+        return;
+    }
+    case A::continueMore: goOn(chat, turn, "Continue for " + std::to_string(action.steps) + " more", true); return;
+    case A::openSettings: return;
+    case A::tryAgain: goOn(chat, turn, "Try again", true); return;
+    case A::summarise:
+        update(chat, [](Session& s) {
+            s.messages.clear();
+            for (auto& t : s.turns) t.loopMark = std::nullopt;
+        });
+        tokens_.modify([&](auto& all) { all[chat] = 0; });
+        goOn(chat, turn, "Summarise and continue", false);
+        return;
+    case A::newChat:
+        settledStops_.modify([&](auto& set) { set.insert(turn.id); });
+        newChat();
+        return;
+    case A::stop: settledStops_.modify([&](auto& set) { set.insert(turn.id); }); return;
+    }
+}
+
+void MacAgent::goOn(UUID chat, const Turn& turn, const std::string& label, bool sameTranscript) {
+    settledStops_.modify([&](auto& set) { set.insert(turn.id); });
+    std::vector<Turn> turns{turn};
+    if (auto it = sessions().find(chat); it != sessions().end()) turns = it->second.turns;
+    std::string task = turn.userText;
+    std::vector<std::string> steps;
+    std::optional<std::string> answer;
+    if (!turns.empty()) {
+        task = turns.front().userText;
+        for (const auto& t : turns) {
+            for (const auto& step : t.toolSteps())
+                if (step.phase == MacChatStepPhase::done) steps.push_back(step.title);
+            if (!t.answer.empty()) answer = t.answer;
+        }
+    }
+    std::string prompt = MobileAgentStop::continuation(task, steps, answer, sameTranscript);
+    switch (MobileAgentRuns::send(chat, registry_.get().running(), cap)) {
+    case MobileAgentRuns::Send::startNow: start(label, std::nullopt, chat, std::move(prompt)); break;
+    case MobileAgentRuns::Send::behindItsRun:
+    case MobileAgentRuns::Send::waitForSlot: enqueue({UUID::random(), label, chat, std::nullopt, std::move(prompt)}); break;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "MorvaneCore/Mac/MacSessionInfo.h"
 #include "MorvaneCore/Mobile/MobileAgentChats.h"
 #include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
+#include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneCore/Mobile/MobileTasks.h"
 #include "MorvaneKit/Agent/AgentEvent.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
@@ -26,6 +27,7 @@
 #include "MorvaneKit/Agent/MacTabChip.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneKit/Providers/ProviderID.h"
 
 namespace morvane {
 
@@ -110,6 +112,8 @@ public:
     };
     // The selected tab the agent would work in: none for a blank page, a task or the settings.
     std::optional<CurrentTab> currentTab() const;
+    // The host of the page the shown chat's agent works on.
+    std::optional<std::string> agentHost() const;
     std::vector<MacQueuedMessage> queue() const;
     bool queuePaused() const;
     bool waitsForRoom() const;
@@ -134,6 +138,14 @@ public:
     void stop() { stop(displayedID()); }
     void retryNow();
     void newChat();
+
+    // Stop cards: which failed turns get one, the facts it names, and its choices.
+    std::optional<MobileAgentStop> stopCard(const Turn& turn) const;
+    MobileAgentStop::Context stopContext(const Turn& turn) const;
+    void resolveStop(const MobileAgentStop::Action& action, const Turn& turn);
+    // Who runs the chats, as the cards name it: the local program, or the provider's name
+    // without its part in parentheses.
+    std::string providerName() const;
 
     // The queue.
     void sendNow(UUID id);
@@ -204,6 +216,13 @@ private:
     void setRuns(const std::function<void(std::map<UUID, std::shared_ptr<MacChatRun>>&)>& change);
     void tabOpened(UUID newTab, UUID opener);
     std::shared_ptr<MacChatRun> liveRun(UUID chat) const;
+    struct Alternative {
+        ProviderID provider;
+        std::string label;
+    };
+    // The first other provider with a key of its own, with its default model's label.
+    std::optional<Alternative> alternative() const;
+    void goOn(UUID chat, const Turn& turn, const std::string& label, bool sameTranscript);
 
     std::shared_ptr<MacBrowser> browser_;
     MacAgentSettings& settings_;

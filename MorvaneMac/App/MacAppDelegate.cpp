@@ -12,6 +12,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
@@ -129,6 +130,14 @@ void MacAppDelegate::showWindow() {
     AgentPanelView::Options panel;
     panel.close = [this] { state_.setShowAgent(false); };
     panel.openSettings = [this] { openSettings(); };
+    panel.classifyFailure = [](const std::string& message) {
+        using Case = MobileAgentStop::Kind::Case;
+        switch (MobileAgentStop::classify(message, false).kind.is) {
+        case Case::keyRejected: return AgentPanelView::FailureKind::keyRejected;
+        case Case::chatFull: return AgentPanelView::FailureKind::chatFull;
+        default: return AgentPanelView::FailureKind::other;
+        }
+    };
     root_->setAgentPanel(*Gtk::make_managed<AgentPanelView>(agent_, std::move(panel)));
     app_->add_window(*window_);
     window_->present();

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Providers/AnthropicBackend.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
@@ -248,6 +249,7 @@ TEST(ProviderBackends, TransportFailuresUseTheWordsTheStopCardKnows) {
     ASSERT_FALSE(refused.result.has_value());
     EXPECT_EQ(refused.result.error().message(), "Could not connect to the server.");
     EXPECT_TRUE(refused.result.error().isTransient());
+    EXPECT_EQ(MobileAgentStop::classify(refused.result.error().message(), false).kind, MobileAgentStop::Kind::unreachable(false));
 
     ReplayServer server;
     std::string transcript = fixture("anthropic-tools.sse");

@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneKit/Providers/ClaudeError.h"
 #include "MorvaneKit/Providers/TokenUsage.h"
 
@@ -50,19 +51,18 @@ TEST(ClaudeError, TransportFailuresUseTheWordsTheStopCardLooksFor) {
         EXPECT_EQ(err.message(), c.message);
         EXPECT_EQ(err.isTransient(), c.transient) << c.message;
     }
-    // Every failure to reach the provider carries one of the phrases the stop card reads as
-    // "unreachable", and only the offline one says "offline".
+    // Every failure to reach the provider reads as one to the stop card, whatever the locale
+    // of the platform's own text, and only a missing network reads as offline.
     using T = ClaudeError::Transport;
-    for (auto t : {T::offline, T::hostNotFound, T::cannotConnect, T::timedOut, T::connectionLost}) {
-        std::string m = ClaudeError::network(t).message();
-        std::ranges::transform(m, m.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        bool unreachable = false;
-        for (std::string p : {"offline", "network connection was lost", "could not connect", "timed out",
-                              "hostname could not be found", "cannot find host", "not connected to the internet",
-                              "internet connection"})
-            unreachable = unreachable || m.find(p) != std::string::npos;
-        EXPECT_TRUE(unreachable) << m;
-        EXPECT_EQ(m.find("offline") != std::string::npos, t == T::offline) << m;
+    for (auto t : {T::offline, T::hostNotFound, T::cannotConnect, T::timedOut, T::connectionLost, T::secureConnection, T::other}) {
+        const std::string m = ClaudeError::network(t, "Échec de la connexion : délai dépassé").message();
+        EXPECT_EQ(MobileAgentStop::classify(m, false).kind, MobileAgentStop::Kind::unreachable(t == T::offline)) << m;
+    }
+    for (auto [domain, code] : std::vector<std::pair<GQuark, int>>{{G_IO_ERROR, G_IO_ERROR_FAILED},
+                                                                   {G_IO_ERROR, G_IO_ERROR_NOT_FOUND},
+                                                                   {g_quark_from_static_string("soup-session-error-quark"), 0}}) {
+        const std::string m = ClaudeError::fromGIO(domain, code, "Erreur lors de la lecture des données").message();
+        EXPECT_EQ(MobileAgentStop::classify(m, false).kind, MobileAgentStop::Kind::unreachable(false)) << m;
     }
     GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "x");
     EXPECT_TRUE(ClaudeError::fromGError(e).isCancelled());

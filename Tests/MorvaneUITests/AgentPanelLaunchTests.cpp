@@ -176,3 +176,67 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     for (auto& out : held) out.finish();
     morvane.quit();
 }
+
+// A refused connection shows the retry card counting down to the next try; when the provider
+// then refuses the key, the chat stops with a stop card whose one choice opens the settings.
+TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefusedGetsAStopCard) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-cards-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-cards", "anthropic-api-key").has_value());
+
+    // A port nobody listens on, until the provider comes up there later.
+    std::uint16_t port = 0;
+    std::string base;
+    {
+        auto gone = morvane::LoopbackServer::start();
+        ASSERT_TRUE(gone.has_value());
+        port = (*gone)->port();
+        base = (*gone)->baseURL();
+    }
+    const fs::path data = scratch / "data";
+    Layout layout{scratch / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneProviderBaseURL", base,
+                     "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto* field = layout.find("morvane-composer");
+            return (field && field->contains("focused")) || !morvane.alive();
+        },
+        60s))
+        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Find a flight to Oslo"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Find a flight to Oslo"; }, 20s));
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
+
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-retry-title") == "Waiting for Anthropic"; }, 30s)) << layout.last.dump();
+    EXPECT_EQ(layout.text("morvane-retry-detail"), "The connection dropped. Try 2 of 4.");
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-retry-subtitle") == "Connection problem \u00B7 retrying in 1s"; }, 20s))
+        << layout.last.dump();
+    keepPicture(layout, scratch, "agent-panel-retry.png");
+
+    // The provider answers now, and refuses the key.
+    auto server = morvane::LoopbackServer::start(port);
+    ASSERT_TRUE(server.has_value());
+    (*server)->handle("/v1/messages", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.send(401, R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})", "application/json");
+    });
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-stop-title") == "Anthropic rejected the key"; }, 30s)) << layout.last.dump();
+    EXPECT_EQ(layout.text("morvane-stop-subtitle"), "401 \u00B7 invalid x-api-key");
+    EXPECT_EQ(layout.find("morvane-retry-title"), nullptr);
+    ASSERT_NE(layout.find("morvane-stop-action-0"), nullptr);
+    EXPECT_EQ(layout.find("morvane-stop-action-1"), nullptr);
+    EXPECT_EQ(layout.text("morvane-composer-placeholder"), "Fix the key to continue");
+    keepPicture(layout, scratch, "agent-panel-stop-card.png");
+    morvane.quit();
+}

@@ -16,6 +16,11 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacLibraryChrome.h"
 #include "MorvaneMac/UI/Agent/AgentMenuButton.h"
+#include "MorvaneMac/UI/Agent/Cards/MorvaneConfirmationCard.h"
+#include "MorvaneMac/UI/Agent/Cards/MorvaneQuestionCard.h"
+#include "MorvaneMac/UI/Agent/Cards/MorvaneQueueTray.h"
+#include "MorvaneMac/UI/Agent/Cards/MorvaneRetryCard.h"
+#include "MorvaneMac/UI/Agent/Cards/MorvaneStopCard.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
 #include "MorvaneMac/UI/Agent/MorvaneConnectPrompt.h"
@@ -99,6 +104,11 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     transcriptScroller_.set_vexpand(true);
     transcriptScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     central_.append(transcriptScroller_);
+    stopPlace_.set_name("morvane-stop-place");
+    stopPlace_.set_margin_start(14);
+    stopPlace_.set_margin_end(14);
+    stopPlace_.set_margin_bottom(8);
+    central_.append(stopPlace_);
     append(central_);
 
     pad(queueSlot_, 12, 6);
@@ -113,11 +123,37 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
         append(*slot);
     }
 
+    buildCards();
     buildComposer();
     append(composer_);
 
     signal_map().connect([this] { state_.focused = true; });
     observe();
+}
+
+void AgentPanelView::buildCards() {
+    AgentCardDraft draft{[this] { return state_.draft.get(); }, [this](std::string text) { state_.draft = std::move(text); },
+                         [this] { state_.focused = true; }};
+    queueSlot_.append(*Gtk::make_managed<MorvaneQueueTray>(agent_, [this](const std::string& text) {
+        state_.draft = text;
+        state_.focused = true;
+    }));
+    confirmationSlot_.append(*Gtk::make_managed<MorvaneConfirmationCard>(agent_, draft));
+    questionSlot_.append(*Gtk::make_managed<MorvaneQuestionCard>(agent_, draft));
+    retrySlot_.append(*Gtk::make_managed<MorvaneRetryCard>(agent_));
+    // A new last turn gets a card of its own; the card shows itself only for a stop.
+    MacAgent* agent = agent_.get();
+    watches_.emplace_back(observeChanges(
+        [agent] {
+            const auto& turns = agent->session().turns;
+            return turns.empty() ? std::optional<UUID>() : std::optional<UUID>(turns.back().id);
+        },
+        [this](const std::optional<UUID>& last) {
+            while (auto* child = stopPlace_.get_first_child()) stopPlace_.remove(*child);
+            if (last) stopPlace_.append(*Gtk::make_managed<MorvaneStopCard>(agent_, *last, [this] {
+                if (options_.openSettings) options_.openSettings();
+            }));
+        }));
 }
 
 AgentPanelView::~AgentPanelView() {

@@ -117,6 +117,7 @@ public:
 private:
     void buildHeader();
     void buildComposer();
+    void buildCards();
     void observe();
     void showMentions();
     Gtk::Widget* sessionInfoContent();
@@ -142,6 +143,8 @@ private:
     Gtk::ScrolledWindow transcriptScroller_;
     Gtk::Label transcript_;
 
+    // The stop card of the chat's last turn, under the transcript.
+    Gtk::Box stopPlace_{Gtk::Orientation::VERTICAL};
     Gtk::Box queueSlot_{Gtk::Orientation::VERTICAL};
     Gtk::Box confirmationSlot_{Gtk::Orientation::VERTICAL};
     Gtk::Box questionSlot_{Gtk::Orientation::VERTICAL};

@@ -1,0 +1,87 @@
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
+
+#include <map>
+
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+#include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+
+namespace morvane::AgentCardKit {
+
+void installStyle() {
+    static bool installed = false;
+    auto display = Gdk::Display::get_default();
+    if (installed || !display) return;
+    installed = true;
+    PadAppearance::shared();  // defines the named colours the sheet paints with
+    auto provider = Gtk::CssProvider::create();
+    if (auto css = bundledResource("agent-cards.css")) provider->load_from_data(*css);
+    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void label(Gtk::Widget& widget, std::string_view text) {
+    const std::string owned(text);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, owned.c_str(), -1);
+}
+
+void identify(Gtk::Widget& widget, std::string_view name, std::string_view text) {
+    widget.set_name(std::string(name));
+    label(widget, text);
+}
+
+std::string iconName(std::string_view symbol) {
+    static const std::map<std::string_view, std::string_view> icons{
+        {"checkmark.shield.fill", "security-high-symbolic"},
+        {"curlybraces", "format-text-plaintext-symbolic"},
+        {"gauge.with.dots.needle.67percent", "dialog-information-symbolic"},
+        {"questionmark.bubble.fill", "dialog-question-symbolic"},
+        {"checkmark", "object-select-symbolic"},
+        {"wifi.slash", "network-offline-symbolic"},
+        {"icloud.slash", "network-error-symbolic"},
+        {"pause.circle", "media-playback-pause-symbolic"},
+        {"key.slash", "dialog-password-symbolic"},
+        {"creditcard.trianglebadge.exclamationmark", "dialog-warning-symbolic"},
+        {"hourglass", "alarm-symbolic"},
+        {"circle.dashed.inset.filled", "content-loading-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
+        {"arrow.up", "go-up-symbolic"},
+        {"pencil", "document-edit-symbolic"},
+        {"xmark", "window-close-symbolic"},
+    };
+    auto it = icons.find(symbol);
+    return std::string(it == icons.end() ? "image-missing-symbolic" : it->second);
+}
+
+Gtk::Widget* badge(std::string_view symbol, std::string_view style) {
+    auto* box = Gtk::make_managed<Gtk::Box>();
+    box->add_css_class("morvane-card-badge");
+    box->add_css_class(std::string(style));
+    box->set_size_request(30, 30);
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    image->set_from_icon_name(iconName(symbol));
+    centre(*box, *image);
+    box->append(*image);
+    return box;
+}
+
+void centre(Gtk::Box& badge, Gtk::Image& symbol) {
+    // Fixed at 30 × 30: nothing inside may make the card around it stretch.
+    badge.set_hexpand(false);
+    badge.set_vexpand(false);
+    badge.set_valign(Gtk::Align::START);
+    badge.set_halign(Gtk::Align::START);
+    symbol.set_size_request(30, 30);
+    symbol.set_halign(Gtk::Align::CENTER);
+    symbol.set_valign(Gtk::Align::CENTER);
+}
+
+void styleButton(Gtk::Button& button, std::string_view look, int height) {
+    button.add_css_class("morvane-card-button");
+    button.add_css_class(std::string(look));
+    button.set_size_request(-1, height);
+    button.set_has_frame(false);
+}
+
+}  // namespace morvane::AgentCardKit

@@ -1,0 +1,136 @@
+#include "MorvaneMac/UI/Agent/Cards/MorvaneConfirmationCard.h"
+
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+
+namespace morvane {
+
+MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent, AgentCardDraft draft, int buttonHeight)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 12), agent_(std::move(agent)), draft_(std::move(draft)) {
+    AgentCardKit::installStyle();
+    add_css_class("morvane-rainbow-card");
+    set_hexpand(true);
+    set_visible(false);
+
+    symbol_.set_pixel_size(15);
+    badge_.add_css_class("morvane-card-badge");
+    badge_.add_css_class("accent");
+    badge_.set_size_request(30, 30);
+    AgentCardKit::centre(badge_, symbol_);
+    badge_.append(symbol_);
+    header_.append(badge_);
+    title_.add_css_class("morvane-card-title");
+    title_.set_xalign(0);
+    title_.set_wrap(true);
+    title_.set_lines(2);
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
+    subtitle_.add_css_class("morvane-card-subtitle");
+    subtitle_.set_xalign(0);
+    subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
+    titles_.set_valign(Gtk::Align::CENTER);
+    titles_.set_hexpand(true);
+    titles_.append(title_);
+    titles_.append(subtitle_);
+    header_.append(titles_);
+    append(header_);
+
+    details_.add_css_class("morvane-card-details");
+    details_.set_xalign(0);
+    details_.set_wrap(true);
+    details_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    details_.set_selectable(true);
+    details_.set_name("morvane-confirm-details");
+    detailsScroller_.set_child(details_);
+    detailsScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    detailsScroller_.set_propagate_natural_height(true);
+    detailsScroller_.set_max_content_height(160);
+    detailsScroller_.add_css_class("morvane-card-inset");
+    append(detailsScroller_);
+
+    auto* gauge = Gtk::make_managed<Gtk::Image>();
+    gauge->set_from_icon_name(AgentCardKit::iconName("gauge.with.dots.needle.67percent"));
+    note_.append(*gauge);
+    note_.append(noteText_);
+    noteText_.set_xalign(0);
+    noteText_.set_wrap(true);
+    note_.add_css_class("morvane-card-note");
+    note_.set_name("morvane-confirm-note");
+    append(note_);
+
+    allowLabel_.set_ellipsize(Pango::EllipsizeMode::END);
+    returnMark_.add_css_class("morvane-shortcut");
+    allowContent_.set_halign(Gtk::Align::CENTER);
+    allowContent_.append(allowLabel_);
+    allowContent_.append(returnMark_);
+    allow_.set_child(allowContent_);
+    allow_.set_hexpand(true);
+    AgentCardKit::styleButton(allow_, "filled", buttonHeight);
+    AgentCardKit::styleButton(always_, "outlined", buttonHeight);
+    AgentCardKit::styleButton(deny_, "outlined", buttonHeight);
+    AgentCardKit::styleButton(dontAsk_, "quiet", buttonHeight);
+    AgentCardKit::identify(always_, "morvane-script-always", "Always on this site");
+    AgentCardKit::identify(dontAsk_, "morvane-dont-ask", "Don't ask");
+    allow_.set_name("morvane-confirm");
+    deny_.set_name("morvane-deny");
+    dontAsk_.set_tooltip_text("Allows this and stops asking before actions");
+    for (auto* button : {&allow_, &always_, &deny_, &dontAsk_}) buttons_.append(*button);
+    append(buttons_);
+
+    allow_.signal_clicked().connect([this] { allow(); });
+    always_.signal_clicked().connect([this] { answer(MacConfirmAnswer::always()); });
+    deny_.signal_clicked().connect([this] { answer(MacConfirmAnswer::cancel()); });
+    dontAsk_.signal_clicked().connect([this] {
+        agent_->settings().setConfirmMode(MacConfirmMode::skip);
+        answer(MacConfirmAnswer::confirm());
+    });
+
+    // Ctrl+Return anywhere in the window, but only while the button shows the return mark.
+    auto shortcuts = Gtk::ShortcutController::create();
+    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
+    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return, Gdk::ModifierType::CONTROL_MASK),
+                                                  Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+                                                      if (!get_visible() || !look_.showsShortcut) return false;
+                                                      if (look_.hasInstructions()) allow();
+                                                      else agent_->answerConfirmationFromKeyboard();
+                                                      return true;
+                                                  })));
+    add_controller(shortcuts);
+
+    shown_ = observeUpdates([this] { update(); });
+}
+
+void MorvaneConfirmationCard::update() {
+    auto run = agent_->run();
+    const auto& request = run ? run->confirmation() : std::nullopt;
+    const std::string draft = draft_.text ? draft_.text() : std::string();
+    set_visible(request.has_value());
+    if (!request) return;
+    look_ = ConfirmationCardLook::of(*request, draft, agent_->agentHost());
+    symbol_.set_from_icon_name(AgentCardKit::iconName(look_.symbol));
+    title_.set_text(request->toolName);
+    subtitle_.set_text(look_.subtitle);
+    AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));
+    details_.set_text(request->summary);
+    detailsScroller_.set_visible(!request->summary.empty());
+    note_.set_visible(request->note.has_value());
+    noteText_.set_text(request->note.value_or(""));
+    if (request->note) AgentCardKit::label(note_, *request->note);
+    allowLabel_.set_text(look_.allowLabel);
+    AgentCardKit::label(allow_, look_.allowLabel);
+    returnMark_.set_visible(look_.showsShortcut);
+    always_.set_visible(look_.alwaysButton);
+    deny_.set_label(look_.denyLabel);
+    AgentCardKit::label(deny_, look_.denyLabel);
+    dontAsk_.set_visible(look_.dontAskButton);
+}
+
+void MorvaneConfirmationCard::allow() { answer(look_.allowAnswer()); }
+
+void MorvaneConfirmationCard::answer(MacConfirmAnswer given) {
+    const bool instructed = given.kind == MacConfirmAnswer::Kind::instruct;
+    agent_->answerConfirmation(std::move(given));
+    if (instructed && draft_.setText) draft_.setText("");
+}
+
+}  // namespace morvane

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneKit/Agent/ConfirmationCardLook.h"
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
+
+namespace morvane {
+
+class MacAgent;
+
+// The card of a step that waits for the user's approval in the shown chat: what the step
+// does, and allow, always on this site, deny or don't ask. With a draft in the composer the
+// main button hands the draft over as instructions and empties it. Shows itself only while
+// the shown chat's run has a pending confirmation.
+class MorvaneConfirmationCard : public Gtk::Box {
+public:
+    MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent, AgentCardDraft draft, int buttonHeight = 38);
+
+private:
+    void update();
+    void allow();
+    void answer(MacConfirmAnswer answer);
+
+    std::shared_ptr<MacAgent> agent_;
+    AgentCardDraft draft_;
+    ConfirmationCardLook look_;
+    Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 10};
+    Gtk::Image symbol_;
+    Gtk::Box badge_;
+    Gtk::Box titles_{Gtk::Orientation::VERTICAL, 1};
+    Gtk::Label title_, subtitle_;
+    Gtk::ScrolledWindow detailsScroller_;
+    Gtk::Label details_;
+    Gtk::Box note_{Gtk::Orientation::HORIZONTAL, 5};
+    Gtk::Label noteText_;
+    Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
+    Gtk::Button allow_, always_{"Always on this site"}, deny_, dontAsk_{"Don't ask"};
+    Gtk::Box allowContent_{Gtk::Orientation::HORIZONTAL, 7};
+    Gtk::Label allowLabel_, returnMark_{"\u21A9"};
+    ObservationToken shown_;
+};
+
+}  // namespace morvane

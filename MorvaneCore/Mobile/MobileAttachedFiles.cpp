@@ -116,7 +116,7 @@ std::vector<MobileAttachment> MobileAttachedFiles::attachments(const std::filesy
     std::vector<MobileAttachment> list;
     list.reserve(files.size());
     for (const auto& e : files)
-        list.push_back({e.id, e.name, e.size, e.typeIdentifiers, classifyAttachment(e.name), folder / e.relativePath()});
+        list.push_back({e.id, e.name, e.size, e.typeIdentifiers, classifyAttachment(e.name), std::nullopt, folder / e.relativePath()});
     return list;
 }
 

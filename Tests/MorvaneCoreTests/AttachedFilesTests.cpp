@@ -14,7 +14,7 @@ UUID id(int n) {
     std::snprintf(text, sizeof text, "%08X-0000-4000-8000-000000000000", n);
     return *UUID::fromString(text);
 }
-MobileAttachment attachment(int n, std::string name) { return {id(n), std::move(name), 10 * n, {"public.data"}, AttachmentFormat::unknown, {}}; }
+MobileAttachment attachment(int n, std::string name) { return {id(n), std::move(name), 10 * n, {"public.data"}, AttachmentFormat::unknown, {}, {}}; }
 const Date t0 = sys_days{2026y / 3 / 1} + 9h + 26min;
 }  // namespace
 

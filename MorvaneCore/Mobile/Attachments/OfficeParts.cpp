@@ -2,9 +2,30 @@
 
 #include <vector>
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/Attachments/XMLNode.h"
 
 namespace morvane::OfficeParts {
+
+std::vector<AttachmentContent::Field> properties(const ZipArchive& zip) {
+    std::vector<AttachmentContent::Field> fields;
+    auto take = [&](const char* part, std::initializer_list<std::pair<const char*, const char*>> names, bool dropZero) {
+        auto bytes = zip.dataNamed(part);
+        if (!bytes || !*bytes) return;
+        auto root = XMLNode::parse(**bytes);
+        if (!root) return;
+        for (const auto& [element, field] : names) {
+            auto node = (*root)->first(element);
+            if (!node) continue;
+            std::string value = Text::trimmingWhitespaceAndNewlines(node->allText());
+            if (value.empty() || (dropZero && value == "0")) continue;
+            fields.push_back({field, std::move(value)});
+        }
+    };
+    take("docProps/core.xml", {{"title", "Title"}, {"subject", "Subject"}, {"creator", "Author"}, {"modified", "Modified"}}, false);
+    take("docProps/app.xml", {{"Pages", "Pages"}, {"Words", "Words"}}, true);
+    return fields;
+}
 
 std::string resolve(std::string_view target, std::string_view folder) {
     if (target.starts_with('/')) return std::string(target.substr(1));

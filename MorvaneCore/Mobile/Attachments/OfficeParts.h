@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "MorvaneCore/Mobile/Attachments/AttachmentContent.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentReadError.h"
 #include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
 
@@ -13,6 +16,8 @@ namespace morvane::OfficeParts {
 // targets are left out, and a missing relationships part gives an empty map.
 std::expected<std::map<std::string, std::string>, AttachmentReadError> relationships(const ZipArchive& zip,
                                                                                      std::string_view path);
+// Title, Subject, Author, Modified, Pages and Words of the package, as far as they are given.
+std::vector<AttachmentContent::Field> properties(const ZipArchive& zip);
 std::string resolve(std::string_view target, std::string_view folder);
 
 }  // namespace morvane::OfficeParts

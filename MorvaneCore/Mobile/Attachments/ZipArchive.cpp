@@ -194,7 +194,7 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
     std::size_t remaining = stored->size();
     int status = Z_OK;
     char buffer[1 << 16];
-    bool tooBig = false;
+    bool tooBig = false, pastDeclared = false;
     while (status != Z_STREAM_END) {
         if (stream.avail_in == 0 && remaining > 0) {
             auto chunk = static_cast<uInt>(std::min<std::size_t>(remaining, 1u << 30));
@@ -208,6 +208,11 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) break;
         std::size_t produced = sizeof buffer - stream.avail_out;
+        // The directory's size is known before inflating; more than it is a damaged entry.
+        if (static_cast<std::int64_t>(out.size() + produced) > entry.size) {
+            pastDeclared = true;
+            break;
+        }
         if (static_cast<std::int64_t>(out.size() + produced) > limit) {
             tooBig = true;
             break;
@@ -219,7 +224,7 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
     if (tooBig)
         return std::unexpected(error(entry.name + " unpacks to more than Morvane opens (" +
                                      std::to_string(limit / (1024 * 1024)) + " MB)."));
-    if (status != Z_STREAM_END) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
+    if (pastDeclared || status != Z_STREAM_END) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
     return out;
 }
 

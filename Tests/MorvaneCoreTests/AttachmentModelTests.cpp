@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/MorvaneCoreTests/AttachmentTestSupport.h"
+
 #include "MorvaneCore/Mobile/Attachments/AttachmentContent.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentFormat.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentKind.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/MorvaneCoreTests/AttachmentTestSupport.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -158,7 +160,7 @@ TEST(AttachmentRegistry, NotesForErrorsAndReplacedReaders) {
         if (needsFramework(f) || f == F::unknown) {
             EXPECT_FALSE(AttachmentReaders::foundation().canRead(f)) << rawValue(f);
         }
-    for (auto f : {F::plainText, F::rtf, F::csv, F::tsv, F::xlsx}) EXPECT_TRUE(AttachmentReaders::foundation().canRead(f)) << rawValue(f);
+    for (auto f : {F::plainText, F::rtf, F::csv, F::tsv, F::xlsx, F::docx, F::pptx, F::ods, F::odt, F::odp, F::zip}) EXPECT_TRUE(AttachmentReaders::foundation().canRead(f)) << rawValue(f);
 }
 
 TEST(AttachmentRegistry, EntriesOfAZip) {

@@ -3,10 +3,14 @@
 #include <exception>
 
 #include "MorvaneCore/Mobile/Attachments/AttachmentLimits.h"
+#include "MorvaneCore/Mobile/Attachments/DOCXAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/DelimitedAttachmentReader.h"
+#include "MorvaneCore/Mobile/Attachments/OpenDocumentAttachmentReader.h"
+#include "MorvaneCore/Mobile/Attachments/PPTXAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/TextAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
+#include "MorvaneCore/Mobile/Attachments/ZipAttachmentReader.h"
 
 namespace morvane {
 
@@ -28,6 +32,10 @@ const AttachmentReaders& AttachmentReaders::foundation() {
         std::make_shared<TextAttachmentReader>(),
         std::make_shared<DelimitedAttachmentReader>(),
         std::make_shared<XLSXAttachmentReader>(),
+        std::make_shared<DOCXAttachmentReader>(),
+        std::make_shared<PPTXAttachmentReader>(),
+        std::make_shared<OpenDocumentAttachmentReader>(),
+        std::make_shared<ZipAttachmentReader>(),
     });
     return registry;
 }

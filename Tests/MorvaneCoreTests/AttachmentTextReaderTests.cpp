@@ -157,10 +157,7 @@ TEST(AttachmentRegistry, NotesForErrorsAndReplacedReaders) {
     EXPECT_EQ(registry.read("x", "a.pdf", F::pdf),
               (AttachmentContent{{}, {{"Pages", "0"}}, "Nothing readable in it. It can still be uploaded as it is."}));
     for (auto f : allAttachmentFormats())
-        if (needsFramework(f) || f == F::unknown) {
-            EXPECT_FALSE(AttachmentReaders::foundation().canRead(f)) << rawValue(f);
-        }
-    for (auto f : {F::plainText, F::rtf, F::csv, F::tsv, F::xlsx, F::docx, F::pptx, F::ods, F::odt, F::odp, F::zip}) EXPECT_TRUE(AttachmentReaders::foundation().canRead(f)) << rawValue(f);
+        EXPECT_EQ(AttachmentReaders::foundation().canRead(f), !needsFramework(f) && f != F::unknown) << rawValue(f);
 }
 
 TEST(AttachmentRegistry, EntriesOfAZip) {

@@ -5,9 +5,11 @@
 #include "MorvaneCore/Mobile/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Mobile/Attachments/DOCXAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/DelimitedAttachmentReader.h"
+#include "MorvaneCore/Mobile/Attachments/EMLAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/OpenDocumentAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/PPTXAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/TextAttachmentReader.h"
+#include "MorvaneCore/Mobile/Attachments/VCardAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
 #include "MorvaneCore/Mobile/Attachments/ZipAttachmentReader.h"
@@ -35,6 +37,9 @@ const AttachmentReaders& AttachmentReaders::foundation() {
         std::make_shared<DOCXAttachmentReader>(),
         std::make_shared<PPTXAttachmentReader>(),
         std::make_shared<OpenDocumentAttachmentReader>(),
+        std::make_shared<VCardAttachmentReader>(),
+        std::make_shared<ICalendarAttachmentReader>(),
+        std::make_shared<EMLAttachmentReader>(),
         std::make_shared<ZipAttachmentReader>(),
     });
     return registry;

@@ -1,0 +1,95 @@
+#include "MorvaneKit/Attachments/PictureEncoding.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tesseract/capi.h>
+
+#include "MorvaneCore/Mobile/Attachments/AttachmentImageRules.h"
+
+namespace morvane {
+
+bool PictureEncoding::hasTransparency(GdkPixbuf* picture) {
+    if (!gdk_pixbuf_get_has_alpha(picture)) return false;
+    const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+    if (width <= 0 || height <= 0) return true;
+    const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
+    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+    for (int y = 0; y < height; ++y) {
+        const guchar* row = pixels + std::size_t(y) * std::size_t(stride);
+        for (int x = 0; x < width; ++x)
+            if (row[x * channels + channels - 1] != 255) return true;
+    }
+    return false;
+}
+
+std::optional<AttachmentImage> PictureEncoding::encode(GdkPixbuf* picture) {
+    const bool png = hasTransparency(picture);
+    PixbufHandle opaque;
+    GdkPixbuf* source = picture;
+    if (!png && gdk_pixbuf_get_has_alpha(picture)) {
+        // JPEG holds no alpha: copy the colours of a picture whose alpha is all opaque.
+        const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+        opaque = PixbufHandle(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+        if (!opaque) return std::nullopt;
+        const int from = gdk_pixbuf_get_rowstride(picture), to = gdk_pixbuf_get_rowstride(opaque.pixbuf);
+        const guchar* in = gdk_pixbuf_read_pixels(picture);
+        guchar* out = gdk_pixbuf_get_pixels(opaque.pixbuf);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) out[std::size_t(y) * to + x * 3 + c] = in[std::size_t(y) * from + x * 4 + c];
+        source = opaque.pixbuf;
+    }
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const std::string quality = std::to_string(static_cast<int>(AttachmentImageRules::jpegQuality * 100 + 0.5));
+    gboolean ok = png ? gdk_pixbuf_save_to_buffer(source, &buffer, &size, "png", &error, nullptr)
+                      : gdk_pixbuf_save_to_buffer(source, &buffer, &size, "jpeg", &error, "quality", quality.c_str(), nullptr);
+    if (error) g_error_free(error);
+    if (!ok) return std::nullopt;
+    AttachmentImage image{std::string(buffer, size), std::string(AttachmentImageRules::mediaType(png))};
+    g_free(buffer);
+    return image;
+}
+
+PixbufHandle PictureEncoding::scaled(const PixbufHandle& picture) {
+    const int width = gdk_pixbuf_get_width(picture.pixbuf), height = gdk_pixbuf_get_height(picture.pixbuf);
+    auto [w, h] = AttachmentImageRules::scaledSize(width, height);
+    if (w == width && h == height) return picture;
+    GdkPixbuf* smaller = gdk_pixbuf_scale_simple(picture.pixbuf, static_cast<int>(w), static_cast<int>(h), GDK_INTERP_BILINEAR);
+    return smaller ? PixbufHandle(smaller) : picture;
+}
+
+std::optional<std::string> OnDeviceTextRecognizer::recognize(GdkPixbuf* picture) {
+    std::unique_ptr<TessBaseAPI, void (*)(TessBaseAPI*)> api(TessBaseAPICreate(), [](TessBaseAPI* a) {
+        TessBaseAPIEnd(a);
+        TessBaseAPIDelete(a);
+    });
+    if (!api) return std::nullopt;
+    // English and Indonesian where both are installed; English alone otherwise.
+    if (TessBaseAPIInit3(api.get(), nullptr, "eng+ind") != 0 && TessBaseAPIInit3(api.get(), nullptr, "eng") != 0) return std::nullopt;
+    TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
+    const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+    const int channels = gdk_pixbuf_get_n_channels(picture);
+    TessBaseAPISetImage(api.get(), gdk_pixbuf_read_pixels(picture), width, height, channels, gdk_pixbuf_get_rowstride(picture));
+    TessBaseAPISetSourceResolution(api.get(), 300);
+    char* text = TessBaseAPIGetUTF8Text(api.get());
+    if (!text) return std::nullopt;
+    std::string out, line;
+    for (const char* p = text;; ++p) {
+        if (*p == '\n' || *p == '\0') {
+            auto end = line.find_last_not_of(" \t");
+            if (end != std::string::npos) out += (out.empty() ? "" : "\n") + line.substr(0, end + 1);
+            line.clear();
+            if (*p == '\0') break;
+        } else {
+            line += *p;
+        }
+    }
+    TessDeleteText(text);
+    return out;
+}
+
+}  // namespace morvane

@@ -4,7 +4,11 @@
 #include <charconv>
 #include <limits>
 
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentLimits.h"
 
 namespace morvane::AttachmentPager {
@@ -42,9 +46,24 @@ std::optional<std::int64_t> decimal(std::string_view text) {
     return value;
 }
 
-// Byte offsets of every character boundary, the end included.
+// Byte offsets of every character boundary, the end included, in one pass of the break iterator.
 std::vector<std::size_t> boundaries(std::string_view text) {
-    std::vector<std::size_t> out{0};
+    std::vector<std::size_t> out;
+    if (OfficeText::isValidUTF8(text) && text.size() < static_cast<std::size_t>(INT32_MAX)) {
+        UErrorCode status = U_ZERO_ERROR;
+        UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        if (U_SUCCESS(status)) ubrk_setUText(it, ut, &status);
+        if (U_SUCCESS(status)) {
+            out.reserve(text.size() + 1);
+            for (int32_t b = ubrk_first(it); b != UBRK_DONE; b = ubrk_next(it)) out.push_back(static_cast<std::size_t>(b));
+        }
+        ubrk_close(it);
+        utext_close(ut);
+        if (U_SUCCESS(status) && !out.empty()) return out;
+        out.clear();
+    }
+    out.push_back(0);
     std::size_t offset = 0;
     for (const auto& g : Text::graphemes(text)) {
         offset += g.size();
@@ -202,7 +221,7 @@ Answer page(const AttachmentContent& content, std::string_view nameView, const R
         return {text, false};
     }
 
-    const std::string body = sectionText(*target);
+    const std::string body = OfficeText::repairUTF8(sectionText(*target));
     const auto bounds = boundaries(body);
     const auto characters = static_cast<std::int64_t>(bounds.size() - 1);
     const std::int64_t from = request.from && *request.from >= 0 ? *request.from : 0;

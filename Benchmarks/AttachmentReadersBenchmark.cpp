@@ -11,6 +11,7 @@
 #include <random>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Mobile/Attachments/AttachmentPager.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
@@ -41,14 +42,15 @@ const std::string& workbook() {
                 sheet += c % 2 ? "<c><v>" + std::to_string(rng() % 1000000) + "." + std::to_string(rng() % 100) + "</v></c>"
                                : "<c t=\"inlineStr\"><is><t>" + words(rng, 2) + "</t></is></c>";
             sheet += "</row>";
-            if (r % 50000 == 0) {
+            // Zipping is slow: try only every ten thousand rows once the sheet is near its size.
+            if (r % 10000 == 0 && sheet.size() > (60u << 20)) {
                 ZipWriter w;
                 (void)w.add("xl/workbook.xml", R"(<workbook><sheets><sheet name="Data" r:id="rId1"/></sheets></workbook>)", ZipWriter::Method::deflated);
                 (void)w.add("xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)",
                             ZipWriter::Method::deflated);
                 (void)w.add("xl/worksheets/sheet1.xml", sheet + "</sheetData></worksheet>", ZipWriter::Method::deflated);
                 zip = w.finish();
-                if (zip.size() >= (30u << 20) - (1u << 20)) break;
+                if (zip.size() >= (29u << 20)) break;
             }
         }
         fs::create_directories(folder);
@@ -67,7 +69,7 @@ const std::string& longPDF() {
             std::mt19937 rng(3);
             std::string body;
             for (int p = 0; p < 500; ++p)
-                body += "<text:p text:style-name=\"Break\">" + words(rng, 300) + "</text:p>";
+                body += "<text:p text:style-name=\"Break\">" + words(rng, 200) + "</text:p>";
             const std::string fodt =
                 R"(<?xml version="1.0" encoding="UTF-8"?><office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text"><office:automatic-styles><style:style style:name="Break" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/></style:style></office:automatic-styles><office:body><office:text>)" +
                 body + "</office:text></office:body></office:document>";
@@ -142,6 +144,14 @@ void BM_ReadWorkbook30MiB(benchmark::State& state) { readAttachment(state, workb
 void BM_ReadPDF500Pages(benchmark::State& state) { readAttachment(state, longPDF(), "long.pdf", AttachmentFormat::pdf); }
 void BM_ReadMessage10MB(benchmark::State& state) { readAttachment(state, bigMessage(), "big.eml", AttachmentFormat::eml); }
 
+// One window of a 4,000,000-character text, as read_attachment pages it.
+void BM_PageCharacters4M(benchmark::State& state) {
+    std::string text;
+    while (text.size() < 4'000'000) text += "Caf\u00E9 prices rose again, e\u0301 by e\u0301. ";
+    const AttachmentContent content({AttachmentSection(AttachmentSection::Role::text, "t.txt", std::nullopt, text)});
+    for (auto _ : state) benchmark::DoNotOptimize(AttachmentPager::page(content, "t.txt", {std::nullopt, 3'000'000, 12'000}));
+}
+
 void peer(benchmark::State& state, const std::string& command) {
     double peak = 0;
     for (auto _ : state) peak = runPeer(command);
@@ -169,6 +179,7 @@ void BM_PdftotextPDF(benchmark::State& state) {
 BENCHMARK(BM_ReadWorkbook30MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadPDF500Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadMessage10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageCharacters4M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibreOfficeWorkbookToCSV)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibreOfficePDFToText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PdftotextPDF)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tesseract/capi.h>
@@ -68,8 +69,15 @@ std::optional<std::string> OnDeviceTextRecognizer::recognize(GdkPixbuf* picture)
         TessBaseAPIDelete(a);
     });
     if (!api) return std::nullopt;
-    // English and Indonesian where both are installed; English alone otherwise.
-    if (TessBaseAPIInit3(api.get(), nullptr, "eng+ind") != 0 && TessBaseAPIInit3(api.get(), nullptr, "eng") != 0) return std::nullopt;
+    // English, with Indonesian where its data is installed.
+    if (TessBaseAPIInit3(api.get(), nullptr, "eng") != 0) return std::nullopt;
+    bool indonesian = false;
+    if (char** languages = TessBaseAPIGetAvailableLanguagesAsVector(api.get())) {
+        for (char** l = languages; *l; ++l) indonesian = indonesian || std::string_view(*l) == "ind";
+        TessDeleteTextArray(languages);
+    }
+    if (indonesian && TessBaseAPIInit3(api.get(), nullptr, "eng+ind") != 0 && TessBaseAPIInit3(api.get(), nullptr, "eng") != 0)
+        return std::nullopt;
     TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const int channels = gdk_pixbuf_get_n_channels(picture);

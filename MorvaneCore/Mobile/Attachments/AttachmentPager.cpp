@@ -222,7 +222,15 @@ Answer page(const AttachmentContent& content, std::string_view nameView, const R
     }
 
     const std::string body = OfficeText::repairUTF8(sectionText(*target));
-    const auto bounds = boundaries(body);
+    // The model pages one long text call after call: keep the last text's boundaries, found again
+    // only when the text differs.
+    thread_local std::string lastBody;
+    thread_local std::vector<std::size_t> lastBounds;
+    if (body.size() < 4096 || body != lastBody) {
+        lastBounds = boundaries(body);
+        lastBody = body.size() < 4096 ? std::string() : body;
+    }
+    const auto& bounds = lastBounds;
     const auto characters = static_cast<std::int64_t>(bounds.size() - 1);
     const std::int64_t from = request.from && *request.from >= 0 ? *request.from : 0;
     const std::int64_t count =

@@ -30,9 +30,11 @@ std::string words(std::mt19937& rng, int n) {
     return out;
 }
 
-// A workbook of some 30 MiB: one sheet of inline strings and numbers, deflated.
+// A workbook of some 30 MiB: one sheet of inline strings and numbers, deflated. Kept between
+// runs, so a run that finds it measures the reader's memory alone.
 const std::string& workbook() {
     static const std::string bytes = [] {
+        if (auto kept = readFile(folder / "big.xlsx")) return std::move(*kept);
         std::mt19937 rng(7);
         std::string sheet = "<worksheet><sheetData>";
         std::string zip;
@@ -86,6 +88,7 @@ const std::string& longPDF() {
 // A message of some 10 MB: a quoted-printable body and a base64 attachment.
 const std::string& bigMessage() {
     static const std::string bytes = [] {
+        if (auto kept = readFile(folder / "big.eml")) return std::move(*kept);
         std::mt19937 rng(5);
         std::string m = "From: a@example.com\r\nTo: b@example.com\r\nSubject: =?utf-8?q?Laporan_bulanan?=\r\n"
                         "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n--XX\r\nContent-Type: text/plain; charset=utf-8\r\n"

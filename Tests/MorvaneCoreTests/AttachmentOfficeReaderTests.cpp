@@ -163,6 +163,12 @@ TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
     ASSERT_NE(central, std::string::npos);
     bomb.replace(central + 24, 4, std::string("\xE8\x03\0\0", 4));
 
+    // The same lie in a worksheet, which is inflated piece by piece into the parser.
+    std::string sheetBomb = workbookWith("<worksheet><sheetData>" + std::string(1 << 20, ' ') + "</sheetData></worksheet>");
+    const auto sheetEntry = sheetBomb.find("xl/worksheets/sheet1.xml", sheetBomb.find("PK\x01\x02"));
+    ASSERT_NE(sheetEntry, std::string::npos);
+    sheetBomb.replace(sheetEntry - 46 + 24, 4, std::string("\xE8\x03\0\0", 4));
+
     std::string wideRow = R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="T"><table:table-row>)";
     for (int i = 0; i < 20; ++i) wideRow += R"(<table:table-cell table:number-columns-repeated="1024"><text:p>x</text:p></table:table-cell>)";
     wideRow += "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
@@ -194,6 +200,7 @@ TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
              {"laughs in a document", zipOf({{"word/document.xml", laughsDoc}}), "a.docx",
               "Part of the file is damaged (limit on input amplification factor (from DTD and entities) breached)."},
              {"zip bomb", bomb, "a.docx", "The zip is damaged at word/document.xml."},
+             {"sheet bomb", sheetBomb, "a.xlsx", "The zip is damaged at xl/worksheets/sheet1.xml."},
              {"wide ODF row", zipOf({{"content.xml", wideRow}}), "a.ods", "A sheet is damaged (a row is wider than 16384 columns)."},
              {"ODF repeats", zipOf({{"content.xml", manyRows}}), "a.ods", "A sheet is damaged (it holds more than 20000000 cells)."},
              {"empty zip", zipOf({}), "a.zip", "The zip is empty."},

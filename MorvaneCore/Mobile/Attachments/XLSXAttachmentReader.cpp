@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <expat.h>
+#include <zlib.h>
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Text.h"
@@ -290,9 +291,15 @@ std::string XLSXAttachmentReader::isoDate(double serial, bool date1904) {
     return seconds == 0 ? date : date + "T" + time;
 }
 
-std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> XLSXAttachmentReader::sheetRows(
-    std::string_view part, const std::vector<std::string>& strings, const std::set<long>& dateStyles, bool date1904,
-    std::size_t* truncatedRows) {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Runs one worksheet through the event parser as `produce` hands it over in pieces; `produce`
+// gets a feed that says whether to go on, and gives back an error of its own or nothing.
+template <class Produce>
+std::expected<Rows, AttachmentReadError> parseSheet(Produce&& produce, const std::vector<std::string>& strings,
+                                                    const std::set<long>& dateStyles, bool date1904, std::size_t* truncatedRows) {
     XML_Parser parser = XML_ParserCreate(nullptr);
     SheetReader reader{parser, strings, dateStyles, date1904};
     XML_SetUserData(parser, &reader);
@@ -301,22 +308,89 @@ std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> XLSXAt
     XML_SetExternalEntityRefHandler(parser, onExternalEntity);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     bool ok = true;
-    std::size_t offset = 0;
-    // expat takes an int length: feed a large part in slices.
-    do {
-        std::size_t n = std::min<std::size_t>(part.size() - offset, 1 << 24);
-        bool last = offset + n == part.size();
-        ok = XML_Parse(parser, part.data() + offset, static_cast<int>(n), last) == XML_STATUS_OK;
-        offset += n;
-    } while (ok && offset < part.size());
+    auto feed = [&](std::string_view chunk, bool last) {
+        ok = XML_Parse(parser, chunk.data(), static_cast<int>(chunk.size()), last) == XML_STATUS_OK;
+        return ok;
+    };
+    std::optional<AttachmentReadError> failure = produce(feed);
     std::string reason;
     if (reader.damage) reason = *reader.damage;
     else if (!ok) reason = XML_ErrorString(XML_GetErrorCode(parser)) ? XML_ErrorString(XML_GetErrorCode(parser)) : "";
     XML_ParserFree(parser);
     if (reader.damage || !ok) return std::unexpected(AttachmentReadError("A sheet is damaged (" + (reason.empty() ? std::string("bad XML") : reason) + ")."));
+    if (failure) return std::unexpected(*failure);
     if (truncatedRows) *truncatedRows = reader.truncatedRows;
     OfficeReading::square(reader.rows);
     return std::move(reader.rows);
+}
+
+// expat takes an int length: a large part goes in slices.
+auto slices(std::string_view part) {
+    return [part](auto& feed) -> std::optional<AttachmentReadError> {
+        std::size_t offset = 0;
+        do {
+            std::size_t n = std::min<std::size_t>(part.size() - offset, 1 << 24);
+            if (!feed(part.substr(offset, n), offset + n == part.size())) break;
+            offset += n;
+        } while (offset < part.size());
+        return std::nullopt;
+    };
+}
+
+// A deflated worksheet inflated piece by piece into the parser, so the whole part is never held;
+// it stops at the entry's declared size and at the archive's hard cap.
+auto inflated(const ZipArchive::Entry& entry, const std::string& stored) {
+    return [&entry, &stored](auto& feed) -> std::optional<AttachmentReadError> {
+        const AttachmentReadError damaged("The zip is damaged at " + entry.name + ".");
+        z_stream stream{};
+        if (inflateInit2(&stream, -15) != Z_OK) return damaged;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
+        stream.avail_in = static_cast<uInt>(std::min<std::size_t>(stored.size(), UINT32_MAX));
+        const auto* base = reinterpret_cast<const Bytef*>(stored.data());
+        std::int64_t produced = 0;
+        std::string buffer(1 << 18, '\0');
+        std::optional<AttachmentReadError> failure;
+        int status = Z_OK;
+        while (status != Z_STREAM_END) {
+            if (stream.avail_in == 0) {
+                const auto used = static_cast<std::size_t>(stream.next_in - base);
+                if (used < stored.size()) stream.avail_in = static_cast<uInt>(std::min<std::size_t>(stored.size() - used, UINT32_MAX));
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) {
+                failure = damaged;
+                break;
+            }
+            const std::size_t n = buffer.size() - stream.avail_out;
+            produced += static_cast<std::int64_t>(n);
+            if (produced > entry.size) {
+                failure = damaged;
+                break;
+            }
+            if (produced > ZipArchive::maxInflatedBytes) {
+                failure = AttachmentReadError(entry.name + " unpacks to more than Morvane opens (" +
+                                              std::to_string(ZipArchive::maxInflatedBytes / (1024 * 1024)) + " MB).");
+                break;
+            }
+            if (!feed(std::string_view(buffer.data(), n), status == Z_STREAM_END)) break;
+            if (status == Z_OK && n == 0 && stream.avail_in == 0) {
+                failure = damaged;
+                break;
+            }
+        }
+        inflateEnd(&stream);
+        return failure;
+    };
+}
+
+}  // namespace
+
+std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> XLSXAttachmentReader::sheetRows(
+    std::string_view part, const std::vector<std::string>& strings, const std::set<long>& dateStyles, bool date1904,
+    std::size_t* truncatedRows) {
+    return parseSheet(slices(part), strings, dateStyles, date1904, truncatedRows);
 }
 
 std::expected<AttachmentContent, AttachmentReadError> XLSXAttachmentReader::read(std::string_view bytes, std::string_view,
@@ -347,10 +421,17 @@ std::expected<AttachmentContent, AttachmentReadError> XLSXAttachmentReader::read
         if (path == rels->end()) continue;
         auto entry = zip.entry(path->second);
         if (!entry) continue;
-        auto part = zip.data(*entry);
-        if (!part) return std::unexpected(part.error());
         std::size_t truncated = 0;
-        auto rows = sheetRows(*part, *strings, *styles, date1904, &truncated);
+        std::expected<Rows, AttachmentReadError> rows;
+        if (entry->method == 8 && !entry->isEncrypted && entry->size > 0) {
+            auto stored = zip.rawData(*entry);
+            if (!stored) return std::unexpected(stored.error());
+            rows = parseSheet(inflated(*entry, *stored), *strings, *styles, date1904, &truncated);
+        } else {
+            auto part = zip.data(*entry);
+            if (!part) return std::unexpected(part.error());
+            rows = sheetRows(*part, *strings, *styles, date1904, &truncated);
+        }
         if (!rows) return std::unexpected(rows.error());
         if (truncated > 0) notes.push_back(*name + ": only the first " + std::to_string(AttachmentLimits::maxRows) + " rows were read.");
         content.sections.push_back({AttachmentSection::Role::sheet, *name, std::nullopt, "", AttachmentTable{std::move(*rows)}});

@@ -39,10 +39,16 @@ bool stopCardLive(bool isLast, bool running, bool settled) { return isLast && !r
 double shineOffset(double t, double width) { return std::fmod(t, 1.6) / 1.6 * (width + 80) - 40; }
 
 std::string shortTime(Date date, std::string_view localeID) {
-    const icu::Locale locale = localeID.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(localeID).c_str());
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
-    if (!format) return {};
-    format->adoptTimeZone(icu::TimeZone::createDefault());
+    // Making a formatter costs far more than using one; each thread keeps the last one made.
+    thread_local std::string madeFor = "\x01";
+    thread_local std::unique_ptr<icu::DateFormat> format;
+    if (madeFor != localeID || !format) {
+        const icu::Locale locale = localeID.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(localeID).c_str());
+        format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+        if (!format) return {};
+        format->adoptTimeZone(icu::TimeZone::createDefault());
+        madeFor = std::string(localeID);
+    }
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString out;
     format->format(static_cast<UDate>(millis), out);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm.h>
+#include <gtkmm/init.h>
 
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
@@ -55,6 +57,7 @@ struct Fixture {
 
     explicit Fixture(int height = 640) {
         gtk_init();
+        Gtk::init_gtkmm_internals();
         MacToolExecutor::installPageAgent();
         char pattern[] = "/tmp/morvane-transcript-XXXXXX";
         folder = g_mkdtemp(pattern);
@@ -181,6 +184,10 @@ TEST(TranscriptViews, AChatShowsItsTurnsFoldedAndHowTheyEnded) {
     EXPECT_FALSE(second->answerControl());
     EXPECT_FALSE(second->copyShown());
 
+    // A picture of the chat as it shows, kept with the test's artifacts.
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(runUntil([&] { return writeWidgetSnapshot(*f.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-turns.png"); }));
+
     first->copyAnswer();
     EXPECT_EQ(Fixture::clipboardText(*first), lines("An answer line", 31));
     EXPECT_TRUE(first->answerCopied());
@@ -188,8 +195,10 @@ TEST(TranscriptViews, AChatShowsItsTurnsFoldedAndHowTheyEnded) {
 
 TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     gtk_init();
+    Gtk::init_gtkmm_internals();
     loadTranscriptStyle();
     Gtk::Window window;
+    window.set_default_size(460, 640);
     MorvaneMarkdownView view;
     window.set_child(view);
     window.present();
@@ -208,6 +217,8 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     EXPECT_EQ(count("morvane-chip-bad"), 1);
     EXPECT_EQ(count("morvane-results-row!"), 1);  // the failing row is lifted out
     EXPECT_EQ(count("morvane-results-row"), 1);
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(runUntil([&] { return view.get_height() > 0 && writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-markdown.png"); }));
 
     // A code block streams into a window on its newest lines, then shows whole with its copy button.
     const std::string code = lines("let x =", 13);
@@ -227,6 +238,7 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
 
 TEST(TranscriptViews, LinksOpenOnlyForWebAndMailAddresses) {
     gtk_init();
+    Gtk::init_gtkmm_internals();
     std::vector<std::string> opened;
     MorvaneInlineLabel::setOpener([&](const std::string& url) { opened.push_back(url); });
     Gtk::Window window;
@@ -354,6 +366,9 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     const auto expected = MacShotViewer::openRect({1280, 800}, {double(f.layers->get_width()), double(f.layers->get_height())});
     EXPECT_NEAR(rect.x, expected.x, 1);
     EXPECT_NEAR(rect.width, expected.width, 1);
+
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(writeWidgetSnapshot(*f.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-viewer.png"));
 
     host->viewer()->toggleZoom();
     EXPECT_TRUE(runUntil([&] { return host->viewer()->zoom() > 1.99; }));

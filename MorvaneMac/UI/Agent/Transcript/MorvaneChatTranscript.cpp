@@ -235,6 +235,10 @@ void MorvaneChatTranscript::apply(const Shape& s) {
     const bool newTurn = old.turns.size() != s.turns.size();
     if (newChat || newTurn) {
         atBottom_ = true;
+        // Anchored at its end before the list lays out, a long chat builds the rows near its
+        // end only, not those of its start first.
+        if (const guint n = items_->get_n_items(); newChat || old.turns.empty())
+            gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", n - 1);
         follow();
     } else if (atBottom_ && (old.lastSteps != s.lastSteps || old.running != s.running)) {
         follow();  // after the layout the change causes

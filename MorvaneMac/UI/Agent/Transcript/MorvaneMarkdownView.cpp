@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneMarkdownView.h"
 
 #include <cmath>
+#include <map>
 
 #include "MorvaneCore/Mac/MorvaneStatusChip.h"
 #include "MorvaneCore/Mobile/MobileLongText.h"
@@ -12,12 +13,14 @@ namespace {
 
 // The height of one line of a font, as the font's metrics give it.
 double lineHeight(Gtk::Widget& widget, const char* family, double size) {
+    static std::map<std::pair<std::string, double>, double> known;  // metrics are looked up once per font
+    if (auto it = known.find({family, size}); it != known.end()) return it->second;
     auto context = widget.get_pango_context();
     Pango::FontDescription font;
     font.set_family(family);
     font.set_absolute_size(size * PANGO_SCALE);
     auto metrics = context->get_metrics(font);
-    return double(metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
+    return known[{family, size}] = double(metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
 }
 
 Glib::RefPtr<Gdk::Clipboard> clipboardOf(Gtk::Widget& widget) { return widget.get_clipboard(); }
@@ -122,10 +125,14 @@ MorvaneInlineLabel* cellLabel(const std::string& cell, const char* cssClass, int
     auto* label = Gtk::make_managed<MorvaneInlineLabel>();
     label->add_css_class(cssClass);
     label->setMarkdown(cell);
-    if (lines > 0) {
-        label->set_lines(lines);
+    if (lines == 1) {
+        label->set_wrap(false);
         label->set_ellipsize(Pango::EllipsizeMode::END);
+        return label;
     }
+    label->set_lines(lines);
+    // A wrapping label asks for a few characters only; the cell should ask for its words.
+    label->set_natural_wrap_mode(Gtk::NaturalWrapMode::NONE);
     return label;
 }
 
@@ -159,6 +166,9 @@ void MorvaneResultTable::set(const std::vector<std::string>& header, const std::
         if (layout.highlighted) line->add_css_class("highlighted");
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (layout.chip && i + 1 == row.size()) {
+                auto* spacer = Gtk::make_managed<Gtk::Box>();
+                spacer->set_hexpand(true);
+                line->append(*spacer);
                 line->append(*chipView(*layout.chip));
                 continue;
             }
@@ -283,7 +293,7 @@ bool MorvaneMarkdownView::update(Block& block, const MarkdownBlock& value, bool 
         std::get<MarkdownBlock::Heading>(block.value.value).level != std::get<MarkdownBlock::Heading>(value.value).level)
         return false;
     // A code block also follows the streaming flag, whose window may open or close.
-    if (!(block.value == value) || kindOf(value) == Kind::code) fill(block.view, value, streaming);
+    if (!(block.value == value) || (kindOf(value) == Kind::code && streaming != streaming_)) fill(block.view, value, streaming);
     block.value = value;
     return true;
 }
@@ -291,7 +301,6 @@ bool MorvaneMarkdownView::update(Block& block, const MarkdownBlock& value, bool 
 void MorvaneMarkdownView::set(const std::string& text, bool streaming) {
     if (text == text_ && streaming == streaming_) return;
     text_ = text;
-    streaming_ = streaming;
     const auto values = MarkdownBlock::parse(text);
     std::size_t i = 0;
     for (; i < values.size(); ++i) {
@@ -306,6 +315,7 @@ void MorvaneMarkdownView::set(const std::string& text, bool streaming) {
     }
     for (std::size_t k = i; k < blocks_.size(); ++k) remove(*blocks_[k].view);
     if (blocks_.size() > values.size()) blocks_.erase(blocks_.begin() + std::ptrdiff_t(values.size()), blocks_.end());
+    streaming_ = streaming;
     set_visible(!values.empty());
 }
 

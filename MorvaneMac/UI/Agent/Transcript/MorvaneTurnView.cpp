@@ -16,11 +16,14 @@ namespace {
 
 // The line height of the 13.5-point system font, for the 8-line answer fold.
 double answerLineHeight(Gtk::Widget& widget) {
+    static double height = 0;  // the font's metrics are looked up once
+    if (height > 0) return height;
     auto context = widget.get_pango_context();
     auto font = context->get_font_description();
     font.set_absolute_size(13.5 * PANGO_SCALE);
     auto metrics = context->get_metrics(font);
-    return double(metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
+    height = double(metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
+    return height;
 }
 
 Gtk::Widget* spacer(int minimum) {
@@ -253,9 +256,18 @@ void MorvaneTurnView::show(const MorvaneTurnFacts& f) {
         for (auto* row : rows_) stepList_.remove(*row);
         rows_.clear();
     }
+    // A streamed delta changes the live text alone: the user's part and the steps stay.
+    const auto& t = f.turn;
+    const bool userChanged = !sameTurn || facts_->turn.userText != t.userText || facts_->turn.files != t.files ||
+                             facts_->turn.tabChip != t.tabChip || facts_->turn.steers != t.steers ||
+                             facts_->messageExpanded != f.messageExpanded || facts_->chatRuns != f.chatRuns ||
+                             facts_->localAgent != f.localAgent;
+    const bool stepsChanged = !sameTurn || facts_->turn.timeline != t.timeline || facts_->turn.endedAt != t.endedAt ||
+                              facts_->live != f.live || facts_->paused != f.paused || facts_->stepsOpen != f.stepsOpen ||
+                              facts_->openThoughts != f.openThoughts;
     facts_ = f;
-    showUser(f);
-    showSteps(f);
+    if (userChanged) showUser(f);
+    if (stepsChanged) showSteps(f);
     showAnswer(f);
     showOutcome(f);
 }

@@ -313,7 +313,7 @@ TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
     const UUID last = f.agent->session().turns.back().id;
     // The chat opens at its end, once laid out.
     ASSERT_TRUE(runUntil([&] { return f.settled(last) && f.transcript->distanceFromBottom() < 1; }));
-    EXPECT_EQ(f.transcript->itemCount(), 500u);
+    EXPECT_EQ(f.transcript->itemCount(), 501u);  // the turns under the spacer that keeps short chats at the bottom
     // The list keeps a bounded window of rows around the visible ones, whatever the length.
     EXPECT_LE(f.transcript->builtTurns().size(), 210u);
 }

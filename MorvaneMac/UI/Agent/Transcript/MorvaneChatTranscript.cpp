@@ -11,7 +11,7 @@ namespace morvane {
 // One entry of the list: the introduction, a turn, or the status line.
 class MorvaneChatTranscript::Item : public Glib::Object {
 public:
-    enum class Kind { empty, turn, status };
+    enum class Kind { spacer, empty, turn, status };
     Kind kind;
     UUID turn;
     static Glib::RefPtr<Item> create(Kind kind, UUID turn = {}) { return Glib::make_refptr_for_instance<Item>(new Item(kind, turn)); }
@@ -46,12 +46,28 @@ public:
         set_hexpand(true);
         owner_.rows_.push_back(this);
     }
-    ~Row() override { std::erase(owner_.rows_, this); }
+    ~Row() override {
+        std::erase(owner_.rows_, this);
+        if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
+    }
 
     void bind(const Glib::RefPtr<Item>& item) {
         unbind();
         kind_ = item->kind;
+        if (item->kind == Item::Kind::spacer)
+            remove_css_class("morvane-transcript-item");
+        else
+            add_css_class("morvane-transcript-item");
         switch (item->kind) {
+            case Item::Kind::spacer:
+                if (!spacer_) {
+                    spacer_ = Gtk::make_managed<Gtk::Box>();
+                    append(*spacer_);
+                }
+                spacer_->set_visible(true);
+                spacer_->set_size_request(-1, owner_.spacer_);
+                owner_.spacerRow_ = this;
+                break;
             case Item::Kind::empty:
                 if (!empty_) {
                     empty_ = emptyState();
@@ -86,6 +102,8 @@ public:
         }
     }
     void unbind() {
+        if (spacer_) spacer_->set_visible(false);
+        if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
         if (empty_) empty_->set_visible(false);
         if (turn_) {
             turn_->unbind();
@@ -100,10 +118,14 @@ public:
     MorvaneTurnView* turn() const { return kind_ == Item::Kind::turn && turn_ && turn_->get_visible() ? turn_ : nullptr; }
     MorvaneStatusLine* status() const { return status_; }
     bool empty() const { return empty_ && empty_->get_visible(); }
+    void setSpacer(int height) {
+        if (spacer_) spacer_->set_size_request(-1, height);
+    }
 
 private:
     MorvaneChatTranscript& owner_;
     Item::Kind kind_ = Item::Kind::empty;
+    Gtk::Box* spacer_ = nullptr;
     Gtk::Widget* empty_ = nullptr;
     MorvaneTurnView* turn_ = nullptr;
     MorvaneStatusLine* status_ = nullptr;
@@ -150,10 +172,7 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
 
     scroller_.set_child(list_);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    // Short content stands at the bottom, next to the composer.
-    scroller_.set_propagate_natural_height(true);
     scroller_.set_vexpand(true);
-    scroller_.set_valign(Gtk::Align::END);
     PadDraw::identify(scroller_, "morvane-transcript");
     append(scroller_);
 
@@ -163,10 +182,9 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
         const bool now = MobileLongText::follows(distanceFromBottom());
         if (now != atBottom_) atBottom_ = now;
     });
-    // Content that grows or shrinks keeps the bottom in view while following.
-    adjustment->signal_changed().connect([this] {
-        if (atBottom_) follow();
-    });
+    // Content that grows or shrinks keeps the bottom in view while following; short content
+    // stands at the bottom, next to the composer, above a spacer that fills the rest.
+    adjustment->signal_changed().connect([this] { follow(); });
 
     MacAgent* a = agent_.get();
     shapeObservation_ = observeChanges(
@@ -197,9 +215,7 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
             auto run = a->run();
             return run ? std::pair(run->liveText.get().size(), run->status.get()) : std::pair(std::size_t(0), std::string("Thinking"));
         },
-        [this](const auto&) {
-            if (atBottom_) follow();
-        });
+        [this](const auto&) { follow(); });
 }
 
 MorvaneChatTranscript::~MorvaneChatTranscript() {
@@ -214,7 +230,7 @@ MorvaneChatTranscript::~MorvaneChatTranscript() {
 void MorvaneChatTranscript::apply(const Shape& s) {
     const Shape old = shape_;
     shape_ = s;
-    std::vector<Glib::RefPtr<Item>> wanted;
+    std::vector<Glib::RefPtr<Item>> wanted{Item::create(Item::Kind::spacer)};
     if (s.turns.empty()) wanted.push_back(Item::create(Item::Kind::empty));
     for (const auto& id : s.turns) wanted.push_back(Item::create(Item::Kind::turn, id));
     if (s.status) wanted.push_back(Item::create(Item::Kind::status));
@@ -240,9 +256,22 @@ void MorvaneChatTranscript::apply(const Shape& s) {
         if (const guint n = items_->get_n_items(); newChat || old.turns.empty())
             gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", n - 1);
         follow();
-    } else if (atBottom_ && (old.lastSteps != s.lastSteps || old.running != s.running)) {
-        follow();  // after the layout the change causes
+    } else {
+        follow();  // after the layout the change causes; it scrolls only while following
     }
+}
+
+void MorvaneChatTranscript::fitSpacer() {
+    auto adjustment = scroller_.get_vadjustment();
+    if (adjustment->get_page_size() <= 0 || list_.get_width() <= 0) return;
+    // The adjustment never reports less than a page, so the content is measured.
+    int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+    list_.measure(Gtk::Orientation::VERTICAL, list_.get_width(), minimum, natural, b1, b2);
+    const int content = natural - spacer_;
+    const int wanted = std::max(0, int(adjustment->get_page_size()) - content);
+    if (wanted == spacer_) return;
+    spacer_ = wanted;
+    if (spacerRow_) spacerRow_->setSpacer(spacer_);
 }
 
 double MorvaneChatTranscript::distanceFromBottom() const {
@@ -259,6 +288,7 @@ void MorvaneChatTranscript::follow() {
     Glib::signal_idle().connect_once([this, alive] {
         if (alive.expired() || !*alive.lock()) return;
         followPending_ = false;
+        fitSpacer();
         if (!atBottom_) return;
         auto adjustment = scroller_.get_vadjustment();
         const double target = adjustment->get_upper() - adjustment->get_page_size();

@@ -45,6 +45,7 @@ private:
     class Row;
     void apply(const Shape& shape);
     void follow();
+    void fitSpacer();
 
     std::shared_ptr<MacAgent> agent_;
     MorvaneTurnView::Edit edit_;
@@ -57,6 +58,8 @@ private:
     bool atBottom_ = true;
     bool pinning_ = false;
     bool followPending_ = false;
+    int spacer_ = 0;  // the height of the spacer above the content
+    Row* spacerRow_ = nullptr;
     ObservationToken shapeObservation_;
     ObservationToken streamObservation_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

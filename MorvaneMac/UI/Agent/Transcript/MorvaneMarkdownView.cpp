@@ -203,6 +203,7 @@ public:
                 m->set_valign(Gtk::Align::BASELINE);
                 auto* text = Gtk::make_managed<MorvaneInlineLabel>(3);
                 text->add_css_class("morvane-md-item");
+                text->set_name("morvane-md-item");
                 text->set_hexpand(true);
                 text->set_valign(Gtk::Align::BASELINE);
                 line->append(*m);
@@ -233,11 +234,13 @@ Gtk::Widget* MorvaneMarkdownView::make(const MarkdownBlock& block, bool streamin
             const auto& h = std::get<MarkdownBlock::Heading>(block.value);
             auto* label = Gtk::make_managed<MorvaneInlineLabel>();
             label->add_css_class(h.level == 1 ? "morvane-md-h1" : h.level == 2 ? "morvane-md-h2" : "morvane-md-h3");
+            label->set_name("morvane-md-heading");
             return label;
         }
         case Kind::paragraph: {
             auto* label = Gtk::make_managed<MorvaneInlineLabel>(3.5);
             label->add_css_class("morvane-md-paragraph");
+            label->set_name("morvane-md-paragraph");
             return label;
         }
         case Kind::list: return Gtk::make_managed<ListView>();

@@ -129,12 +129,18 @@ MorvaneShotViewer::MorvaneShotViewer(std::shared_ptr<MacAgent> agent, MacShotVie
         if (pick(x, y, Gtk::PickFlags::DEFAULT) == this) agent_->closeShot();
     });
     add_controller(click);
+    // A managed viewer is disposed by GTK before its C++ side goes: the children leave then.
+    signal_destroy().connect([this] { release(); });
     changed();
 }
 
-MorvaneShotViewer::~MorvaneShotViewer() {
-    for (Gtk::Widget* child : {static_cast<Gtk::Widget*>(picture_), static_cast<Gtk::Widget*>(bar_), static_cast<Gtk::Widget*>(pager_)})
-        child->unparent();
+MorvaneShotViewer::~MorvaneShotViewer() { release(); }
+
+void MorvaneShotViewer::release() {
+    for (Gtk::Widget** child : {reinterpret_cast<Gtk::Widget**>(&picture_), reinterpret_cast<Gtk::Widget**>(&bar_), reinterpret_cast<Gtk::Widget**>(&pager_)}) {
+        if (*child) (*child)->unparent();
+        *child = nullptr;
+    }
 }
 
 Gtk::Button* MorvaneShotViewer::barButton(const char* symbol, const char* label, const char* id, std::function<void()> action) {
@@ -172,6 +178,7 @@ void MorvaneShotViewer::setState(const MacShotViewerState& state) {
 }
 
 void MorvaneShotViewer::changed() {
+    if (!picture_) return;
     const auto& shot = state_.current();
     title_->set_text(shot.title);
     detail_->set_text(shot.detail);
@@ -212,6 +219,7 @@ void MorvaneShotViewer::frame() {
 void MorvaneShotViewer::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int&, int&) const { minimum = natural = 0; }
 
 void MorvaneShotViewer::size_allocate_vfunc(int width, int height, int) {
+    if (!picture_) return;
     const double W = width, H = height, p = std::clamp(shown_.value(), 0.0, 1.0);
     const auto& shot = state_.current();
     const auto open = MacShotViewer::openRect(shot.pixelSize, {W, H});
@@ -243,6 +251,7 @@ void MorvaneShotViewer::size_allocate_vfunc(int width, int height, int) {
 }
 
 void MorvaneShotViewer::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+    if (!picture_) return;
     const double p = std::clamp(shown_.value(), 0.0, 1.0);
     graphene_rect_t all = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
     GdkRGBA backdrop{22 / 255.0f, 18 / 255.0f, 28 / 255.0f, float(MacShotViewer::backdropOpacity * p)};

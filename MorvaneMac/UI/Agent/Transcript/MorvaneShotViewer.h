@@ -33,6 +33,7 @@ protected:
 
 private:
     class Picture;
+    void release();
     void changed();
     void frame();
     Gtk::Button* barButton(const char* symbol, const char* label, const char* id, std::function<void()> action);

@@ -92,8 +92,13 @@ public:
         PadDraw::identify(*this, "morvane-shot-placeholder", "Taking a screenshot");
         camera_ = PadDraw::symbolImage("camera", 13);
         camera_->set_parent(*this);
+        signal_destroy().connect([this] { release(); });
     }
-    ~Placeholder() override { camera_->unparent(); }
+    ~Placeholder() override { release(); }
+    void release() {
+        if (camera_) camera_->unparent();
+        camera_ = nullptr;
+    }
     void setSize(MobileAgentShots::Size size) {
         size_ = size;
         queue_resize();
@@ -106,6 +111,7 @@ protected:
         mb = nb = -1;
     }
     void size_allocate_vfunc(int width, int height, int) override {
+        if (!camera_) return;
         int m = 0, n = 0, b1 = 0, b2 = 0;
         camera_->measure(Gtk::Orientation::HORIZONTAL, -1, m, n, b1, b2);
         camera_->size_allocate(Gtk::Allocation((width - n) / 2, (height - n) / 2, n, n), -1);
@@ -128,7 +134,7 @@ protected:
         const double o = tick_ ? MobileAgentShots::pulseOpacity(t) : 0.04;
         graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
         PadDraw::appendRoundedFill(snapshot->gobj(), bounds, 8, MorvaneStyle::ink(o).resolve(PadAppearance::shared().dark()));
-        snapshot_child(*camera_, snapshot);
+        if (camera_) snapshot_child(*camera_, snapshot);
     }
 
 private:
@@ -226,6 +232,10 @@ MorvaneShotThumbnail::MorvaneShotThumbnail() : Gtk::Box(Gtk::Orientation::VERTIC
     });
     button_.add_controller(secondary);
     append(button_);
+    signal_destroy().connect([this] {
+        if (menu_) menu_->unparent();
+        menu_ = nullptr;
+    });
     actions_ = Gio::SimpleActionGroup::create();
     insert_action_group("shot", actions_);
     auto url = [this]() -> std::optional<std::filesystem::path> {
@@ -249,6 +259,7 @@ MorvaneShotThumbnail::MorvaneShotThumbnail() : Gtk::Box(Gtk::Orientation::VERTIC
 
 MorvaneShotThumbnail::~MorvaneShotThumbnail() {
     if (menu_) menu_->unparent();
+    menu_ = nullptr;
 }
 
 void MorvaneShotThumbnail::set(const MacShotContext& context, const MacAgent::Step& step, MobileAgentShots::Case shotCase) {

@@ -156,8 +156,12 @@ public:
         label_.set_ellipsize(Pango::EllipsizeMode::END);
         label_.set_xalign(0);
         label_.set_parent(*this);
+        signal_destroy().connect([this] { release(); });
     }
-    ~Shine() override { label_.unparent(); }
+    ~Shine() override { release(); }
+    void release() {
+        if (label_.get_parent() == this) label_.unparent();
+    }
     Gtk::Label& label() { return label_; }
     bool animating() const { return tick_ != 0; }
 

@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
 
 #include "MorvaneCore/Mac/MacTranscriptRules.h"
+#include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneCore/Mobile/MobileLongText.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneKit/Agent/StepTitle.h"
@@ -407,7 +408,10 @@ void MorvaneTurnView::showAnswer(const MorvaneTurnFacts& f) {
 void MorvaneTurnView::showOutcome(const MorvaneTurnFacts& f) {
     using K = MacChatOutcome::Kind;
     stopped_.set_visible(f.turn.outcome.kind == K::stopped);
-    const bool failed = f.turn.outcome.kind == K::failed;
+    // A failure of a known kind is explained by the stop card the panel shows under the chat;
+    // the box here is for the others.
+    const bool failed = f.turn.outcome.kind == K::failed &&
+                        MobileAgentStop::classify(f.turn.outcome.message, false).kind.is == MobileAgentStop::Kind::Case::other;
     failure_.set_visible(failed);
     if (!failed) return;
     failedText_.set_text(f.turn.outcome.message);

@@ -36,10 +36,17 @@ Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const
 
 // ----- Clip box
 
-MorvaneClipBox::MorvaneClipBox() : Glib::ObjectBase("MorvaneClipBox") { set_overflow(Gtk::Overflow::HIDDEN); }
+MorvaneClipBox::MorvaneClipBox() : Glib::ObjectBase("MorvaneClipBox") {
+    set_overflow(Gtk::Overflow::HIDDEN);
+    // A managed box is disposed by GTK before its C++ side goes: the child leaves then.
+    signal_destroy().connect([this] { release(); });
+}
 
-MorvaneClipBox::~MorvaneClipBox() {
+MorvaneClipBox::~MorvaneClipBox() { release(); }
+
+void MorvaneClipBox::release() {
     if (child_) child_->unparent();
+    child_ = nullptr;
 }
 
 void MorvaneClipBox::setChild(Gtk::Widget& child) {

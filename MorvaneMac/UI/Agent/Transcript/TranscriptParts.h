@@ -40,6 +40,7 @@ protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
+    void release();
     Gtk::Widget* child_ = nullptr;
     double limit_ = -1;
     bool bottom_ = false;

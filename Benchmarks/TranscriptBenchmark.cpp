@@ -149,7 +149,7 @@ void OpenAStoredChatOf500Turns(benchmark::State& state) {
 }
 BENCHMARK(OpenAStoredChatOf500Turns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Scrolls the whole chat from its end to its start half a screen at a time, one frame
+// Scrolls the whole chat from its end to its start a screen at a time, one frame
 // each; reports the slowest frame and the share of frames over 16 ms.
 void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     gtk_init();
@@ -169,7 +169,7 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
         adjustment->set_value(adjustment->get_upper());
         nextFrame(window);
         while (adjustment->get_value() > 0) {
-            adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size() / 2));
+            adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
             const double ms = nextFrame(window);
             slowest = std::max(slowest, ms);
             total += ms;

@@ -264,6 +264,8 @@ void MorvaneChatTranscript::apply(const Shape& s) {
 void MorvaneChatTranscript::fitSpacer() {
     auto adjustment = scroller_.get_vadjustment();
     if (adjustment->get_page_size() <= 0 || list_.get_width() <= 0) return;
+    // Content taller than the page needs no spacer, and measuring a long list costs.
+    if (spacer_ == 0 && adjustment->get_upper() > adjustment->get_page_size() + 1) return;
     // The adjustment never reports less than a page, so the content is measured.
     int minimum = 0, natural = 0, b1 = 0, b2 = 0;
     list_.measure(Gtk::Orientation::VERTICAL, list_.get_width(), minimum, natural, b1, b2);

@@ -28,6 +28,8 @@
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneKit/Providers/ProviderID.h"
+#include "MorvaneMac/Agent/MacShotViewerState.h"
+#include "MorvaneMac/Agent/MacTranscriptFolds.h"
 
 namespace morvane {
 
@@ -193,6 +195,22 @@ public:
     std::optional<UUID> taskOfPage(std::optional<UUID> tab) const;
     MobileTasks::State taskState(UUID chat) const;
 
+    // The transcript: fold state of every chat (never saved) and the chats' screenshots.
+    MacTranscriptFolds& folds() const { return folds_; }
+    // The step's screenshot file in the chat's shots folder; none without a file name.
+    std::optional<std::filesystem::path> shotURL(const Step& step, UUID chat) const;
+    // How the step's screenshot shows. A file once found is remembered, so redrawn rows do
+    // not ask the disk again.
+    MobileAgentShots::Case shotCase(const Step& step, UUID chat) const;
+    bool shotTabIsOpen(std::optional<UUID> tab) const;
+    static std::string shotAccessibility(const Step& step);
+    const std::optional<MacShotViewerState>& shotViewer() const { return shotViewer_.get(); }
+    // Opens the viewer on the turn's shown screenshots at that step, growing from `from`.
+    void openShot(const Step& step, const Turn& turn, UUID chat, MacShotViewer::Rect from);
+    void pageShot(bool forward);
+    void closeShot();
+    void finishCloseShot(UUID viewer);
+
     // Hooks of later parts: local agent programs, skills, made files, messages and the cursor.
     // They do nothing yet.
     std::optional<std::string> madeFilesSummary(UUID) const { return std::nullopt; }
@@ -237,6 +255,9 @@ private:
     Observed<std::vector<MobileAgentChats::Summary>> savedHistory_{this};
     Observed<std::set<UUID>> settledStops_{this};
     std::map<UUID, std::shared_ptr<MacToolExecutor>> executors_;
+    mutable MacTranscriptFolds folds_;
+    Observed<std::optional<MacShotViewerState>> shotViewer_{this};
+    mutable std::set<std::filesystem::path> shotFilesFound_;
 };
 
 }  // namespace morvane

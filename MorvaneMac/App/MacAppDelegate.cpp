@@ -20,6 +20,7 @@
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PageCard.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -117,6 +118,8 @@ void MacAppDelegate::showWindow() {
     findBar->set_margin_top(64);
     findBar->set_margin_end(24);
     layers->add_overlay(*findBar);
+    // The screenshot viewer lies over the whole window while one is open.
+    shotViewer_ = std::make_unique<MorvaneShotViewerHost>(agent_, *layers);
     findBarShown_ = observeChanges([browser = browser_.get()] { return browser->find().isOpen(); },
                                    [findBar](bool open) { findBar->set_visible(open); });
     commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(

@@ -19,6 +19,7 @@ class MacAgentSettings;
 class MacBrowser;
 class MacBrowserCommandBarHost;
 class MacCommandBarPresenter;
+class MorvaneShotViewerHost;
 class UserDefaults;
 class RootView;
 
@@ -85,6 +86,7 @@ private:
     RootView* root_ = nullptr;
     std::unique_ptr<MacBrowserCommandBarHost> commandBarHost_;
     std::unique_ptr<MacCommandBarPresenter> commandBar_;
+    std::unique_ptr<MorvaneShotViewerHost> shotViewer_;
     ObservationToken findBarShown_;
     bool launched_ = false;
 };

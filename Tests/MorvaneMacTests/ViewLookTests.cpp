@@ -148,7 +148,7 @@ TEST(ViewLook, BundledSheetsPaintOnlyWithNamedColoursOfBothAppearances) {
     // A fixed colour in a bundled sheet would paint the same in light and dark.
     std::regex literal(R"(rgba?\(|#[0-9a-fA-F]{3,8}\b(?![-\w])|\b(white|black)\b)");
     std::regex used(R"(@(\w+))");
-    for (const char* name : {"command-bar.css", "find-bar.css"}) {
+    for (const char* name : {"command-bar.css", "find-bar.css", "transcript.css"}) {
         auto css = bundledResource(name);
         ASSERT_TRUE(css) << name;
         std::string code = std::regex_replace(*css, std::regex(R"(/\*[\s\S]*?\*/)"), "");

@@ -45,6 +45,16 @@ struct Layout {
         auto* entry = find(name);
         return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
     }
+    // The transcript's texts in order: messages, steers and the answers' paragraphs.
+    std::string transcript() {
+        if (auto report = readJson(file)) last = *report;
+        std::string out;
+        for (const auto& entry : last)
+            if (entry.contains("text") && (entry["name"] == "morvane-user-message" || entry["name"] == "morvane-steer" ||
+                                           entry["name"] == "morvane-md-paragraph"))
+                out += entry["text"].get<std::string>() + "\n";
+        return out;
+    }
     std::string tooltip(const std::string& name) {
         auto* entry = find(name);
         return entry && entry->contains("tooltip") ? (*entry)["tooltip"].get<std::string>() : std::string("<none>");
@@ -129,7 +139,7 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     ASSERT_TRUE(runUntil([&] { return requests.size() == 1 && layout.tooltip("morvane-send") == "Stop"; }, 30s)) << layout.last.dump();
     EXPECT_NE(requests[0].find("Plan my trip to Lyon"), std::string::npos);
     EXPECT_EQ(layout.text("morvane-composer"), "");
-    ASSERT_TRUE(runUntil([&] { return layout.text("pad-agent-transcript").find("Looking at trains and flights.") != std::string::npos; }, 30s))
+    ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Looking at trains and flights.") != std::string::npos; }, 30s))
         << layout.last.dump();
 
     // Ctrl+Return steers the run that is going.

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,21 +146,30 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
         morvane.quit();
     }
 
-    // The second launch shows the chat in the panel for its tab.
+    // The second launch shows the chat in the panel for its tab: the message, the folded steps
+    // of the finished run with their header, and the answer with its copy button.
     const fs::path shot = scratch / "second.png";
     Program again({"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneProviderBaseURL", server->baseURL(),
                    "-MorvaneScreenshot", shot.string()});
     std::string shown;
+    std::set<std::string> named;
     morvane::test::runUntil(
         [&] {
+            shown.clear();
+            named.clear();
             if (auto report = readJson(fs::path(shot.string() + ".layout.json")))
-                for (const auto& entry : *report)
-                    if (entry["name"] == "pad-agent-transcript" && entry.contains("text")) shown = entry["text"];
+                for (const auto& entry : *report) {
+                    named.insert(entry["name"].get<std::string>());
+                    if (entry.contains("text") && (entry["name"] == "morvane-user-message" || entry["name"] == "morvane-md-paragraph"))
+                        shown += entry["text"].get<std::string>() + "\n";
+                }
             return shown.find("The account form was sent.") != std::string::npos || !again.alive();
         },
         60s);
-    EXPECT_NE(shown.find("You: Sign me up as Ada Lovelace"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Sign me up as Ada Lovelace, ada@example.com"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The account form was sent."), std::string::npos) << shown;
+    for (const char* control : {"morvane-transcript", "morvane-fold", "morvane-answer", "morvane-answer-copy", "morvane-user-copy"})
+        EXPECT_TRUE(named.contains(control)) << control;
     if (fs::exists(shot)) {
         fs::create_directories(MORVANE_ARTIFACTS_DIR);
         fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "agent-run-second-launch.png", fs::copy_options::overwrite_existing);

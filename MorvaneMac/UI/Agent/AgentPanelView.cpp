@@ -25,6 +25,7 @@
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
 #include "MorvaneMac/UI/Agent/MorvaneConnectPrompt.h"
 #include "MorvaneMac/UI/Agent/MorvaneModelPill.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/PadPopover.h"
@@ -90,20 +91,12 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
         if (options_.openSettings) options_.openSettings();
     });
     central_.append(*connect_);
-    transcript_.set_name("pad-agent-transcript");
-    transcript_.add_css_class("morvane-transcript-text");
-    transcript_.set_wrap(true);
-    transcript_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    transcript_.set_xalign(0);
-    transcript_.set_yalign(0);
-    transcript_.set_valign(Gtk::Align::START);
-    transcript_.set_selectable(true);
-    transcript_.set_margin(14);
-    transcriptScroller_.set_name("morvane-transcript");
-    transcriptScroller_.set_child(transcript_);
-    transcriptScroller_.set_vexpand(true);
-    transcriptScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    central_.append(transcriptScroller_);
+    transcript_ = Gtk::make_managed<MorvaneChatTranscript>(
+        agent_, [this](const MacAgent::Turn& turn) { edit(turn.id); },
+        [this] {
+            if (options_.openSettings) options_.openSettings();
+        });
+    central_.append(*transcript_);
     stopPlace_.set_name("morvane-stop-place");
     stopPlace_.set_margin_start(14);
     stopPlace_.set_margin_end(14);
@@ -639,13 +632,7 @@ void AgentPanelView::observe() {
     watches_.emplace_back(observeChanges([agent] { return agent->needsKey(); },
                                          [this](bool needsKey) {
                                              connect_->set_visible(needsKey);
-                                             transcriptScroller_.set_visible(!needsKey);
-                                         }));
-    watches_.emplace_back(observeChanges([this] { return transcriptText(); },
-                                         [this](const std::string& text) {
-                                             transcript_.set_text(text);
-                                             auto adjustment = transcriptScroller_.get_vadjustment();
-                                             adjustment->set_value(adjustment->get_upper());
+                                             transcript_->set_visible(!needsKey);
                                          }));
 
     struct Cards {

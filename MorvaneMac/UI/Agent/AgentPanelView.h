@@ -14,6 +14,8 @@
 
 namespace morvane {
 
+class MorvaneChatTranscript;
+
 class MacAgent;
 class MorvaneComposerField;
 class MorvaneTabChipView;
@@ -111,8 +113,9 @@ public:
     enum class SendForm { stop, queue, send, disabled };
     static SendForm sendForm(bool running, bool hasText);
 
-    // The chat as the simple transcript shows it.
+    // The chat as plain text: each turn's message, tool steps, answer and outcome.
     std::string transcriptText() const;
+    MorvaneChatTranscript& transcript() { return *transcript_; }
 
 private:
     void buildHeader();
@@ -140,8 +143,7 @@ private:
 
     Gtk::Box central_{Gtk::Orientation::VERTICAL};
     Gtk::Widget* connect_ = nullptr;
-    Gtk::ScrolledWindow transcriptScroller_;
-    Gtk::Label transcript_;
+    MorvaneChatTranscript* transcript_ = nullptr;
 
     // The stop card of the chat's last turn, under the transcript.
     Gtk::Box stopPlace_{Gtk::Orientation::VERTICAL};

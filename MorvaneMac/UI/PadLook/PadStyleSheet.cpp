@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,24 @@ std::string namedColors(bool dark) {
         {"pad_new_tab_starter", pick(white(0.85), white(0.08))},
         {"pad_find_offer", pick(PadShell::violetInk, PadShell::violet)},
     };
+    // The colour tokens, for the agent's views.
+    for (const auto& [name, token] : std::initializer_list<std::pair<const char*, const DynamicColor*>>{
+             {"morvane_accent", &MorvaneStyle::accent},
+             {"morvane_accent_text", &MorvaneStyle::accentText},
+             {"morvane_accent_soft", &MorvaneStyle::accentSoft},
+             {"morvane_bubble", &MorvaneStyle::bubble},
+             {"morvane_chip_fill", &MorvaneStyle::chipFill},
+             {"morvane_card", &MorvaneStyle::card},
+             {"morvane_card_inset", &MorvaneStyle::cardInset},
+             {"morvane_results_fill", &MorvaneStyle::resultsFill},
+             {"morvane_ok_fill", &MorvaneStyle::okFill},
+             {"morvane_ok_text", &MorvaneStyle::okText},
+             {"morvane_warn_fill", &MorvaneStyle::warnFill},
+             {"morvane_warn_text", &MorvaneStyle::warnText},
+         })
+        named.push_back({name, token->resolve(dark)});
+    // The system's red, for failures.
+    named.push_back({"morvane_bad", dark ? StyleColor::hex(0xFF453A) : StyleColor::hex(0xFF3B30)});
     for (std::size_t i = 0; i < MorvaneStyle::rainbow.size(); ++i) named.push_back({fmt::format("pad_rainbow_{}", i), MorvaneStyle::rainbow[i]});
     std::string out;
     for (const auto& [name, colour] : named) out += fmt::format("@define-color {} {};\n", name, colour.css());

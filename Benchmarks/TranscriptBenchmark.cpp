@@ -1,0 +1,190 @@
+// The transcript's hot paths: reading a long answer's Markdown, the live turn's update on one
+// streamed delta, and a stored chat of 500 turns opened and scrolled end to end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "MorvaneCore/Mac/MarkdownInline.h"
+#include "MorvaneCore/Mobile/Attachments/MarkdownBlock.h"
+#include "MorvaneCore/Mobile/MobileLongText.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneMarkdownView.h"
+
+using namespace morvane;
+
+namespace {
+
+// About 30 KB of the kind of answer the agent writes: sections, lists, code and a table.
+std::string longAnswer() {
+    std::string out;
+    for (int i = 0; out.size() < 30000; ++i) {
+        out += fmt::format("## Section {}\n\nThe **price** of item {} is *lower* than `before`, see [the page](https://example.com/{}).\n\n", i, i, i);
+        out += fmt::format("1. First point {}\n2. Second point with **bold**\n3. Third\n\n", i);
+        out += "```js\nconst a = 1;\nconst b = a * 2;\nconsole.log(b);\n```\n\n";
+        out += fmt::format("| Shop | Price | Verdict |\n|---|---|---|\n| A{} | 10 | \u2705 |\n| B{} | 12 | \u26A0\uFE0F late |\n\n", i, i);
+    }
+    return out;
+}
+
+void MarkdownParseOfALongAnswer(benchmark::State& state) {
+    const std::string answer = longAnswer();
+    for (auto _ : state) {
+        auto blocks = MarkdownBlock::parse(answer);
+        std::size_t runs = 0;
+        for (const auto& b : blocks)
+            std::visit(
+                [&](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, MarkdownBlock::Paragraph> || std::is_same_v<V, MarkdownBlock::Heading>)
+                        runs += MarkdownInline::parse(v.text).size();
+                },
+                b.value);
+        benchmark::DoNotOptimize(runs);
+        benchmark::DoNotOptimize(MobileLongText::answerLines(answer));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(answer.size()));
+}
+BENCHMARK(MarkdownParseOfALongAnswer);
+
+// One delta of about 20 characters arriving on a 30 KB answer: the live turn's Markdown
+// view takes the new text, re-reads it and updates the blocks that changed.
+void TranscriptUpdateOnOneStreamedDelta(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    loadTranscriptStyle();
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    Gtk::ScrolledWindow scroller;
+    MorvaneMarkdownView view;
+    scroller.set_child(view);
+    window.set_child(scroller);
+    window.present();
+    std::string text = longAnswer();
+    view.set(text, true);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    for (auto _ : state) {
+        text += "more words arrive. ";
+        view.set(text, true);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    window.destroy();
+}
+BENCHMARK(TranscriptUpdateOnOneStreamedDelta)->Unit(benchmark::kMicrosecond);
+
+struct Chat {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<MacAgent> agent;
+
+    Chat() {
+        char pattern[] = "/tmp/morvane-transcript-bench-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        browser = MacBrowser::create(folder / "data");
+        agent = MacAgent::create(browser, *settings);
+        agent->update(agent->displayedID(), [](MacAgent::Session& s) {
+            for (int i = 0; i < 500; ++i) {
+                auto t = MacAgent::Turn::started(fmt::format("Question {} about the shop", i), std::nullopt, std::nullopt,
+                                                 std::chrono::system_clock::now());
+                t.answer = fmt::format("## Answer {}\n\nThe **price** is lower.\n\n- one\n- two\n\n| A | B |\n|---|---|\n| x | \u2705 |", i);
+                t.endedAt = t.startedAt + std::chrono::seconds(3);
+                t.outcome = MacChatOutcome::done();
+                s.turns.push_back(std::move(t));
+            }
+        });
+    }
+    ~Chat() {
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+// Waits for the window's next painted frame; returns how long it took.
+double nextFrame(Gtk::Window& window) {
+    auto clock = window.get_frame_clock();
+    bool painted = false;
+    // After the paint phase the frame is drawn.
+    gulong handler = g_signal_connect(clock->gobj(), "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &painted);
+    const auto start = std::chrono::steady_clock::now();
+    window.queue_draw();
+    while (!painted) g_main_context_iteration(nullptr, TRUE);
+    g_signal_handler_disconnect(clock->gobj(), handler);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void OpenAStoredChatOf500Turns(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    Chat chat;
+    for (auto _ : state) {
+        Gtk::Window window;
+        window.set_default_size(420, 800);
+        const auto start = std::chrono::steady_clock::now();
+        auto* transcript = Gtk::make_managed<MorvaneChatTranscript>(chat.agent, nullptr, nullptr);
+        window.set_child(*transcript);
+        window.present();
+        while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+        nextFrame(window);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        window.destroy();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+}
+BENCHMARK(OpenAStoredChatOf500Turns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Scrolls the whole chat from its end to its start a screen at a time, one frame
+// each; reports the slowest frame and the share of frames over 16 ms.
+void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    Chat chat;
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    auto* transcript = Gtk::make_managed<MorvaneChatTranscript>(chat.agent, nullptr, nullptr);
+    window.set_child(*transcript);
+    window.present();
+    while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    nextFrame(window);
+    double slowest = 0, total = 0;
+    int frames = 0, over = 0;
+    for (auto _ : state) {
+        auto adjustment = transcript->scroller().get_vadjustment();
+        adjustment->set_value(adjustment->get_upper());
+        nextFrame(window);
+        while (adjustment->get_value() > 0) {
+            adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
+            const double ms = nextFrame(window);
+            slowest = std::max(slowest, ms);
+            total += ms;
+            over += ms > 16 ? 1 : 0;
+            ++frames;
+        }
+    }
+    state.counters["frames"] = frames;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["mean_ms"] = frames ? total / frames : 0;
+    state.counters["over_16ms"] = frames ? double(over) / frames : 0;
+    window.destroy();
+}
+BENCHMARK(ScrollAChatOf500TurnsEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,340 @@
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
+
+#include "MorvaneCore/Mac/MacTranscriptRules.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+
+namespace morvane {
+
+// One entry of the list: the introduction, a turn, or the status line.
+class MorvaneChatTranscript::Item : public Glib::Object {
+public:
+    enum class Kind { spacer, empty, turn, status };
+    Kind kind;
+    UUID turn;
+    static Glib::RefPtr<Item> create(Kind kind, UUID turn = {}) { return Glib::make_refptr_for_instance<Item>(new Item(kind, turn)); }
+
+protected:
+    Item(Kind k, UUID t) : Glib::ObjectBase(typeid(Item)), kind(k), turn(t) {}
+};
+
+namespace {
+
+Gtk::Widget* emptyState() {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    PadDraw::identify(*box, "morvane-empty");
+    box->set_margin_top(24);
+    box->set_margin_bottom(24);
+    auto* orb = Gtk::make_managed<MorvaneOrb>(28, true, false);
+    orb->set_halign(Gtk::Align::START);
+    box->append(*orb);
+    box->append(*transcriptLabel("What should Morvane do?", {"morvane-empty-title"}));
+    box->append(*transcriptLabel("It reads and works on your pages in this browser: searching, clicking, typing, comparing across tabs. "
+                                 "It asks before sending, paying or deleting.",
+                                 {"morvane-empty-text"}, true));
+    return box;
+}
+
+}  // namespace
+
+// A list row: builds what its item shows when first bound and reuses it while recycled.
+class MorvaneChatTranscript::Row : public Gtk::Box {
+public:
+    explicit Row(MorvaneChatTranscript& owner) : owner_(owner) {
+        set_hexpand(true);
+        owner_.rows_.push_back(this);
+    }
+    ~Row() override {
+        std::erase(owner_.rows_, this);
+        if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
+    }
+
+    void bind(const Glib::RefPtr<Item>& item) {
+        unbind();
+        kind_ = item->kind;
+        if (item->kind == Item::Kind::spacer)
+            remove_css_class("morvane-transcript-item");
+        else
+            add_css_class("morvane-transcript-item");
+        switch (item->kind) {
+            case Item::Kind::spacer:
+                if (!spacer_) {
+                    spacer_ = Gtk::make_managed<Gtk::Box>();
+                    append(*spacer_);
+                }
+                spacer_->set_visible(true);
+                spacer_->set_size_request(-1, owner_.spacer_);
+                owner_.spacerRow_ = this;
+                break;
+            case Item::Kind::empty:
+                if (!empty_) {
+                    empty_ = emptyState();
+                    append(*empty_);
+                }
+                empty_->set_visible(true);
+                break;
+            case Item::Kind::turn:
+                if (!turn_) {
+                    turn_ = Gtk::make_managed<MorvaneTurnView>(owner_.agent_, owner_.edit_, owner_.openSettings_);
+                    turn_->set_hexpand(true);
+                    append(*turn_);
+                }
+                turn_->set_visible(true);
+                turn_->bind(item->turn);
+                break;
+            case Item::Kind::status: {
+                // Made afresh each time: its clocks must not run while it is not shown.
+                status_ = Gtk::make_managed<MorvaneStatusLine>();
+                append(*status_);
+                MacAgent* agent = owner_.agent_.get();
+                statusText_ = observeChanges(
+                    [agent] {
+                        auto run = agent->run();
+                        return run ? run->status.get() : std::string("Thinking");
+                    },
+                    [this](const std::string& text) {
+                        if (status_) status_->setText(text);
+                    });
+                break;
+            }
+        }
+    }
+    void unbind() {
+        if (spacer_) spacer_->set_visible(false);
+        if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
+        if (empty_) empty_->set_visible(false);
+        if (turn_) {
+            turn_->unbind();
+            turn_->set_visible(false);
+        }
+        statusText_.cancel();
+        if (status_) {
+            remove(*status_);
+            status_ = nullptr;
+        }
+    }
+    MorvaneTurnView* turn() const { return kind_ == Item::Kind::turn && turn_ && turn_->get_visible() ? turn_ : nullptr; }
+    MorvaneStatusLine* status() const { return status_; }
+    bool empty() const { return empty_ && empty_->get_visible(); }
+    void setSpacer(int height) {
+        if (spacer_) spacer_->set_size_request(-1, height);
+    }
+
+private:
+    MorvaneChatTranscript& owner_;
+    Item::Kind kind_ = Item::Kind::empty;
+    Gtk::Box* spacer_ = nullptr;
+    Gtk::Widget* empty_ = nullptr;
+    MorvaneTurnView* turn_ = nullptr;
+    MorvaneStatusLine* status_ = nullptr;
+    ObservationToken statusText_;
+};
+
+MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, MorvaneTurnView::Edit edit, std::function<void()> openSettings)
+    : Gtk::Box(Gtk::Orientation::VERTICAL), agent_(std::move(agent)), edit_(std::move(edit)), openSettings_(std::move(openSettings)) {
+    loadTranscriptStyle();
+    add_css_class("morvane-transcript");
+    set_vexpand(true);
+
+    // Safe links from answers open in a tab of this window.
+    std::weak_ptr<MacAgent> weak = agent_;
+    MorvaneInlineLabel::setOpener([weak](const std::string& url) {
+        auto agent = weak.lock();
+        if (agent && !url.starts_with("mailto:") && !url.starts_with("MAILTO:"))
+            agent->browser().open(url, std::nullopt, true);
+        else
+            try {
+                Gio::AppInfo::launch_default_for_uri(url);
+            } catch (const Glib::Error&) {
+            }
+    });
+
+    items_ = Gio::ListStore<Item>::create();
+    auto factory = Gtk::SignalListItemFactory::create();
+    factory->signal_setup().connect([this](const Glib::RefPtr<Gtk::ListItem>& li) {
+        auto* row = Gtk::make_managed<Row>(*this);
+        li->set_child(*row);
+        li->set_activatable(false);
+        li->set_selectable(false);
+    });
+    factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& li) {
+        auto item = std::dynamic_pointer_cast<Item>(li->get_item());
+        if (auto* row = dynamic_cast<Row*>(li->get_child()); row && item) row->bind(item);
+    });
+    factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& li) {
+        if (auto* row = dynamic_cast<Row*>(li->get_child())) row->unbind();
+    });
+    list_.set_factory(factory);
+    list_.set_model(Gtk::NoSelection::create(items_));
+    list_.set_can_focus(false);
+
+    scroller_.set_child(list_);
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_.set_vexpand(true);
+    PadDraw::identify(scroller_, "morvane-transcript");
+    append(scroller_);
+
+    auto adjustment = scroller_.get_vadjustment();
+    adjustment->signal_value_changed().connect([this] {
+        if (pinning_) return;
+        const bool now = MobileLongText::follows(distanceFromBottom());
+        if (now != atBottom_) atBottom_ = now;
+    });
+    // Content that grows or shrinks keeps the bottom in view while following; short content
+    // stands at the bottom, next to the composer, above a spacer that fills the rest.
+    adjustment->signal_changed().connect([this] { follow(); });
+
+    MacAgent* a = agent_.get();
+    shapeObservation_ = observeChanges(
+        [a] {
+            Shape s;
+            s.chat = a->displayedID();
+            const auto& sessions = a->sessions();
+            if (auto it = sessions.find(s.chat); it != sessions.end()) {
+                for (const auto& turn : it->second.turns) s.turns.push_back(turn.id);
+                if (!it->second.turns.empty()) {
+                    const auto& last = it->second.turns.back();
+                    s.lastSteps = last.timeline.size();
+                    bool running = false;
+                    for (const auto& step : last.timeline) running = running || step.phase == MacChatStepPhase::running;
+                    s.status = !running;
+                } else {
+                    s.status = true;
+                }
+            }
+            s.running = static_cast<bool>(a->run());
+            s.status = MacTranscriptRules::showsStatusLine(s.running, !s.status);
+            return s;
+        },
+        [this](const Shape& s) { apply(s); });
+    // Streamed text and status changes move the view only while it follows.
+    streamObservation_ = observeChanges(
+        [a] {
+            auto run = a->run();
+            return run ? std::pair(run->liveText.get().size(), run->status.get()) : std::pair(std::size_t(0), std::string("Thinking"));
+        },
+        [this](const auto&) { follow(); });
+}
+
+MorvaneChatTranscript::~MorvaneChatTranscript() {
+    *alive_ = false;
+    shapeObservation_.cancel();
+    streamObservation_.cancel();
+    // The rows go while this object is still whole.
+    gtk_list_view_set_model(list_.gobj(), nullptr);
+    gtk_list_view_set_factory(list_.gobj(), nullptr);
+}
+
+void MorvaneChatTranscript::apply(const Shape& s) {
+    const Shape old = shape_;
+    shape_ = s;
+    std::vector<Glib::RefPtr<Item>> wanted{Item::create(Item::Kind::spacer)};
+    if (s.turns.empty()) wanted.push_back(Item::create(Item::Kind::empty));
+    for (const auto& id : s.turns) wanted.push_back(Item::create(Item::Kind::turn, id));
+    if (s.status) wanted.push_back(Item::create(Item::Kind::status));
+
+    // Keep the entries that stay, so their rows keep their views; splice the rest.
+    const guint have = items_->get_n_items();
+    guint same = 0;
+    while (same < have && same < wanted.size()) {
+        auto item = items_->get_item(same);
+        const auto& w = wanted[same];
+        if (item->kind != w->kind || item->turn != w->turn) break;
+        ++same;
+    }
+    std::vector<Glib::RefPtr<Item>> added(wanted.begin() + same, wanted.end());
+    if (same < have || !added.empty()) items_->splice(same, have - same, added);
+
+    const bool newChat = old.chat != s.chat;
+    const bool newTurn = old.turns.size() != s.turns.size();
+    if (newChat || newTurn) {
+        atBottom_ = true;
+        // Anchored at its end before the list lays out, a long chat builds the rows near its
+        // end only, not those of its start first.
+        if (const guint n = items_->get_n_items(); newChat || old.turns.empty())
+            gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", n - 1);
+        follow();
+    } else {
+        follow();  // after the layout the change causes; it scrolls only while following
+    }
+}
+
+void MorvaneChatTranscript::fitSpacer() {
+    auto adjustment = scroller_.get_vadjustment();
+    if (adjustment->get_page_size() <= 0 || list_.get_width() <= 0) return;
+    // Content taller than the page needs no spacer, and measuring a long list costs.
+    if (spacer_ == 0 && adjustment->get_upper() > adjustment->get_page_size() + 1) return;
+    // The adjustment never reports less than a page, so the content is measured.
+    int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+    list_.measure(Gtk::Orientation::VERTICAL, list_.get_width(), minimum, natural, b1, b2);
+    const int content = natural - spacer_;
+    const int wanted = std::max(0, int(adjustment->get_page_size()) - content);
+    if (wanted == spacer_) return;
+    spacer_ = wanted;
+    if (spacerRow_) spacerRow_->setSpacer(spacer_);
+}
+
+double MorvaneChatTranscript::distanceFromBottom() const {
+    auto adjustment = const_cast<Gtk::ScrolledWindow&>(scroller_).get_vadjustment();
+    return adjustment->get_upper() - (adjustment->get_value() + adjustment->get_page_size());
+}
+
+// The list moves its rows from the adjustment's value only outside its own layout, so the
+// scroll waits for the next idle turn; requests made meanwhile share it.
+void MorvaneChatTranscript::follow() {
+    if (followPending_) return;
+    followPending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    Glib::signal_idle().connect_once([this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
+        followPending_ = false;
+        fitSpacer();
+        if (!atBottom_) return;
+        auto adjustment = scroller_.get_vadjustment();
+        const double target = adjustment->get_upper() - adjustment->get_page_size();
+        if (adjustment->get_value() == target) return;
+        // The list places its rows from estimates until it has measured them: bringing the
+        // last row into view first lets it measure the rows at the end.
+        if (const guint n = items_->get_n_items())
+            gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", n - 1);
+        pinning_ = true;
+        adjustment->set_value(target);
+        pinning_ = false;
+    });
+}
+
+void MorvaneChatTranscript::scrollToBottom() {
+    atBottom_ = true;
+    follow();
+}
+
+std::size_t MorvaneChatTranscript::itemCount() const { return items_->get_n_items(); }
+
+std::vector<MorvaneTurnView*> MorvaneChatTranscript::builtTurns() const {
+    std::vector<MorvaneTurnView*> out;
+    for (auto* row : rows_)
+        if (auto* t = row->turn()) out.push_back(t);
+    return out;
+}
+
+MorvaneTurnView* MorvaneChatTranscript::turnView(UUID turn) const {
+    for (auto* t : builtTurns())
+        if (t->turnID() == turn) return t;
+    return nullptr;
+}
+
+MorvaneStatusLine* MorvaneChatTranscript::statusLine() const {
+    for (auto* row : rows_)
+        if (auto* s = row->status()) return s;
+    return nullptr;
+}
+
+bool MorvaneChatTranscript::showsEmptyState() const {
+    for (auto* row : rows_)
+        if (row->empty()) return true;
+    return false;
+}
+
+}  // namespace morvane

@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
+
+namespace morvane {
+
+// The displayed chat from end to end: an introduction while it has no turns, every turn, and
+// the live status line. Turns sit in a list view, so a long chat builds only the turns near
+// the visible area; a streamed delta redraws the live turn alone. The view keeps the bottom
+// in view while the user stays within 80 points of it.
+class MorvaneChatTranscript : public Gtk::Box {
+public:
+    MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, MorvaneTurnView::Edit edit, std::function<void()> openSettings);
+    ~MorvaneChatTranscript() override;
+
+    // For tests and the layout report.
+    bool atBottom() const { return atBottom_; }
+    std::size_t itemCount() const;
+    // The turn views built now (only those near the visible area).
+    std::vector<MorvaneTurnView*> builtTurns() const;
+    MorvaneTurnView* turnView(UUID turn) const;
+    MorvaneStatusLine* statusLine() const;
+    bool showsEmptyState() const;
+    Gtk::ScrolledWindow& scroller() { return scroller_; }
+    double distanceFromBottom() const;
+    void scrollToBottom();
+
+private:
+    struct Shape {
+        UUID chat;
+        std::vector<UUID> turns;
+        bool running = false;
+        bool status = false;
+        std::size_t lastSteps = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    class Item;
+    class Row;
+    void apply(const Shape& shape);
+    void follow();
+    void fitSpacer();
+
+    std::shared_ptr<MacAgent> agent_;
+    MorvaneTurnView::Edit edit_;
+    std::function<void()> openSettings_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::ListView list_;
+    Glib::RefPtr<Gio::ListStore<Item>> items_;
+    std::vector<Row*> rows_;
+    Shape shape_;
+    bool atBottom_ = true;
+    bool pinning_ = false;
+    bool followPending_ = false;
+    int spacer_ = 0;  // the height of the spacer above the content
+    Row* spacerRow_ = nullptr;
+    ObservationToken shapeObservation_;
+    ObservationToken streamObservation_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace morvane

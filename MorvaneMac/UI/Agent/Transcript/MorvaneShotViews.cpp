@@ -1,0 +1,322 @@
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViews.h"
+
+#include <cmath>
+
+#include "MorvaneCore/Foundation/ReferenceDate.h"
+#include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+
+namespace morvane {
+
+// ----- Images
+
+MacShotImages& MacShotImages::shared() {
+    static MacShotImages images;
+    return images;
+}
+
+Glib::RefPtr<Gdk::Texture> MacShotImages::image(const std::filesystem::path& url) {
+    if (auto it = index_.find(url); it != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return it->second->second;
+    }
+    Glib::RefPtr<Gdk::Texture> texture;
+    try {
+        texture = Gdk::Texture::create_from_filename(url.string());
+        ++decoded_;
+    } catch (const Glib::Error&) {
+        return {};  // a file that is gone may come back; nothing is remembered
+    }
+    entries_.emplace_front(url, texture);
+    index_[url] = entries_.begin();
+    while (entries_.size() > capacity_) {
+        index_.erase(entries_.back().first);
+        entries_.pop_back();
+    }
+    return texture;
+}
+
+// ----- Actions
+
+namespace MacShotActions {
+
+void copy(Gtk::Widget& from, const std::filesystem::path& url) {
+    if (auto texture = MacShotImages::shared().image(url)) from.get_clipboard()->set_texture(texture);
+}
+
+void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested) {
+    auto* window = dynamic_cast<Gtk::Window*>(from.get_root());
+    auto chooser = Gtk::FileChooserNative::create("Save Screenshot", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
+    if (window) chooser->set_transient_for(*window);
+    chooser->set_modal(true);
+    chooser->set_current_name(suggested);
+    auto filter = Gtk::FileFilter::create();
+    filter->set_name("JPEG image");
+    filter->add_mime_type("image/jpeg");
+    filter->add_suffix("jpg");
+    chooser->add_filter(filter);
+    chooser->signal_response().connect([chooser, url](int response) {
+        if (response == int(Gtk::ResponseType::ACCEPT)) {
+            if (auto file = chooser->get_file()) {
+                std::error_code error;
+                const std::filesystem::path to = file->get_path();
+                std::filesystem::remove(to, error);
+                std::filesystem::copy_file(url, to, error);  // failures are silent, as the viewer's are
+            }
+        }
+        chooser->hide();
+    });
+    chooser->show();
+}
+
+void share(Gtk::Widget& from, const std::filesystem::path& url) {
+    std::error_code error;
+    if (!std::filesystem::exists(url, error)) return;
+    const std::string uri = Glib::filename_to_uri(url.string()) + "\r\n";
+    auto bytes = Glib::Bytes::create(uri.data(), uri.size());
+    GdkContentProvider* provider = gdk_content_provider_new_for_bytes("text/uri-list", bytes->gobj());
+    gdk_clipboard_set_content(from.get_clipboard()->gobj(), provider);
+    g_object_unref(provider);
+}
+
+}  // namespace MacShotActions
+
+// ----- Thumbnail parts
+
+// Ink breathing between 0.04 and 0.08 with a camera over it; its clock stops while unseen.
+class MorvaneShotThumbnail::Placeholder : public Gtk::Widget {
+public:
+    Placeholder() : Glib::ObjectBase("MorvaneShotPlaceholder") {
+        PadDraw::identify(*this, "morvane-shot-placeholder", "Taking a screenshot");
+        camera_ = PadDraw::symbolImage("camera", 13);
+        camera_->set_parent(*this);
+        signal_destroy().connect([this] { release(); });
+    }
+    ~Placeholder() override { release(); }
+    void release() {
+        if (camera_) camera_->unparent();
+        camera_ = nullptr;
+    }
+    void setSize(MobileAgentShots::Size size) {
+        size_ = size;
+        queue_resize();
+    }
+    bool animating() const { return tick_ != 0; }
+
+protected:
+    void measure_vfunc(Gtk::Orientation o, int, int& minimum, int& natural, int& mb, int& nb) const override {
+        minimum = natural = int(o == Gtk::Orientation::HORIZONTAL ? size_.width : size_.height);
+        mb = nb = -1;
+    }
+    void size_allocate_vfunc(int width, int height, int) override {
+        if (!camera_) return;
+        int m = 0, n = 0, b1 = 0, b2 = 0;
+        camera_->measure(Gtk::Orientation::HORIZONTAL, -1, m, n, b1, b2);
+        camera_->size_allocate(Gtk::Allocation((width - n) / 2, (height - n) / 2, n, n), -1);
+    }
+    void on_map() override {
+        Gtk::Widget::on_map();
+        if (PadAppearance::shared().animations())
+            tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+                queue_draw();
+                return true;
+            });
+    }
+    void on_unmap() override {
+        if (tick_) remove_tick_callback(tick_);
+        tick_ = 0;
+        Gtk::Widget::on_unmap();
+    }
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
+        const double t = secondsSinceReferenceDate(std::chrono::system_clock::now());
+        const double o = tick_ ? MobileAgentShots::pulseOpacity(t) : 0.04;
+        graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
+        PadDraw::appendRoundedFill(snapshot->gobj(), bounds, 8, MorvaneStyle::ink(o).resolve(PadAppearance::shared().dark()));
+        if (camera_) snapshot_child(*camera_, snapshot);
+    }
+
+private:
+    MobileAgentShots::Size size_{200, 128};
+    Gtk::Image* camera_;
+    guint tick_ = 0;
+};
+
+// The picture at its thumbnail size, clipped to a rounded rectangle with a hairline, lifted
+// a little while the pointer is over it.
+class MorvaneShotThumbnail::Picture : public Gtk::Widget {
+public:
+    Picture() : Glib::ObjectBase("MorvaneShotPicture") {}
+    void set(Glib::RefPtr<Gdk::Texture> texture, MobileAgentShots::Size size) {
+        texture_ = std::move(texture);
+        size_ = size;
+        queue_resize();
+    }
+    void setLifted(bool lifted) {
+        lifted_ = lifted;
+        queue_draw();
+    }
+    bool hasImage() const { return static_cast<bool>(texture_); }
+
+protected:
+    void measure_vfunc(Gtk::Orientation o, int, int& minimum, int& natural, int& mb, int& nb) const override {
+        minimum = natural = !texture_ ? 0 : int(o == Gtk::Orientation::HORIZONTAL ? size_.width : size_.height);
+        mb = nb = -1;
+    }
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
+        if (!texture_) return;
+        auto* s = snapshot->gobj();
+        const bool dark = PadAppearance::shared().dark();
+        const float w = float(get_width()), h = float(get_height());
+        gtk_snapshot_save(s);
+        if (lifted_) {
+            graphene_point_t centre = GRAPHENE_POINT_INIT(w / 2, h / 2);
+            gtk_snapshot_translate(s, &centre);
+            gtk_snapshot_scale(s, 1.03f, 1.03f);
+            graphene_point_t back = GRAPHENE_POINT_INIT(-w / 2, -h / 2);
+            gtk_snapshot_translate(s, &back);
+        }
+        GskRoundedRect shape;
+        graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, w, h);
+        gsk_rounded_rect_init_from_rect(&shape, &bounds, 8);
+        if (!dark) {
+            GdkRGBA shade = PadDraw::rgba(StyleColor{42 / 255.0, 30 / 255.0, 51 / 255.0, lifted_ ? 0.1 : 0.05});
+            gtk_snapshot_append_outset_shadow(s, &shape, &shade, 0, lifted_ ? 6 : 1, 0, lifted_ ? 8 : 1);
+        }
+        gtk_snapshot_push_rounded_clip(s, &shape);
+        if (dark) gtk_snapshot_push_opacity(s, 0.88);
+        gtk_snapshot_append_texture(s, texture_->gobj(), &bounds);
+        if (dark) gtk_snapshot_pop(s);
+        gtk_snapshot_pop(s);
+        // One device pixel of border.
+        const int scale = std::max(1, get_scale_factor());
+        const float line = 1.0f / float(scale);
+        GdkRGBA edge = PadDraw::rgba(dark ? StyleColor::white(0.12) : MorvaneStyle::ink(0.12).resolve(false));
+        const float widths[4] = {line, line, line, line};
+        const GdkRGBA colours[4] = {edge, edge, edge, edge};
+        gtk_snapshot_append_border(s, &shape, widths, colours);
+        gtk_snapshot_restore(s);
+    }
+
+private:
+    Glib::RefPtr<Gdk::Texture> texture_;
+    MobileAgentShots::Size size_{200, 128};
+    bool lifted_ = false;
+};
+
+// ----- Thumbnail
+
+MorvaneShotThumbnail::MorvaneShotThumbnail() : Gtk::Box(Gtk::Orientation::VERTICAL) {
+    set_halign(Gtk::Align::START);
+    placeholder_ = Gtk::make_managed<Placeholder>();
+    placeholder_->set_halign(Gtk::Align::START);
+    append(*placeholder_);
+    picture_ = Gtk::make_managed<Picture>();
+    button_.set_child(*picture_);
+    button_.add_css_class("morvane-plain");
+    button_.set_halign(Gtk::Align::START);
+    PadDraw::identify(button_, "morvane-shot-thumbnail");
+    button_.signal_clicked().connect([this] { activate(); });
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this](double, double) { picture_->setLifted(true); });
+    motion->signal_leave().connect([this] { picture_->setLifted(false); });
+    button_.add_controller(motion);
+    auto secondary = Gtk::GestureClick::create();
+    secondary->set_button(GDK_BUTTON_SECONDARY);
+    secondary->signal_pressed().connect([this](int, double x, double y) {
+        buildMenu();
+        Gdk::Rectangle at(int(x), int(y), 1, 1);
+        menu_->set_pointing_to(at);
+        menu_->popup();
+    });
+    button_.add_controller(secondary);
+    append(button_);
+    signal_destroy().connect([this] {
+        if (menu_) menu_->unparent();
+        menu_ = nullptr;
+    });
+    actions_ = Gio::SimpleActionGroup::create();
+    insert_action_group("shot", actions_);
+    auto url = [this]() -> std::optional<std::filesystem::path> {
+        if (!context_ || !step_) return std::nullopt;
+        return context_->agent->shotURL(*step_, context_->chat);
+    };
+    actions_->add_action("copy", [this, url] {
+        if (auto u = url()) MacShotActions::copy(*this, *u);
+    });
+    actions_->add_action("save", [this, url] {
+        if (auto u = url()) MacShotActions::save(*this, *u, MobileAgentShots::suggestedFileName(step_->shot ? step_->shot->host : std::nullopt));
+    });
+    actions_->add_action("share", [this, url] {
+        if (auto u = url()) MacShotActions::share(*this, *u);
+    });
+    actions_->add_action("show-tab", [this] {
+        if (!context_ || !step_ || !step_->shot || !step_->shot->tab) return;
+        if (context_->agent->shotTabIsOpen(step_->shot->tab)) context_->agent->browser().select(*step_->shot->tab);
+    });
+}
+
+MorvaneShotThumbnail::~MorvaneShotThumbnail() {
+    if (menu_) menu_->unparent();
+    menu_ = nullptr;
+}
+
+void MorvaneShotThumbnail::set(const MacShotContext& context, const MacAgent::Step& step, MobileAgentShots::Case shotCase) {
+    context_ = context;
+    step_ = step;
+    const bool taking = shotCase == MobileAgentShots::Case::taking;
+    placeholder_->set_visible(taking);
+    if (taking)
+        placeholder_->setSize(MobileAgentShots::placeholder(step.shot ? std::optional(step.shot->pixelSize()) : std::nullopt));
+    Glib::RefPtr<Gdk::Texture> texture;
+    if (shotCase == MobileAgentShots::Case::shown)
+        if (auto url = context.agent->shotURL(step, context.chat)) texture = MacShotImages::shared().image(*url);
+    picture_->set(texture, MobileAgentShots::thumbnail(step.shot ? step.shot->pixelSize() : MobileAgentShots::Size{}));
+    button_.set_visible(static_cast<bool>(texture));
+    PadDraw::label(button_, MacAgent::shotAccessibility(step));
+}
+
+MacShotViewer::Rect MorvaneShotThumbnail::frame() const {
+    auto& self = const_cast<MorvaneShotThumbnail&>(*this);
+    auto* root = dynamic_cast<Gtk::Widget*>(self.get_root());
+    graphene_rect_t bounds;
+    if (!root || !gtk_widget_compute_bounds(GTK_WIDGET(self.button_.gobj()), root->gobj(), &bounds)) return {};
+    return {bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height};
+}
+
+void MorvaneShotThumbnail::activate() {
+    if (!context_ || !step_) return;
+    context_->agent->openShot(*step_, context_->turn, context_->chat, frame());
+}
+
+std::vector<MobileAgentShots::MenuItem> MorvaneShotThumbnail::menuItems() const {
+    const bool open = step_ && step_->shot && step_->shot->tab && context_ && context_->agent->shotTabIsOpen(step_->shot->tab);
+    return MobileAgentShots::menu(open);
+}
+
+void MorvaneShotThumbnail::buildMenu() {
+    auto model = Gio::Menu::create();
+    for (auto item : menuItems()) {
+        switch (item) {
+            case MobileAgentShots::MenuItem::copy: model->append("Copy", "shot.copy"); break;
+            case MobileAgentShots::MenuItem::saveToPhotos: model->append("Save\u2026", "shot.save"); break;
+            case MobileAgentShots::MenuItem::share: model->append("Share\u2026", "shot.share"); break;
+            case MobileAgentShots::MenuItem::showTab: model->append("Show Tab", "shot.show-tab"); break;
+        }
+    }
+    if (!menu_) {
+        menu_ = Gtk::make_managed<Gtk::PopoverMenu>();
+        menu_->set_parent(button_);
+        menu_->set_has_arrow(false);
+    }
+    menu_->set_menu_model(model);
+}
+
+MorvaneShotNotKeptTag::MorvaneShotNotKeptTag() : Gtk::Label(std::string(MobileAgentShots::notKeptTag)) {
+    add_css_class("morvane-shot-not-kept");
+    set_valign(Gtk::Align::CENTER);
+    PadDraw::identify(*this, "morvane-shot-not-kept");
+}
+
+}  // namespace morvane

@@ -1,0 +1,235 @@
+#include "MorvaneMac/UI/Agent/Transcript/TranscriptParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <pango/pango.h>
+
+#include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+
+namespace morvane {
+
+void loadTranscriptStyle() {
+    static bool loaded = false;
+    auto display = Gdk::Display::get_default();
+    if (loaded || !display) return;
+    loaded = true;
+    PadAppearance::shared();  // defines the named colours the sheet paints with
+    auto provider = Gtk::CssProvider::create();
+    if (auto css = bundledResource("transcript.css")) provider->load_from_data(*css);
+    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const char*> classes, bool wrap) {
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    for (const char* c : classes) label->add_css_class(c);
+    label->set_xalign(0);
+    if (wrap) {
+        label->set_wrap(true);
+        label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    }
+    return label;
+}
+
+// ----- Clip box
+
+MorvaneClipBox::MorvaneClipBox() : Glib::ObjectBase("MorvaneClipBox") {
+    set_overflow(Gtk::Overflow::HIDDEN);
+    // A managed box is disposed by GTK before its C++ side goes: the child leaves then.
+    signal_destroy().connect([this] { release(); });
+}
+
+MorvaneClipBox::~MorvaneClipBox() { release(); }
+
+void MorvaneClipBox::release() {
+    if (child_) child_->unparent();
+    child_ = nullptr;
+}
+
+void MorvaneClipBox::setChild(Gtk::Widget& child) {
+    if (child_) child_->unparent();
+    child_ = &child;
+    child.set_parent(*this);
+}
+
+void MorvaneClipBox::setLimit(double limit, bool bottom) {
+    if (limit == limit_ && bottom == bottom_) return;
+    limit_ = limit;
+    bottom_ = bottom;
+    queue_resize();
+}
+
+void MorvaneClipBox::setFade(double share, DynamicColor ground) {
+    share_ = share;
+    ground_ = ground;
+    queue_draw();
+}
+
+void MorvaneClipBox::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                                   int& naturalBaseline) const {
+    minimum = natural = 0;
+    minimumBaseline = naturalBaseline = -1;
+    if (!child_ || !child_->get_visible()) return;
+    int childMin = 0, childNat = 0, b1 = 0, b2 = 0;
+    child_->measure(orientation, forSize, childMin, childNat, b1, b2);
+    if (orientation == Gtk::Orientation::HORIZONTAL || limit_ < 0) {
+        minimum = childMin;
+        natural = childNat;
+        return;
+    }
+    const int cap = static_cast<int>(std::ceil(limit_));
+    natural = std::min(childNat, cap);
+    minimum = std::min(childMin, natural);
+}
+
+void MorvaneClipBox::size_allocate_vfunc(int width, int height, int) {
+    if (!child_ || !child_->get_visible()) return;
+    int childMin = 0, childNat = 0, b1 = 0, b2 = 0;
+    child_->measure(Gtk::Orientation::VERTICAL, width, childMin, childNat, b1, b2);
+    const int childHeight = std::max(childNat, height);
+    Gtk::Allocation allocation(0, bottom_ ? height - childHeight : 0, width, childHeight);
+    child_->size_allocate(allocation, -1);
+}
+
+void MorvaneClipBox::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+    if (child_) snapshot_child(*child_, snapshot);
+    if (share_ <= 0) return;
+    const float w = static_cast<float>(get_width()), h = static_cast<float>(get_height());
+    const float band = static_cast<float>(h * share_);
+    const GdkRGBA ground = PadDraw::rgba(ground_.resolve(PadAppearance::shared().dark()));
+    GdkRGBA clear = ground;
+    clear.alpha = 0;
+    const GskColorStop stops[] = {{0, clear}, {1, ground}};
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, h - band, w, band);
+    graphene_point_t from = GRAPHENE_POINT_INIT(0, h - band), to = GRAPHENE_POINT_INIT(0, h);
+    gtk_snapshot_append_linear_gradient(snapshot->gobj(), &bounds, &from, &to, stops, 2);
+}
+
+// ----- Fold control
+
+MorvaneFoldControl::MorvaneFoldControl() {
+    add_css_class("morvane-plain");
+    text_.add_css_class("morvane-fold-label");
+    chevron_.add_css_class("morvane-fold-chevron");
+    row_.append(text_);
+    row_.append(chevron_);
+    row_.set_size_request(-1, 20);
+    row_.set_valign(Gtk::Align::CENTER);
+    set_child(row_);
+    set_halign(Gtk::Align::START);
+    set_name("morvane-fold-control");
+}
+
+void MorvaneFoldControl::set(const std::string& label, bool up, bool onBubble) {
+    text_.set_text(label);
+    PadDraw::setSymbol(chevron_, up ? "chevron.up" : "chevron.down", 9);
+    if (onBubble)
+        add_css_class("morvane-on-bubble");
+    else
+        remove_css_class("morvane-on-bubble");
+    PadDraw::label(*this, label);
+}
+
+// ----- Inline label
+
+namespace {
+
+MorvaneInlineLabel::Opener& opener() {
+    static MorvaneInlineLabel::Opener o;
+    return o;
+}
+
+}  // namespace
+
+void MorvaneInlineLabel::setOpener(Opener o) { opener() = std::move(o); }
+
+void MorvaneInlineLabel::open(const std::string& url) {
+    if (!MarkdownInline::opensLink(url)) return;
+    if (opener()) {
+        opener()(url);
+        return;
+    }
+    try {
+        Gio::AppInfo::launch_default_for_uri(url);
+    } catch (const Glib::Error&) {
+    }
+}
+
+MorvaneInlineLabel::MorvaneInlineLabel(double lineSpacing) : lineSpacing_(lineSpacing) {
+    set_xalign(0);
+    set_wrap(true);
+    set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    set_selectable(true);
+    auto click = Gtk::GestureClick::create();
+    click->set_button(GDK_BUTTON_PRIMARY);
+    click->signal_released().connect([this](int presses, double x, double y) {
+        if (presses != 1) return;
+        int start = 0, end = 0;
+        if (get_selection_bounds(start, end) && start != end) return;  // the user selected text
+        if (auto url = linkAt(x, y)) open(*url);
+    });
+    add_controller(click);
+    appearance_ = PadAppearance::shared().changed().connect([this] { applyAttributes(); });
+}
+
+void MorvaneInlineLabel::setMarkdown(std::string_view source) {
+    if (source == source_ && !runs_.empty()) return;
+    source_ = std::string(source);
+    runs_ = MarkdownInline::parse(source);
+    set_text(MarkdownInline::plain(runs_));
+    applyAttributes();
+}
+
+void MorvaneInlineLabel::applyAttributes() {
+    const bool dark = PadAppearance::shared().dark();
+    PangoAttrList* list = pango_attr_list_new();
+    auto add = [&](PangoAttribute* a, std::size_t start, std::size_t end) {
+        a->start_index = static_cast<guint>(start);
+        a->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(list, a);
+    };
+    if (lineSpacing_ > 0) add(pango_attr_line_height_new(1.0 + lineSpacing_ / 13.5), 0, G_MAXUINT);
+    const auto link = MorvaneStyle::accentText.resolve(dark);
+    const auto codeGround = MorvaneStyle::ink(0.07).resolve(dark);
+    std::size_t at = 0;
+    for (const auto& run : runs_) {
+        const std::size_t end = at + run.text.size();
+        if (run.bold) add(pango_attr_weight_new(PANGO_WEIGHT_SEMIBOLD), at, end);
+        if (run.italic) add(pango_attr_style_new(PANGO_STYLE_ITALIC), at, end);
+        if (run.strike) add(pango_attr_strikethrough_new(TRUE), at, end);
+        if (run.code) {
+            add(pango_attr_family_new("monospace"), at, end);
+            add(pango_attr_scale_new(0.92), at, end);
+            add(pango_attr_background_new(guint16(codeGround.r * 65535), guint16(codeGround.g * 65535), guint16(codeGround.b * 65535)), at, end);
+            add(pango_attr_background_alpha_new(guint16(codeGround.a * 65535)), at, end);
+        }
+        if (run.link) {
+            add(pango_attr_foreground_new(guint16(link.r * 65535), guint16(link.g * 65535), guint16(link.b * 65535)), at, end);
+            add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), at, end);
+        }
+        at = end;
+    }
+    gtk_label_set_attributes(gobj(), list);
+    pango_attr_list_unref(list);
+}
+
+std::optional<std::string> MorvaneInlineLabel::linkAt(double x, double y) {
+    int ox = 0, oy = 0;
+    get_layout_offsets(ox, oy);
+    auto layout = get_layout();
+    int index = 0, trailing = 0;
+    if (!pango_layout_xy_to_index(layout->gobj(), int((x - ox) * PANGO_SCALE), int((y - oy) * PANGO_SCALE), &index, &trailing))
+        return std::nullopt;
+    std::size_t at = 0;
+    for (const auto& run : runs_) {
+        const std::size_t end = at + run.text.size();
+        if (static_cast<std::size_t>(index) >= at && static_cast<std::size_t>(index) < end) return run.link;
+        at = end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace morvane

@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Mac/MarkdownInline.h"
+#include "MorvaneCore/Style/StyleColor.h"
+
+namespace morvane {
+
+// The transcript's style sheet, loaded once per display.
+void loadTranscriptStyle();
+
+// A label with the given style classes; wraps when `wrap`.
+Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const char*> classes, bool wrap = false);
+
+// Limits its child to `limit` points of height (no limit when negative), aligned to the top or
+// the bottom and clipped; a fade can end the visible part, drawn in the ground's colour
+// because this GTK has no masks. A child that is a member of the same owner must be declared
+// before the box, so the box lets it go before it is destroyed.
+class MorvaneClipBox : public Gtk::Widget {
+public:
+    MorvaneClipBox();
+    ~MorvaneClipBox() override;
+    void setChild(Gtk::Widget& child);
+    void setLimit(double limit, bool bottom);
+    // The last `share` of the visible height fades into `ground`; 0 turns it off.
+    void setFade(double share, DynamicColor ground);
+    double limit() const { return limit_; }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+private:
+    void release();
+    Gtk::Widget* child_ = nullptr;
+    double limit_ = -1;
+    bool bottom_ = false;
+    double share_ = 0;
+    DynamicColor ground_;
+};
+
+// "Show more" / "Show less" with its chevron.
+class MorvaneFoldControl : public Gtk::Button {
+public:
+    MorvaneFoldControl();
+    void set(const std::string& label, bool up, bool onBubble);
+    std::string label() const { return text_.get_text(); }
+
+private:
+    Gtk::Box row_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Label text_;
+    Gtk::Image chevron_;
+};
+
+// One run of inline Markdown as one label: styles as Pango attributes over the plain text
+// (model text never becomes markup), links drawn and opened only for safe schemes.
+class MorvaneInlineLabel : public Gtk::Label {
+public:
+    // Who opens a safe link; unset, the desktop's handler does.
+    using Opener = std::function<void(const std::string& url)>;
+    static void setOpener(Opener opener);
+    static void open(const std::string& url);
+
+    explicit MorvaneInlineLabel(double lineSpacing = 0);
+    void setMarkdown(std::string_view source);
+    // The address under a point of the label, if a link is there.
+    std::optional<std::string> linkAt(double x, double y);
+    const std::string& source() const { return source_; }
+
+private:
+    void applyAttributes();
+    std::string source_;
+    std::vector<MarkdownInline::Run> runs_;
+    double lineSpacing_;
+    sigc::connection appearance_;
+};
+
+}  // namespace morvane

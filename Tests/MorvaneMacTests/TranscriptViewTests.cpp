@@ -1,0 +1,389 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+using Turn = MacAgent::Turn;
+using Step = MacAgent::Step;
+
+std::string lines(const std::string& line, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "\n" : "") + line + " " + std::to_string(i);
+    return out;
+}
+
+// A model that streams its pieces and then waits until the run is stopped.
+struct Hanging : ModelBackend {
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler onDelta) override {
+        onDelta(StreamDelta::textPiece("Working on it"));
+        auto slept = co_await sleepFor(1h);
+        co_return std::unexpected(ClaudeError::cancelled());
+    }
+};
+
+// A real controller on a fresh data folder, and the transcript in a window of its own.
+struct Fixture {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<MacAgent> agent;
+    Gtk::Window* window = nullptr;
+    Gtk::Overlay* layers = nullptr;
+    MorvaneChatTranscript* transcript = nullptr;
+    std::vector<Turn> edited;
+
+    explicit Fixture(int height = 640) {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        MacToolExecutor::installPageAgent();
+        char pattern[] = "/tmp/morvane-transcript-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        browser = MacBrowser::create(folder / "data");
+        MacAgent::Options options;
+        auto model = std::make_shared<Hanging>();
+        options.backendOverride = [model] { return model; };
+        agent = MacAgent::create(browser, *settings, options);
+        window = new Gtk::Window();
+        window->set_default_size(420, height);
+        layers = Gtk::make_managed<Gtk::Overlay>();
+        transcript = Gtk::make_managed<MorvaneChatTranscript>(agent, [this](const Turn& t) { edited.push_back(t); }, [] {});
+        layers->set_child(*transcript);
+        window->set_child(*layers);
+        window->present();
+        EXPECT_TRUE(runUntil([&] { return transcript->get_mapped() && transcript->get_height() > 0; }));
+    }
+    ~Fixture() {
+        if (agent->run()) agent->stop();
+        runUntil([&] { return !agent->run(); }, 10s);
+        window->destroy();
+        delete window;
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    UUID chat() const { return agent->displayedID(); }
+    void add(Turn turn) {
+        agent->update(chat(), [&](MacAgent::Session& s) { s.turns.push_back(std::move(turn)); });
+    }
+    static Turn finished(std::string message, std::string answer) {
+        Turn t = Turn::started(std::move(message), std::nullopt, std::nullopt, std::chrono::system_clock::now() - 10s);
+        t.answer = std::move(answer);
+        t.endedAt = t.startedAt + 4s;
+        t.outcome = MacChatOutcome::done();
+        return t;
+    }
+    // Laid out: the turn has its height and the list is taller than its view.
+    bool settled(UUID turn) {
+        auto adjustment = transcript->scroller().get_vadjustment();
+        auto* v = transcript->turnView(turn);
+        return v && v->get_height() > 0 && adjustment->get_upper() > adjustment->get_page_size();
+    }
+    MorvaneTurnView* view(UUID turn) {
+        MorvaneTurnView* found = nullptr;
+        runUntil([&] { return (found = transcript->turnView(turn)) != nullptr; });
+        return found;
+    }
+    // What this program put on the clipboard, read at once: other programs on the display
+    // may take the clipboard as soon as the main loop runs.
+    static std::string clipboardText(Gtk::Widget& widget) {
+        GdkContentProvider* provider = gdk_clipboard_get_content(widget.get_clipboard()->gobj());
+        if (!provider) return {};
+        GValue value = G_VALUE_INIT;
+        g_value_init(&value, G_TYPE_STRING);
+        std::string text;
+        if (gdk_content_provider_get_value(provider, &value, nullptr) && g_value_get_string(&value)) text = g_value_get_string(&value);
+        g_value_unset(&value);
+        return text;
+    }
+};
+
+Step tool(std::string title, MacChatStepPhase phase, Date at) {
+    Step s;
+    s.kind = MacChatStepKind::tool;
+    s.name = "click";
+    s.title = std::move(title);
+    s.icon = "cursorarrow.click";
+    s.phase = phase;
+    s.startedAt = at;
+    return s;
+}
+
+TEST(TranscriptViews, AChatShowsItsTurnsFoldedAndHowTheyEnded) {
+    Fixture f;
+    EXPECT_TRUE(runUntil([&] { return f.transcript->showsEmptyState(); }));
+
+    Turn earlier = Fixture::finished(lines("Please look at this", 11), lines("An answer line", 31));
+    earlier.timeline.push_back(tool("Clicked Buy", MacChatStepPhase::done, earlier.startedAt));
+    earlier.timeline.push_back(tool("Clicked Pay", MacChatStepPhase::failed, earlier.startedAt + 2s));
+    earlier.timeline.back().detail = "The button was gone.";
+    earlier.steers = {"also check the price"};
+    f.add(earlier);
+    Turn last = Fixture::finished("And now?", "");
+    last.outcome = MacChatOutcome::failed("Something broke on the way.");
+    f.add(last);
+
+    auto* first = f.view(earlier.id);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(f.transcript->showsEmptyState());
+    // The long message shows its first six lines and a way to see the rest.
+    EXPECT_EQ(first->messageControl(), "Show more");
+    EXPECT_EQ(first->messageShown(), lines("Please look at this", 6));
+    // An earlier answer over 30 lines folds.
+    EXPECT_TRUE(first->answerFolded());
+    EXPECT_EQ(first->answerControl(), "Show more");
+    EXPECT_TRUE(first->copyShown());
+    EXPECT_TRUE(first->editShown());
+    // A finished turn's steps start closed, with the time it worked and a summary.
+    EXPECT_FALSE(first->stepsOpen());
+    EXPECT_EQ(first->workedFor(), "Worked for 4s");
+    EXPECT_FALSE(first->summary().empty());
+
+    first->toggleSteps();
+    EXPECT_TRUE(runUntil([&] { return first->stepsOpen(); }));
+    auto rows = first->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->labelText(), "Clicked Buy");
+    EXPECT_EQ(rows[0]->trailingText(), "2s");
+    EXPECT_EQ(rows[1]->trailingText(), "2s");
+    EXPECT_TRUE(first->summary().empty());
+
+    // The fold state lives in the controller: unfolding survives a redraw.
+    f.agent->folds().toggle(MobileLongText::Folds::Part::answer(earlier.id), f.chat());
+    EXPECT_TRUE(runUntil([&] { return !first->answerFolded(); }));
+    EXPECT_EQ(first->answerControl(), "Show less");
+
+    auto* second = f.view(last.id);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->outcomeText(), "Something broke on the way.");
+    EXPECT_TRUE(second->tryAgainShown());
+    EXPECT_FALSE(second->answerControl());
+    EXPECT_FALSE(second->copyShown());
+
+    // A picture of the chat as it shows, kept with the test's artifacts.
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(runUntil([&] { return writeWidgetSnapshot(*f.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-turns.png"); }));
+
+    first->copyAnswer();
+    EXPECT_EQ(Fixture::clipboardText(*first), lines("An answer line", 31));
+    EXPECT_TRUE(first->answerCopied());
+}
+
+TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    loadTranscriptStyle();
+    Gtk::Window window;
+    window.set_default_size(460, 640);
+    MorvaneMarkdownView view;
+    window.set_child(view);
+    window.present();
+    view.set("# Title\n\n3. one\n4. **two**\n\n| Check | Result |\n|---|---|\n| Price | \u2705 fine |\n| Stock | \u274C |\n\n> quoted\n\n---",
+             false);
+    EXPECT_EQ(view.blockCount(), 5u);
+
+    std::vector<std::string> names;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+        names.push_back(w.get_name() + (w.has_css_class("highlighted") ? "!" : ""));
+        for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c);
+    };
+    walk(view);
+    auto count = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
+    EXPECT_EQ(count("morvane-chip-ok"), 1);
+    EXPECT_EQ(count("morvane-chip-bad"), 1);
+    EXPECT_EQ(count("morvane-results-row!"), 1);  // the failing row is lifted out
+    EXPECT_EQ(count("morvane-results-row"), 1);
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(runUntil([&] { return view.get_height() > 0 && writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-markdown.png"); }));
+
+    // A code block streams into a window on its newest lines, then shows whole with its copy button.
+    const std::string code = lines("let x =", 13);
+    view.set("Intro\n```swift\n" + code, true);
+    auto* block = dynamic_cast<MorvaneCodeBlock*>(view.get_last_child());
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->writing());
+    auto* firstBlock = view.get_first_child();
+    view.set("Intro\n```swift\n" + code + "\n```\nDone.", false);
+    EXPECT_EQ(view.get_first_child(), firstBlock);  // earlier blocks keep their views
+    EXPECT_FALSE(block->writing());
+    block->copy();
+    EXPECT_TRUE(block->copied());
+    EXPECT_EQ(Fixture::clipboardText(*block), code);
+    EXPECT_TRUE(runUntil([&] { return !block->copied(); }, 5s));
+}
+
+TEST(TranscriptViews, LinksOpenOnlyForWebAndMailAddresses) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    std::vector<std::string> opened;
+    MorvaneInlineLabel::setOpener([&](const std::string& url) { opened.push_back(url); });
+    Gtk::Window window;
+    MorvaneInlineLabel label;
+    window.set_child(label);
+    label.setMarkdown("[site](https://example.com) [file](file:///etc/passwd)");
+    window.present();
+    EXPECT_TRUE(runUntil([&] { return label.get_width() > 0; }));
+    EXPECT_EQ(std::string(label.get_text()), "site file");
+    // Model text never becomes markup: what stands is the plain text with attributes.
+    EXPECT_FALSE(label.get_use_markup());
+    int x = 0, y = 0;
+    label.get_layout_offsets(x, y);
+    PangoRectangle at;
+    pango_layout_index_to_pos(label.get_layout()->gobj(), 1, &at);
+    auto site = label.linkAt(x + at.x / PANGO_SCALE + 1, y + at.y / PANGO_SCALE + 2);
+    pango_layout_index_to_pos(label.get_layout()->gobj(), 6, &at);
+    auto file = label.linkAt(x + at.x / PANGO_SCALE + 1, y + at.y / PANGO_SCALE + 2);
+    ASSERT_EQ(site, "https://example.com");
+    ASSERT_EQ(file, "file:///etc/passwd");
+    MorvaneInlineLabel::open(*site);
+    MorvaneInlineLabel::open(*file);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com"});
+    MorvaneInlineLabel::setOpener(nullptr);
+}
+
+TEST(TranscriptViews, AStreamedDeltaRedrawsTheLiveTurnAloneAndFollowsOnlyAtTheBottom) {
+    Fixture f(360);
+    for (int i = 0; i < 6; ++i) f.add(Fixture::finished("Question " + std::to_string(i), lines("Answer", 8)));
+    f.agent->send("Go on", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.agent->run() && f.agent->run()->liveText.get() == "Working on it"; }));
+    const UUID live = f.agent->session().turns.back().id;
+    auto* liveView = f.view(live);
+    ASSERT_TRUE(liveView);
+    EXPECT_TRUE(runUntil([&] { return liveView->answer().text() == "Working on it"; }));
+    EXPECT_FALSE(liveView->copyShown());
+    EXPECT_TRUE(runUntil([&] { return f.settled(live) && f.transcript->atBottom() && f.transcript->distanceFromBottom() < 1; }));
+
+    std::map<MorvaneTurnView*, int> before;
+    for (auto* v : f.transcript->builtTurns()) before[v] = v->renders();
+    f.agent->run()->liveText = "Working on it\n\n" + lines("More", 6);
+    EXPECT_TRUE(runUntil([&] { return liveView->answer().text().ends_with("More 5"); }));
+    for (auto* v : f.transcript->builtTurns())
+        if (v != liveView) {
+            EXPECT_EQ(v->renders(), before[v]);
+        }
+    EXPECT_GT(liveView->renders(), before[liveView]);
+    EXPECT_TRUE(runUntil([&] { return f.transcript->distanceFromBottom() < 1; }));
+
+    // Scrolled up past the slack, streamed text leaves the view where it is.
+    auto adjustment = f.transcript->scroller().get_vadjustment();
+    const double up = adjustment->get_upper() - adjustment->get_page_size() - 150;
+    adjustment->set_value(up);
+    EXPECT_TRUE(runUntil([&] { return !f.transcript->atBottom(); }));
+    const double upper = adjustment->get_upper();
+    f.agent->run()->liveText = f.agent->run()->liveText.get() + "\n\n" + lines("Even more", 6);
+    EXPECT_TRUE(runUntil([&] { return adjustment->get_upper() > upper; }));
+    EXPECT_EQ(adjustment->get_value(), up);
+    EXPECT_FALSE(f.transcript->atBottom());
+
+    // A stop ends the run; the stored turn takes the live text's place and the copy shows.
+    f.agent->stop();
+    EXPECT_TRUE(runUntil([&] { return !f.agent->run(); }));
+    EXPECT_TRUE(runUntil([&] { return liveView->outcomeText() == "Stopped"; }));
+}
+
+TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
+    Fixture f(480);
+    f.agent->update(f.chat(), [](MacAgent::Session& s) {
+        for (int i = 0; i < 500; ++i) s.turns.push_back(Fixture::finished("Question " + std::to_string(i), "Answer " + std::to_string(i)));
+    });
+    const UUID last = f.agent->session().turns.back().id;
+    // The chat opens at its end, once laid out.
+    ASSERT_TRUE(runUntil([&] { return f.settled(last) && f.transcript->distanceFromBottom() < 1; }));
+    EXPECT_EQ(f.transcript->itemCount(), 501u);  // the turns under the spacer that keeps short chats at the bottom
+    // The list keeps a bounded window of rows around the visible ones, whatever the length.
+    EXPECT_LE(f.transcript->builtTurns().size(), 210u);
+}
+
+TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
+    Fixture f;
+    const UUID chat = f.chat();
+    auto keep = [&](int width, int height) {
+        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+        gdk_pixbuf_fill(pixbuf, 0x7a4fd6ff);
+        gchar* bytes = nullptr;
+        gsize size = 0;
+        gdk_pixbuf_save_to_buffer(pixbuf, &bytes, &size, "jpeg", nullptr, nullptr);
+        auto name = f.agent->chats().keepShot(std::string_view(bytes, size), chat);
+        g_free(bytes);
+        g_object_unref(pixbuf);
+        return *name;
+    };
+    Turn turn = Fixture::finished("Show me", "Here they are.");
+    for (int i = 0; i < 2; ++i) {
+        Step s = tool("Screenshot", MacChatStepPhase::done, turn.startedAt + std::chrono::seconds(i));
+        s.name = "screenshot";
+        s.shot = MacChatShot{keep(1280, 800), 1280, 800, "www.example.com", "Example", std::nullopt};
+        turn.timeline.push_back(s);
+    }
+    Step missing = tool("Screenshot", MacChatStepPhase::done, turn.startedAt + 3s);
+    missing.name = "screenshot";
+    missing.shot = MacChatShot{"gone.jpg", 1280, 800, std::nullopt, std::nullopt, std::nullopt};
+    turn.timeline.push_back(missing);
+    f.add(turn);
+    auto host = std::make_unique<MorvaneShotViewerHost>(f.agent, *f.layers);
+
+    auto* view = f.view(turn.id);
+    ASSERT_TRUE(view);
+    view->toggleSteps();
+    ASSERT_TRUE(runUntil([&] { return view->rows().size() == 3; }));
+    auto rows = view->rows();
+    ASSERT_TRUE(rows[1]->thumbnail());
+    EXPECT_FALSE(rows[2]->thumbnail());  // a picture not on disk shows the tag only
+    EXPECT_EQ(rows[1]->thumbnail()->menuItems().size(), 3u);
+    EXPECT_EQ(MacAgent::shotAccessibility(turn.timeline[0]), "Screenshot of example.com, Example. Click to view.");
+
+    rows[1]->thumbnail()->activate();
+    ASSERT_TRUE(runUntil([&] { return host->viewer() && host->viewer()->shown() == 1; }));
+    const auto& state = *f.agent->shotViewer();
+    EXPECT_EQ(state.pager.index, 1);
+    EXPECT_EQ(state.pager.label(), "2 of 2");
+    EXPECT_EQ(state.current().title, "Screenshot \u00B7 step 2 of 3");
+    const auto rect = host->viewer()->pictureRect();
+    const auto expected = MacShotViewer::openRect({1280, 800}, {double(f.layers->get_width()), double(f.layers->get_height())});
+    EXPECT_NEAR(rect.x, expected.x, 1);
+    EXPECT_NEAR(rect.width, expected.width, 1);
+
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(writeWidgetSnapshot(*f.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-viewer.png"));
+
+    host->viewer()->toggleZoom();
+    EXPECT_TRUE(runUntil([&] { return host->viewer()->zoom() > 1.99; }));
+    f.agent->pageShot(false);
+    EXPECT_TRUE(runUntil([&] { return f.agent->shotViewer()->pager.index == 0 && host->viewer()->zoom() < 1.01; }));
+    f.agent->pageShot(false);  // nothing before the first
+    EXPECT_EQ(f.agent->shotViewer()->pager.index, 0);
+
+    const UUID opened = f.agent->shotViewer()->id;
+    f.agent->closeShot();
+    f.agent->closeShot();  // a second close changes nothing
+    EXPECT_TRUE(runUntil([&] { return !f.agent->shotViewer() && !host->viewer(); }, 10s));
+    f.agent->finishCloseShot(opened);  // a late completion finds nothing to close
+    EXPECT_FALSE(f.agent->shotViewer());
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1802,6 +1802,23 @@
 
   // Steps that aim a pointer at their element (through `aim`).
   const AIMED = new Set(['click', 'double_click', 'fill', 'select', 'check', 'uncheck', 'hover', 'drag']);
+  // Shows the step on the agent's cursor; the answer comes when the cursor's animation is over.
+  async function showCursor(body) {
+    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvaneCursor;
+    if (!h) return;
+    if (!isMain) body.path = currentPath();
+    else body.vw = window.innerWidth;
+    try { await h.postMessage(body); } catch (e) { /* the cursor never holds a step back */ }
+  }
+  async function cursorBefore(type, el, a) {
+    if (el && AIMED.has(type) && el.isConnected) {
+      const r = el.getBoundingClientRect();
+      await showCursor({ type: 'move', x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height });
+    }
+    if (type === 'click' || type === 'double_click') await showCursor({ type: 'press', double: type === 'double_click' });
+    else if (type === 'fill') await showCursor({ type: 'type', chars: String(a.text ?? '').length });
+    else if (type === 'press') await showCursor({ type: 'key', key: typeof a.key === 'string' && a.key ? a.key : 'Enter' });
+  }
   async function act(args) {
     const actions = Array.isArray(args.actions) ? args.actions : [];
     const results = [];
@@ -1831,6 +1848,7 @@
               : `${type} was not done: this frame is ${HIDDEN_FRAME[around.hidden] || 'hidden'} by the page around it, so the user can't see it`);
           }
         }
+        await cursorBefore(type, el, a);
         let result;
         switch (type) {
           case 'click': result = click(need(), 1); break;

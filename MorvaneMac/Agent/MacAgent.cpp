@@ -364,7 +364,7 @@ void MacAgent::begin(const std::string& text, const std::optional<MacTabChip>& t
     auto live = liveRun(chat);
     if (!live) return;
     live->executor->runBegan(home);
-    cursorRunBegan(*live);
+    cursorRunBegan(live);
 }
 
 void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {

@@ -25,6 +25,8 @@
 #include "MorvaneKit/Agent/MacConfirmAnswer.h"
 #include "MorvaneKit/Agent/MacQuestion.h"
 #include "MorvaneKit/Agent/MacTabChip.h"
+#include "MorvaneKit/Agent/MorvaneCursorModel.h"
+#include "MorvaneKit/Browser/MorvaneCursorHandler.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneKit/Providers/ProviderID.h"
@@ -211,13 +213,25 @@ public:
     void closeShot();
     void finishCloseShot(UUID viewer);
 
-    // Hooks of later parts: local agent programs, skills, made files, messages and the cursor.
+    // The agent cursor: one per chat, made on first use and kept from run to run.
+    const std::map<UUID, std::shared_ptr<MorvaneCursorModel>>& cursors() const { return cursors_; }
+    std::shared_ptr<MorvaneCursorModel> cursor(UUID chat);
+    // The cursor that receives the messages of this page: its chat's run is live in the page's tab.
+    std::shared_ptr<MorvaneCursorModel> cursorModel(WebKitWebView* view) const;
+    // The same for whichever page made with the manager has one.
+    std::optional<MorvaneCursorHandler::Routed> cursorModel(WebKitUserContentManager* manager) const;
+    // The cursor drawn over a tab; none anywhere while the setting is off.
+    std::shared_ptr<MorvaneCursorModel> cursorModel(std::optional<UUID> over) const;
+    void cursorRunBegan(const std::shared_ptr<MacChatRun>& run);
+    void syncCursor(const MacChatRun& run);
+    void cursorRunEnded(UUID chat);
+    // From the tool executor: "read", "think", or the word of an action that failed.
+    void cursorPhase(UUID chat, const std::string& phase);
+    void cursorTab(UUID chat, UUID tab);
+
+    // Hooks of later parts: local agent programs, skills, made files and messages.
     // They do nothing yet.
     std::optional<std::string> madeFilesSummary(UUID) const { return std::nullopt; }
-    void cursorRunBegan(const MacChatRun&) {}
-    void cursorRunEnded(UUID) {}
-    void cursorPhase(UUID, const std::string&) {}
-    void cursorTab(UUID, UUID) {}
     std::string skillLines(UUID) const { return {}; }
     void restoreChatFiles(UUID) {}
 
@@ -258,6 +272,7 @@ private:
     mutable MacTranscriptFolds folds_;
     Observed<std::optional<MacShotViewerState>> shotViewer_{this};
     mutable std::set<std::filesystem::path> shotFilesFound_;
+    std::map<UUID, std::shared_ptr<MorvaneCursorModel>> cursors_;
 };
 
 }  // namespace morvane

@@ -1,5 +1,8 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 
+#include "MorvaneKit/Browser/MorvaneCursorHandler.h"
+#include "MorvaneMac/Agent/MacCursorRouter.h"
+
 #include <cmath>
 
 #include "MorvaneCore/Foundation/Text.h"
@@ -90,6 +93,7 @@ MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, s
 void MacToolExecutor::installPageAgent() {
     MacPageScript::addInstaller("page-agent", [](WebKitUserContentManager* manager, const char* world) {
         PageAgentFrames::install(manager, world);
+        MorvaneCursorHandler::install(manager, world, MacCursorRouter::route);
     });
 }
 

@@ -300,3 +300,40 @@ TEST(AgentController, TheLibraryListsFinishedChatsFromMemoryAndFilesButNotRunnin
 
 }  // namespace
 }  // namespace morvane
+
+namespace morvane {
+namespace {
+
+TEST(AgentControllerCursor, ARunKeepsOneCursorPerChatThatEndsOnTheSelectedTab) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+    f.script->answer("Hello there");
+    f.agent->send("Hi", std::nullopt);
+    ASSERT_TRUE(f.idle(chat));
+    ASSERT_TRUE(f.agent->cursors().contains(chat));
+    auto model = f.agent->cursors().at(chat);
+    EXPECT_TRUE(model->ended.peek());
+    EXPECT_EQ(model->tabID.peek(), f.tab) << "a cursor that never got a tab ends on the selected one";
+    EXPECT_EQ(model->runPhase.peek(), std::nullopt) << "a cursor that was not faded in shows no outcome";
+    EXPECT_EQ(f.agent->cursorModel(std::optional(f.tab)), model);
+    EXPECT_EQ(f.agent->cursorModel(f.browser->page(f.tab)->webView()), nullptr) << "no live run takes page messages";
+
+    f.agent->cursorPhase(chat, "click");
+    EXPECT_EQ(model->pagePhase.peek(), MobileAgentCursor::Phase::failed("click"));
+    f.settings->setShowCursor(false);
+    EXPECT_EQ(f.agent->cursorModel(std::optional(f.tab)), nullptr);
+    f.settings->setShowCursor(true);
+
+    f.script->replies.push_back({{"Working"}, std::nullopt, true});
+    f.agent->send("Once more", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    EXPECT_EQ(model->tabID.peek(), std::nullopt) << "a new run starts without a tab";
+    EXPECT_FALSE(model->ended.peek());
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
+    EXPECT_FALSE(model->ended.peek()) << "a stopped run is not marked ended";
+    EXPECT_EQ(f.agent->cursors().at(chat), model);
+}
+
+}  // namespace
+}  // namespace morvane

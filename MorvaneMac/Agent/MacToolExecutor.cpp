@@ -586,8 +586,9 @@ std::string base64(std::string_view bytes) {
 
 // Turns the labels off without holding up the tool's answer.
 Task<void> labelsOff(std::shared_ptr<PageAgentBridge> bridge) {
+    std::string method = "annotate";
     JSONValue off = JSONValue::object({{"on", false}});
-    co_await bridge->call("annotate", std::move(off), labelOffLimit);
+    co_await bridge->call(std::move(method), std::move(off), labelOffLimit);
 }
 
 }  // namespace
@@ -595,12 +596,15 @@ Task<void> labelsOff(std::shared_ptr<PageAgentBridge> bridge) {
 Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebView* view, double maxDimension,
                                                                      double quality) {
     auto held = GObjectRef<WebKitWebView>::retain(view);
-    auto snapshot = co_await gioAsync(
-        [view](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-            webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                         cancellable, callback, data);
-        },
-        [view](GAsyncResult* result, GError** error) { return webkit_web_view_get_snapshot_finish(view, result, error); });
+    auto start = [view](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable,
+                                     callback, data);
+    };
+    auto finish = [view](GAsyncResult* result, GError** error) {
+        return webkit_web_view_get_snapshot_finish(view, result, error);
+    };
+    auto taking = gioAsync(start, finish);
+    auto snapshot = co_await std::move(taking);
     if (!snapshot) co_return std::unexpected(MacToolError{snapshot.error().message});
     auto texture = GObjectRef<GdkTexture>::adopt(*snapshot);
     if (!texture.get()) co_return std::unexpected(fileWriteUnknown());
@@ -660,12 +664,13 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     if (labelled) {
         // The snapshot only makes the page's refs current for the labels.
         co_await snapshotText(*tab, *page, true, std::nullopt, false);
-        JSONValue on = JSONValue::object({{"on", true}});
-        auto first = co_await bridge->call("annotate", on, labelOnLimit);
+        const std::string method = "annotate";
+        const JSONValue on = JSONValue::object({{"on", true}});
+        auto first = co_await bridge->call(method, on, labelOnLimit);
         if (first && first->isNavigated()) {
             co_await bridge->waitForLoad(loadWait);
             differ_.forgetTab(MacTabs::handle(*tab));
-            co_await bridge->call("annotate", std::move(on), labelOnLimit);
+            co_await bridge->call(method, on, labelOnLimit);
         }
         // The page may have gone to a site the agent may not read while the labels were drawn.
         if (auto barred = readBarred(*page)) {
@@ -687,7 +692,8 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     const std::optional<std::string> toolID = callID;
     if (auto agent = agent_.lock(); agent && toolID) agent->shot(shot, *toolID, chat_);
 
-    auto captured = co_await withDeadline(captureLimit, "screenshot", jpeg(view, longestSide, jpegQuality));
+    auto capture = withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality));
+    auto captured = co_await std::move(capture);
     if (labelled) spawn(labelsOff(bridge));
     if (!captured) co_return fail(captured.error().description());
     if (!*captured) co_return std::unexpected(captured->error());

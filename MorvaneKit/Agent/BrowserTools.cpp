@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "MorvaneKit/Agent/DownloadFileTool.h"
+
 namespace morvane {
 
 namespace {
@@ -290,7 +292,7 @@ const JSONValue& tabProp() {
 }
 
 const std::vector<JSONValue>& delegatedDefinitions() {
-    static const std::vector<JSONValue> value;
+    static const std::vector<JSONValue> value{DownloadFileTool::definition()};
     return value;
 }
 
@@ -378,6 +380,7 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
     if (!input.isObject()) return "Tool input must be an object.";
 
     if (name == "act") return validateAct(input);
+    if (name == DownloadFileTool::name) return DownloadFileTool::validate(input);
     if (name == "navigate") {
         if (isNonEmptyString(input["url"]) || isNonEmptyString(input["query"])) return std::nullopt;
         return "navigate requires url or query.";

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Agent/DownloadFileTool.h"
 
 namespace morvane::BrowserTools {
 
@@ -151,6 +152,7 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, Phase phase, 
         return phrase(phase, "Checking tabs", "Checked tabs", "Couldn't list tabs", "square.on.square");
     }
     if (name == "act") return actTitle(input, phase, refName);
+    if (name == DownloadFileTool::name) return DownloadFileTool::stepTitle(input, phase, refName);
     if (name == "page_size") {
         const std::string size = orEmpty(str(input, "size"));
         if (auto found = pageSizes().find(size); found != pageSizes().end()) {

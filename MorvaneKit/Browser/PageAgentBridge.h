@@ -10,20 +10,12 @@
 
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Mobile/MobileAgentPageReads.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane {
-
-// Texts the model reads when the agent script cannot answer.
-namespace MobileAgentPageReads {
-inline constexpr const char* readerMissing =
-    "Morvane's reader couldn't start on this page (it may block added scripts, or it is still loading). Wait a "
-    "moment and read again, or take a screenshot to see it.";
-inline constexpr const char* readerNoAnswer =
-    "This page didn't let Morvane's reader answer. Read again, or take a screenshot to see it.";
-}  // namespace MobileAgentPageReads
 
 // The native end of the in-page agent for one web view: calls into the agent script of the main
 // frame or of one child frame, racing the answer against navigation and a time-out.

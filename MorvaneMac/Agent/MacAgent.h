@@ -170,6 +170,9 @@ public:
     void updateLast(UUID chat, const std::function<void(Turn&)>& change) { chats_.updateLast(chat, change); }
     void save(UUID chat);
     void bind(UUID tab, UUID chat) { chats_.bind(tab, chat); }
+    // A tool step's screenshot: recorded on its step, and its picture kept in the chat's folder.
+    void shot(const MacChatShot& shot, const std::string& toolID, UUID chat) { chats_.shot(shot, toolID, chat); }
+    std::optional<std::string> keepShot(std::string_view jpeg, UUID chat) { return chats_.keepShot(jpeg, chat); }
 
     // Chat operations.
     std::vector<MobileAgentChats::Summary> history() const;

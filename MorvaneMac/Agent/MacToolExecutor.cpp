@@ -1,17 +1,26 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 
-#include "MorvaneKit/Browser/MorvaneCursorHandler.h"
-#include "MorvaneMac/Agent/MacCursorRouter.h"
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Mac/MacChatShot.h"
 #include "MorvaneCore/Mobile/MobileAgentRuns.h"
+#include "MorvaneCore/Mobile/MobileAgentShots.h"
 #include "MorvaneCore/Mobile/MobileAgentSites.h"
+#include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Browser/MorvaneCursorHandler.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Platform/Deadline.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneKit/Platform/PictureSize.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacCursorRouter.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
@@ -140,6 +149,10 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "navigate") co_return co_await navigate(input);
     if (name == "find") co_return co_await find(input);
     if (name == "read_text") co_return co_await readText(input);
+    if (name == "tabs") co_return co_await tabs(input);
+    if (name == "screenshot") co_return co_await screenshot(input);
+    if (name == "request_action_confirmation") co_return co_await requestConfirmation(input);
+    if (name == "ask_user") co_return co_await askUser(input);
     if ((name == "read_skill" || name == "write_skill") && agent_.expired()) co_return fail("The agent is gone.");
     co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
 }
@@ -148,6 +161,8 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
 
 void MacToolExecutor::startRun() {
     differ_ = SnapshotDiffer();
+    scriptRun = ScriptRun();
+    messageApprovals.clear();
     if (currentTab) previousTab = currentTab;
     currentTab.reset();
 }
@@ -500,6 +515,274 @@ Task<Outcome> MacToolExecutor::readText(JSONValue input) {
     if (!result) co_return std::unexpected(result.error());
     co_return ToolOutput::text("# " + orEmpty(str(*result, "title")) + " (" + orEmpty(str(*result, "url")) + ")\n\n" +
                                orEmpty(str(*result, "text")));
+}
+
+// The tabs tool.
+
+Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
+    auto browser = browser_.lock();
+    if (!browser) co_return fail("Browser is gone.");
+    const std::string action = orEmpty(str(input, "action"));
+    if (action == "open") {
+        // The model's address opens only where it could navigate: an http(s) page on a site it may read.
+        const std::string url = orEmpty(str(input, "url"));
+        if (!url.empty()) {
+            if (!isWebAddress(url)) co_return fail("tabs open needs an absolute http(s) URL, or none for a blank tab.");
+            if (const auto host = hostOf(url); !MobileAgentSites::mayRead(host, browser->padSettings().value()))
+                co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
+        }
+        // The user's view stays where it is unless the window shows no tab at all.
+        const bool select = !browser->tabs().selected();
+        const UUID id = browser->open("", ownTab(), select).id;
+        opened(id);
+        currentTab = id;
+        browser->setAgentTab(id);
+        if (!url.empty())
+            if (auto page = browser->page(id)) {
+                std::string target = url;
+                co_await page->loadAndWait(std::move(target), loadLimit);
+            }
+        co_return ToolOutput::text("Opened " + MacTabs::handle(id) + ".\n" + summary());
+    }
+    if (action == "switch") {
+        auto tab = tabID(input);
+        if (!tab) co_return std::unexpected(tab.error());
+        auto page = focus(*tab);
+        if (!page) co_return std::unexpected(page.error());
+        co_return ToolOutput::text("Switched to " + MacTabs::handle(*tab) + ".\n" + summary());
+    }
+    if (action == "close") {
+        auto tab = tabID(input);
+        if (!tab) co_return std::unexpected(tab.error());
+        bridges_.erase(*tab);
+        if (currentTab == *tab) currentTab.reset();
+        browser->close(*tab);
+        co_return ToolOutput::text("Closed.\n" + summary());
+    }
+    co_return ToolOutput::text(summary());
+}
+
+// Screenshots.
+
+namespace {
+
+constexpr auto labelOnLimit = 25s;
+constexpr auto labelOffLimit = 5s;
+constexpr auto captureLimit = 15s;
+constexpr double longestSide = MobileAgentShots::maxDimension;
+constexpr double jpegQuality = 0.7;
+
+// The platform's words for a picture that could not be made or written.
+MacToolError fileWriteUnknown() { return MacToolError{"The file couldn\u2019t be saved."}; }
+
+std::optional<std::string> nonEmpty(const char* text) {
+    if (!text || !*text) return std::nullopt;
+    return std::string(text);
+}
+
+std::string base64(std::string_view bytes) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string text = encoded;
+    g_free(encoded);
+    return text;
+}
+
+// Turns the labels off without holding up the tool's answer.
+Task<void> labelsOff(std::shared_ptr<PageAgentBridge> bridge) {
+    std::string method = "annotate";
+    JSONValue off = JSONValue::object({{"on", false}});
+    co_await bridge->call(std::move(method), std::move(off), labelOffLimit);
+}
+
+}  // namespace
+
+Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebView* view, double maxDimension,
+                                                                     double quality) {
+    auto held = GObjectRef<WebKitWebView>::retain(view);
+    auto start = [view](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable,
+                                     callback, data);
+    };
+    auto finish = [view](GAsyncResult* result, GError** error) {
+        return webkit_web_view_get_snapshot_finish(view, result, error);
+    };
+    auto taking = gioAsync(start, finish);
+    auto snapshot = co_await std::move(taking);
+    if (!snapshot) co_return std::unexpected(MacToolError{snapshot.error().message});
+    auto texture = GObjectRef<GdkTexture>::adopt(*snapshot);
+    if (!texture.get()) co_return std::unexpected(fileWriteUnknown());
+
+    // The texture counts device pixels; the picture's size is in the view's points.
+    const int pixelWidth = gdk_texture_get_width(texture.get()), pixelHeight = gdk_texture_get_height(texture.get());
+    const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
+    const MobileAgentShots::Size points{double(pixelWidth) / scale, double(pixelHeight) / scale};
+    if (points.width <= 0 || points.height <= 0) co_return std::unexpected(fileWriteUnknown());
+    const MobileAgentShots::Size size = MobileAgentShots::pixelSize(points, maxDimension);
+    if (size.width < 1 || size.height < 1) co_return std::unexpected(fileWriteUnknown());
+
+    // Premultiplied native-endian ARGB from the texture, drawn as opaque RGB (JPEG keeps no alpha).
+    const std::size_t stride = std::size_t(pixelWidth) * 4;
+    std::vector<guchar> argb(stride * std::size_t(pixelHeight));
+    gdk_texture_download(texture.get(), argb.data(), stride);
+    auto whole = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, pixelWidth, pixelHeight));
+    if (!whole.get()) co_return std::unexpected(fileWriteUnknown());
+    guchar* rgb = gdk_pixbuf_get_pixels(whole.get());
+    const int rowstride = gdk_pixbuf_get_rowstride(whole.get());
+    for (int y = 0; y < pixelHeight; ++y)
+        for (int x = 0; x < pixelWidth; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, &argb[std::size_t(y) * stride + std::size_t(x) * 4], 4);
+            guchar* out = rgb + std::size_t(y) * std::size_t(rowstride) + std::size_t(x) * 3;
+            out[0] = guchar(pixel >> 16), out[1] = guchar(pixel >> 8), out[2] = guchar(pixel);
+        }
+    const int width = int(size.width), height = int(size.height);
+    auto scaled = width == pixelWidth && height == pixelHeight
+                      ? whole
+                      : GObjectRef<GdkPixbuf>::adopt(
+                            gdk_pixbuf_scale_simple(whole.get(), width, height, GDK_INTERP_BILINEAR));
+    if (!scaled.get()) co_return std::unexpected(fileWriteUnknown());
+
+    gchar* buffer = nullptr;
+    gsize length = 0;
+    const std::string level = std::to_string(std::clamp(int(std::lround(quality * 100)), 0, 100));
+    if (!gdk_pixbuf_save_to_buffer(scaled.get(), &buffer, &length, "jpeg", nullptr, "quality", level.c_str(), nullptr) ||
+        !buffer || length == 0) {
+        g_free(buffer);
+        co_return std::unexpected(fileWriteUnknown());
+    }
+    std::string bytes(buffer, length);
+    g_free(buffer);
+    co_return bytes;
+}
+
+Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
+    auto tab = tabID(input);
+    if (!tab) co_return std::unexpected(tab.error());
+    auto page = focus(*tab);
+    if (!page) co_return std::unexpected(page.error());
+    if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
+    auto bridge = page->bridge;
+
+    const bool labelled = input["annotate"].boolValue() == true;
+    if (labelled) {
+        // The snapshot only makes the page's refs current for the labels.
+        co_await snapshotText(*tab, *page, true, std::nullopt, false);
+        const std::string method = "annotate";
+        const JSONValue on = JSONValue::object({{"on", true}});
+        auto first = co_await bridge->call(method, on, labelOnLimit);
+        if (first && first->isNavigated()) {
+            co_await bridge->waitForLoad(loadWait);
+            differ_.forgetTab(MacTabs::handle(*tab));
+            co_await bridge->call(method, on, labelOnLimit);
+        }
+        // The page may have gone to a site the agent may not read while the labels were drawn.
+        if (auto barred = readBarred(*page)) {
+            spawn(labelsOff(bridge));
+            co_return std::unexpected(*barred);
+        }
+    }
+
+    WebKitWebView* view = page->page->webView();
+    MacChatShot shot;
+    shot.host = hostOf(nonEmpty(webkit_web_view_get_uri(view)).value_or(""));
+    shot.pageTitle = nonEmpty(webkit_web_view_get_title(view));
+    shot.tab = *tab;
+    const MobileAgentShots::Size bounds{double(gtk_widget_get_width(GTK_WIDGET(view))),
+                                        double(gtk_widget_get_height(GTK_WIDGET(view)))};
+    const MobileAgentShots::Size pending = MobileAgentShots::pixelSize(bounds, longestSide);
+    shot.width = pending.width;
+    shot.height = pending.height;
+    const std::optional<std::string> toolID = callID;
+    if (auto agent = agent_.lock(); agent && toolID) agent->shot(shot, *toolID, chat_);
+
+    auto capture = withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality));
+    auto captured = co_await std::move(capture);
+    if (labelled) spawn(labelsOff(bridge));
+    if (!captured) co_return fail(captured.error().description());
+    if (!*captured) co_return std::unexpected(captured->error());
+    const std::string& bytes = **captured;
+
+    if (auto agent = agent_.lock(); agent && toolID) {
+        shot.file = agent->keepShot(bytes, chat_);
+        if (auto decoded = pictureSize(bytes)) {
+            shot.width = decoded->width;
+            shot.height = decoded->height;
+        }
+        agent->shot(shot, *toolID, chat_);
+    }
+    std::optional<std::string> caption;
+    if (labelled) caption = "Red labels show refs usable with act.";
+    co_return ToolOutput::image(base64(bytes), std::move(caption));
+}
+
+// Questions and confirmations.
+
+Task<std::optional<MacConfirmAnswer>> MacToolExecutor::confirmWithUser(ConfirmationRequest request) {
+    auto agent = agent_.lock();
+    if (!agent || !agent->isRunning(chat_)) co_return std::nullopt;
+    co_return co_await agent->requestConfirmation(std::move(request), chat_);
+}
+
+Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
+    static const std::string declined = "User DECLINED. Do not perform this action; ask what they want instead.";
+    ConfirmationRequest request;
+    request.id = UUID::random();
+    request.toolName = str(input, "action") ? *str(input, "action") : std::string("Action");
+    request.summary = orEmpty(str(input, "details"));
+    const bool sends = MessagesSendGate::isSendRequest(request.toolName);
+    request.card = sends ? AgentAsks::Card::allowOnce : AgentAsks::Card::allowDenyOrSkip;
+    // A count beyond any integer is still a batch; its grant stops at the most one approval gives.
+    std::int64_t batch = 0;
+    if (JSONRef number = input["batch"]; number && number->isNumber())
+        batch = *number->numberValue() >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+                                                  : wholeNumber(number).value_or(0);
+    if (batch >= 1) {
+        request.allowLabel = AgentAsks::batchAllowLabel(batch);
+        request.note = AgentAsks::batchNote(batch);
+    }
+    const std::string action = request.toolName, details = request.summary;
+
+    auto agent = agent_.lock();
+    if (!agent) co_return ToolOutput::text(declined, true);
+    MacConfirmAnswer answer = co_await agent->requestConfirmation(std::move(request), chat_);
+    switch (answer.kind) {
+    case MacConfirmAnswer::Kind::cancel: co_return ToolOutput::text(declined, true);
+    case MacConfirmAnswer::Kind::instruct:
+        co_return ToolOutput::text("User DECLINED and said what to do instead: " + answer.text, true);
+    case MacConfirmAnswer::Kind::confirm:
+    case MacConfirmAnswer::Kind::always: break;
+    }
+    scriptRun.approvals += 1;
+    if (sends) messageApprovals.push_back({action, details});
+    if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
+    const std::int64_t steps = AgentAsks::batchGrant(batch);
+    ToolOutput output = ToolOutput::text("User APPROVED all " + std::to_string(batch) +
+                                         ". Go through them without asking again for each; your step limit grew by " +
+                                         std::to_string(steps) + ".");
+    output.grantsSteps = steps;
+    co_return output;
+}
+
+Task<ToolOutput> MacToolExecutor::askUser(JSONValue input) {
+    std::vector<MacQuestion> questions;
+    if (const JSONValue::Array* list = input["questions"] ? input["questions"]->arrayValue() : nullptr)
+        for (const auto& item : *list) {
+            const std::string* question = str(item, "question");
+            if (!question || question->empty()) continue;
+            MacQuestion asked{*question, {}, item["multiple"].boolValue() == true};
+            if (const JSONValue::Array* options = item["options"] ? item["options"]->arrayValue() : nullptr)
+                for (const auto& option : *options)
+                    if (const std::string* text = option.stringValue()) asked.options.push_back(*text);
+            questions.push_back(std::move(asked));
+        }
+    if (questions.empty()) co_return ToolOutput::text("ask_user needs at least one question.", true);
+    static const std::string dismissed =
+        "The user dismissed the question. Don't ask again; continue with a sensible default or stop.";
+    auto agent = agent_.lock();
+    if (!agent) co_return ToolOutput::text(dismissed, true);
+    auto answers = co_await agent->ask(std::move(questions), chat_);
+    if (!answers) co_return ToolOutput::text(dismissed, true);
+    co_return ToolOutput::text(std::move(*answers));
 }
 
 }  // namespace morvane

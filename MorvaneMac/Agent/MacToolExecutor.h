@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Mac/MessagesSendGate.h"
+#include "MorvaneKit/Agent/ConfirmationRequest.h"
+#include "MorvaneKit/Agent/MacConfirmAnswer.h"
 #include "MorvaneKit/Agent/SnapshotDiffer.h"
 #include "MorvaneKit/Agent/ToolExecutor.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
@@ -59,7 +62,23 @@ public:
     bool running = false;
     std::optional<std::string> callID;
     std::optional<std::string> failedAction;
+    // What the user granted in this run: approvals the page-script gate spends, and the sites
+    // allowed once.
+    struct ScriptRun {
+        std::int64_t approvals = 0;
+        std::set<std::string> allowedSites;
+    };
+    ScriptRun scriptRun;
+    std::vector<MessagesSendGate::Approval> messageApprovals;
     const SnapshotDiffer& differ() const { return differ_; }
+
+    // Asks the user through the agent controller; nothing when nobody could be asked (no
+    // controller, or no run in the chat to show the card), so no answer is made up for them.
+    Task<std::optional<MacConfirmAnswer>> confirmWithUser(ConfirmationRequest request);
+
+    // The view's visible part as JPEG bytes, its longer side at most `maxDimension` pixels.
+    static Task<std::expected<std::string, MacToolError>> jpeg(WebKitWebView* view, double maxDimension,
+                                                               double quality);
 
     struct TabPage {
         std::shared_ptr<MacPage> page;
@@ -82,6 +101,10 @@ private:
     Task<std::expected<ToolOutput, MacToolError>> act(JSONValue input);
     Task<std::expected<ToolOutput, MacToolError>> find(JSONValue input);
     Task<std::expected<ToolOutput, MacToolError>> readText(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> tabs(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> screenshot(JSONValue input);
+    Task<ToolOutput> requestConfirmation(JSONValue input);
+    Task<ToolOutput> askUser(JSONValue input);
     Task<std::expected<std::string, MacToolError>> snapshotText(UUID tab, TabPage page, bool interactive,
                                                                 std::optional<std::string> ref, bool full);
     Task<std::expected<JSONValue, MacToolError>> pageCall(UUID tab, TabPage page, std::string method,

@@ -136,6 +136,8 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "navigate") co_return co_await navigate(input);
     if (name == "find") co_return co_await find(input);
     if (name == "read_text") co_return co_await readText(input);
+    if (name == "write_file") co_return co_await writeFile(input);
+    if (name == "write_sheet") co_return co_await writeSheet(input);
     if ((name == "read_skill" || name == "write_skill") && agent_.expired()) co_return fail("The agent is gone.");
     co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
 }

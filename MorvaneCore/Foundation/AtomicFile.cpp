@@ -57,6 +57,12 @@ std::expected<void, std::string> writeFileAtomically(const std::filesystem::path
     return {};
 }
 
+std::expected<void, std::string> copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
+    auto bytes = readFile(from);
+    if (!bytes) return std::unexpected(bytes.error());
+    return writeFileAtomically(to, *bytes);
+}
+
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
     for (int n = 1; n < 1000; ++n) {
         auto aside = path;

@@ -10,6 +10,11 @@
 
 namespace morvane {
 
+// Where an artifact can be exported, in menu order.
+enum class ArtifactExport { pdf, word, markdown, csv, excel, powerpoint, html };
+// The extra action an artifact's bar offers.
+enum class ArtifactAction { present, source };
+
 // Where a picked part lies: a run of text (UTF-16 code units), a block of cells (closed
 // ranges of data rows and columns), a slide or one box on it, or a page element. Kept outside
 // the selection so each is complete where the variant needs it.

@@ -1,5 +1,8 @@
 #include "MorvaneKit/Agent/BrowserTools.h"
 
+#include "MorvaneKit/Agent/WriteFileTool.h"
+#include "MorvaneKit/Agent/WriteSheetTool.h"
+
 #include <algorithm>
 #include <array>
 
@@ -292,7 +295,7 @@ const JSONValue& tabProp() {
 }
 
 const std::vector<JSONValue>& delegatedDefinitions() {
-    static const std::vector<JSONValue> value{DownloadFileTool::definition()};
+    static const std::vector<JSONValue> value{WriteFileTool::definition(), WriteSheetTool::definition(), DownloadFileTool::definition()};
     return value;
 }
 
@@ -431,6 +434,8 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
             }
         return ok ? std::nullopt : std::optional<std::string>("ask_user requires questions, each with a question.");
     }
+    if (name == WriteFileTool::name) return WriteFileTool::validate(input);
+    if (name == WriteSheetTool::name) return WriteSheetTool::validate(input);
     // snapshot, find, read_text and screenshot need nothing more; the side tools check their own.
     return std::nullopt;
 }

@@ -1,4 +1,7 @@
 #include "MorvaneKit/Agent/StepTitle.h"
+
+#include "MorvaneKit/Agent/WriteFileTool.h"
+#include "MorvaneKit/Agent/WriteSheetTool.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <array>
@@ -188,6 +191,8 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, Phase phase, 
         return phrase(phase, "Asking you", "Asked you", "Question cancelled", "questionmark.bubble",
                       phase == Phase::failed ? std::string() : subject);
     }
+    if (name == WriteFileTool::name) return WriteFileTool::stepTitle(input, phase);
+    if (name == WriteSheetTool::name) return WriteSheetTool::stepTitle(input, phase);
     const std::string n(name);
     return phrase(phase, "Running " + n, "Ran " + n, n + " failed", "wrench.and.screwdriver");
 }

@@ -1,5 +1,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 
+#include "MorvaneKit/Agent/MacMadeFiles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,8 @@ MacAgent::MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settin
     : browser_(std::move(browser)),
       settings_(settings),
       options_(std::move(options)),
-      chats_(MacChatStore(browser_->dataFolder()), chatHooks()) {}
+      chats_(MacChatStore(browser_->dataFolder()), chatHooks()),
+      madeFiles_(MacMadeFiles::create(browser_->dataFolder())) {}
 
 // The chats belong to this object, so their hooks may name it.
 MacAgentChats::Hooks MacAgent::chatHooks() {
@@ -434,6 +437,7 @@ void MacAgent::runEnded(const std::shared_ptr<MacChatRun>& live) {
     live->dropCards();
     live->retrying = std::nullopt;
     live->executor->runEnded();
+    madeFiles_->stopWrites(chat);
     std::erase_if(chats_.pendingShots, [&](const MacPendingShot& shot) { return shot.chat == chat; });
     cursorRunEnded(chat);
     setRuns([&](auto& all) {

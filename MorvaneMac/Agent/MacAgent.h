@@ -15,6 +15,7 @@
 #include "MorvaneCore/Mac/MacAgentAnswers.h"
 #include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mac/MacSessionInfo.h"
+#include "MorvaneCore/Mobile/MadeFileCard.h"
 #include "MorvaneCore/Mobile/MobileAgentChats.h"
 #include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
@@ -36,6 +37,7 @@
 namespace morvane {
 
 class MacAgentSettings;
+class MacMadeFiles;
 class MacBrowser;
 class MacChatRun;
 class MacToolExecutor;
@@ -232,9 +234,24 @@ public:
     void cursorPhase(UUID chat, const std::string& phase);
     void cursorTab(UUID chat, UUID tab);
 
-    // Hooks of later parts: local agent programs, skills, made files and messages.
-    // They do nothing yet.
-    std::optional<std::string> madeFilesSummary(UUID) const { return std::nullopt; }
+    // Made files (the bodies are in MacAgentMadeFiles.cpp).
+    MacMadeFiles& madeFiles() const { return *madeFiles_; }
+    std::optional<UUID> runningTurnID(UUID chat) const;
+    std::vector<MadeFileCard> madeFileCards(UUID turn, UUID chat);
+    std::vector<std::string> madeFileNames(UUID chat);
+    // Cache only: none for a chat whose index was not read in this run.
+    std::optional<std::string> madeFilesSummary(UUID chat) const;
+    // The names the model knows the chat's attached files by.
+    std::vector<std::string> fileHandles(UUID) const { return {}; }
+    bool madeFileWroteSomething(const MadeFileCard& card, UUID chat) const;
+    void madeFileAction(MadeFileCard::Action action, const MadeFileCard& card, UUID chat);
+    std::optional<UUID> openMadeFile(UUID chat, UUID fileID, std::optional<std::int64_t> version);
+    void openMadeFile(const MadeFileCard& card, UUID chat);
+    std::optional<MadeFileRemoveAsk> removeAsk(UUID chat, UUID fileID) const;
+    void removeMadeFile(UUID chat, UUID fileID);
+    void renameMadeFile(UUID chat, UUID fileID, const std::string& to);
+
+    // Hooks of later parts: local agent programs, skills and messages. They do nothing yet.
     std::string skillLines(UUID) const { return {}; }
     void restoreChatFiles(UUID) {}
 
@@ -276,6 +293,7 @@ private:
     Observed<std::optional<MacShotViewerState>> shotViewer_{this};
     mutable std::set<std::filesystem::path> shotFilesFound_;
     std::map<UUID, std::shared_ptr<MorvaneCursorModel>> cursors_;
+    std::shared_ptr<MacMadeFiles> madeFiles_;
 };
 
 }  // namespace morvane

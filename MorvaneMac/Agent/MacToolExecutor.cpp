@@ -153,6 +153,8 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "screenshot") co_return co_await screenshot(input);
     if (name == "request_action_confirmation") co_return co_await requestConfirmation(input);
     if (name == "ask_user") co_return co_await askUser(input);
+    if (name == "write_file") co_return co_await writeFile(input);
+    if (name == "write_sheet") co_return co_await writeSheet(input);
     if ((name == "read_skill" || name == "write_skill") && agent_.expired()) co_return fail("The agent is gone.");
     co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
 }

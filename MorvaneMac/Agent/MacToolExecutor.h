@@ -52,6 +52,9 @@ public:
     std::optional<UUID> alive(std::optional<UUID> tab) const;
     std::string summary() const;
     std::optional<UUID> ownTab() const;
+    // The reply when a name matches no file: what is attached and what was made.
+    static std::string noFile(const std::string& name, const std::vector<std::string>& attached,
+                              const std::vector<std::string>& made);
 
     std::function<bool(UUID tab)> mayUse = [](UUID) { return true; };
     std::map<std::string, std::string> refNames;
@@ -109,6 +112,10 @@ private:
                                                                 std::optional<std::string> ref, bool full);
     Task<std::expected<JSONValue, MacToolError>> pageCall(UUID tab, TabPage page, std::string method,
                                                           JSONValue arguments);
+    // The chat's files (MacToolExecutorFiles.cpp).
+    Task<std::expected<ToolOutput, MacToolError>> writeFile(JSONValue input);
+    Task<std::expected<ToolOutput, MacToolError>> writeSheet(JSONValue input);
+
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
     void learnNames(const JSONValue& names);
 

@@ -2,6 +2,7 @@
 
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
+#include "MorvaneMac/Browser/MacFileIcons.h"
 
 namespace morvane {
 
@@ -21,7 +22,7 @@ Glib::RefPtr<Gdk::Paintable> settingsIcon() {
 Glib::RefPtr<Gdk::Paintable> MacBrowser::icon(const MacTab& tab) {
     (void)faviconRevision_.get();  // an observed read: a new favicon redraws the asker
     if (MacSettings::isSettings(tab.url)) return settingsIcon();
-    if (FileTabAddress::isFileTab(tab.url)) return nullptr;
+    if (FileTabAddress::isFileTab(tab.url)) return fileTabIcon(tab.title);
     std::string address = !tab.url.empty() ? tab.url : tab.home.value_or("");
     auto& favicons = MacFavicons::shared();
     if (auto texture = favicons.icon(address)) return texture;

@@ -24,3 +24,17 @@ TEST(AtomicFile, ReportsAnUnwritableTarget) {
     EXPECT_NE(result.error().find("/proc/morvane-not-writable"), std::string::npos);
     EXPECT_FALSE(readFile("/nonexistent/morvane").has_value());
 }
+
+// A copy that cannot be made leaves the file it would replace as it was.
+TEST(AtomicFile, ACopyReplacesItsTargetOnlyWhenWhole) {
+    auto dir = std::filesystem::temp_directory_path() / ("morvane-atomic-copy-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(writeFileAtomically(dir / "mine.csv", "the user's own").has_value());
+    ASSERT_TRUE(writeFileAtomically(dir / "made.csv", "a,b\n").has_value());
+    EXPECT_FALSE(copyFileAtomically(dir / "gone.csv", dir / "mine.csv").has_value());
+    EXPECT_EQ(readFile(dir / "mine.csv").value(), "the user's own");
+    ASSERT_TRUE(copyFileAtomically(dir / "made.csv", dir / "mine.csv").has_value());
+    EXPECT_EQ(readFile(dir / "mine.csv").value(), "a,b\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+    std::filesystem::remove_all(dir);
+}

@@ -52,7 +52,7 @@ TEST(ToolsDefinitions, OrderAndNameSets) {
     EXPECT_EQ(namesOf(BrowserTools::definitions()),
               (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
                                         "request_action_confirmation", "read_attachment", "upload_file", "paste_rows",
-                                        "ask_user", "page_size", "download_file"}));
+                                        "ask_user", "page_size", "write_file", "write_sheet", "download_file"}));
     EXPECT_EQ(BrowserTools::names().size(), 20u);
     EXPECT_FALSE(BrowserTools::names().contains("messages"));
     EXPECT_TRUE(BrowserTools::macLocalNames().contains("messages"));
@@ -63,7 +63,8 @@ TEST(ToolsDefinitions, OrderAndNameSets) {
     EXPECT_TRUE(BrowserTools::macDefinitions({}).empty());
     EXPECT_EQ(namesOf(BrowserTools::macDefinitions(BrowserTools::macNames())),
               (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
-                                        "request_action_confirmation", "read_attachment", "ask_user"}));
+                                        "request_action_confirmation", "read_attachment", "ask_user", "write_file",
+                                        "write_sheet"}));
     EXPECT_EQ(namesOf(BrowserTools::definitions({"ask_user", "snapshot", "nothing"})),
               (std::vector<std::string>{"snapshot", "ask_user"}));
 }

@@ -1,0 +1,89 @@
+// The agent controller's made-files services: short compositions over the store and the chats.
+#include "MorvaneCore/Mobile/FileTabAddress.h"
+#include "MorvaneKit/Agent/MacMadeFiles.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+
+namespace morvane {
+
+std::optional<UUID> MacAgent::runningTurnID(UUID chat) const {
+    if (!runs().contains(chat)) return std::nullopt;
+    const auto& all = sessions();
+    auto it = all.find(chat);
+    if (it == all.end() || it->second.turns.empty()) return std::nullopt;
+    return it->second.turns.back().id;
+}
+
+std::vector<MadeFileCard> MacAgent::madeFileCards(UUID turn, UUID chat) {
+    madeFiles_->load(chat);
+    const auto& chats = madeFiles_->chats();
+    auto it = chats.find(chat);
+    return it == chats.end() ? std::vector<MadeFileCard>{} : it->second.cards(turn);
+}
+
+std::vector<std::string> MacAgent::madeFileNames(UUID chat) {
+    madeFiles_->load(chat);
+    return madeFiles_->files(chat).names();
+}
+
+std::optional<std::string> MacAgent::madeFilesSummary(UUID chat) const {
+    const auto& chats = madeFiles_->chats();
+    auto it = chats.find(chat);
+    return it == chats.end() ? std::nullopt : it->second.modelSummary();
+}
+
+bool MacAgent::madeFileWroteSomething(const MadeFileCard& card, UUID chat) const {
+    const auto& chats = madeFiles_->chats();
+    auto it = chats.find(chat);
+    if (it == chats.end()) return false;
+    const MadeFile* file = it->second.file(card.fileID);
+    const MadeFileVersion* version = file ? file->version(card.version) : nullptr;
+    return version && version->size > 0;
+}
+
+void MacAgent::madeFileAction(MadeFileCard::Action action, const MadeFileCard& card, UUID chat) {
+    switch (action) {
+        case MadeFileCard::Action::finish: send(card.finishMessage(), std::nullopt); break;
+        case MadeFileCard::Action::keep: madeFiles_->keepAsItIs(card.fileID, chat); break;
+        case MadeFileCard::Action::discard: madeFiles_->discard(card.fileID, chat); break;
+    }
+}
+
+std::optional<UUID> MacAgent::openMadeFile(UUID chat, UUID fileID, std::optional<std::int64_t> version) {
+    madeFiles_->load(chat);
+    MobileMadeFiles index = madeFiles_->files(chat);
+    const MadeFile* file = index.file(fileID);
+    if (!file || file->isRemoved() || !file->kept()) return std::nullopt;
+    FileTabAddress address{FileTabAddress::Source::made, chat, fileID, std::nullopt};
+    // Pinned only when the version asked for is a usable one other than the kept one.
+    if (version)
+        if (const MadeFileVersion* shown = file->version(*version); shown && shown->isUsable() && shown->number != file->kept()->number)
+            address.version = int(*version);
+    return browser_->openFileTab(address, file->name);
+}
+
+void MacAgent::openMadeFile(const MadeFileCard& card, UUID chat) {
+    if (!card.canOpen()) return;
+    std::optional<std::int64_t> version;
+    if (card.status.kind == MadeFileCard::Status::Kind::earlierVersion) version = card.version;
+    openMadeFile(chat, card.fileID, version);
+}
+
+std::optional<MadeFileRemoveAsk> MacAgent::removeAsk(UUID chat, UUID fileID) const {
+    const auto& chats = madeFiles_->chats();
+    auto it = chats.find(chat);
+    return it == chats.end() ? std::nullopt : it->second.removeAsk(fileID);
+}
+
+void MacAgent::removeMadeFile(UUID chat, UUID fileID) {
+    madeFiles_->remove(fileID, chat, std::chrono::system_clock::now());
+    browser_->closeFileTabs(fileID);
+}
+
+void MacAgent::renameMadeFile(UUID chat, UUID fileID, const std::string& to) {
+    madeFiles_->rename(chat, fileID, to, fileHandles(chat));
+    MobileMadeFiles index = madeFiles_->files(chat);
+    if (const MadeFile* file = index.file(fileID)) browser_->renameFileTabs(fileID, file->name);
+}
+
+}  // namespace morvane

@@ -1,0 +1,65 @@
+#include "MorvaneMac/Browser/MacFileIcons.h"
+
+#include <map>
+
+#include <gtk/gtk.h>
+
+#include "MorvaneCore/Mobile/ArtifactKind.h"
+
+namespace morvane {
+
+std::string iconName(std::string_view symbol) {
+    static const std::map<std::string_view, std::string_view> names{
+        {"text.alignleft", "x-office-document-symbolic"},
+        {"doc.plaintext.fill", "text-x-generic-symbolic"},
+        {"doc.richtext.fill", "x-office-document-symbolic"},
+        {"tablecells.fill", "x-office-spreadsheet-symbolic"},
+        {"rectangle.on.rectangle.angled.fill", "x-office-presentation-symbolic"},
+        {"macwindow", "text-html-symbolic"},
+        {"photo.fill", "image-x-generic-symbolic"},
+        {"person.crop.rectangle.stack.fill", "x-office-address-book-symbolic"},
+        {"calendar", "x-office-calendar-symbolic"},
+        {"envelope.fill", "mail-unread-symbolic"},
+        {"doc.zipper", "package-x-generic-symbolic"},
+        {"waveform", "audio-x-generic-symbolic"},
+        {"film.fill", "video-x-generic-symbolic"},
+    };
+    auto it = names.find(symbol);
+    return std::string(it == names.end() ? std::string_view("text-x-generic-symbolic") : it->second);
+}
+
+Glib::RefPtr<Gdk::Paintable> fileTabIcon(const std::string& name) {
+    static std::map<std::string, Glib::RefPtr<Gdk::Paintable>> cache;
+    MadeFileTile tile = MadeFileTile::of(name, false);
+    std::string key = std::to_string(tile.tint) + "-" + tile.symbol;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return {};
+
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    graphene_rect_t square = GRAPHENE_RECT_INIT(0, 0, 32, 32);
+    GskRoundedRect rounded;
+    gsk_rounded_rect_init_from_rect(&rounded, &square, 7);
+    GdkRGBA tint{((tile.tint >> 16) & 0xFF) / 255.0f, ((tile.tint >> 8) & 0xFF) / 255.0f, (tile.tint & 0xFF) / 255.0f, 1};
+    gtk_snapshot_push_rounded_clip(snapshot, &rounded);
+    gtk_snapshot_append_color(snapshot, &tint, &square);
+    gtk_snapshot_pop(snapshot);
+    GtkIconPaintable* symbol = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_for_display(display), iconName(tile.symbol).c_str(),
+                                                          nullptr, 15, 1, GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
+    if (symbol) {
+        const GdkRGBA white[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+        graphene_point_t origin = GRAPHENE_POINT_INIT(8.5f, 8.5f);
+        gtk_snapshot_save(snapshot);
+        gtk_snapshot_translate(snapshot, &origin);
+        gtk_symbolic_paintable_snapshot_symbolic(GTK_SYMBOLIC_PAINTABLE(symbol), GDK_SNAPSHOT(snapshot), 15, 15, white, 4);
+        gtk_snapshot_restore(snapshot);
+        g_object_unref(symbol);
+    }
+    graphene_size_t size = GRAPHENE_SIZE_INIT(32, 32);
+    GdkPaintable* made = gtk_snapshot_free_to_paintable(snapshot, &size);
+    auto icon = Glib::wrap(made);
+    cache.emplace(key, icon);
+    return icon;
+}
+
+}  // namespace morvane

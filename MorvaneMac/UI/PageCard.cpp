@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacNewTab.h"
@@ -15,6 +17,8 @@
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/SiteInfo/PadSiteInfoBadge.h"
+#include "MorvaneCore/Mobile/MobilePageSecurity.h"
 
 namespace morvane {
 
@@ -104,10 +108,33 @@ void PageCard::update() {
     else addressText_.remove_css_class("placeholder");
     if (!browser_->linkFlash()) PadDraw::label(address_, addressLabel());
     showLinkFlash();
+    showSiteInfoBadge();
     if (browser_->linkShakes() != seenShakes_) {
         seenShakes_ = browser_->linkShakes();
         shake();
     }
+}
+
+void PageCard::showSiteInfoBadge() {
+    auto tab = browser_->tabs().selectedTab();
+    std::string url = tab ? tab->url : "";
+    auto parsed = URL::parse(url);
+    bool hasHost = parsed && parsed->host();
+    // No certificate exceptions are granted here, so no host is ever past a warning.
+    auto security = pageSecurityOf(url, [](std::string_view) { return false; });
+    bool dark = PadAppearance::shared().dark();
+    bool shown = hasHost && security != MobilePageSecurity::none && !browser_->linkFlash();
+    std::string key = shown ? fmt::format("{}|{}|{}|{}", tab->id.string(), url, int(security), dark) : "";
+    if (key == badgeKey_) return;
+    badgeKey_ = key;
+    if (badge_) {
+        toolbar_.remove(*badge_);
+        badge_ = nullptr;
+    }
+    if (!shown) return;
+    auto ink = MorvaneStyle::ink(1).resolve(dark);
+    badge_ = Gtk::make_managed<PadSiteInfoBadge>(*browser_, browser_->page(tab->id), url, security, ink, dark);
+    toolbar_.insert_child_after(*badge_, showSidebar_);
 }
 
 std::string PageCard::addressLabel() const {

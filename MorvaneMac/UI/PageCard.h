@@ -14,6 +14,7 @@ class MacBrowser;
 class MacWindowState;
 class PageContainer;
 class PadLinkFlashLabel;
+class PadSiteInfoBadge;
 
 // The card in the middle of the window: a toolbar strip over the selected tab's pages,
 // clipped to rounded corners. It is an overlay, so the new tab page and the find bar can
@@ -29,6 +30,8 @@ private:
     void showLinkFlash();
     // "Address, " and the host without "www.", or "Address" alone.
     std::string addressLabel() const;
+    // The site information badge follows the selected page's address and security class.
+    void showSiteInfoBadge();
     // A refused copy swings the address sideways, three times in 0.4 s.
     void shake();
 
@@ -47,6 +50,8 @@ private:
     long seenShakes_ = 0;
     guint shakeTick_ = 0;
     gint64 shakeStart_ = 0;
+    PadSiteInfoBadge* badge_ = nullptr;
+    std::string badgeKey_;
     Gtk::Button ask_;
     PageContainer* pages_ = nullptr;
     sigc::connection browserChanged_, stateChanged_, appearanceChanged_;

@@ -714,6 +714,7 @@ void MacAgent::open(UUID chat) {
     chats_.dropIfEmpty(shown);
     chats_.displayedID = chat;
     restoreChatFiles(chat);
+    madeFiles_->undoEnds(MadeFileUndo::ChatShown{chat});
     if (auto selected = browser_->tabs().selected(); selected && !browser_->agentRuns().isAnotherRunsTab(*selected, chat))
         bind(*selected, chat);
 }

@@ -72,9 +72,16 @@ Gtk::Widget* tile(const std::shared_ptr<MacAgent>& agent, const MadeFileCard& ca
 }  // namespace
 
 MorvaneMadeFilesInAnswer::MorvaneMadeFilesInAnswer(std::shared_ptr<MacAgent> agent, UUID turnID, bool live)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), agent_(std::move(agent)), turnID_(turnID), live_(live) {
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), agent_(std::move(agent)) {
     set_name("morvane-made-files");
     set_halign(Gtk::Align::FILL);
+    bind(turnID, live);
+}
+
+void MorvaneMadeFilesInAnswer::bind(UUID turnID, bool live) {
+    turnID_ = turnID;
+    live_ = live;
+    expanded_ = false;
     watch_ = observeChanges(
         [this] {
             Facts facts;

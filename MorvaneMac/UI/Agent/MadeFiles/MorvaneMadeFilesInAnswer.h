@@ -21,12 +21,14 @@ class MacAgent;
 //
 //     auto files = Gtk::make_managed<MorvaneMadeFilesInAnswer>(agent, turn.id, isLastTurn && agent->run());
 //     answerColumn.append(*files);  // below the answer's text
-//     files->setLive(false);        // when the run ends
+//     files->bind(otherTurn.id, false);  // a recycled turn view shows another turn
+//     files->setLive(false);             // when the run ends
 class MorvaneMadeFilesInAnswer : public Gtk::Box {
 public:
     MorvaneMadeFilesInAnswer(std::shared_ptr<MacAgent> agent, UUID turnID, bool live);
     ~MorvaneMadeFilesInAnswer() override { idle_.disconnect(); }
     void setLive(bool live) { live_ = live; }
+    void bind(UUID turnID, bool live);
     UUID turnID() const { return turnID_; }
 
     struct Facts {

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentLimits.h"
+#include "MorvaneCore/Mobile/MobileMadeFiles.h"
 
 namespace morvane::AgentDownload {
 
@@ -27,40 +28,6 @@ bool isWeb(const URL& url) {
     if (!scheme) return false;
     const std::string lower = Text::lowercased(*scheme);
     return lower == "http" || lower == "https";
-}
-
-// The last path component, unsafe characters replaced, no leading dots, an extension always,
-// at most 120 characters; nothing when no name is left.
-std::optional<std::string> safeName(std::string_view name) {
-    constexpr std::size_t maxName = 120, maxExtension = 16;
-    const auto slash = name.find_last_of("/\\");
-    std::string text;
-    for (char c : slash == std::string_view::npos ? name : name.substr(slash + 1)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) text += ' ';
-        else if (std::string_view(":*?\"<>|").find(c) != std::string_view::npos) text += '-';
-        else text += c;
-    }
-    text = Text::trimmingWhitespace(text);
-    text.erase(0, std::min(text.find_first_not_of('.'), text.size()));
-    text = Text::trimmingWhitespace(text);
-    if (text.empty()) return std::nullopt;
-    const auto dot = text.rfind('.');
-    std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
-    std::string extension = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-    stem = Text::trimmingWhitespace(stem);
-    if (extension.empty() || stem.empty()) {
-        stem = stem.empty() ? extension : stem;
-        extension = "txt";
-    }
-    if (Text::graphemeCount(extension) > maxExtension) {
-        stem += "." + extension;
-        extension = "txt";
-    }
-    const std::size_t room = maxName - Text::graphemeCount(extension) - 1;
-    if (Text::graphemeCount(stem) > room) stem = Text::trimmingWhitespace(Text::graphemePrefix(stem, room));
-    if (stem.empty()) return std::nullopt;
-    return stem + "." + extension;
 }
 
 }  // namespace
@@ -156,7 +123,7 @@ std::string fileName(const std::optional<std::string>& suggested, const std::opt
     if (name.empty()) name = "download";
     if (name.find('.') == std::string::npos && mimeType)
         if (auto extension = extensionFor(*mimeType)) name += "." + *extension;
-    return safeName(name).value_or("download");
+    return MobileMadeFiles::safeName(name).value_or("download");
 }
 
 }  // namespace morvane::AgentDownload

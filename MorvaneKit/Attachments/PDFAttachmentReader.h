@@ -15,6 +15,7 @@ public:
     std::vector<AttachmentFormat> formats() const override { return {AttachmentFormat::pdf}; }
     std::expected<AttachmentContent, AttachmentReadError> read(std::string_view bytes, std::string_view name,
                                                                AttachmentFormat format) const override;
+    bool keepsItsOwnTime() const override { return true; }
 
 private:
     std::int64_t maxPages_;

@@ -10,7 +10,10 @@
 #include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeParts.h"
 #include "MorvaneCore/Mobile/Attachments/OfficeReading.h"
+#include "MorvaneCore/Mobile/Attachments/ReadDeadline.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
+#include "MorvaneCore/Mobile/Attachments/XMLNode.h"
+#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
 #include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
 
 using namespace morvane;
@@ -209,6 +212,28 @@ TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
     auto trailingRead = read(zipOf({{"content.xml", trailing}}), "t.ods");
     ASSERT_EQ(trailingRead.sections.size(), 1u);
     EXPECT_EQ(trailingRead.sections[0].table->rows, (Rows{{"a"}}));
+}
+
+TEST(AttachmentOfficeReaders, ReadsStopAtTheirTimeBox) {
+    // The inner loops give up once the box has run out, not only the registry after the fact.
+    std::string many = "<r>";
+    for (int i = 0; i < 10000; ++i) many += "<c/>";
+    many += "</r>";
+    const std::string big = zipOf({{"a.xml", std::string(4 << 20, 'x')}});
+    {
+        ReadDeadline::Scope box(std::chrono::milliseconds(0));
+        EXPECT_EQ(XMLNode::parse(many).error().message, "Part of the file is damaged (too slow to read).");
+        auto zip = ZipArchive::open(big).value();
+        EXPECT_EQ(zip.dataNamed("a.xml").error().message, "Unpacking a.xml took too long.");
+    }
+    EXPECT_TRUE(XMLNode::parse(many).has_value());
+
+    AttachmentReaders boxed = AttachmentReaders::foundation();
+    boxed.setTimeBox(std::chrono::milliseconds(0));
+    const auto slow = AttachmentContent::unreadable("Reading it took longer than 0 seconds, so Morvane stopped." + stillUploadable);
+    for (const char* name : {"report.docx", "budget.xlsx", "deck.odp"})
+        EXPECT_EQ(boxed.read(fixture(name), name, classifyAttachment(name)), slow) << name;
+    EXPECT_EQ(read(fixture("report.docx"), "report.docx").sections.empty(), false);
 }
 
 TEST(AttachmentZipListing, ListsFilesNotFolders) {

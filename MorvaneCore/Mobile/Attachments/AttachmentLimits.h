@@ -19,6 +19,8 @@ inline constexpr std::int64_t charactersPerPage = 12'000;
 inline constexpr std::int64_t maxCharactersPerPage = 40'000;
 inline constexpr std::int64_t previewRows = 5;
 inline constexpr std::int64_t previewCharacters = 1'200;
+// How long one read may take before the registry gives up on it.
+inline constexpr double maxReadSeconds = 60;
 
 // A byte count for people: "512 bytes", "2 KB", "1.5 MB", "150 MB".
 std::string size(std::int64_t bytes);

@@ -19,6 +19,9 @@ public:
     virtual std::vector<AttachmentFormat> formats() const = 0;
     virtual std::expected<AttachmentContent, AttachmentReadError> read(std::string_view bytes, std::string_view name,
                                                                        AttachmentFormat format) const = 0;
+    // The registry boxes every read in `AttachmentLimits::maxReadSeconds`; a reader that keeps
+    // its own limit and notes where it stopped says so here.
+    virtual bool keepsItsOwnTime() const { return false; }
 };
 
 }  // namespace morvane

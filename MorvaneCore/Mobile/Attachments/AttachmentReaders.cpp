@@ -8,6 +8,7 @@
 #include "MorvaneCore/Mobile/Attachments/EMLAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/OpenDocumentAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/PPTXAttachmentReader.h"
+#include "MorvaneCore/Mobile/Attachments/ReadDeadline.h"
 #include "MorvaneCore/Mobile/Attachments/TextAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/VCardAttachmentReader.h"
 #include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
@@ -22,6 +23,11 @@ constexpr std::string_view stillUploadable = "It can still be uploaded as it is.
 AttachmentContent tooBig() {
     return AttachmentContent::unreadable("Too big to read (over " + AttachmentLimits::megabytes(AttachmentLimits::maxReadBytes) +
                                          "). " + std::string(stillUploadable));
+}
+
+AttachmentContent tooSlow(std::chrono::milliseconds limit) {
+    return AttachmentContent::unreadable("Reading it took longer than " + std::to_string((limit.count() + 500) / 1000) +
+                                         " seconds, so Morvane stopped. " + std::string(stillUploadable));
 }
 }
 
@@ -59,8 +65,12 @@ AttachmentContent AttachmentReaders::read(std::string_view bytes, std::string_vi
     if (static_cast<std::int64_t>(bytes.size()) > AttachmentLimits::maxReadBytes) return tooBig();
     auto r = reader(format);
     if (!r) return AttachmentContent::unreadable(std::string(AttachmentLimits::unreadableReason(format)));
+    // Unbounded readers stop at the box's end; whatever they made by then is dropped.
+    std::optional<ReadDeadline::Scope> box;
+    if (!r->keepsItsOwnTime()) box.emplace(boxLimit_);
     try {
         auto content = r->read(bytes, name, format);
+        if (box && ReadDeadline::passed()) return tooSlow(boxLimit_);
         if (!content) return AttachmentContent::unreadable(content.error().message + " " + std::string(stillUploadable));
         if (content->sections.empty() && !content->note)
             content->note = "Nothing readable in it. " + std::string(stillUploadable);

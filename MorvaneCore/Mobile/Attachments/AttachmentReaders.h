@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "MorvaneCore/Mobile/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentReader.h"
 
 namespace morvane {
@@ -23,6 +25,8 @@ public:
 
     // The last reader registered for a format wins.
     void add(std::shared_ptr<const AttachmentReader> reader);
+    // Tests shorten the box; readers that keep their own time are not boxed.
+    void setTimeBox(std::chrono::milliseconds limit) { boxLimit_ = limit; }
     std::shared_ptr<const AttachmentReader> reader(AttachmentFormat format) const;
     bool canRead(AttachmentFormat format) const { return reader(format) != nullptr; }
 
@@ -32,6 +36,7 @@ public:
 
 private:
     std::map<AttachmentFormat, std::shared_ptr<const AttachmentReader>> byFormat_;
+    std::chrono::milliseconds boxLimit_{static_cast<std::int64_t>(AttachmentLimits::maxReadSeconds * 1000)};
 };
 
 }  // namespace morvane

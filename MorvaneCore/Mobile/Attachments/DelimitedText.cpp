@@ -1,6 +1,7 @@
 #include "MorvaneCore/Mobile/Attachments/DelimitedText.h"
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Mobile/Attachments/ReadDeadline.h"
 
 namespace morvane::DelimitedText {
 
@@ -59,6 +60,7 @@ Records parse(std::string_view text, char delimiter, std::size_t limit) {
         } else if (c == '\r' || c == '\n') {
             i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
             endRow();
+            if (rows.size() % 4096 == 0 && ReadDeadline::passed()) return rows;
         } else {
             field += c;
             started = true;

@@ -4,6 +4,8 @@
 
 #include <expat.h>
 
+#include "MorvaneCore/Mobile/Attachments/ReadDeadline.h"
+
 namespace morvane {
 
 namespace {
@@ -13,6 +15,8 @@ struct Builder {
     std::vector<XMLNode*> stack;
     std::shared_ptr<XMLNode> root;
     bool tooDeep = false;
+    bool timeUp = false;
+    std::size_t elements = 0;
 };
 
 // Queries and the tree's destruction recurse; a bound on nesting keeps them off the stack's end.
@@ -28,6 +32,11 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
     auto* builder = static_cast<Builder*>(data);
     if (builder->stack.size() >= maxDepth) {
         builder->tooDeep = true;
+        XML_StopParser(builder->parser, XML_FALSE);
+        return;
+    }
+    if (++builder->elements % 4096 == 0 && ReadDeadline::passed()) {
+        builder->timeUp = true;
         XML_StopParser(builder->parser, XML_FALSE);
         return;
     }
@@ -102,7 +111,7 @@ std::expected<std::shared_ptr<XMLNode>, AttachmentReadError> XMLNode::parse(std:
     std::string description;
     if (!ok) {
         const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(parser));
-        description = builder.tooDeep ? "elements nested too deeply" : text ? text : "";
+        description = builder.tooDeep ? "elements nested too deeply" : builder.timeUp ? "too slow to read" : text ? text : "";
     }
     XML_ParserFree(parser);
     if (!ok) return std::unexpected(damaged(description));

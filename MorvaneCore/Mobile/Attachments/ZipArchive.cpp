@@ -1,5 +1,7 @@
 #include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
 
+#include "MorvaneCore/Mobile/Attachments/ReadDeadline.h"
+
 #include <algorithm>
 
 #include <zlib.h>
@@ -194,7 +196,7 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
     std::size_t remaining = stored->size();
     int status = Z_OK;
     char buffer[1 << 16];
-    bool tooBig = false, pastDeclared = false;
+    bool tooBig = false, pastDeclared = false, timeUp = false;
     while (status != Z_STREAM_END) {
         if (stream.avail_in == 0 && remaining > 0) {
             auto chunk = static_cast<uInt>(std::min<std::size_t>(remaining, 1u << 30));
@@ -218,12 +220,17 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
             break;
         }
         out.append(buffer, produced);
+        if (ReadDeadline::passed()) {
+            timeUp = true;
+            break;
+        }
         if (status == Z_OK && produced == 0 && stream.avail_in == 0 && remaining == 0) break;
     }
     inflateEnd(&stream);
     if (tooBig)
         return std::unexpected(error(entry.name + " unpacks to more than Morvane opens (" +
                                      std::to_string(limit / (1024 * 1024)) + " MB)."));
+    if (timeUp) return std::unexpected(error("Unpacking " + entry.name + " took too long."));
     if (pastDeclared || status != Z_STREAM_END) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
     return out;
 }

@@ -2,6 +2,8 @@
 // xmllint, LibreOffice Writer and python-docx.
 #include <gtest/gtest.h>
 
+#include "Tests/MorvaneCoreTests/PeerProgram.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -72,21 +74,9 @@ TEST(DocWord, EscapingDropsWhatXMLCannotHold) {
     EXPECT_EQ(DocWord::escape("\xc3("), "\uFFFD(");
 }
 
-struct Ran {
-    int status = -1;
-    std::string output;
-};
-Ran run(const std::string& command) {
-    Ran ran;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.output.append(buffer, n);
-    ran.status = ::pclose(pipe);
-    return ran;
-}
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+using test::Ran;
+using test::run;
+using test::quoted;
 
 TEST(DocWord, RealReadersOpenEveryDocumentWithHostileTextIntact) {
     const fs::path dir = fs::temp_directory_path() / ("morvane-docx-" + std::to_string(::getpid()));

@@ -3,6 +3,8 @@
 // open through our reader.
 #include <gtest/gtest.h>
 
+#include "Tests/MorvaneCoreTests/PeerProgram.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -23,23 +25,9 @@ using Table = std::vector<std::vector<std::string>>;
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string output;
-};
-
-Ran run(const std::string& command) {
-    Ran ran;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.output.append(buffer, n);
-    ran.status = ::pclose(pipe);
-    return ran;
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+using test::Ran;
+using test::run;
+using test::quoted;
 
 std::string fixture(std::string_view name) {
     return readFile(fs::path(MORVANE_FIXTURES_DIR) / "office" / name).value();

@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneMac/Browser/MacClosedTabs.h"
 
@@ -11,12 +11,7 @@ using namespace morvane;
 namespace fs = std::filesystem;
 
 namespace {
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readAll(const fs::path& file) { return readFile(file).value_or(""); }
 
 const std::string good =
     R"({"archivedAt":"2026-03-05T09:41:07Z","id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","title":"Kept","url":"https:\/\/kept.test\/"})";

@@ -25,8 +25,11 @@ std::optional<Active> active(std::string_view text, std::size_t cursor) {
         } else {
             std::size_t lead = dollar - 1;
             while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+            // A character outside the Basic Multilingual Plane is two UTF-16 units; the unit
+            // right before the `$` is then half of a pair, which passes without the test.
+            const bool pairHalf = static_cast<unsigned char>(text[lead]) >= 0xF0;
             const std::string piece(text.substr(lead, dollar - lead));
-            if (!Text::trimmingWhitespaceAndNewlines(piece).empty()) return std::nullopt;
+            if (!pairHalf && !Text::trimmingWhitespaceAndNewlines(piece).empty()) return std::nullopt;
         }
     }
     return Active{UTF16::offset(text, dollar), std::string(text.substr(at, end - at))};
@@ -45,11 +48,34 @@ std::vector<Skill> suggestions(std::string_view query, const std::vector<Skill>&
     return first;
 }
 
+std::vector<std::string> mentions(std::string_view text, const std::set<std::string>& known) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '$') continue;
+        if (i > 0) {
+            // White space or a line break right before: ASCII, or any Unicode one.
+            std::size_t lead = i - 1;
+            while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+            const std::string before(text.substr(lead, i - lead));
+            if (before.empty() || !Text::trimmingWhitespaceAndNewlines(before).empty()) continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && nameLike(text[end])) ++end;
+        std::string name(text.substr(i + 1, end - i - 1));
+        while (!name.empty() && name.back() == '-') name.pop_back();
+        if (!name.empty() && known.contains(name) && seen.insert(name).second) out.push_back(name);
+        i = end - 1;
+    }
+    return out;
+}
+
 Completion complete(std::string_view text, std::size_t dollar, std::size_t cursor, std::string_view name) {
     const std::size_t from = UTF16::byteIndex(text, dollar);
     std::size_t to = std::max(from + 1, UTF16::byteIndex(text, cursor));
     if (to > text.size()) to = text.size();
     while (to < text.size() && nameLike(text[to])) ++to;
+    if (to < text.size() && text[to] == ' ') ++to;  // so the completed mention never leaves two spaces
     std::string inserted = "$" + std::string(name) + " ";
     std::string out = std::string(text.substr(0, from)) + inserted + std::string(text.substr(to));
     return {out, UTF16::offset(out, from + inserted.size())};

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,16 @@ std::optional<Active> active(std::string_view text, std::size_t cursor);
 // lower-cased query, then the others whose name or title holds it.
 std::vector<Skill> suggestions(std::string_view query, const std::vector<Skill>& among);
 
+// The known names a sent message mentions, each once, in order of first appearance.
+std::vector<std::string> mentions(std::string_view text, const std::set<std::string>& known);
+
 struct Completion {
     std::string text;
     std::size_t cursor = 0;
     bool operator==(const Completion&) const = default;
 };
-// Replaces the `$` and the name-like run around the caret with `$`, the name and one space.
+// Replaces the `$`, the name-like run around the caret and one space after it with `$`, the
+// name and one space.
 Completion complete(std::string_view text, std::size_t dollar, std::size_t cursor, std::string_view name);
 
 }  // namespace SkillMention

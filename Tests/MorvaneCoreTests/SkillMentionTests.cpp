@@ -36,7 +36,9 @@ TEST(SkillMentionActive, FindsADollarAtTheStartOrAfterWhiteSpaceOnly) {
              {"x", 5, std::nullopt},
              // UTF-16 offsets: the emoji before the `$` counts two.
              {emoji + " $re", 6, SkillMention::Active{3, "re"}},
-             {emoji + "$re", 5, std::nullopt},
+             // A `$` right after half of a surrogate pair passes without the white-space test.
+             {emoji + "$re", 5, SkillMention::Active{2, "re"}},
+             {"\xC3\xA9$re", 4, std::nullopt},
          }) {
         EXPECT_EQ(SkillMention::active(c.text, c.cursor), c.expected) << c.text << " @" << c.cursor;
     }
@@ -62,8 +64,9 @@ TEST(SkillMentionComplete, ReplacesTheMentionRunAndPutsTheCaretAfterTheSpace) {
     struct Case { std::string text; std::size_t dollar, cursor; std::string name, expected; std::size_t caret; };
     for (const auto& c : std::vector<Case>{
              {"$we", 0, 3, "weekly-report", "$weekly-report ", 15},
-             {"do $we now", 3, 5, "weekly-report", "do $weekly-report  now", 18},
-             {"$wexx tail", 0, 3, "weekly", "$weekly  tail", 8},
+             // The rest of the name and one space after it are replaced: no double space.
+             {"do $we now", 3, 5, "weekly-report", "do $weekly-report now", 18},
+             {"$wexx  tail", 0, 3, "weekly", "$weekly  tail", 8},
              // An emoji before the `$`: the text around it stays whole.
              {emoji + " $we", 3, 6, "weekly", emoji + " $weekly ", 11},
          }) {

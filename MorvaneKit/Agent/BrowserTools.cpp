@@ -1,4 +1,5 @@
 #include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Skills/SkillTools.h"
 
 #include "MorvaneKit/Agent/WriteFileTool.h"
 #include "MorvaneKit/Agent/WriteSheetTool.h"
@@ -295,7 +296,8 @@ const JSONValue& tabProp() {
 }
 
 const std::vector<JSONValue>& delegatedDefinitions() {
-    static const std::vector<JSONValue> value{WriteFileTool::definition(), WriteSheetTool::definition(), DownloadFileTool::definition()};
+    static const std::vector<JSONValue> value{WriteFileTool::definition(), WriteSheetTool::definition(), DownloadFileTool::definition(),
+                                              SkillTools::readDefinition(), SkillTools::writeDefinition()};
     return value;
 }
 
@@ -383,6 +385,7 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
     if (!input.isObject()) return "Tool input must be an object.";
 
     if (name == "act") return validateAct(input);
+    if (name == SkillTools::readName || name == SkillTools::writeName) return SkillTools::validate(name, input);
     if (name == DownloadFileTool::name) return DownloadFileTool::validate(input);
     if (name == "navigate") {
         if (isNonEmptyString(input["url"]) || isNonEmptyString(input["query"])) return std::nullopt;

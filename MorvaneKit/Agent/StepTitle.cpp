@@ -1,4 +1,5 @@
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneKit/Skills/SkillTools.h"
 
 #include "MorvaneKit/Agent/WriteFileTool.h"
 #include "MorvaneKit/Agent/WriteSheetTool.h"
@@ -191,6 +192,7 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, Phase phase, 
         return phrase(phase, "Asking you", "Asked you", "Question cancelled", "questionmark.bubble",
                       phase == Phase::failed ? std::string() : subject);
     }
+    if (name == SkillTools::readName || name == SkillTools::writeName) return SkillTools::stepTitle(name, input, phase);
     if (name == WriteFileTool::name) return WriteFileTool::stepTitle(input, phase);
     if (name == WriteSheetTool::name) return WriteSheetTool::stepTitle(input, phase);
     const std::string n(name);

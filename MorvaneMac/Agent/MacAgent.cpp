@@ -303,6 +303,8 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     auto live = std::make_shared<MacChatRun>(chat, tools);
     setRuns([&](auto& all) { all[chat] = live; });
     begin(text, tab, chat, provider);
+    // A new model history (a rewind, or nothing kept) has none of the skills given before.
+    const SkillTurn skills = skillTurn(text, chat, skillTabURL(*live), rewind.has_value() || history.empty());
     const auto mark = std::int64_t(history.size());
     updateLast(chat, [&](Turn& turn) { turn.loopMark = mark; });
     save(chat);
@@ -320,12 +322,12 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     loopSettings.check = [](std::string_view name, const JSONValue& input) { return BrowserTools::validate(name, input); };
     auto loop = std::make_shared<AgentLoop>(std::move(model), tools, std::move(loopSettings), std::move(history));
     live->loop = loop;
+    loop->update(skills.lines);
 
     std::weak_ptr<MacAgent> weak = weak_from_this();
     loop->onMessages([weak, chat](const std::vector<JSONValue>& messages) {
         if (auto me = weak.lock()) me->update(chat, [&](Session& s) { s.messages = messages; });
     });
-    loop->update(skillLines(chat));
 
     std::string message = prompt.value_or(text);
     if (interruptedChats_.get().contains(chat)) {
@@ -341,8 +343,9 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
         auto r = weakRun.lock();
         if (me && r) me->handle(event, *r);
     };
-    live->task = spawn([weak, live, loop, message, context, emit]() -> Task<void> {
-        auto running = loop->run(message, context, "", "", emit);
+    const std::string skillBlock = skills.block.value_or("");
+    live->task = spawn([weak, live, loop, message, context, skillBlock, emit]() -> Task<void> {
+        auto running = loop->run(message, context, "", skillBlock, emit);
         co_await std::move(running);
         if (auto me = weak.lock()) me->runEnded(live);
     });

@@ -31,12 +31,16 @@
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneKit/Providers/ProviderID.h"
+#include "MorvaneKit/Skills/SkillSetup.h"
+#include "MorvaneKit/Skills/SkillTools.h"
+#include "MorvaneCore/Skills/SkillStore.h"
 #include "MorvaneMac/Agent/MacShotViewerState.h"
 #include "MorvaneMac/Agent/MacTranscriptFolds.h"
 
 namespace morvane {
 
 class MacAgentSettings;
+class MacPadSettingsStore;
 class MacMadeFiles;
 class MacBrowser;
 class MacChatRun;
@@ -251,8 +255,28 @@ public:
     void removeMadeFile(UUID chat, UUID fileID);
     void renameMadeFile(UUID chat, UUID fileID, const std::string& to);
 
-    // Hooks of later parts: local agent programs, skills and messages. They do nothing yet.
-    std::string skillLines(UUID) const { return {}; }
+    // Skills (the bodies are in MacAgentSkills.cpp).
+    // The tool names skills may require here: the Mac's tools and its local ones.
+    static SkillToolNames skillToolNames();
+    // Read afresh from disk on every call, so a skill added or switched takes effect at once.
+    SkillSetup skillSetup() const;
+    struct SkillTurn {
+        std::string lines;
+        std::optional<std::string> block;
+    };
+    SkillTurn skillTurn(const std::string& message, UUID chat, const std::optional<std::string>& tabURL, bool fresh);
+    ToolOutput readSkill(const JSONValue& input, UUID chat);
+    Task<ToolOutput> writeSkill(JSONValue input, UUID chat);
+    // Save or Discard on the draft card; no chat means the shown one.
+    void answerSkillDraft(bool save, std::optional<UUID> chat = std::nullopt);
+    static SkillTools::DraftAnswer saveSkillDraft(const SkillFile& draft, const SkillStore& store, MacPadSettingsStore& padSettings);
+    std::optional<SkillFile> skillDraft() const;
+    void syncPageWorld(UUID chat, const SkillSetup& setup);
+    std::optional<std::string> skillTabURL(const MacChatRun& run) const;
+    // Per chat, the skills whose whole text is in its model history; memory only.
+    const std::map<UUID, std::set<std::string>>& skillsLoaded() const { return skillsLoaded_; }
+
+    // Hooks of later parts: local agent programs and messages. They do nothing yet.
     void restoreChatFiles(UUID) {}
 
 private:
@@ -294,6 +318,7 @@ private:
     mutable std::set<std::filesystem::path> shotFilesFound_;
     std::map<UUID, std::shared_ptr<MorvaneCursorModel>> cursors_;
     std::shared_ptr<MacMadeFiles> madeFiles_;
+    std::map<UUID, std::set<std::string>> skillsLoaded_;
 };
 
 }  // namespace morvane

@@ -155,7 +155,13 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "ask_user") co_return co_await askUser(input);
     if (name == "write_file") co_return co_await writeFile(input);
     if (name == "write_sheet") co_return co_await writeSheet(input);
-    if ((name == "read_skill" || name == "write_skill") && agent_.expired()) co_return fail("The agent is gone.");
+    if (name == "read_skill" || name == "write_skill") {
+        auto agent = agent_.lock();
+        if (!agent) co_return fail("The agent is gone.");
+        if (name == "read_skill") co_return agent->readSkill(input, chat_);
+        auto drafting = agent->writeSkill(input, chat_);
+        co_return co_await std::move(drafting);
+    }
     co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
 }
 

@@ -63,6 +63,8 @@ public:
     std::optional<UUID> homeTab, currentTab, previousTab;
     std::chrono::system_clock::time_point lastToolEnded{};
     bool running = false;
+    // Whether a skill loaded in this chat lets scripts run in the page's own world.
+    bool pageWorldAllowed = false;
     std::optional<std::string> callID;
     std::optional<std::string> failedAction;
     // What the user granted in this run: approvals the page-script gate spends, and the sites

@@ -131,7 +131,7 @@ TEST(ToolExecutorAgentRun, ARecordedConversationFillsAndSubmitsAForm) {
         const std::string third = site.requests[2].compactText();
         EXPECT_NE(third.find("- title: \\\"Received\\\""), std::string::npos) << third;
         // The Mac list, less the screenshot tool for a model that cannot see images.
-        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), 11u);
+        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), 13u);
     }
     std::filesystem::remove_all(folder);
 }

@@ -85,6 +85,13 @@ const std::vector<Entry>& table() {
         {"wrench.and.screwdriver", "applications-engineering-symbolic"},
         {"filemenu.and.selection", "view-list-symbolic"},
         {"arrow.up.left.and.arrow.down.right", "view-fullscreen-symbolic"},
+        // Skills.
+        {"book.pages", "accessories-dictionary-symbolic"},
+        {"wand.and.stars", "applications-science-symbolic"},
+        {"sparkles", "star-new-symbolic"},
+        {"bolt.horizontal", "system-run-symbolic"},
+        {"return", "input-keyboard-symbolic"},
+        {"lock.shield", "security-high-symbolic"},
     };
     return entries;
 }

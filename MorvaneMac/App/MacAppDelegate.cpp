@@ -14,6 +14,7 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
@@ -141,7 +142,19 @@ void MacAppDelegate::showWindow() {
         default: return AgentPanelView::FailureKind::other;
         }
     };
-    root_->setAgentPanel(*Gtk::make_managed<AgentPanelView>(agent_, std::move(panel)));
+    // The skills a `$` mention may name: the set-up's offered ones, read from disk on focus
+    // and whenever skills change, never per keystroke.
+    std::weak_ptr<MacAgent> weakAgent = agent_;
+    panel.offeredSkills = [weakAgent] {
+        std::vector<SkillMention::Skill> skills;
+        if (auto agent = weakAgent.lock())
+            for (const auto& item : agent->skillSetup().offered) skills.push_back({item.name(), item.skill().title});
+        return skills;
+    };
+    auto offered = panel.offeredSkills;
+    auto* agentPanel = Gtk::make_managed<AgentPanelView>(agent_, std::move(panel));
+    skillsChanged().connect(sigc::track_obj([agentPanel, offered] { agentPanel->mentions().offered = offered(); }, *agentPanel));
+    root_->setAgentPanel(*agentPanel);
     app_->add_window(*window_);
     window_->present();
 }

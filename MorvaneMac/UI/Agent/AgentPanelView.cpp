@@ -1,4 +1,5 @@
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
 
 #include <ctime>
 
@@ -133,6 +134,7 @@ void AgentPanelView::buildCards() {
     }));
     confirmationSlot_.append(*Gtk::make_managed<MorvaneConfirmationCard>(agent_, draft));
     questionSlot_.append(*Gtk::make_managed<MorvaneQuestionCard>(agent_, draft));
+    skillDraftSlot_.append(*Gtk::make_managed<MorvaneSkillDraftCard>(agent_));
     retrySlot_.append(*Gtk::make_managed<MorvaneRetryCard>(agent_));
     // A new last turn gets a card of its own; the card shows itself only for a stop.
     MacAgent* agent = agent_.get();

@@ -140,11 +140,21 @@ bool globMatches(std::string_view globText, std::string_view targetText) {
     return wildcard(globPath, targetPath);
 }
 
-bool containsWord(std::string_view word, std::string_view text) {
+namespace {
+
+// The message as the keyword search reads it, folded once for all the keywords of a turn.
+struct Searched {
+    icu::UnicodeString source;
+    Folded folded;
+    explicit Searched(std::string_view text)
+        : source(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))), folded(fold(source)) {}
+};
+
+bool containsWord(std::string_view word, const Searched& searched) {
     const std::string trimmed = Text::trimmingWhitespace(word);
     if (trimmed.empty()) return false;
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-    const Folded haystack = fold(source);
+    const icu::UnicodeString& source = searched.source;
+    const Folded& haystack = searched.folded;
     const Folded needle = fold(icu::UnicodeString::fromUTF8(trimmed));
     if (needle.text.isEmpty()) return false;
     for (int32_t at = haystack.text.indexOf(needle.text); at >= 0; at = haystack.text.indexOf(needle.text, at + 1)) {
@@ -156,6 +166,10 @@ bool containsWord(std::string_view word, std::string_view text) {
     }
     return false;
 }
+
+}  // namespace
+
+bool containsWord(std::string_view word, std::string_view text) { return containsWord(word, Searched(text)); }
 
 std::vector<Hit> inject(std::string_view message, const std::optional<std::string>& tabURL, const std::vector<SkillItem>& offered,
                         const std::set<std::string>& loadedSet) {
@@ -188,11 +202,12 @@ std::vector<Hit> inject(std::string_view message, const std::optional<std::strin
         for (const auto& c : candidates) choose(*c.item, {Reason::Kind::url, c.matched});
     }
 
+    const Searched searched(message);
     std::vector<Candidate> candidates;
     for (const auto& item : offered) {
         std::optional<Candidate> best;
         for (const auto& word : item.skill().keywords) {
-            if (!containsWord(word, message)) continue;
+            if (!containsWord(word, searched)) continue;
             const std::size_t length = Text::graphemeCount(word);
             if (!best || length > best->length) best = Candidate{&item, word, length};
         }

@@ -9,10 +9,21 @@
 using namespace morvane;
 
 namespace {
+// Keys are written as they are, so one holding a quote or "#" can read back otherwise.
+bool plainKeys(const SkillValue& value) {
+    for (const auto& [key, inner] : value.pairs)
+        if (key.find_first_of("\"'#\t") != std::string::npos || !plainKeys(inner)) return false;
+    for (const auto& inner : value.list)
+        if (!plainKeys(inner)) return false;
+    return true;
+}
+
 // The writer's known limits: an empty text inside a list does not come back, a plain text
-// with a tab before "#" reads back only up to the tab, and a CR ending a written line joins
-// the line end.
+// with a tab before "#" reads back only up to the tab, a CR ending a written line joins the
+// line end, and keys are not quoted.
 bool carriable(const SkillFile& skill, const std::string& rendered) {
+    for (const auto& [key, value] : skill.extra)
+        if (key.find_first_of("\"'#\t") != std::string::npos || !plainKeys(value)) return false;
     for (const auto* list : {&skill.keywords, &skill.urlGlobs, &skill.requires_, &skill.permissions})
         for (const auto& item : *list)
             if (item.empty()) return false;

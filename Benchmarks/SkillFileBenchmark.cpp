@@ -8,6 +8,11 @@
 #include "MorvaneCore/Skills/SkillFile.h"
 #include "MorvaneCore/Skills/SkillMatch.h"
 #include "MorvaneCore/Skills/SkillMention.h"
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneKit/Skills/SkillSetup.h"
+
+#include <filesystem>
+#include <stdlib.h>
 
 using namespace morvane;
 
@@ -51,6 +56,25 @@ void SkillMentionSuggestions(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SkillMention::suggestions("number 4", skills));
 }
 BENCHMARK(SkillMentionSuggestions);
+
+// A turn's set-up reads every user skill from disk again: a hundred folders, each with its
+// SKILL.md and one more file.
+void SkillSetupFromDisk(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skill-bench-XXXXXX").string();
+    const std::filesystem::path data = ::mkdtemp(pattern.data());
+    for (int i = 0; i < 100; ++i) {
+        const auto folder = data / "skills" / ("skill-" + std::to_string(i));
+        (void)writeFileAtomically(folder / "SKILL.md", sample(i));
+        (void)writeFileAtomically(folder / "reference.md", "More.");
+    }
+    const SkillToolNames tools{"read_skill", "snapshot", "act"};
+    for (auto _ : state) {
+        SkillSetup setup(data, SkillPlatform::mac, tools, {}, {});
+        benchmark::DoNotOptimize(setup.turn("the receipt", std::string("https://shop.example.com/orders/1"), {}));
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(SkillSetupFromDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

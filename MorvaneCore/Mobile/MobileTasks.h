@@ -1,12 +1,13 @@
 #pragma once
 #include <optional>
+#include <string_view>
 
 #include "MorvaneCore/Mobile/MobileAgentRuns.h"
 
 namespace morvane {
 
 namespace MobileTasks {
-// The state of a task as its page and the close question see it.
+// The state of a task as its page, its bar and its sidebar row show it; derived, never stored.
 struct State {
     enum class Kind { needsYou, empty, working, done, stopped, couldNotGoOn };
     Kind kind = Kind::empty;
@@ -21,6 +22,18 @@ struct State {
 
 // Where a typed request to the agent comes from.
 enum class AskFrom { commandBarNewTab, commandBarThisTab, newTabPage, panel };
+
+// How a chat's last turn ended.
+enum class Ended { done, stopped, failed };
+
+// A request from the command bar for a new tab or from the new tab page opens a task page.
+bool startsTask(AskFrom from);
+// A live run decides first (a stale `needs` without one is ignored), then the last turn.
+State state(bool running, std::optional<MobileAgentRuns::NeedsYou> needs, bool asked, std::optional<Ended> ended);
+// Only pages that are no task page are offered to a chat as its tab.
+bool attachesTab(std::string_view url);
+// The side panel never shows beside a task page: the page carries its chat.
+inline bool showsPanel(bool panelVisible, bool selectedIsTask) { return panelVisible && !selectedIsTask; }
 }  // namespace MobileTasks
 
 }  // namespace morvane

@@ -6,15 +6,26 @@ namespace morvane {
 
 std::optional<TaskAddress> TaskAddress::fromURL(std::string_view text) {
     auto url = URL::parse(text);
-    if (!url || !url->hasScheme("morvane") || url->host() != "task") return std::nullopt;
-    auto pieces = appPathPieces(*url);
+    if (!url || url->scheme() != std::optional<std::string_view>("morvane")) return std::nullopt;
+    if (url->host() != std::optional<std::string>(host)) return std::nullopt;
+    // The decoded path split at every slash: an escaped slash splits too.
+    std::vector<std::string_view> pieces;
+    const std::string path = url->path();
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        auto slash = rest.find('/');
+        auto piece = rest.substr(0, slash);
+        if (!piece.empty()) pieces.push_back(piece);
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
     if (pieces.size() != 1) return std::nullopt;
     auto chat = UUID::fromString(pieces[0]);
     if (!chat) return std::nullopt;
     return TaskAddress{*chat};
 }
 
-std::string TaskAddress::url() const { return "morvane://task/" + chat.string(); }
+std::string TaskAddress::url() const { return std::string(prefix) + chat.string(); }
 
 std::vector<std::string> appPathPieces(const URL& url) {
     std::vector<std::string> pieces;

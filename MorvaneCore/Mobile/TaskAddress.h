@@ -8,12 +8,18 @@
 
 namespace morvane {
 
-// The address of a task page: morvane://task/<chat id>.
+// The address of a task page: morvane://task/<chat id>, the one link between a tab and its task.
 struct TaskAddress {
+    static constexpr std::string_view host = "task";
+    static constexpr std::string_view prefix = "morvane://task/";
+
     UUID chat;
 
-    // None for every text that is not exactly a task address (web pages, file tabs, empty text).
+    // None for every text that is not a task address. Scheme and host are compared as
+    // written, so "MORVANE://task/…" and "morvane:task/…" are no task addresses.
     static std::optional<TaskAddress> fromURL(std::string_view text);
+    static bool isTask(std::string_view text) { return fromURL(text).has_value(); }
+    // The prefix and the chat id in upper case, 51 characters.
     std::string url() const;
     bool operator==(const TaskAddress&) const = default;
 };
@@ -28,3 +34,8 @@ bool isOwnPage(std::string_view address);
 }
 
 }  // namespace morvane
+
+template <>
+struct std::hash<morvane::TaskAddress> {
+    std::size_t operator()(const morvane::TaskAddress& a) const noexcept { return std::hash<morvane::UUID>{}(a.chat); }
+};

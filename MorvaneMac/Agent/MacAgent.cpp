@@ -66,7 +66,7 @@ MacAgentChats::Hooks MacAgent::chatHooks() {
     MacAgentChats::Hooks hooks;
     hooks.tabs = [browser]() -> const MacTabs& { return browser->tabs(); };
     hooks.isRunning = [this](UUID chat) { return isRunning(chat); };
-    hooks.showTaskChat = [](std::optional<UUID>) { return false; };
+    hooks.showTaskChat = [this](std::optional<UUID> tab) { return showTaskChat(tab); };
     hooks.restoreChatFiles = [this](UUID chat) { restoreChatFiles(chat); };
     return hooks;
 }
@@ -796,87 +796,6 @@ std::optional<MacTab> MacAgent::libraryTab(const MacChatRun& live) const {
     if (id)
         if (auto tab = browser_->tabs().tab(*id)) return tab;
     return tabForChat(live.chat);
-}
-
-// Tasks.
-
-void MacAgent::newTask() {
-    for (const auto& tab : browser_->tabs().all()) {
-        auto task = TaskAddress::fromURL(tab.url);
-        if (!task) continue;
-        auto s = sessions().find(task->chat);
-        const bool used = s != sessions().end() && !s->second.turns.empty();
-        if (!used && !isRunning(task->chat)) {
-            browser_->select(tab.id);
-            return;
-        }
-    }
-    const UUID chat = UUID::random();
-    update(chat, [&](Session& s) { s.isTask = true; });
-    browser_->openTask(chat, std::string(MacChatTitle::empty), true);
-}
-
-void MacAgent::startTask(const std::string& typed) {
-    const std::string text = trimmed(typed);
-    if (text.empty()) return;
-    const UUID chat = UUID::random();
-    update(chat, [&](Session& s) { s.isTask = true; });
-    const UUID tab = browser_->openTask(chat, MacChatTitle::title(text), true);
-    bind(tab, chat);
-    const UUID shown = displayedID();
-    if (shown != chat) {
-        chats_.dropIfEmpty(shown);
-        chats_.displayedID = chat;
-    }
-    switch (MobileAgentRuns::send(chat, registry_.get().running(), cap)) {
-    case MobileAgentRuns::Send::startNow: start(text, std::nullopt, chat); break;
-    default: enqueue({UUID::random(), text, chat, std::nullopt, std::nullopt}); break;
-    }
-}
-
-void MacAgent::moveChat(bool panelVisible) {
-    const UUID chat = displayedID();
-    if (panelVisible) {
-        update(chat, [&](Session& s) { s.isTask = true; });
-        const auto title = session().title;
-        const UUID tab = browser_->openTask(chat, title, true);
-        bind(tab, chat);
-        save(chat);
-        return;
-    }
-    auto task = browser_->selectedTask();
-    if (!task) return;
-    update(task->chat, [&](Session& s) { s.isTask = std::nullopt; });
-    save(task->chat);
-    if (auto tab = browser_->tabs().taskTab(task->chat)) browser_->close(*tab);
-}
-
-std::optional<UUID> MacAgent::taskOfPage(std::optional<UUID> tab) const {
-    if (!tab) return std::nullopt;
-    if (auto found = browser_->tabs().tab(*tab))
-        if (auto task = TaskAddress::fromURL(found->url)) return task->chat;
-    if (auto owner = browser_->agentRuns().run(*tab)) {
-        auto s = sessions().find(*owner);
-        if (s != sessions().end() && s->second.isTask.value_or(false)) return owner;
-    }
-    return std::nullopt;
-}
-
-MobileTasks::State MacAgent::taskState(UUID chat) const {
-    using Kind = MobileTasks::State::Kind;
-    if (auto live = liveRun(chat)) {
-        if (auto needs = live->needs()) return MobileTasks::State::needsYou(*needs);
-        return MobileTasks::State::of(Kind::working);
-    }
-    auto s = sessions().find(chat);
-    if (s == sessions().end() || s->second.turns.empty()) return MobileTasks::State::of(Kind::empty);
-    switch (s->second.turns.back().outcome.kind) {
-    case MacChatOutcome::Kind::running: return MobileTasks::State::of(Kind::working);
-    case MacChatOutcome::Kind::done: return MobileTasks::State::of(Kind::done);
-    case MacChatOutcome::Kind::stopped: return MobileTasks::State::of(Kind::stopped);
-    case MacChatOutcome::Kind::failed: return MobileTasks::State::of(Kind::couldNotGoOn);
-    }
-    return MobileTasks::State::of(Kind::empty);
 }
 
 }  // namespace morvane

@@ -19,6 +19,7 @@
 #include "MorvaneCore/Mobile/MobileAgentChats.h"
 #include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
+#include "MorvaneCore/Mobile/MobileTaskRail.h"
 #include "MorvaneCore/Mobile/MobileTasks.h"
 #include "MorvaneKit/Agent/AgentEvent.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
@@ -199,12 +200,19 @@ public:
     std::optional<MacTab> libraryTab(const MacChatRun& run) const;
     void setShownTab(std::optional<UUID> tab) { chats_.shownTab = tab; }
 
-    // Tasks.
-    void newTask();
-    void startTask(const std::string& text);
-    void moveChat(bool panelVisible);
-    std::optional<UUID> taskOfPage(std::optional<UUID> tab) const;
+    // Tasks (the bodies are in MacAgentTasks.cpp).
+    bool openAsTask(UUID chat);
+    bool showTaskChat(std::optional<UUID> tab);
     MobileTasks::State taskState(UUID chat) const;
+    UUID openTask(const std::string& title);
+    void startTask(const std::string& prompt);
+    // True when the request went into the shown chat, false when it started a task.
+    bool ask(const std::string& text, MobileTasks::AskFrom from);
+    void newTask();
+    // The task tab that owns a page the agent opened or a page bound to a task's chat.
+    std::optional<UUID> taskOfPage(std::optional<UUID> page) const;
+    void moveChat(bool panelVisible);
+    MobileTaskRail::Rail taskRail(UUID chat) const;
 
     // The transcript: fold state of every chat (never saved) and the chats' screenshots.
     MacTranscriptFolds& folds() const { return folds_; }
@@ -278,6 +286,7 @@ public:
 
     // Hooks of later parts: local agent programs and messages. They do nothing yet.
     void restoreChatFiles(UUID) {}
+    std::optional<std::filesystem::path> fileURL(UUID, UUID) const { return std::nullopt; }
 
 private:
     MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, Options options);
@@ -299,6 +308,9 @@ private:
     // The first other provider with a key of its own, with its default model's label.
     std::optional<Alternative> alternative() const;
     void goOn(UUID chat, const Turn& turn, const std::string& label, bool sameTranscript);
+    void moveToTask(UUID chat, UUID from);
+    void freshTaskChat(UUID chat);
+    void saveShownIfUsed();
 
     std::shared_ptr<MacBrowser> browser_;
     MacAgentSettings& settings_;

@@ -23,6 +23,10 @@
 #include "MorvaneMac/UI/PageCard.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
 #include "MorvaneMac/UI/RootView.h"
+#include "MorvaneMac/UI/SidebarView.h"
+#include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
+#include "MorvaneMac/UI/Tasks/MacTaskPage.h"
+#include "MorvaneMac/UI/Tasks/MacTasksSection.h"
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
@@ -152,9 +156,13 @@ void MacAppDelegate::showWindow() {
         return skills;
     };
     auto offered = panel.offeredSkills;
+    auto taskPanel = panel;
     auto* agentPanel = Gtk::make_managed<AgentPanelView>(agent_, std::move(panel));
     skillsChanged().connect(sigc::track_obj([agentPanel, offered] { agentPanel->mentions().offered = offered(); }, *agentPanel));
     root_->setAgentPanel(*agentPanel);
+    root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
+    root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
+    layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));
     app_->add_window(*window_);
     window_->present();
 }

@@ -98,7 +98,15 @@ PageCard::~PageCard() {
     if (shakeTick_ && gobj()) remove_tick_callback(shakeTick_);
 }
 
+void PageCard::setTaskLayer(Gtk::Widget& layer) {
+    layer.set_hexpand(true);
+    layer.set_vexpand(true);
+    add_overlay(layer);
+}
+
 void PageCard::update() {
+    // A task page lies over the card; the pages stay below it, mapped, for the rail's stills.
+    toolbar_.set_visible(!browser_->selectedTask());
     showSidebar_.set_visible(!state_.showSidebar());
     ask_.set_visible(!panelShown_());
     auto tab = browser_->tabs().selectedTab();

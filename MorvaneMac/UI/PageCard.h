@@ -24,6 +24,8 @@ public:
     PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, std::function<bool()> panelShown);
     ~PageCard() override;
     void update();
+    // The task page's layer, over the toolbar and the pages while a task tab is selected.
+    void setTaskLayer(Gtk::Widget& layer);
 
 private:
     // The copy-link confirmation stands in for the address while the browser holds one.

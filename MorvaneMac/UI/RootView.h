@@ -30,6 +30,7 @@ public:
     // True when the agent panel shows: asked for, and the selected tab is no task page.
     bool panelShown() const;
     PageCard& pageCard() { return *card_; }
+    SidebarView& sidebar() { return *sidebar_; }
     // Rectangles the last layout gave, in the root view's coordinates.
     Gdk::Rectangle sidebarRect() const { return sidebarRect_; }
     Gdk::Rectangle cardRect() const { return cardRect_; }

@@ -106,6 +106,14 @@ SidebarView::SidebarView(std::shared_ptr<MacBrowser> browser, PadTheme theme, st
 SidebarView::~SidebarView() {
     changed_.disconnect();
     idle_.disconnect();
+    if (tasks_ && tasks_->get_parent()) tasks_->unparent();
+}
+
+void SidebarView::setTasksSection(std::unique_ptr<Gtk::Widget> section) {
+    if (tasks_ && tasks_->get_parent()) tasks_->unparent();
+    tasks_ = std::move(section);
+    list_ = nullptr;
+    rebuild();
 }
 
 void SidebarView::setTheme(PadTheme theme) {
@@ -146,6 +154,10 @@ void SidebarView::rebuild() {
     list->set_margin_bottom(12);
     list->append(*favoritesBlock());
     list->append(*spaceHeader());
+    if (tasks_) {
+        if (tasks_->get_parent()) tasks_->unparent();
+        list->append(*tasks_);
+    }
     list->append(*todayDivider(!browser_->tabs().clearable().empty()));
 
     auto* today = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);

@@ -20,6 +20,8 @@ public:
     ~SidebarView() override;
 
     void setTheme(PadTheme theme);
+    // The tasks section, kept across rebuilds between the space header and the Today divider.
+    void setTasksSection(std::unique_ptr<Gtk::Widget> section);
     // Rebuilds at once (tests); otherwise changes are applied on the next main-loop turn.
     void rebuild();
 
@@ -42,6 +44,7 @@ private:
     std::string shown_;
     sigc::connection changed_;
     sigc::connection idle_;
+    std::unique_ptr<Gtk::Widget> tasks_;
 };
 
 }  // namespace morvane

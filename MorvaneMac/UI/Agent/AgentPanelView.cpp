@@ -85,7 +85,15 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     set_overflow(Gtk::Overflow::HIDDEN);
 
     buildHeader();
-    append(header_);
+    if (!options_.task) append(header_);
+    Gtk::Widget* taskHeading = options_.task ? options_.task->heading() : nullptr;
+    Gtk::Box* taskTop = nullptr;
+    if (taskHeading) {
+        taskTop = Gtk::make_managed<Gtk::Box>();
+        taskTop->set_vexpand(true);
+        append(*taskTop);
+        append(*taskHeading);
+    }
 
     central_.set_vexpand(true);
     connect_ = Gtk::make_managed<MorvaneConnectPrompt>(agent_->settings(), [this] {
@@ -120,6 +128,21 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     buildCards();
     buildComposer();
     append(composer_);
+    if (options_.task) {
+        Gtk::Widget* starters = options_.task->starters ? options_.task->starters(*this) : nullptr;
+        auto* bottom = Gtk::make_managed<Gtk::Box>();
+        bottom->set_vexpand(true);
+        if (starters) append(*starters);
+        append(*bottom);
+        auto emptyLayout = [agent = agent_.get(), empty = options_.task->empty] { return !agent->needsKey() && empty && empty(); };
+        watches_.emplace_back(observeChanges(emptyLayout, [this, taskTop, taskHeading, starters, bottom](bool centred) {
+            central_.set_visible(!centred);
+            for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(taskTop), taskHeading, starters, static_cast<Gtk::Widget*>(bottom)})
+                if (w) w->set_visible(centred);
+            composer_.set_margin_top(centred ? 28 : 0);
+            if (starters) starters->set_margin_top(16);
+        }));
+    }
 
     signal_map().connect([this] { state_.focused = true; });
     observe();
@@ -700,6 +723,8 @@ void AgentPanelView::observe() {
             Composer c;
             c.needsKey = agent->needsKey();
             c.placeholder = placeholder(placeholderFacts());
+            if (options_.task && options_.task->placeholder)
+                if (auto own = options_.task->placeholder()) c.placeholder = *own;
             const bool hasText = !Text::trimmingWhitespaceAndNewlines(state_.draft.get()).empty();
             c.form = sendForm(bool(agent->run()), hasText);
             if (auto tab = agent->currentTab(); tab && state_.dismissedTabID.get() != tab->id) c.tabTitle = tab->chip.title;

@@ -72,6 +72,15 @@ public:
         std::function<std::vector<SkillMention::Skill>()> offeredSkills;
         // Classifies a failed turn's message.
         std::function<FailureKind(const std::string& message)> classifyFailure;
+        // A task page's column: no header; while `empty` holds (and a key is set) the heading
+        // above the composer and the starters below it, centred; the task's own placeholder.
+        struct TaskColumn {
+            std::function<Gtk::Widget*()> heading;
+            std::function<Gtk::Widget*(AgentPanelView&)> starters;
+            std::function<bool()> empty;
+            std::function<std::optional<std::string>()> placeholder;
+        };
+        std::optional<TaskColumn> task;
     };
     AgentPanelView(std::shared_ptr<MacAgent> agent, Options options = Options());
     ~AgentPanelView() override;

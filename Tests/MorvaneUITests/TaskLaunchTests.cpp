@@ -1,0 +1,189 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/SecretService.h"
+
+namespace fs = std::filesystem;
+using morvane::Json;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Layout {
+    fs::path file;
+    Json last = Json::array();
+    void read() {
+        if (auto report = readJson(file)) last = *report;
+    }
+    const Json* find(const std::string& name, const std::string& text = {}) {
+        read();
+        for (const auto& entry : last)
+            if (entry["name"] == name && (text.empty() || (entry.contains("text") && entry["text"].get<std::string>().starts_with(text))))
+                return &entry;
+        return nullptr;
+    }
+    std::string text(const std::string& name) {
+        auto* entry = find(name);
+        return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
+    }
+};
+
+void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
+    const fs::path shot = scratch / name;
+    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
+    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
+        ADD_FAILURE() << "no picture " << name;
+        return;
+    }
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
+}
+
+std::string event(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
+
+// A model turn that opens one page in a new tab.
+std::string opensPage(const std::string& url) {
+    std::string s;
+    s += event("message_start", {{"type", "message_start"},
+                                 {"message", {{"id", "msg_task_1"}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
+                                              {"model", "claude-sonnet-5-5"}, {"usage", {{"input_tokens", 900}, {"output_tokens", 2}}}}}});
+    s += event("content_block_start", {{"type", "content_block_start"}, {"index", 0},
+                                       {"content_block", {{"type", "tool_use"}, {"id", "toolu_task_open"}, {"name", "tabs"},
+                                                          {"input", Json::object()}}}});
+    s += event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
+                                       {"delta", {{"type", "input_json_delta"},
+                                                  {"partial_json", Json{{"action", "open"}, {"url", url}}.dump()}}}});
+    s += event("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}});
+    s += event("message_delta", {{"type", "message_delta"}, {"delta", {{"stop_reason", "tool_use"}}}, {"usage", {{"output_tokens", 30}}}});
+    s += event("message_stop", {{"type", "message_stop"}});
+    return s;
+}
+
+std::string heldStart() {
+    std::string s;
+    s += event("message_start", {{"type", "message_start"},
+                                 {"message", {{"id", "msg_task_2"}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
+                                              {"model", "claude-sonnet-5-5"}, {"usage", {{"input_tokens", 950}, {"output_tokens", 1}}}}}});
+    s += event("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+    s += event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
+                                       {"delta", {{"type", "text_delta"}, {"text", "Comparing the fares. "}}}});
+    return s;
+}
+
+}  // namespace
+
+// New Task opens a task page; the request typed there runs on the loopback model, opens a page
+// that shows in the task's rail, and the sidebar's tasks section follows it. Closing the task
+// while it works asks first, and "Stop and Close" closes it without asking again.
+TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-task-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
+
+    std::vector<std::string> requests;
+    std::vector<morvane::LoopbackResponder> held;
+    auto server = std::move(*morvane::LoopbackServer::start());
+    const std::string flights = server->url("/flights.html");
+    server->handle("/v1/messages", [&](const morvane::LoopbackRequest& request, morvane::LoopbackResponder out) {
+        requests.push_back(request.body);
+        out.beginStream(200);
+        if (requests.size() == 1) {
+            out.write(opensPage(flights));
+            out.finish();
+            return;
+        }
+        out.write(heldStart());
+        held.push_back(out);
+    });
+    server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.send(200, "<!doctype html><title>Lisbon flights</title><body style='background:#cfe8ff'><h1>Flights to Lisbon</h1>",
+                 "text/html");
+    });
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-task", "anthropic-api-key").has_value());
+
+    const fs::path data = scratch / "data";
+    Layout layout{scratch / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneNewTask", "YES", "-MorvaneProviderBaseURL", server->baseURL(),
+                     "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return (layout.find("morvane-composer") && layout.find("pad-task-row")) || !morvane.alive(); }, 60s))
+        << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    const Json field = *layout.find("morvane-composer");
+    ASSERT_TRUE(morvane::test::click(morvane, field["x"].get<double>() + 40, field["y"].get<double>() + field["height"].get<double>() / 2));
+    ASSERT_TRUE(runUntil([&] { return layout.find("morvane-composer") && layout.find("morvane-composer")->contains("focused"); }, 20s))
+        << layout.last.dump();
+    EXPECT_NE(layout.find("pad-task-page"), nullptr);
+    EXPECT_EQ(layout.text("pad-task-heading"), "What should Morvane do?");
+    EXPECT_NE(layout.find("pad-task-starter"), nullptr);
+    EXPECT_EQ(layout.text("pad-task-row-status"), "Nothing asked yet");
+    EXPECT_EQ(layout.find("pad-task-status"), nullptr);
+    EXPECT_EQ(layout.find("pad-task-rail"), nullptr);
+    keepPicture(layout, scratch, "task-empty.png");
+
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Find flights to Lisbon"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Find flights to Lisbon"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
+
+    // The run opens its page: a preview in the rail, a working pill, a working line in the sidebar.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return (held.size() == 1 && layout.find("pad-task-preview-title", "Lisbon flights") && layout.find("pad-task-row-status", "Task")) ||
+                   !morvane.alive();
+        },
+        60s))
+        << layout.last.dump();
+    EXPECT_NE(requests[0].find("Find flights to Lisbon"), std::string::npos);
+    EXPECT_EQ(layout.find("pad-task-heading"), nullptr);
+    EXPECT_NE(layout.find("pad-task-rail-button"), nullptr);
+    ASSERT_NE(layout.find("pad-task-title"), nullptr);
+    // The pill's time worked runs on while the task works.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const std::string pill = layout.text("pad-task-status-text");
+            return (pill.starts_with("Working · ") && pill != "Working · 0s") || !morvane.alive();
+        },
+        20s))
+        << layout.last.dump();
+    keepPicture(layout, scratch, "task-working.png");
+
+    // Ctrl+W on the working task asks; "Stop and Close" closes it at once.
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+w"}));
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-task-stop-and-close") != nullptr || !morvane.alive(); }, 20s)) << layout.last.dump();
+    EXPECT_NE(layout.find("pad-task-page"), nullptr);
+    EXPECT_NE(layout.find("pad-task-close-cancel"), nullptr);
+    keepPicture(layout, scratch, "task-close-question.png");
+    const Json stop = *layout.find("pad-task-stop-and-close");
+    ASSERT_TRUE(morvane::test::click(morvane, stop["x"].get<double>() + stop["width"].get<double>() / 2,
+                                     stop["y"].get<double>() + stop["height"].get<double>() / 2));
+    ASSERT_TRUE(runUntil([&] { return (!layout.find("pad-task-page") && !layout.find("pad-task-row")) || !morvane.alive(); }, 20s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.find("pad-task-stop-and-close"), nullptr);
+    EXPECT_EQ(layout.find("pad-tasks"), nullptr);
+    // The run stopped with its page.
+    ASSERT_TRUE(runUntil([&] { return held.empty() || held.front().isClosed(); }, 20s));
+    morvane.quit();
+}

@@ -5,7 +5,11 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Tasks/MacTaskBar.h"
+#include "MorvaneMac/UI/Tasks/MacTaskPage.h"
+#include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "MorvaneMac/UI/Tasks/MacTaskRail.h"
 #include "MorvaneMac/UI/Tasks/MacTaskRailStills.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
@@ -89,4 +93,66 @@ TEST(TaskRailFiles, OnlyFilesThatCannotRunAreHandedToTheirApplication) {
     EXPECT_FALSE(MacTaskRail::launchable(write("tool.py", "import os\n", plain)));
     EXPECT_FALSE(MacTaskRail::launchable(folder.path / "missing.txt"));
     EXPECT_FALSE(MacTaskRail::launchable(folder.path));
+}
+
+namespace {
+template <class W>
+W* named(Gtk::Widget& root, const std::string& name) {
+    if (root.get_name().raw() == name)
+        if (auto* w = dynamic_cast<W*>(&root)) return w;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = named<W>(*child, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+// The task page follows the selected tab; an empty task offers its starters, which fill the
+// composer without sending; the rename question starts from the chat's title and a cancel
+// renames nothing.
+TEST(TaskPageView, ShowsTheSelectedTaskAndRenamesItsChat) {
+    AgentHost host;
+    Gtk::init_gtkmm_internals();
+    MacWindowState window;
+    auto* page = Gtk::make_managed<MacTaskPage>(host.browser, host.agent, window, AgentPanelView::Options());
+    Gtk::Window shell;
+    shell.set_child(*page);
+    shell.set_default_size(1000, 700);
+    shell.present();
+    host.browser->open("about:blank", std::nullopt, true);
+    ASSERT_TRUE(runUntil([&] { return !page->get_visible(); }, 10s));
+
+    host.agent->newTask();
+    ASSERT_TRUE(runUntil([&] { return page->get_visible() && page->bar() && page->get_mapped(); }, 10s));
+    const UUID chat = *page->chat();
+    EXPECT_EQ(page->bar()->title(), "New task");
+    EXPECT_FALSE(named<Gtk::Widget>(*page, "pad-task-rail-button")->get_visible());
+    auto* starter = named<Gtk::Button>(*page, "pad-task-starter");
+    ASSERT_NE(starter, nullptr);
+    starter->activate();
+    ASSERT_TRUE(runUntil([&] { return page->panel()->state().draft.peek() == "Plan a weekend trip"; }, 5s));
+    EXPECT_TRUE(host.agent->sessions().at(chat).turns.empty());
+
+    // A chat with no turns that is not in the history starts the rename from "New chat".
+    page->startRename(chat);
+    auto* field = named<Gtk::Entry>(*page, "morvane-rename-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->get_text(), "New chat");
+    field->set_text("Something else");
+    named<Gtk::Button>(*page, "pad-task-rename-cancel")->activate();
+    ASSERT_TRUE(runUntil([&] { return !named<Gtk::Widget>(*page, "pad-task-rename")->get_visible(); }, 5s));
+    EXPECT_EQ(host.agent->sessions().at(chat).title, "New chat");
+
+    host.script->answer("Here is a plan.");
+    host.agent->send("Plan a weekend trip", std::nullopt);
+    ASSERT_TRUE(host.idle(chat));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Plan a weekend trip"; }, 5s));
+    page->startRename(chat);
+    field = named<Gtk::Entry>(*page, "morvane-rename-field");
+    EXPECT_EQ(field->get_text(), "Plan a weekend trip");
+    field->set_text("  Lisbon in May \n");
+    named<Gtk::Button>(*page, "pad-task-rename-confirm")->activate();
+    ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Lisbon in May"; }, 5s));
+    EXPECT_EQ(host.agent->sessions().at(chat).title, "Lisbon in May");
+    EXPECT_EQ(host.browser->tabs().selectedTab()->title, "Lisbon in May");
+    shell.unset_child();
 }

@@ -132,9 +132,17 @@ TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
     ASSERT_TRUE(runUntil([&] { return (layout.find("morvane-composer") && layout.find("pad-task-row")) || !morvane.alive(); }, 60s))
         << layout.last.dump();
     ASSERT_TRUE(morvane.alive());
-    const Json field = *layout.find("morvane-composer");
-    ASSERT_TRUE(morvane::test::click(morvane, field["x"].get<double>() + 40, field["y"].get<double>() + field["height"].get<double>() / 2));
-    ASSERT_TRUE(runUntil([&] { return layout.find("morvane-composer") && layout.find("morvane-composer")->contains("focused"); }, 20s))
+    // A click puts the keyboard in the composer; again while the window is not yet taking input.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const Json* field = layout.find("morvane-composer");
+            if (!field) return false;
+            if (field->contains("focused")) return true;
+            const Json at = *field;
+            morvane::test::click(morvane, at["x"].get<double>() + 40, at["y"].get<double>() + at["height"].get<double>() / 2);
+            return false;
+        },
+        30s))
         << layout.last.dump();
     EXPECT_NE(layout.find("pad-task-page"), nullptr);
     EXPECT_EQ(layout.text("pad-task-heading"), "What should Morvane do?");
@@ -144,8 +152,17 @@ TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
     EXPECT_EQ(layout.find("pad-task-rail"), nullptr);
     keepPicture(layout, scratch, "task-empty.png");
 
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Find flights to Lisbon"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Find flights to Lisbon"; }, 20s)) << layout.last.dump();
+    // The typing goes again when the display dropped some of it (a busy display loses windows under xdotool).
+    const std::string request = "Find flights to Lisbon";
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.text("morvane-composer") == request) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"});
+            sendKeys(morvane, {"type", "--delay", "15", request});
+            return runUntil([&] { return layout.text("morvane-composer") == request; }, 3s);
+        },
+        40s))
+        << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
 
     // The run opens its page: a preview in the rail, a working pill, a working line in the sidebar.

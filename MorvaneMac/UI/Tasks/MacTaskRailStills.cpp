@@ -10,9 +10,8 @@
 
 namespace morvane {
 
-namespace {
 // The engine takes the visible area at the view's own size; the still keeps a fixed width.
-Glib::RefPtr<Gdk::Texture> scaled(GdkTexture* texture) {
+Glib::RefPtr<Gdk::Texture> MacTaskRailStills::scaled(GdkTexture* texture) {
     const int w = gdk_texture_get_width(texture), h = gdk_texture_get_height(texture);
     if (w <= 0 || h <= 0) return {};
     auto whole = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_get_from_texture(texture));
@@ -23,7 +22,6 @@ Glib::RefPtr<Gdk::Texture> scaled(GdkTexture* texture) {
     if (!small.get()) return {};
     return Glib::wrap(gdk_texture_new_for_pixbuf(small.get()));
 }
-}  // namespace
 
 MacTaskRailStills& MacTaskRailStills::shared() {
     static MacTaskRailStills* store = new MacTaskRailStills();

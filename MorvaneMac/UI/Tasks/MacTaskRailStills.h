@@ -27,6 +27,8 @@ public:
     // How many snapshots have been asked of the engine; at most one is ever in flight.
     int taken() const { return taken_; }
     int maxInFlight() const { return maxInFlight_; }
+    // A snapshot brought to the still width, its proportions kept.
+    static Glib::RefPtr<Gdk::Texture> scaled(GdkTexture* snapshot);
 
 private:
     Observed<std::map<UUID, Glib::RefPtr<Gdk::Texture>>> images_{this};

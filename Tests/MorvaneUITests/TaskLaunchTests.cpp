@@ -193,9 +193,15 @@ TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
     EXPECT_NE(layout.find("pad-task-page"), nullptr);
     EXPECT_NE(layout.find("pad-task-close-cancel"), nullptr);
     keepPicture(layout, scratch, "task-close-question.png");
-    const Json stop = *layout.find("pad-task-stop-and-close");
-    ASSERT_TRUE(morvane::test::click(morvane, stop["x"].get<double>() + stop["width"].get<double>() / 2,
-                                     stop["y"].get<double>() + stop["height"].get<double>() / 2));
+    // The question's first button holds the keyboard: Return stops and closes.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto* stop = layout.find("pad-task-stop-and-close");
+            return (stop && stop->contains("focused")) || !morvane.alive();
+        },
+        20s))
+        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
     ASSERT_TRUE(runUntil([&] { return (!layout.find("pad-task-page") && !layout.find("pad-task-row")) || !morvane.alive(); }, 20s))
         << layout.last.dump();
     EXPECT_EQ(layout.find("pad-task-stop-and-close"), nullptr);

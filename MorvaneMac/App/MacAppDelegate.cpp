@@ -230,8 +230,11 @@ void MacAppDelegate::reportLayoutWhileRunning() {
                 in.close();
                 std::error_code error;
                 const std::string temp = shot + ".part";
-                if (writeWidgetSnapshot(*window_, temp)) std::filesystem::rename(temp, shot, error);
-                std::filesystem::remove(request, error);
+                // A window caught between layouts draws nothing: the request stays for the next turn.
+                if (writeWidgetSnapshot(*window_, temp)) {
+                    std::filesystem::rename(temp, shot, error);
+                    std::filesystem::remove(request, error);
+                }
             }
             return true;
         },

@@ -71,6 +71,7 @@ void MorvaneCodeBlock::set(const std::string& language, const std::string& code,
     if (code != text_) {
         text_ = code;
         code_.set_text(code);
+        keepNarrowestCheap(code_);
     }
     const bool window = MobileLongText::codeTail(code, streaming);
     writing_.set_visible(window);

@@ -285,6 +285,7 @@ void MorvaneTurnView::showUser(const MorvaneTurnFacts& f) {
     const auto fold = MacTranscriptRules::messageFold(turn.userText, f.messageExpanded);
     message_.set_text(fold.folded ? MobileLongText::shown(turn.userText, MobileLongText::Kind::message, {fold.lines, MobileLongText::messageShown})
                                   : turn.userText);
+    keepNarrowestCheap(message_);
     messageClip_.setFade(fold.folded ? 0.28 : 0, MorvaneStyle::bubble);
     messageFold_.set_visible(fold.mayFold);
     if (fold.mayFold) messageFold_.set(fold.folded ? "Show more" : "Show less", !fold.folded, true);
@@ -415,6 +416,7 @@ void MorvaneTurnView::showOutcome(const MorvaneTurnFacts& f) {
     failure_.set_visible(failed);
     if (!failed) return;
     failedText_.set_text(f.turn.outcome.message);
+    keepNarrowestCheap(failedText_);
     tryAgain_.set_visible(f.isLast && !f.chatRuns);
 }
 

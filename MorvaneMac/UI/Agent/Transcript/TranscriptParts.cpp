@@ -30,8 +30,22 @@ Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const
     if (wrap) {
         label->set_wrap(true);
         label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+        keepNarrowestCheap(*label);
     }
     return label;
+}
+
+void keepNarrowestCheap(Gtk::Label& label) {
+    constexpr int narrowest = 20;
+    const char* text = gtk_label_get_text(label.gobj());
+    int run = 0;
+    bool longLine = false;
+    for (const char* p = text; *p && !longLine; p = g_utf8_next_char(p)) {
+        run = *p == '\n' ? 0 : run + 1;
+        longLine = run > narrowest;
+    }
+    const int chars = longLine ? narrowest : -1;
+    if (label.get_width_chars() != chars) label.set_width_chars(chars);
 }
 
 // ----- Clip box
@@ -180,6 +194,7 @@ void MorvaneInlineLabel::setMarkdown(std::string_view source) {
     source_ = std::string(source);
     runs_ = MarkdownInline::parse(source);
     set_text(MarkdownInline::plain(runs_));
+    keepNarrowestCheap(*this);
     applyAttributes();
 }
 

@@ -42,7 +42,8 @@ Gtk::Widget* emptyState() {
 // A list row: builds what its item shows when first bound and reuses it while recycled.
 class MorvaneChatTranscript::Row : public Gtk::Box {
 public:
-    explicit Row(MorvaneChatTranscript& owner) : owner_(owner) {
+    // Vertical, so its child is measured for its width only.
+    explicit Row(MorvaneChatTranscript& owner) : Gtk::Box(Gtk::Orientation::VERTICAL), owner_(owner) {
         set_hexpand(true);
         owner_.rows_.push_back(this);
     }

@@ -25,7 +25,8 @@ void keepNarrowestCheap(Gtk::Label& label);
 
 // Limits its child to `limit` points of height (no limit when negative), aligned to the top or
 // the bottom and clipped; a fade can end the visible part, drawn in the ground's colour
-// because this GTK has no masks. A child that is a member of the same owner must be declared
+// because this GTK has no masks. Its width is the one its child wants for no given height,
+// so a wrapping label in a row of widgets is spared the search for a width to fit a height. A child that is a member of the same owner must be declared
 // before the box, so the box lets it go before it is destroyed.
 class MorvaneClipBox : public Gtk::Widget {
 public:

@@ -133,6 +133,7 @@ void MorvaneClipBox::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 MorvaneFoldControl::MorvaneFoldControl() {
     add_css_class("morvane-plain");
     text_.add_css_class("morvane-fold-label");
+    text_.set_name("morvane-fold-text");
     chevron_.add_css_class("morvane-fold-chevron");
     row_.append(text_);
     row_.append(chevron_);

@@ -360,8 +360,18 @@ TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
     // The chat opens at its end, once laid out.
     ASSERT_TRUE(runUntil([&] { return f.settled(last) && f.transcript->distanceFromBottom() < 1; }));
     EXPECT_EQ(f.transcript->itemCount(), 501u);  // the turns under the spacer that keeps short chats at the bottom
-    // The list keeps a bounded window of rows around the visible ones, whatever the length.
-    EXPECT_LE(f.transcript->builtTurns().size(), 210u);
+    // Only the turns within a page of the visible area are built, whatever the length; the
+    // rows the list keeps beyond them stand in at their heights.
+    EXPECT_LE(f.transcript->builtTurns().size(), 30u) << f.transcript->builtTurns().size();
+    EXPECT_GE(f.transcript->builtTurns().size(), 3u);
+    // Scrolled to its start, the chat builds the turns there.
+    const UUID first = f.agent->session().turns.front().id;
+    auto adjustment = f.transcript->scroller().get_vadjustment();
+    ASSERT_TRUE(runUntil([&] {
+        adjustment->set_value(0);
+        return f.transcript->turnView(first) != nullptr && adjustment->get_value() == 0;
+    }));
+    EXPECT_LE(f.transcript->builtTurns().size(), 60u) << f.transcript->builtTurns().size();
 }
 
 TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {

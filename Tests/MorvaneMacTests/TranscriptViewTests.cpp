@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -18,6 +20,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
 
 namespace morvane {
 namespace {
@@ -193,6 +196,49 @@ TEST(TranscriptViews, AChatShowsItsTurnsFoldedAndHowTheyEnded) {
     EXPECT_TRUE(first->answerCopied());
 }
 
+// The shown widgets under a root that carry the name.
+std::vector<Gtk::Widget*> named(Gtk::Widget& root, const std::string& name) {
+    std::vector<Gtk::Widget*> found;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+        if (!w.get_visible()) return;
+        if (std::string(w.get_name()) == name) found.push_back(&w);
+        for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(root);
+    return found;
+}
+
+// Under each answer the files its turn made; a turn that failed for a known reason carries
+// its stop card, earlier turns too, whose choices are offered only on the open last stop.
+TEST(TranscriptViews, TurnsShowTheirMadeFilesAndStopCards) {
+    Fixture f;
+    Turn made = Fixture::finished("Write the plan", "Here is the plan.");
+    Turn refusedEarlier = Fixture::finished("Try again", "");
+    refusedEarlier.outcome = MacChatOutcome::failed("API error 401: {\"message\":\"invalid x-api-key\"}");
+    Turn refusedLast = refusedEarlier;
+    refusedLast.id = UUID::random();
+    f.add(made);
+    f.add(refusedEarlier);
+    f.add(refusedLast);
+    ASSERT_TRUE(test::runTask(f.agent->madeFiles().write(f.chat(), "plan.md", "# Plan\n", std::nullopt, made.id, {}, false,
+                                                         std::chrono::system_clock::now())));
+
+    auto* withFile = f.view(made.id);
+    ASSERT_TRUE(withFile);
+    EXPECT_TRUE(runUntil([&] { return named(*withFile, "morvane-made-file").size() == 1; }));
+    EXPECT_FALSE(withFile->stopCard());
+
+    for (const auto& [turn, live] : {std::pair{refusedEarlier.id, false}, std::pair{refusedLast.id, true}}) {
+        auto* view = f.view(turn);
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(named(*view, "morvane-made-file").empty());
+        ASSERT_TRUE(runUntil([&] { return view->stopCard() && !named(*view, "morvane-stop-title").empty(); }));
+        EXPECT_EQ(named(*view, "morvane-stop-title").size(), 1u);
+        EXPECT_EQ(view->outcomeText(), "");  // the card, not the failure box
+        EXPECT_EQ(named(*view, "morvane-stop-action-0").size(), live ? 1u : 0u) << live;
+    }
+}
+
 TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     gtk_init();
     Gtk::init_gtkmm_internals();
@@ -314,8 +360,18 @@ TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
     // The chat opens at its end, once laid out.
     ASSERT_TRUE(runUntil([&] { return f.settled(last) && f.transcript->distanceFromBottom() < 1; }));
     EXPECT_EQ(f.transcript->itemCount(), 501u);  // the turns under the spacer that keeps short chats at the bottom
-    // The list keeps a bounded window of rows around the visible ones, whatever the length.
-    EXPECT_LE(f.transcript->builtTurns().size(), 210u);
+    // Only the turns within a page of the visible area are built, whatever the length; the
+    // rows the list keeps beyond them stand in at their heights.
+    EXPECT_LE(f.transcript->builtTurns().size(), 30u) << f.transcript->builtTurns().size();
+    EXPECT_GE(f.transcript->builtTurns().size(), 3u);
+    // Scrolled to its start, the chat builds the turns there.
+    const UUID first = f.agent->session().turns.front().id;
+    auto adjustment = f.transcript->scroller().get_vadjustment();
+    ASSERT_TRUE(runUntil([&] {
+        adjustment->set_value(0);
+        return f.transcript->turnView(first) != nullptr && adjustment->get_value() == 0;
+    }));
+    EXPECT_LE(f.transcript->builtTurns().size(), 60u) << f.transcript->builtTurns().size();
 }
 
 TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {

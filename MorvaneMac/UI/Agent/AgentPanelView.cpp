@@ -21,7 +21,6 @@
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQuestionCard.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQueueTray.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneRetryCard.h"
-#include "MorvaneMac/UI/Agent/Cards/MorvaneStopCard.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
 #include "MorvaneMac/UI/Agent/MorvaneConnectPrompt.h"
@@ -106,11 +105,6 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
             if (options_.openSettings) options_.openSettings();
         });
     central_.append(*transcript_);
-    stopPlace_.set_name("morvane-stop-place");
-    stopPlace_.set_margin_start(14);
-    stopPlace_.set_margin_end(14);
-    stopPlace_.set_margin_bottom(8);
-    central_.append(stopPlace_);
     append(central_);
 
     pad(queueSlot_, 12, 6);
@@ -159,19 +153,6 @@ void AgentPanelView::buildCards() {
     questionSlot_.append(*Gtk::make_managed<MorvaneQuestionCard>(agent_, draft));
     skillDraftSlot_.append(*Gtk::make_managed<MorvaneSkillDraftCard>(agent_));
     retrySlot_.append(*Gtk::make_managed<MorvaneRetryCard>(agent_));
-    // A new last turn gets a card of its own; the card shows itself only for a stop.
-    MacAgent* agent = agent_.get();
-    watches_.emplace_back(observeChanges(
-        [agent] {
-            const auto& turns = agent->session().turns;
-            return turns.empty() ? std::optional<UUID>() : std::optional<UUID>(turns.back().id);
-        },
-        [this](const std::optional<UUID>& last) {
-            while (auto* child = stopPlace_.get_first_child()) stopPlace_.remove(*child);
-            if (last) stopPlace_.append(*Gtk::make_managed<MorvaneStopCard>(agent_, *last, [this] {
-                if (options_.openSettings) options_.openSettings();
-            }));
-        }));
 }
 
 AgentPanelView::~AgentPanelView() {

@@ -154,8 +154,6 @@ private:
     Gtk::Widget* connect_ = nullptr;
     MorvaneChatTranscript* transcript_ = nullptr;
 
-    // The stop card of the chat's last turn, under the transcript.
-    Gtk::Box stopPlace_{Gtk::Orientation::VERTICAL};
     Gtk::Box queueSlot_{Gtk::Orientation::VERTICAL};
     Gtk::Box confirmationSlot_{Gtk::Orientation::VERTICAL};
     Gtk::Box questionSlot_{Gtk::Orientation::VERTICAL};

@@ -42,7 +42,8 @@ Gtk::Widget* emptyState() {
 // A list row: builds what its item shows when first bound and reuses it while recycled.
 class MorvaneChatTranscript::Row : public Gtk::Box {
 public:
-    explicit Row(MorvaneChatTranscript& owner) : owner_(owner) {
+    // Vertical, so its child is measured for its width only.
+    explicit Row(MorvaneChatTranscript& owner) : Gtk::Box(Gtk::Orientation::VERTICAL), owner_(owner) {
         set_hexpand(true);
         owner_.rows_.push_back(this);
     }
@@ -76,13 +77,15 @@ public:
                 empty_->set_visible(true);
                 break;
             case Item::Kind::turn:
-                if (!turn_) {
-                    turn_ = Gtk::make_managed<MorvaneTurnView>(owner_.agent_, owner_.edit_, owner_.openSettings_);
-                    turn_->set_hexpand(true);
-                    append(*turn_);
+                // Until it comes near the visible area the row stands in at the turn's height.
+                turnID_ = item->turn;
+                if (!placeholder_) {
+                    placeholder_ = Gtk::make_managed<Gtk::Box>();
+                    append(*placeholder_);
                 }
-                turn_->set_visible(true);
-                turn_->bind(item->turn);
+                placeholder_->set_size_request(-1, owner_.heightOf(item->turn));
+                placeholder_->set_visible(true);
+                owner_.buildSoon();
                 break;
             case Item::Kind::status: {
                 // Made afresh each time: its clocks must not run while it is not shown.
@@ -105,10 +108,13 @@ public:
         if (spacer_) spacer_->set_visible(false);
         if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
         if (empty_) empty_->set_visible(false);
+        keepHeight();
         if (turn_) {
             turn_->unbind();
             turn_->set_visible(false);
         }
+        if (placeholder_) placeholder_->set_visible(false);
+        turnID_.reset();
         statusText_.cancel();
         if (status_) {
             remove(*status_);
@@ -116,6 +122,24 @@ public:
         }
     }
     MorvaneTurnView* turn() const { return kind_ == Item::Kind::turn && turn_ && turn_->get_visible() ? turn_ : nullptr; }
+    // Builds the turn's view in the stand-in's place.
+    void build() {
+        if (!turnID_ || (turn_ && turn_->get_visible())) return;
+        if (!turn_) {
+            turn_ = Gtk::make_managed<MorvaneTurnView>(owner_.agent_, owner_.edit_, owner_.openSettings_);
+            turn_->set_hexpand(true);
+            append(*turn_);
+        }
+        turn_->set_visible(true);
+        turn_->bind(*turnID_);
+        if (placeholder_) placeholder_->set_visible(false);
+    }
+    bool waiting() const { return turnID_ && !(turn_ && turn_->get_visible()); }
+    std::optional<UUID> turnID() const { return turnID_; }
+    // Remembers the built turn's height for the stand-in that shows it next.
+    void keepHeight() {
+        if (turnID_ && turn_ && turn_->get_visible() && get_height() > 0) owner_.heights_[*turnID_] = get_height();
+    }
     MorvaneStatusLine* status() const { return status_; }
     bool empty() const { return empty_ && empty_->get_visible(); }
     void setSpacer(int height) {
@@ -127,6 +151,8 @@ private:
     Item::Kind kind_ = Item::Kind::empty;
     Gtk::Box* spacer_ = nullptr;
     Gtk::Widget* empty_ = nullptr;
+    Gtk::Box* placeholder_ = nullptr;
+    std::optional<UUID> turnID_;
     MorvaneTurnView* turn_ = nullptr;
     MorvaneStatusLine* status_ = nullptr;
     ObservationToken statusText_;
@@ -184,7 +210,11 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
     });
     // Content that grows or shrinks keeps the bottom in view while following; short content
     // stands at the bottom, next to the composer, above a spacer that fills the rest.
-    adjustment->signal_changed().connect([this] { follow(); });
+    adjustment->signal_changed().connect([this] {
+        follow();
+        buildSoon();
+    });
+    adjustment->signal_value_changed().connect([this] { buildSoon(); });
 
     MacAgent* a = agent_.get();
     shapeObservation_ = observeChanges(
@@ -274,6 +304,39 @@ void MorvaneChatTranscript::fitSpacer() {
     if (wanted == spacer_) return;
     spacer_ = wanted;
     if (spacerRow_) spacerRow_->setSpacer(spacer_);
+}
+
+int MorvaneChatTranscript::heightOf(UUID turn) const {
+    auto it = heights_.find(turn);
+    return it != heights_.end() ? it->second : estimatedHeight;
+}
+
+// After the list has placed its rows: those within a page of the visible area get their turn
+// views; the list keeps many more rows than it shows, and the rest stay stand-ins.
+void MorvaneChatTranscript::buildSoon() {
+    if (buildPending_) return;
+    buildPending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    Glib::signal_idle().connect_once([this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
+        buildPending_ = false;
+        const double page = std::max(1.0, scroller_.get_vadjustment()->get_page_size());
+        const std::optional<UUID> last = shape_.turns.empty() ? std::nullopt : std::optional(shape_.turns.back());
+        for (auto* row : rows_) {
+            row->keepHeight();
+            if (!row->waiting()) continue;
+            if (row->turnID() == last) {
+                row->build();
+                continue;
+            }
+            // A row the list has not placed yet waits for the pass after its layout.
+            if (row->get_height() <= 0 || !row->get_child_visible()) continue;
+            graphene_rect_t bounds;
+            if (!gtk_widget_compute_bounds(GTK_WIDGET(row->gobj()), GTK_WIDGET(list_.gobj()), &bounds)) continue;
+            const bool near = bounds.origin.y + bounds.size.height > -page && bounds.origin.y < 2 * page;
+            if (near) row->build();
+        }
+    });
 }
 
 double MorvaneChatTranscript::distanceFromBottom() const {

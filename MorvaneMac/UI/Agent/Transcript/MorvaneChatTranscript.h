@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <gtkmm.h>
@@ -46,6 +47,9 @@ private:
     void apply(const Shape& shape);
     void follow();
     void fitSpacer();
+    void buildSoon();
+    int heightOf(UUID turn) const;
+    static constexpr int estimatedHeight = 160;  // a turn not yet built
 
     std::shared_ptr<MacAgent> agent_;
     MorvaneTurnView::Edit edit_;
@@ -58,6 +62,8 @@ private:
     bool atBottom_ = true;
     bool pinning_ = false;
     bool followPending_ = false;
+    bool buildPending_ = false;
+    std::unordered_map<UUID, int> heights_;  // of the turns built so far
     int spacer_ = 0;  // the height of the spacer above the content
     Row* spacerRow_ = nullptr;
     ObservationToken shapeObservation_;

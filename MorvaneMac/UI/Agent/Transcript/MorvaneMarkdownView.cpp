@@ -71,6 +71,7 @@ void MorvaneCodeBlock::set(const std::string& language, const std::string& code,
     if (code != text_) {
         text_ = code;
         code_.set_text(code);
+        keepNarrowestCheap(code_);
     }
     const bool window = MobileLongText::codeTail(code, streaming);
     writing_.set_visible(window);
@@ -207,12 +208,16 @@ public:
                 text->set_hexpand(true);
                 text->set_valign(Gtk::Align::BASELINE);
                 line->append(*m);
-                line->append(*text);
+                auto* bin = Gtk::make_managed<MorvaneClipBox>();
+                bin->setChild(*text);
+                bin->set_hexpand(true);
+                bin->set_valign(Gtk::Align::BASELINE);
+                line->append(*bin);
                 append(*line);
                 row = line;
             }
             static_cast<Gtk::Label*>(row->get_first_child())->set_text(marker);
-            static_cast<MorvaneInlineLabel*>(row->get_last_child())->setMarkdown(item);
+            static_cast<MorvaneInlineLabel*>(row->get_last_child()->get_first_child())->setMarkdown(item);
             row = row->get_next_sibling();
             ++i;
         }
@@ -253,7 +258,10 @@ Gtk::Widget* MorvaneMarkdownView::make(const MarkdownBlock& block, bool streamin
             label->add_css_class("morvane-md-quote");
             label->set_hexpand(true);
             row->append(*bar);
-            row->append(*label);
+            auto* bin = Gtk::make_managed<MorvaneClipBox>();
+            bin->setChild(*label);
+            bin->set_hexpand(true);
+            row->append(*bin);
             return row;
         }
         case Kind::table: return Gtk::make_managed<MorvaneResultTable>();
@@ -277,7 +285,7 @@ void fill(Gtk::Widget* view, const MarkdownBlock& value, bool streaming) {
             if constexpr (std::is_same_v<V, MarkdownBlock::Heading> || std::is_same_v<V, MarkdownBlock::Paragraph>)
                 static_cast<MorvaneInlineLabel*>(view)->setMarkdown(v.text);
             else if constexpr (std::is_same_v<V, MarkdownBlock::Quote>)
-                static_cast<MorvaneInlineLabel*>(view->get_last_child())->setMarkdown(v.text);
+                static_cast<MorvaneInlineLabel*>(view->get_last_child()->get_first_child())->setMarkdown(v.text);
             else if constexpr (std::is_same_v<V, MarkdownBlock::List>)
                 static_cast<ListView*>(view)->set(v);
             else if constexpr (std::is_same_v<V, MarkdownBlock::Code>)

@@ -99,6 +99,7 @@ void MorvaneStepRow::set(Facts facts) {
         title_.add_css_class("morvane-step-note");
         title_.set_wrap(true);
         title_.set_lines(3);
+        keepNarrowestCheap(title_);
     } else {
         thoughtLabel_.set_text(step.phase == Phase::running ? "Thinking" : step.title);
     }
@@ -118,8 +119,10 @@ void MorvaneStepRow::set(Facts facts) {
 
     detail_.set_visible(step.kind == Kind::tool && failed && !step.detail.empty());
     detail_.set_text(step.detail);
+    keepNarrowestCheap(detail_);
     thoughtText_.set_visible(step.kind == Kind::thought && thoughtIsOpen());
     thoughtText_.set_text(step.text);
+    keepNarrowestCheap(thoughtText_);
 
     const bool picture = shotCase == MobileAgentShots::Case::taking || shotCase == MobileAgentShots::Case::shown;
     if (picture && !thumbnail_) {

@@ -7,6 +7,7 @@
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/UI/Agent/Cards/MorvaneStopCard.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
@@ -202,8 +203,13 @@ MorvaneTurnView::MorvaneTurnView(std::shared_ptr<MacAgent> agent, Edit edit, std
     answerCopyText_.set_text("Copy");
     answerBlock_.append(answerCopy_);
     append(answerBlock_);
+    madeFiles_ = Gtk::make_managed<MorvaneMadeFilesInAnswer>(agent_, UUID(), false);
+    append(*madeFiles_);
 
     // The outcome.
+    stopPlace_.set_name("morvane-turn-stop");
+    stopPlace_.set_visible(false);
+    append(stopPlace_);
     stopped_.append(*PadDraw::symbolImage("stop.circle", 12));
     stopped_.append(*transcriptLabel("Stopped", {"morvane-stopped"}));
     stopped_.add_css_class("morvane-stopped");
@@ -266,7 +272,12 @@ void MorvaneTurnView::show(const MorvaneTurnFacts& f) {
     const bool stepsChanged = !sameTurn || facts_->turn.timeline != t.timeline || facts_->turn.endedAt != t.endedAt ||
                               facts_->live != f.live || facts_->paused != f.paused || facts_->stepsOpen != f.stepsOpen ||
                               facts_->openThoughts != f.openThoughts;
+    const bool liveChanged = !sameTurn || facts_->live != f.live;
     facts_ = f;
+    if (!sameTurn)
+        madeFiles_->bind(t.id, f.live);
+    else if (liveChanged)
+        madeFiles_->setLive(f.live);
     if (userChanged) showUser(f);
     if (stepsChanged) showSteps(f);
     showAnswer(f);
@@ -285,6 +296,7 @@ void MorvaneTurnView::showUser(const MorvaneTurnFacts& f) {
     const auto fold = MacTranscriptRules::messageFold(turn.userText, f.messageExpanded);
     message_.set_text(fold.folded ? MobileLongText::shown(turn.userText, MobileLongText::Kind::message, {fold.lines, MobileLongText::messageShown})
                                   : turn.userText);
+    keepNarrowestCheap(message_);
     messageClip_.setFade(fold.folded ? 0.28 : 0, MorvaneStyle::bubble);
     messageFold_.set_visible(fold.mayFold);
     if (fold.mayFold) messageFold_.set(fold.folded ? "Show more" : "Show less", !fold.folded, true);
@@ -408,13 +420,24 @@ void MorvaneTurnView::showAnswer(const MorvaneTurnFacts& f) {
 void MorvaneTurnView::showOutcome(const MorvaneTurnFacts& f) {
     using K = MacChatOutcome::Kind;
     stopped_.set_visible(f.turn.outcome.kind == K::stopped);
-    // A failure of a known kind is explained by the stop card the panel shows under the chat;
-    // the box here is for the others.
-    const bool failed = f.turn.outcome.kind == K::failed &&
-                        MobileAgentStop::classify(f.turn.outcome.message, false).kind.is == MobileAgentStop::Kind::Case::other;
+    // A failure of a known kind is explained by a stop card, which offers its choices while the
+    // stop is open; the box here is for the others.
+    const bool known = f.turn.outcome.kind == K::failed &&
+                       MobileAgentStop::classify(f.turn.outcome.message, false).kind.is != MobileAgentStop::Kind::Case::other;
+    if (known && stopCardTurn_ != f.turn.id) {
+        if (auto* old = stopPlace_.get_first_child()) stopPlace_.remove(*old);
+        stopPlace_.append(*Gtk::make_managed<MorvaneStopCard>(agent_, f.turn.id, openSettings_));
+        stopCardTurn_ = f.turn.id;
+    } else if (!known && stopCardTurn_) {
+        if (auto* old = stopPlace_.get_first_child()) stopPlace_.remove(*old);
+        stopCardTurn_.reset();
+    }
+    stopPlace_.set_visible(known);
+    const bool failed = f.turn.outcome.kind == K::failed && !known;
     failure_.set_visible(failed);
     if (!failed) return;
     failedText_.set_text(f.turn.outcome.message);
+    keepNarrowestCheap(failedText_);
     tryAgain_.set_visible(f.isLast && !f.chatRuns);
 }
 

@@ -10,6 +10,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesInAnswer.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneMarkdownView.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneStepRow.h"
 
@@ -64,6 +65,9 @@ public:
     bool editShown() const { return edit_.get_visible(); }
     std::string outcomeText() const;
     bool tryAgainShown() const { return tryAgain_.get_visible(); }
+    MorvaneMadeFilesInAnswer& madeFiles() { return *madeFiles_; }
+    // The stop card of a turn that failed for a known reason, if it shows one.
+    Gtk::Widget* stopCard() { return stopPlace_.get_first_child(); }
     int renders() const { return renders_; }
     void toggleSteps() { foldHeader_.activate(); }
     void copyAnswer();
@@ -120,7 +124,12 @@ private:
     Gtk::Label answerCopyText_;
     int copiedCount_ = 0;
 
+    // The files the turn made.
+    MorvaneMadeFilesInAnswer* madeFiles_ = nullptr;
+
     // How it ended.
+    Gtk::Box stopPlace_{Gtk::Orientation::VERTICAL};
+    std::optional<UUID> stopCardTurn_;
     Gtk::Box stopped_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Box failure_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Label failedText_;

@@ -30,8 +30,22 @@ Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const
     if (wrap) {
         label->set_wrap(true);
         label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+        keepNarrowestCheap(*label);
     }
     return label;
+}
+
+void keepNarrowestCheap(Gtk::Label& label) {
+    constexpr int narrowest = 20;
+    const char* text = gtk_label_get_text(label.gobj());
+    int run = 0;
+    bool longLine = false;
+    for (const char* p = text; *p && !longLine; p = g_utf8_next_char(p)) {
+        run = *p == '\n' ? 0 : run + 1;
+        longLine = run > narrowest;
+    }
+    const int chars = longLine ? narrowest : -1;
+    if (label.get_width_chars() != chars) label.set_width_chars(chars);
 }
 
 // ----- Clip box
@@ -74,10 +88,16 @@ void MorvaneClipBox::measure_vfunc(Gtk::Orientation orientation, int forSize, in
     minimumBaseline = naturalBaseline = -1;
     if (!child_ || !child_->get_visible()) return;
     int childMin = 0, childNat = 0, b1 = 0, b2 = 0;
-    child_->measure(orientation, forSize, childMin, childNat, b1, b2);
+    // A width for a given height makes a wrapping label search for it, laying its text out
+    // a dozen times; the width the child wants on its own serves here.
+    child_->measure(orientation, orientation == Gtk::Orientation::HORIZONTAL ? -1 : forSize, childMin, childNat, b1, b2);
     if (orientation == Gtk::Orientation::HORIZONTAL || limit_ < 0) {
         minimum = childMin;
         natural = childNat;
+        if (orientation == Gtk::Orientation::VERTICAL) {
+            minimumBaseline = b1;
+            naturalBaseline = b2;
+        }
         return;
     }
     const int cap = static_cast<int>(std::ceil(limit_));
@@ -85,13 +105,13 @@ void MorvaneClipBox::measure_vfunc(Gtk::Orientation orientation, int forSize, in
     minimum = std::min(childMin, natural);
 }
 
-void MorvaneClipBox::size_allocate_vfunc(int width, int height, int) {
+void MorvaneClipBox::size_allocate_vfunc(int width, int height, int baseline) {
     if (!child_ || !child_->get_visible()) return;
     int childMin = 0, childNat = 0, b1 = 0, b2 = 0;
     child_->measure(Gtk::Orientation::VERTICAL, width, childMin, childNat, b1, b2);
     const int childHeight = std::max(childNat, height);
     Gtk::Allocation allocation(0, bottom_ ? height - childHeight : 0, width, childHeight);
-    child_->size_allocate(allocation, -1);
+    child_->size_allocate(allocation, limit_ < 0 ? baseline : -1);
 }
 
 void MorvaneClipBox::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
@@ -113,6 +133,7 @@ void MorvaneClipBox::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 MorvaneFoldControl::MorvaneFoldControl() {
     add_css_class("morvane-plain");
     text_.add_css_class("morvane-fold-label");
+    text_.set_name("morvane-fold-text");
     chevron_.add_css_class("morvane-fold-chevron");
     row_.append(text_);
     row_.append(chevron_);
@@ -180,6 +201,7 @@ void MorvaneInlineLabel::setMarkdown(std::string_view source) {
     source_ = std::string(source);
     runs_ = MarkdownInline::parse(source);
     set_text(MarkdownInline::plain(runs_));
+    keepNarrowestCheap(*this);
     applyAttributes();
 }
 

@@ -18,9 +18,15 @@ void loadTranscriptStyle();
 // A label with the given style classes; wraps when `wrap`.
 Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const char*> classes, bool wrap = false);
 
+// A wrapping label finds its narrowest width by laying its whole text out that narrow: with
+// none given, one character a line, which costs many times its real layout on a long text.
+// A text with a line of more than twenty characters is given twenty; call after setting it.
+void keepNarrowestCheap(Gtk::Label& label);
+
 // Limits its child to `limit` points of height (no limit when negative), aligned to the top or
 // the bottom and clipped; a fade can end the visible part, drawn in the ground's colour
-// because this GTK has no masks. A child that is a member of the same owner must be declared
+// because this GTK has no masks. Its width is the one its child wants for no given height,
+// so a wrapping label in a row of widgets is spared the search for a width to fit a height. A child that is a member of the same owner must be declared
 // before the box, so the box lets it go before it is destroyed.
 class MorvaneClipBox : public Gtk::Widget {
 public:

@@ -1,0 +1,200 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/SecretService.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using morvane::Json;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+
+namespace {
+
+std::string event(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
+
+std::string messageStart(const std::string& id) {
+    return event("message_start", {{"type", "message_start"},
+                                   {"message",
+                                    {{"id", id},
+                                     {"type", "message"},
+                                     {"role", "assistant"},
+                                     {"content", Json::array()},
+                                     {"model", "claude-sonnet-5-5"},
+                                     {"stop_reason", nullptr},
+                                     {"usage", {{"input_tokens", 900}, {"output_tokens", 2}}}}}});
+}
+
+std::string messageEnd(const std::string& reason) {
+    return event("message_delta", {{"type", "message_delta"},
+                                   {"delta", {{"stop_reason", reason}, {"stop_sequence", nullptr}}},
+                                   {"usage", {{"output_tokens", 30}}}}) +
+           event("message_stop", {{"type", "message_stop"}});
+}
+
+// A model turn that asks for one screenshot of the page.
+std::string screenshotTurn(int n) {
+    const std::string id = "toolu_shot_" + std::to_string(n);
+    return messageStart("msg_shot_" + std::to_string(n)) +
+           event("content_block_start",
+                 {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "tool_use"}, {"id", id}, {"name", "screenshot"}, {"input", Json::object()}}}}) +
+           event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0}, {"delta", {{"type", "input_json_delta"}, {"partial_json", "{}"}}}}) +
+           event("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}) + messageEnd("tool_use");
+}
+
+// The answer, streamed in pieces.
+std::string answerTurn(const std::string& answer) {
+    std::string out = messageStart("msg_answer") +
+                      event("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+    for (std::size_t at = 0; at < answer.size(); at += 180)
+        out += event("content_block_delta",
+                     {{"type", "content_block_delta"}, {"index", 0}, {"delta", {{"type", "text_delta"}, {"text", answer.substr(at, 180)}}}});
+    return out + event("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}) + messageEnd("end_turn");
+}
+
+// The running program's layout report, read again on every call.
+struct Layout {
+    fs::path file;
+    Json last = Json::array();
+    void read() {
+        if (auto report = readJson(file)) last = *report;
+    }
+    std::vector<Json> all(const std::string& name) {
+        read();
+        std::vector<Json> out;
+        for (const auto& entry : last)
+            if (entry["name"] == name) out.push_back(entry);
+        return out;
+    }
+    std::string text(const std::string& name) {
+        auto found = all(name);
+        return !found.empty() && found.front().contains("text") ? found.front()["text"].get<std::string>() : std::string("<none>");
+    }
+};
+
+bool clickOn(const Program& program, const Json& entry) {
+    return morvane::test::click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2,
+                                entry["y"].get<double>() + entry["height"].get<double>() / 2);
+}
+
+// Asks the program for a picture of its window and keeps it with the test's artefacts.
+void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
+    const fs::path shot = scratch / name;
+    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
+    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
+        ADD_FAILURE() << "no picture " << name;
+        return;
+    }
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+// A run on a recorded model conversation takes two screenshots of the page and answers with a
+// table of verdicts and a long list: the transcript shows the steps behind their header, the
+// table's verdicts as chips, the long answer folded, and a screenshot opens in the viewer,
+// which pages to the other one and closes.
+TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsInTheViewer) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-transcript-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
+
+    std::string answer = "| Shop | Price | Verdict |\n|---|---|---|\n| Alpha | 10 | \u2705 |\n| Beta | 12 | \u26A0\uFE0F late |\n| Gamma | 15 | \u274C |\n\n";
+    for (int i = 1; i <= 130; ++i) answer += "- Note " + std::to_string(i) + " on the offers\n";
+    const std::vector<std::string> turns{screenshotTurn(1), screenshotTurn(2), answerTurn(answer)};
+    std::size_t calls = 0;
+    auto server = std::move(*morvane::LoopbackServer::start());
+    server->handle("/v1/messages", [&](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        const std::size_t turn = calls++;
+        if (turn >= turns.size()) {
+            out.send(500, "no more turns");
+            return;
+        }
+        out.beginStream(200);
+        out.write(turns[turn]);
+        out.finish();
+    });
+    server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.send(200, "<!doctype html><title>Offers</title><body style='background:#2a6'><h1>Offers</h1><p>Alpha, Beta, Gamma</p>", "text/html");
+    });
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-transcript", "anthropic-api-key").has_value());
+
+    Layout layout{scratch / "layout.json"};
+    Program morvane({"-MorvaneDataDir", (scratch / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneOpenURL", server->url("/offers.html"),
+                     "-MorvaneProviderBaseURL", server->baseURL(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto field = layout.all("morvane-composer");
+            return (!field.empty() && field.front().contains("focused")) || !morvane.alive();
+        },
+        60s))
+        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Compare the offers"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Compare the offers"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
+
+    // The run ends with its answer: the copy button shows, the table's verdicts are chips and
+    // the long list is folded.
+    ASSERT_TRUE(runUntil([&] { return !layout.all("morvane-answer-copy").empty(); }, 90s)) << layout.last.dump();
+    EXPECT_EQ(calls, 3u);
+    for (const char* chip : {"morvane-chip-ok", "morvane-chip-warn", "morvane-chip-bad"}) EXPECT_EQ(layout.all(chip).size(), 1u) << chip;
+    EXPECT_EQ(layout.text("morvane-fold-text"), "Show more");
+    keepPicture(layout, scratch, "transcript-run-answer.png");
+
+    // The finished run's steps are behind their header; opening it shows both screenshots.
+    auto header = layout.all("morvane-fold");
+    ASSERT_EQ(header.size(), 1u);
+    ASSERT_TRUE(clickOn(morvane, header.front()));
+    ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-thumbnail").size() == 2; }, 20s)) << layout.last.dump();
+    keepPicture(layout, scratch, "transcript-run-steps.png");
+
+    // A thumbnail in view opens the viewer at its screenshot; the pager goes to the other one.
+    auto transcript = layout.all("morvane-transcript");
+    ASSERT_EQ(transcript.size(), 1u);
+    const double top = transcript.front()["y"].get<double>(), bottom = top + transcript.front()["height"].get<double>();
+    auto thumbnails = layout.all("morvane-shot-thumbnail");
+    int shown = -1;
+    for (int i = 1; i >= 0 && shown < 0; --i) {
+        const double middle = thumbnails[i]["y"].get<double>() + thumbnails[i]["height"].get<double>() / 2;
+        if (middle > top && middle < bottom) shown = i;
+    }
+    ASSERT_GE(shown, 0) << layout.last.dump();
+    ASSERT_TRUE(clickOn(morvane, thumbnails[shown]));
+    const std::string here = std::to_string(shown + 1) + " of 2", there = std::to_string(2 - shown) + " of 2";
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == here; }, 20s)) << layout.last.dump();
+    EXPECT_EQ(layout.all("morvane-shot-image").size(), 1u);
+    keepPicture(layout, scratch, "transcript-run-viewer.png");
+    auto turnPage = layout.all(shown == 1 ? "morvane-shot-previous" : "morvane-shot-next");
+    ASSERT_EQ(turnPage.size(), 1u);
+    ASSERT_TRUE(clickOn(morvane, turnPage.front()));
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == there; }, 20s)) << layout.last.dump();
+
+    auto close = layout.all("morvane-shot-close");
+    ASSERT_EQ(close.size(), 1u);
+    ASSERT_TRUE(clickOn(morvane, close.front()));
+    ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-viewer").empty(); }, 20s)) << layout.last.dump();
+    EXPECT_TRUE(morvane.alive());
+}

@@ -336,7 +336,7 @@ const NameSet& macNames() {
     static const NameSet value{"snapshot",  "act",        "navigate",   "tabs",        "find",
                                "read_text", "screenshot", "request_action_confirmation",
                                "ask_user",  "read_attachment",        "write_file",  "write_sheet",
-                               "run_script", "read_skill", "write_skill"};
+                               "run_script", "read_skill", "write_skill", "download_file"};
     return value;
 }
 

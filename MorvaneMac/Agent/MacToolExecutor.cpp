@@ -155,6 +155,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "ask_user") co_return co_await askUser(input);
     if (name == "write_file") co_return co_await writeFile(input);
     if (name == "write_sheet") co_return co_await writeSheet(input);
+    if (name == "download_file") co_return co_await downloadFile(input);
     if (name == "read_skill" || name == "write_skill") {
         auto agent = agent_.lock();
         if (!agent) co_return fail("The agent is gone.");

@@ -117,6 +117,8 @@ private:
     // The chat's files (MacToolExecutorFiles.cpp).
     Task<std::expected<ToolOutput, MacToolError>> writeFile(JSONValue input);
     Task<std::expected<ToolOutput, MacToolError>> writeSheet(JSONValue input);
+    // A file the page offers, into the chat's files (MacToolExecutorDownload.cpp).
+    Task<std::expected<ToolOutput, MacToolError>> downloadFile(JSONValue input);
 
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
     void learnNames(const JSONValue& names);

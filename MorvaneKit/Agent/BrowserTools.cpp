@@ -8,6 +8,7 @@
 #include <array>
 
 #include "MorvaneKit/Agent/DownloadFileTool.h"
+#include "MorvaneKit/Agent/RunScriptTool.h"
 
 namespace morvane {
 
@@ -297,7 +298,8 @@ const JSONValue& tabProp() {
 
 const std::vector<JSONValue>& delegatedDefinitions() {
     static const std::vector<JSONValue> value{WriteFileTool::definition(), WriteSheetTool::definition(), DownloadFileTool::definition(),
-                                              SkillTools::readDefinition(), SkillTools::writeDefinition()};
+                                              SkillTools::readDefinition(), SkillTools::writeDefinition(),
+                                              RunScriptTool::definition()};
     return value;
 }
 
@@ -439,6 +441,7 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
     }
     if (name == WriteFileTool::name) return WriteFileTool::validate(input);
     if (name == WriteSheetTool::name) return WriteSheetTool::validate(input);
+    if (name == RunScriptTool::name) return RunScriptTool::validate(input);
     // snapshot, find, read_text and screenshot need nothing more; the side tools check their own.
     return std::nullopt;
 }

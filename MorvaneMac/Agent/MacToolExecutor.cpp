@@ -156,6 +156,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "write_file") co_return co_await writeFile(input);
     if (name == "write_sheet") co_return co_await writeSheet(input);
     if (name == "download_file") co_return co_await downloadFile(input);
+    if (name == "run_script") co_return co_await runScript(input);
     if (name == "read_skill" || name == "write_skill") {
         auto agent = agent_.lock();
         if (!agent) co_return fail("The agent is gone.");
@@ -170,7 +171,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
 
 void MacToolExecutor::startRun() {
     differ_ = SnapshotDiffer();
-    scriptRun = ScriptRun();
+    scriptRun.reset();
     messageApprovals.clear();
     if (currentTab) previousTab = currentTab;
     currentTab.reset();

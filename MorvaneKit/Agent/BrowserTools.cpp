@@ -9,6 +9,7 @@
 
 #include "MorvaneKit/Agent/DownloadFileTool.h"
 #include "MorvaneKit/Agent/RunScriptTool.h"
+#include "MorvaneKit/Agent/SidebarTool.h"
 
 namespace morvane {
 
@@ -298,6 +299,7 @@ const JSONValue& tabProp() {
 
 const std::vector<JSONValue>& delegatedDefinitions() {
     static const std::vector<JSONValue> value{WriteFileTool::definition(), WriteSheetTool::definition(), DownloadFileTool::definition(),
+                                              SidebarTool::definition(),
                                               SkillTools::readDefinition(), SkillTools::writeDefinition(),
                                               RunScriptTool::definition()};
     return value;
@@ -442,6 +444,7 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
     if (name == WriteFileTool::name) return WriteFileTool::validate(input);
     if (name == WriteSheetTool::name) return WriteSheetTool::validate(input);
     if (name == RunScriptTool::name) return RunScriptTool::validate(input);
+    if (name == SidebarTool::name) return SidebarTool::validate(input);
     // snapshot, find, read_text and screenshot need nothing more; the side tools check their own.
     return std::nullopt;
 }

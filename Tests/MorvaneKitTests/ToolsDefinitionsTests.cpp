@@ -52,8 +52,8 @@ TEST(ToolsDefinitions, OrderAndNameSets) {
     EXPECT_EQ(namesOf(BrowserTools::definitions()),
               (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
                                         "request_action_confirmation", "read_attachment", "upload_file", "paste_rows",
-                                        "ask_user", "page_size", "write_file", "write_sheet", "download_file", "read_skill",
-                                        "write_skill", "run_script"}));
+                                        "ask_user", "page_size", "write_file", "write_sheet", "download_file", "sidebar",
+                                        "read_skill", "write_skill", "run_script"}));
     EXPECT_EQ(BrowserTools::names().size(), 20u);
     EXPECT_FALSE(BrowserTools::names().contains("messages"));
     EXPECT_TRUE(BrowserTools::macLocalNames().contains("messages"));

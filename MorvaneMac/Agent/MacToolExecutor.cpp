@@ -9,6 +9,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacTabs.h"
 #include "MorvaneCore/Mac/MacChatShot.h"
+#include "MorvaneCore/Mobile/MobileAgentCursor.h"
 #include "MorvaneCore/Mobile/MobileAgentRuns.h"
 #include "MorvaneCore/Mobile/MobileAgentShots.h"
 #include "MorvaneCore/Mobile/MobileAgentSites.h"
@@ -83,15 +84,6 @@ std::string quotedTitle(const std::string& title) {
         }
     }
     return out;
-}
-
-// The cursor's word for a step that failed; steps outside these kinds have none.
-std::optional<std::string> failedActionWord(const std::string& type) {
-    if (type == "click" || type == "double_click" || type == "select") return "click";
-    if (type == "type" || type == "fill" || type == "key") return "type";
-    if (type == "scroll") return "scroll";
-    if (type == "drag") return "drag";
-    return std::nullopt;
 }
 
 }  // namespace
@@ -467,7 +459,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
             if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
-                    failedAction = failedActionWord(*type);
+                    failedAction = MobileAgentCursor::failedAction(*type);
         }
     std::vector<std::string> navigation;
     if (outcome.navigated) {

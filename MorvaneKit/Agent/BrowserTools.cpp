@@ -8,6 +8,8 @@
 #include <array>
 
 #include "MorvaneKit/Agent/DownloadFileTool.h"
+#include "MorvaneKit/Agent/RunScriptTool.h"
+#include "MorvaneKit/Agent/SidebarTool.h"
 
 namespace morvane {
 
@@ -297,7 +299,9 @@ const JSONValue& tabProp() {
 
 const std::vector<JSONValue>& delegatedDefinitions() {
     static const std::vector<JSONValue> value{WriteFileTool::definition(), WriteSheetTool::definition(), DownloadFileTool::definition(),
-                                              SkillTools::readDefinition(), SkillTools::writeDefinition()};
+                                              SidebarTool::definition(),
+                                              SkillTools::readDefinition(), SkillTools::writeDefinition(),
+                                              RunScriptTool::definition()};
     return value;
 }
 
@@ -336,7 +340,7 @@ const NameSet& macNames() {
     static const NameSet value{"snapshot",  "act",        "navigate",   "tabs",        "find",
                                "read_text", "screenshot", "request_action_confirmation",
                                "ask_user",  "read_attachment",        "write_file",  "write_sheet",
-                               "run_script", "read_skill", "write_skill"};
+                               "run_script", "read_skill", "write_skill", "download_file"};
     return value;
 }
 
@@ -439,6 +443,8 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
     }
     if (name == WriteFileTool::name) return WriteFileTool::validate(input);
     if (name == WriteSheetTool::name) return WriteSheetTool::validate(input);
+    if (name == RunScriptTool::name) return RunScriptTool::validate(input);
+    if (name == SidebarTool::name) return SidebarTool::validate(input);
     // snapshot, find, read_text and screenshot need nothing more; the side tools check their own.
     return std::nullopt;
 }

@@ -12,6 +12,8 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/DownloadFileTool.h"
+#include "MorvaneKit/Agent/RunScriptTool.h"
+#include "MorvaneKit/Agent/SidebarTool.h"
 
 namespace morvane::BrowserTools {
 
@@ -195,6 +197,8 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, Phase phase, 
     if (name == SkillTools::readName || name == SkillTools::writeName) return SkillTools::stepTitle(name, input, phase);
     if (name == WriteFileTool::name) return WriteFileTool::stepTitle(input, phase);
     if (name == WriteSheetTool::name) return WriteSheetTool::stepTitle(input, phase);
+    if (name == RunScriptTool::name) return RunScriptTool::stepTitle(input, phase, std::nullopt);
+    if (name == SidebarTool::name) return SidebarTool::stepTitle(input, phase, refName);
     const std::string n(name);
     return phrase(phase, "Running " + n, "Ran " + n, n + " failed", "wrench.and.screwdriver");
 }

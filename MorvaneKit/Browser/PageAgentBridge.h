@@ -115,6 +115,18 @@ public:
                           std::optional<FrameHandle> frame, std::optional<std::string> doc);
     Task<void> reveal(PageAgentFrames::Frame frame);
 
+    // One file handed to the page.
+    struct UploadFile {
+        std::string name;
+        std::string mediaType;
+        std::string data;
+    };
+    // Hands files to the page as if the user had chosen, dropped or pasted them on the element
+    // (PageAgentUpload.cpp).
+    Task<Result> setFiles(std::optional<std::string> ref, std::vector<UploadFile> files);
+    // Pastes rows into the cell the ref names (or what has focus) as a clipboard paste would.
+    Task<Result> pasteRows(std::optional<std::string> ref, std::string tsv, std::string html);
+
     // The frame number of a document, handed out on first sight and never reused.
     std::int64_t number(const std::string& doc);
 

@@ -1,7 +1,12 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include <webkit/webkit.h>
+
+#include "MorvaneCore/Mobile/MobilePageScripts.h"
+#include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {
 
@@ -25,6 +30,26 @@ public:
     // The texts the runner evaluates against the guard in the chosen world.
     static constexpr const char* presenceScript = "return !!window.__morvaneScriptState;";
     static std::string countsScript(const std::string& which);  // "begin" or "end"
+
+    // How one script ended, and the changing requests it sent, those stopped, and those to
+    // other sites (or code the guard cannot watch) refused.
+    struct Run {
+        MobilePageScripts::Outcome outcome;
+        std::int64_t sent = 0, blocked = 0, refused = 0;
+        bool operator==(const Run&) const = default;
+    };
+
+    // Runs the agent's code in the view's main frame under the guard, with the tab kept on the
+    // page's site while it runs. Never fails: every failure is folded into the outcome.
+    static Task<Run> run(std::string code, WebKitWebView* view, MobilePageScripts::World world, bool maySend,
+                         std::chrono::milliseconds timeout);
+
+    // The model's code as one body that returns the JSON text of {ok, json | error}.
+    static std::string wrapped(const std::string& code);
+    // A script's answer read as a run (the counts as the answer gives them).
+    static Run parse(const std::optional<std::string>& answer);
+    // How many runs on a user content manager have the site's rule list switched on.
+    static int rulesOn(WebKitUserContentManager* manager, const std::string& site);
 };
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mac/MacTabs.h"
 #include "MorvaneCore/Mac/MacChatShot.h"
+#include "MorvaneCore/Mobile/MobileAgentCursor.h"
 #include "MorvaneCore/Mobile/MobileAgentRuns.h"
 #include "MorvaneCore/Mobile/MobileAgentShots.h"
 #include "MorvaneCore/Mobile/MobileAgentSites.h"
@@ -85,15 +86,6 @@ std::string quotedTitle(const std::string& title) {
     return out;
 }
 
-// The cursor's word for a step that failed; steps outside these kinds have none.
-std::optional<std::string> failedActionWord(const std::string& type) {
-    if (type == "click" || type == "double_click" || type == "select") return "click";
-    if (type == "type" || type == "fill" || type == "key") return "type";
-    if (type == "scroll") return "scroll";
-    if (type == "drag") return "drag";
-    return std::nullopt;
-}
-
 }  // namespace
 
 MacToolExecutor::MacToolExecutor(std::weak_ptr<MacBrowser> browser, UUID chat, std::weak_ptr<MacAgent> agent)
@@ -155,6 +147,8 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "ask_user") co_return co_await askUser(input);
     if (name == "write_file") co_return co_await writeFile(input);
     if (name == "write_sheet") co_return co_await writeSheet(input);
+    if (name == "download_file") co_return co_await downloadFile(input);
+    if (name == "run_script") co_return co_await runScript(input);
     if (name == "read_skill" || name == "write_skill") {
         auto agent = agent_.lock();
         if (!agent) co_return fail("The agent is gone.");
@@ -169,7 +163,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
 
 void MacToolExecutor::startRun() {
     differ_ = SnapshotDiffer();
-    scriptRun = ScriptRun();
+    scriptRun.reset();
     messageApprovals.clear();
     if (currentTab) previousTab = currentTab;
     currentTab.reset();
@@ -465,7 +459,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
             if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
-                    failedAction = failedActionWord(*type);
+                    failedAction = MobileAgentCursor::failedAction(*type);
         }
     std::vector<std::string> navigation;
     if (outcome.navigated) {

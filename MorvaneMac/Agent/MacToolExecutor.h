@@ -10,6 +10,7 @@
 
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Mac/MessagesSendGate.h"
+#include "MorvaneCore/Mobile/MobilePageScripts.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
 #include "MorvaneKit/Agent/MacConfirmAnswer.h"
 #include "MorvaneKit/Agent/SnapshotDiffer.h"
@@ -69,11 +70,8 @@ public:
     std::optional<std::string> failedAction;
     // What the user granted in this run: approvals the page-script gate spends, and the sites
     // allowed once.
-    struct ScriptRun {
-        std::int64_t approvals = 0;
-        std::set<std::string> allowedSites;
-    };
-    ScriptRun scriptRun;
+    MobilePageScripts::RunState scriptRun;
+    std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
     std::vector<MessagesSendGate::Approval> messageApprovals;
     const SnapshotDiffer& differ() const { return differ_; }
 
@@ -117,6 +115,10 @@ private:
     // The chat's files (MacToolExecutorFiles.cpp).
     Task<std::expected<ToolOutput, MacToolError>> writeFile(JSONValue input);
     Task<std::expected<ToolOutput, MacToolError>> writeSheet(JSONValue input);
+    // A file the page offers, into the chat's files (MacToolExecutorDownload.cpp).
+    Task<std::expected<ToolOutput, MacToolError>> downloadFile(JSONValue input);
+    // The model's code in a tab (MacToolExecutorScript.cpp).
+    Task<std::expected<ToolOutput, MacToolError>> runScript(JSONValue input);
 
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
     void learnNames(const JSONValue& names);

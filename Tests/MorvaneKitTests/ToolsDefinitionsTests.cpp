@@ -52,12 +52,12 @@ TEST(ToolsDefinitions, OrderAndNameSets) {
     EXPECT_EQ(namesOf(BrowserTools::definitions()),
               (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
                                         "request_action_confirmation", "read_attachment", "upload_file", "paste_rows",
-                                        "ask_user", "page_size", "write_file", "write_sheet", "download_file", "read_skill",
-                                        "write_skill"}));
+                                        "ask_user", "page_size", "write_file", "write_sheet", "download_file", "sidebar",
+                                        "read_skill", "write_skill", "run_script"}));
     EXPECT_EQ(BrowserTools::names().size(), 20u);
     EXPECT_FALSE(BrowserTools::names().contains("messages"));
     EXPECT_TRUE(BrowserTools::macLocalNames().contains("messages"));
-    EXPECT_EQ(BrowserTools::macNames().size(), 15u);
+    EXPECT_EQ(BrowserTools::macNames().size(), 16u);
     EXPECT_FALSE(BrowserTools::pageSizes().contains("fit"));
     EXPECT_EQ(BrowserTools::pageSizes().at("tablet"), std::make_pair(1024, 768));
     EXPECT_TRUE(BrowserTools::definitions({}).empty());
@@ -65,7 +65,7 @@ TEST(ToolsDefinitions, OrderAndNameSets) {
     EXPECT_EQ(namesOf(BrowserTools::macDefinitions(BrowserTools::macNames())),
               (std::vector<std::string>{"snapshot", "act", "navigate", "tabs", "find", "read_text", "screenshot",
                                         "request_action_confirmation", "read_attachment", "ask_user", "write_file",
-                                        "write_sheet", "read_skill", "write_skill"}));
+                                        "write_sheet", "download_file", "read_skill", "write_skill", "run_script"}));
     EXPECT_EQ(namesOf(BrowserTools::definitions({"ask_user", "snapshot", "nothing"})),
               (std::vector<std::string>{"snapshot", "ask_user"}));
 }

@@ -8,7 +8,11 @@
 #include "MorvaneKit/Agent/AgentLoop.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
@@ -34,6 +38,16 @@ struct RecordedRun {
     std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};
     std::vector<JSONValue> requests;
     std::vector<std::string> posts;
+    // A turn the test answers itself, once it has made the page ready for it.
+    std::size_t holdTurn = SIZE_MAX;
+    std::optional<LoopbackResponder> held;
+
+    void play(std::size_t turn, LoopbackResponder out) {
+        out.beginStream(200);
+        const std::string& text = turns[turn];
+        for (std::size_t at = 0; at < text.size(); at += 61) out.write(std::string_view(text).substr(at, 61));
+        out.finish();
+    }
 
     RecordedRun() {
         server->handle("/v1/messages", [this](const LoopbackRequest& request, LoopbackResponder out) {
@@ -43,10 +57,11 @@ struct RecordedRun {
                 out.send(500, "no more turns");
                 return;
             }
-            out.beginStream(200);
-            const std::string& text = turns[turn];
-            for (std::size_t at = 0; at < text.size(); at += 61) out.write(std::string_view(text).substr(at, 61));
-            out.finish();
+            if (turn == holdTurn) {
+                held = out;
+                return;
+            }
+            play(turn, out);
         });
         server->handle("/", [this](const LoopbackRequest& request, LoopbackResponder out) {
             if (request.path == "/echo") {
@@ -131,7 +146,83 @@ TEST(ToolExecutorAgentRun, ARecordedConversationFillsAndSubmitsAForm) {
         const std::string third = site.requests[2].compactText();
         EXPECT_NE(third.find("- title: \\\"Received\\\""), std::string::npos) << third;
         // The Mac list, less the screenshot tool for a model that cannot see images.
-        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), 13u);
+        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), BrowserTools::macDefinitions(BrowserTools::macNames()).size() - 1);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+
+// The provider's real back end, for a model that sees pictures.
+struct Seeing : ModelBackend {
+    std::shared_ptr<ModelBackend> inner;
+    explicit Seeing(std::shared_ptr<ModelBackend> backend) : inner(std::move(backend)) {}
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest request, StreamDeltaHandler onDelta) override {
+        co_return co_await inner->complete(std::move(request), std::move(onDelta));
+    }
+};
+
+// The same recorded way through the agent controller: the model opens a tab of its own, looks at
+// it and asks the user before it would send anything.
+TEST(ToolExecutorAgentRun, ARecordedConversationOpensATabLooksAtItAndAsksFirst) {
+    gtk_init();
+    MacToolExecutor::installPageAgent();
+    RecordedRun site;
+    site.turns.clear();
+    for (int i = 1; i <= 4; ++i) {
+        std::string turn = fixture("tour-turn-" + std::to_string(i) + ".sse");
+        for (std::size_t at; (at = turn.find("{{BASE}}")) != std::string::npos;) turn.replace(at, 8, site.server->baseURL());
+        site.turns.push_back(std::move(turn));
+    }
+    char pattern[] = "/tmp/morvane-tools-tour-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    {
+        UserDefaults defaults(folder / "defaults", {});
+        MacAgentSettings settings(defaults, true, MacAgentSettings::Installed{});
+        auto browser = MacBrowser::create(folder / "data");
+        auto preset = ProviderCatalog::preset(ProviderID::anthropic);
+        preset.baseURL = site.server->baseURL();
+        auto backend = std::make_shared<Seeing>(ProviderCatalog::backend(preset, "sk-test-key", std::make_shared<HTTPClient>(), {}));
+        MacAgent::Options options;
+        options.backendOverride = [backend] { return backend; };
+        auto agent = MacAgent::create(browser, settings, options);
+        const UUID chat = agent->displayedID();
+        // The window shows a tab of the user's; the agent's own opens behind it.
+        const MacTab users = browser->open("", std::nullopt, true);
+
+        // The picture needs the agent's page on screen: it goes into a window before the model asks.
+        site.holdTurn = 1;
+        agent->send("Get me to the sign-up form and check with me before sending", std::nullopt);
+        ASSERT_TRUE(test::runUntil([&] { return site.held.has_value(); }, 60s));
+        ASSERT_EQ(browser->tabs().tabs().size(), 2u);
+        const UUID agentTab = browser->tabs().tabs()[0].id == users.id ? browser->tabs().tabs()[1].id : browser->tabs().tabs()[0].id;
+        GtkWidget* window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(browser->page(agentTab)->webView()));
+        gtk_window_present(GTK_WINDOW(window));
+        ASSERT_TRUE(test::runUntil([&] { return gtk_widget_get_width(GTK_WIDGET(browser->page(agentTab)->webView())) == 800; }, 20s));
+        site.play(1, *site.held);
+        std::shared_ptr<MacChatRun> run;
+        ASSERT_TRUE(test::runUntil([&] { return (run = agent->run()) && run->confirmation(); }, 60s));
+        EXPECT_EQ(run->confirmation()->toolName, "Create account");
+        EXPECT_EQ(run->confirmation()->summary, "Sign up as Ada Lovelace, ada@example.com");
+        // While the user is asked, the agent's tab holds the form behind the user's, and nothing was sent.
+        ASSERT_EQ(browser->tabs().tabs().size(), 2u);
+        const MacTab own = browser->tabs().tabs()[0].id == users.id ? browser->tabs().tabs()[1] : browser->tabs().tabs()[0];
+        EXPECT_EQ(own.url, site.server->url("/form.html"));
+        EXPECT_EQ(browser->tabs().selected(), users.id);
+        EXPECT_TRUE(site.posts.empty());
+        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
+        ASSERT_TRUE(test::runUntil([&] { return !agent->isRunning(chat) && site.requests.size() == 4; }, 60s));
+
+        // The model got each result: the tab, a JPEG of it, and the user's approval.
+        const std::string second = site.requests[1].compactText(), third = site.requests[2].compactText(),
+                          fourth = site.requests[3].compactText();
+        EXPECT_NE(second.find("Opened " + own.handle() + "."), std::string::npos) << second;
+        EXPECT_NE(third.find(R"("media_type":"image/jpeg")"), std::string::npos) << third.substr(third.find("toolu_12Screenshot"), 1500);
+        EXPECT_NE(fourth.find("User APPROVED. Proceed exactly as described."), std::string::npos) << fourth.substr(0, 2000);
+        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), BrowserTools::macDefinitions(BrowserTools::macNames()).size());
+        gtk_window_destroy(GTK_WINDOW(window));
     }
     std::filesystem::remove_all(folder);
 }

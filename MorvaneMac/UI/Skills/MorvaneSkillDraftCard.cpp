@@ -18,18 +18,7 @@ MorvaneSkillDraftCard::MorvaneSkillDraftCard(std::shared_ptr<MacAgent> agent, in
     set_visible(false);
 
     header_.append(icon_);
-    title_.add_css_class("morvane-card-title");
-    title_.set_xalign(0);
-    title_.set_wrap(true);
-    title_.set_lines(2);
-    title_.set_ellipsize(Pango::EllipsizeMode::END);
-    subtitle_.add_css_class("morvane-card-subtitle");
-    subtitle_.set_xalign(0);
-    subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
-    titles_.set_valign(Gtk::Align::CENTER);
-    titles_.set_hexpand(true);
-    titles_.append(title_);
-    titles_.append(subtitle_);
+    AgentCardKit::titles(titles_, title_, subtitle_);
     header_.append(titles_);
     header_.set_name("morvane-skill-draft-header");
     append(header_);

@@ -84,4 +84,19 @@ void styleButton(Gtk::Button& button, std::string_view look, int height) {
     button.set_has_frame(false);
 }
 
+void titles(Gtk::Box& box, Gtk::Label& title, Gtk::Label& subtitle) {
+    title.add_css_class("morvane-card-title");
+    title.set_xalign(0);
+    title.set_wrap(true);
+    title.set_lines(2);
+    title.set_ellipsize(Pango::EllipsizeMode::END);
+    subtitle.add_css_class("morvane-card-subtitle");
+    subtitle.set_xalign(0);
+    subtitle.set_ellipsize(Pango::EllipsizeMode::END);
+    box.set_valign(Gtk::Align::CENTER);
+    box.set_hexpand(true);
+    box.append(title);
+    box.append(subtitle);
+}
+
 }  // namespace morvane::AgentCardKit

@@ -28,6 +28,8 @@ Gtk::Widget* badge(std::string_view symbol, std::string_view style);
 void centre(Gtk::Box& badge, Gtk::Image& symbol);
 // Plain buttons: "filled" (ink with card-coloured text), "outlined", or "quiet".
 void styleButton(Gtk::Button& button, std::string_view look, int height);
+// A card's title (two lines at most) over its one-line subtitle, centred beside the badge.
+void titles(Gtk::Box& box, Gtk::Label& title, Gtk::Label& subtitle);
 }  // namespace AgentCardKit
 
 }  // namespace morvane

@@ -139,6 +139,8 @@ std::vector<std::string> LocalAgentCLIs::arguments(LocalAgentCLI cli, const Run&
     out.insert(out.end(), {"-c", "mcp_servers." + server + ".url=" + tomlQuoted(run.mcpURL)});
     out.insert(out.end(), {"-c", "mcp_servers." + server + ".bearer_token_env_var=" + tomlQuoted(tokenVariable)});
     out.insert(out.end(), {"-c", "mcp_servers." + server + ".tool_timeout_sec=" + std::to_string(toolTimeoutSeconds)});
+    // Without it Codex refuses every call of the server's tools, since it may not ask the user.
+    out.insert(out.end(), {"-c", "mcp_servers." + server + ".default_tools_approval_mode=\"approve\""});
     out.insert(out.end(), {"-c", "approval_policy=\"never\""});
     out.insert(out.end(), {"-c", "sandbox_mode=\"read-only\""});
     out.insert(out.end(), {"-c", "developer_instructions=" + tomlQuoted(run.systemPrompt)});

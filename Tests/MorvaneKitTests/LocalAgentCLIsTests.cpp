@@ -102,6 +102,7 @@ TEST(LocalAgentCLIs, CodexGetsOverridesThatSwitchOffItsOtherServers) {
                                         "-c", "mcp_servers.morvane.url=\"http://127.0.0.1:4711/mcp\"",
                                         "-c", "mcp_servers.morvane.bearer_token_env_var=\"MORVANE_MCP_TOKEN\"",
                                         "-c", "mcp_servers.morvane.tool_timeout_sec=600",
+                                        "-c", "mcp_servers.morvane.default_tools_approval_mode=\"approve\"",
                                         "-c", "approval_policy=\"never\"",
                                         "-c", "sandbox_mode=\"read-only\"",
                                         "-c", "developer_instructions=\"Be \\\\ \\\"kind\\\"\\nand brief\"",

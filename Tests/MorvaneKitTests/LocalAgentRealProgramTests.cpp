@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <glib.h>
 
@@ -68,6 +69,32 @@ std::string reply(const JSONValue& request) {
                                       {"delta", JSONValue::object({{"type", "text_delta"}, {"text", "One tab is open."}})}}),
                    JSONValue::object({{"type", "content_block_stop"}, {"index", 0}}), stop("end_turn"),
                    JSONValue::object({{"type", "message_stop"}})});
+}
+
+// The same for Codex's responses stream: call the tab list, then answer.
+std::string codexReply(const JSONValue& request) {
+    bool hasOutput = false;
+    if (const auto* input = request["input"] ? request["input"]->arrayValue() : nullptr)
+        for (const auto& item : *input)
+            hasOutput = hasOutput || (item["type"].stringValue() && *item["type"].stringValue() == "function_call_output");
+    const JSONValue usage = JSONValue::object({{"input_tokens", 5}, {"output_tokens", 3}, {"total_tokens", 8},
+                                               {"input_tokens_details", JSONValue::object({{"cached_tokens", 0}})},
+                                               {"output_tokens_details", JSONValue::object({{"reasoning_tokens", 0}})}});
+    // Codex offers a server's tools as one namespace of functions.
+    const JSONValue item =
+        hasOutput ? JSONValue::object({{"type", "message"}, {"id", "msg_1"}, {"role", "assistant"}, {"status", "completed"},
+                                       {"content", JSONValue::array({JSONValue::object(
+                                                       {{"type", "output_text"}, {"text", "One tab is open."}, {"annotations", JSONValue::array()}})})}})
+                  : JSONValue::object({{"type", "function_call"}, {"id", "fc_1"}, {"call_id", "call_1"}, {"name", "tabs"},
+                                       {"namespace", "mcp__morvane"}, {"arguments", R"({"action":"list"})"}, {"status", "completed"}});
+    const auto response = [&](const char* status, JSONValue::Array output) {
+        return JSONValue::object({{"id", "resp_1"}, {"object", "response"}, {"status", status}, {"output", JSONValue(std::move(output))},
+                                  {"usage", usage}});
+    };
+    return events({JSONValue::object({{"type", "response.created"}, {"response", response("in_progress", {})}}),
+                   JSONValue::object({{"type", "response.output_item.added"}, {"output_index", 0}, {"item", item}}),
+                   JSONValue::object({{"type", "response.output_item.done"}, {"output_index", 0}, {"item", item}}),
+                   JSONValue::object({{"type", "response.completed"}, {"response", response("completed", {item})}})});
 }
 
 std::optional<std::string> install(const std::filesystem::path& peers, const std::string& package) {
@@ -138,5 +165,57 @@ TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
     EXPECT_TRUE(*session && !(*session)->empty());
     EXPECT_EQ(tools->ran, (std::vector<std::string>{"tabs {\"action\":\"list\"}"}));
     EXPECT_EQ(server->calls(), 1);
+    std::filesystem::remove_all(home);
+}
+
+TEST(LocalAgentRealProgram, CodexCallsTheBrowsersToolsThroughTheEndpoint) {
+    const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
+    if (auto problem = install(peers, "@openai/codex@0"))
+        GTEST_SKIP() << "Codex (@openai/codex from npm) could not be installed here: " << *problem;
+    const std::string program = (peers / "node_modules" / ".bin" / "codex").string();
+
+    auto model = std::move(*LoopbackServer::start());
+    model->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        auto body = JSONValue::parse(request.body);
+        if (request.path != "/v1/responses" || !body) {
+            responder.send(404, "", "application/json");
+            return;
+        }
+        responder.send(200, codexReply(*body), "text/event-stream");
+    });
+
+    auto tools = std::make_shared<Tabs>();
+    auto server = std::make_shared<MCPToolServer>(tools, BrowserTools::macDefinitions(BrowserTools::macNames()), 90s);
+    auto listener = *MCPHTTPListener::create(server, MCPHTTPListener::makeToken());
+    LocalAgentCLIs::Run run;
+    run.prompt = "Which tabs are open?";
+    run.mcpURL = *listener->start();
+    run.token = listener->token();
+    run.systemPrompt = "You work in the user's browser through its tools.";
+
+    char pattern[] = "/tmp/morvane-codex-XXXXXX";
+    const std::filesystem::path home = g_mkdtemp(pattern);
+    std::filesystem::create_directories(home / ".codex");
+    // A server of the user's own, which the run switches off.
+    const std::string config = "[mcp_servers.github]\ncommand = \"/nonexistent/github-mcp\"\n";
+    std::ofstream(home / ".codex" / "config.toml") << config;
+    run.otherServers = LocalAgentCLIs::codexServers(config);
+    // The model service is the loopback stand-in, named by the program's own provider settings.
+    auto arguments = LocalAgentCLIs::arguments(LocalAgentCLI::codex, run);
+    arguments.insert(arguments.end() - 1,
+                     {"-c", "model_providers.standin={name=\"standin\",base_url=\"" + model->baseURL() +
+                                "/v1\",wire_api=\"responses\",env_key=\"STANDIN_KEY\"}",
+                      "-c", "model_provider=\"standin\"", "-c", "model=\"standin-model\""});
+    std::map<std::string, std::string> base{{"PATH", "/usr/bin:/bin"}, {"HOME", home.string()},
+                                            {"CODEX_HOME", (home / ".codex").string()}, {"STANDIN_KEY", "sk-test"}};
+    LocalAgentProcess process(LocalAgentCLI::codex, program, arguments,
+                              LocalAgentCLIs::environment(LocalAgentCLI::codex, base, run.token), home.string());
+    std::vector<std::string> seen;
+    auto session = runTask(process.run(run.prompt, [&](const AgentEvent& e) { seen.push_back(e.description()); }), 120s);
+    ASSERT_TRUE(session) << "the run did not end";
+    EXPECT_EQ(seen, (std::vector<std::string>{"toolCall(item_1, tabs)", "toolResult(item_1, t1 \"Sign up\" http://127.0.0.1/form)",
+                                              "assistantText(One tab is open.)", "turnFinished(end_turn)", "finished"}));
+    EXPECT_TRUE(*session && !(*session)->empty());
+    EXPECT_EQ(tools->ran, (std::vector<std::string>{"tabs {\"action\":\"list\"}"}));
     std::filesystem::remove_all(home);
 }

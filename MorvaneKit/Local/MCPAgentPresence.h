@@ -19,6 +19,10 @@ std::vector<Move> movement(Point from, Point to, double variation, double durati
 }  // namespace MCPInputPlan
 
 namespace MCPAgentPresence {
+// How long an agent's presence stays shown after its last call; the raw value is in seconds.
+enum class Linger { five = 5, ten = 10, thirty = 30, minute = 60 };
+inline constexpr Linger standardLinger = Linger::ten;
+
 // Longer for longer distances, from 0.3 to 0.6 seconds.
 double glideDuration(double distance);
 std::vector<MCPInputPlan::Move> watchedGlide(MCPInputPlan::Point from, MCPInputPlan::Point to, double variation);

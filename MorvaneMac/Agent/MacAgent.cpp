@@ -16,6 +16,8 @@
 #include "MorvaneKit/Agent/AgentLoop.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneKit/Local/LocalAgentCLIs.h"
+#include "MorvaneKit/Local/LocalAgentProcess.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
@@ -218,12 +220,14 @@ void MacAgent::steer(const std::string& typed, std::optional<MacTabChip> tab) {
     if (text.empty()) return;
     const UUID chat = displayedID();
     auto live = liveRun(chat);
-    if (!live || !live->loop) {
+    const bool steersProgram = live && live->process && live->cli && LocalAgentCLIs::takesMessagesWhileWorking(*live->cli);
+    if (!live || (!live->loop && !steersProgram)) {
         send(text, std::move(tab));
         return;
     }
     updateLast(chat, [&](Turn& turn) { turn.steers.push_back(text); });
-    live->loop->steer(text);
+    if (steersProgram) live->process->steer(text);
+    else live->loop->steer(text);
 }
 
 void MacAgent::resend(UUID turnID, const std::string& typed) {
@@ -274,9 +278,7 @@ void MacAgent::refuse(UUID chat, const std::string& text, const std::string& rea
 void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt,
                      std::optional<std::size_t> rewind) {
     if (settings_.local() && !options_.backendOverride) {
-        // Local programs reach the tools through the tool server, which this build does not run yet.
-        const std::string name = *settings_.local() == LocalAgentCLI::codex ? "Codex" : "Claude Code";
-        refuse(chat, text, name + " can't run chats in Morvane yet. Choose your key in Settings (Ctrl+,).");
+        startLocal(text, std::move(tab), chat, *settings_.local(), std::move(prompt));
         return;
     }
     auto model = backend();
@@ -460,7 +462,9 @@ void MacAgent::setRuns(const std::function<void(std::map<UUID, std::shared_ptr<M
 void MacAgent::stop(UUID chat) {
     auto live = liveRun(chat);
     if (!live) return;
-    if (live->task) live->task->cancel();
+    // A local program is interrupted and its run reports the stop once the program has gone.
+    if (live->process) live->process->stop();
+    else if (live->task) live->task->cancel();
     live->dropCards();
     interruptedChats_.modify([&](auto& set) { set.insert(chat); });
     const bool waiting = std::any_of(queued_.get().begin(), queued_.get().end(), [&](const auto& m) { return m.chat == chat; });

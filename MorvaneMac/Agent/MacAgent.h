@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@
 #include "MorvaneKit/Agent/MacTabChip.h"
 #include "MorvaneKit/Agent/MorvaneCursorModel.h"
 #include "MorvaneKit/Browser/MorvaneCursorHandler.h"
+#include "MorvaneKit/Local/LocalAgentCLI.h"
+#include "MorvaneKit/Platform/PlatformError.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneKit/Providers/ProviderID.h"
@@ -42,6 +45,7 @@ namespace morvane {
 
 class MacAgentSettings;
 class MacPadSettingsStore;
+class MCPHTTPListener;
 class MacMadeFiles;
 class MacBrowser;
 class MacChatRun;
@@ -284,7 +288,23 @@ public:
     // Per chat, the skills whose whole text is in its model history; memory only.
     const std::map<UUID, std::set<std::string>>& skillsLoaded() const { return skillsLoaded_; }
 
-    // Hooks of later parts: local agent programs and messages. They do nothing yet.
+    // Local agent programs (the bodies are in MacAgentLocal.cpp).
+    struct ToolEndpoint {
+        std::string url;
+        std::string token;
+    };
+    // The chat's MCP endpoint for local programs: made on first use, then kept (and its token
+    // with it) for the life of the controller.
+    std::expected<ToolEndpoint, PlatformError> toolServer(UUID chat, const std::shared_ptr<MacToolExecutor>& executor);
+    // Records the turn and runs it on the local program.
+    void startLocal(const std::string& text, std::optional<MacTabChip> tab, UUID chat, LocalAgentCLI cli,
+                    std::optional<std::string> prompt = std::nullopt);
+    // This process's environment with the usual install folders added to PATH.
+    static std::map<std::string, std::string> cliEnvironment();
+    // The MCP servers of the Codex configuration.
+    static std::vector<std::string> codexServers();
+
+    // Hooks of later parts: messages. They do nothing yet.
     void restoreChatFiles(UUID) {}
     std::optional<std::filesystem::path> fileURL(UUID, UUID) const { return std::nullopt; }
 
@@ -331,6 +351,7 @@ private:
     std::map<UUID, std::shared_ptr<MorvaneCursorModel>> cursors_;
     std::shared_ptr<MacMadeFiles> madeFiles_;
     std::map<UUID, std::set<std::string>> skillsLoaded_;
+    std::map<UUID, std::pair<std::shared_ptr<MCPHTTPListener>, std::string>> toolServers_;  // with its URL
 };
 
 }  // namespace morvane

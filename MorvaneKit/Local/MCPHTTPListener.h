@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <list>
+#include <memory>
+#include <string>
+
+#include <gio/gio.h>
+
+#include "MorvaneKit/Local/MCPToolServer.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/PlatformError.h"
+#include "MorvaneKit/Platform/Task.h"
+
+namespace morvane {
+
+// Serves one chat's `MCPToolServer` over HTTP on 127.0.0.1 at a port the system picks. Every
+// request must carry the chat's bearer token and name this endpoint in its Host (and Origin)
+// field. Connections answer one request at a time, in the order they arrive. Main context.
+class MCPHTTPListener : public std::enable_shared_from_this<MCPHTTPListener> {
+public:
+    // Bound to the loopback interface but not yet answering.
+    static std::expected<std::shared_ptr<MCPHTTPListener>, PlatformError> create(std::shared_ptr<MCPToolServer> server,
+                                                                              std::string token);
+    ~MCPHTTPListener();
+    MCPHTTPListener(const MCPHTTPListener&) = delete;
+    MCPHTTPListener& operator=(const MCPHTTPListener&) = delete;
+
+    // Starts answering; "http://127.0.0.1:<port>/mcp".
+    std::expected<std::string, PlatformError> start();
+    // No further connections; those open go on.
+    void stop();
+
+    const std::string& token() const { return token_; }
+    std::uint16_t port() const { return port_; }
+
+    // A fresh token: two random UUIDs' strings joined (72 characters).
+    static std::string makeToken();
+
+    // Bytes asked for by one read of a connection.
+    static constexpr std::size_t readSize = 1'048'576;
+
+private:
+    MCPHTTPListener() = default;
+    static gboolean incoming(GSocketService* service, GSocketConnection* connection, GObject* source, gpointer self);
+    static Task<void> serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
+                            std::shared_ptr<MCPToolServer> server, std::string token, std::uint16_t port);
+
+    std::string token_;
+    std::shared_ptr<MCPToolServer> server_;
+    GObjectRef<GSocketService> service_;
+    std::uint16_t port_ = 0;
+    gulong handler_ = 0;
+    bool started_ = false;
+    std::list<ScopedTask> connections_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <glib.h>
+
+#include "MorvaneKit/Local/LocalAgentCLIs.h"
+#include "MorvaneKit/Local/LocalAgentProcess.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using test::runUntil;
+
+namespace {
+
+const std::string fixtures = std::string(MORVANE_FIXTURES_DIR) + "/local-agents/";
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool gone(int pid) {
+    if (::kill(pid, 0) != 0) return true;
+    // A zombie left for whoever adopted it counts as gone.
+    return slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos;
+}
+
+// One run of the stand-in program, with its record folder and every event it gave.
+struct FakeRun {
+    std::filesystem::path record;
+    std::map<std::string, std::string> environment;
+    std::shared_ptr<LocalAgentProcess> process;
+    std::vector<std::string> events;
+    std::optional<std::optional<std::string>> session;  // set once the run is over
+    TaskHandle task;
+
+    FakeRun(LocalAgentCLI cli, std::map<std::string, std::string> fake, std::string executable = fixtures + "fake-agent") {
+        char pattern[] = "/tmp/morvane-local-XXXXXX";
+        record = g_mkdtemp(pattern);
+        environment = {{"PATH", "/usr/bin:/bin"}, {"FAKE_RECORD", record.string()}};
+        environment.merge(fake);
+        process = std::make_shared<LocalAgentProcess>(cli, executable, std::vector<std::string>{"--flag", "two words", ""},
+                                                      environment, record.string());
+    }
+    ~FakeRun() {
+        task.cancel();
+        runUntil([&] { return task.isFinished(); }, 5s);
+        process.reset();
+        std::filesystem::remove_all(record);
+    }
+    void start(const std::string& prompt = "hi") {
+        task = spawn(process->run(prompt, [this](const AgentEvent& e) { events.push_back(e.description()); }),
+                     [this](std::optional<std::string> s) { session = s; });
+    }
+    bool over() { return runUntil([&] { return session.has_value(); }, 30s); }
+};
+
+}  // namespace
+
+TEST(LocalAgentProcess, AClaudeCodeTurnEndsWithItsOwnEventsAndItsInputClosed) {
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_OUTPUT", fixtures + "claude-turn.jsonl"}, {"FAKE_INPUT", "1"}});
+    run.start("Open the form");
+    ASSERT_TRUE(run.over());
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.front(), "thinkingDelta(Look first.)");
+    EXPECT_EQ(run.events.back(), "finished");
+    EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "finished"), 1);
+    EXPECT_EQ(std::count_if(run.events.begin(), run.events.end(), [](auto& e) { return e.starts_with("failed"); }), 0);
+    EXPECT_EQ(*run.session, "0b1c6e0e-5f0a-4c55-9a53-4f1f1c2a7d10");
+    // It saw its input end after the result, and got its arguments, folder and nothing but the
+    // environment it was given.
+    EXPECT_EQ(slurp(run.record / "stdin"), LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "Open the form"));
+    EXPECT_EQ(slurp(run.record / "argv"), "--flag\ntwo words\n\n");
+    EXPECT_EQ(std::filesystem::path(slurp(run.record / "folder")).string(), run.record.string() + "\n");
+    const std::string env = slurp(run.record / "env");
+    EXPECT_NE(env.find("FAKE_RECORD="), std::string::npos);
+    EXPECT_EQ(env.find("HOME="), std::string::npos) << env;
+}
+
+TEST(LocalAgentProcess, ClaudeCodeTakesMessagesWhileItWorksAndCodexDoesNot) {
+    FakeRun claude(LocalAgentCLI::claudeCode, {{"FAKE_CONVERSE", "1"}});
+    claude.start("first");
+    ASSERT_TRUE(runUntil([&] { return claude.events.size() == 1; }));
+    claude.process->steer("please finish");
+    ASSERT_TRUE(claude.over());
+    claude.process->steer("too late");  // the turn has ended: dropped
+    EXPECT_EQ(claude.events, (std::vector<std::string>{"assistantText(heard 1)", "assistantText(heard 2)",
+                                                       "turnFinished(end_turn)", "finished"}));
+    EXPECT_EQ(*claude.session, "s-2");
+    EXPECT_EQ(slurp(claude.record / "stdin"), LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "first") +
+                                                  LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "please finish"));
+
+    // Codex reads its prompt to the end of its input, which closes at once.
+    FakeRun codex(LocalAgentCLI::codex, {{"FAKE_INPUT", "1"}, {"FAKE_OUTPUT", fixtures + "codex-turn.jsonl"}});
+    codex.start("do it");
+    codex.process->steer("more");
+    ASSERT_TRUE(codex.over());
+    EXPECT_EQ(slurp(codex.record / "stdin"), "do it");
+    EXPECT_EQ(codex.events.back(), "finished");
+    EXPECT_EQ(*codex.session, "0199a213-81c0-7800-8aa1-bbab2a035a53");
+}
+
+TEST(LocalAgentProcess, AProgramThatEndsWithoutItsTurnFailsWithItsLastErrorLine) {
+    struct Case {
+        LocalAgentCLI cli;
+        std::map<std::string, std::string> fake;
+        std::vector<std::string> tail;
+        std::optional<std::string> session;
+    };
+    const std::string longLine(400, 'z');
+    for (const auto& c : std::vector<Case>{
+             {LocalAgentCLI::codex, {{"FAKE_ERRORS", "first problem\\n  second problem \\n\\n \\n"}, {"FAKE_EXIT", "2"}},
+              {"failed(Codex stopped (exit 2): second problem)", "finished"}, std::nullopt},
+             {LocalAgentCLI::claudeCode, {{"FAKE_EXIT", "1"}}, {"failed(Claude Code stopped (exit 1).)", "finished"}, std::nullopt},
+             {LocalAgentCLI::claudeCode, {{"FAKE_ERRORS", longLine}, {"FAKE_EXIT", "3"}},
+              {"failed(Claude Code stopped (exit 3): " + std::string(300, 'z') + ")", "finished"}, std::nullopt},
+             // A truncated last line gives nothing; the session seen before is still returned.
+             {LocalAgentCLI::claudeCode, {{"FAKE_OUTPUT", fixtures + "claude-cut.jsonl"}}, {"failed(Claude Code stopped (exit 0).)", "finished"}, "s-cut"},
+             // A last line without its line feed is still read.
+             {LocalAgentCLI::codex, {{"FAKE_OUTPUT", fixtures + "codex-cut.jsonl"}}, {"failed(stream disconnected)", "finished"}, "th-1"},
+         }) {
+        FakeRun run(c.cli, c.fake);
+        run.start();
+        ASSERT_TRUE(run.over());
+        ASSERT_GE(run.events.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(run.events.end() - 2, run.events.end()), c.tail) << run.events.front();
+        EXPECT_EQ(*run.session, c.session);
+    }
+}
+
+TEST(LocalAgentProcess, AMissingProgramDidNotStart) {
+    FakeRun run(LocalAgentCLI::codex, {}, "/nonexistent/codex");
+    run.start();
+    ASSERT_TRUE(run.over());
+    ASSERT_EQ(run.events.size(), 2u);
+    EXPECT_TRUE(run.events[0].starts_with("failed(Codex didn't start: ")) << run.events[0];
+    EXPECT_EQ(run.events[1], "finished");
+    EXPECT_EQ(*run.session, std::nullopt);
+}
+
+TEST(LocalAgentProcess, StoppingInterruptsThenTerminatesTheWholeGroup) {
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_IGNORE_INT", "1"}, {"FAKE_HELPER", "1"}, {"FAKE_HANG", "1"}});
+    run.start();
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(run.record / "helper"); }));
+    const int helper = std::stoi(slurp(run.record / "helper"));
+    ASSERT_TRUE(run.process->pid());
+    run.process->stop();
+    ASSERT_TRUE(run.over());
+    EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
+    EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s)) << "the helper it started outlived the run";
+}
+
+TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
+    FakeRun run(LocalAgentCLI::codex, {{"FAKE_HELPER", "1"}, {"FAKE_EXIT", "4"}});
+    run.start();
+    ASSERT_TRUE(run.over());
+    EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Codex stopped (exit 4).)", "finished"}));
+    const int helper = std::stoi(slurp(run.record / "helper"));
+    EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s));
+}
+
+TEST(LocalAgentProcess, StoppedBeforeItRunsStartsWithItsInputClosed) {
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_INPUT", "1"}});
+    run.process->stop();
+    run.start("never read");
+    ASSERT_TRUE(run.over());
+    EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
+    EXPECT_EQ(slurp(run.record / "stdin"), "");
+}
+
+TEST(LocalAgentProcess, FailureTextsNameTheProgramAndItsLastErrorLine) {
+    EXPECT_EQ(LocalAgentProcess::failure(LocalAgentCLI::claudeCode, 1, ""), "Claude Code stopped (exit 1).");
+    EXPECT_EQ(LocalAgentProcess::failure(LocalAgentCLI::codex, 2, "a\n\tb\t\n \n"), "Codex stopped (exit 2): b");
+    EXPECT_EQ(LocalAgentProcess::failure(LocalAgentCLI::codex, 2, "é" + std::string(310, 'e')),
+              "Codex stopped (exit 2): é" + std::string(299, 'e'));
+}

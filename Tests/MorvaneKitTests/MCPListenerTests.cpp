@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Local/MCPHTTPListener.h"
+#include "MorvaneKit/Local/MiniHTTP.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using test::runUntil;
+
+namespace {
+
+struct Instant : ToolExecutor {
+    using ToolExecutor::execute;
+    Task<ToolOutput> execute(std::string name, JSONValue) override { co_return ToolOutput::text(name + " ran"); }
+    Task<std::string> environmentSummary() override { co_return "state"; }
+};
+
+// A plain TCP client: writes whatever it is given and collects every byte that comes back.
+struct Client {
+    GSocketConnection* connection = nullptr;
+    std::string received;
+    bool closed = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    explicit Client(std::uint16_t port) {
+        GSocketClient* client = g_socket_client_new();
+        connection = g_socket_client_connect_to_host(client, "127.0.0.1", port, nullptr, nullptr);
+        g_object_unref(client);
+        EXPECT_TRUE(connection);
+        readMore();
+    }
+    ~Client() {
+        *alive = false;
+        if (connection) g_object_unref(connection);
+    }
+    void readMore() {
+        auto* in = g_io_stream_get_input_stream(G_IO_STREAM(connection));
+        auto* hold = new std::pair<Client*, std::shared_ptr<bool>>(this, alive);
+        g_input_stream_read_bytes_async(in, 65536, G_PRIORITY_DEFAULT, nullptr, +[](GObject* source, GAsyncResult* r, gpointer d) {
+            std::unique_ptr<std::pair<Client*, std::shared_ptr<bool>>> held(static_cast<std::pair<Client*, std::shared_ptr<bool>>*>(d));
+            GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), r, nullptr);
+            if (!*held->second) {
+                if (bytes) g_bytes_unref(bytes);
+                return;
+            }
+            Client* self = held->first;
+            gsize size = 0;
+            const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+            if (size == 0) self->closed = true;
+            else {
+                self->received.append(data, size);
+                self->readMore();
+            }
+            if (bytes) g_bytes_unref(bytes);
+        }, hold);
+    }
+    // Returns once every byte is written, so that writes never overlap.
+    void send(std::string bytes) {
+        auto* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+        struct Write {
+            std::string bytes;
+            bool done = false;
+        };
+        auto held = std::make_shared<Write>(Write{std::move(bytes)});
+        g_output_stream_write_all_async(out, held->bytes.data(), held->bytes.size(), G_PRIORITY_DEFAULT, nullptr,
+                                        +[](GObject* s, GAsyncResult* r, gpointer d) {
+                                            std::unique_ptr<std::shared_ptr<Write>> w(static_cast<std::shared_ptr<Write>*>(d));
+                                            g_output_stream_write_all_finish(G_OUTPUT_STREAM(s), r, nullptr, nullptr);
+                                            (*w)->done = true;
+                                        },
+                                        new std::shared_ptr<Write>(held));
+        EXPECT_TRUE(runUntil([&] { return held->done; }, 20s));
+    }
+    void finishSending() { g_socket_shutdown(g_socket_connection_get_socket(connection), FALSE, TRUE, nullptr); }
+    std::size_t responses() const {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = received.find("HTTP/1.1 ", at)) != std::string::npos; ++at) ++n;
+        return n;
+    }
+};
+
+struct Endpoint {
+    std::shared_ptr<MCPHTTPListener> listener;
+    std::string url;
+    Endpoint() {
+        auto server = std::make_shared<MCPToolServer>(std::make_shared<Instant>(),
+                                                      BrowserTools::macDefinitions(BrowserTools::macNames()), 5s);
+        listener = *MCPHTTPListener::create(server, MCPHTTPListener::makeToken());
+        url = *listener->start();
+    }
+    std::string request(const std::string& body, const std::string& token = "") const {
+        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(listener->port()) +
+               "\r\nAuthorization: Bearer " + (token.empty() ? listener->token() : token) +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+};
+
+const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+
+}  // namespace
+
+TEST(MCPListener, ListensOnTheNumericLoopbackAddressAtItsOwnPort) {
+    Endpoint a, b;
+    EXPECT_EQ(a.url, "http://127.0.0.1:" + std::to_string(a.listener->port()) + "/mcp");
+    EXPECT_NE(a.listener->port(), b.listener->port());
+    EXPECT_EQ(a.listener->token().size(), 72u);
+    EXPECT_NE(a.listener->token(), b.listener->token());
+}
+
+TEST(MCPListener, AnswersRequestsOneAfterAnotherOnOneConnection) {
+    Endpoint e;
+    Client c(e.listener->port());
+    // Two requests in one write, then one in two pieces, then a wrong token: all answered in
+    // order on the same connection.
+    c.send(e.request(ping) + e.request(R"({"id":2,"method":"tools/call","params":{"name":"tabs","arguments":{"action":"list"}}})"));
+    ASSERT_TRUE(runUntil([&] { return c.responses() == 2; }));
+    const std::string split = e.request(ping);
+    c.send(split.substr(0, 30));
+    c.send(split.substr(30));
+    ASSERT_TRUE(runUntil([&] { return c.responses() == 3; }));
+    c.send(e.request(ping, "wrong"));
+    ASSERT_TRUE(runUntil([&] { return c.responses() == 4; }));
+    EXPECT_FALSE(c.closed);
+    EXPECT_NE(c.received.find("\"result\":{\"content\":[{\"text\":\"tabs ran\""), std::string::npos) << c.received;
+    EXPECT_TRUE(c.received.ends_with("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nCache-Control: no-store\r\n\r\n"))
+        << c.received;
+    EXPECT_LT(c.received.find("\"id\":1"), c.received.find("\"id\":2"));
+}
+
+TEST(MCPListener, AnswersARequestLargerThanOneReadAndClosesAfterThePeerFinishes) {
+    Endpoint e;
+    Client c(e.listener->port());
+    const std::string big = R"({"id":"big","method":"ping","params":{"pad":")" + std::string(3 * MCPHTTPListener::readSize, 'x') + "\"}}";
+    c.send(e.request(big));
+    c.finishSending();
+    ASSERT_TRUE(runUntil([&] { return c.closed; }, 20s));
+    EXPECT_EQ(c.responses(), 1u);
+    EXPECT_TRUE(c.received.ends_with(R"({"id":"big","jsonrpc":"2.0","result":{}})")) << c.received.substr(0, 200);
+}
+
+TEST(MCPListener, BytesThatNeverFormARequestKeepTheConnectionUntilThePeerCloses) {
+    Endpoint e;
+    Client c(e.listener->port());
+    c.send("NONSENSE\r\n\r\n");
+    Client other(e.listener->port());
+    other.send(e.request(ping));
+    ASSERT_TRUE(runUntil([&] { return other.responses() == 1; }));
+    EXPECT_FALSE(c.closed);
+    EXPECT_EQ(c.received, "");
+    c.finishSending();
+    ASSERT_TRUE(runUntil([&] { return c.closed; }));
+    EXPECT_EQ(c.received, "");
+}
+
+TEST(MCPListener, ALengthThatCannotBeTakenIsRefusedAndTheConnectionClosed) {
+    Endpoint e;
+    for (const std::string length : {"-4", "99999999999"}) {
+        Client c(e.listener->port());
+        c.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n{}");
+        ASSERT_TRUE(runUntil([&] { return c.closed; })) << length;
+        EXPECT_TRUE(c.received.starts_with("HTTP/1.1 400 Bad Request\r\n")) << length;
+    }
+}

@@ -1,0 +1,127 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneKit/Local/LocalAgentCLIs.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+
+const std::string fixtures = std::string(MORVANE_FIXTURES_DIR) + "/local-agents/";
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A controller whose chats run on the stand-in program, told what to do through the
+// environment it passes on.
+struct LocalHost {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<MacAgent> agent;
+
+    LocalHost(LocalAgentCLI cli, MacAgentSettings::Installed installed) {
+        gtk_init();
+        char pattern[] = "/tmp/morvane-localrun-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, std::move(installed));
+        settings->setLocal(cli);
+        browser = MacBrowser::create(folder / "data");
+        agent = MacAgent::create(browser, *settings);
+        g_setenv("FAKE_RECORD", folder.c_str(), TRUE);
+    }
+    ~LocalHost() {
+        for (const char* name : {"FAKE_RECORD", "FAKE_OUTPUT", "FAKE_INPUT", "FAKE_CALL", "FAKE_HANG", "FAKE_IGNORE_INT"})
+            g_unsetenv(name);
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    MacAgent::Turn send(const std::string& text) {
+        agent->send(text, std::nullopt);
+        EXPECT_TRUE(runUntil([&] { return !agent->isRunning(agent->displayedID()); }, 30s));
+        return agent->session().turns.back();
+    }
+};
+
+const char* tabsCall = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"tabs","arguments":{"action":"list"}}})";
+
+}  // namespace
+
+TEST(AgentLocalRun, AProgramThatIsNotInstalledIsNamed) {
+    LocalHost host(LocalAgentCLI::codex, {{LocalAgentCLI::claudeCode, fixtures + "fake-agent"}});
+    const auto turn = host.send("Hello");
+    EXPECT_EQ(turn.outcome, MacChatOutcome::failed("Codex isn't installed on this Mac. Install it, or choose your key in "
+                                                   "Settings (Ctrl+,)."));
+}
+
+TEST(AgentLocalRun, ClaudeCodeReachesTheChatsToolsAndItsSessionContinues) {
+    LocalHost host(LocalAgentCLI::claudeCode, {{LocalAgentCLI::claudeCode, fixtures + "fake-agent"}});
+    g_setenv("FAKE_OUTPUT", (fixtures + "claude-tabs.jsonl").c_str(), TRUE);
+    g_setenv("FAKE_INPUT", "1", TRUE);
+    g_setenv("FAKE_CALL", tabsCall, TRUE);
+    auto turn = host.send("Which tabs are open?");
+    EXPECT_EQ(turn.outcome, MacChatOutcome::done());
+    EXPECT_EQ(turn.answer, "You have one tab.");
+    ASSERT_EQ(turn.toolSteps().size(), 1u);
+    EXPECT_EQ(turn.toolSteps().front().name, "tabs");
+    EXPECT_EQ(host.agent->session().cliSession, "s-tabs");
+    EXPECT_EQ(host.agent->session().cli, "claudeCode");
+
+    // The program's own call went through the chat's endpoint with the token from a private file,
+    // which is gone once the run is over; the token was never among its arguments.
+    const std::string reply = slurp(host.folder / "tool-reply");
+    EXPECT_NE(reply.find(R"("isError":false)"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<browser_state>"), std::string::npos) << reply;
+    EXPECT_EQ(slurp(host.folder / "config-mode"), "600\n");
+    EXPECT_FALSE(std::filesystem::exists(slurp(host.folder / "config-path")));
+    const std::string argv = slurp(host.folder / "argv");
+    EXPECT_EQ(argv.find("Bearer"), std::string::npos) << argv;
+    EXPECT_EQ(slurp(host.folder / "folder"), (host.folder / "data" / "Agent").string() + "\n");
+    EXPECT_NE(slurp(host.folder / "env").find("MCP_TOOL_TIMEOUT=600000"), std::string::npos);
+    EXPECT_NE(slurp(host.folder / "stdin").find("Which tabs are open?"), std::string::npos);
+
+    // The next message resumes the program's session on the same endpoint.
+    const std::string firstURL = slurp(host.folder / "url");
+    ASSERT_TRUE(firstURL.starts_with("http://127.0.0.1:")) << firstURL;
+    turn = host.send("And now?");
+    EXPECT_EQ(turn.outcome, MacChatOutcome::done());
+    EXPECT_EQ(slurp(host.folder / "url"), firstURL);
+    EXPECT_NE(slurp(host.folder / "argv").find("--resume\ns-tabs\n"), std::string::npos);
+    EXPECT_NE(slurp(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
+}
+
+TEST(AgentLocalRun, CodexGetsTheTokenInItsEnvironmentAndStoppingEndsTheRun) {
+    LocalHost host(LocalAgentCLI::codex, {{LocalAgentCLI::codex, fixtures + "fake-agent"}});
+    g_setenv("FAKE_CALL", tabsCall, TRUE);
+    g_setenv("FAKE_HANG", "1", TRUE);
+    host.agent->send("Wait for me", std::nullopt);
+    const UUID chat = host.agent->displayedID();
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(host.folder / "tool-reply") &&
+                                      !slurp(host.folder / "tool-reply").empty(); }));
+    EXPECT_NE(slurp(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
+    EXPECT_NE(slurp(host.folder / "env").find("MORVANE_MCP_TOKEN="), std::string::npos);
+    host.agent->stop(chat);
+    ASSERT_TRUE(runUntil([&] { return !host.agent->isRunning(chat); }, 30s));
+    EXPECT_EQ(host.agent->session().turns.back().outcome.kind, MacChatOutcome::Kind::stopped);
+}
+
+}  // namespace morvane

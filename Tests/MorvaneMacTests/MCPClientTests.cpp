@@ -1,0 +1,128 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneKit/Local/MCPHTTPListener.h"
+#include "MorvaneKit/Local/MCPToolServer.h"
+#include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Platform/ChildProcess.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Ran {
+    ExitStatus status;
+    std::string output, errors;
+};
+
+// Runs a program to its end with the main loop turning, so that it can reach our servers.
+std::optional<Ran> runProgram(std::vector<std::string> arguments, std::string folder = "") {
+    auto ran = std::make_shared<Ran>();
+    ChildProcessSpec spec(std::move(arguments));
+    spec.workingFolder = std::move(folder);
+    spec.onStdoutLine = [ran](std::string_view line) { ran->output += std::string(line) + "\n"; };
+    spec.onStderrLine = [ran](std::string_view line) { ran->errors += std::string(line) + "\n"; };
+    auto child = ChildProcess::start(std::move(spec));
+    if (!child) return Ran{{}, "", child.error().message};
+    std::shared_ptr<ChildProcess> held = std::move(*child);
+    auto status = runTask(held->wait(), 170s);
+    if (!status || !*status) return std::nullopt;
+    ran->status = **status;
+    return *ran;
+}
+
+// The SDK installed into the build folder by the test set-up; its failure says why.
+std::optional<std::string> installSDK(const std::filesystem::path& peers) {
+    const std::string script = std::string(MORVANE_FIXTURES_DIR) + "/../../scripts/npm-peers";
+    auto ran = runProgram({script, peers.string(), "@modelcontextprotocol/sdk@1"});
+    if (!ran) return "npm did not finish";
+    if (!ran->status.succeeded()) return ran->errors.empty() ? ran->output : ran->errors;
+    return std::nullopt;
+}
+
+TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
+    gtk_init();
+    const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
+    if (auto problem = installSDK(peers))
+        GTEST_SKIP() << "The MCP client from npm (@modelcontextprotocol/sdk) could not be installed here: " << *problem;
+    std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/mcp/sdk-client.mjs", peers / "sdk-client.mjs",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    auto site = std::move(*LoopbackServer::start());
+    std::vector<std::string> posts;
+    site->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        if (request.method == "POST") {
+            posts.push_back(request.body);
+            responder.send(200, "<!doctype html><title>Received</title><h1>Received</h1>", "text/html");
+            return;
+        }
+        responder.send(200, slurp(std::string(MORVANE_FIXTURES_DIR) + "/tools/form.html"), "text/html");
+    });
+
+    char pattern[] = "/tmp/morvane-mcp-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    MacToolExecutor::installPageAgent();
+    auto browser = MacBrowser::create(folder);
+    auto executor = std::make_shared<MacToolExecutor>(browser, UUID::random());
+    std::vector<std::string> calls;
+    auto server = std::make_shared<MCPToolServer>(
+        executor, BrowserTools::macDefinitions(BrowserTools::macNames()), 90s,
+        [&](const std::string& id, const std::string& name, const JSONValue&) { calls.push_back(id + " " + name); });
+    auto listener = *MCPHTTPListener::create(server, MCPHTTPListener::makeToken());
+    const std::string url = *listener->start();
+
+    auto ran = runProgram({"node", (peers / "sdk-client.mjs").string(), url, listener->token(), site->url("/form.html")},
+                          peers.string());
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(ran->status.succeeded()) << ran->errors;
+    auto seen = JSONValue::parse(ran->output);
+    ASSERT_TRUE(seen) << ran->output;
+    const JSONValue& out = *seen;
+
+    EXPECT_EQ(out["server"].value()->compactText(), R"({"name":"morvane","version":"1"})");
+    EXPECT_EQ(out["capabilities"].value()->compactText(), R"({"tools":{"listChanged":false}})");
+    std::vector<std::string> tools;
+    for (const auto& tool : *out["tools"]->arrayValue()) tools.push_back(*tool.stringValue());
+    std::vector<std::string> expected;
+    for (const auto& definition : BrowserTools::macDefinitions(BrowserTools::macNames()))
+        expected.push_back(*definition["name"].stringValue());
+    EXPECT_EQ(tools, expected);
+
+    for (const char* call : {"navigate", "snapshot", "act"}) {
+        const auto* content = out[call]["content"]->arrayValue();
+        ASSERT_TRUE(content && content->size() >= 2) << call;
+        EXPECT_EQ(out[call]["isError"].boolValue(), false) << call << ": " << content->front().compactText();
+        EXPECT_TRUE(content->back()["text"].stringValue()->starts_with("<browser_state>\n")) << call;
+    }
+    EXPECT_TRUE(out["snapshot"]["content"][0]["text"].stringValue()->ends_with("No changes detected."));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts.front(), "name=Ada+Lovelace&email=");
+    EXPECT_EQ(*out["unknown"].stringValue(), "-32602");
+    EXPECT_EQ(calls, (std::vector<std::string>{"mcp-1 navigate", "mcp-2 snapshot", "mcp-3 act"}));
+
+    listener.reset();
+    executor.reset();
+    browser.reset();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace morvane

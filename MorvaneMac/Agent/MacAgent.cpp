@@ -11,6 +11,7 @@
 #include "MorvaneCore/Mac/MacChatTitle.h"
 #include "MorvaneCore/Mac/MacSettings.h"
 #include "MorvaneCore/Mobile/Attachments/MarkdownBlock.h"
+#include "MorvaneCore/Mobile/ChatHistoryRowMenu.h"
 #include "MorvaneCore/Mobile/MobileAgentRuns.h"
 #include "MorvaneCore/Mobile/TaskAddress.h"
 #include "MorvaneKit/Agent/AgentLoop.h"
@@ -737,13 +738,9 @@ std::optional<MacTab> MacAgent::tabForChat(UUID chat) const {
 void MacAgent::rename(UUID chat, const std::string& typed) {
     const Session* found = chats_.loadChat(chat);
     if (!found) return;
-    std::string title = typed;
-    for (const char* lineBreak : {"\r\n", "\n", "\r", "\u2028", "\u2029", "\u0085"})
-        for (std::size_t at = title.find(lineBreak); at != std::string::npos; at = title.find(lineBreak, at + 1))
-            title.replace(at, std::string_view(lineBreak).size(), " ");
-    title = trimmed(title);
-    if (Text::graphemeCount(title) > 80) title = trimmed(Text::graphemePrefix(title, 80));
-    if (title.empty() || title == found->title) return;
+    auto renamed = ChatHistoryRowMenu::renamed(typed, found->title);
+    if (!renamed) return;
+    const std::string title = std::move(*renamed);
     update(chat, [&](Session& s) { s.title = title; });
     if (auto it = sessions().find(chat); it != sessions().end() && !it->second.turns.empty()) save(chat);
     browser_->renameTask(chat, title);

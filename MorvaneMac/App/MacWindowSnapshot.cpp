@@ -2,7 +2,30 @@
 
 #include <gtk/gtk.h>
 
+#include "MorvaneMac/UI/ViewLayoutReport.h"
+
 namespace morvane {
+
+namespace {
+// The popovers shown over the widget, each drawn at its place after the one it stands in.
+void drawPopovers(Gtk::Widget& root, GtkWidget* widget, GtkSnapshot* snapshot) {
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (!gtk_widget_get_mapped(child)) continue;
+        if (GTK_IS_POPOVER(child)) {
+            auto* popover = Glib::wrap(child);
+            if (auto origin = popover ? popoverOrigin(*popover, root) : std::nullopt) {
+                GdkPaintable* paintable = gtk_widget_paintable_new(child);
+                gtk_snapshot_save(snapshot);
+                gtk_snapshot_translate(snapshot, &*origin);
+                gdk_paintable_snapshot(paintable, snapshot, gtk_widget_get_width(child), gtk_widget_get_height(child));
+                gtk_snapshot_restore(snapshot);
+                g_object_unref(paintable);
+            }
+        }
+        drawPopovers(root, child, snapshot);
+    }
+}
+}  // namespace
 
 bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file) {
     GtkWidget* w = widget.gobj();
@@ -15,6 +38,7 @@ bool writeWidgetSnapshot(Gtk::Widget& widget, const std::filesystem::path& file)
     GdkPaintable* paintable = gtk_widget_paintable_new(w);
     GtkSnapshot* snapshot = gtk_snapshot_new();
     gdk_paintable_snapshot(paintable, snapshot, width, height);
+    drawPopovers(widget, w, snapshot);
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
     g_object_unref(paintable);
     if (!node) return false;

@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/PadPopover.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvane {
@@ -17,20 +18,17 @@ PadPopoverPresenter::PadPopoverPresenter(Gtk::Widget& anchor, MacPopover::Placem
     anchorGone_ = anchor_.signal_destroy().connect([this] {
         closing_ = true;
         pending_.disconnect();
-        active_.disconnect();
         if (popover_.gobj() && popover_.get_parent()) popover_.unparent();
     });
     // Escape, a click outside (the anchor included: the click goes no further) all end here.
     popover_.signal_closed().connect([this] {
         shown_ = false;
-        active_.disconnect();
         if (!closing_ && dismiss_) dismiss_();
     });
 }
 
 PadPopoverPresenter::~PadPopoverPresenter() {
     pending_.disconnect();
-    active_.disconnect();
     anchorGone_.disconnect();
     closing_ = true;
     // The card may be gone already, with the anchor it hung from.
@@ -71,6 +69,12 @@ void PadPopoverPresenter::present() {
     if (auto* child = content_ ? content_() : nullptr) popover_.set_child(*child);
     graphene_rect_t bounds;
     if (!gtk_widget_compute_bounds(anchor_.gobj(), GTK_WIDGET(window->gobj()), &bounds)) return;
+    shown_ = true;
+    // The card holds the pointer and keys while it shows: another program taking them ends that
+    // hold, which closes it as a click outside does. The window itself reads as inactive while
+    // the card holds the keys, so its activity says nothing here.
+    popover_.popup();
+    // A hidden card measures as nothing: it is measured shown, then placed before it is drawn.
     int minimumHeight = 0, naturalHeight = 0, minimumWidth = 0, naturalWidth = 0;
     popover_.measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, minimumHeight, naturalHeight);
     int baselineA = 0, baselineB = 0;
@@ -78,20 +82,17 @@ void PadPopoverPresenter::present() {
     const auto card = cardInAnchor({bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height},
                                    {double(naturalWidth), double(naturalHeight)}, placement_,
                                    {double(window->get_width()), double(window->get_height())});
-    // The card's top-left corner hangs from the bottom-left corner of this one-point rectangle.
-    Gdk::Rectangle at(int(std::lround(card.x)), int(std::lround(card.y)) - 1, 1, 1);
-    popover_.set_pointing_to(at);
-    shown_ = true;
-    popover_.popup();
-    // Another window taking the focus closes the card, as switching programs does.
-    active_ = window->property_is_active().signal_changed().connect([this, window] {
-        if (!window->is_active() && dismiss_) dismiss_();
-    });
+    // The card's top-left corner hangs from the bottom-left corner of a one-point rectangle. GTK
+    // keeps that rectangle inside the anchor, so a card reaching past the anchor gets the rest
+    // as an offset.
+    const int x = int(std::lround(card.x)), y = int(std::lround(card.y)) - 1;
+    const int inX = std::clamp(x, 0, std::max(0, anchor_.get_width() - 1)), inY = std::clamp(y, 0, std::max(0, anchor_.get_height() - 1));
+    popover_.set_pointing_to(Gdk::Rectangle(inX, inY, 1, 1));
+    popover_.set_offset(x - inX, y - inY);
 }
 
 void PadPopoverPresenter::tearDown() {
     pending_.disconnect();
-    active_.disconnect();
     if (!shown_) return;
     closing_ = true;
     popover_.popdown();

@@ -9,7 +9,7 @@ namespace morvane {
 
 // Shows a card under an anchoring control while its owner's flag says so, as a child surface
 // of the window: placed by the popover geometry inside the window, closed by Escape, a click
-// outside it or on the anchor, and the window losing the focus. Each of those calls `dismiss`,
+// outside it or on the anchor, and another program taking the keys. Each of those calls `dismiss`,
 // which sets the owner's flag back; the next update then takes the card down.
 class PadPopoverPresenter {
 public:
@@ -43,7 +43,6 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     sigc::connection pending_;
-    sigc::connection active_;
     sigc::connection anchorGone_;
 };
 

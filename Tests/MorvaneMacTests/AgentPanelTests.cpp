@@ -13,6 +13,7 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneMac/UI/Agent/MorvaneChatHistoryMenu.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
 #include "MorvaneMac/UI/Agent/MorvaneModelPill.h"
@@ -308,4 +309,93 @@ TEST(PadPopoverPresenter, ShowsWhenAskedAndTellsTheOwnerWhenItCloses) {
 }
 
 }  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// The texts a widget tree shows under that name, in order.
+std::vector<std::string> texts(Gtk::Widget& root, const std::string& name) {
+    std::vector<std::string> out;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(&w); label && w.get_name().raw() == name) out.push_back(label->get_text());
+        for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(root);
+    return out;
+}
+
+Gtk::Window* renameDialog() {
+    for (auto* window : Gtk::Window::list_toplevels())
+        if (window->get_title() == "Rename chat" && window->get_visible()) return window;
+    return nullptr;
+}
+
+}  // namespace
+
+// The history lists the chats by date with what each is doing, marks the shown one, filters as
+// the search text changes and says why it is empty; its row menu renames through the dialog.
+TEST(AgentPanelHistory, ListsSearchesAndRenamesThroughTheDialog) {
+    Panel p;
+    const UUID chat = p.agent->displayedID();
+    p.type("Plan a trip to Lyon");
+    ASSERT_TRUE(p.settled());
+    p.panel->submit(false);
+    ASSERT_TRUE(runUntil([&] { return p.agent->isRunning(chat); }));
+
+    p.panel->state().historyOpen = true;
+    MorvaneChatHistoryMenu* menu = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (menu = dynamic_cast<MorvaneChatHistoryMenu*>(Panel::find(*p.panel, "morvane-history"))) && menu->get_mapped(); }));
+    auto contents = menu->contents();
+    ASSERT_EQ(contents.groups.size(), 1u);
+    EXPECT_EQ(contents.groups[0].title, "Today");
+    ASSERT_EQ(contents.groups[0].rows.size(), 1u);
+    const auto row = contents.groups[0].rows[0];
+    EXPECT_EQ(row.id, chat);
+    EXPECT_TRUE(row.running);
+    EXPECT_TRUE(row.current);
+    EXPECT_TRUE(row.subtitle.starts_with("Working")) << row.subtitle;
+    EXPECT_EQ(texts(*menu, "morvane-history-group"), std::vector<std::string>{"TODAY"});
+    EXPECT_EQ(texts(*menu, "morvane-history-row-title"), std::vector<std::string>{row.title});
+    EXPECT_NE(Panel::find(*menu, "morvane-history-row-check"), nullptr);
+
+    menu->search().set_text("LYON  plan");
+    ASSERT_TRUE(runUntil([&] { return texts(*menu, "morvane-history-row-title").size() == 1; }));
+    menu->search().set_text("paris");
+    ASSERT_TRUE(runUntil([&] { return texts(*menu, "morvane-history-empty") == std::vector<std::string>{"No chats match"}; }));
+    EXPECT_TRUE(texts(*menu, "morvane-history-row-title").empty());
+
+    // Rename: the popover closes first, the dialog opens with the title in its field.
+    menu->choose(ChatHistoryRowMenu::Item::rename, chat);
+    ASSERT_TRUE(runUntil([&] { return !p.panel->state().historyOpen.peek(); }));
+    ASSERT_TRUE(runUntil([&] { return renameDialog() != nullptr; }));
+    EXPECT_EQ(p.panel->state().renaming.peek(), chat);
+    auto* field = dynamic_cast<Gtk::Entry*>(Panel::find(*renameDialog(), "morvane-rename-field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->get_text().raw(), row.title);
+    EXPECT_TRUE(runUntil([&] {
+        auto* focus = renameDialog()->get_focus();
+        return focus && focus->is_ancestor(*field);
+    }));
+    field->set_text("  Lyon\nweekend ");
+    dynamic_cast<Gtk::Dialog*>(renameDialog())->response(Gtk::ResponseType::OK);
+    ASSERT_TRUE(runUntil([&] { return renameDialog() == nullptr; }));
+    EXPECT_EQ(p.panel->state().renaming.peek(), std::nullopt);
+    EXPECT_EQ(p.agent->history().front().title, "Lyon weekend");
+
+    // A name of only spaces changes nothing and still closes the dialog; so does Cancel.
+    for (auto response : {Gtk::ResponseType::OK, Gtk::ResponseType::CANCEL}) {
+        p.panel->state().newName = "ignored";
+        p.panel->state().renaming = chat;
+        ASSERT_TRUE(runUntil([&] { return renameDialog() != nullptr; }));
+        dynamic_cast<Gtk::Entry*>(Panel::find(*renameDialog(), "morvane-rename-field"))->set_text(response == Gtk::ResponseType::OK ? "   " : "Other");
+        dynamic_cast<Gtk::Dialog*>(renameDialog())->response(response);
+        ASSERT_TRUE(runUntil([&] { return renameDialog() == nullptr; }));
+        EXPECT_EQ(p.agent->history().front().title, "Lyon weekend");
+        EXPECT_EQ(p.panel->state().renaming.peek(), std::nullopt);
+    }
+    p.agent->stop(chat);
+    ASSERT_TRUE(runUntil([&] { return !p.agent->isRunning(chat); }, 10s));
+}
+
 }  // namespace morvane

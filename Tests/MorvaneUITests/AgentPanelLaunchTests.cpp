@@ -55,6 +55,19 @@ struct Layout {
                 out += entry["text"].get<std::string>() + "\n";
         return out;
     }
+    std::vector<Json> all(const std::string& name) {
+        if (auto report = readJson(file)) last = *report;
+        std::vector<Json> out;
+        for (const auto& entry : last)
+            if (entry["name"] == name) out.push_back(entry);
+        return out;
+    }
+    std::vector<std::string> texts(const std::string& name) {
+        std::vector<std::string> out;
+        for (const auto& entry : all(name))
+            if (entry.contains("text")) out.push_back(entry["text"].get<std::string>());
+        return out;
+    }
     std::string tooltip(const std::string& name) {
         auto* entry = find(name);
         return entry && entry->contains("tooltip") ? (*entry)["tooltip"].get<std::string>() : std::string("<none>");
@@ -249,4 +262,281 @@ TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefus
     EXPECT_EQ(layout.text("morvane-composer-placeholder"), "Fix the key to continue");
     keepPicture(layout, scratch, "agent-panel-stop-card.png");
     morvane.quit();
+}
+
+namespace {
+
+// One streamed model reply, written as the provider streams it.
+std::string event(const std::string& name, const Json& data) { return "event: " + name + "\ndata: " + data.dump() + "\n\n"; }
+
+std::string reply(const std::string& id, const std::vector<Json>& blocks, const std::string& stopReason) {
+    std::string out = event("message_start", {{"type", "message_start"},
+                                              {"message",
+                                               {{"id", id}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
+                                                {"model", "claude-sonnet-5-5"}, {"stop_reason", nullptr}, {"stop_sequence", nullptr},
+                                                {"usage", {{"input_tokens", 900}, {"output_tokens", 1}}}}}});
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto& block = blocks[i];
+        if (block.contains("text")) {
+            out += event("content_block_start", {{"type", "content_block_start"}, {"index", i}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+            out += event("content_block_delta",
+                         {{"type", "content_block_delta"}, {"index", i}, {"delta", {{"type", "text_delta"}, {"text", block["text"]}}}});
+        } else {
+            out += event("content_block_start", {{"type", "content_block_start"},
+                                                 {"index", i},
+                                                 {"content_block", {{"type", "tool_use"}, {"id", block["id"]}, {"name", block["name"]}, {"input", Json::object()}}}});
+            out += event("content_block_delta", {{"type", "content_block_delta"},
+                                                 {"index", i},
+                                                 {"delta", {{"type", "input_json_delta"}, {"partial_json", block["input"].dump()}}}});
+        }
+        out += event("content_block_stop", {{"type", "content_block_stop"}, {"index", i}});
+    }
+    out += event("message_delta", {{"type", "message_delta"}, {"delta", {{"stop_reason", stopReason}, {"stop_sequence", nullptr}}},
+                                   {"usage", {{"output_tokens", 30}}}});
+    out += event("message_stop", {{"type", "message_stop"}});
+    return out;
+}
+std::string said(const std::string& id, const std::string& text) { return reply(id, {Json{{"text", text}}}, "end_turn"); }
+std::string calls(const std::string& id, const std::string& tool, const Json& input) {
+    return reply(id, {Json{{"id", "toolu_" + id}, {"name", tool}, {"input", input}}}, "tool_use");
+}
+
+// What xdotool prints, one window id a line.
+std::string xdotoolOutput(std::vector<std::string> args) {
+    std::vector<const char*> argv{"xdotool"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
+    if (!tool) return "";
+    char* out = nullptr;
+    std::string text;
+    if (g_subprocess_communicate_utf8(tool, nullptr, nullptr, &out, nullptr, nullptr) && out) text = out;
+    g_free(out);
+    g_object_unref(tool);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The real program with a stored key, talking to a loopback provider that answers each model
+// call with the next scripted reply; the page it opens is a plain one.
+struct PanelProgram {
+    fs::path scratch;
+    std::vector<std::string> replies;
+    std::vector<std::string> requests;
+    std::unique_ptr<morvane::LoopbackServer> server;
+    Layout layout;
+    std::unique_ptr<Program> program;
+
+    explicit PanelProgram(const std::string& name, std::vector<std::string> scripted)
+        : scratch(fs::temp_directory_path() / ("morvane-ui-" + name + "-" + std::to_string(getpid()))), replies(std::move(scripted)) {
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        layout.file = scratch / "layout.json";
+    }
+    ~PanelProgram() {
+        program.reset();
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+        std::error_code error;
+        fs::remove_all(scratch, error);
+    }
+    // Starts it and waits for the composer to hold the focus; an empty text when it did.
+    std::string start() {
+        if (auto error = morvane::test::ensureSecretService(); !error.empty()) return error;
+        server = std::move(*morvane::LoopbackServer::start());
+        server->handle("/v1/messages", [this](const morvane::LoopbackRequest& request, morvane::LoopbackResponder out) {
+            const std::size_t call = requests.size();
+            requests.push_back(request.body);
+            if (call >= replies.size()) {
+                out.send(500, "no more replies");
+                return;
+            }
+            out.beginStream(200);
+            out.write(replies[call]);
+            out.finish();
+        });
+        server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+            out.send(200, "<!doctype html><title>Bistro</title><h1>Chez Ada</h1>", "text/html");
+        });
+        morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+        if (!keychain.set("sk-ant-test-panel-cards", "anthropic-api-key")) return "no key stored";
+        program = std::make_unique<Program>(std::vector<std::string>{
+            "-MorvaneDataDir", (scratch / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneOpenURL", server->url("/bistro.html"),
+            "-MorvaneProviderBaseURL", server->baseURL(), "-MorvaneLayoutReport", layout.file.string(), "-MorvaneScreenshot",
+            (scratch / "loaded.png").string()});
+        // Typing waits for the page to have loaded, so nothing that comes with it takes keys midway.
+        const bool ready = runUntil(
+            [&] {
+                auto* field = layout.find("morvane-composer");
+                return (fs::exists(scratch / "loaded.png") && field && field->contains("focused")) || !program->alive();
+            },
+            60s);
+        if (!ready || !program->alive()) return "the composer never took the focus: " + layout.last.dump();
+        return "";
+    }
+    // Types a message into the composer and sends it with Return.
+    bool ask(const std::string& text) {
+        if (!sendKeys(*program, {"type", "--delay", "15", text})) return false;
+        if (!runUntil([&] { return layout.text("morvane-composer") == text; }, 20s)) {
+            ADD_FAILURE() << "the composer holds " << layout.text("morvane-composer");
+            return false;
+        }
+        return sendKeys(*program, {"key", "--clearmodifiers", "Return"});
+    }
+    // Clicks the middle of the nth control of that name, with that mouse button, once two
+    // reports in a row put it at the same place (a card that just came may still move).
+    bool click(const std::string& name, std::size_t nth = 0, int button = 1) {
+        Json at;
+        const bool still = runUntil(
+            [&] {
+                const auto before = layout.all(name);
+                std::error_code error;
+                const auto written = fs::last_write_time(layout.file, error);
+                if (before.size() <= nth || !runUntil([&] { return fs::last_write_time(layout.file, error) != written; }, 5s)) return false;
+                const auto after = layout.all(name);
+                if (after.size() <= nth || after[nth] != before[nth]) return false;
+                at = after[nth];
+                return true;
+            },
+            20s);
+        if (!still) return false;
+        const int x = int(at["x"].get<double>() + at["width"].get<double>() / 2), y = int(at["y"].get<double>() + at["height"].get<double>() / 2);
+        return morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", program->pid(), "--name", "^Morvane$", "mousemove", "--window",
+                                       "%1", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+    }
+    bool idle() { return runUntil([&] { return layout.tooltip("morvane-send") == "Send" && layout.find("morvane-composer"); }, 30s); }
+};
+
+}  // namespace
+
+// A model that asks before booking: the first card is approved with its button, the second is
+// denied, then its question is answered by picking an option; each answer reaches the model.
+TEST(AgentPanelLaunch, ConfirmationsApprovedAndDeniedAndAQuestionAnswered) {
+    PanelProgram p("panel-asks",
+                   {calls("ask1", "request_action_confirmation", {{"action", "Book a table"}, {"details", "Chez Ada, Friday at 8 pm, two people"}}),
+                    calls("ask2", "request_action_confirmation", {{"action", "Pay the deposit"}, {"details", "20 euros to Chez Ada"}}),
+                    calls("ask3", "ask_user",
+                          {{"questions", Json::array({{{"question", "Which table would you like?"}, {"options", Json::array({"Window", "Terrace"})}}})}}),
+                    said("done", "Booked a terrace table; no deposit paid.")});
+    ASSERT_EQ(p.start(), "");
+    ASSERT_TRUE(p.ask("Book me a table at Chez Ada"));
+
+    ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-confirm") != nullptr; }, 30s)) << p.layout.last.dump();
+    EXPECT_EQ(p.layout.text("morvane-confirm-details"), "Chez Ada, Friday at 8 pm, two people");
+    keepPicture(p.layout, p.scratch, "agent-panel-confirmation.png");
+    ASSERT_TRUE(p.click("morvane-confirm"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 2 && p.layout.text("morvane-confirm-details") == "20 euros to Chez Ada"; }, 30s))
+        << p.layout.last.dump();
+    EXPECT_NE(p.requests[1].find("User APPROVED"), std::string::npos);
+
+    ASSERT_TRUE(p.click("morvane-deny"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 3 && p.layout.find("morvane-question-option"); }, 30s)) << p.layout.last.dump();
+    EXPECT_NE(p.requests[2].find("User DECLINED"), std::string::npos);
+    EXPECT_EQ(p.layout.find("morvane-confirm"), nullptr);
+    EXPECT_EQ(p.layout.all("morvane-question-option").size(), 2u);
+    EXPECT_EQ(p.layout.text("morvane-composer-placeholder"), "Or write your answer to this question");
+
+    ASSERT_TRUE(p.click("morvane-question-option", 1));
+    ASSERT_TRUE(runUntil([&] {
+        auto* submit = p.layout.find("morvane-question-submit");
+        return submit && !submit->contains("disabled");
+    }, 20s));
+    keepPicture(p.layout, p.scratch, "agent-panel-question.png");
+    ASSERT_TRUE(p.click("morvane-question-submit"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() >= 4 && p.idle(); }, 30s)) << p.layout.last.dump();
+    EXPECT_NE(p.requests[3].find("Terrace"), std::string::npos) << p.requests[3];
+    EXPECT_EQ(p.layout.find("morvane-question-option"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("Booked a terrace table; no deposit paid.") != std::string::npos; }, 20s));
+    EXPECT_EQ(p.requests.size(), 4u);
+    p.program->quit();
+}
+
+// Two chats, the second begun with Shift+Ctrl+N; the history lists both, its search narrows the
+// list, and the row menu renames a chat through the dialog; Ctrl+I shows the shown chat's
+// session information.
+TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
+    PanelProgram p("panel-history", {said("lyon", "Lyon is two hours away by train."), said("paris", "Three hotels near the Louvre.")});
+    ASSERT_EQ(p.start(), "");
+    ASSERT_TRUE(p.ask("Plan my trip to Lyon"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() == 1 && p.layout.transcript().find("two hours away") != std::string::npos && p.idle(); }, 30s))
+        << p.layout.last.dump();
+    const std::string lyon = p.layout.text("morvane-chat-title-text");
+    EXPECT_NE(lyon, "New chat");
+
+    ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "shift+ctrl+n"}));
+    ASSERT_TRUE(runUntil([&] { return p.layout.text("morvane-chat-title-text") == "New chat"; }, 20s)) << p.layout.last.dump();
+    EXPECT_EQ(p.layout.transcript(), "");
+    ASSERT_TRUE(runUntil([&] { auto* field = p.layout.find("morvane-composer");
+        return field && field->contains("focused"); }, 20s));
+    ASSERT_TRUE(p.ask("Find a hotel in Paris"));
+    ASSERT_TRUE(runUntil([&] { return p.requests.size() == 2 && p.layout.transcript().find("Louvre") != std::string::npos && p.idle(); }, 30s));
+    const std::string paris = p.layout.text("morvane-chat-title-text");
+
+    ASSERT_TRUE(p.click("morvane-chat-title"));
+    ASSERT_TRUE(runUntil([&] { return p.layout.all("morvane-history-row").size() == 2; }, 20s)) << p.layout.last.dump();
+    EXPECT_EQ(p.layout.texts("morvane-history-group"), std::vector<std::string>{"TODAY"});
+    EXPECT_EQ(p.layout.texts("morvane-history-row-title"), (std::vector<std::string>{paris, lyon}));
+    EXPECT_EQ(p.layout.all("morvane-history-row-check").size(), 1u);
+    keepPicture(p.layout, p.scratch, "agent-panel-history.png");
+
+    ASSERT_TRUE(p.click("morvane-history-search"));
+    ASSERT_TRUE(runUntil([&] { auto* field = p.layout.find("morvane-history-search");
+        return field && field->contains("focused"); }, 20s)) << p.layout.last.dump();
+    ASSERT_TRUE(sendKeys(*p.program, {"type", "--delay", "15", "LYON zz"}));
+    ASSERT_TRUE(runUntil([&] { return p.layout.texts("morvane-history-empty") == std::vector<std::string>{"No chats match"}; }, 20s))
+        << p.layout.last.dump();
+    ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "BackSpace", "BackSpace"}));
+    ASSERT_TRUE(runUntil([&] { return p.layout.texts("morvane-history-row-title") == std::vector<std::string>{lyon}; }, 20s))
+        << p.layout.last.dump();
+    keepPicture(p.layout, p.scratch, "agent-panel-history-search.png");
+
+    // The row's menu: Rename closes the history, then the dialog asks for the name.
+    ASSERT_TRUE(p.click("morvane-history-row", 0, 3));
+    ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-history-rename") != nullptr; }, 20s)) << p.layout.last.dump();
+    keepPicture(p.layout, p.scratch, "agent-panel-history-row-menu.png");
+    ASSERT_TRUE(p.click("morvane-history-rename"));
+    ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-history") == nullptr; }, 20s));
+    // The dialog takes the keys once the input focus has left the main window for it.
+    const std::string main = xdotoolOutput({"search", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Morvane$"});
+    ASSERT_TRUE(morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"}));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const std::string focus = xdotoolOutput({"getwindowfocus"});
+            return !focus.empty() && main.find(focus) == std::string::npos;
+        },
+        20s));
+    ASSERT_TRUE(morvane::test::xdotool({"type", "--delay", "15", "Lyon weekend"}));
+    ASSERT_TRUE(morvane::test::xdotool({"key", "--clearmodifiers", "Return"}));
+    // The chat file holds the new title.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(p.scratch / "data" / "morvane-chats", error))
+                if (auto chat = readJson(entry.path()); chat && chat->is_object() && chat->value("title", "") == "Lyon weekend") return true;
+            return false;
+        },
+        20s)) << [&] {
+            std::string titles;
+            for (const auto& entry : fs::directory_iterator(p.scratch / "data" / "morvane-chats"))
+                if (auto chat = readJson(entry.path()); chat && chat->is_object()) titles += chat->value("title", "?") + "\n";
+            return titles;
+        }();
+
+    // Opened again, the history starts with an empty search; the renamed chat, changed last, comes
+    // first and opens from its row.
+    ASSERT_TRUE(p.click("morvane-chat-title"));
+    ASSERT_TRUE(runUntil([&] { return p.layout.texts("morvane-history-row-title") == std::vector<std::string>{"Lyon weekend", paris}; }, 20s))
+        << p.layout.last.dump();
+    ASSERT_TRUE(p.click("morvane-history-row", 0));
+    ASSERT_TRUE(runUntil([&] { return p.layout.text("morvane-chat-title-text") == "Lyon weekend" && !p.layout.find("morvane-history"); }, 20s))
+        << p.layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("two hours away") != std::string::npos; }, 20s));
+
+    ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+i"}));
+    ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-session-info") != nullptr; }, 20s)) << p.layout.last.dump();
+    // Under the ellipsis, its trailing edge on the button's, inside the window.
+    const Json info = *p.layout.find("morvane-session-info"), more = *p.layout.find("morvane-more");
+    EXPECT_NEAR(info["x"].get<double>() + info["width"].get<double>(), more["x"].get<double>() + more["width"].get<double>(), 16) << info.dump();
+    EXPECT_GT(info["y"].get<double>(), more["y"].get<double>() + more["height"].get<double>() - 1) << info.dump();
+    keepPicture(p.layout, p.scratch, "agent-panel-session-info.png");
+    p.program->quit();
 }

@@ -63,6 +63,13 @@ Gtk::Widget* AgentMenuButton::content() {
                     texts->append(*second);
                 }
                 line->append(*texts);
+                if (!row.hint.empty()) {
+                    texts->set_hexpand(true);
+                    auto* hint = Gtk::make_managed<Gtk::Label>(row.hint);
+                    hint->add_css_class("morvane-menu-hint");
+                    hint->set_margin_start(16);
+                    line->append(*hint);
+                }
                 button->set_child(*line);
                 if (!row.identifier.empty()) button->set_name(row.identifier);
                 std::string accessible = row.title;

@@ -20,6 +20,7 @@ struct AgentMenuRow {
     std::string symbol;                    // a symbol name, or none
     std::optional<bool> checked;           // a picker's entry: whether it is the chosen one
     std::string identifier;                // widget name, or none
+    std::string hint;                      // the keys that do the same, shown at the end
     std::function<void()> action;
 
     static AgentMenuRow heading(std::string title) { return {Kind::heading, std::move(title)}; }

@@ -68,6 +68,25 @@ std::string text(bool dark) {
     out += fmt::format(".morvane-menu-subtitle {{ font-size: 11px; color: {}; }}\n", ink(0.5));
     out += fmt::format(".morvane-menu-heading {{ font-size: 11px; font-weight: 600; color: {}; padding: 6px 8px 2px 8px; }}\n", ink(0.5));
     out += ".morvane-menu-separator { margin: 4px 6px; }\n";
+    out += fmt::format(".morvane-menu-hint {{ font-size: 11.5px; font-weight: 500; color: {}; }}\n", ink(0.45));
+    // The chat history.
+    out += fmt::format(".morvane-history-search-box {{ padding: 0 10px; border-radius: 9px; background-color: {}; }}\n", ink(0.05));
+    out += fmt::format(".morvane-history-glass {{ color: {}; }}\n", ink(0.45));
+    out += "entry.morvane-history-search, entry.morvane-history-search:focus-within { background: none; border: none; box-shadow: none; "
+           "outline: none; font-size: 13px; min-height: 0; padding: 0; }\n";
+    out += fmt::format(".morvane-history-empty {{ font-size: 13px; color: {}; }}\n", ink(0.5));
+    out += fmt::format(".morvane-history-group {{ font-size: 10.5px; font-weight: 600; letter-spacing: 0.5px; color: {}; }}\n", ink(0.42));
+    out += fmt::format("button.morvane-history-row, button.morvane-history-new-chat {{ border-radius: 0; padding: 0 14px; color: {}; }}\n",
+                       ink(1));
+    out += fmt::format("button.morvane-history-row:hover, button.morvane-history-new-chat:hover, button.morvane-history-row.current {{ "
+                       "background-color: {}; }}\n",
+                       ink(0.05));
+    out += fmt::format(".morvane-history-row-title, .morvane-history-new-chat-title {{ font-size: 13px; font-weight: 500; color: {}; }}\n",
+                       ink(1));
+    out += fmt::format(".morvane-history-row-subtitle {{ font-size: 11px; color: {}; }}\n", ink(0.5));
+    out += fmt::format(".morvane-history-row-subtitle.running {{ color: {}; }}\n", token(MorvaneStyle::accent));
+    out += fmt::format(".morvane-history-check {{ color: {}; }}\n", ink(0.6));
+    out += fmt::format(".morvane-history-hint {{ font-size: 11.5px; font-weight: 500; color: {}; }}\n", ink(0.45));
     out += ".morvane-session-info { padding: 14px; }\n";
     out += fmt::format(".morvane-session-title {{ font-size: 13.5px; font-weight: 600; color: {}; }}\n", ink(1));
     out += fmt::format(".morvane-session-started, .morvane-session-note {{ font-size: 11.5px; color: {}; }}\n", ink(0.5));

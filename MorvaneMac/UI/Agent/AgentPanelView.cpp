@@ -21,6 +21,7 @@
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQuestionCard.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQueueTray.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneRetryCard.h"
+#include "MorvaneMac/UI/Agent/MorvaneChatHistoryMenu.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
 #include "MorvaneMac/UI/Agent/MorvaneConnectPrompt.h"
@@ -139,6 +140,7 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     }
 
     signal_map().connect([this] { state_.focused = true; });
+    installShortcuts();
     observe();
 }
 
@@ -158,6 +160,9 @@ void AgentPanelView::buildCards() {
 AgentPanelView::~AgentPanelView() {
     for (auto& timer : timers_) timer.disconnect();
     watches_.clear();
+    if (renameDialog_) renameDialog_->hide();
+    renameDialog_.reset();
+    history_.reset();
     infoFromHistory_.reset();
     infoFromMore_.reset();
     // GTK may have let go of the list already, with the field it hung from.
@@ -171,30 +176,18 @@ void AgentPanelView::buildHeader() {
     header_.set_margin_end(8);
     header_.set_size_request(-1, 48);
 
-    title_ = Gtk::make_managed<AgentMenuButton>(MacPopover::Under{0, 4}, [this] {
-        std::vector<AgentMenuRow> rows;
-        AgentMenuRow fresh{AgentMenuRow::Kind::item, "New chat"};
-        fresh.symbol = "square.and.pencil";
-        fresh.identifier = "morvane-history-new-chat";
-        fresh.action = [this] { newChat(); };
-        rows.push_back(std::move(fresh));
-        const auto history = agent_->history();
-        if (!history.empty()) rows.push_back(AgentMenuRow::separator());
-        const UUID shown = agent_->displayedID();
-        for (const auto& chat : history) {
-            AgentMenuRow row{AgentMenuRow::Kind::item, chat.title.empty() ? std::string(MacChatTitle::empty) : chat.title};
-            row.checked = chat.id == shown;
-            row.identifier = "morvane-history-row";
-            row.action = [this, id = chat.id] { agent_->open(id); };
-            rows.push_back(std::move(row));
-        }
-        return rows;
+    title_ = Gtk::make_managed<Gtk::Button>();
+    title_->add_css_class("pad-plain");
+    title_->set_focus_on_click(false);
+    title_->signal_clicked().connect([this] {
+        state_.sessionInfo = std::nullopt;
+        state_.historyOpen = !state_.historyOpen.peek();
     });
     PadDraw::identify(*title_, "morvane-chat-title", "Chat history");
     title_->set_tooltip_text("Chat history");
     title_->add_css_class("morvane-chat-title");
-    title_->signal_clicked().connect([this] { state_.sessionInfo = std::nullopt; }, false);
     titleText_.set_ellipsize(Pango::EllipsizeMode::END);
+    titleText_.set_name("morvane-chat-title-text");
     titleText_.add_css_class("morvane-chat-title-text");
     titleFace_.append(orbPlace_);
     titleFace_.append(titleText_);
@@ -213,8 +206,10 @@ void AgentPanelView::buildHeader() {
         AgentMenuRow fresh{AgentMenuRow::Kind::item, "New chat"};
         fresh.symbol = "square.and.pencil";
         fresh.action = [this] { newChat(); };
+        fresh.hint = "Shift+Ctrl+N";
         rows.push_back(std::move(fresh));
         AgentMenuRow info{AgentMenuRow::Kind::item, "Session info"};
+        info.hint = "Ctrl+I";
         info.symbol = "info.circle";
         info.identifier = "morvane-more-session-info";
         info.action = [this, chat = agent_->displayedID()] { requestSessionInfo(chat, false, 200); };
@@ -256,6 +251,14 @@ void AgentPanelView::buildHeader() {
             if (request && request->fromHistory == fromHistory) state_.sessionInfo = std::nullopt;
         };
     };
+    history_ = std::make_unique<PadPopoverPresenter>(
+        *title_, MacPopover::Under{0, 4},
+        [this]() -> Gtk::Widget* {
+            return Gtk::make_managed<MorvaneChatHistoryMenu>(
+                agent_, MorvaneChatHistoryMenu::Actions{[this] { state_.historyOpen = false; }, [this](UUID chat) { askRename(chat, 300); },
+                                                        [this](UUID chat) { requestSessionInfo(chat, true, 300); }});
+        },
+        [this] { state_.historyOpen = false; });
     infoFromHistory_ = std::make_unique<PadPopoverPresenter>(*title_, MacPopover::Under{0, 4}, [this] { return sessionInfoContent(); },
                                                              dismissFor(true));
     infoFromMore_ = std::make_unique<PadPopoverPresenter>(*more_, MacPopover::BelowTrailing{}, [this] { return sessionInfoContent(); },
@@ -269,6 +272,79 @@ void AgentPanelView::requestSessionInfo(UUID chat, bool fromHistory, int delayMs
             return false;
         },
         delayMs));
+}
+
+void AgentPanelView::askRename(UUID chat, int delayMs) {
+    std::string title;
+    for (const auto& summary : agent_->history())
+        if (summary.id == chat) {
+            title = summary.title;
+            break;
+        }
+    state_.newName = title;
+    timers_.push_back(Glib::signal_timeout().connect(
+        [this, chat] {
+            state_.renaming = chat;
+            return false;
+        },
+        delayMs));
+}
+
+void AgentPanelView::showRenameDialog(std::optional<UUID> chat) {
+    if (!chat) {
+        if (renameDialog_) renameDialog_->hide();
+        renameDialog_.reset();
+        return;
+    }
+    if (renameDialog_) renameDialog_->hide();
+    auto* window = dynamic_cast<Gtk::Window*>(get_root());
+    renameDialog_ = std::make_unique<Gtk::MessageDialog>("Rename chat", false, Gtk::MessageType::OTHER, Gtk::ButtonsType::NONE, true);
+    auto& dialog = *renameDialog_;
+    dialog.set_name("morvane-rename-dialog");
+    dialog.set_title("Rename chat");
+    if (window) dialog.set_transient_for(*window);
+    dialog.set_hide_on_close(true);
+    dialog.add_button("Cancel", Gtk::ResponseType::CANCEL);
+    dialog.add_button("Rename", Gtk::ResponseType::OK);
+    dialog.set_default_response(Gtk::ResponseType::OK);
+    auto* field = Gtk::make_managed<Gtk::Entry>();
+    PadDraw::identify(*field, "morvane-rename-field", "Name");
+    field->set_placeholder_text("Name");
+    field->set_text(state_.newName.peek());
+    field->set_activates_default(true);
+    field->set_size_request(260, -1);
+    field->signal_changed().connect([this, field] { state_.newName = std::string(field->get_text()); });
+    dialog.get_message_area()->append(*field);
+    dialog.signal_response().connect([this, chat = *chat](int response) {
+        // Cancel, Escape and the window's close button all end the rename with the title kept.
+        if (response == Gtk::ResponseType::OK && state_.renaming.peek() == chat) agent_->rename(chat, state_.newName.peek());
+        state_.renaming = std::nullopt;
+    });
+    dialog.set_modal(true);
+    // The name is typed at once: the field, not the default button, holds the keys.
+    dialog.set_focus(*field);
+    dialog.signal_map().connect([field] { field->grab_focus(); });
+    dialog.present();
+}
+
+void AgentPanelView::installShortcuts() {
+    actions_ = Gio::SimpleActionGroup::create();
+    auto fresh = actions_->add_action("new-chat", [this] { newChat(); });
+    auto info = actions_->add_action("session-info", [this] { requestSessionInfo(agent_->displayedID(), false, 200); });
+    insert_action_group("panel", actions_);
+    // The keys work while the panel is on screen, whichever control has the focus.
+    auto onScreen = [fresh, info](bool shown) {
+        fresh->set_enabled(shown);
+        info->set_enabled(shown);
+    };
+    onScreen(false);
+    signal_map().connect([onScreen] { onScreen(true); });
+    signal_unmap().connect([onScreen] { onScreen(false); });
+    auto keys = Gtk::ShortcutController::create();
+    keys->set_scope(Gtk::ShortcutScope::GLOBAL);
+    keys->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string("<Control><Shift>n"), Gtk::NamedAction::create("panel.new-chat")));
+    keys->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string("<Control>i"), Gtk::NamedAction::create("panel.session-info")));
+    add_controller(keys);
 }
 
 Gtk::Widget* AgentPanelView::sessionInfoContent() {
@@ -681,6 +757,11 @@ void AgentPanelView::observe() {
             clear(orbPlace_);
             orbPlace_.append(*Gtk::make_managed<MorvaneOrb>(16, false, h.running));
         }));
+    watches_.emplace_back(observeChanges([this] { return state_.historyOpen.get(); }, [this](bool open) { history_->update(open); }));
+    watches_.emplace_back(observeChanges([this] { return state_.renaming.get(); },
+                                         [this](const std::optional<UUID>& chat) {
+                                             showRenameDialog(chat);
+                                         }));
     watches_.emplace_back(observeChanges([this] { return state_.sessionInfo.get(); },
                                          [this](const std::optional<AgentPanelState::SessionInfoRequest>& request) {
                                              infoFromHistory_->update(request && request->fromHistory);

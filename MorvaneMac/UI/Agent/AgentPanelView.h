@@ -134,6 +134,10 @@ private:
     void showMentions();
     Gtk::Widget* sessionInfoContent();
     void requestSessionInfo(UUID chat, bool fromHistory, int delayMs);
+    // Fills the rename field with the chat's title, then opens the dialog after the delay.
+    void askRename(UUID chat, int delayMs);
+    void showRenameDialog(std::optional<UUID> chat);
+    void installShortcuts();
 
     std::shared_ptr<MacAgent> agent_;
     Options options_;
@@ -142,11 +146,12 @@ private:
     MorvaneSkillMentions mentions_;
 
     Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 2};
-    AgentMenuButton* title_ = nullptr;
+    Gtk::Button* title_ = nullptr;
     Gtk::Box titleFace_{Gtk::Orientation::HORIZONTAL, 7};
     Gtk::Box orbPlace_;
     Gtk::Label titleText_;
     AgentMenuButton* more_ = nullptr;
+    std::unique_ptr<PadPopoverPresenter> history_;
     std::unique_ptr<PadPopoverPresenter> infoFromHistory_;
     std::unique_ptr<PadPopoverPresenter> infoFromMore_;
 
@@ -177,6 +182,8 @@ private:
     Gtk::Button send_;
     Gtk::Stack sendFace_;
 
+    std::unique_ptr<Gtk::MessageDialog> renameDialog_;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     std::vector<ObservationToken> watches_;
     std::vector<sigc::connection> timers_;
 };

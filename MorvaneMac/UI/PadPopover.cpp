@@ -67,7 +67,14 @@ void PadPopoverPresenter::present() {
     if (!presented_ || shown_) return;
     auto* root = anchor_.get_root();
     auto* window = root ? dynamic_cast<Gtk::Window*>(root) : nullptr;
-    if (!window || !anchor_.get_mapped()) return;
+    // An anchor made just now shows its card once it is on screen.
+    if (!window || !anchor_.get_mapped()) {
+        pending_ = anchor_.signal_map().connect([this] {
+            pending_.disconnect();
+            present();
+        });
+        return;
+    }
     if (auto* child = content_ ? content_() : nullptr) popover_.set_child(*child);
     graphene_rect_t bounds;
     if (!gtk_widget_compute_bounds(anchor_.gobj(), GTK_WIDGET(window->gobj()), &bounds)) return;
@@ -85,7 +92,12 @@ void PadPopoverPresenter::present() {
     popover_.popup();
     // Another window taking the focus closes the card, as switching programs does.
     active_ = window->property_is_active().signal_changed().connect([this, window] {
-        if (!window->is_active() && dismiss_) dismiss_();
+        // The card's own grab can also make the window inactive (on a display without a window
+        // manager); another program cannot take the focus while that grab holds.
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window->gobj()));
+        GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+        bool ownGrab = popover_.get_mapped() && keyboard && gdk_display_device_is_grabbed(display, keyboard);
+        if (!window->is_active() && !ownGrab && dismiss_) dismiss_();
     });
 }
 

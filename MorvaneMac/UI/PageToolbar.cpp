@@ -321,7 +321,9 @@ void PageToolbar::showAddress(const std::shared_ptr<MacPage>&) {
     plainText_.set_visible(!flash && !hosted);
     if (hosted) {
         std::string markup;
-        if (look_.security == MobilePageSecurity::insecure) markup += markupRun("http://", ink.withOpacity(0.5));
+        // The prefix names the scheme: an https page that is not secure for its certificate has none.
+        if (look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
+            markup += markupRun("http://", ink.withOpacity(0.5));
         markup += markupRun(*look_.host, look_.security == MobilePageSecurity::dangerous ? PadSecurityBadge::red() : ink.withOpacity(0.92));
         hostText_.set_markup(markup);
         if (titled) titleText_.set_text(look_.title);
@@ -336,7 +338,12 @@ void PageToolbar::showSiteInfoBadge(const std::shared_ptr<MacPage>& page) {
     bool shown = tab && look_.host && look_.security != MobilePageSecurity::none && !browser_->linkFlash();
     std::string key = shown ? fmt::format("{}|{}|{}|{}", tab->id.string(), look_.url, int(look_.security), look_.dark) : "";
     if (key == badgeKey_) return;
+    // The same page's badge redrawn (its class settled by the engine, or the toolbar's colour
+    // changed) keeps its information open.
+    std::string place = shown ? tab->id.string() + "|" + look_.url : "";
+    bool keepOpen = badge_ && badge_->open() && place == badgePlace_;
     badgeKey_ = key;
+    badgePlace_ = place;
     if (badge_) {
         addressGroup_.remove(*badge_);
         badge_ = nullptr;
@@ -344,6 +351,7 @@ void PageToolbar::showSiteInfoBadge(const std::shared_ptr<MacPage>& page) {
     if (!shown) return;
     badge_ = Gtk::make_managed<PadSiteInfoBadge>(*browser_, page, look_.url, look_.security, inkOf(look_.dark), look_.dark);
     addressGroup_.prepend(*badge_);
+    if (keepOpen) badge_->setOpen(true);
 }
 
 void PageToolbar::showLinkFlash() {

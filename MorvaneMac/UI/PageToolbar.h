@@ -103,6 +103,7 @@ private:
     bool shownFlashDark_ = false;
     PadSiteInfoBadge* badge_ = nullptr;
     std::string badgeKey_;
+    std::string badgePlace_;
     long seenShakes_ = 0;
     guint shakeTick_ = 0;
     gint64 shakeStart_ = 0;

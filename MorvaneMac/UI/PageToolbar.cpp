@@ -319,6 +319,9 @@ void PageToolbar::showAddress(const std::shared_ptr<MacPage>&) {
     rule_.set_visible(titled);
     titleText_.set_visible(titled);
     plainText_.set_visible(!flash && !hosted);
+    // The class marks the label that holds the address: the host, or the plain address.
+    (look_.host ? hostText_ : plainText_).add_css_class("pad-address-text");
+    (look_.host ? plainText_ : hostText_).remove_css_class("pad-address-text");
     if (hosted) {
         std::string markup;
         // The prefix names the scheme: an https page that is not secure for its certificate has none.

@@ -8,6 +8,10 @@ const std::vector<Entry>& table() {
     // Adwaita ships most of these; the "morvane-" ones are bundled under Resources/icons.
     static const std::vector<Entry> entries{
         {"sidebar.left", "sidebar-show-symbolic"},
+        {"server.rack", "network-server-symbolic"},
+        {"checkmark.seal", "emblem-ok-symbolic"},
+        {"chevron.up.chevron.down", "pan-down-symbolic"},
+        {"trash", "user-trash-symbolic"},
         {"sidebar.right", "sidebar-show-right-symbolic"},
         {"plus", "list-add-symbolic"},
         {"xmark", "window-close-symbolic"},

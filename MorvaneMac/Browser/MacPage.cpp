@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
@@ -85,6 +86,21 @@ std::optional<std::string> themeColorOf(WebKitWebView* view) {
 bool parsesAsAddress(std::string_view address) {
     auto url = URL::parse(address);
     return url && url->scheme();
+}
+
+// How an upgraded load failed, as far as falling back to http is concerned.
+MobileHTTPSFirst::Failure upgradeFailure(const GError* error, bool onCertificate) {
+    using Failure = MobileHTTPSFirst::Failure;
+    if (onCertificate || (error && error->domain == G_TLS_ERROR)) return Failure::tls;
+    if (!error || error->domain != G_IO_ERROR) return Failure::other;
+    switch (error->code) {
+    case G_IO_ERROR_TIMED_OUT: return Failure::timedOut;
+    case G_IO_ERROR_CONNECTION_REFUSED:
+    case G_IO_ERROR_HOST_UNREACHABLE: return Failure::cannotConnect;
+    case G_IO_ERROR_CONNECTION_CLOSED: return Failure::connectionLost;
+    case G_IO_ERROR_INVALID_DATA: return Failure::badResponse;
+    default: return Failure::other;
+    }
 }
 
 // One-shot: the first call wins, later calls do nothing.
@@ -175,6 +191,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
 }
 
 MacPage::~MacPage() {
+    cancelUpgradeTimeout();
     disconnectSignals();
     // Waits still pending end now; their lingering sees the page gone and answers at once.
     finish(false);
@@ -211,6 +228,7 @@ void MacPage::connectSignals() {
     g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(onBackForwardChanged), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(onLoadFailedWithTLSErrors), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
@@ -300,10 +318,16 @@ void MacPage::changed(const char* title) {
 void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     switch (event) {
-    case WEBKIT_LOAD_STARTED: page->navigationFailed_ = false; break;
+    case WEBKIT_LOAD_STARTED:
+        page->navigationFailed_ = false;
+        page->failedOnCertificate_ = false;
+        break;
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
         page->hasDrawn_ = true;
+        page->cancelUpgradeTimeout();
+        page->httpsFirst_.committed();
+        page->readTLS();
         page->bump();
         break;
     case WEBKIT_LOAD_FINISHED:
@@ -318,13 +342,65 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     page->refreshState(false);
 }
 
-gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data) {
+gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failingURI, GError* error, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
+    auto failure = upgradeFailure(error, std::exchange(page->failedOnCertificate_, false));
+    std::optional<std::string_view> failing;
+    if (failingURI) failing = failingURI;
+    if (auto fallback = page->httpsFirst_.failed(failing, failure)) {
+        // The same navigation goes on over plain http; its waits stay with it.
+        page->cancelUpgradeTimeout();
+        page->startLoad(*fallback);
+        return TRUE;
+    }
     page->navigationFailed_ = true;
     page->navigationUnderWay_ = false;
     page->finish(false);
     // Handled: the engine shows no error page of its own, as failures are not shown to the user.
     return TRUE;
+}
+
+gboolean MacPage::onLoadFailedWithTLSErrors(WebKitWebView*, char* failingURI, GTlsCertificate* certificate,
+                                            GTlsCertificateFlags, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    page->failedOnCertificate_ = true;
+    page->tls_ = MacPageTLS{failingURI ? failingURI : "", true, true, certificate ? certificateFingerprint(certificate) : ""};
+    page->bump();
+    // Not handled: the engine goes on to report the failure.
+    return FALSE;
+}
+
+void MacPage::readTLS() {
+    GTlsCertificate* certificate = nullptr;
+    GTlsCertificateFlags errors{};
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !webkit_web_view_get_tls_info(view_, &certificate, &errors)) {
+        tls_ = std::nullopt;
+        return;
+    }
+    tls_ = MacPageTLS{uri, false, errors != 0, certificate ? certificateFingerprint(certificate) : ""};
+}
+
+void MacPage::startLoad(const std::string& address) {
+    navigationUnderWay_ = true;
+    requestedAddress_ = address;
+    webkit_web_view_load_uri(view_, requestedAddress_.c_str());
+}
+
+void MacPage::armUpgradeTimeout() {
+    cancelUpgradeTimeout();
+    upgradeTimeout_ = g_timeout_add(guint(MobileHTTPSFirst::upgradeTimeout * 1000), +[](gpointer data) -> gboolean {
+        auto* page = static_cast<MacPage*>(data);
+        page->upgradeTimeout_ = 0;
+        // A new load replaces the one that takes too long, without a failure report.
+        if (auto fallback = page->httpsFirst_.failed(page->requestedAddress_, MobileHTTPSFirst::Failure::timedOut))
+            page->startLoad(*fallback);
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void MacPage::cancelUpgradeTimeout() {
+    if (upgradeTimeout_) g_source_remove(std::exchange(upgradeTimeout_, 0));
 }
 
 gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -436,9 +512,10 @@ void MacPage::load(std::string_view address) {
     // The engine drops a navigation that a new load replaces without reporting it as failed;
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
-    navigationUnderWay_ = true;
-    requestedAddress_ = address;
-    webkit_web_view_load_uri(view_, requestedAddress_.c_str());
+    cancelUpgradeTimeout();
+    auto upgraded = httpsFirst_.navigate(address);
+    startLoad(upgraded ? *upgraded : std::string(address));
+    if (upgraded) armUpgradeTimeout();
 }
 
 void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done) {
@@ -496,6 +573,7 @@ void MacPage::stopLoading() {
 void MacPage::close() {
     if (closed_) return;
     closed_ = true;
+    cancelUpgradeTimeout();
     disconnectSignals();
     finish(false);
     dismissDialogs();

@@ -15,6 +15,8 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Mac/MacPageTLS.h"
+#include "MorvaneCore/Mobile/MobileHTTPSFirst.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
@@ -73,6 +75,13 @@ public:
     // True once a navigation of this page has committed or finished; never false again.
     bool hasDrawn() const { return hasDrawn_; }
     bool isClosed() const { return closed_; }
+    // The engine's word on the TLS of the last main-frame load that committed or failed on its
+    // certificate; absent for a page that did not come over TLS.
+    const std::optional<MacPageTLS>& tls() const { return tls_.get(); }
+    // The security class of `address` shown in this page, with the engine's TLS facts.
+    MobilePageSecurity security(std::string_view address) const { return pageSecurity(address, tls_.get()); }
+    // Plain-http addresses loaded here are tried over https first.
+    const MobileHTTPSFirst& httpsFirst() const { return httpsFirst_; }
     sigc::signal<void()>& stateChanged() { return stateChanged_; }
 
     // Starts a navigation to the address as written (no scheme added, no search); an address
@@ -130,6 +139,12 @@ private:
     static void onBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    static gboolean onLoadFailedWithTLSErrors(WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
+    void readTLS();
+    // Starts the engine on `address` as the continuation of the navigation under way.
+    void startLoad(const std::string& address);
+    void armUpgradeTimeout();
+    void cancelUpgradeTimeout();
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void onClose(WebKitWebView*, gpointer);
@@ -159,6 +174,10 @@ private:
     Observed<bool> canGoForward_{this, false};
     Observed<double> progress_{this, 0.0};
     Observed<std::optional<std::string>> themeColor_{this};
+    Observed<std::optional<MacPageTLS>> tls_{this};
+    MobileHTTPSFirst httpsFirst_;
+    bool failedOnCertificate_ = false;  // the failure being reported came with TLS errors
+    guint upgradeTimeout_ = 0;
     sigc::signal<void()> stateChanged_;
 };
 

@@ -65,7 +65,14 @@ void PadPopoverPresenter::present() {
     if (!presented_ || shown_) return;
     auto* root = anchor_.get_root();
     auto* window = root ? dynamic_cast<Gtk::Window*>(root) : nullptr;
-    if (!window || !anchor_.get_mapped()) return;
+    // An anchor made just now shows its card once it is on screen.
+    if (!window || !anchor_.get_mapped()) {
+        pending_ = anchor_.signal_map().connect([this] {
+            pending_.disconnect();
+            present();
+        });
+        return;
+    }
     if (auto* child = content_ ? content_() : nullptr) popover_.set_child(*child);
     graphene_rect_t bounds;
     if (!gtk_widget_compute_bounds(anchor_.gobj(), GTK_WIDGET(window->gobj()), &bounds)) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Mac/MacPageTLS.h"
 #include "MorvaneCore/Mac/MacSiteInfo.h"
 #include "MorvaneCore/Mobile/MobileCertificateExceptions.h"
 #include "MorvaneCore/Mobile/MobileHTTPSFirst.h"
@@ -29,6 +30,22 @@ TEST(PageSecurity, ClassifiesAddressesAndAsksOnlyForHttpsHosts) {
     }
     EXPECT_TRUE(isUnsafe(S::insecure) && isUnsafe(S::dangerous));
     EXPECT_FALSE(isUnsafe(S::secure) || isUnsafe(S::none));
+}
+
+TEST(PageSecurity, TheEnginesTLSFactsCorrectTheAddress) {
+    const std::string page = "https://a.b/x";
+    struct Case { std::string address; std::optional<MacPageTLS> tls; S expected; };
+    for (const auto& c : std::vector<Case>{
+             {page, std::nullopt, S::secure},
+             {page, MacPageTLS{page, false, false, ""}, S::secure},
+             {page, MacPageTLS{page, true, true, "F1"}, S::insecure},
+             {page, MacPageTLS{page, false, true, "F1"}, S::dangerous},
+             // Facts about another address say nothing about this one.
+             {page, MacPageTLS{"https://a.b/y", true, true, "F1"}, S::secure},
+             {"http://a.b/x", MacPageTLS{"http://a.b/x", true, true, ""}, S::insecure},
+             {"about:blank", MacPageTLS{"about:blank", false, true, ""}, S::none},
+         })
+        EXPECT_EQ(pageSecurity(c.address, c.tls), c.expected) << c.address << (c.tls ? c.tls->address : "");
 }
 
 TEST(MacSiteInfoRules, RowsTextsAndTrust) {

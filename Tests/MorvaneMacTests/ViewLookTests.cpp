@@ -11,6 +11,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
@@ -174,13 +175,19 @@ TEST(ViewLook, TheAddressStandsOutOfTheToolbarInLightAndDarkThemes) {
         bool darkTheme = std::string(themeName).ends_with("dark");
         EXPECT_EQ(PadAppearance::shared().dark(), darkTheme) << themeName;
         auto browser = MacBrowser::create(scratch("address"));
-        browser->open(fixturePage(), std::nullopt, true);
+        // A page with a host: the host is the address text the pill shows in full ink.
+        auto server = LoopbackServer::start();
+        ASSERT_TRUE(server);
+        (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, "<title>Shell page</title><p>page</p>", "text/html");
+        });
+        browser->open((*server)->url("/"), std::nullopt, true);
         Shown shown(browser);
         settle(shown.window);
         auto* pill = named(*shown.root, "pad-url-pill");
         auto* text = labelWithClass(*shown.root, "pad-address-text");
         ASSERT_TRUE(pill && text);
-        EXPECT_EQ(std::string(text->get_text()), fixturePage());
+        EXPECT_EQ(std::string(text->get_text()), "http://127.0.0.1");
         auto picture = render(shown.window);
         auto pillBox = boundsIn(*pill, shown.window), textBox = boundsIn(*text, shown.window);
         ASSERT_GT(textBox.get_width(), 0);

@@ -1,0 +1,178 @@
+#include <filesystem>
+
+#include <gtkmm.h>
+
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/PageCard.h"
+#include "MorvaneMac/UI/PageToolbar.h"
+#include "MorvaneMac/UI/SiteInfo/PadSiteInfoBadge.h"
+#include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/TestCertificates.h"
+
+namespace morvane::test {
+namespace {
+
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+namespace fs = std::filesystem;
+
+fs::path scratch(const std::string& name) {
+    auto folder = fs::temp_directory_path() / ("morvane-toolbar-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The page card of a real browser model in a window of the given width.
+struct Card {
+    std::shared_ptr<MacBrowser> browser;
+    MacWindowState state;
+    Gtk::Window window;
+    PageCard* card = nullptr;
+    bool panel = false;
+    Card(const std::string& name, int width) : browser(MacBrowser::create(scratch(name))) {
+        state.setShowSidebar(true);
+        card = Gtk::make_managed<PageCard>(browser, state, [this] { return panel; });
+        window.set_default_size(width, 300);
+        window.set_child(*card);
+        window.present();
+        runUntil([&] { return card->get_width() == width; });
+    }
+    ~Card() { window.destroy(); }
+    PageToolbar& toolbar() { return card->toolbar(); }
+    std::shared_ptr<MacPage> open(const std::string& url) {
+        auto tab = browser->open(url, std::nullopt, true);
+        return browser->page(tab.id);
+    }
+};
+
+Gtk::Widget* byTooltip(Gtk::Widget& root, const std::string& tip) {
+    auto text = root.get_tooltip_text();
+    if (root.get_visible() && std::string(text) == tip) return &root;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = byTooltip(*child, tip)) return found;
+    return nullptr;
+}
+
+Gtk::Widget* named(Gtk::Widget& root, const std::string& name) {
+    if (std::string(root.get_name()) == name) return &root;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = named(*child, name)) return found;
+    return nullptr;
+}
+
+std::string accessibleLabelMismatch(Gtk::Widget& widget, const std::string& label) {
+    char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str());
+    std::string text = mismatch ? mismatch : "";
+    g_free(mismatch);
+    return text;
+}
+
+TEST(PageToolbar, FollowsThePageAddressTitleAndColour) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    (*server)->handle("/plain", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<title>A plain page</title>", "text/html");
+    });
+    (*server)->handle("/dark", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<meta name='theme-color' content='#102030'><title>127.0.0.1</title>", "text/html");
+    });
+    Card card("follows", 1000);
+    auto& toolbar = card.toolbar();
+
+    // No tab: the placeholder, no badge, nothing to go back to or share.
+    EXPECT_EQ(toolbar.look().host, std::nullopt);
+    EXPECT_FALSE(toolbar.badge());
+    auto* back = byTooltip(toolbar, "Back");
+    auto* share = byTooltip(toolbar, "Share");
+    ASSERT_TRUE(back && share);
+    EXPECT_FALSE(back->get_sensitive());
+    EXPECT_FALSE(share->get_sensitive());
+    auto* pill = named(toolbar, "pad-url-pill");
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(accessibleLabelMismatch(*pill, "Address"), "");
+    EXPECT_TRUE(byTooltip(toolbar, "Ask Morvane (Ctrl+E)"));
+    EXPECT_FALSE(byTooltip(toolbar, "Show Sidebar"));
+
+    auto page = card.open((*server)->url("/plain"));
+    ASSERT_TRUE(waitForTitle(*page, "A plain page"));
+    ASSERT_TRUE(runUntil([&] { return toolbar.look().title == "A plain page"; }));
+    EXPECT_EQ(toolbar.look().host, "127.0.0.1");
+    EXPECT_EQ(toolbar.look().security, MobilePageSecurity::insecure);
+    EXPECT_FALSE(toolbar.look().tint);
+    ASSERT_TRUE(toolbar.badge());
+    EXPECT_EQ(accessibleLabelMismatch(*toolbar.badge(), "Not secure"), "");
+    EXPECT_EQ(accessibleLabelMismatch(*pill, "Address, 127.0.0.1"), "");
+    EXPECT_TRUE(share->get_sensitive());
+    EXPECT_EQ(std::string(share->get_name()), "pad-share");
+    EXPECT_FALSE(back->get_sensitive());
+
+    page->load((*server)->url("/dark"));
+    ASSERT_TRUE(runUntil([&] { return toolbar.look().tint.has_value() && back->get_sensitive(); }));
+    EXPECT_EQ(toolbar.look().tint->hex, "#102030");
+    EXPECT_TRUE(toolbar.look().dark);
+
+    // The sidebar button leads the row only while the sidebar is hidden; the ask button leaves
+    // while the panel shows.
+    card.state.setShowSidebar(false);
+    EXPECT_TRUE(byTooltip(toolbar, "Show Sidebar"));
+    card.panel = true;
+    card.card->update();
+    EXPECT_FALSE(byTooltip(toolbar, "Ask Morvane (Ctrl+E)"));
+}
+
+TEST(PageToolbar, AnHttpsTabWhoseCertificateFailedIsNotShownSecure) {
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok());
+    auto pem = certificates.selfSigned("127.0.0.1", "IP:127.0.0.1");
+    ASSERT_TRUE(pem);
+    GError* error = nullptr;
+    auto certificate = GObjectRef<GTlsCertificate>::adopt(g_tls_certificate_new_from_pem(pem->c_str(), -1, &error));
+    g_clear_error(&error);
+    ASSERT_TRUE(certificate);
+    auto server = LoopbackServer::startTLS(certificate.get());
+    ASSERT_TRUE(server);
+    (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, "<title>x</title>", "text/html"); });
+    Card card("tls", 1000);
+    auto page = card.open((*server)->url("/"));
+    ASSERT_TRUE(runUntil([&] { return page->tls().has_value() && card.toolbar().badge(); }));
+    EXPECT_EQ(card.toolbar().look().security, MobilePageSecurity::insecure);
+    EXPECT_EQ(accessibleLabelMismatch(*card.toolbar().badge(), "Not secure"), "");
+}
+
+TEST(PageToolbar, ANarrowCardShowsTheOrbAlone) {
+    Card wide("wide", 760);
+    Card narrow("narrow", 759);
+    ASSERT_TRUE(runUntil([&] { return narrow.toolbar().look().compact; })) << narrow.card->get_width() << " " << narrow.toolbar().get_width() << " " << wide.card->get_width();
+    EXPECT_FALSE(wide.toolbar().look().compact);
+    auto askText = [](PageToolbar& toolbar) {
+        auto* ask = named(toolbar, "pad-ask-morvane");
+        for (auto* w = ask ? ask->get_first_child()->get_first_child() : nullptr; w; w = w->get_next_sibling())
+            if (auto* label = dynamic_cast<Gtk::Label*>(w)) return label->get_visible();
+        return false;
+    };
+    EXPECT_TRUE(askText(wide.toolbar()));
+    EXPECT_FALSE(askText(narrow.toolbar()));
+}
+
+TEST(PadPageTint, TakesOnlyOpaqueEnoughColours) {
+    struct Case { std::optional<std::string> color, expected; };
+    for (const auto& c : std::vector<Case>{
+             {"#102030", "#102030"},
+             {"#a0b0c0", "#A0B0C0"},
+             {"#a0b0c081", "#A0B0C0"},
+             {"#a0b0c080", std::nullopt},
+             {"#a0b0c07f", std::nullopt},
+             {"#a0b0c0ff", "#A0B0C0"},
+             {"red", std::nullopt},
+             {std::nullopt, std::nullopt},
+         })
+        EXPECT_EQ(PadPageTint::hexOf(c.color), c.expected) << c.color.value_or("none");
+    EXPECT_EQ(PageToolbar::addressLabel(std::nullopt), "Address");
+    EXPECT_EQ(PageToolbar::addressLabel("a.b"), "Address, a.b");
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -22,6 +22,7 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PageCard.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
+#include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
@@ -115,6 +116,7 @@ void MacAppDelegate::showWindow() {
     auto* layers = Gtk::make_managed<Gtk::Overlay>();
     root_ = Gtk::make_managed<RootView>(browser_, state_);
     layers->set_child(*root_);
+    if (agent_) root_->pageCard().addPageLayer(*Gtk::make_managed<MorvaneCursorLayer>(agent_));
     window_->set_child(*layers);
     // The find bar floats over the top right of the page while find is open.
     auto* findBar = Gtk::make_managed<PadFindBar>(browser_->find(), [this](const std::string&) { state_.setShowAgent(true); });

@@ -26,6 +26,8 @@ public:
     void update();
     // The task page's layer, over the toolbar and the pages while a task tab is selected.
     void setTaskLayer(Gtk::Widget& layer);
+    // Lays a layer over the pages only (under the toolbar strip and whatever lies over the card).
+    void addPageLayer(Gtk::Widget& layer);
 
 private:
     // The copy-link confirmation stands in for the address while the browser holds one.
@@ -56,6 +58,7 @@ private:
     std::string badgeKey_;
     Gtk::Button ask_;
     PageContainer* pages_ = nullptr;
+    Gtk::Overlay pageLayers_;
     sigc::connection browserChanged_, stateChanged_, appearanceChanged_;
 };
 

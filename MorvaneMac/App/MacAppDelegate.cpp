@@ -23,6 +23,7 @@
 #include "MorvaneMac/UI/PageCard.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
+#include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
@@ -162,6 +163,11 @@ void MacAppDelegate::showWindow() {
     auto* agentPanel = Gtk::make_managed<AgentPanelView>(agent_, std::move(panel));
     skillsChanged().connect(sigc::track_obj([agentPanel, offered] { agentPanel->mentions().offered = offered(); }, *agentPanel));
     root_->setAgentPanel(*agentPanel);
+    if (agent_) {
+        auto* onCard = Gtk::make_managed<MacAgentOnCard>(browser_, agent_, [this] { return root_->panelShown(); });
+        onCard->install(root_->pageCard());
+        state_.changed().connect(sigc::mem_fun(*onCard, &MacAgentOnCard::sync));
+    }
     root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
     layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));

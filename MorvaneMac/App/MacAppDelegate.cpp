@@ -10,6 +10,7 @@
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
@@ -24,6 +25,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
+#include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
@@ -167,6 +169,11 @@ void MacAppDelegate::showWindow() {
         auto* onCard = Gtk::make_managed<MacAgentOnCard>(browser_, agent_, [this] { return root_->panelShown(); });
         onCard->install(root_->pageCard());
         state_.changed().connect(sigc::mem_fun(*onCard, &MacAgentOnCard::sync));
+        root_->sidebar().setStatusOf([weak = std::weak_ptr(agent_)](UUID chat) -> std::string {
+            auto agent = weak.lock();
+            if (!agent || !agent->runs().contains(chat)) return "Thinking";
+            return agent->runs().at(chat)->sidebarStatus();
+        });
     }
     root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));

@@ -23,8 +23,11 @@ double easeOut(double u) {
 
 // Strokes collected for one frame: straight pieces become rectangles at once, arcs wait for
 // their corner's drawing, so each corner costs one small picture whatever the layers.
+// Group opacities multiply into each stroke's alpha: the strokes barely overlap, and a group
+// opacity would cost an offscreen picture of the whole card on every frame.
 struct Strokes {
     GtkSnapshot* snapshot;
+    double opacity = 1;
     struct Arc {
         RoundedLap::Piece piece;
         double width;
@@ -34,6 +37,7 @@ struct Strokes {
     std::vector<Arc> corners[4];
 
     void stroke(const RoundedLap& lap, double from, double to, double width, const Colour& colour, double alpha) {
+        alpha *= opacity;
         if (alpha <= 0.001 || to <= from) return;
         lap.pieces(from, to, [&](const RoundedLap::Piece& p) {
             if (p.arc) {
@@ -274,13 +278,13 @@ void PadAgentComet::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRe
     if (w <= 0 || h <= 0) return;
     GtkSnapshot* snapshot = snapshotRef->gobj();
     const double now = monotonicNow();
-    Strokes strokes{snapshot, {}};
+    Strokes strokes{snapshot, 1, {}};
 
     if (const double content = content_.at(now); content > 0.001) {
         const bool moving = moves();
         const double head = moving ? G::head(clockNow()) : 0;
         const double c = 1 + head;
-        gtk_snapshot_push_opacity(snapshot, content);
+        strokes.opacity = content;
         const auto track = G::track(dark_);
         strokes.stroke(lapAt(w, h, cornerRadius_, track.inset), 0, 1, track.width, track.colour, track.opacity);
         const RoundedLap lap = lapAt(w, h, cornerRadius_, G::arcInset);
@@ -290,7 +294,7 @@ void PadAgentComet::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRe
             const double u = (now - pulseStart_) / G::actingPulse, peak = G::actingGlowOpacity(dark_);
             glow = u < 0.2 ? glow + (peak - glow) * u / 0.2 : u < 0.6 ? peak : peak + (glow - peak) * (u - 0.6) / 0.4;
         }
-        gtk_snapshot_push_opacity(snapshot, glow);
+        strokes.opacity = content * glow;
         for (std::size_t i = 0; i < G::glowLayers.size(); ++i) {
             const auto& layer = G::glowLayers[i];
             for (const auto& s : G::segments(G::segmentCount, G::glowShift[i]))
@@ -310,28 +314,26 @@ void PadAgentComet::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRe
                 cairo_new_path(cr);
                 cairo_arc(cr, place.x, place.y, layer.width / 2, angle - M_PI / 2, angle + M_PI / 2);
                 cairo_close_path(cr);
-                cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, layer.opacity * alpha);
+                cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, layer.opacity * alpha * strokes.opacity);
                 cairo_fill(cr);
             }
             cairo_destroy(cr);
         }
-        gtk_snapshot_pop(snapshot);
+        strokes.opacity = content;
         for (const auto& s : G::segments(G::segmentCount, 0))
             strokes.stroke(lap, c - (1 - s.from) * G::arcFraction, c - (1 - s.to) * G::arcFraction, G::arcWidth, s.colour, s.opacity);
         strokes.flush();
-        gtk_snapshot_pop(snapshot);
     }
     if (const double amber = amber_.at(now); amber > 0.001) {
-        gtk_snapshot_push_opacity(snapshot, amber);
+        strokes.opacity = amber;
         const RoundedLap lap = lapAt(w, h, cornerRadius_, G::needsYouLine.inset);
         for (const auto& layer : G::needsYouGlowLayers)
             strokes.stroke(lap, 0, 1, layer.width, G::amber, layer.opacity * G::needsYouGlowOpacity);
         strokes.stroke(lap, 0, 1, G::needsYouLine.width, G::amber, G::needsYouLine.opacity);
         strokes.flush();
-        gtk_snapshot_pop(snapshot);
     }
     if (const double still = still_.at(now); still > 0.001) {
-        gtk_snapshot_push_opacity(snapshot, still);
+        strokes.opacity = still;
         for (const auto& line : {G::stillHalo, G::stillLine}) {
             const RoundedLap lap = lapAt(w, h, cornerRadius_, line.inset);
             for (int i = 0; i < 60; ++i) {
@@ -344,7 +346,6 @@ void PadAgentComet::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRe
             }
         }
         strokes.flush();
-        gtk_snapshot_pop(snapshot);
     }
 }
 

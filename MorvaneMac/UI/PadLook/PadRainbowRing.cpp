@@ -104,9 +104,11 @@ void PadRainbowRing::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotR
     const double clock = clockNow();
     const auto o = PadRainbowRingGeometry::outline(spec_, w, h);
     const double turn = moving ? PadRainbowRingGeometry::turnDegrees(clock) : 0;
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(-o.margin), float(-o.margin), float(w + 2 * o.margin), float(h + 2 * o.margin));
+    // The clip keeps a software renderer's blur to the ring's own area.
+    gtk_snapshot_push_clip(snapshot, &bounds);
     gtk_snapshot_push_opacity(snapshot, PadRainbowRingGeometry::opacity(spec_, clock, moving));
     if (spec_.blur > 0) gtk_snapshot_push_blur(snapshot, spec_.blur);
-    graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(-o.margin), float(-o.margin), float(w + 2 * o.margin), float(h + 2 * o.margin));
     cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
     const double r = o.radius, x = o.x, y = o.y, rw = o.width, rh = o.height;
     cairo_new_sub_path(cr);
@@ -153,6 +155,7 @@ void PadRainbowRing::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotR
     cairo_path_destroy(flat);
     cairo_destroy(cr);
     if (spec_.blur > 0) gtk_snapshot_pop(snapshot);
+    gtk_snapshot_pop(snapshot);
     gtk_snapshot_pop(snapshot);
 }
 

@@ -101,14 +101,17 @@ double glowDegrees(double clock) {
 void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock) {
     const auto colours = MorvaneCursorPalette::arrow(MobileAgentCursor::tint(phase));
     const float f = float(arrowFrame);
+    // Clips keep a software renderer's offscreen groups to the arrow's own area.
+    graphene_rect_t around = GRAPHENE_RECT_INIT(-10, -10, f + 20, f + 20);
+    gtk_snapshot_push_clip(snapshot, &around);
     GskShadow shadow{{0, 0, 0, 0.25f}, 0, 1, 1.5f};
     gtk_snapshot_push_shadow(snapshot, &shadow, 1);
     if (phase.kind != Kind::paused) {
         // The rainbow turning about the frame's centre, seen only through a 5-point stroke of
         // the outline: each flattened piece of the stroke takes the colour at its angle.
+        graphene_rect_t glowBounds = GRAPHENE_RECT_INIT(-4, -4, f + 8, f + 8);
         gtk_snapshot_push_blur(snapshot, 4);
         gtk_snapshot_push_opacity(snapshot, 0.85);
-        graphene_rect_t glowBounds = GRAPHENE_RECT_INIT(-4, -4, f + 8, f + 8);
         cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &glowBounds);
         arrowheadPath(cr, 0, 0, arrowFrame, arrowFrame);
         cairo_path_t* flat = cairo_copy_path_flat(cr);
@@ -162,6 +165,7 @@ void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phas
     cairo_set_miter_limit(cr, 10);
     cairo_stroke(cr);
     cairo_destroy(cr);
+    gtk_snapshot_pop(snapshot);
     gtk_snapshot_pop(snapshot);
 }
 
@@ -250,10 +254,12 @@ void appendRipple(GtkSnapshot* snapshot, CursorPoint point, double progress) {
     graphene_point_t at = GRAPHENE_POINT_INIT(float(point.x), float(point.y));
     gtk_snapshot_translate(snapshot, &at);
     gtk_snapshot_scale(snapshot, float(scale), float(scale));
-    gtk_snapshot_push_opacity(snapshot, opacity);
     graphene_rect_t circle = GRAPHENE_RECT_INIT(-17, -17, 34, 34);
+    gtk_snapshot_push_clip(snapshot, &circle);
+    gtk_snapshot_push_opacity(snapshot, opacity);
     fillRounded(snapshot, circle, 17, rgba(violet, 0.12));
     borderRounded(snapshot, circle, 17, 2, rgba(violet, 0.8));
+    gtk_snapshot_pop(snapshot);
     gtk_snapshot_pop(snapshot);
     gtk_snapshot_restore(snapshot);
 }

@@ -272,8 +272,18 @@ void MorvaneCursorOverlay::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     for (const auto& [id, ripple] : ripples_) D::appendRipple(snapshot, ripple.first, (now - ripple.second) / rippleSeconds);
     const double fade = std::clamp(fade_.at(now), 0.0, 1.0);
     if (fade <= 0) return;
+    if (fade >= 1) {
+        snapshot_child(*group_, snapshotRef);
+        return;
+    }
+    // The clip keeps a software renderer's fade group to the cursor's own area.
+    const auto at = tip();
+    graphene_rect_t around = GRAPHENE_RECT_INIT(float(at.x - 20), float(at.y - 20), float(group_->get_width() + 40),
+                                                float(group_->get_height() + 40));
+    gtk_snapshot_push_clip(snapshot, &around);
     gtk_snapshot_push_opacity(snapshot, fade);
     snapshot_child(*group_, snapshotRef);
+    gtk_snapshot_pop(snapshot);
     gtk_snapshot_pop(snapshot);
 }
 

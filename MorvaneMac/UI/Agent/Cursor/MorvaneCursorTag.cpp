@@ -121,9 +121,13 @@ void MorvaneCursorTag::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapsho
     const float width = float(get_width());
     const auto style = MobileAgentCursor::tagStyle(phase_);
     const StyleColor ink = inkOf(phase_);
+    // The clip keeps a software renderer's shadow group to the tag's own area.
+    graphene_rect_t around = GRAPHENE_RECT_INIT(-8, -8, width + 16, float(tagHeight) + 16);
+    gtk_snapshot_push_clip(snapshot, &around);
     GskShadow shadow{{0, 0, 0, 0.18f}, 0, 1, 3};
     gtk_snapshot_push_shadow(snapshot, &shadow, 1);
     capsule(snapshot, width, backgroundOf(phase_));
+    gtk_snapshot_pop(snapshot);
     gtk_snapshot_pop(snapshot);
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, width, float(tagHeight));
     if (style == Style::rainbowOutline) {

@@ -57,7 +57,7 @@ TEST(AgentPill, ItsLinesFollowTheRunAndItsButtonsAnswerAndStop) {
 
     // Waiting for the user's OK: the action waiting, the orb still, Allow answers it.
     auto answer = std::make_shared<std::optional<MacConfirmAnswer>>();
-    auto asked = spawn(f.agent->requestConfirmation({UUID::random(), "Place the order", "", AgentAsks::Card::allowOnce}, chat),
+    auto asked = spawn(f.agent->requestConfirmation({UUID::random(), "Place the order", "", AgentAsks::Card::allowOnce, std::nullopt, std::nullopt}, chat),
                        [answer](MacConfirmAnswer a) { *answer = std::move(a); });
     ASSERT_TRUE(runUntil([&] { return pill->headline() == "Waiting for your OK"; }));
     EXPECT_EQ(pill->detail(), "Place the order");

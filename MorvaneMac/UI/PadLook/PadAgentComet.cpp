@@ -141,20 +141,16 @@ void RoundedLap::pieces(double from, double to, const std::function<void(const P
 
 RoundedLap::Place RoundedLap::at(double fraction) const {
     Place place{x_ + r_, y_, 1, 0};
-    const double target = (fraction - std::floor(fraction)) * length_;
-    double walked = 0;
-    bool found = false;
-    pieces(0, std::max(target / std::max(length_, 1e-9), 1e-12), [&](const Piece& p) {
-        found = true;
+    const double target = fraction - std::floor(fraction);
+    // The end of the walk from the start to the fraction is the place.
+    pieces(0, std::max(target, 1e-12), [&](const Piece& p) {
         if (p.arc) {
             place = {p.cx + p.r * std::cos(p.a1), p.cy + p.r * std::sin(p.a1), -std::sin(p.a1), std::cos(p.a1)};
-        } else {
-            double len = std::hypot(p.x1 - p.x0, p.y1 - p.y0);
-            if (len > 0) place = {p.x1, p.y1, (p.x1 - p.x0) / len, (p.y1 - p.y0) / len};
+            return;
         }
-        walked += 1;
+        const double len = std::hypot(p.x1 - p.x0, p.y1 - p.y0);
+        if (len > 0) place = {p.x1, p.y1, (p.x1 - p.x0) / len, (p.y1 - p.y0) / len};
     });
-    (void)found;
     return place;
 }
 

@@ -96,6 +96,10 @@ const std::vector<Entry>& table() {
         {"bolt.horizontal", "system-run-symbolic"},
         {"return", "input-keyboard-symbolic"},
         {"lock.shield", "security-high-symbolic"},
+        {"hand.raised.fill", "morvane-hand-raised-fill-symbolic"},
+        {"pause.fill", "media-playback-pause-symbolic"},
+        {"pin", "morvane-pin-symbolic"},
+        {"pin.slash", "morvane-pin-slash-symbolic"},
     };
     return entries;
 }

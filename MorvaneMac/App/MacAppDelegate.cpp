@@ -10,6 +10,7 @@
 #include "MorvaneCore/Mobile/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
@@ -22,6 +23,9 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PageCard.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
+#include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
+#include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
+#include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
@@ -115,6 +119,7 @@ void MacAppDelegate::showWindow() {
     auto* layers = Gtk::make_managed<Gtk::Overlay>();
     root_ = Gtk::make_managed<RootView>(browser_, state_);
     layers->set_child(*root_);
+    if (agent_) root_->pageCard().addPageLayer(*Gtk::make_managed<MorvaneCursorLayer>(agent_));
     window_->set_child(*layers);
     // The find bar floats over the top right of the page while find is open.
     auto* findBar = Gtk::make_managed<PadFindBar>(browser_->find(), [this](const std::string&) { state_.setShowAgent(true); });
@@ -160,6 +165,16 @@ void MacAppDelegate::showWindow() {
     auto* agentPanel = Gtk::make_managed<AgentPanelView>(agent_, std::move(panel));
     skillsChanged().connect(sigc::track_obj([agentPanel, offered] { agentPanel->mentions().offered = offered(); }, *agentPanel));
     root_->setAgentPanel(*agentPanel);
+    if (agent_) {
+        auto* onCard = Gtk::make_managed<MacAgentOnCard>(browser_, agent_, [this] { return root_->panelShown(); });
+        onCard->install(root_->pageCard());
+        state_.changed().connect(sigc::mem_fun(*onCard, &MacAgentOnCard::sync));
+        root_->sidebar().setStatusOf([weak = std::weak_ptr(agent_)](UUID chat) -> std::string {
+            auto agent = weak.lock();
+            if (!agent || !agent->runs().contains(chat)) return "Thinking";
+            return agent->runs().at(chat)->sidebarStatus();
+        });
+    }
     root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
     layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));

@@ -27,7 +27,10 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     pages_ = Gtk::make_managed<PageContainer>(browser_);
     pages_->set_hexpand(true);
     pages_->set_vexpand(true);
-    column_.append(*pages_);
+    pageLayers_.set_child(*pages_);
+    pageLayers_.set_hexpand(true);
+    pageLayers_.set_vexpand(true);
+    column_.append(pageLayers_);
     set_child(column_);
 
     // Whether the agent panel shows may follow the browser as well as the window state.
@@ -45,6 +48,12 @@ void PageCard::setTaskLayer(Gtk::Widget& layer) {
     layer.set_hexpand(true);
     layer.set_vexpand(true);
     add_overlay(layer);
+}
+
+void PageCard::addPageLayer(Gtk::Widget& layer) {
+    layer.set_can_target(false);
+    pageLayers_.add_overlay(layer);
+    pageLayers_.set_measure_overlay(layer, false);
 }
 
 void PageCard::update() {

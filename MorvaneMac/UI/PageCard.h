@@ -25,6 +25,8 @@ public:
     void update();
     // The task page's layer, over the toolbar and the pages while a task tab is selected.
     void setTaskLayer(Gtk::Widget& layer);
+    // Lays a layer over the pages only (under the toolbar strip and whatever lies over the card).
+    void addPageLayer(Gtk::Widget& layer);
 
     PageToolbar& toolbar() { return *toolbar_; }
 
@@ -35,6 +37,7 @@ private:
     Gtk::Box column_{Gtk::Orientation::VERTICAL};
     PageToolbar* toolbar_ = nullptr;
     PageContainer* pages_ = nullptr;
+    Gtk::Overlay pageLayers_;
     sigc::connection stateChanged_, browserChanged_;
 };
 

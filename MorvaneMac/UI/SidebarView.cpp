@@ -8,6 +8,7 @@
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/MacAgentGroupView.h"
 #include "MorvaneMac/UI/PadTabRow.h"
 #include "MorvaneMac/UI/TabMenu.h"
 
@@ -141,8 +142,24 @@ std::string SidebarView::signature() const {
         s += fmt::format("{}{}{}{}{}\n", t.id.string(), t.url, t.title, browser_->pages().contains(t.id) ? 1 : 0,
                          browser_->agentRuns().isKept(t.id) ? 1 : 0);
     s += fmt::format("|{}|{}", browser_->agentRuns().finished.size(), browser_->pageRevision());
+    for (const auto& [chat, run] : browser_->agentRuns().runs) {
+        s += "|" + status(chat) + (run.working ? run.working->string() : "") + (run.group.home ? run.group.home->string() : "");
+        for (auto id : run.group.tabs)
+            s += fmt::format(",{}{}{}", id.string(), run.group.visited.contains(id) ? 1 : 0, run.group.kept.contains(id) ? 1 : 0);
+    }
     return s;
 }
+
+void SidebarView::setStatusOf(std::function<std::string(UUID chat)> of) {
+    statusOf_ = std::move(of);
+    // A run's status changes without the browser changing.
+    statuses_ = observeUpdates([this] {
+        for (const auto& [chat, run] : browser_->agentRuns().runs) (void)status(chat);
+        schedule();
+    });
+}
+
+std::string SidebarView::status(UUID chat) const { return statusOf_ ? statusOf_(chat) : "Thinking"; }
 
 void SidebarView::rebuild() {
     idle_.disconnect();
@@ -163,14 +180,32 @@ void SidebarView::rebuild() {
     auto* today = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
     today->append(*newTabRow());
     const auto& tabs = browser_->tabs();
-    for (const auto& tab : tabs.tabs()) {
-        // Task tabs belong to the tasks section, not under Today.
-        if (TaskAddress::fromURL(tab.url)) continue;
+    std::vector<UUID> ids;
+    for (const auto& tab : tabs.tabs())
+        if (!TaskAddress::fromURL(tab.url)) ids.push_back(tab.id);  // task tabs belong to the tasks section
+    // A live run's group stands at its home tab's place when the home and the run's tabs exist.
+    auto agentGroup = [this](const MacAgentRuns::Row& row, const MacTab& home) -> Gtk::Widget* {
+        const auto* record = row.chat ? browser_->agentRuns().record(*row.chat) : nullptr;
+        if (row.kind != MacAgentRuns::Row::Kind::group || !record) return nullptr;
+        return Gtk::make_managed<MacAgentGroupView>(MacAgentGroupView::Inputs{
+            browser_, record->group, home, status(*row.chat), true, record->working, theme_.dark, nullptr,
+            [weak = std::weak_ptr(browser_), home](Gtk::Widget& at, double x, double y) {
+                if (auto b = weak.lock()) TabMenu::present(at, x, y, home, b);
+            }});
+    };
+    for (const auto& listed : browser_->agentRuns().rows(ids)) {
+        auto found = tabs.tab(listed.tab);
+        if (!found) continue;
+        const MacTab& tab = *found;
+        if (auto group = agentGroup(listed, tab)) {
+            today->append(*group);
+            continue;
+        }
         PadTabRow::Inputs in;
         in.tab = tab;
         in.selected = tabs.selected() == tab.id;
         in.loaded = browser_->pages().contains(tab.id);
-        if (browser_->agentRuns().working(tab.id)) in.agentStatus = "Thinking";
+        if (auto chat = browser_->agentRuns().working(tab.id)) in.agentStatus = MacAgentRuns::agentLine(status(*chat));
         const auto& finished = browser_->agentRuns().finished;
         if (auto it = finished.find(tab.id); it != finished.end()) {
             in.doneNote = it->second.line();

@@ -5,6 +5,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Style/PadTheme.h"
 
 namespace morvane {
@@ -22,6 +24,8 @@ public:
     void setTheme(PadTheme theme);
     // The tasks section, kept across rebuilds between the space header and the Today divider.
     void setTasksSection(std::unique_ptr<Gtk::Widget> section);
+    // What each chat's run is doing, for the agent lines; "Thinking" until it is given.
+    void setStatusOf(std::function<std::string(UUID chat)> status);
     // Rebuilds at once (tests); otherwise changes are applied on the next main-loop turn.
     void rebuild();
 
@@ -33,6 +37,9 @@ private:
     Gtk::Widget* newTabRow();
     Gtk::Widget* spaceDock();
     std::string signature() const;
+    std::string status(UUID chat) const;
+    std::function<std::string(UUID chat)> statusOf_;
+    ObservationToken statuses_;
 
     std::shared_ptr<MacBrowser> browser_;
     PadTheme theme_;

@@ -1,8 +1,10 @@
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
@@ -23,20 +25,32 @@ MorvaneOrb::MorvaneOrb(double size, bool glow, bool spinning) : size_(size), glo
     set_halign(Gtk::Align::CENTER);
     set_valign(Gtk::Align::CENTER);
     // Spinning is decided once, when the orb is made.
-    if (spinning && PadAppearance::shared().animations()) {
-        tick_ = gtk_widget_add_tick_callback(GTK_WIDGET(gobj()), +[](GtkWidget*, GdkFrameClock* clock, gpointer data) -> gboolean {
-            auto* orb = static_cast<MorvaneOrb*>(data);
-            gint64 now = gdk_frame_clock_get_frame_time(clock);
-            if (!orb->startedAt_) orb->startedAt_ = now;
-            orb->angle_ = std::fmod(double(now - orb->startedAt_) / 1e6 / 4.0, 1.0) * 360;
-            orb->queue_draw();
-            return G_SOURCE_CONTINUE;
-        }, this, nullptr);
-    }
+    spinning_ = spinning && PadAppearance::shared().animations();
 }
 
+// GTK drops a widget's tick callbacks when it disposes it; unmapping, which comes first, has
+// stopped the spin by then, so only an orb deleted while still on screen stops it here.
 MorvaneOrb::~MorvaneOrb() {
+    if (tick_ && gobj()) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), tick_);
+}
+
+void MorvaneOrb::on_map() {
+    Gtk::Widget::on_map();
+    if (!spinning_ || tick_) return;
+    tick_ = gtk_widget_add_tick_callback(GTK_WIDGET(gobj()), +[](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
+        auto* orb = static_cast<MorvaneOrb*>(data);
+        // One turn every 4 seconds on the shared clock, so every orb on screen turns in step.
+        double turns = secondsSinceReferenceDate(std::chrono::system_clock::now()) / 4.0;
+        orb->angle_ = (turns - std::floor(turns)) * 360;
+        orb->queue_draw();
+        return G_SOURCE_CONTINUE;
+    }, this, nullptr);
+}
+
+void MorvaneOrb::on_unmap() {
     if (tick_) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), tick_);
+    tick_ = 0;
+    Gtk::Widget::on_unmap();
 }
 
 void MorvaneOrb::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int&, int&) const {

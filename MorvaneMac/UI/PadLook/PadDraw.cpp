@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "MorvaneCore/Style/PadSymbols.h"
@@ -54,6 +56,20 @@ void setSymbol(Gtk::Image& image, std::string_view symbol, int pixelSize) {
     registerBundle();
     image.set_from_icon_name(std::string(icon));
     image.set_pixel_size(pixelSize);
+}
+
+void appendSymbol(GtkSnapshot* snapshot, Gtk::Widget& on, std::string_view symbol, double size, const StyleColor& colour) {
+    registerBundle();
+    auto display = on.get_display();
+    if (!display) return;
+    auto* theme = gtk_icon_theme_get_for_display(display->gobj());
+    std::string icon(PadSymbols::iconOrFallback(symbol));
+    GtkIconPaintable* paintable = gtk_icon_theme_lookup_icon(theme, icon.c_str(), nullptr, int(std::ceil(size)), on.get_scale_factor(),
+                                                             GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
+    if (!paintable) return;
+    GdkRGBA c = rgba(colour);
+    gtk_symbolic_paintable_snapshot_symbolic(GTK_SYMBOLIC_PAINTABLE(paintable), GDK_SNAPSHOT(snapshot), size, size, &c, 1);
+    g_object_unref(paintable);
 }
 
 Gtk::Image* symbolImage(std::string_view symbol, int pixelSize) {

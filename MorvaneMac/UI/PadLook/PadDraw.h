@@ -18,6 +18,8 @@ void appendOrbHighlight(GtkSnapshot* snapshot, float size);
 // A symbol image from the symbol table, at a pixel size.
 Gtk::Image* symbolImage(std::string_view symbol, int pixelSize);
 void setSymbol(Gtk::Image& image, std::string_view symbol, int pixelSize);
+// A symbol drawn in one colour into a square of `size` at the snapshot's origin.
+void appendSymbol(GtkSnapshot* snapshot, Gtk::Widget& on, std::string_view symbol, double size, const StyleColor& colour);
 // Widget name and accessible label together, so tests and assistive tools find the control.
 void identify(Gtk::Widget& widget, const char* identifier, const char* label = nullptr);
 void label(Gtk::Widget& widget, const std::string& label);

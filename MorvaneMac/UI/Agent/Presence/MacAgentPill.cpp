@@ -1,0 +1,224 @@
+#include "MorvaneMac/UI/Agent/Presence/MacAgentPill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/PadLook/PadRainbowRing.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr double plumR = 29 / 255.0, plumG = 21 / 255.0, plumB = 36 / 255.0;
+
+void styleLabel(Gtk::Label& label, double size, PangoWeight weight, double r, double g, double b, double alpha) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_size_new_absolute(int(size * PANGO_SCALE)));
+    pango_attr_list_insert(attrs, pango_attr_weight_new(weight));
+    auto c = [](double v) { return guint16(std::lround(v * 65535)); };
+    pango_attr_list_insert(attrs, pango_attr_foreground_new(c(r), c(g), c(b)));
+    pango_attr_list_insert(attrs, pango_attr_foreground_alpha_new(c(alpha)));
+    gtk_label_set_attributes(label.gobj(), attrs);
+    pango_attr_list_unref(attrs);
+}
+
+// A button with no bezel: its look is drawn by its content.
+class Face : public Gtk::Widget {
+public:
+    enum class Kind { allow, stop };
+    explicit Face(Kind kind) : kind_(kind) {
+        if (kind == Kind::allow) {
+            label_.set_text("Allow");
+            styleLabel(label_, 13, PANGO_WEIGHT_SEMIBOLD, plumR, plumG, plumB, 1);
+            label_.set_parent(*this);
+        }
+    }
+    ~Face() override {
+        if (label_.get_parent() == this) label_.unparent();
+    }
+
+protected:
+    void measure_vfunc(Gtk::Orientation o, int, int& minimum, int& natural, int& mb, int& nb) const override {
+        mb = nb = -1;
+        if (o == Gtk::Orientation::VERTICAL || kind_ == Kind::stop) {
+            minimum = natural = 36;
+            return;
+        }
+        int lm = 0, ln = 0, a = -1, b = -1;
+        label_.measure(Gtk::Orientation::HORIZONTAL, -1, lm, ln, a, b);
+        minimum = natural = ln + 32;
+    }
+    void size_allocate_vfunc(int width, int height, int) override {
+        if (kind_ != Kind::allow) return;
+        int lm = 0, ln = 0, a = -1, b = -1, hm = 0, hn = 0;
+        label_.measure(Gtk::Orientation::HORIZONTAL, -1, lm, ln, a, b);
+        label_.measure(Gtk::Orientation::VERTICAL, ln, hm, hn, a, b);
+        label_.size_allocate(Gtk::Allocation((width - ln) / 2, (height - hn) / 2, ln, hn), -1);
+    }
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef) override {
+        GtkSnapshot* snapshot = snapshotRef->gobj();
+        const float w = float(get_width()), h = float(get_height());
+        if (kind_ == Kind::allow) {
+            PadDraw::appendRoundedFill(snapshot, GRAPHENE_RECT_INIT(0, 0, w, h), h / 2, StyleColor::white());
+            snapshot_child(label_, snapshotRef);
+            return;
+        }
+        PadDraw::appendRoundedFill(snapshot, GRAPHENE_RECT_INIT(0, 0, w, h), h / 2, StyleColor::white(0.12));
+        PadDraw::appendRoundedFill(snapshot, GRAPHENE_RECT_INIT((w - 11) / 2, (h - 11) / 2, 11, 11), 3, StyleColor::white());
+    }
+
+private:
+    Kind kind_;
+    Gtk::Label label_;
+};
+
+}  // namespace
+
+// The two lines take between 90 and 240 points across, cut short with an ellipsis.
+class MacAgentPill::Lines : public Gtk::Box {
+public:
+    Lines() : Gtk::Box(Gtk::Orientation::VERTICAL, 1) {}
+
+protected:
+    void measure_vfunc(Gtk::Orientation o, int forSize, int& minimum, int& natural, int& mb, int& nb) const override {
+        Gtk::Box::measure_vfunc(o, forSize, minimum, natural, mb, nb);
+        if (o != Gtk::Orientation::HORIZONTAL) return;
+        minimum = 90;
+        natural = std::clamp(natural, 90, 240);
+    }
+};
+
+namespace {
+
+void plain(Gtk::Button& button) {
+    button.set_has_frame(false);
+    button.add_css_class("pad-plain");
+    button.set_valign(Gtk::Align::CENTER);
+    button.set_focus_on_click(false);
+}
+
+}  // namespace
+
+MacAgentPill::MacAgentPill(std::shared_ptr<MacAgent> agent, std::shared_ptr<MacChatRun> run) : agent_(agent), run_(std::move(run)) {
+    set_name("morvane-agent-pill");
+    set_overflow(Gtk::Overflow::VISIBLE);
+    const bool moving = PadAppearance::shared().animations();
+    glow_ = Gtk::make_managed<PadRainbowRing>(
+        PadRainbowRingSpec{std::nullopt, 8, 14, PadRainbowRingSpec::Edge::centered, 0.6, 1.0, true, moving});
+    glow_->set_parent(*this);
+    content_.set_valign(Gtk::Align::CENTER);
+    content_.set_parent(*this);
+    rim_ = Gtk::make_managed<PadRainbowRing>(PadRainbowRingSpec{std::nullopt, 1.5, 0, PadRainbowRingSpec::Edge::inside, 1, 1, false, moving});
+    rim_->set_parent(*this);
+
+    lines_ = Gtk::make_managed<Lines>();
+    orbBox_.set_size_request(26, 26);
+    orbBox_.set_valign(Gtk::Align::CENTER);
+    content_.append(orbBox_);
+    headline_.set_xalign(0);
+    headline_.set_single_line_mode(true);
+    headline_.set_ellipsize(Pango::EllipsizeMode::END);
+    styleLabel(headline_, 13, PANGO_WEIGHT_SEMIBOLD, 1, 1, 1, 1);
+    detail_.set_xalign(0);
+    detail_.set_single_line_mode(true);
+    detail_.set_ellipsize(Pango::EllipsizeMode::END);
+    styleLabel(detail_, 11.5, PANGO_WEIGHT_NORMAL, 1, 1, 1, 0.6);
+    lines_->append(headline_);
+    lines_->append(detail_);
+    lines_->set_valign(Gtk::Align::CENTER);
+    content_.append(*lines_);
+
+    plain(allow_);
+    allow_.set_child(*Gtk::make_managed<Face>(Face::Kind::allow));
+    PadDraw::identify(allow_, "morvane-pill-allow", "Allow");
+    allow_.signal_clicked().connect([this] {
+        if (auto agent = agent_.lock()) agent->answerConfirmation(MacConfirmAnswer::confirm(), run_->chat);
+    });
+    plain(stop_);
+    stop_.set_child(*Gtk::make_managed<Face>(Face::Kind::stop));
+    stop_.set_tooltip_text("Stop (Ctrl+.)");
+    PadDraw::identify(stop_, "morvane-pill-stop", "Stop agent");
+    stop_.signal_clicked().connect([this] {
+        if (auto agent = agent_.lock()) agent->stop(run_->chat);
+    });
+    buttons_.append(allow_);
+    buttons_.append(stop_);
+    buttons_.set_valign(Gtk::Align::CENTER);
+    content_.append(buttons_);
+
+    observation_ = observeUpdates([this] { update(); });
+}
+
+MacAgentPill::~MacAgentPill() {
+    observation_.cancel();
+    if (!gobj()) return;
+    while (auto* child = get_first_child()) child->unparent();
+}
+
+std::pair<std::string, std::string> MacAgentPill::lines(const MacAgent& agent, const MacChatRun& run) {
+    std::string title;
+    if (auto session = agent.sessions().find(run.chat); session != agent.sessions().end() && !session->second.turns.empty())
+        title = session->second.title;
+    if (const auto& confirmation = run.confirmation()) return {"Waiting for your OK", confirmation->toolName};
+    if (const auto& questions = run.questions()) return {"Waiting for your answer", questions->empty() ? title : questions->front().question};
+    return {run.status(), title};
+}
+
+void MacAgentPill::placeOrb(bool spinning) {
+    if (orb_ && spinning == spinning_) return;
+    spinning_ = spinning;
+    if (orb_) orbBox_.remove(*orb_);
+    orb_ = Gtk::make_managed<MorvaneOrb>(26, true, spinning);
+    orbBox_.append(*orb_);
+}
+
+void MacAgentPill::update() {
+    auto agent = agent_.lock();
+    if (!agent) return;
+    auto [headline, detail] = lines(*agent, *run_);
+    headline_.set_text(headline);
+    detail_.set_text(detail);
+    detail_.set_visible(!detail.empty());
+    const bool confirming = run_->confirmation().has_value();
+    allow_.set_visible(confirming);
+    placeOrb(!confirming);
+}
+
+void MacAgentPill::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& mb, int& nb) const {
+    content_.measure(orientation, forSize, minimum, natural, mb, nb);
+    mb = nb = -1;
+    const int extra = orientation == Gtk::Orientation::HORIZONTAL ? 12 + 8 : 8 + 8;
+    minimum += extra;
+    natural += extra;
+}
+
+void MacAgentPill::size_allocate_vfunc(int width, int height, int) {
+    content_.size_allocate(Gtk::Allocation(12, 8, std::max(width - 20, 0), std::max(height - 16, 0)), -1);
+    glow_->size_allocate(Gtk::Allocation(0, 0, width, height), -1);
+    rim_->size_allocate(Gtk::Allocation(0, 0, width, height), -1);
+}
+
+void MacAgentPill::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef) {
+    GtkSnapshot* snapshot = snapshotRef->gobj();
+    const float w = float(get_width()), h = float(get_height());
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, w, h);
+    GskRoundedRect capsule;
+    gsk_rounded_rect_init_from_rect(&capsule, &bounds, h / 2);
+    const float sr = 42 / 255.f, sg = 30 / 255.f, sb = 51 / 255.f;
+    GdkRGBA near{sr, sg, sb, 0.18f}, far{sr, sg, sb, 0.3f};
+    gtk_snapshot_append_outset_shadow(snapshot, &capsule, &near, 0, 4, 0, 5);
+    gtk_snapshot_append_outset_shadow(snapshot, &capsule, &far, 0, 18, 0, 22);
+    snapshot_child(*glow_, snapshotRef);
+    // The dark material under the plum, both fixed whatever the window's appearance.
+    PadDraw::appendRoundedFill(snapshot, bounds, h / 2, StyleColor{0.08, 0.07, 0.10, 0.55});
+    PadDraw::appendRoundedFill(snapshot, bounds, h / 2, StyleColor{plumR, plumG, plumB, 0.9});
+    snapshot_child(content_, snapshotRef);
+    snapshot_child(*rim_, snapshotRef);
+}
+
+}  // namespace morvane

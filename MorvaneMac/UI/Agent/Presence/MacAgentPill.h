@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Foundation/Observation.h"
+
+namespace morvane {
+
+class MacAgent;
+class MacChatRun;
+class MorvaneOrb;
+class PadRainbowRing;
+
+// The dark pill at the bottom of the page card while a run works on the shown tab and the
+// agent panel is closed: what the agent does in one or two lines, an orb that spins while it
+// works, Allow while it waits for the user's OK, and Stop.
+class MacAgentPill : public Gtk::Widget {
+public:
+    MacAgentPill(std::shared_ptr<MacAgent> agent, std::shared_ptr<MacChatRun> run);
+    ~MacAgentPill() override;
+    const std::shared_ptr<MacChatRun>& run() const { return run_; }
+    // The headline and the detail.
+    static std::pair<std::string, std::string> lines(const MacAgent& agent, const MacChatRun& run);
+    std::string headline() const { return std::string(headline_.get_text()); }
+    std::string detail() const { return std::string(detail_.get_text()); }
+    bool allowShown() const { return allow_.get_visible(); }
+    bool orbSpins() const { return spinning_; }
+
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& mb, int& nb) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+private:
+    void update();
+    void placeOrb(bool spinning);
+
+    std::weak_ptr<MacAgent> agent_;
+    std::shared_ptr<MacChatRun> run_;
+    PadRainbowRing* glow_;
+    PadRainbowRing* rim_;
+    Gtk::Box content_{Gtk::Orientation::HORIZONTAL, 12};
+    Gtk::Box orbBox_;
+    MorvaneOrb* orb_ = nullptr;
+    bool spinning_ = false;
+    class Lines;
+    Lines* lines_ = nullptr;
+    Gtk::Label headline_, detail_;
+    Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Button allow_, stop_;
+    ObservationToken observation_;
+};
+
+}  // namespace morvane

@@ -104,9 +104,22 @@ void PageCard::setTaskLayer(Gtk::Widget& layer) {
     add_overlay(layer);
 }
 
+void PageCard::setSettingsPage(std::function<Gtk::Widget*()> make) {
+    makeSettings_ = std::move(make);
+    update();
+}
+
 void PageCard::update() {
     // A task page lies over the card; the pages stay below it, mapped, for the rail's stills.
     toolbar_.set_visible(!browser_->selectedTask());
+    bool settings = makeSettings_ && browser_->tabs().settingsSelected();
+    if (settings && !settings_) {
+        settings_ = makeSettings_();
+        add_overlay(*settings_);
+    } else if (!settings && settings_) {
+        remove_overlay(*settings_);
+        settings_ = nullptr;
+    }
     showSidebar_.set_visible(!state_.showSidebar());
     ask_.set_visible(!panelShown_());
     auto tab = browser_->tabs().selectedTab();

@@ -26,6 +26,8 @@ public:
     void update();
     // The task page's layer, over the toolbar and the pages while a task tab is selected.
     void setTaskLayer(Gtk::Widget& layer);
+    // What stands over the page while the settings tab is selected.
+    void setSettingsPage(std::function<Gtk::Widget*()> make);
 
 private:
     // The copy-link confirmation stands in for the address while the browser holds one.
@@ -56,6 +58,8 @@ private:
     std::string badgeKey_;
     Gtk::Button ask_;
     PageContainer* pages_ = nullptr;
+    std::function<Gtk::Widget*()> makeSettings_;
+    Gtk::Widget* settings_ = nullptr;
     sigc::connection browserChanged_, stateChanged_, appearanceChanged_;
 };
 

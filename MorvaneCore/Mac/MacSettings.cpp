@@ -1,10 +1,12 @@
 #include "MorvaneCore/Mac/MacSettings.h"
 
+#include <algorithm>
 #include <array>
 
 #include <glib.h>
 
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Mac/MobilePadSettingsIndex.h"
 
 namespace morvane {
 
@@ -30,12 +32,58 @@ bool MacSettings::isSettings(std::string_view text) {
     return url && url->hasScheme("morvane") && host && g_ascii_strcasecmp(host->c_str(), "settings") == 0;
 }
 
-MobilePadSettingsSection MacSettings::shown(MobilePadSettingsSection section) {
+const std::vector<MobilePadSettingsSection>& MacSettings::sections() {
     using S = MobilePadSettingsSection;
-    switch (section) {
-    case S::general: case S::agent: case S::skills: case S::advanced: case S::about: return section;
-    default: return S::general;
-    }
+    static const std::vector<S> list{S::general, S::agent, S::skills, S::advanced, S::about};
+    return list;
+}
+
+std::vector<MobilePadSettingsSection> MacSettings::sidebar() {
+    std::vector<MobilePadSettingsSection> out;
+    for (auto s : sections())
+        if (s != MobilePadSettingsSection::about) out.push_back(s);
+    return out;
+}
+
+std::vector<MobilePadSettingsSection> MacSettings::leftOut() {
+    std::vector<MobilePadSettingsSection> out;
+    for (auto s : allSettingsSections())
+        if (shown(s) != s) out.push_back(s);
+    return out;
+}
+
+MobilePadSettingsSection MacSettings::shown(MobilePadSettingsSection section) {
+    const auto& list = sections();
+    return std::find(list.begin(), list.end(), section) != list.end() ? section : MobilePadSettingsSection::general;
+}
+
+const std::vector<MobilePadSettingsIndex::Entry>& MacSettings::entries() {
+    using S = MobilePadSettingsSection;
+    static const std::vector<MobilePadSettingsIndex::Entry> list = [] {
+        std::vector<MobilePadSettingsIndex::Entry> out;
+        for (std::string_view id : {"search-engine", "search-suggestions", "default-model", "key-anthropic", "key-deepseek", "key-mimo",
+                                    "key-opencode", "confirm", "skills-builtin", "skills-yours", "import-skill", "effort", "version"}) {
+            const auto& shared = MobilePadSettingsIndex::entries();
+            auto found = std::find_if(shared.begin(), shared.end(), [&](const auto& e) { return e.id == id; });
+            if (found != shared.end()) out.push_back(*found);
+        }
+        out.push_back({"runs-on", "Runs on", S::agent, "The agent", {"claude code", "codex", "cli", "local", "subscription", "agent"}});
+        out.push_back({"local-model", "Model on this Mac", S::agent, "The agent", {"claude code", "codex", "opus", "sonnet", "model"}});
+        out.push_back({"gateway-model", "OpenCode model", S::agent, "Models and providers", {"gateway", "model", "opencode"}});
+        out.push_back({"agent-cursor", "Show the agent\u2019s cursor", S::agent, "On the page", {"cursor", "pointer", "arrow", "hide"}});
+        return out;
+    }();
+    return list;
+}
+
+std::vector<MobilePadSettingsIndex::Group> MacSettings::search(std::string_view query) {
+    return MobilePadSettingsIndex::search(query, entries());
+}
+
+MobilePadSettingsSection MacSettings::sectionFor(const Opener& opener, MobilePadSettingsSection current) {
+    if (std::holds_alternative<OpenedFromAgent>(opener)) return MobilePadSettingsSection::agent;
+    if (std::holds_alternative<OpenedFromSite>(opener)) return shown(MobilePadSettingsSection::permissions);
+    return shown(current);
 }
 
 }  // namespace morvane

@@ -266,6 +266,11 @@ void MacTabs::renameFileTabs(UUID file, const std::string& title) {
     for (auto id : fileTabs(file)) findMutable(id)->title = title;
 }
 
+bool MacTabs::settingsSelected() const {
+    auto tab = selectedTab();
+    return tab && MacSettings::isSettings(tab->url);
+}
+
 UUID MacTabs::openSettings(UUID id) {
     for (const auto* list : {&favorites_, &tabs_})
         for (const auto& t : *list)

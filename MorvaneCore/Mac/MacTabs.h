@@ -36,6 +36,8 @@ public:
     std::optional<MacTab> tab(UUID id) const;
     std::vector<MacTab> all() const;
     std::optional<MacTab> selectedTab() const;
+    // Whether the selected tab shows the settings page.
+    bool settingsSelected() const;
     bool isFavorite(UUID id) const;
 
     void update(UUID id, const std::optional<std::string>& url, const std::optional<std::string>& title);

@@ -1,6 +1,9 @@
 #include "MorvaneCore/Mobile/MobileShortcuts.h"
 
+#include <algorithm>
 #include <array>
+
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane::MobileShortcuts {
 
@@ -74,6 +77,132 @@ std::optional<Shortcut> shortcut(Action action) {
     for (const auto& s : all())
         if (s.action == action) return s;
     return std::nullopt;
+}
+
+std::string cap(std::string_view key) {
+    if (key == "\t") return "\u21E5";
+    if (key == "\r") return "\u21A9";
+    if (key == "esc") return "esc";
+    if (key == " ") return "space";
+    return Text::uppercased(key);
+}
+
+std::vector<std::string> Chord::caps() const {
+    std::vector<std::string> out;
+    if (modifiers & Modifiers::control) out.emplace_back("\u2303");
+    if (modifiers & Modifiers::option) out.emplace_back("\u2325");
+    if (modifiers & Modifiers::shift) out.emplace_back("\u21E7");
+    if (modifiers & Modifiers::command) out.emplace_back("\u2318");
+    out.push_back(cap(key));
+    return out;
+}
+
+std::string Chord::label() const {
+    std::string out;
+    for (const auto& c : caps()) out += c;
+    return out;
+}
+
+std::string_view rawValue(Section section) {
+    switch (section) {
+    case Section::tabs: return "Tabs and spaces";
+    case Section::page: return "The page";
+    case Section::agent: return "Morvane";
+    }
+    return "";
+}
+
+std::optional<Section> sectionFromRaw(std::string_view text) {
+    for (auto s : {Section::tabs, Section::page, Section::agent})
+        if (rawValue(s) == text) return s;
+    return std::nullopt;
+}
+
+const std::set<Action>& alsoInSettings() {
+    static const std::set<Action> set{Action::newChat, Action::moveChat};
+    return set;
+}
+
+std::vector<Shortcut> resolved(const Overrides& overrides) {
+    std::vector<std::pair<Chord, Action>> claimed;
+    for (const auto& [name, stored] : overrides) {
+        auto action = actionFromRaw(name);
+        if (!action || stored.key.empty() || shortcut(*action)->contextual) continue;
+        if (std::none_of(claimed.begin(), claimed.end(), [&](const auto& c) { return c.first == stored.chord(); }))
+            claimed.emplace_back(stored.chord(), *action);
+    }
+    std::vector<Shortcut> out;
+    for (auto row : all()) {
+        if (!row.contextual) {
+            if (auto own = overrides.find(std::string(rawValue(row.action))); own != overrides.end()) {
+                row.chord = own->second.chord();
+            } else {
+                auto claim = std::find_if(claimed.begin(), claimed.end(), [&](const auto& c) { return c.first == row.chord; });
+                if (claim != claimed.end() && claim->second != row.action) row.chord = {};
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::optional<Shortcut> conflict(const Chord& chord, Action action, const Overrides& overrides) {
+    for (const auto& row : resolved(overrides))
+        if (row.chord == chord && row.action != action && !row.contextual && !row.chord.key.empty()) return row;
+    return std::nullopt;
+}
+
+Overrides assign(const Chord& chord, Action action, const Overrides& overrides) {
+    Overrides out = overrides;
+    if (auto taken = conflict(chord, action, overrides)) out[std::string(rawValue(taken->action))] = StoredChord{"", 0};
+    auto builtin = shortcut(action);
+    if (builtin && builtin->chord == chord) out.erase(std::string(rawValue(action)));
+    else out[std::string(rawValue(action))] = StoredChord{chord.key, chord.modifiers};
+    return out;
+}
+
+bool isAssignable(const Chord& chord) {
+    if (!(chord.modifiers & (Modifiers::command | Modifiers::option | Modifiers::control))) return false;
+    static const std::array<Chord, 10> reserved{{{"q", 1}, {"h", 1}, {"\t", 1}, {" ", 1}, {"c", 1}, {"v", 1}, {"x", 1}, {"z", 1}, {"a", 1}, {"z", 3}}};
+    return std::find(reserved.begin(), reserved.end(), chord) == reserved.end();
+}
+
+bool isEditable(Action action) {
+    auto row = shortcut(action);
+    return row && !row->contextual;
+}
+
+bool inSettings(const Shortcut& row, const Overrides& overrides) {
+    return row.listed || alsoInSettings().contains(row.action) || overrides.contains(std::string(rawValue(row.action)));
+}
+
+std::vector<std::pair<Section, std::vector<Shortcut>>> overlay(const Overrides& overrides) {
+    auto rows = resolved(overrides);
+    std::vector<std::pair<Section, std::vector<Shortcut>>> out;
+    for (auto section : {Section::tabs, Section::page, Section::agent}) {
+        std::vector<Shortcut> shown;
+        for (const auto& row : rows)
+            if (row.section == section && row.listed && !row.chord.key.empty()) shown.push_back(row);
+        out.emplace_back(section, std::move(shown));
+    }
+    return out;
+}
+
+std::string moveChatTitle(bool onTasksPage) { return onTasksPage ? "Back to the task" : "Move chat to its own page"; }
+
+CommandHold::Effect CommandHold::changed(const std::string& key, bool isCommand, bool pressed) {
+    auto onlyCommand = [this] { return !commandDown.empty() && down == commandDown; };
+    bool before = onlyCommand();
+    if (pressed) {
+        down.insert(key);
+        if (isCommand) commandDown.insert(key);
+    } else {
+        down.erase(key);
+        commandDown.erase(key);
+    }
+    bool now = onlyCommand();
+    if (now) return pressed && !before ? Effect::startWaiting : Effect::none;
+    return before ? Effect::close : Effect::none;
 }
 
 }  // namespace morvane::MobileShortcuts

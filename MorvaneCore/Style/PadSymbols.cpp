@@ -61,6 +61,9 @@ const std::vector<Entry>& table() {
         // The agent transcript and its tool steps.
         {"doc.on.doc", "edit-copy-symbolic"},
         {"chevron.up", "pan-up-symbolic"},
+        {"slider.horizontal.3", "preferences-system-symbolic"},
+        {"xmark.circle.fill", "edit-clear-symbolic"},
+        {"chevron.up.chevron.down", "pan-down-symbolic"},
         {"stop.circle", "media-playback-stop-symbolic"},
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
         {"pencil", "document-edit-symbolic"},

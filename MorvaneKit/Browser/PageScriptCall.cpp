@@ -1,6 +1,7 @@
 #include "MorvaneKit/Browser/PageScriptCall.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "MorvaneKit/Browser/PageScriptRunner.h"
@@ -117,7 +118,10 @@ Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKit
 std::string extensionsDirectory() {
     if (const char* env = std::getenv("MORVANE_WEB_EXTENSIONS_DIR"); env && *env) return env;
 #ifdef MORVANE_WEB_EXTENSIONS_DIR
-    return MORVANE_WEB_EXTENSIONS_DIR;
+    if (std::filesystem::exists(MORVANE_WEB_EXTENSIONS_DIR)) return MORVANE_WEB_EXTENSIONS_DIR;
+#endif
+#ifdef MORVANE_INSTALLED_EXTENSIONS_DIR
+    return MORVANE_INSTALLED_EXTENSIONS_DIR;
 #else
     return {};
 #endif

@@ -31,6 +31,7 @@
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
 #include "MorvaneMac/UI/Tasks/MacTaskPage.h"
 #include "MorvaneMac/UI/Tasks/MacTasksSection.h"
+#include "MorvaneMac/UI/Settings/PadSettingsPage.h"
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
@@ -72,6 +73,10 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     if (defaults_.boolean("MorvaneNewTask")) agent_->newTask();
     moveChatTitle_ = observeChanges([this] { return agent_->taskOfPage(browser_->tabs().selected()).has_value(); },
                                     [this](bool backToTask) { retitleMenu(backToTask); });
+    // The menu's keys follow the user's chords as soon as they change.
+    browser_->padSettings().changed().connect([this] {
+        if (browser_->padSettings().value().shortcuts != menuShortcuts_) retitleMenu(menuBackToTask_);
+    });
     showWindow();
     reportLayoutWhileRunning();
     if (auto selected = browser_->tabs().selected())
@@ -178,6 +183,13 @@ void MacAppDelegate::showWindow() {
     root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
     layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));
+    root_->pageCard().setSettingsPage([this] {
+        auto* page = Gtk::make_managed<PadSettingsPage>(browser_, *agentSettings_, [this] { return !state_.showSidebar(); },
+                                                        [this] { state_.setShowSidebar(true); });
+        auto follows = std::make_shared<sigc::connection>(state_.changed().connect([page] { page->update(); }));
+        page->signal_destroy().connect([follows] { follows->disconnect(); });
+        return page;
+    });
     app_->add_window(*window_);
     window_->present();
 }

@@ -8,6 +8,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Mobile/MobileTasks.h"
+#include "MorvaneCore/Mobile/MobileShortcuts.h"
 #include "MorvaneMac/App/MacWindowState.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -43,7 +44,8 @@ public:
         int tag = 0;         // the tab number of "Tab n" items
     };
     // `backToTask`: the move-chat item reads "Back to the Task" while a task's page is selected.
-    static std::vector<MenuItem> menuItems(bool backToTask = false);
+    // `shortcuts`: the user's chords, which the menu's keys follow.
+    static std::vector<MenuItem> menuItems(bool backToTask = false, const MobileShortcuts::Overrides& shortcuts = {});
 
     // The launch steps after the browser is built: the saved search engine, then
     // MorvaneOpenURL, MorvaneShowAgent, MorvaneCommandBar, MorvaneShowSettings and
@@ -69,6 +71,8 @@ private:
     void showWindow();
     void installMenu();
     void retitleMenu(bool backToTask);
+    bool menuBackToTask_ = false;
+    MobileShortcuts::Overrides menuShortcuts_;
     void perform(const std::string& action, int tag);
     void sendToFocus(const char* widgetAction, const char* webCommand);
     void snapshotWhenLoaded(WebKitWebView* view);

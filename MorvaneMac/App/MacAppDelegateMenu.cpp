@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/Mobile/MobileShortcuts.h"
@@ -10,9 +12,12 @@ namespace morvane {
 
 namespace {
 
-MacAppDelegate::MenuItem fromTable(std::string menu, std::string title, MobileShortcuts::Action action, std::string name) {
-    // These take their chord from the built-in shortcut table; no entry leaves no shortcut.
-    auto entry = MobileShortcuts::shortcut(action);
+MacAppDelegate::MenuItem fromTable(const std::vector<MobileShortcuts::Shortcut>& table, std::string menu, std::string title,
+                                   MobileShortcuts::Action action, std::string name) {
+    // These take their chord from the shortcut table with the user's chords; a cleared one leaves no shortcut.
+    auto found = std::find_if(table.begin(), table.end(), [&](const auto& s) { return s.action == action; });
+    std::optional<MobileShortcuts::Shortcut> entry;
+    if (found != table.end()) entry = *found;
     std::string key = entry ? entry->chord.key : "";
     for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
     return {std::move(menu), std::move(title), key, entry ? entry->chord.modifiers : 0, std::move(name)};
@@ -20,13 +25,17 @@ MacAppDelegate::MenuItem fromTable(std::string menu, std::string title, MobileSh
 
 }  // namespace
 
-std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask) {
+std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask, const MobileShortcuts::Overrides& shortcuts) {
     using A = MobileShortcuts::Action;
+    const auto table = MobileShortcuts::resolved(shortcuts);
+    auto fromTable = [&](std::string menu, std::string title, A action, std::string name) {
+        return morvane::fromTable(table, std::move(menu), std::move(title), action, std::move(name));
+    };
     constexpr int cmd = 1, shift = 2, opt = 4, ctrl = 8;
     std::vector<MenuItem> items{
         {"Morvane", "About Morvane", "", 0, "about"},
         {"Morvane", "", "", 0, ""},
-        {"Morvane", "Settings…", ",", cmd, "openSettings"},
+        fromTable("Morvane", "Settings…", A::settings, "openSettings"),
         {"Morvane", "", "", 0, ""},
         // Ctrl+H is the history key of this platform's browsers, and hiding only minimises here.
         {"Morvane", "Hide Morvane", "", 0, "hide"},
@@ -34,11 +43,11 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask)
         {"Morvane", "Show All", "", 0, "showAll"},
         {"Morvane", "", "", 0, ""},
         {"Morvane", "Quit Morvane", "q", cmd, "quit"},
-        {"File", "New Tab", "t", cmd, "newTab"},
+        fromTable("File", "New Tab", A::newTab, "newTab"),
         fromTable("File", "New Task", A::newTask, "newTask"),
-        {"File", "Open Location…", "l", cmd, "openLocation"},
+        fromTable("File", "Open Location…", A::addressBar, "openLocation"),
         {"File", "", "", 0, ""},
-        {"File", "Close Tab", "w", cmd, "closeTab"},
+        fromTable("File", "Close Tab", A::closeTab, "closeTab"),
         {"Edit", "Undo", "z", cmd, "undo"},
         {"Edit", "Redo", "z", shift | cmd, "redo"},
         {"Edit", "", "", 0, ""},
@@ -48,20 +57,20 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask)
         {"Edit", "Select All", "a", cmd, "selectAll"},
         fromTable("Edit", "Copy Link", A::copyLink, "copyLink"),
         {"Edit", "", "", 0, ""},
-        {"Edit", "Find…", "f", cmd, "findInPage"},
+        fromTable("Edit", "Find…", A::find, "findInPage"),
         {"Edit", "Find Next", "g", cmd, "findNext"},
         {"Edit", "Find Previous", "g", shift | cmd, "findPrevious"},
-        {"View", "Toggle Sidebar", "s", cmd, "toggleSidebar"},
-        {"View", "Agent", "e", cmd, "toggleAgent"},
+        fromTable("View", "Toggle Sidebar", A::toggleSidebar, "toggleSidebar"),
+        fromTable("View", "Agent", A::askMorvane, "toggleAgent"),
         {"View", "Stop Agent", ".", cmd, "stopAgent"},
         fromTable("View", "New Chat Beside This Page", A::newChat, "newChatBeside"),
         fromTable("View", backToTask ? "Back to the Task" : "Move Chat to Its Own Page", A::moveChat, "moveChat"),
-        {"View", "Library", "l", shift | cmd, "toggleLibrary"},
+        fromTable("View", "Library", A::library, "toggleLibrary"),
         {"View", "", "", 0, ""},
-        {"View", "Reload Page", "r", cmd, "reload"},
+        fromTable("View", "Reload Page", A::reload, "reload"),
         {"View", "Enter Full Screen", "f", ctrl | cmd, "toggleFullScreen"},
-        {"Tabs", "Back", "[", cmd, "goBack"},
-        {"Tabs", "Forward", "]", cmd, "goForward"},
+        fromTable("Tabs", "Back", A::back, "goBack"),
+        fromTable("Tabs", "Forward", A::forward, "goForward"),
         {"Tabs", "", "", 0, ""},
         {"Tabs", "Keep After Task", "d", cmd, "keepAgentTab"},
         {"Tabs", "", "", 0, ""},
@@ -77,10 +86,12 @@ void MacAppDelegate::installMenu() { retitleMenu(false); }
 
 // GTK menus cannot retitle an item in place: the bar is built again with the new title.
 void MacAppDelegate::retitleMenu(bool backToTask) {
+    menuBackToTask_ = backToTask;
+    menuShortcuts_ = browser_ ? browser_->padSettings().value().shortcuts : MobileShortcuts::Overrides{};
     auto bar = Gio::Menu::create();
     Glib::RefPtr<Gio::Menu> menu, section;
     std::string current;
-    for (const auto& item : menuItems(backToTask)) {
+    for (const auto& item : menuItems(backToTask, menuShortcuts_)) {
         if (item.menu != current) {
             current = item.menu;
             menu = Gio::Menu::create();
@@ -107,7 +118,8 @@ void MacAppDelegate::retitleMenu(bool backToTask) {
             }
         }
         auto accels = MacMenuChords::accelerators(item.action, item.key, item.modifiers);
-        if (!accels.empty()) app_->set_accels_for_action(detailed, std::vector<Glib::ustring>(accels.begin(), accels.end()));
+        // Set even when empty, so a cleared chord lets go of its key.
+        app_->set_accels_for_action(detailed, std::vector<Glib::ustring>(accels.begin(), accels.end()));
     }
     app_->set_menubar(bar);
 }

@@ -71,10 +71,7 @@ void MacBrowser::openSettingsTab() {
 }
 
 void MacBrowser::openSettings(const MacSettings::Opener& opener, std::optional<std::string> highlight) {
-    MobilePadSettingsSection section = settingsChrome_.section();
-    if (std::holds_alternative<MacSettings::OpenedFromAgent>(opener)) section = MobilePadSettingsSection::agent;
-    else if (std::holds_alternative<MacSettings::OpenedFromSite>(opener)) section = MobilePadSettingsSection::permissions;
-    settingsChrome_.setSection(MacSettings::shown(section));
+    settingsChrome_.setSection(MacSettings::sectionFor(opener, settingsChrome_.section()));
     if (highlight) settingsChrome_.setHighlight(std::move(highlight));
     setCommandBar(std::nullopt);
     openSettingsTab();

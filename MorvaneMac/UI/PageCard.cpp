@@ -56,10 +56,23 @@ void PageCard::addPageLayer(Gtk::Widget& layer) {
     pageLayers_.set_measure_overlay(layer, false);
 }
 
+void PageCard::setSettingsPage(std::function<Gtk::Widget*()> make) {
+    makeSettings_ = std::move(make);
+    update();
+}
+
 void PageCard::update() {
     // A task page lies over the card; the pages stay below it, mapped, for the rail's stills.
     toolbar_->set_visible(!browser_->selectedTask());
     toolbar_->setInputs(!state_.showSidebar(), panelShown_());
+    bool settings = makeSettings_ && browser_->tabs().settingsSelected();
+    if (settings && !settings_) {
+        settings_ = makeSettings_();
+        add_overlay(*settings_);
+    } else if (!settings && settings_) {
+        remove_overlay(*settings_);
+        settings_ = nullptr;
+    }
 }
 
 }  // namespace morvane

@@ -29,6 +29,8 @@ public:
     void addPageLayer(Gtk::Widget& layer);
 
     PageToolbar& toolbar() { return *toolbar_; }
+    // What stands over the page while the settings tab is selected.
+    void setSettingsPage(std::function<Gtk::Widget*()> make);
 
 private:
     std::shared_ptr<MacBrowser> browser_;
@@ -38,6 +40,8 @@ private:
     PageToolbar* toolbar_ = nullptr;
     PageContainer* pages_ = nullptr;
     Gtk::Overlay pageLayers_;
+    std::function<Gtk::Widget*()> makeSettings_;
+    Gtk::Widget* settings_ = nullptr;
     sigc::connection stateChanged_, browserChanged_;
 };
 

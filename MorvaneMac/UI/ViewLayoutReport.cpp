@@ -1,6 +1,9 @@
 #include "MorvaneMac/UI/ViewLayoutReport.h"
 
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/switch.h>
+#include <gtkmm/togglebutton.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/root.h>
 
@@ -53,6 +56,10 @@ void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
             // A named label's text, so a reader can tell what it shows.
             if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) entry["text"] = std::string(label->get_text());
             if (auto* view = dynamic_cast<Gtk::TextView*>(&widget)) entry["text"] = std::string(view->get_buffer()->get_text(true));
+            if (auto* field = dynamic_cast<Gtk::Entry*>(&widget)) entry["text"] = std::string(field->get_text());
+            // Whether a switch or a segment is on.
+            if (auto* toggle = dynamic_cast<Gtk::ToggleButton*>(&widget)) entry["checked"] = toggle->get_active();
+            if (auto* control = dynamic_cast<Gtk::Switch*>(&widget)) entry["checked"] = control->get_active();
             // What a control says it does (a button that changes its job changes its tip).
             if (auto tip = widget.get_tooltip_text(); !tip.empty()) entry["tooltip"] = std::string(tip);
             if (!widget.is_sensitive()) entry["disabled"] = true;

@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtkmm.h>
+
+#include "MorvaneCore/Mac/MacSettings.h"
+
+namespace morvane {
+
+class MacAgentSettings;
+class MacBrowser;
+
+// The settings tab's page: the section list with the search field and the About button on
+// the left, and the shown section's page or the search results on the right.
+class PadSettingsPage : public Gtk::Box {
+public:
+    PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, std::function<bool()> sidebarHidden,
+                    std::function<void()> showSidebar);
+    ~PadSettingsPage() override;
+
+    // Spaces and tabs alone are no search.
+    bool isSearching() const;
+    void setQuery(const std::string& query);
+    const std::string& query() const { return query_; }
+    void open(MobilePadSettingsSection section);
+    void open(const std::string& entryId);
+    // Return in the search field: opens the first result, if any.
+    void submit();
+    // Follows the tab sidebar's state.
+    void update();
+    Gtk::Widget* content() { return content_; }
+
+private:
+    void showContent();
+    void markSections();
+    Gtk::Widget* results();
+
+    std::shared_ptr<MacBrowser> browser_;
+    MacAgentSettings& settings_;
+    std::function<bool()> sidebarHidden_;
+    std::function<void()> showSidebar_;
+    std::string query_;
+    Gtk::Box sidebar_{Gtk::Orientation::VERTICAL, 2};
+    Gtk::Button showSidebarButton_;
+    Gtk::Box topRow_{Gtk::Orientation::HORIZONTAL};
+    Gtk::Entry search_;
+    Gtk::Button clear_;
+    Gtk::Button about_;
+    Gtk::Box right_{Gtk::Orientation::VERTICAL};
+    Gtk::Widget* content_ = nullptr;
+    std::string shown_;
+    std::vector<std::pair<MobilePadSettingsSection, Gtk::Button*>> buttons_;
+    sigc::connection chromeChanged_;
+    bool updating_ = false;
+};
+
+}  // namespace morvane

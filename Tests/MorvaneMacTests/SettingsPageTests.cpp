@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <gtkmm.h>
+
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/App/MacAppDelegate.h"
+#include "MorvaneMac/App/MacMenuChords.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/Settings/PadAboutSettings.h"
+#include "MorvaneMac/UI/Settings/PadAgentSettingsPage.h"
+#include "MorvaneMac/UI/Settings/PadKeySheet.h"
+#include "MorvaneMac/UI/Settings/PadSettingsPage.h"
+#include "Tests/Support/MainLoopWait.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using test::runUntil;
+
+namespace {
+
+// Stores what it is given until told to refuse, as a locked keyring does.
+class RefusingKeychain : public MemoryKeychain {
+public:
+    bool refuse = false;
+    std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account, std::string_view password) override {
+        if (refuse) return std::unexpected(PlatformError::make(PlatformError::Code::io, "The collection is locked."));
+        return MemoryKeychain::setPassword(service, account, password);
+    }
+};
+
+// The real settings page in a window, over a fresh browser and agent settings.
+struct SettingsWindow {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::shared_ptr<RefusingKeychain> keychain = std::make_shared<RefusingKeychain>();
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::unique_ptr<Gtk::Window> window;
+    PadSettingsPage* page = nullptr;
+
+    explicit SettingsWindow(std::vector<std::string> arguments = {}) {
+        gtk_init();
+        PadAppearance::shared();
+        char pattern[] = "/tmp/morvane-settings-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", arguments);
+        MacAgentSettings::Stores stores;
+        stores.keychain = keychain;
+        settings = std::make_unique<MacAgentSettings>(*defaults, false, MacAgentSettings::Installed{}, stores);
+        browser = MacBrowser::create(folder / "data");
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(1100, 760);
+        page = Gtk::make_managed<PadSettingsPage>(browser, *settings, [] { return false; }, [] {});
+        window->set_child(*page);
+        window->present();
+        EXPECT_TRUE(runUntil([&] { return page->get_mapped(); }, 10s));
+    }
+    ~SettingsWindow() {
+        window->destroy();
+        window.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    Gtk::Widget* find(const std::string& name) { return find(*window, name); }
+    template <class W> W& get(const std::string& name) {
+        auto* widget = dynamic_cast<W*>(find(name));
+        EXPECT_TRUE(widget) << name;
+        return *widget;
+    }
+    static Gtk::Widget* find(Gtk::Widget& root, const std::string& name) {
+        if (root.get_name().raw() == name) return &root;
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+            if (auto* found = find(*child, name)) return found;
+        return nullptr;
+    }
+    // The result rows' ids, in the order shown.
+    std::vector<std::string> results() {
+        std::vector<std::string> ids;
+        collect(*window, ids);
+        return ids;
+    }
+    static void collect(Gtk::Widget& root, std::vector<std::string>& ids) {
+        std::string name = root.get_name();
+        if (name.starts_with("pad-settings-result-")) ids.push_back(name.substr(20));
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) collect(*child, ids);
+    }
+    static std::string text(Gtk::Widget* widget) {
+        auto* label = dynamic_cast<Gtk::Label*>(widget);
+        return label ? std::string(label->get_text()) : "";
+    }
+};
+
+}  // namespace
+
+TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
+    SettingsWindow w;
+    w.page->setQuery("   ");
+    EXPECT_FALSE(w.page->isSearching());
+    EXPECT_TRUE(w.get<Gtk::Button>("pad-settings-clear").get_visible());
+    EXPECT_TRUE(w.find("pad-settings-page-general"));
+
+    w.page->setQuery("claude");
+    EXPECT_EQ(w.results(), (std::vector<std::string>{"key-anthropic", "default-model", "runs-on", "local-model"}));
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-results-summary")), "4 settings match. Return opens the first one.");
+    EXPECT_TRUE(SettingsWindow::find(*w.find("pad-settings-result-key-anthropic"), "pad-settings-return"));
+    EXPECT_FALSE(SettingsWindow::find(*w.find("pad-settings-result-default-model"), "pad-settings-return"));
+    EXPECT_FALSE(w.get<Gtk::Button>("pad-settings-general").has_css_class("pad-selected"));
+
+    w.page->setQuery("zzz");
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-results-summary")), "No settings match.");
+    w.page->submit();
+    EXPECT_EQ(w.page->query(), "zzz");
+
+    w.page->setQuery("  AGENT ");
+    EXPECT_EQ(w.results(), (std::vector<std::string>{"confirm", "agent-cursor", "runs-on", "local-model", "effort"}));
+    w.page->submit();
+    EXPECT_EQ(w.page->query(), "");
+    EXPECT_EQ(w.browser->settingsChrome().section(), MobilePadSettingsSection::agent);
+    EXPECT_EQ(w.browser->settingsChrome().highlight(), "confirm");
+    EXPECT_TRUE(w.get<Gtk::Button>("pad-settings-agent").has_css_class("pad-selected"));
+    auto& row = w.get<Gtk::Widget>("pad-setting-confirm");
+    EXPECT_TRUE(row.has_css_class("pad-washed"));
+    // The highlight fades by itself, and the row with it.
+    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }, 10s));
+    EXPECT_FALSE(w.get<Gtk::Widget>("pad-setting-confirm").has_css_class("pad-washed"));
+
+    // A later jump is never cleared by an earlier one's timer.
+    w.page->open("version");
+    EXPECT_TRUE(w.find("pad-settings-version"));
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-version")), PadAboutSettings::version());
+}
+
+TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
+    SettingsWindow w({"-morvane.effort", "fast"});
+    auto& engines = w.get<Gtk::DropDown>("pad-picker-search-engine");
+    engines.set_selected(2);
+    EXPECT_EQ(w.browser->search(), MobileSearch(MobileSearchEngine::duckduckgo));
+    EXPECT_EQ(w.defaults->string("morvane.searchEngine"), "duckduckgo");
+    EXPECT_TRUE(runUntil([&] {
+        auto* row = w.find("pad-setting-search-suggestions");
+        return row && SettingsWindow::text(SettingsWindow::find(*row, "pad-settings-row-detail")) == "What you type is sent to DuckDuckGo as you type";
+    }));
+    EXPECT_TRUE(w.get<Gtk::Switch>("pad-toggle-search-suggestions").get_active());
+    EXPECT_FALSE(w.defaults->contains("morvane.searchSuggestions"));
+    w.get<Gtk::Switch>("pad-toggle-search-suggestions").set_active(false);
+    EXPECT_TRUE(w.defaults->contains("morvane.searchSuggestions"));
+    EXPECT_FALSE(w.defaults->boolean("morvane.searchSuggestions"));
+
+    w.page->open(MobilePadSettingsSection::advanced);
+    auto& medium = w.get<Gtk::ToggleButton>("pad-segment-effort-1");
+    EXPECT_TRUE(medium.get_active());
+    w.get<Gtk::ToggleButton>("pad-segment-effort-2").set_active(true);
+    EXPECT_EQ(w.settings->effort(), "high");
+    EXPECT_EQ(PadAboutSettings::version("2.1", nullptr), "2.1 \u00B7 build ?");
+    EXPECT_EQ(PadAboutSettings::version("", "7"), "? \u00B7 build 7");
+}
+
+TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {
+    SettingsWindow w;
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-picker-default-model"); }));
+    EXPECT_FALSE(w.get<Gtk::MenuButton>("pad-picker-default-model").get_sensitive());
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-provider-detail-deepseek")), "No key yet");
+
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    agentPage->openSheet(ProviderID::deepseek);
+    ASSERT_TRUE(agentPage->sheet());
+    PadKeySheet& sheet = *agentPage->sheet();
+    EXPECT_TRUE(sheet.entryMode());
+    sheet.paste("  sk-first-deepseek-key-1234 \n");
+    EXPECT_EQ(sheet.draft(), "sk-first-deepseek-key-1234");
+    sheet.save();
+    EXPECT_EQ(w.settings->apiKey(ProviderID::deepseek), "sk-first-deepseek-key-1234");
+    // A first key makes its provider the current one.
+    EXPECT_EQ(w.settings->provider(), ProviderID::deepseek);
+    ASSERT_TRUE(runUntil([&] { return !agentPage->sheet() && SettingsWindow::text(w.find("pad-provider-detail-deepseek")) != "No key yet"; }));
+    auto detail = SettingsWindow::text(w.find("pad-provider-detail-deepseek"));
+    EXPECT_EQ(detail.find("sk-first-deepseek-key-1234"), std::string::npos) << detail;
+    EXPECT_TRUE(w.get<Gtk::MenuButton>("pad-picker-default-model").get_sensitive());
+
+    agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    agentPage->openSheet(ProviderID::deepseek);
+    PadKeySheet& saved = *agentPage->sheet();
+    EXPECT_FALSE(saved.entryMode());
+    EXPECT_EQ(SettingsWindow::text(SettingsWindow::find(saved, "pad-key-masked")).find("first-deepseek"), std::string::npos);
+    saved.replace();
+    w.keychain->refuse = true;
+    saved.setDraft("sk-second-deepseek-key-5678");
+    saved.save();
+    EXPECT_EQ(w.settings->apiKey(ProviderID::deepseek), "sk-first-deepseek-key-1234");
+    EXPECT_FALSE(saved.failure().empty());
+    EXPECT_EQ(saved.failure().find("sk-second"), std::string::npos);
+    EXPECT_TRUE(SettingsWindow::find(saved, "pad-key-failure"));
+    EXPECT_TRUE(agentPage->sheet());
+
+    // Too short a draft cannot be saved.
+    saved.setDraft("short");
+    EXPECT_FALSE(SettingsWindow::find(saved, "pad-key-save")->get_sensitive());
+}
+
+TEST(SettingsShortcutsInTheMenu, TheMenuKeysFollowTheUsersChords) {
+    auto key = [](const std::vector<MacAppDelegate::MenuItem>& items, const std::string& action) {
+        for (const auto& item : items)
+            if (item.action == action) return MobileShortcuts::Chord{item.key, item.modifiers}.label();
+        return std::string("<none>");
+    };
+    auto builtIn = MacAppDelegate::menuItems();
+    EXPECT_EQ(key(builtIn, "newTab"), "\u2318T");
+    EXPECT_EQ(key(builtIn, "toggleAgent"), "\u2318E");
+    auto moved = MacAppDelegate::menuItems(false, MobileShortcuts::assign({"e", 1}, MobileShortcuts::Action::newTab, {}));
+    EXPECT_EQ(key(moved, "newTab"), "\u2318E");
+    // The chord's old owner lets go of it.
+    EXPECT_EQ(key(moved, "toggleAgent"), "");
+    EXPECT_EQ(MacMenuChords::accelerators("toggleAgent", "", 0), std::vector<std::string>{});
+}

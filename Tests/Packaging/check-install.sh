@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a desktop needs of it.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+for f in bin/morvane share/applications/app.morvane.Morvane.desktop share/metainfo/app.morvane.Morvane.metainfo.xml \
+         share/icons/hicolor/scalable/apps/app.morvane.Morvane.svg; do
+  [ -e "$prefix/$f" ] || { echo "missing $f"; exit 1; }
+done
+find "$prefix" -path '*/morvane/extensions/libMorvaneWebProcessExtension.so' | grep -q . || { echo "missing the web-process module"; exit 1; }
+desktop-file-validate "$prefix/share/applications/app.morvane.Morvane.desktop"
+grep -q '^Categories=.*WebBrowser;' "$prefix/share/applications/app.morvane.Morvane.desktop"
+grep -q 'x-scheme-handler/https' "$prefix/share/applications/app.morvane.Morvane.desktop"
+appstreamcli validate --no-net --explain "$prefix/share/metainfo/app.morvane.Morvane.metainfo.xml"

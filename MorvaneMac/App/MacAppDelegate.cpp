@@ -22,6 +22,7 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PageCard.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
+#include "MorvaneMac/UI/Library/MacLibraryView.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
@@ -163,6 +164,7 @@ void MacAppDelegate::showWindow() {
     root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
     layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));
+    library_ = std::make_unique<MacLibraryHost>(browser_, agent_, state_, *layers);
     app_->add_window(*window_);
     window_->present();
 }

@@ -113,27 +113,43 @@ std::string clockLabel(double seconds) {
     return text;
 }
 
-std::string timeLabel(Date date, Date now, const Calendar& calendar, std::string_view localeID) {
+namespace {
+// Making formatters costs far more than using them; each thread keeps the last pair made.
+struct DayFormats {
+    std::string key;
+    std::unique_ptr<icu::DateFormat> time;
+    std::unique_ptr<icu::DateFormat> day;
+};
+
+DayFormats* dayFormats(std::string_view localeID, const std::string& zoneID) {
+    thread_local DayFormats formats;
+    const std::string key = std::string(localeID) + '\n' + zoneID;
+    if (formats.key == key && formats.time && formats.day) return &formats;
+    formats = DayFormats{};
     const icu::Locale locale = localeOf(localeID);
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(calendar.timeZone())));
-    if (calendar.isSameDay(date, now)) {
-        std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
-        if (!format) return {};
-        format->setTimeZone(*zone);
-        icu::UnicodeString out;
-        format->format(udate(date), out);
-        return utf8(out);
-    }
-    if (calendar.isSameDay(date, calendar.adding(-1, now))) return "Yesterday";
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(zoneID)));
+    formats.time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return {};
+    if (U_FAILURE(status) || !formats.time) return nullptr;
     icu::UnicodeString pattern = generator->getBestPattern(u"dMMM", status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status)) return {};
-    format.setTimeZone(*zone);
+    auto day = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    formats.day = std::move(day);
+    formats.time->setTimeZone(*zone);
+    formats.day->setTimeZone(*zone);
+    formats.key = key;
+    return &formats;
+}
+}  // namespace
+
+std::string timeLabel(Date date, Date now, const Calendar& calendar, std::string_view localeID) {
+    const bool today = calendar.isSameDay(date, now);
+    if (!today && calendar.isSameDay(date, calendar.adding(-1, now))) return "Yesterday";
+    auto* formats = dayFormats(localeID, calendar.timeZone());
+    if (!formats) return {};
     icu::UnicodeString out;
-    format.format(udate(date), out);
+    (today ? formats->time : formats->day)->format(udate(date), out);
     return utf8(out);
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mac/MacSettings.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Mobile/TaskAddress.h"
@@ -12,10 +13,7 @@
 namespace morvane {
 
 std::string MacArchivedTab::displayTitle() const {
-    if (!title.empty()) return title;
-    if (auto host = URL::parse(url).and_then([](const URL& u) { return u.host(); }))
-        return std::string(withoutLeadingWWW(*host));
-    return url;
+    return title.empty() ? MacLibrary::host(url) : title;
 }
 
 std::string isoDateText(std::chrono::system_clock::time_point time) {
@@ -118,17 +116,9 @@ void MacArchive::remove(UUID id) {
 }
 
 std::vector<MacArchivedTab> MacArchive::shown(std::string_view query) const {
-    std::string_view q = query;
-    while (!q.empty() && (q.front() == ' ' || q.front() == '\t')) q.remove_prefix(1);
-    while (!q.empty() && (q.back() == ' ' || q.back() == '\t')) q.remove_suffix(1);
-    if (q.empty()) return tabs;
-    auto folded = [](std::string_view s) {
-        return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size()))).foldCase();
-    };
-    icu::UnicodeString needle = folded(q);
     std::vector<MacArchivedTab> out;
     for (const auto& t : tabs)
-        if (folded(t.title).indexOf(needle) >= 0 || folded(t.url).indexOf(needle) >= 0) out.push_back(t);
+        if (MacLibrary::matches(query, {t.title, t.url})) out.push_back(t);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MorvaneCore/Foundation/Calendar.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Mac/MacChatSession.h"
@@ -24,6 +25,33 @@ Tab tabMatchingIgnoringCase(std::string_view text);
 
 // The ids of the history's chats that have no live run, in history order.
 std::vector<UUID> finished(const std::vector<MobileAgentChats::Summary>& history, const std::set<UUID>& running);
+
+// True for a query of only spaces and tabs, or when a field holds the trimmed query,
+// ignoring case by the current locale's rules.
+bool matches(std::string_view query, const std::vector<std::string_view>& fields);
+
+// "1 needs you", "3 need you"; none below one.
+std::optional<std::string> needsYouBadge(long count);
+// "2 today": the dates on the calendar day of `now`; none for none.
+std::optional<std::string> todayBadge(const std::vector<Date>& dates, Date now, const Calendar& calendar);
+
+// "59s", "1m 05s", "90m 00s": whole seconds, halves away from zero.
+std::string durationLabel(double seconds);
+// The duration without " 00s": "2m", "2m 05s".
+std::string clockLabel(double seconds);
+// The time of day today, "Yesterday", or the day and short month. An empty locale is the default.
+std::string timeLabel(Date date, Date now, const Calendar& calendar, std::string_view locale = {});
+std::string stepsLabel(long count);  // "0 steps", "1 step"
+
+// The address's encoded host without one leading "www."; "No tab yet" without one.
+std::string siteLine(const std::optional<std::string>& url);
+// The same host, or the text itself when it holds none.
+std::string host(std::string_view url);
+
+std::string modelDetail(bool selected, std::string_view name, bool hasKey);
+inline constexpr std::string_view localModelDetail = "On this Mac, with its own sign-in";
+std::string_view permissionLabel(bool askFirst);
+std::string_view permissionNote(bool askFirst);
 
 }  // namespace morvane::MacLibrary
 
@@ -45,6 +73,8 @@ struct MacLibraryRun {
     // The first line of an answer fit to show as a summary: Markdown heading, quote and list
     // marks, bold marks and code ticks stripped; lines left empty skipped.
     static std::optional<std::string> firstLine(std::string_view text);
+    // The title and summary searched; the address is not.
+    bool matches(std::string_view query) const { return MacLibrary::matches(query, {title, summary}); }
 
     // `url` reads a page address out of one step's input.
     template <class Message>

@@ -25,7 +25,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
-#include "MorvaneMac/UI/SidebarView.h"
+#include "MorvaneMac/UI/Library/MacLibraryView.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
@@ -190,6 +190,7 @@ void MacAppDelegate::showWindow() {
         page->signal_destroy().connect([follows] { follows->disconnect(); });
         return page;
     });
+    library_ = std::make_unique<MacLibraryHost>(browser_, agent_, state_, *layers);
     app_->add_window(*window_);
     window_->present();
 }

@@ -21,6 +21,7 @@ class MacBrowser;
 class MacBrowserCommandBarHost;
 class MacCommandBarPresenter;
 class MorvaneShotViewerHost;
+class MacLibraryHost;
 class UserDefaults;
 class RootView;
 
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<MacBrowserCommandBarHost> commandBarHost_;
     std::unique_ptr<MacCommandBarPresenter> commandBar_;
     std::unique_ptr<MorvaneShotViewerHost> shotViewer_;
+    std::unique_ptr<MacLibraryHost> library_;
     ObservationToken findBarShown_;
     bool launched_ = false;
 };

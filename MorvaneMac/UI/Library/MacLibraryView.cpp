@@ -1,0 +1,751 @@
+#include "MorvaneMac/UI/Library/MacLibraryView.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <webkit/webkit.h>
+
+#include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
+#include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacFavicons.h"
+#include "MorvaneMac/UI/Library/RunningCardRules.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadBackdrop.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+
+namespace morvane {
+
+namespace {
+
+const char* const styleSheet = R"(
+.morvane-library { background: alpha(black, 0.28); color: white; }
+.morvane-library.light { background: alpha(white, 0.18); color: #1d1d26; }
+.morvane-library button, .morvane-library entry, .morvane-library entry text { color: inherit; }
+.morvane-library .library-title { font-size: 24pt; font-weight: 600; letter-spacing: -0.4px; }
+.morvane-library .library-close { min-width: 38px; min-height: 38px; border-radius: 19px; padding: 0; background: alpha(currentColor, 0.08); border: none; box-shadow: none; }
+.morvane-library .library-tabs { background: alpha(currentColor, 0.07); border-radius: 14px; padding: 4px; }
+.morvane-library .library-tab { min-height: 34px; padding: 0 14px; border-radius: 10px; background: none; border: none; box-shadow: none; color: alpha(currentColor, 0.65); font-weight: 500; }
+.morvane-library .library-tab.current { background: white; color: #1d1d26; font-weight: 600; }
+.morvane-library .library-count { font-size: 11pt; font-weight: 600; color: #1d1d26; background: alpha(#1d1d26, 0.1); border-radius: 8px; padding: 1px 6px; }
+.morvane-library .library-search { min-height: 38px; border-radius: 19px; background: alpha(currentColor, 0.08); border: none; box-shadow: none; padding: 0 14px; }
+.morvane-library .library-section { font-size: 13pt; font-weight: 600; color: alpha(currentColor, 0.6); }
+.morvane-library .library-list { background: alpha(currentColor, 0.05); border-radius: 16px; padding: 6px; }
+.morvane-library .library-row { background: none; border: none; box-shadow: none; border-radius: 10px; padding: 8px 10px; }
+.morvane-library .library-row:hover { background: alpha(currentColor, 0.06); }
+.morvane-library .library-row-title { font-size: 13pt; font-weight: 500; }
+.morvane-library .library-row-detail, .morvane-library .library-row-trailing { font-size: 11.5pt; color: alpha(currentColor, 0.55); }
+.morvane-library .library-empty-title { font-size: 15pt; font-weight: 600; }
+.morvane-library .library-empty-detail { color: alpha(currentColor, 0.55); }
+.morvane-library .library-chip { font-size: 11pt; font-weight: 600; border-radius: 9px; padding: 1px 8px; background: alpha(currentColor, 0.1); }
+.morvane-library .library-nothing { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; padding: 16px; }
+.morvane-library .rail-card { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; padding: 16px; }
+.morvane-library .rail-title { font-size: 13pt; font-weight: 600; }
+.morvane-library .permission-modes { background: alpha(currentColor, 0.07); border-radius: 10px; padding: 3px; }
+.morvane-library .permission-mode { min-height: 28px; border-radius: 8px; background: none; border: none; box-shadow: none; color: alpha(currentColor, 0.65); font-weight: 500; }
+.morvane-library .permission-mode.current { background: white; color: #1d1d26; font-weight: 600; }
+.morvane-library .permission-note { background: alpha(currentColor, 0.05); border-radius: 10px; padding: 10px; font-size: 11.5pt; color: alpha(currentColor, 0.6); }
+.morvane-library .running-card { background: alpha(currentColor, 0.06); border: 1px solid alpha(currentColor, 0.1); border-radius: 18px; padding: 14px; }
+.morvane-library .running-card.waiting { background: alpha(currentColor, 0.09); border: 1.5px solid #b28cff; box-shadow: 0 0 12px alpha(#8c5cff, 0.3); }
+.morvane-library .card-chip { font-size: 11.5pt; font-weight: 600; border-radius: 12px; padding: 4px 9px 4px 8px; background: alpha(#34c759, 0.16); color: #5fe08a; }
+.morvane-library .running-card.waiting .card-chip { background: alpha(#8c5cff, 0.22); color: #e4d2ff; padding-left: 7px; }
+.morvane-library .card-dot { min-width: 6px; min-height: 6px; border-radius: 3px; background: #34c759; }
+.morvane-library .card-clock { font-size: 12pt; font-weight: 500; color: alpha(currentColor, 0.45); }
+.morvane-library .card-preview { background: white; border-radius: 10px; }
+.morvane-library .card-title { font-size: 15pt; font-weight: 600; }
+.morvane-library .card-site, .morvane-library .card-steps { font-size: 12pt; color: alpha(currentColor, 0.55); }
+.morvane-library .card-status { font-size: 12.5pt; font-weight: 500; }
+.morvane-library .card-segment { min-height: 3px; border-radius: 2px; background: alpha(currentColor, 0.16); }
+.morvane-library .card-segment.done { background: #34c759; }
+.morvane-library .card-segment.running { background: alpha(#34c759, 0.5); }
+.morvane-library .card-segment.failed { background: #ffb340; }
+.morvane-library .running-card.waiting .card-segment.done { background: #8c5cff; }
+.morvane-library .running-card.waiting .card-segment.running { background: alpha(#8c5cff, 0.5); }
+.morvane-library .card-button { min-height: 34px; border-radius: 10px; background: alpha(currentColor, 0.1); border: none; box-shadow: none; font-weight: 600; }
+.morvane-library .card-button.filled { background: white; color: #1d1d26; }
+.morvane-library .card-stop { min-width: 34px; min-height: 34px; border-radius: 10px; padding: 0; background: alpha(currentColor, 0.1); border: none; box-shadow: none; }
+)";
+
+void installStyle() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(styleSheet);
+    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
+                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
+Gtk::Label* label(const std::string& text, const char* css, bool ellipsize = true) {
+    auto* l = Gtk::make_managed<Gtk::Label>(text);
+    l->add_css_class(css);
+    l->set_xalign(0);
+    if (ellipsize) l->set_ellipsize(Pango::EllipsizeMode::END);
+    return l;
+}
+
+void clear(Gtk::Box& box) {
+    while (auto* child = box.get_first_child()) box.remove(*child);
+}
+
+}  // namespace
+
+// MARK: - Thumbnails
+
+Task<void> LibraryThumbnails::refresh(UUID tab, WebKitWebView* view) {
+    if (!view) co_return;
+    GtkWidget* widget = GTK_WIDGET(view);
+    if (!gtk_widget_get_mapped(widget) || gtk_widget_get_width(widget) <= 0) co_return;
+    auto held = GObjectRef<WebKitWebView>::retain(view);
+    auto start = [view](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable, callback, data);
+    };
+    auto finish = [view](GAsyncResult* result, GError** error) { return webkit_web_view_get_snapshot_finish(view, result, error); };
+    maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
+    auto taking = gioAsync(start, finish);
+    auto snapshot = co_await std::move(taking);
+    --inFlight_;
+    if (!snapshot) co_return;
+    auto texture = GObjectRef<GdkTexture>::adopt(*snapshot);
+    if (!texture.get()) co_return;
+    const int w = gdk_texture_get_width(texture.get()), h = gdk_texture_get_height(texture.get());
+    if (w <= 0 || h <= 0) co_return;
+    auto whole = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_get_from_texture(texture.get()));
+    if (!whole.get()) co_return;
+    const int height = std::max(1, int(double(h) * width / w + 0.5));
+    auto small = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(whole.get(), width, height, GDK_INTERP_BILINEAR));
+    if (!small.get()) co_return;
+    auto picture = Glib::wrap(gdk_texture_new_for_pixbuf(small.get()));
+    images_.modify([&](auto& all) { all[tab] = picture; });
+}
+
+void LibraryThumbnails::prune(const MacBrowser& browser) {
+    auto kept = images_.peek();
+    const auto before = kept.size();
+    std::erase_if(kept, [&](const auto& entry) { return !browser.pages().contains(entry.first); });
+    if (kept.size() != before) images_ = std::move(kept);
+}
+
+// MARK: - Running card
+
+class MacLibraryView::RunningCard : public Gtk::Box {
+public:
+    RunningCard(std::shared_ptr<MacChatRun> run, std::shared_ptr<MacAgent> agent, std::shared_ptr<LibraryThumbnails> thumbnails,
+                std::function<void()> open)
+        : Gtk::Box(Gtk::Orientation::VERTICAL, 12), run_(std::move(run)), agent_(std::move(agent)),
+          thumbnails_(std::move(thumbnails)), open_(std::move(open)) {
+        add_css_class("running-card");
+        PadDraw::identify(*this, "morvane-library-running");
+        set_size_request(300, -1);
+
+        auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+        chipBox_.add_css_class("card-chip");
+        chipBox_.set_valign(Gtk::Align::CENTER);
+        chip_.set_name("morvane-library-card-chip");
+        dot_.add_css_class("card-dot");
+        dot_.set_size_request(6, 6);
+        dot_.set_valign(Gtk::Align::CENTER);
+        PadDraw::setSymbol(hand_, "hand.draw", 10);
+        chipBox_.append(dot_);
+        chipBox_.append(hand_);
+        chipBox_.append(chip_);
+        clock_.add_css_class("card-clock");
+        clock_.set_hexpand(true);
+        clock_.set_xalign(1);
+        header->append(chipBox_);
+        header->append(clock_);
+        append(*header);
+
+        preview_.add_css_class("card-preview");
+        preview_.set_overflow(Gtk::Overflow::HIDDEN);
+        preview_.set_size_request(-1, 128);
+        picture_.set_content_fit(Gtk::ContentFit::COVER);
+        picture_.set_valign(Gtk::Align::START);
+        picture_.set_can_shrink(true);
+        PadDraw::setSymbol(globe_, "globe", 26);
+        globe_.set_opacity(0.25);
+        preview_.set_child(globe_);
+        preview_.add_overlay(picture_);
+        append(preview_);
+
+        title_.add_css_class("card-title");
+        title_.set_name("morvane-library-card-title");
+        title_.set_xalign(0);
+        title_.set_ellipsize(Pango::EllipsizeMode::END);
+        append(title_);
+        site_.add_css_class("card-site");
+        site_.set_xalign(0);
+        append(site_);
+
+        auto* status = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+        status_.add_css_class("card-status");
+        status_.set_name("morvane-library-card-status");
+        status_.set_xalign(0);
+        status_.set_hexpand(true);
+        status_.set_ellipsize(Pango::EllipsizeMode::END);
+        steps_.add_css_class("card-steps");
+        status->append(status_);
+        status->append(steps_);
+        append(*status);
+        progress_.set_homogeneous(true);
+        append(progress_);
+        append(actions_);
+
+        redraw_ = observeUpdates([this] { update(); });
+        tick();
+        clockTimer_ = Glib::signal_timeout().connect_seconds([this] { tick(); return true; }, 1);
+        signal_map().connect([this] { startLoop(); });
+        signal_unmap().connect([this] { loop_.reset(); });
+    }
+    ~RunningCard() override { clockTimer_.disconnect(); }
+
+    UUID chat() const { return run_->chat; }
+
+private:
+    const MacAgent::Turn* lastTurn() const {
+        auto it = agent_->sessions().find(run_->chat);
+        if (it == agent_->sessions().end() || it->second.turns.empty()) return nullptr;
+        return &it->second.turns.back();
+    }
+
+    void tick() {
+        const auto* turn = lastTurn();
+        const Date start = turn ? turn->startedAt : run_->startedAt;
+        clock_.set_text(MacLibrary::clockLabel(std::chrono::duration<double>(std::chrono::system_clock::now() - start).count()));
+    }
+
+    void update() {
+        auto it = agent_->sessions().find(run_->chat);
+        const auto* turn = lastTurn();
+        auto tab = agent_->libraryTab(*run_);
+        const bool waiting = run_->needs().has_value();
+        if (waiting) add_css_class("waiting");
+        else remove_css_class("waiting");
+        const std::string title = it != agent_->sessions().end() ? it->second.title : "Working";
+        PadDraw::label(*this, title);
+        dot_.set_visible(!waiting);
+        hand_.set_visible(waiting);
+        chip_.set_text(std::string(RunningCardRules::chip(*run_)));
+        title_.set_text(title);
+        site_.set_text(MacLibrary::siteLine(tab ? std::optional(tab->url) : std::nullopt));
+        status_.set_text(RunningCardRules::statusLine(*run_));
+        const auto steps = turn ? turn->toolSteps() : std::vector<MacAgent::Step>{};
+        steps_.set_text(MacLibrary::stepsLabel(long(steps.size())));
+
+        clear(progress_);
+        for (std::size_t i = steps.size() > 8 ? steps.size() - 8 : 0; i < steps.size(); ++i) {
+            auto* segment = Gtk::make_managed<Gtk::Box>();
+            segment->add_css_class("card-segment");
+            segment->add_css_class(std::string(rawValue(steps[i].phase)));
+            segment->set_hexpand(true);
+            progress_.append(*segment);
+        }
+        auto* track = Gtk::make_managed<Gtk::Box>();
+        track->add_css_class("card-segment");
+        track->set_hexpand(true);
+        progress_.append(*track);
+
+        const std::optional<UUID> tabID = tab ? std::optional(tab->id) : std::nullopt;
+        if (tabID != tabID_) {
+            tabID_ = tabID;
+            if (get_mapped()) startLoop();
+        }
+        const auto& images = thumbnails_->images();
+        auto found = tabID ? images.find(*tabID) : images.end();
+        if (found != images.end()) {
+            picture_.set_paintable(found->second);
+            picture_.set_visible(true);
+        } else {
+            picture_.set_visible(false);
+        }
+
+        std::optional<UUID> request = run_->confirmation() ? std::optional(run_->confirmation()->id) : std::nullopt;
+        auto offers = RunningCardRules::offers(*run_);
+        if (offers == offers_ && request == shownRequest_) return;
+        offers_ = offers;
+        shownRequest_ = request;
+        clear(actions_);
+        for (const auto& offer : offers) {
+            auto* button = Gtk::make_managed<Gtk::Button>(std::string(RunningCardRules::title(offer.button)));
+            button->add_css_class("card-button");
+            if (offer.filled) button->add_css_class("filled");
+            button->set_hexpand(true);
+            PadDraw::identify(*button, RunningCardRules::identifier(offer.button).c_str());
+            button->signal_clicked().connect([this, which = offer.button, request] { act(which, request); });
+            actions_.append(*button);
+        }
+        auto* stop = Gtk::make_managed<Gtk::Button>();
+        stop->set_child(*PadDraw::symbolImage("stop.circle", 13));
+        stop->add_css_class("card-stop");
+        stop->set_tooltip_text("Stop");
+        PadDraw::identify(*stop, "morvane-library-card-stop", "Stop");
+        stop->signal_clicked().connect([this] { agent_->stop(run_->chat); });
+        actions_.append(*stop);
+    }
+
+    void act(RunningCardRules::Button which, std::optional<UUID> request) {
+        using RunningCardRules::Button;
+        switch (which) {
+        case Button::allow: {
+            // Only the very request the card showed, and only while it may still be allowed from it.
+            const auto& now = run_->confirmation();
+            if (!now || !request || now->id != *request || !RunningCardRules::allowsFromSummary(*now)) return;
+            agent_->answerConfirmation(MacConfirmAnswer::confirm(), run_->chat);
+            return;
+        }
+        case Button::takeOver: agent_->stop(run_->chat); [[fallthrough]];
+        case Button::review:
+        case Button::openTab: open_(); return;
+        }
+    }
+
+    void startLoop() {
+        loop_.reset();
+        if (!tabID_) return;
+        std::weak_ptr<MacAgent> weakAgent = agent_;
+        std::weak_ptr<LibraryThumbnails> weakThumbnails = thumbnails_;
+        UUID tab = *tabID_;
+        loop_ = spawn(refreshLoop(weakAgent, weakThumbnails, tab));
+    }
+
+    static Task<void> refreshLoop(std::weak_ptr<MacAgent> weakAgent, std::weak_ptr<LibraryThumbnails> weakThumbnails, UUID tab) {
+        for (;;) {
+            {
+                auto agent = weakAgent.lock();
+                auto thumbnails = weakThumbnails.lock();
+                if (!agent || !thumbnails) co_return;
+                auto found = agent->browser().pages().find(tab);
+                WebKitWebView* view = found != agent->browser().pages().end() ? found->second->webView() : nullptr;
+                agent.reset();
+                if (view) co_await thumbnails->refresh(tab, view);
+            }
+            if (auto slept = co_await sleepFor(std::chrono::seconds(2)); !slept) co_return;
+        }
+    }
+
+    std::shared_ptr<MacChatRun> run_;
+    std::shared_ptr<MacAgent> agent_;
+    std::shared_ptr<LibraryThumbnails> thumbnails_;
+    std::function<void()> open_;
+    Gtk::Box chipBox_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Box dot_;
+    Gtk::Image hand_;
+    Gtk::Label chip_, clock_, title_, site_, status_, steps_;
+    Gtk::Overlay preview_;
+    Gtk::Picture picture_;
+    Gtk::Image globe_;
+    Gtk::Box progress_{Gtk::Orientation::HORIZONTAL, 3};
+    Gtk::Box actions_{Gtk::Orientation::HORIZONTAL, 8};
+    std::optional<UUID> tabID_;
+    std::optional<std::vector<RunningCardRules::Offer>> offers_;
+    std::optional<UUID> shownRequest_;
+    ObservationToken redraw_;
+    sigc::connection clockTimer_;
+    ScopedTask loop_;
+};
+
+// MARK: - The overlay
+
+MacLibraryView::MacLibraryView(std::shared_ptr<MacBrowser> browser, std::shared_ptr<MacAgent> agent, MacWindowState& state)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), browser_(std::move(browser)), agent_(std::move(agent)), state_(state) {
+    installStyle();
+    add_css_class("morvane-library");
+    // The first space's theme, resolved for the appearance, decides the ink.
+    if (!PadTheme(PadTheme::firstSpace(), PadAppearance::shared().dark()).dark) add_css_class("light");
+    PadDraw::identify(*this, "morvane-library", "Library");
+    set_margin_top(0);
+    set_can_target(true);
+    set_focusable(true);
+
+    // The bar: close, title, search; the page switcher centred over it.
+    auto* bar = Gtk::make_managed<Gtk::CenterBox>();
+    bar->set_margin_top(66);
+    bar->set_margin_start(28);
+    bar->set_margin_end(28);
+    bar->set_size_request(-1, 76);
+    auto* leading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 14);
+    auto* close = Gtk::make_managed<Gtk::Button>();
+    close->set_child(*PadDraw::symbolImage("chevron.left", 15));
+    close->add_css_class("library-close");
+    close->set_valign(Gtk::Align::CENTER);
+    close->set_tooltip_text("Close Library (Esc)");
+    PadDraw::identify(*close, "morvane-library-close", "Close Library");
+    close->signal_clicked().connect([this] { browser_->library().close(); });
+    leading->append(*close);
+    auto* title = label("Library", "library-title", false);
+    title->set_valign(Gtk::Align::CENTER);
+    leading->append(*title);
+    bar->set_start_widget(*leading);
+
+    auto* tabs = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 2);
+    tabs->add_css_class("library-tabs");
+    tabs->set_valign(Gtk::Align::CENTER);
+    for (auto tab : MacLibrary::allTabs()) {
+        auto* button = Gtk::make_managed<Gtk::Button>();
+        button->add_css_class("library-tab");
+        auto* content = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 7);
+        content->append(*Gtk::make_managed<Gtk::Label>(std::string(MacLibrary::rawValue(tab))));
+        if (tab == MacLibrary::Tab::agents) {
+            agentsCount_ = label("", "library-count", false);
+            agentsCount_->set_visible(false);
+            content->append(*agentsCount_);
+        }
+        button->set_child(*content);
+        const std::string id = std::string("morvane-library-tab-") + (tab == MacLibrary::Tab::agents ? "agents" : "archive");
+        PadDraw::identify(*button, id.c_str(), std::string(MacLibrary::rawValue(tab)).c_str());
+        button->signal_clicked().connect([this, tab] { setTab(tab); });
+        tabButtons_[tab] = button;
+        tabs->append(*button);
+    }
+    bar->set_center_widget(*tabs);
+
+    search_.set_placeholder_text("Search library");
+    search_.add_css_class("library-search");
+    search_.set_size_request(220, 38);
+    search_.set_valign(Gtk::Align::CENTER);
+    search_.set_icon_from_icon_name("system-search-symbolic", Gtk::Entry::IconPosition::PRIMARY);
+    search_.set_input_hints(Gtk::InputHints::NO_SPELLCHECK);
+    PadDraw::identify(search_, "morvane-library-search", "Search library");
+    search_.signal_changed().connect([this] {
+        rebuildArchive();
+        rebuildFinished();
+        rebuildAgents();
+    });
+    bar->set_end_widget(search_);
+    append(*bar);
+
+    // The pages.
+    auto* columns = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 24);
+    columns->set_margin_start(28);
+    columns->set_margin_end(28);
+    columns->set_margin_top(8);
+    auto* agentsScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+    agentsScroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    agentsScroll->set_hexpand(true);
+    auto* agents = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 18);
+    agents->set_margin_bottom(28);
+    runningTitle_.add_css_class("library-section");
+    runningTitle_.set_xalign(0);
+    agents->append(runningTitle_);
+    runningScroll_.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::NEVER);
+    runningScroll_.set_size_request(-1, 325);
+    runningScroll_.set_child(runningRow_);
+    agents->append(runningScroll_);
+    nothingRunning_.add_css_class("library-nothing");
+    nothingRunning_.append(*PadDraw::symbolImage("sparkles", 14));
+    nothingRunning_.append(*label("Nothing running. Ask Morvane from any tab with Ctrl+E.", "library-row-detail"));
+    agents->append(nothingRunning_);
+    finishedTitle_.add_css_class("library-section");
+    finishedTitle_.set_xalign(0);
+    agents->append(finishedTitle_);
+    finishedList_.add_css_class("library-list");
+    agents->append(finishedList_);
+    agentsScroll->set_child(*agents);
+    columns->append(*agentsScroll);
+    columns->append(*permissionsCard());
+    pages_.add(*columns, "agents");
+
+    auto* archiveScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+    archiveScroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    archiveList_.set_margin_start(28);
+    archiveList_.set_margin_end(28);
+    archiveList_.set_margin_top(8);
+    archiveList_.set_valign(Gtk::Align::START);
+    archiveScroll->set_child(archiveList_);
+    pages_.add(*archiveScroll, "archive");
+    pages_.set_vexpand(true);
+    append(pages_);
+
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect([this](guint key, guint, Gdk::ModifierType) {
+        if (key != GDK_KEY_Escape) return false;
+        browser_->library().close();
+        return true;
+    }, false);
+    add_controller(keys);
+    // A click anywhere inside lands on the library, never on the window below.
+    auto clicks = Gtk::GestureClick::create();
+    clicks->signal_pressed().connect([](int, double, double) {});
+    add_controller(clicks);
+
+    archiveChanged_ = browser_->closedTabs().changed().connect([this] { rebuildArchive(); });
+    libraryChanged_ = browser_->library().changed().connect([this] { takeRequestedTab(); });
+    browserChanged_ = browser_->changed().connect([this] { thumbnails_->prune(*browser_); });
+    count_ = observeChanges([a = agent_.get()] { return a->registry().visible(std::nullopt).size(); }, [this](std::size_t n) {
+        agentsCount_->set_text(std::to_string(n));
+        agentsCount_->set_visible(n > 0);
+    });
+    runs_ = observeChanges(
+        [a = agent_.get()] {
+            std::vector<UUID> ids;
+            for (const auto& run : a->libraryRunning()) ids.push_back(run->chat);
+            return ids;
+        },
+        [this](const std::vector<UUID>& ids) {
+            shownRuns_ = ids;
+            rebuildAgents();
+            rebuildFinished();
+        });
+    rebuildArchive();
+    setTab(MacLibrary::Tab::agents);
+    takeRequestedTab();
+}
+
+MacLibraryView::~MacLibraryView() {
+    archiveChanged_.disconnect();
+    libraryChanged_.disconnect();
+    browserChanged_.disconnect();
+}
+
+void MacLibraryView::setTab(MacLibrary::Tab tab) {
+    tab_ = tab;
+    pages_.set_visible_child(tab == MacLibrary::Tab::agents ? "agents" : "archive");
+    for (auto& [t, button] : tabButtons_) {
+        if (t == tab) button->add_css_class("current");
+        else button->remove_css_class("current");
+        gtk_accessible_update_state(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_STATE_SELECTED, t == tab, -1);
+    }
+}
+
+void MacLibraryView::takeRequestedTab() {
+    auto requested = browser_->library().requestedTab();
+    if (!requested) return;
+    browser_->library().setRequestedTab(std::nullopt);
+    setTab(*requested);
+}
+
+Gtk::Widget* MacLibraryView::empty(const char* icon, const std::string& title, const std::string& detail) {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    box->set_size_request(-1, 400);
+    box->set_valign(Gtk::Align::CENTER);
+    box->set_halign(Gtk::Align::FILL);
+    box->set_hexpand(true);
+    auto* image = PadDraw::symbolImage(icon, 32);
+    image->set_opacity(0.5);
+    box->append(*image);
+    auto* t = label(title, "library-empty-title", false);
+    t->set_name("morvane-library-empty-title");
+    t->set_xalign(0.5);
+    box->append(*t);
+    auto* d = label(detail, "library-empty-detail", false);
+    d->set_xalign(0.5);
+    box->append(*d);
+    return box;
+}
+
+Gtk::Widget* MacLibraryView::archivedRow(const MacArchivedTab& tab) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->add_css_class("library-row");
+    PadDraw::identify(*button, "morvane-library-archived", tab.displayTitle().c_str());
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    if (auto icon = MacFavicons::shared().icon(tab.url)) image->set(icon);
+    else PadDraw::setSymbol(*image, "globe", 20);
+    image->set_pixel_size(20);
+    row->append(*image);
+    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+    texts->set_hexpand(true);
+    auto* rowTitle = label(tab.displayTitle(), "library-row-title");
+    rowTitle->set_name("morvane-library-archived-title");
+    texts->append(*rowTitle);
+    texts->append(*label(MacLibrary::host(tab.url), "library-row-detail"));
+    row->append(*texts);
+    auto* trailing = label(MacLibrary::timeLabel(tab.archivedAt, std::chrono::system_clock::now(), Calendar::current()),
+                           "library-row-trailing", false);
+    row->append(*trailing);
+    button->set_child(*row);
+
+    auto reopen = [this, tab] {
+        browser_->reopen(tab);
+        browser_->library().close();
+    };
+    button->signal_clicked().connect(reopen);
+
+    auto group = Gio::SimpleActionGroup::create();
+    group->add_action("open", reopen);
+    group->add_action("copy", [this, url = tab.url] {
+        auto clipboard = get_clipboard();
+        clipboard->unset_content();
+        clipboard->set_text(url);
+    });
+    group->add_action("remove", [browser = browser_, id = tab.id] {
+        // After this click: the row that asked goes with the rebuild.
+        Glib::signal_idle().connect_once([browser, id] { browser->closedTabs().remove(id); });
+    });
+    button->insert_action_group("archived", group);
+    auto menu = Gio::Menu::create();
+    menu->append("Open in New Tab", "archived.open");
+    menu->append("Copy Link", "archived.copy");
+    menu->append("Remove from Archive", "archived.remove");
+    auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    popover->set_parent(*button);
+    popover->set_has_arrow(false);
+    auto press = Gtk::GestureClick::create();
+    press->set_button(GDK_BUTTON_SECONDARY);
+    press->signal_pressed().connect([popover](int, double x, double y) {
+        popover->set_pointing_to(Gdk::Rectangle(int(x), int(y), 1, 1));
+        popover->popup();
+    });
+    button->add_controller(press);
+    button->signal_destroy().connect([popover] { popover->unparent(); });
+    return button;
+}
+
+Gtk::Widget* MacLibraryView::permissionsCard() {
+    auto* card = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    card->add_css_class("rail-card");
+    card->set_valign(Gtk::Align::START);
+    card->set_size_request(320, -1);
+    auto* head = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    head->append(*PadDraw::symbolImage("checkmark.shield.fill", 14));
+    head->append(*label("Permissions", "rail-title", false));
+    card->append(*head);
+    auto* modes = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 2);
+    modes->add_css_class("permission-modes");
+    modes->set_homogeneous(true);
+    auto* note = label("", "permission-note", false);
+    note->set_wrap(true);
+    std::vector<std::pair<MacConfirmMode, Gtk::Button*>> buttons;
+    for (auto mode : MacConfirmModes::allCases) {
+        auto* button = Gtk::make_managed<Gtk::Button>(std::string(MacLibrary::permissionLabel(mode == MacConfirmMode::askFirst)));
+        button->add_css_class("permission-mode");
+        const std::string id = "morvane-library-permission-" + std::string(rawValue(mode));
+        PadDraw::identify(*button, id.c_str());
+        button->signal_clicked().connect([this, mode] { agent_->settings().setConfirmMode(mode); });
+        modes->append(*button);
+        buttons.emplace_back(mode, button);
+    }
+    card->append(*modes);
+    card->append(*note);
+    permissions_ = observeChanges([a = agent_.get()] { return a->settings().confirmMode(); }, [buttons, note](MacConfirmMode current) {
+        for (const auto& [mode, button] : buttons) {
+            if (mode == current) button->add_css_class("current");
+            else button->remove_css_class("current");
+            gtk_accessible_update_state(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_STATE_SELECTED, mode == current, -1);
+        }
+        note->set_text(std::string(MacLibrary::permissionNote(current == MacConfirmMode::askFirst)));
+    });
+    return card;
+}
+
+void MacLibraryView::rebuildArchive() {
+    clear(archiveList_);
+    const std::string query = search_.get_text();
+    auto rows = browser_->closedTabs().archive().shown(query);
+    if (rows.empty()) {
+        archiveList_.remove_css_class("library-list");
+        archiveList_.append(*empty("archivebox", query.empty() ? "Nothing archived" : "No matches",
+                                   "Tabs you close from Today, and those Clear takes, are kept here."));
+        return;
+    }
+    archiveList_.add_css_class("library-list");
+    for (const auto& tab : rows) archiveList_.append(*archivedRow(tab));
+}
+
+void MacLibraryView::rebuildAgents() {
+    const std::string query = search_.get_text();
+    std::vector<std::shared_ptr<MacChatRun>> runs;
+    long needs = 0;
+    for (const auto& run : agent_->libraryRunning()) {
+        auto it = agent_->sessions().find(run->chat);
+        const std::string title = it != agent_->sessions().end() ? it->second.title : "Working";
+        if (run->needs()) ++needs;
+        if (MacLibrary::matches(query, {title})) runs.push_back(run);
+    }
+    clear(runningRow_);
+    for (const auto& run : runs) {
+        std::weak_ptr<MacChatRun> weakRun = run;
+        auto open = [this, weakRun] {
+            if (auto live = weakRun.lock()) state_.openRun(*live, *agent_);
+        };
+        runningRow_.append(*Gtk::make_managed<RunningCard>(run, agent_, thumbnails_, open));
+    }
+    runningScroll_.set_visible(!runs.empty());
+    nothingRunning_.set_visible(runs.empty());
+    std::string title = "Running now";
+    if (auto badge = MacLibrary::needsYouBadge(needs)) title += "   " + *badge;
+    runningTitle_.set_text(title);
+}
+
+void MacLibraryView::rebuildFinished() {
+    clear(finishedList_);
+    const std::string query = search_.get_text();
+    std::vector<MacLibraryRun> rows;
+    std::vector<Date> dates;
+    for (auto& run : agent_->libraryFinished()) {
+        dates.push_back(run.updatedAt);
+        if (run.matches(query)) rows.push_back(std::move(run));
+    }
+    std::string title = "Finished";
+    if (auto badge = MacLibrary::todayBadge(dates, std::chrono::system_clock::now(), Calendar::current()))
+        title += "   " + *badge;
+    finishedTitle_.set_text(title);
+    if (rows.empty()) {
+        finishedList_.remove_css_class("library-list");
+        auto* block = query.empty() ? empty("checkmark", "No finished tasks yet", "Chats with Morvane land here when they finish.")
+                                    : empty("checkmark", "No matches", "Try another search.");
+        block->set_size_request(-1, 180);
+        finishedList_.append(*block);
+        return;
+    }
+    finishedList_.add_css_class("library-list");
+    for (const auto& run : rows) {
+        auto* button = Gtk::make_managed<Gtk::Button>();
+        button->add_css_class("library-row");
+        PadDraw::identify(*button, "morvane-library-run", run.title.c_str());
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+        auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+        texts->set_hexpand(true);
+        texts->append(*label(run.title, "library-row-title"));
+        texts->append(*label(run.summary, "library-row-detail"));
+        row->append(*texts);
+        row->append(*label(std::string(MacLibraryRun::label(run.status)), "library-chip", false));
+        row->append(*label(MacLibrary::durationLabel(run.duration), "library-row-trailing", false));
+        row->append(*label(MacLibrary::timeLabel(run.updatedAt, std::chrono::system_clock::now(), Calendar::current()),
+                           "library-row-trailing", false));
+        button->set_child(*row);
+        button->signal_clicked().connect([this, id = run.id] { state_.openChat(id, *agent_); });
+        finishedList_.append(*button);
+    }
+}
+
+// MARK: - Host
+
+MacLibraryHost::MacLibraryHost(std::shared_ptr<MacBrowser> browser, std::shared_ptr<MacAgent> agent, MacWindowState& state,
+                               Gtk::Overlay& layers)
+    : browser_(std::move(browser)), agent_(std::move(agent)), state_(state), layers_(layers) {
+    changed_ = browser_->library().changed().connect([this] { sync(); });
+    sync();
+}
+
+MacLibraryHost::~MacLibraryHost() { changed_.disconnect(); }
+
+void MacLibraryHost::sync() {
+    const bool visible = browser_->library().visible();
+    if (visible && !view_) {
+        // The themed backdrop under the library, so nothing of the window shows through.
+        auto* frame = Gtk::make_managed<Gtk::Overlay>();
+        frame->set_name("morvane-library-frame");
+        frame->set_child(*Gtk::make_managed<PadBackdrop>(PadTheme(PadTheme::firstSpace(), PadAppearance::shared().dark())));
+        view_ = Gtk::make_managed<MacLibraryView>(browser_, agent_, state_);
+        frame->add_overlay(*view_);
+        frame_ = frame;
+        layers_.add_overlay(*frame);
+        view_->grab_focus();
+    } else if (!visible && view_) {
+        // Removed after the click or key that closed it has finished with it.
+        auto* going = frame_;
+        view_ = nullptr;
+        frame_ = nullptr;
+        going->set_visible(false);
+        Glib::signal_idle().connect_once([&layers = layers_, going] { layers.remove_overlay(*going); });
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/SecretService.h"
+
+namespace fs = std::filesystem;
+using morvane::Json;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Layout {
+    fs::path file;
+    Json last = Json::array();
+    void read() {
+        if (auto report = readJson(file)) last = *report;
+    }
+    const Json* find(const std::string& name, const std::string& text = {}) {
+        read();
+        for (const auto& entry : last)
+            if (entry["name"] == name && (text.empty() || (entry.contains("text") && entry["text"].get<std::string>().starts_with(text))))
+                return &entry;
+        return nullptr;
+    }
+    std::size_t count(const std::string& name) {
+        read();
+        return std::size_t(std::count_if(last.begin(), last.end(), [&](const Json& e) { return e["name"] == name; }));
+    }
+};
+
+void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
+    const fs::path shot = scratch / name;
+    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
+    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
+        ADD_FAILURE() << "no picture " << name;
+        return;
+    }
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
+}
+
+// Clicks the middle of the named control; false while it is not shown.
+bool clickOn(const Program& program, Layout& layout, const std::string& name, const std::string& text = {}) {
+    const Json* at = layout.find(name, text);
+    if (!at) return false;
+    const Json entry = *at;
+    return morvane::test::click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2,
+                                entry["y"].get<double>() + entry["height"].get<double>() / 2);
+}
+
+std::string event(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
+
+// A model answer that starts and then waits, so the run stays live.
+std::string heldStart() {
+    std::string s;
+    s += event("message_start", {{"type", "message_start"},
+                                 {"message", {{"id", "msg_library_1"}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
+                                              {"model", "claude-sonnet-5-5"}, {"usage", {{"input_tokens", 900}, {"output_tokens", 1}}}}}});
+    s += event("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+    s += event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
+                                       {"delta", {{"type", "text_delta"}, {"text", "Reading the notes. "}}}});
+    return s;
+}
+
+}  // namespace
+
+// A closed tab goes to the archive; the library's Archive page lists it beside an older one,
+// its search narrows the list, and a click reopens the tab and closes the library. A run in
+// progress shows on the Agents page as a running card whose Open tab shows its chat.
+TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-library-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
+
+    std::vector<morvane::LoopbackResponder> held;
+    auto server = std::move(*morvane::LoopbackServer::start());
+    server->handle("/v1/messages", [&](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.beginStream(200);
+        out.write(heldStart());
+        held.push_back(out);
+    });
+    server->handle("/", [](const morvane::LoopbackRequest& request, morvane::LoopbackResponder out) {
+        const bool alpha = request.path == "/alpha.html";
+        out.send(200, alpha ? "<!doctype html><title>Alpha notes</title><body style='background:#ffe9c7'><h1>Alpha notes</h1>"
+                            : "<!doctype html><title>Beta recipes</title><body style='background:#d7f5dc'><h1>Beta recipes</h1>",
+                 "text/html");
+    });
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-library", "anthropic-api-key").has_value());
+
+    // An older closed tab is already in the archive.
+    const fs::path data = scratch / "data";
+    fs::create_directories(data);
+    const std::string beta = server->url("/beta.html");
+    std::ofstream(data / "archive.json")
+        << Json{{"tabs", Json::array({{{"archivedAt", "2026-03-05T09:41:07Z"}, {"id", "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+                                       {"title", "Beta recipes"}, {"url", beta}}})}}
+               .dump();
+
+    const std::string alpha = server->url("/alpha.html");
+    Layout layout{scratch / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneOpenURL", alpha, "-MorvaneProviderBaseURL", server->baseURL(),
+                     "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-library") || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+
+    // Once the page has its title, closing its tab archives it.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto tabs = readJson(data / "tabs.json");
+            return tabs && tabs->dump().find("Alpha notes") != std::string::npos;
+        },
+        60s));
+    // Closing the page's tab archives it.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto archive = readJson(data / "archive.json");
+            if (archive && (*archive)["tabs"].size() == 2) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+w"});
+            return runUntil([&] {
+                auto now = readJson(data / "archive.json");
+                return now && (*now)["tabs"].size() == 2;
+            }, 3s);
+        },
+        40s));
+    EXPECT_EQ((*readJson(data / "archive.json"))["tabs"][0]["url"], alpha);
+
+    // The library opens on the Agents page; the switcher shows the archive with both tabs.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("morvane-library")) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"});
+            return runUntil([&] { return layout.find("morvane-library") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.count("morvane-library-archived") == 2) return true;
+            clickOn(morvane, layout, "morvane-library-tab-archive");
+            return runUntil([&] { return layout.count("morvane-library-archived") == 2; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_NE(layout.find("morvane-library-archived-title", "Alpha notes"), nullptr);
+    EXPECT_NE(layout.find("morvane-library-archived-title", "Beta recipes"), nullptr);
+    keepPicture(layout, scratch, "library-archive.png");
+
+    // The search narrows the list to the matching tab.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.count("morvane-library-archived") == 1 && layout.find("morvane-library-archived-title", "Beta recipes")) return true;
+            clickOn(morvane, layout, "morvane-library-search");
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"});
+            sendKeys(morvane, {"type", "--delay", "20", "BETA"});
+            return runUntil([&] { return layout.count("morvane-library-archived") == 1; }, 3s);
+        },
+        40s))
+        << layout.last.dump();
+    keepPicture(layout, scratch, "library-search.png");
+    // A search that matches nothing says so.
+    sendKeys(morvane, {"type", "--delay", "20", "zzz"});
+    ASSERT_TRUE(runUntil([&] { return layout.find("morvane-library-empty-title", "No matches") != nullptr; }, 20s)) << layout.last.dump();
+    sendKeys(morvane, {"key", "--clearmodifiers", "BackSpace", "BackSpace", "BackSpace"});
+    ASSERT_TRUE(runUntil([&] { return layout.count("morvane-library-archived") == 1; }, 20s)) << layout.last.dump();
+
+    // A click reopens it in a new tab and closes the library; the entry stays in the archive.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (!layout.find("morvane-library")) return true;
+            clickOn(morvane, layout, "morvane-library-archived");
+            return runUntil([&] { return layout.find("morvane-library") == nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto tabs = readJson(data / "tabs.json");
+            return tabs && tabs->dump().find(beta) != std::string::npos;
+        },
+        30s));
+    EXPECT_EQ((*readJson(data / "archive.json"))["tabs"].size(), 2u);
+
+    // A request from the command bar starts a run that the model holds open.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (held.size() == 1) return true;
+            if (!layout.find("mac-command-field")) sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"});
+            auto* field = layout.find("mac-command-field");
+            if (!field || !field->contains("focused")) return false;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"});
+            sendKeys(morvane, {"type", "--delay", "15", "Summarise these recipes"});
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"});
+            return runUntil([&] { return held.size() == 1; }, 5s);
+        },
+        60s))
+        << layout.last.dump();
+
+    // The library's Agents page shows it as a running card.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("morvane-library-running")) return true;
+            if (!layout.find("morvane-library")) sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"});
+            return runUntil([&] { return layout.find("morvane-library-running") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_NE(layout.find("morvane-library-card-chip"), nullptr);
+    EXPECT_NE(layout.find("morvane-library-card-open-tab"), nullptr);
+    EXPECT_NE(layout.find("morvane-library-card-take-over"), nullptr);
+    EXPECT_EQ(layout.find("morvane-library-card-allow"), nullptr);
+    keepPicture(layout, scratch, "library-running.png");
+
+    // Open tab shows the run's chat in the panel and closes the library; the run goes on.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (!layout.find("morvane-library")) return true;
+            clickOn(morvane, layout, "morvane-library-card-open-tab");
+            return runUntil([&] { return layout.find("morvane-library") == nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.find("morvane-composer") != nullptr; }, 20s)) << layout.last.dump();
+    EXPECT_FALSE(held.front().isClosed());
+    keepPicture(layout, scratch, "library-opened-run.png");
+    morvane.quit();
+}

@@ -1,10 +1,14 @@
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
+#include "MorvaneKit/Platform/Worker.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 
 namespace morvane {
@@ -153,9 +157,20 @@ TEST(AgentAttachments, AFileSentAtOnceIsStillReadFromItsKeptCopy) {
     write(host.folder / "plan.md", "# Plan\nFly to Lisbon on Friday.\n");
     host.script->answer("Noted.");
     const UUID chat = host.agent->displayedID();
-    // Sent in the same turn of the main loop: the temporary copy goes before the read may open it.
+    // Every worker busy until the message is sent, so the temporary copy goes before the read opens it.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> open = gate->get_future().share();
+    const unsigned workers = std::max(2u, g_get_num_processors());
+    auto busy = std::make_shared<std::atomic<unsigned>>(0);
+    for (unsigned i = 0; i < workers; ++i)
+        detail::runOnWorkerPool([open, busy] {
+            ++*busy;
+            open.wait();
+        });
+    while (*busy < workers) std::this_thread::yield();
     host.agent->attach({host.folder / "plan.md"});
     host.agent->send("Read it", std::nullopt);
+    gate->set_value();
     ASSERT_TRUE(host.idle(chat));
     const std::string first = requestText(host.script->requests.at(0));
     EXPECT_NE(first.find("Lisbon"), std::string::npos) << first;

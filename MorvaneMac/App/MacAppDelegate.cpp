@@ -68,6 +68,7 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     if (defaults_.boolean("MorvaneNewTask")) agent_->newTask();
     moveChatTitle_ = observeChanges([this] { return agent_->taskOfPage(browser_->tabs().selected()).has_value(); },
                                     [this](bool backToTask) { retitleMenu(backToTask); });
+    attachLaunchFiles();
     showWindow();
     reportLayoutWhileRunning();
     if (auto selected = browser_->tabs().selected())
@@ -89,6 +90,27 @@ void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowse
         browser.library().setRequestedTab(MacLibrary::tabMatchingIgnoringCase(*raw));
         browser.library().setVisible(true);
     }
+}
+
+// The files of -MorvaneAgentAttach (comma-separated paths) join the shown chat once, when the
+// agent panel first shows.
+void MacAppDelegate::attachLaunchFiles() {
+    auto raw = defaults_.string("MorvaneAgentAttach");
+    if (!raw) return;
+    std::vector<std::filesystem::path> paths;
+    for (std::size_t at = 0; at <= raw->size();) {
+        const std::size_t comma = std::min(raw->find(',', at), raw->size());
+        if (comma > at) paths.emplace_back(raw->substr(at, comma - at));
+        at = comma + 1;
+    }
+    if (paths.empty()) return;
+    auto done = std::make_shared<bool>(false);
+    launchAttach_ = observeChanges([this] { return state_.showAgent(); }, [this, paths, done](bool shown) {
+        if (!shown || *done) return;
+        *done = true;
+        agent_->attach(paths);
+        Glib::signal_idle().connect_once([this] { launchAttach_ = ObservationToken(); });
+    });
 }
 
 void MacAppDelegate::applicationWillTerminate() {

@@ -1,6 +1,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 
 #include "MorvaneKit/Agent/MacMadeFiles.h"
+#include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,9 @@ MacAgent::MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settin
       settings_(settings),
       options_(std::move(options)),
       chats_(MacChatStore(browser_->dataFolder()), chatHooks()),
-      madeFiles_(MacMadeFiles::create(browser_->dataFolder())) {}
+      madeFiles_(MacMadeFiles::create(browser_->dataFolder())) {
+    MacAttachmentFiles::clearOnce();
+}
 
 // The chats belong to this object, so their hooks may name it.
 MacAgentChats::Hooks MacAgent::chatHooks() {
@@ -71,6 +74,7 @@ MacAgentChats::Hooks MacAgent::chatHooks() {
     hooks.isRunning = [this](UUID chat) { return isRunning(chat); };
     hooks.showTaskChat = [this](std::optional<UUID> tab) { return showTaskChat(tab); };
     hooks.restoreChatFiles = [this](UUID chat) { restoreChatFiles(chat); };
+    hooks.hasPendingFiles = [this](UUID chat) { return pendingFiles().contains(chat); };
     return hooks;
 }
 
@@ -199,10 +203,19 @@ void MacAgent::send(const std::string& typed, std::optional<MacTabChip> tab) {
     const UUID chat = displayedID();
     if (auto selected = browser_->tabs().selected(); selected && !browser_->agentRuns().isAnotherRunsTab(*selected, chat))
         bind(*selected, chat);
+    // The composer's files go with the message.
+    std::vector<MobileAttachment> files;
+    if (auto pending = pendingFiles().find(chat); pending != pendingFiles().end()) {
+        files = pending->second;
+        pendingFiles_.modify([&](auto& all) { all.erase(chat); });
+    }
+    if (fileRefusal()) fileRefusal_ = std::nullopt;
     switch (MobileAgentRuns::send(chat, registry_.get().running(), cap)) {
-    case MobileAgentRuns::Send::startNow: start(text, std::move(tab), chat); break;
+    case MobileAgentRuns::Send::startNow: start(text, std::move(tab), chat, std::nullopt, std::nullopt, std::move(files)); break;
     case MobileAgentRuns::Send::behindItsRun:
-    case MobileAgentRuns::Send::waitForSlot: enqueue({UUID::random(), text, chat, std::move(tab), std::nullopt}); break;
+    case MobileAgentRuns::Send::waitForSlot:
+        enqueue({UUID::random(), text, chat, std::move(tab), std::nullopt, std::move(files)});
+        break;
     }
 }
 
@@ -277,7 +290,7 @@ void MacAgent::refuse(UUID chat, const std::string& text, const std::string& rea
 }
 
 void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt,
-                     std::optional<std::size_t> rewind) {
+                     std::optional<std::size_t> rewind, std::vector<MobileAttachment> files) {
     if (settings_.local() && !options_.backendOverride) {
         startLocal(text, std::move(tab), chat, *settings_.local(), std::move(prompt));
         return;
@@ -306,6 +319,16 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     auto live = std::make_shared<MacChatRun>(chat, tools);
     setRuns([&](auto& all) { all[chat] = live; });
     begin(text, tab, chat, provider);
+    std::vector<UUID> fileIDs;
+    if (!files.empty()) {
+        std::vector<MacChatFile> records;
+        for (const auto& f : files) {
+            fileIDs.push_back(f.id);
+            records.push_back({f.id, f.name, std::string(rawValue(f.format)), f.chipDetail(), f.isBlind()});
+        }
+        updateLast(chat, [&](Turn& turn) { turn.files = records; });
+        keepSentFiles(files, chat);
+    }
     // A new model history (a rewind, or nothing kept) has none of the skills given before.
     const SkillTurn skills = skillTurn(text, chat, skillTabURL(*live), rewind.has_value() || history.empty());
     const auto mark = std::int64_t(history.size());
@@ -347,8 +370,17 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
         if (me && r) me->handle(event, *r);
     };
     const std::string skillBlock = skills.block.value_or("");
-    live->task = spawn([weak, live, loop, message, context, skillBlock, emit]() -> Task<void> {
-        auto running = loop->run(message, context, "", skillBlock, emit);
+    live->task = spawn([weak, live, loop, message, context, skillBlock, emit, fileIDs, chat]() -> Task<void> {
+        // The files' reads end before the model is told what they hold.
+        std::string attachments;
+        if (!fileIDs.empty()) {
+            if (auto me = weak.lock()) {
+                auto reads = me->waitForReads(fileIDs);
+                co_await std::move(reads);
+            }
+            if (auto me = weak.lock()) attachments = me->attachmentsBlock(fileIDs, chat).value_or("");
+        }
+        auto running = loop->run(message, context, attachments, skillBlock, emit);
         co_await std::move(running);
         if (auto me = weak.lock()) me->runEnded(live);
     });
@@ -617,7 +649,7 @@ void MacAgent::sendNextQueued() {
     for (std::size_t i = 0; i < list.size(); ++i)
         (std::find(positions.begin(), positions.end(), std::int64_t(i)) != positions.end() ? starting : rest).push_back(list[i]);
     queued_ = rest;
-    for (const auto& m : starting) start(m.text, m.tab, m.chat, m.prompt);
+    for (const auto& m : starting) start(m.text, m.tab, m.chat, m.prompt, std::nullopt, m.files);
 }
 
 std::optional<std::string> MacAgent::takeQueued(UUID id) {

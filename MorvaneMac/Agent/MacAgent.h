@@ -16,6 +16,7 @@
 #include "MorvaneCore/Mac/MacAgentAnswers.h"
 #include "MorvaneCore/Mac/MacLibrary.h"
 #include "MorvaneCore/Mac/MacSessionInfo.h"
+#include "MorvaneCore/Mobile/Attachments/MobileAttachment.h"
 #include "MorvaneCore/Mobile/MadeFileCard.h"
 #include "MorvaneCore/Mobile/MobileAgentChats.h"
 #include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
@@ -59,6 +60,7 @@ struct MacQueuedMessage {
     UUID chat;
     std::optional<MacTabChip> tab;
     std::optional<std::string> prompt;  // what the model gets in place of the text
+    std::vector<MobileAttachment> files;
     bool operator==(const MacQueuedMessage&) const = default;
 };
 
@@ -145,7 +147,7 @@ public:
     void retryLast();
     // Records the turn and starts its run now. `rewind` is the index of the first turn dropped.
     void start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt = std::nullopt,
-               std::optional<std::size_t> rewind = std::nullopt);
+               std::optional<std::size_t> rewind = std::nullopt, std::vector<MobileAttachment> files = {});
     void handle(const AgentEvent& event, MacChatRun& run);
 
     // Stopping.
@@ -257,8 +259,6 @@ public:
     std::vector<std::string> madeFileNames(UUID chat);
     // Cache only: none for a chat whose index was not read in this run.
     std::optional<std::string> madeFilesSummary(UUID chat) const;
-    // The names the model knows the chat's attached files by.
-    std::vector<std::string> fileHandles(UUID) const { return {}; }
     bool madeFileWroteSomething(const MadeFileCard& card, UUID chat) const;
     void madeFileAction(MadeFileCard::Action action, const MadeFileCard& card, UUID chat);
     std::optional<UUID> openMadeFile(UUID chat, UUID fileID, std::optional<std::int64_t> version);
@@ -304,9 +304,33 @@ public:
     // The MCP servers of the Codex configuration.
     static std::vector<std::string> codexServers();
 
-    // Hooks of later parts: messages. They do nothing yet.
-    void restoreChatFiles(UUID) {}
-    std::optional<std::filesystem::path> fileURL(UUID, UUID) const { return std::nullopt; }
+
+    // Attached files (the bodies are in MacAgentAttachments.cpp). Composer files wait in
+    // `pendingFiles` per chat; sent ones are kept with their chat. Reads run on worker threads
+    // and are recorded here, on the main thread, before anyone waiting for them resumes.
+    const std::map<UUID, std::vector<MobileAttachment>>& pendingFiles() const { return pendingFiles_.get(); }
+    const std::optional<std::string>& fileRefusal() const { return fileRefusal_.get(); }
+    void dismissFileRefusal() { fileRefusal_ = std::nullopt; }
+    void attach(const std::vector<std::filesystem::path>& urls);
+    void attach(std::string_view data, const std::string& name, std::vector<std::string> typeIdentifiers);
+    void removePendingFile(UUID id);
+    void startRead(const MobileAttachment& file);
+    void keepSentFiles(const std::vector<MobileAttachment>& files, UUID chat);
+    void restoreChatFiles(UUID chat);
+    std::optional<std::string> attachmentsBlock(const std::vector<UUID>& ids, UUID chat) const;
+    struct FoundFile {
+        MobileAttachment file;
+        std::string handle;
+    };
+    std::optional<FoundFile> file(const std::string& name, UUID chat);
+    // The names the model knows the chat's kept files by, in kept order.
+    std::vector<std::string> fileHandles(UUID chat) const;
+    // Waits for a running read of the file first; none for a file not kept or not read.
+    Task<std::optional<AttachmentContent>> content(UUID id, UUID chat);
+    Task<void> waitForReads(std::vector<UUID> ids);
+    std::optional<std::filesystem::path> fileURL(UUID chat, UUID file) const;
+    bool modelSeesPictures() const;
+    ToolOutput readAttachmentPage(const FoundFile& found, const AttachmentContent& content, const JSONValue& input) const;
 
 private:
     MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, Options options);
@@ -331,6 +355,10 @@ private:
     void moveToTask(UUID chat, UUID from);
     void freshTaskChat(UUID chat);
     void saveShownIfUsed();
+    void add(MobileAttachment file, UUID chat);
+    void fileRead(UUID id, AttachmentContent content);
+    std::filesystem::path keptFolder(UUID chat) const;
+    struct FileRead;
 
     std::shared_ptr<MacBrowser> browser_;
     MacAgentSettings& settings_;
@@ -352,6 +380,11 @@ private:
     std::shared_ptr<MacMadeFiles> madeFiles_;
     std::map<UUID, std::set<std::string>> skillsLoaded_;
     std::map<UUID, std::pair<std::shared_ptr<MCPHTTPListener>, std::string>> toolServers_;  // with its URL
+    Observed<std::map<UUID, std::vector<MobileAttachment>>> pendingFiles_{this};
+    Observed<std::optional<std::string>> fileRefusal_{this};
+    std::map<UUID, std::vector<MobileAttachment>> chatFiles_;
+    std::map<UUID, std::shared_ptr<FileRead>> fileReads_;
+    std::set<UUID> restoredChats_;
 };
 
 }  // namespace morvane

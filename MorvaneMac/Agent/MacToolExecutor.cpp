@@ -145,6 +145,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "screenshot") co_return co_await screenshot(input);
     if (name == "request_action_confirmation") co_return co_await requestConfirmation(input);
     if (name == "ask_user") co_return co_await askUser(input);
+    if (name == "read_attachment") co_return co_await readAttachment(input);
     if (name == "write_file") co_return co_await writeFile(input);
     if (name == "write_sheet") co_return co_await writeSheet(input);
     if (name == "download_file") co_return co_await downloadFile(input);

@@ -113,6 +113,7 @@ private:
     Task<std::expected<JSONValue, MacToolError>> pageCall(UUID tab, TabPage page, std::string method,
                                                           JSONValue arguments);
     // The chat's files (MacToolExecutorFiles.cpp).
+    Task<std::expected<ToolOutput, MacToolError>> readAttachment(JSONValue input);
     Task<std::expected<ToolOutput, MacToolError>> writeFile(JSONValue input);
     Task<std::expected<ToolOutput, MacToolError>> writeSheet(JSONValue input);
     // A file the page offers, into the chat's files (MacToolExecutorDownload.cpp).

@@ -5,6 +5,8 @@
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Agent/WriteFileTool.h"
 #include "MorvaneKit/Agent/WriteSheetTool.h"
+#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
+#include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
@@ -45,6 +47,42 @@ std::string MacToolExecutor::noFile(const std::string& name, const std::vector<s
     if (!attached.empty()) parts.push_back("Attached: " + joined(attached, ", "));
     if (!made.empty()) parts.push_back("Made: " + joined(made, ", "));
     return "No file " + name + ". " + joined(parts, ". ") + ".";
+}
+
+Task<Outcome> MacToolExecutor::readAttachment(JSONValue input) {
+    auto agent = agent_.lock();
+    if (!agent) co_return ToolOutput::text("The agent is gone.", true);
+    const std::string name = optionalString(input, "attachment").value_or("");
+    std::optional<MacAgent::FoundFile> found = agent->file(name, chat_);
+    std::optional<AttachmentContent> content;
+    if (found) {
+        content = found->file.content;
+        if (!content) {
+            auto waiting = agent->content(found->file.id, chat_);
+            content = co_await std::move(waiting);
+        }
+        if (!content) co_return ToolOutput::text(found->handle + " is still being read on this Mac. Try again in a moment.", true);
+    } else {
+        // A file the agent made, read as if it were attached.
+        agent->madeFiles().load(chat_);
+        MobileMadeFiles index = agent->madeFiles().files(chat_);
+        const MadeFile* made = index.file(name);
+        const MadeFileVersion* kept = made ? made->kept() : nullptr;
+        auto path = kept ? agent->madeFiles().location(chat_, made->relativePath(*kept)) : std::nullopt;
+        if (!path) co_return ToolOutput::text(noFile(name, agent->fileHandles(chat_), agent->madeFileNames(chat_)), true);
+        auto bytes = readFile(*path);
+        if (!bytes) co_return ToolOutput::text(name + " is no longer on this Mac.", true);
+        MobileAttachment file = MobileAttachment::make(UUID::random(), made->name, std::int64_t(bytes->size()), {});
+        file.fileURL = *path;
+        auto read = [bytes = std::move(*bytes), fileName = file.name, format = file.format] {
+            return MacAttachmentFiles::readers().read(bytes, fileName, format);
+        };
+        auto done = co_await runOnWorker(std::move(read));
+        if (!done) co_return ToolOutput::text(done.error().message, true);
+        content = std::move(*done);
+        found = MacAgent::FoundFile{std::move(file), made->name};
+    }
+    co_return agent->readAttachmentPage(*found, *content, input);
 }
 
 Task<Outcome> MacToolExecutor::writeFile(JSONValue input) {

@@ -77,6 +77,7 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     browser_->padSettings().changed().connect([this] {
         if (browser_->padSettings().value().shortcuts != menuShortcuts_) retitleMenu(menuBackToTask_);
     });
+    attachLaunchFiles();
     showWindow();
     reportLayoutWhileRunning();
     if (auto selected = browser_->tabs().selected())
@@ -98,6 +99,27 @@ void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowse
         browser.library().setRequestedTab(MacLibrary::tabMatchingIgnoringCase(*raw));
         browser.library().setVisible(true);
     }
+}
+
+// The files of -MorvaneAgentAttach (comma-separated paths) join the shown chat once, when the
+// agent panel first shows.
+void MacAppDelegate::attachLaunchFiles() {
+    auto raw = defaults_.string("MorvaneAgentAttach");
+    if (!raw) return;
+    std::vector<std::filesystem::path> paths;
+    for (std::size_t at = 0; at <= raw->size();) {
+        const std::size_t comma = std::min(raw->find(',', at), raw->size());
+        if (comma > at) paths.emplace_back(raw->substr(at, comma - at));
+        at = comma + 1;
+    }
+    if (paths.empty()) return;
+    auto done = std::make_shared<bool>(false);
+    launchAttach_ = observeChanges([this] { return state_.showAgent(); }, [this, paths, done](bool shown) {
+        if (!shown || *done) return;
+        *done = true;
+        agent_->attach(paths);
+        Glib::signal_idle().connect_once([this] { launchAttach_ = ObservationToken(); });
+    });
 }
 
 void MacAppDelegate::applicationWillTerminate() {

@@ -52,6 +52,7 @@ public:
     // MorvaneOpenURL, MorvaneShowAgent, MorvaneCommandBar, MorvaneShowSettings and
     // MorvaneShowLibrary, in that order.
     static void applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state);
+    void attachLaunchFiles();
 
     const std::shared_ptr<MacBrowser>& browser() const { return browser_; }
     // The one agent configuration, built at launch before the window.
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<MacAgentSettings> agentSettings_;
     std::shared_ptr<MacAgent> agent_;
     ObservationToken moveChatTitle_;
+    ObservationToken launchAttach_;
     MacWindowState state_;
     std::unique_ptr<Gtk::ApplicationWindow> window_;
     RootView* root_ = nullptr;

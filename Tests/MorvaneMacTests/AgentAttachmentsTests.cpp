@@ -1,0 +1,202 @@
+#include <cstdlib>
+#include <filesystem>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneKit/Attachments/MacAttachmentFiles.h"
+#include "MorvaneKit/Platform/Worker.h"
+#include "Tests/MorvaneMacTests/AgentTestHost.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::AgentHost;
+using test::runUntil;
+
+void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string requestText(const TurnRequest& request) {
+    std::string out;
+    for (const auto& message : request.messages) out += message.compactText();
+    return out;
+}
+
+void callTool(test::Script& script, std::string id, std::string name, JSONValue input) {
+    ModelResponse r;
+    r.content = {JSONValue::object({{"type", "tool_use"}, {"id", std::move(id)}, {"name", std::move(name)}, {"input", std::move(input)}})};
+    r.stopReason = "tool_use";
+    r.usage = TokenUsage{10, 2, 0, 5};
+    script.replies.push_back({r});
+}
+
+// The store's root inside the test's folder, so no test sees another's files.
+struct AttachHost : AgentHost {
+    AttachHost() : AgentHost() {
+        fs::create_directories(folder / "run");
+        setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    }
+    ~AttachHost() { unsetenv("XDG_RUNTIME_DIR"); }
+    const std::vector<MobileAttachment>& pending() {
+        static const std::vector<MobileAttachment> none;
+        auto it = agent->pendingFiles().find(agent->displayedID());
+        return it == agent->pendingFiles().end() ? none : it->second;
+    }
+    bool allRead() {
+        return runUntil([&] {
+            for (const auto& f : pending())
+                if (!f.isRead()) return false;
+            return true;
+        }, 30s);
+    }
+};
+
+TEST(AgentAttachments, SentFilesAreDescribedKeptAndReadBackByTheModel) {
+    AttachHost host;
+    write(host.folder / "notes.txt", "The meeting moved to Thursday at noon.\n");
+    write(host.folder / "people.csv", "Name,City\nAda,London\nLin,Taipei\n");
+    host.agent->attach({host.folder / "notes.txt", host.folder / "people.csv"});
+    ASSERT_EQ(host.pending().size(), 2u);
+    const fs::path temporary = *host.pending()[0].fileURL;
+    EXPECT_EQ(temporary.parent_path().parent_path(), MacAttachmentFiles::folder());
+    ASSERT_TRUE(host.allRead());
+    EXPECT_EQ(host.pending()[1].chipDetail(), "2 rows, 2 columns");
+
+    callTool(*host.script, "r1", "read_attachment", *JSONValue::parse(R"({"attachment": "notes.txt"})"));
+    callTool(*host.script, "r2", "read_attachment", *JSONValue::parse(R"({"attachment": "missing.pdf"})"));
+    host.script->answer("Done.");
+    const UUID chat = host.agent->displayedID();
+    host.agent->send("What changed?", std::nullopt);
+    EXPECT_TRUE(host.pending().empty());
+    ASSERT_TRUE(host.idle(chat));
+
+    ASSERT_GE(host.script->requests.size(), 3u);
+    const std::string first = requestText(host.script->requests[0]);
+    EXPECT_NE(first.find("<attachments>"), std::string::npos);
+    EXPECT_NE(first.find("notes.txt"), std::string::npos);
+    EXPECT_NE(first.find("people.csv"), std::string::npos);
+    const std::string later = requestText(host.script->requests[2]);
+    EXPECT_NE(later.find("moved to Thursday"), std::string::npos);
+    EXPECT_NE(later.find("No file missing.pdf. Attached: notes.txt, people.csv."), std::string::npos);
+
+    // Kept in the chat's folder; the temporary copy is gone.
+    auto kept = host.agent->fileURL(chat, host.last().files->at(0).id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, host.agent->store().folder() / chat.string() / "files" / host.last().files->at(0).id.string() / "notes.txt");
+    EXPECT_TRUE(fs::exists(*kept));
+    EXPECT_FALSE(fs::exists(temporary.parent_path()));
+    EXPECT_EQ(host.agent->fileHandles(chat), (std::vector<std::string>{"notes.txt", "people.csv"}));
+
+    // Another controller on the same data reads the kept files again when the chat is shown.
+    host.agent.reset();
+    host.agent = MacAgent::create(host.browser, *host.settings, [&] {
+        MacAgent::Options options;
+        auto model = host.script;
+        options.backendOverride = [model] { return model; };
+        return options;
+    }());
+    host.agent->open(chat);
+    auto found = host.agent->file("NOTES.TXT", chat);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->handle, "notes.txt");
+    std::optional<std::optional<AttachmentContent>> content;
+    auto wait = [](std::shared_ptr<MacAgent> agent, UUID id, UUID chat,
+                   std::optional<std::optional<AttachmentContent>>* out) -> Task<void> {
+        auto got = agent->content(id, chat);
+        *out = co_await std::move(got);
+    };
+    auto handle = spawn(wait(host.agent, found->file.id, chat, &content));
+    ASSERT_TRUE(runUntil([&] { return content.has_value(); }, 30s));
+    ASSERT_TRUE(content->has_value());
+    ASSERT_FALSE((*content)->sections.empty());
+    EXPECT_NE((*content)->sections[0].text.find("Thursday"), std::string::npos);
+}
+
+TEST(AgentAttachments, RefusalsAndFailuresShowOneLineAndAttachNothing) {
+    AttachHost host;
+    std::vector<fs::path> twelve;
+    for (int i = 0; i < 12; ++i) {
+        twelve.push_back(host.folder / ("f" + std::to_string(i) + ".txt"));
+        write(twelve.back(), "x");
+    }
+    host.agent->attach(twelve);
+    EXPECT_EQ(host.pending().size(), 10u);
+    EXPECT_EQ(host.agent->fileRefusal(), "Up to 10 files in one message.");
+    for (const auto& f : std::vector<MobileAttachment>(host.pending())) host.agent->removePendingFile(f.id);
+    EXPECT_TRUE(host.pending().empty());
+
+    // A name that would leave its folder is refused; nothing is written outside.
+    host.agent->attach(std::string_view("# hi"), "../escape.md", {"net.daringfireball.markdown"});
+    EXPECT_EQ(host.agent->fileRefusal(), "Couldn’t attach ../escape.md.");
+    EXPECT_FALSE(fs::exists(MacAttachmentFiles::root() / "escape.md"));
+
+    const fs::path big = host.folder / "big.bin";
+    write(big, "");
+    fs::resize_file(big, 104'857'601);
+    host.agent->attach({big, twelve[0]});
+    EXPECT_FALSE(host.agent->fileRefusal());  // the later success clears it
+    ASSERT_EQ(host.pending().size(), 1u);
+    host.agent->attach({twelve[1], big});
+    EXPECT_EQ(host.agent->fileRefusal(), "big.bin is too big: 100 MB. The limit is 100 MB.");
+
+    // A folder is stored whole, and reads as a file that could not be opened.
+    fs::create_directories(host.folder / "album");
+    write(host.folder / "album" / "a.txt", "a");
+    host.agent->attach({host.folder / "album"});
+    ASSERT_TRUE(host.allRead());
+    EXPECT_EQ(host.pending().back().content->note, "Couldn’t open it.");
+}
+
+TEST(AgentAttachments, AFileSentAtOnceIsStillReadFromItsKeptCopy) {
+    AttachHost host;
+    write(host.folder / "plan.md", "# Plan\nFly to Lisbon on Friday.\n");
+    host.script->answer("Noted.");
+    const UUID chat = host.agent->displayedID();
+    // Every worker busy until the message is sent, so the temporary copy goes before the read opens it.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> open = gate->get_future().share();
+    const unsigned workers = std::max(2u, g_get_num_processors());
+    auto busy = std::make_shared<std::atomic<unsigned>>(0);
+    for (unsigned i = 0; i < workers; ++i)
+        detail::runOnWorkerPool([open, busy] {
+            ++*busy;
+            open.wait();
+        });
+    while (*busy < workers) std::this_thread::yield();
+    host.agent->attach({host.folder / "plan.md"});
+    host.agent->send("Read it", std::nullopt);
+    gate->set_value();
+    ASSERT_TRUE(host.idle(chat));
+    const std::string first = requestText(host.script->requests.at(0));
+    EXPECT_NE(first.find("Lisbon"), std::string::npos) << first;
+    EXPECT_EQ(first.find("open it"), std::string::npos);
+    ASSERT_TRUE(host.last().files);
+    EXPECT_FALSE(host.last().files->at(0).blind);
+}
+
+TEST(AgentAttachments, RemovingAFileWhileItIsReadDeletesItsCopyAndDropsTheResult) {
+    AttachHost host;
+    write(host.folder / "a.txt", "first");
+    host.agent->attach({host.folder / "a.txt"});
+    ASSERT_EQ(host.pending().size(), 1u);
+    const MobileAttachment file = host.pending()[0];
+    host.agent->removePendingFile(UUID::random());
+    EXPECT_EQ(host.pending().size(), 1u);
+    host.agent->removePendingFile(file.id);
+    EXPECT_TRUE(host.pending().empty());
+    EXPECT_FALSE(fs::exists(file.fileURL->parent_path()));
+    // Whatever the read did, no list holds the file afterwards.
+    write(host.folder / "b.txt", "second");
+    host.agent->attach({host.folder / "b.txt"});
+    ASSERT_TRUE(host.allRead());
+    EXPECT_EQ(host.pending().size(), 1u);
+    EXPECT_EQ(host.pending()[0].name, "b.txt");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -75,8 +75,8 @@ TEST(MCPToolServer, AnswersTheFourMethodsAndEchoesIdsOfAnyKind) {
              {R"({"id":{"k":2}})", R"({"error":{"code":-32601,"message":"Method not found: "},"id":{"k":2},"jsonrpc":"2.0"})"},
              {R"({"id":3,"method":"Ping"})", R"({"error":{"code":-32601,"message":"Method not found: Ping"},"id":3,"jsonrpc":"2.0"})"},
              {R"({"id":4,"method":"tools/call"})", R"({"error":{"code":-32602,"message":"Unknown tool: "},"id":4,"jsonrpc":"2.0"})"},
-             {R"({"id":5,"method":"tools/call","params":{"name":"download_file"}})",
-              R"({"error":{"code":-32602,"message":"Unknown tool: download_file"},"id":5,"jsonrpc":"2.0"})"},
+             {R"({"id":5,"method":"tools/call","params":{"name":"open_terminal"}})",
+              R"({"error":{"code":-32602,"message":"Unknown tool: open_terminal"},"id":5,"jsonrpc":"2.0"})"},
              // Notifications and values that are no message get nothing, and nothing runs.
              {R"({"method":"tools/call","params":{"name":"snapshot"}})", "(none)"},
              {R"({"id":null,"method":"tools/call","params":{"name":"snapshot"}})", "(none)"},
@@ -122,7 +122,7 @@ TEST(MCPToolServer, ACallPastItsLimitIsGivenUpUnlessTheToolKeepsItsOwn) {
               R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"navigate did not finish within 0s. The page may be stuck; take a snapshot or try another approach.","type":"text"},)" +
                   state + R"(],"isError":true}})");
     s.tools->slow = 300ms;  // past the 100 ms limit, which run_script does not keep
-    EXPECT_EQ(s.reply(R"({"id":2,"method":"tools/call","params":{"name":"run_script","arguments":{"script":"1"}}})"),
+    EXPECT_EQ(s.reply(R"({"id":2,"method":"tools/call","params":{"name":"run_script","arguments":{"code":"1"}}})"),
               R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"done","type":"text"},)" + state + R"(],"isError":false}})");
 }
 

@@ -99,7 +99,21 @@ std::expected<fs::path, std::error_code> store(const fs::path& source, std::opti
     std::error_code error;
     fs::copy(source, destination, fs::copy_options::recursive, error);
     if (error) return std::unexpected(error);
+    dropExecuteBits(destination);
     return destination;
+}
+
+void dropExecuteBits(const fs::path& path) {
+    constexpr auto execute = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    auto drop = [&](const fs::path& p) {
+        std::error_code error;
+        if (fs::symlink_status(p, error).type() == fs::file_type::regular)
+            fs::permissions(p, execute, fs::perm_options::remove, error);
+    };
+    drop(path);
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() != fs::file_type::directory) return;
+    for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error)) drop(it->path());
 }
 
 std::expected<fs::path, std::error_code> store(std::string_view bytes, std::string_view name) {

@@ -31,6 +31,8 @@ std::expected<std::filesystem::path, std::error_code> store(const std::filesyste
 std::expected<std::filesystem::path, std::error_code> store(std::string_view bytes, std::string_view name);
 // Deletes the file folder of a file stored by this process; anything else is left alone.
 void remove(const std::optional<std::filesystem::path>& location);
+// Stored copies are data, never programs: every execute bit under `path` goes, links untouched.
+void dropExecuteBits(const std::filesystem::path& path);
 
 // The file's type identifiers, its own first, then the kinds it belongs to in code-point order.
 std::vector<std::string> typeIdentifiers(const std::filesystem::path& file);

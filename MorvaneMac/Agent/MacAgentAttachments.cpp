@@ -216,6 +216,7 @@ void MacAgent::keepSentFiles(const std::vector<MobileAttachment>& files, UUID ch
             fs::create_directories(destination.parent_path(), error);
             error.clear();
             fs::copy(*file.fileURL, destination, fs::copy_options::recursive, error);
+            MacAttachmentFiles::dropExecuteBits(destination);
             if (!error || fs::exists(destination)) {
                 if (auto read = fileReads_.find(file.id); read != fileReads_.end()) {
                     std::lock_guard guard(read->second->source->lock);

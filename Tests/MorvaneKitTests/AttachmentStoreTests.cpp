@@ -59,6 +59,16 @@ TEST_F(AttachmentStore, SameNamesGetFoldersOfTheirOwnInAPrivateRoot) {
     auto copied = MacAttachmentFiles::store(base / "trip", "Trip");
     ASSERT_TRUE(copied);
     EXPECT_EQ(readAll(*copied / "day1" / "notes.md"), "walk");
+
+    // A stored copy is never a program, whatever the original was.
+    write(base / "run.sh", "#!/bin/sh\n");
+    fs::create_directories(base / "kit");
+    write(base / "kit" / "tool", "x");
+    for (const auto& p : {base / "run.sh", base / "kit" / "tool"}) fs::permissions(p, fs::perms::owner_all);
+    auto script = MacAttachmentFiles::store(base / "run.sh");
+    auto kit = MacAttachmentFiles::store(base / "kit");
+    ASSERT_TRUE(script && kit);
+    for (const auto& p : {*script, *kit / "tool"}) EXPECT_EQ(fs::status(p).permissions() & fs::perms::owner_exec, fs::perms::none) << p;
 }
 
 TEST_F(AttachmentStore, BytesAreWrittenOnlyUnderAPlainName) {

@@ -498,6 +498,11 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
     // The dialog takes the keys once the input focus has left the main window for it.
     const std::string main = xdotoolOutput({"search", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Morvane$"});
     ASSERT_TRUE(morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"}));
+    // With no window manager nobody hands a new window the focus: give it to the dialog.
+    std::string dialog = xdotoolOutput({"search", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"});
+    dialog = dialog.substr(0, dialog.find('\n'));
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(morvane::test::xdotool({"windowfocus", "--sync", dialog}));
     ASSERT_TRUE(runUntil(
         [&] {
             const std::string focus = xdotoolOutput({"getwindowfocus"});

@@ -22,6 +22,11 @@ std::vector<std::string> graphemes(std::string_view text);
 // Case mapping without a locale, as `lowercased()` / `uppercased()` ("ß" upper-cases to "SS").
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
+// A..Z and a..z only, every other byte kept: for protocol keywords and names.
+std::string asciiLowercased(std::string_view text);
+std::string asciiUppercased(std::string_view text);
+// CR LF and lone CR become LF.
+std::string unifiedLineBreaks(std::string_view text);
 // Full case folding, for caseless matching.
 std::string caseFolded(std::string_view text);
 

@@ -17,20 +17,6 @@ bool listed(const std::vector<std::string>& list, const std::string& key) {
     return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
-std::string lowerASCII(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace
 
 const std::string blockedNote =
@@ -184,7 +170,7 @@ bool maySend(bool asksFirst, const RunState& run) { return !asksFirst || run.app
 bool spendsApproval(bool asksFirst, std::int64_t sent) { return asksFirst && sent > 0; }
 
 bool reads(std::string_view method) {
-    const std::string m = upper(method);
+    const std::string m = Text::asciiUppercased(method);
     return m == "GET" || m == "HEAD" || m == "OPTIONS";
 }
 
@@ -195,7 +181,7 @@ bool sameSite(std::string_view pageHost, std::string_view url) {
     for (std::size_t from = 0; from <= url.size();) {
         const std::size_t at = std::min(url.find(':', from), url.size());
         if (at > from) {
-            first = lowerASCII(url.substr(from, at - from));
+            first = Text::asciiLowercased(url.substr(from, at - from));
             break;
         }
         from = at + 1;
@@ -225,7 +211,7 @@ std::string wrap(std::string_view text, std::string_view site) {
     static constexpr std::string_view element = "page_script_result";
     std::string inside;
     inside.reserve(text.size());
-    const std::string lowered = lowerASCII(text);
+    const std::string lowered = Text::asciiLowercased(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             const std::size_t name = i + 1 + (i + 1 < text.size() && text[i + 1] == '/' ? 1 : 0);
@@ -263,7 +249,7 @@ std::pair<std::string, bool> result(const Outcome& outcome, std::string_view sit
 
 std::string whileRunningRules(std::string_view site) {
     std::string escaped;
-    for (char c : lowerASCII(site)) {
+    for (char c : Text::asciiLowercased(site)) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                            static_cast<unsigned char>(c) >= 0x80;
         if (!plain) escaped += '\\';

@@ -105,16 +105,7 @@ std::string decode(std::string_view bytes) {
 }
 
 std::string tidy(std::string_view text) {
-    std::string unified;
-    unified.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            unified += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            unified += text[i];
-        }
-    }
+    const std::string unified = Text::unifiedLineBreaks(text);
     std::vector<std::string> kept;
     std::size_t start = 0;
     while (start <= unified.size()) {

@@ -9,13 +9,6 @@ namespace morvane {
 
 namespace {
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -26,16 +19,7 @@ int hexDigit(char c) {
 }  // namespace
 
 std::vector<std::string> FoldedLines::unfold(std::string_view text, bool keepSpace) {
-    std::string unified;
-    unified.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            unified += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            unified += text[i];
-        }
-    }
+    const std::string unified = Text::unifiedLineBreaks(text);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= unified.size()) {
@@ -98,7 +82,7 @@ std::optional<FoldedLines::Property> FoldedLines::property(std::string_view line
     }
     std::string_view namePart = pieces[0];
     if (auto dot = namePart.rfind('.'); dot != std::string_view::npos) namePart = namePart.substr(dot + 1);
-    p.name = upper(namePart);
+    p.name = Text::asciiUppercased(namePart);
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         std::string_view piece = pieces[i];
         while (piece.starts_with('=')) piece.remove_prefix(1);
@@ -108,7 +92,7 @@ std::optional<FoldedLines::Property> FoldedLines::property(std::string_view line
         if (!first.empty() && !second.empty()) {
             while (second.starts_with('"')) second.remove_prefix(1);
             while (second.ends_with('"')) second.remove_suffix(1);
-            p.params[upper(first)] = std::string(second);
+            p.params[Text::asciiUppercased(first)] = std::string(second);
         } else if (!first.empty() || !second.empty()) {
             std::string_view only = first.empty() ? second : first;
             auto& type = p.params["TYPE"];

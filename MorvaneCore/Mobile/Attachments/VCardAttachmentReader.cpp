@@ -9,20 +9,6 @@ namespace morvane {
 
 namespace {
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::vector<std::string> splitAt(std::string_view text, char separator) {
     std::vector<std::string> out;
     for (std::size_t start = 0;;) {
@@ -57,7 +43,7 @@ const std::vector<std::string>& VCardAttachmentReader::columns() {
 std::string VCardAttachmentReader::withType(std::string_view name, std::string_view value, const std::optional<std::string>& type) {
     if ((name != "TEL" && name != "EMAIL") || !type) return std::string(value);
     std::vector<std::string> kept;
-    for (auto& piece : splitAt(lower(*type), ','))
+    for (auto& piece : splitAt(Text::asciiLowercased(*type), ','))
         if (piece != "pref" && piece != "voice" && piece != "internet" && piece != "x400") kept.push_back(std::move(piece));
     if (kept.empty()) return std::string(value);
     return std::string(value) + " (" + joined(kept, ", ") + ")";
@@ -106,7 +92,7 @@ std::expected<AttachmentContent, AttachmentReadError> VCardAttachmentReader::rea
     std::vector<std::vector<std::string>> rows{columns()};
     std::optional<std::map<std::string, std::vector<std::string>>> open;
     for (const auto& line : FoldedLines::unfold(AttachmentText::decode(bytes), false)) {
-        const std::string up = upper(line);
+        const std::string up = Text::asciiUppercased(line);
         if (up.starts_with("BEGIN:VCARD")) {
             open.emplace();
         } else if (up.starts_with("END:VCARD")) {
@@ -116,7 +102,7 @@ std::expected<AttachmentContent, AttachmentReadError> VCardAttachmentReader::rea
             auto p = FoldedLines::property(line);
             if (!p) continue;
             std::string value = p->value;
-            if (auto e = p->params.find("ENCODING"); e != p->params.end() && upper(e->second) == "QUOTED-PRINTABLE") {
+            if (auto e = p->params.find("ENCODING"); e != p->params.end() && Text::asciiUppercased(e->second) == "QUOTED-PRINTABLE") {
                 auto cs = p->params.find("CHARSET");
                 value = FoldedLines::quotedPrintable(value, cs == p->params.end() ? std::nullopt : std::optional<std::string>(cs->second));
             }
@@ -166,7 +152,7 @@ std::expected<AttachmentContent, AttachmentReadError> ICalendarAttachmentReader:
     std::optional<std::map<std::string, Property>> open;
     std::optional<std::string> calendar;
     for (const auto& line : FoldedLines::unfold(AttachmentText::decode(bytes), false)) {
-        const std::string up = upper(line);
+        const std::string up = Text::asciiUppercased(line);
         if (up == "BEGIN:VEVENT" || up == "BEGIN:VTODO") {
             open.emplace();
         } else if (up == "END:VEVENT" || up == "END:VTODO") {

@@ -6,6 +6,7 @@
 
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Local/LocalAgentEvents.h"
+#include "MorvaneKit/Local/MCPSession.h"
 #include "MorvaneKit/Local/MCPToolServer.h"
 #include "MorvaneKit/Local/MiniHTTP.h"
 
@@ -56,6 +57,38 @@ void ParseOneMebibyteBody(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 BENCHMARK(ParseOneMebibyteBody)->Unit(benchmark::kMillisecond);
+
+// The desktop session: the argument checks of one input call, and the 34-tool list written.
+MCPSession& readyDesktopSession() {
+    static MCPSession session = [] {
+        MCPSession s;
+        auto ignore = [](std::optional<std::string>) {};
+        s.receive(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25","capabilities":{},"clientInfo":{"name":"b","version":"1"}}})",
+                  {}, ignore);
+        s.receive(R"({"jsonrpc":"2.0","method":"notifications/initialized"})", {}, ignore);
+        return s;
+    }();
+    return session;
+}
+
+void DesktopToolsCall(benchmark::State& state) {
+    const std::string bytes =
+        R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"page_type","arguments":{"tabId":"t","ref":"e-1","text":")" +
+        std::string(2000, 'w') + R"(","modifiers":"Meta+Shift"}}})";
+    MCPSession::Perform perform = [](const std::string&, const JSONValue&, MCPSession::Reply reply) {
+        reply(MCPProtocol::content("typed", false));
+    };
+    for (auto _ : state)
+        readyDesktopSession().receive(bytes, perform, [](std::optional<std::string> r) { benchmark::DoNotOptimize(r); });
+}
+BENCHMARK(DesktopToolsCall)->Unit(benchmark::kMicrosecond);
+
+void DesktopToolsList(benchmark::State& state) {
+    const std::string bytes = R"({"jsonrpc":"2.0","id":7,"method":"tools/list"})";
+    for (auto _ : state)
+        readyDesktopSession().receive(bytes, {}, [](std::optional<std::string> r) { benchmark::DoNotOptimize(r); });
+}
+BENCHMARK(DesktopToolsList)->Unit(benchmark::kMicrosecond);
 
 void ClaudeCodeLines(benchmark::State& state) {
     const std::string line =

@@ -52,9 +52,14 @@ std::string MCPHTTPListener::makeToken() { return UUID::random().string() + UUID
 
 std::expected<std::shared_ptr<MCPHTTPListener>, PlatformError> MCPHTTPListener::create(std::shared_ptr<MCPToolServer> server,
                                                                                      std::string token) {
+    return create([server](JSONValue message) { return server->handle(std::move(message)); }, std::move(token));
+}
+
+std::expected<std::shared_ptr<MCPHTTPListener>, PlatformError> MCPHTTPListener::create(MiniHTTP::Handler handler,
+                                                                                     std::string token) {
     std::shared_ptr<MCPHTTPListener> made(new MCPHTTPListener());
     made->token_ = std::move(token);
-    made->server_ = std::move(server);
+    made->answer_ = std::move(handler);
     made->service_ = GObjectRef<GSocketService>::adopt(g_socket_service_new());
     g_socket_service_stop(made->service_.get());
 
@@ -105,18 +110,17 @@ gboolean MCPHTTPListener::incoming(GSocketService*, GSocketConnection* connectio
         return TRUE;
     }
     std::erase_if(self->connections_, [](const ScopedTask& task) { return !task.isRunning(); });
-    self->connections_.emplace_back(spawn(serve(self, GObjectRef<GSocketConnection>::retain(connection), self->server_,
+    self->connections_.emplace_back(spawn(serve(self, GObjectRef<GSocketConnection>::retain(connection), self->answer_,
                                                 self->token_, self->port_)));
     return TRUE;
 }
 
 Task<void> MCPHTTPListener::serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
-                                  std::shared_ptr<MCPToolServer> server, std::string token, std::uint16_t port) {
+                                  MiniHTTP::Handler handle, std::string token, std::uint16_t port) {
     GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection.get()));
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection.get()));
     std::string buffer;
     bool ended = false;
-    MiniHTTP::Handler handle = [server](JSONValue message) { return server->handle(std::move(message)); };
     while (true) {
         // Requests that came in together are answered in turn before the next read.
         if (auto parsed = MiniHTTP::parse(buffer)) {

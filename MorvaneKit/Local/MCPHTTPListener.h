@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 
 #include "MorvaneKit/Local/MCPToolServer.h"
+#include "MorvaneKit/Local/MiniHTTP.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/PlatformError.h"
 #include "MorvaneKit/Platform/Task.h"
@@ -22,6 +23,8 @@ public:
     // Bound to the loopback interface but not yet answering.
     static std::expected<std::shared_ptr<MCPHTTPListener>, PlatformError> create(std::shared_ptr<MCPToolServer> server,
                                                                               std::string token);
+    // The same for any answerer of JSON-RPC messages.
+    static std::expected<std::shared_ptr<MCPHTTPListener>, PlatformError> create(MiniHTTP::Handler handler, std::string token);
     ~MCPHTTPListener();
     MCPHTTPListener(const MCPHTTPListener&) = delete;
     MCPHTTPListener& operator=(const MCPHTTPListener&) = delete;
@@ -44,10 +47,10 @@ private:
     MCPHTTPListener() = default;
     static gboolean incoming(GSocketService* service, GSocketConnection* connection, GObject* source, gpointer self);
     static Task<void> serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
-                            std::shared_ptr<MCPToolServer> server, std::string token, std::uint16_t port);
+                            MiniHTTP::Handler handle, std::string token, std::uint16_t port);
 
     std::string token_;
-    std::shared_ptr<MCPToolServer> server_;
+    MiniHTTP::Handler answer_;
     GObjectRef<GSocketService> service_;
     std::uint16_t port_ = 0;
     gulong handler_ = 0;

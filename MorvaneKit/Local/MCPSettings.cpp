@@ -1,6 +1,7 @@
 #include "MorvaneKit/Local/MCPSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -44,14 +45,11 @@ MCPAgent agent(const json& j) {
 }
 
 MCPAgentPresence::Linger lingerOf(const json& j) {
-    using L = MCPAgentPresence::Linger;
     auto it = j.find("lingerSeconds");
-    if (it == j.end() || !it->is_number()) return L::ten;
+    if (it == j.end() || !it->is_number()) return MCPAgentPresence::standardLinger;
     const double seconds = it->get<double>();
-    if (seconds == 5) return L::five;
-    if (seconds == 30) return L::thirty;
-    if (seconds == 60) return L::minute;
-    return L::ten;
+    if (seconds != std::trunc(seconds) || std::abs(seconds) > 1e9) return MCPAgentPresence::standardLinger;
+    return MCPAgentPresence::lingerSaved(static_cast<std::int64_t>(seconds));
 }
 
 }  // namespace

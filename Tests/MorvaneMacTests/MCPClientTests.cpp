@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneKit/Local/MCPHTTPListener.h"
+#include "MorvaneKit/Local/MCPProtocol.h"
+#include "MorvaneKit/Local/MCPSessionHandler.h"
+#include "MorvaneKit/Local/MCPSettings.h"
 #include "MorvaneKit/Local/MCPToolServer.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
@@ -122,6 +125,56 @@ TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
     executor.reset();
     browser.reset();
     std::filesystem::remove_all(folder);
+}
+
+TEST(MCPClient, TheSDKClientDrivesTheDesktopToolTableThroughASession) {
+    const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
+    if (auto problem = installSDK(peers))
+        GTEST_SKIP() << "The MCP client from npm (@modelcontextprotocol/sdk) could not be installed here: " << *problem;
+    std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/mcp/sdk-desktop-client.mjs",
+                               peers / "sdk-desktop-client.mjs", std::filesystem::copy_options::overwrite_existing);
+
+    auto session = std::make_shared<MCPSession>();
+    // Fresh settings keep the script and history tools off.
+    session->disabledTools = [] {
+        const auto off = MCPSettings().disabledTools();
+        return std::set<std::string, std::less<>>(off.begin(), off.end());
+    };
+    std::vector<std::string> performed;
+    // The owner answers later, from the main loop, as a front end running the tool would.
+    auto perform = [&](const std::string& name, const JSONValue&, MCPSession::Reply reply) {
+        performed.push_back(name);
+        g_idle_add_once([](gpointer data) {
+            auto* r = static_cast<MCPSession::Reply*>(data);
+            (*r)(MCPProtocol::content(R"([{"tabId":"0F8FAD5B-D9CB-469F-A165-70867728950E","title":"Home"}])", false));
+            delete r;
+        }, new MCPSession::Reply(std::move(reply)));
+    };
+    auto listener = *MCPHTTPListener::create(sessionHandler(session, perform), MCPHTTPListener::makeToken());
+    const std::string url = *listener->start();
+
+    auto ran = runProgram({"node", (peers / "sdk-desktop-client.mjs").string(), url, listener->token()}, peers.string());
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(ran->status.succeeded()) << ran->errors;
+    auto seen = JSONValue::parse(ran->output);
+    ASSERT_TRUE(seen) << ran->output;
+    const JSONValue& out = *seen;
+
+    EXPECT_EQ(out["server"].value()->compactText(), R"({"name":"qor","version":"1.0.0"})");
+    EXPECT_TRUE(out["instructions"].stringValue()->starts_with("Qor is the user's own browser"));
+    std::vector<std::string> tools, expected;
+    for (const auto& tool : *out["tools"]->arrayValue()) tools.push_back(*tool.stringValue());
+    for (const auto& definition : MCPProtocol::tools())
+        if (*definition["name"].stringValue() != "page_evaluate" && *definition["name"].stringValue() != "history_search")
+            expected.push_back(*definition["name"].stringValue());
+    EXPECT_EQ(tools, expected);
+    EXPECT_EQ(out["click"].value()->compactText(), MCPProtocol::tool("page_click")->compactText());
+    EXPECT_EQ(*out["list"]["content"][0]["text"].stringValue(),
+              R"([{"tabId":"0F8FAD5B-D9CB-469F-A165-70867728950E","title":"Home"}])");
+    EXPECT_EQ(*out["refused"].stringValue(), "-32602 MCP error -32602: clickCount must be at most 3.");
+    EXPECT_EQ(out["off"]["isError"].boolValue(), true);
+    EXPECT_EQ(*out["off"]["content"][0]["text"].stringValue(), "page_evaluate is turned off in Qor.");
+    EXPECT_EQ(performed, std::vector<std::string>{"tabs_list"});
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "MorvaneCore/MCP/MCPSearch.h"
+
+#include <algorithm>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Skills/SkillText.h"
+
+namespace morvane {
+
+namespace {
+
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    std::u32string word;
+    for (char32_t c : SkillText::scalars(text)) {
+        if (Text::isWhitespaceOrNewline(c)) {
+            if (!word.empty()) out.push_back(SkillText::utf8(word));
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) out.push_back(SkillText::utf8(word));
+    return out;
+}
+
+}  // namespace
+
+std::vector<HistoryEntry> MCPHistory::search(const std::vector<HistoryEntry>& entries, std::optional<std::string_view> query,
+                                             std::chrono::system_clock::time_point since, long limit) {
+    if (limit <= 0) return {};
+    const auto terms = words(Text::lowercased(query.value_or("")));
+    std::vector<HistoryEntry> found;
+    for (const auto& entry : entries) {
+        if (entry.lastVisit < since) continue;
+        const std::string address = Text::lowercased(entry.url);
+        if (!address.starts_with("http://") && !address.starts_with("https://")) continue;
+        const std::string haystack = Text::lowercased(entry.title) + " " + address;
+        if (std::all_of(terms.begin(), terms.end(), [&](const std::string& t) { return haystack.find(t) != std::string::npos; }))
+            found.push_back(entry);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.lastVisit > b.lastVisit; });
+    if (found.size() > static_cast<std::size_t>(limit)) found.resize(static_cast<std::size_t>(limit));
+    return found;
+}
+
+std::string MCPTabSearch::folded(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    // Compatibility decomposition folds width ("Ａ" to "A") and splits off the marks.
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    s.foldCase();
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString decomposed = nfkd->normalize(s, status);
+        if (U_SUCCESS(status)) s = decomposed;
+    }
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) kept.append(c);
+        i += U16_LENGTH(c);
+    }
+    kept.foldCase();
+    std::string out;
+    kept.toUTF8String(out);
+    return out;
+}
+
+bool MCPTabSearch::matches(std::string_view query, std::string_view title, std::string_view url,
+                           std::optional<std::string_view> space, std::optional<std::string_view> folder,
+                           std::optional<std::string_view> section, std::optional<std::string_view> spaceFilter,
+                           std::optional<std::string_view> folderFilter, std::optional<std::string_view> sectionFilter) {
+    const auto terms = words(folded(query));
+    if (terms.empty()) return false;
+    const std::string haystack = folded(std::string(title) + " " + std::string(url));
+    for (const auto& term : terms)
+        if (haystack.find(term) == std::string::npos) return false;
+    auto passes = [](std::optional<std::string_view> filter, std::optional<std::string_view> name) {
+        if (!filter) return true;
+        const std::string wanted = Text::trimmingWhitespaceAndNewlines(*filter);
+        if (wanted.empty()) return true;
+        return folded(wanted) == folded(name.value_or(""));
+    };
+    return passes(spaceFilter, space) && passes(folderFilter, folder) && passes(sectionFilter, section);
+}
+
+}  // namespace morvane

@@ -1,0 +1,33 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+// One page of the browsing history as the agents' history search reads it.
+struct HistoryEntry {
+    std::string url;
+    std::string title;
+    std::chrono::system_clock::time_point lastVisit;
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+namespace MCPHistory {
+// Web pages visited since `since` whose title or address hold every word, newest first.
+std::vector<HistoryEntry> search(const std::vector<HistoryEntry>& entries, std::optional<std::string_view> query,
+                                 std::chrono::system_clock::time_point since, long limit);
+}
+
+namespace MCPTabSearch {
+// Case, diacritics and width ignored, without a locale.
+std::string folded(std::string_view text);
+bool matches(std::string_view query, std::string_view title, std::string_view url, std::optional<std::string_view> space,
+             std::optional<std::string_view> folder, std::optional<std::string_view> section,
+             std::optional<std::string_view> spaceFilter, std::optional<std::string_view> folderFilter,
+             std::optional<std::string_view> sectionFilter);
+}  // namespace MCPTabSearch
+
+}  // namespace morvane

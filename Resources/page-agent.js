@@ -2081,7 +2081,7 @@
   const methods = {
     snapshot, find, act,
     text: readText,
-    whoami: () => ({ doc: DOC, path: currentPath() }),
+    whoami: () => ({ doc: DOC, path: currentPath(), origin: self.origin }),
     frameRect,
     frameSight,
     annotate,
@@ -2100,5 +2100,5 @@
     }),
   });
 
-  if (!isMain) post({ type: 'hello', doc: DOC, path: currentPath(), frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
+  if (!isMain) post({ type: 'hello', doc: DOC, path: currentPath(), origin: self.origin, frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
 })();

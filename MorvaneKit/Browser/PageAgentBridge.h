@@ -126,6 +126,9 @@ public:
     Task<Result> setFiles(std::optional<std::string> ref, std::vector<UploadFile> files);
     // Pastes rows into the cell the ref names (or what has focus) as a clipboard paste would.
     Task<Result> pasteRows(std::optional<std::string> ref, std::string tsv, std::string html);
+    // The host of the child frame the ref leads to; nothing for the main frame, a stale ref or a
+    // frame whose origin has no host.
+    std::optional<std::string> frameHost(const std::string& ref) const;
 
     // The frame number of a document, handed out on first sight and never reused.
     std::int64_t number(const std::string& doc);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Browser/PageAgentSources.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
@@ -14,6 +15,14 @@
 namespace morvane {
 
 namespace {
+
+// The host of the `origin` a frame's agent script reported ("null" for an opaque origin).
+std::string originHost(const JSONValue& body) {
+    const std::string* origin = body["origin"].stringValue();
+    auto url = origin ? URL::parse(*origin) : std::nullopt;
+    auto host = url ? url->host() : std::nullopt;
+    return host.value_or("");
+}
 
 // Registries by content manager; an entry goes when its manager is finalized.
 std::unordered_map<WebKitUserContentManager*, std::unique_ptr<PageAgentFrames>>& registries() {
@@ -168,7 +177,8 @@ void PageAgentFrames::didReceive(const JSONValue& body) {
         if (!frameId || !pageId) return;
         const std::string* path = body["path"].stringValue();
         Frame frame{*doc, path ? *path : std::string(),
-                    FrameHandle{static_cast<std::uint64_t>(*pageId), static_cast<std::uint64_t>(*frameId)}};
+                    FrameHandle{static_cast<std::uint64_t>(*pageId), static_cast<std::uint64_t>(*frameId)},
+                    originHost(body)};
         frames_.insert_or_assign(*doc, std::move(frame));
     } else if (*type == "gone") {
         frames_.erase(*doc);
@@ -283,7 +293,7 @@ Task<void> PageAgentFrames::refresh(WebKitWebView* view) {
         if (doc) {
             if (*doc != frame.doc) frames_.erase(frame.doc);
             const std::string* path = (*answer)["path"].stringValue();
-            frames_.insert_or_assign(*doc, Frame{*doc, path ? *path : frame.path, frame.info});
+            frames_.insert_or_assign(*doc, Frame{*doc, path ? *path : frame.path, frame.info, originHost(*answer)});
         } else {
             frames_.erase(frame.doc);
         }

@@ -23,6 +23,7 @@ public:
         std::string doc;   // the document identity the frame's script gave
         std::string path;  // child-frame indexes from the main document down, joined by "."
         FrameHandle info;  // where to evaluate a script in exactly this frame
+        std::string host;  // the host of the frame's security origin; empty for an opaque one
         bool operator==(const Frame&) const = default;
     };
 

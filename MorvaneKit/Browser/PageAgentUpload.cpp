@@ -223,4 +223,10 @@ Task<PageAgentBridge::Result> PageAgentBridge::pasteRows(std::optional<std::stri
     co_return co_await call("pasteRows", std::move(arguments), pasteLimit);
 }
 
+std::optional<std::string> PageAgentBridge::frameHost(const std::string& ref) const {
+    const Route target = route(ref);
+    if (target.kind != Route::Kind::frame || target.frame.host.empty()) return std::nullopt;
+    return target.frame.host;
+}
+
 }  // namespace morvane

@@ -19,6 +19,14 @@ TEST(PageAgentFramesRegistry, MessagesKeepTheLiveFrames) {
     frames.didReceive(hello("a", "0.3", 7, 9));  // the same document again replaces the first
     EXPECT_EQ(frames.frame("a")->path, "0.3");
     EXPECT_EQ(frames.frame("a")->info.frameId, 9u);
+    // The host of the origin the frame reported; an opaque origin has none.
+    for (const auto& [origin, host] : std::vector<std::pair<std::string, std::string>>{
+             {"https://pay.example.com:8443", "pay.example.com"}, {"null", ""}}) {
+        JSONValue body = hello("o", "1");
+        body.set("origin", origin);
+        frames.didReceive(body);
+        EXPECT_EQ(frames.frame("o")->host, host) << origin;
+    }
     frames.didReceive(JSONValue::object({{"type", "hello"}, {"doc", JSONValue(3)}, {"frameId", JSONValue(1)}, {"pageId", JSONValue(1)}}));
     frames.didReceive(JSONValue::object({{"type", "wave"}, {"doc", "c"}, {"frameId", JSONValue(1)}, {"pageId", JSONValue(1)}}));
     frames.didReceive(JSONValue::object({{"type", "hello"}, {"doc", "m"}, {"main", JSONValue(true)}, {"frameId", JSONValue(1)}, {"pageId", JSONValue(1)}}));

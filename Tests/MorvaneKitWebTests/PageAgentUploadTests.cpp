@@ -68,6 +68,13 @@ TEST(PageAgentUpload, WithoutARefTheInputIsFoundInAnotherFrame) {
     EXPECT_EQ(errorOf(*none), "No file input on this page. Pass the ref of the upload button or drop area.");
 
     ASSERT_TRUE(page.load(servers.a("/upload-framed.html"), 1));
+    // A ref in the frame names the frame's host; the main frame's and a stale one name none.
+    const std::string tree = page.full();
+    const std::string inFrame = refNamed(tree, "Choose statement");
+    ASSERT_TRUE(inFrame.starts_with("f")) << tree;
+    EXPECT_EQ(page.bridge().frameHost(inFrame), "127.0.0.1");
+    EXPECT_EQ(page.bridge().frameHost("e1"), std::nullopt);
+    EXPECT_EQ(page.bridge().frameHost("f99e1"), std::nullopt);
     const std::string rows = "when,what\nmon,rent\n";
     auto framed = runTask(page.bridge().setFiles(std::nullopt, {{"rows.csv", "text/csv", rows}}), 60s);
     ASSERT_TRUE(framed);

@@ -6,7 +6,8 @@
 // Messages from the UI process (WebKitUserMessage "morvane.frameCall"):
 //   parameters (t frame id, 0 for the page's main frame; s function body, as parameter names,
 //              s JSON array of their values) in the agent world, or the same followed by
-//              (s world name) in one of the page-script guard's worlds (MorvaneScriptGuard.h)
+//              (s world name) in one of the page-script guard's worlds (MorvaneScriptGuard.h), or
+//              with an empty world name in the page's own world
 //   reply      (b ok, s text): ok with the string the async function returned ("" for a
 //              non-string, flagged by the leading "\x01"), or not ok with an error message.
 #include <string.h>
@@ -143,8 +144,10 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
         replyWith(message, FALSE, "The frame is gone.");
         return;
     }
-    WebKitScriptWorld* world =
-        worldName && strcmp(worldName, AGENT_WORLD) != 0 ? morvaneGuardWorldNamed(worldName) : agentWorld;
+    // An empty name is the page's own world, where a skill may let the agent's scripts run.
+    WebKitScriptWorld* world = !worldName || strcmp(worldName, AGENT_WORLD) == 0 ? agentWorld
+                               : !*worldName                                  ? webkit_script_world_get_default()
+                                                                              : morvaneGuardWorldNamed(worldName);
     if (!world) {
         g_object_unref(frame);
         g_variant_iter_free(names);

@@ -31,9 +31,10 @@ struct ScriptCallError {
 // Evaluates `body` as the body of an async function whose parameters are the given names, in
 // one frame (the main frame when none) and one script world, and hands back what it returned
 // when that is a string. Arguments are strings and cross as values, never as source text.
-// Frames named by a handle are reached through the web-process extension, in the agent world or
+// Frames named by a handle are reached through the web-process extension, in the agent world,
 // one of the page-script guard's worlds (where a frame without its guard fails the call rather
-// than run the script unwatched); no handle means WebKit's own async call in the main frame.
+// than run the script unwatched) or, named by the empty text, the page's own world; no handle
+// means WebKit's own async call in the main frame.
 namespace PageScriptCall {
 using Arguments = std::vector<std::pair<std::string, std::string>>;
 Task<std::expected<std::optional<std::string>, ScriptCallError>> evaluate(WebKitWebView* view,

@@ -225,6 +225,171 @@ std::string PageScriptRunner::wrapped(const std::string& code) {
            "return JSON.stringify({ ok: true, json: __morvaneJSON === undefined ? 'null' : __morvaneJSON });";
 }
 
+std::string PageScriptRunner::pageBody(const std::string& code, bool maySend) {
+    // The guard takes the built-ins it uses before the code runs; every wrapper it puts in place is
+    // put back in the reverse order, once.
+    static const std::string guard = R"GUARD(const __morvaneGuard = ((block, limit) => {
+  const counts = { sent: 0, blocked: 0, refused: 0 };
+  const restores = [];
+  const NativeURL = URL, NativeError = Error, NativeSet = Set, NativeWeakSet = WeakSet, NativeString = String;
+  const { defineProperty, getOwnPropertyDescriptor } = Object;
+  const apply = Reflect.apply, construct = Reflect.construct, setTimer = setTimeout;
+  const getAttribute = Element.prototype.getAttribute, hasAttribute = Element.prototype.hasAttribute;
+  const addListener = EventTarget.prototype.addEventListener, removeListener = EventTarget.prototype.removeEventListener;
+  const preventDefault = Event.prototype.preventDefault, stopImmediatePropagation = Event.prototype.stopImmediatePropagation;
+  const lower = (s) => NativeString.prototype.toLowerCase.call(s), upper = (s) => NativeString.prototype.toUpperCase.call(s);
+  const reads = (method) => {
+    const m = upper(NativeString(method === undefined || method === null ? 'GET' : method));
+    return m === 'GET' || m === 'HEAD' || m === 'OPTIONS';
+  };
+  const SHORT = new NativeSet(['co', 'com', 'net', 'org', 'gov', 'edu', 'ac', 'ne', 'or', 'go', 'gv']);
+  const siteOf = (name) => {
+    const host = lower(NativeString(name || ''));
+    const labels = NativeString.prototype.split.call(host, '.').filter((l) => l !== '');
+    if (labels.length <= 2 || /^[\d.]+$/.test(host) || host.indexOf(':') >= 0) return host;
+    const last = labels[labels.length - 1], before = labels[labels.length - 2];
+    return labels.slice(last.length === 2 && SHORT.has(before) ? -3 : -2).join('.');
+  };
+  const pageSite = siteOf(location.hostname);
+  // The full address when it leads away from the page's site; nothing when it stays or does not parse.
+  const away = (value) => {
+    let u;
+    try { u = new NativeURL(NativeString(value), document.baseURI); } catch (e) { return null; }
+    const scheme = u.protocol;
+    if (scheme === 'data:' || scheme === 'blob:' || scheme === 'about:') return null;
+    const network = scheme === 'http:' || scheme === 'https:' || scheme === 'ws:' || scheme === 'wss:';
+    return network && siteOf(u.hostname) === pageSite ? null : u.href;
+  };
+  const reach = (value) => {
+    const href = away(value);
+    if (href === null) return;
+    counts.refused++;
+    throw new NativeError(`Morvane refused a request to ${href}: run_script reaches only the page's own site (${pageSite}) and can't send anything elsewhere.`);
+  };
+  const changing = (what) => {
+    if (!block) { counts.sent++; return; }
+    counts.blocked++;
+    throw new NativeError(`Morvane blocked ${what}: in Ask first mode a script may send only after the user approves request_action_confirmation.`);
+  };
+  const replace = (owner, name, make) => {
+    const d = owner ? getOwnPropertyDescriptor(owner, name) : undefined;
+    if (!d || typeof d.value !== 'function') return;
+    defineProperty(owner, name, { configurable: true, enumerable: d.enumerable, writable: true, value: make(d.value) });
+    restores.push(() => defineProperty(owner, name, d));
+  };
+
+  replace(window, 'fetch', (fetch) => function (input, init) {
+    try {
+      const request = typeof Request === 'function' && input instanceof Request;
+      reach(request ? input.url : input);
+      const method = init && init.method !== undefined ? init.method : request ? input.method : 'GET';
+      if (!reads(method)) changing(upper(NativeString(method)) + ' request');
+    } catch (e) {
+      return Promise.reject(e);
+    }
+    return apply(fetch, this, arguments);
+  });
+  const methods = new WeakMap();
+  if (window.XMLHttpRequest) {
+    replace(XMLHttpRequest.prototype, 'open', (open) => function (method, url) {
+      reach(url);
+      methods.set(this, method);
+      return apply(open, this, arguments);
+    });
+    replace(XMLHttpRequest.prototype, 'send', (send) => function () {
+      if (!reads(methods.get(this))) changing('XMLHttpRequest');
+      return apply(send, this, arguments);
+    });
+  }
+  if (window.Navigator) replace(Navigator.prototype, 'sendBeacon', (beacon) => function (url) {
+    reach(url);
+    changing('a beacon');
+    return apply(beacon, this, arguments);
+  });
+  replace(window, 'WebSocket', (Native) => {
+    const Guarded = function WebSocket(url, protocols) {
+      reach(url);
+      return construct(Native, arguments, new.target && new.target !== Guarded ? new.target : Native);
+    };
+    Guarded.prototype = Native.prototype;
+    return Guarded;
+  });
+  // Opening a window is a load the page cannot watch once it is open: only on the page's site.
+  replace(window, 'open', (open) => function (url) {
+    if (url !== undefined && url !== null && NativeString(url) !== '') reach(url);
+    return apply(open, this, arguments);
+  });
+  const posts = (form, submitter) => {
+    let method = submitter && apply(hasAttribute, submitter, ['formmethod']) ? apply(getAttribute, submitter, ['formmethod']) : null;
+    if (method === null) method = apply(getAttribute, form, ['method']);
+    return lower(NativeString(method === null ? 'get' : method)) === 'post';
+  };
+  const checked = new NativeWeakSet();
+  if (window.HTMLFormElement) {
+    replace(HTMLFormElement.prototype, 'submit', (submit) => function () {
+      if (posts(this, null)) changing('a form POST');
+      return apply(submit, this, arguments);
+    });
+    replace(HTMLFormElement.prototype, 'requestSubmit', (requestSubmit) => function (submitter) {
+      if (posts(this, submitter)) changing('a form POST');
+      checked.add(this);
+      try { return apply(requestSubmit, this, arguments); } finally { checked.delete(this); }
+    });
+  }
+  // A form posted by a click or Enter is stopped before it goes, as the wrappers stop the rest.
+  const onSubmit = (event) => {
+    const form = event.target;
+    if (!(form instanceof HTMLFormElement) || checked.has(form) || !posts(form, event.submitter)) return;
+    if (!block) { counts.sent++; return; }
+    counts.blocked++;
+    apply(preventDefault, event, []);
+    apply(stopImmediatePropagation, event, []);
+  };
+  apply(addListener, window, ['submit', onSubmit, true]);
+  restores.push(() => apply(removeListener, window, ['submit', onSubmit, true]));
+
+  let restored = false;
+  const restore = () => {
+    if (restored) return;
+    restored = true;
+    for (let i = restores.length - 1; i >= 0; i--) {
+      try { restores[i](); } catch (e) { /* a property the page made fixed */ }
+    }
+  };
+  // A script still running when the runner stops waiting does not keep the page's built-ins.
+  setTimer(restore, limit);
+  return { counts, restore };
+}))GUARD";
+    static const std::string run = R"RUN(const __morvaneResult = {};
+try {
+  try {
+    const __morvaneValue = await (async () => {
+)RUN";
+    static const std::string close = R"CLOSE(
+    })();
+    let __morvaneJSON;
+    try {
+      __morvaneJSON = JSON.stringify(__morvaneValue === undefined ? null : __morvaneValue);
+      __morvaneResult.ok = true;
+      __morvaneResult.json = __morvaneJSON === undefined ? 'null' : __morvaneJSON;
+    } catch (e) {
+      __morvaneResult.ok = false;
+      __morvaneResult.error = "The script's result isn't JSON: " + (e && e.message);
+    }
+  } catch (e) {
+    __morvaneResult.ok = false;
+    try { __morvaneResult.error = e && e.name ? e.name + ': ' + e.message : String(e); } catch (_) { __morvaneResult.error = 'Unknown error'; }
+  }
+} finally {
+  __morvaneGuard.restore();
+}
+__morvaneResult.sent = __morvaneGuard.counts.sent;
+__morvaneResult.blocked = __morvaneGuard.counts.blocked;
+__morvaneResult.refused = __morvaneGuard.counts.refused;
+return JSON.stringify(__morvaneResult);)CLOSE";
+    return guard + "(" + (maySend ? "false" : "true") + ", Number(limit));\n" + run + code + close;
+}
+
 PageScriptRunner::Run PageScriptRunner::parse(const std::optional<std::string>& answer) {
     auto parsed = answer ? JSONValue::parse(*answer) : std::unexpected(JSONError{});
     if (!parsed || !parsed->isObject()) return Run{Outcome::thrown("The script gave nothing back."), 0, 0, 0};
@@ -255,31 +420,38 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     auto rules = co_await std::move(switching);
 
     Run run;
-    if (world == MobilePageScripts::World::page) {
-        run.outcome = Outcome::thrown("The page's own world can't run scripts here.");
-    } else {
-        const std::string chosen = maySend ? openWorld : guardedWorld;
-        auto checking = guardCall(view, chosen, presenceScript);
-        auto present = co_await std::move(checking);
-        if (present != std::optional<std::string>("true")) {
-            std::string guard = guardText(guardSource(), maySend ? "count" : "block", token());
-            guard += "\nreturn true;";
-            auto installing = PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), chosen, std::move(guard),
-                                                       PageScriptCall::Arguments());
-            auto installed = co_await std::move(installing);
-            (void)installed;
-        }
-        auto beginning = guardCall(view, chosen, countsScript("begin"));
-        const Counts before = countsOf(co_await std::move(beginning));
-        auto calling = PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), chosen, wrapped(code),
-                                                PageScriptCall::Arguments());
-        auto script = withDeadline(timeout, std::string("run_script"), std::move(calling));
-        auto answered = co_await std::move(script);
-        if (!answered) run.outcome = Outcome::timedOut();
-        else if (!*answered) run.outcome = Outcome::thrown(failureText(answered->error()));
-        else run.outcome = parse(**answered).outcome;
-        auto ending = guardCall(view, chosen, countsScript("end"));
-        const Counts after = countsOf(co_await std::move(ending));
+    // The isolated world's guard also arms the engine's request gate of the page while it counts,
+    // so a script in the page's own world is held at the engine as one in the isolated world is.
+    const std::string chosen = maySend ? openWorld : guardedWorld;
+    auto checking = guardCall(view, chosen, presenceScript);
+    auto present = co_await std::move(checking);
+    if (present != std::optional<std::string>("true")) {
+        std::string guard = guardText(guardSource(), maySend ? "count" : "block", token());
+        guard += "\nreturn true;";
+        auto installing = PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), chosen, std::move(guard),
+                                                   PageScriptCall::Arguments());
+        auto installed = co_await std::move(installing);
+        (void)installed;
+    }
+    auto beginning = guardCall(view, chosen, countsScript("begin"));
+    const Counts before = countsOf(co_await std::move(beginning));
+    const bool inPage = world == MobilePageScripts::World::page;
+    PageScriptCall::Arguments arguments;
+    if (inPage) arguments.emplace_back("limit", std::to_string(timeout.count()));
+    auto calling = PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), inPage ? std::string() : chosen,
+                                            inPage ? pageBody(code, maySend) : wrapped(code), std::move(arguments));
+    auto script = withDeadline(timeout, std::string("run_script"), std::move(calling));
+    auto answered = co_await std::move(script);
+    std::optional<Run> page;
+    if (!answered) run.outcome = Outcome::timedOut();
+    else if (!*answered) run.outcome = Outcome::thrown(failureText(answered->error()));
+    else if (inPage) page = parse(**answered);
+    else run.outcome = parse(**answered).outcome;
+    auto ending = guardCall(view, chosen, countsScript("end"));
+    const Counts after = countsOf(co_await std::move(ending));
+    if (page) {
+        run = *page;
+    } else if (!inPage) {
         run.sent = after.sent - before.sent;
         run.blocked = after.blocked - before.blocked;
         run.refused = after.refused - before.refused;

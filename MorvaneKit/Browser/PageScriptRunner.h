@@ -46,6 +46,11 @@ public:
 
     // The model's code as one body that returns the JSON text of {ok, json | error}.
     static std::string wrapped(const std::string& code);
+    // The model's code for the page's own world, under a guard of its own that watches the page's
+    // built-ins while the code runs and puts them back when it ends, or when the run stops waiting
+    // for it (`limit`, in milliseconds, is the body's one argument). Returns the JSON text of
+    // {ok, json | error, sent, blocked, refused}.
+    static std::string pageBody(const std::string& code, bool maySend);
     // A script's answer read as a run (the counts as the answer gives them).
     static Run parse(const std::optional<std::string>& answer);
     // How many runs on a user content manager have the site's rule list switched on.

@@ -44,6 +44,12 @@ struct ScriptSites {
     ScriptSites() {
         home->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
             if (request.path == "/api") received.push_back(request.method + " " + request.body);
+            if (request.path == "/app")
+                return responder.send(200,
+                                      "<!doctype html><title>Shop</title><script>window.appState = {user: 'ada'};"
+                                      "window.fetchAtLoad = window.fetch;</script>"
+                                      "<form method=post action=/api><input name=pay value=1><button id=pay>Pay</button></form>",
+                                      "text/html");
             responder.send(200, "<!doctype html><title>Shop</title><h1>Orders</h1><p id=n>3 orders</p>", "text/html");
         });
         other->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
@@ -113,6 +119,15 @@ struct Fixture {
         return output.value_or(ToolOutput::text("(no answer)", true));
     }
     std::map<std::string, bool> scripts() { return browser->padSettings().value().agentScripts; }
+    // What a script of the page itself says, in the agent's tab.
+    std::string inPage(const std::string& script) {
+        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
+        if (!page) return "(no page)";
+        std::optional<MacPage::ScriptResult> result;
+        page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
+        runUntil([&] { return result.has_value(); }, 10s);
+        return result && *result ? (*result)->dump() : "(no answer)";
+    }
 };
 
 std::string textOf(const ToolOutput& output) {
@@ -233,6 +248,51 @@ TEST(ToolExecutorScript, AnswersAreKeptPerSiteAndNoAnswerIsMadeUp) {
         << textOf(cyclic);
     EXPECT_EQ(textOf(f.run("run_script", script("return undefined;"))),
               "<page_script_result site=\"127.0.0.1\">\nnull" + frameEnd);
+}
+
+// Where a skill allows it, a script reads the page's own globals, under a guard of its own that
+// holds what it sends as the isolated world's does and leaves the page's built-ins as they were.
+TEST(ToolExecutorScript, APageWorldScriptReadsThePagesGlobalsUnderTheSameGuard) {
+    ScriptSites sites;
+    Fixture f;
+    f.startRun();
+    ASSERT_FALSE(f.run("navigate", "{\"url\":\"" + sites.home->url("/app") + "\"}").isError);
+    f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+    auto inWorld = [](const std::string& world, const std::string& code) {
+        return JSONValue::object({{"world", world}, {"code", code}}).compactText();
+    };
+    const std::string user = "return typeof appState === 'undefined' ? 'unseen' : appState.user;";
+    EXPECT_TRUE(textOf(f.run("run_script", inWorld("page", user))).starts_with("world: \"page\" needs a skill"));
+    f.executor->pageWorldAllowed = true;
+    EXPECT_EQ(textOf(f.run("run_script", inWorld("page", user))), "<page_script_result site=\"127.0.0.1\">\n\"ada\"" + frameEnd);
+    EXPECT_EQ(textOf(f.run("run_script", inWorld("isolated", user))), "<page_script_result site=\"127.0.0.1\">\n\"unseen\"" + frameEnd);
+
+    // In Ask first mode with no approval: a POST by fetch, a form posted by its button, and any
+    // request to another site are held; the page's own fetch is its own again afterwards.
+    const std::string post = "await fetch('/api', {method: 'POST', body: 'pay=1'}); return 'sent';";
+    const ToolOutput blocked = f.run("run_script", inWorld("page", post));
+    EXPECT_TRUE(blocked.isError);
+    EXPECT_TRUE(textOf(blocked).ends_with(MobilePageScripts::blockedNote)) << textOf(blocked);
+    const ToolOutput clicked = f.run("run_script", inWorld("page", "document.querySelector('#pay').click(); return 'clicked';"));
+    EXPECT_TRUE(textOf(clicked).ends_with(MobilePageScripts::blockedNote)) << textOf(clicked);
+    const ToolOutput away = f.run("run_script", inWorld("page", "await fetch('" + sites.elsewhere("/steal") + "'); return 1;"));
+    EXPECT_TRUE(textOf(away).ends_with(MobilePageScripts::crossSiteNote)) << textOf(away);
+    EXPECT_EQ(f.inPage("window.fetch === window.fetchAtLoad"), "true");
+    EXPECT_EQ(f.inPage("document.title"), "\"Shop\"");
+
+    // An approval lets one script send, and is spent by it.
+    f.ask("request_action_confirmation", R"({"action":"Pay","details":"POST pay=1"})",
+          [&](MacChatRun&) { f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat); });
+    EXPECT_EQ(textOf(f.run("run_script", inWorld("page", post))), "<page_script_result site=\"127.0.0.1\">\n\"sent\"" + frameEnd);
+    EXPECT_EQ(sites.received, std::vector<std::string>{"POST pay=1"});
+    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    EXPECT_TRUE(sites.reachedOther.empty());
+
+    // A script still running when the wait ends gives the page its built-ins back all the same.
+    f.executor->scriptTimeout = 1s;
+    const ToolOutput late = f.run("run_script", inWorld("page", "await new Promise((r) => setTimeout(r, 60000));"));
+    EXPECT_TRUE(textOf(late).starts_with("The script didn't finish within")) << textOf(late);
+    EXPECT_TRUE(runUntil([&] { return f.inPage("window.fetch === window.fetchAtLoad") == "true"; }, 10s));
 }
 
 }  // namespace

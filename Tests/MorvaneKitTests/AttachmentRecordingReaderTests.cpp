@@ -1,6 +1,7 @@
-// Recordings made by real programs: espeak-ng speaks known sentences into a WAV file, and
-// GStreamer muxes that sound with a test picture into a WebM video (and makes one without
-// sound); the reader decodes them and the on-device recogniser writes the transcript.
+// Recordings made by real programs: espeak-ng speaks known sentences into a WAV file, GStreamer
+// encodes that sound as an AAC voice memo and muxes it with a test picture into a WebM video (and
+// makes a video without sound); the reader decodes them and the on-device recogniser writes the
+// transcript.
 #include <gtest/gtest.h>
 #include <gst/gst.h>
 
@@ -56,7 +57,7 @@ bool gstreamer(const std::string& description) {
 
 // A private temporary root for the reads, and the recordings made once for every test.
 struct Recordings : ::testing::Test {
-    static inline fs::path folder, speech, video, silentVideo;
+    static inline fs::path folder, speech, memo, video, silentVideo;
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/morvane-recordings-XXXXXX";
         folder = g_mkdtemp(pattern);
@@ -65,11 +66,14 @@ struct Recordings : ::testing::Test {
         speech = folder / "speech.wav";
         video = folder / "clip.webm";
         silentVideo = folder / "silent.webm";
+        memo = folder / "memo.m4a";
         ASSERT_EQ(std::system(("espeak-ng -v en-us+klatt -s 120 -w '" + speech.string() + "' '" + sentence + "'").c_str()), 0);
         ASSERT_TRUE(gstreamer("filesrc location=" + speech.string() +
                               " ! wavparse ! audioconvert ! audioresample ! vorbisenc ! queue ! webmmux name=mux ! filesink location=" +
                               video.string() +
                               " videotestsrc num-buffers=40 ! video/x-raw,width=64,height=48,framerate=10/1 ! vp8enc deadline=1 ! queue ! mux."));
+        ASSERT_TRUE(gstreamer("filesrc location=" + speech.string() +
+                              " ! wavparse ! audioconvert ! audioresample ! avenc_aac ! mp4mux ! filesink location=" + memo.string()));
         ASSERT_TRUE(gstreamer("videotestsrc num-buffers=25 ! video/x-raw,width=64,height=48,framerate=10/1 ! vp8enc deadline=1 ! "
                               "webmmux ! filesink location=" + silentVideo.string()));
     }
@@ -96,7 +100,7 @@ struct Recordings : ::testing::Test {
 }  // namespace
 
 TEST_F(Recordings, SpokenWordsComeBackFromTheSoundAndFromAVideoOfIt) {
-    for (const auto& [file, name] : std::vector<std::pair<fs::path, std::string>>{{speech, "memo.wav"}, {video, "Clip.WEBM"}}) {
+    for (const auto& [file, name] : std::vector<std::pair<fs::path, std::string>>{{speech, "memo.wav"}, {memo, "Voice memo.m4a"}, {video, "Clip.WEBM"}}) {
         const auto content = platformAttachmentReaders().read(bytes(file), name, classifyAttachment(name));
         ASSERT_EQ(content.sections.size(), 1u) << name << ": " << content.note.value_or("");
         EXPECT_EQ(content.sections[0].name, "Transcript");

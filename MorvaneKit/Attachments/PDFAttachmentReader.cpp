@@ -1,4 +1,5 @@
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
+#include "MorvaneKit/Attachments/RecordingAttachmentReader.h"
 
 #include <chrono>
 
@@ -123,6 +124,7 @@ const AttachmentReaders& platformAttachmentReaders() {
         AttachmentReaders r = AttachmentReaders::foundation();
         r.add(std::make_shared<PDFAttachmentReader>());
         r.add(std::make_shared<ImageAttachmentReader>());
+        r.add(std::make_shared<RecordingAttachmentReader>());
         return r;
     }();
     return registry;

@@ -313,6 +313,8 @@ public:
     void dismissFileRefusal() { fileRefusal_ = std::nullopt; }
     void attach(const std::vector<std::filesystem::path>& urls);
     void attach(std::string_view data, const std::string& name, std::vector<std::string> typeIdentifiers);
+    // Attaches the selected tab's readable text as a Markdown file.
+    Task<void> attachPage();
     void removePendingFile(UUID id);
     void startRead(const MobileAttachment& file);
     void keepSentFiles(const std::vector<MobileAttachment>& files, UUID chat);

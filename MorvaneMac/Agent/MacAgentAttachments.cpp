@@ -10,14 +10,19 @@
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mac/MacChatAttachments.h"
+#include "MorvaneCore/Mac/MacPageAttachment.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentPager.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
+#include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageScript.h"
 
 namespace morvane {
 
@@ -119,6 +124,31 @@ void MacAgent::attach(std::string_view data, const std::string& name, std::vecto
         chat);
 }
 
+Task<void> MacAgent::attachPage() {
+    const auto selected = browser_->tabs().selected();
+    if (!selected) co_return;
+    const auto tab = browser_->tabs().tab(*selected);
+    if (!tab) co_return;
+    auto page = browser_->page(tab->id);
+    if (!page) co_return;
+    // Title and address as they are now; the page may change while its text is gathered.
+    const std::string title = tab->displayTitle();
+    const std::string url = tab->url;
+    auto bridge = std::make_shared<PageAgentBridge>(page->webView(), MacPageScript::world);
+    std::weak_ptr<MacAgent> weak = weak_from_this();
+    auto called = bridge->call("text", JSONValue::object({{"maxChars", JSONValue(std::int64_t(200000))}}), std::chrono::seconds(25));
+    auto result = co_await std::move(called);
+    auto me = weak.lock();
+    if (!me) co_return;
+    const std::string* text = result && !result->isNavigated() ? result->value["text"].stringValue() : nullptr;
+    if (!text || text->empty()) {
+        me->fileRefusal_ = std::string("Couldn’t read this page.");
+        co_return;
+    }
+    const std::string body = "# " + title + "\n" + url + "\n\n" + *text;
+    me->attach(std::string_view(body), MacPageAttachment::fileName(title, url), {"net.daringfireball.markdown"});
+}
+
 void MacAgent::add(MobileAttachment file, UUID chat) {
     if (fileRefusal_.get()) fileRefusal_ = std::nullopt;
     const MobileAttachment started = file;
@@ -166,6 +196,14 @@ void MacAgent::fileRead(UUID id, AttachmentContent content) {
     if (pending)
         pendingFiles_.modify([&](auto& all) {
             for (auto& [chat, list] : all) fill(list);
+        });
+    // A file that waits in a queued message is kept later with what its read found.
+    bool queued = false;
+    for (const auto& message : queued_.peek())
+        queued = queued || std::any_of(message.files.begin(), message.files.end(), [&](const MobileAttachment& f) { return f.id == id; });
+    if (queued)
+        queued_.modify([&](auto& list) {
+            for (auto& message : list) fill(message.files);
         });
     for (auto& [chat, list] : chatFiles_) {
         const MobileAttachment* kept = fill(list);

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/Worker.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
+#include "Tests/Support/RunTask.h"
 
 namespace morvane {
 namespace {
@@ -34,6 +38,28 @@ void callTool(test::Script& script, std::string id, std::string name, JSONValue 
     r.usage = TokenUsage{10, 2, 0, 5};
     script.replies.push_back({r});
 }
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keeps every worker thread busy until released, so a read cannot start before the test lets it.
+struct BusyWorkers {
+    std::promise<void> gate;
+    BusyWorkers() {
+        std::shared_future<void> open = gate.get_future().share();
+        const unsigned workers = std::max(2u, g_get_num_processors());
+        auto busy = std::make_shared<std::atomic<unsigned>>(0);
+        for (unsigned i = 0; i < workers; ++i)
+            detail::runOnWorkerPool([open, busy] {
+                ++*busy;
+                open.wait();
+            });
+        while (*busy < workers) std::this_thread::yield();
+    }
+    void release() { gate.set_value(); }
+};
 
 // The store's root inside the test's folder, so no test sees another's files.
 struct AttachHost : AgentHost {
@@ -158,19 +184,10 @@ TEST(AgentAttachments, AFileSentAtOnceIsStillReadFromItsKeptCopy) {
     host.script->answer("Noted.");
     const UUID chat = host.agent->displayedID();
     // Every worker busy until the message is sent, so the temporary copy goes before the read opens it.
-    auto gate = std::make_shared<std::promise<void>>();
-    std::shared_future<void> open = gate->get_future().share();
-    const unsigned workers = std::max(2u, g_get_num_processors());
-    auto busy = std::make_shared<std::atomic<unsigned>>(0);
-    for (unsigned i = 0; i < workers; ++i)
-        detail::runOnWorkerPool([open, busy] {
-            ++*busy;
-            open.wait();
-        });
-    while (*busy < workers) std::this_thread::yield();
+    BusyWorkers workers;
     host.agent->attach({host.folder / "plan.md"});
     host.agent->send("Read it", std::nullopt);
-    gate->set_value();
+    workers.release();
     ASSERT_TRUE(host.idle(chat));
     const std::string first = requestText(host.script->requests.at(0));
     EXPECT_NE(first.find("Lisbon"), std::string::npos) << first;
@@ -196,6 +213,53 @@ TEST(AgentAttachments, RemovingAFileWhileItIsReadDeletesItsCopyAndDropsTheResult
     ASSERT_TRUE(host.allRead());
     EXPECT_EQ(host.pending().size(), 1u);
     EXPECT_EQ(host.pending()[0].name, "b.txt");
+}
+
+TEST(AgentAttachments, AFileReadWhileItsMessageIsQueuedGoesOnWithItsContent) {
+    AttachHost host;
+    write(host.folder / "list.txt", "Milk, eggs and saffron.\n");
+    host.script->hang();
+    host.agent->send("Plan the week", std::nullopt);
+    BusyWorkers workers;
+    host.agent->attach({host.folder / "list.txt"});
+    host.agent->send("And shop for this", std::nullopt);
+    ASSERT_EQ(host.agent->queued().size(), 1u);
+    ASSERT_FALSE(host.agent->queued()[0].files.at(0).isRead());
+    workers.release();
+    ASSERT_TRUE(runUntil([&] { return host.agent->queued()[0].files[0].isRead(); }, 30s));
+    EXPECT_NE(host.agent->queued()[0].files[0].content->sections.at(0).text.find("saffron"), std::string::npos);
+}
+
+TEST(AgentAttachments, TheSelectedPageAttachesAsMarkdownUnderItsCleanedTitle) {
+    AttachHost host;
+    MacToolExecutor::installPageAgent();
+    auto server = std::move(*LoopbackServer::start());
+    server->handle("/", [](const LoopbackRequest& request, LoopbackResponder out) {
+        if (request.path == "/empty") out.send(200, "<!doctype html><title>Nothing here</title><body></body>", "text/html");
+        else out.send(200, "<!doctype html><title>Quarterly: results?</title><body><p>Revenue rose by a tenth.</p></body>", "text/html");
+    });
+    auto openAndWait = [&](const std::string& path, const std::string& title) {
+        const MacTab tab = host.browser->open(server->url(path), std::nullopt, true);
+        return runUntil([&] {
+            auto shown = host.browser->tabs().tab(tab.id);
+            auto page = host.browser->page(tab.id);
+            return shown && shown->title == title && page && !webkit_web_view_is_loading(page->webView());
+        }, 30s);
+    };
+    ASSERT_TRUE(openAndWait("/q", "Quarterly: results?"));
+    ASSERT_TRUE(test::runTask(host.agent->attachPage(), 40s));
+    ASSERT_EQ(host.pending().size(), 1u);
+    const MobileAttachment page = host.pending()[0];
+    EXPECT_EQ(page.name, "Quarterly results.md");
+    EXPECT_EQ(page.typeIdentifiers, std::vector<std::string>{"net.daringfireball.markdown"});
+    const std::string body = contents(*page.fileURL);
+    EXPECT_TRUE(body.starts_with("# Quarterly: results?\n" + server->url("/q") + "\n\n")) << body;
+    EXPECT_NE(body.find("Revenue rose by a tenth."), std::string::npos) << body;
+
+    ASSERT_TRUE(openAndWait("/empty", "Nothing here"));
+    ASSERT_TRUE(test::runTask(host.agent->attachPage(), 40s));
+    EXPECT_EQ(host.agent->fileRefusal(), "Couldn’t read this page.");
+    EXPECT_EQ(host.pending().size(), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,69 @@ TEST(AgentPanelComposer, SendsQueuesSteersAndStopsTheDisplayedChat) {
     ASSERT_TRUE(runUntil([&] { return p.send().get_tooltip_text().raw() == "Stop"; }));
     p.send().activate();
     ASSERT_TRUE(runUntil([&] { return p.agent->session().turns.front().outcome.kind != MacChatOutcome::Kind::running; }, 10s));
+}
+
+// Attached files show as chips with their reading state, a refused one as the red line; each
+// chip's button removes its file and the line's button dismisses it.
+TEST(AgentPanelComposer, FileChipsFollowThePendingFilesAndTheRefusal) {
+    Panel p;
+    setenv("XDG_RUNTIME_DIR", p.folder.c_str(), 1);
+    const auto notes = p.folder / "notes.txt", big = p.folder / "big.bin";
+    { std::ofstream(notes) << "Lunch at one.\n"; }
+    std::ofstream{big}.close();
+    std::filesystem::resize_file(big, 104'857'601);
+    p.agent->attach({notes, big});
+    // The texts of the chips, in order: each chip's name and detail line.
+    auto chips = [&] {
+        std::vector<std::string> texts;
+        std::function<void(Gtk::Widget&, bool)> walk = [&](Gtk::Widget& w, bool inChip) {
+            inChip = inChip || w.get_name().raw() == "morvane-file-chip";
+            if (auto* label = dynamic_cast<Gtk::Label*>(&w); label && inChip) texts.push_back(label->get_text());
+            for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c, inChip);
+        };
+        walk(*p.window, false);
+        return texts;
+    };
+    ASSERT_TRUE(runUntil([&] { return chips().size() == 2 && Panel::find(*p.window, "morvane-file-refusal"); }));
+    EXPECT_EQ(chips()[0], "notes.txt");
+    // The detail line shows what the read found once it is in.
+    ASSERT_TRUE(runUntil([&] { return p.agent->pendingFiles().begin()->second[0].isRead(); }, 30s));
+    const std::string detail = p.agent->pendingFiles().begin()->second[0].chipDetail();
+    ASSERT_TRUE(runUntil([&] { return chips() == std::vector<std::string>{"notes.txt", detail}; }));
+    auto* dismiss = dynamic_cast<Gtk::Button*>(Panel::find(*p.window, "morvane-file-refusal")->get_last_child());
+    ASSERT_TRUE(dismiss);
+    dismiss->activate();  // a mapped button clicks once its press has shown
+    ASSERT_TRUE(runUntil([&] { return !p.agent->fileRefusal() && !Panel::find(*p.window, "morvane-file-refusal"); }));
+    auto* remove = dynamic_cast<Gtk::Button*>(Panel::find(*p.window, "morvane-file-chip")->get_last_child());
+    ASSERT_TRUE(remove);
+    remove->activate();
+    ASSERT_TRUE(runUntil([&] { return p.agent->pendingFiles().empty() && chips().empty(); }));
+
+    // Files dropped on the panel are attached one by one.
+    GtkDropTarget* target = nullptr;
+    GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(p.panel->gobj()));
+    for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+        GObject* controller = G_OBJECT(g_list_model_get_item(controllers, i));
+        if (GTK_IS_DROP_TARGET(controller)) target = GTK_DROP_TARGET(controller);
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    ASSERT_TRUE(target);
+    GSList* dropped = nullptr;
+    for (const auto& f : {notes, p.folder / "missing.txt"}) dropped = g_slist_append(dropped, g_file_new_for_path(f.c_str()));
+    GdkFileList* list = gdk_file_list_new_from_list(dropped);
+    g_slist_free_full(dropped, g_object_unref);
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, GDK_TYPE_FILE_LIST);
+    g_value_take_boxed(&value, list);
+    gboolean accepted = FALSE;
+    g_signal_emit_by_name(target, "drop", &value, 10.0, 10.0, &accepted);
+    g_value_unset(&value);
+    EXPECT_TRUE(accepted);
+    ASSERT_EQ(p.agent->pendingFiles().size(), 1u);
+    EXPECT_EQ(p.agent->pendingFiles().begin()->second.size(), 1u);  // the missing file could not be stored
+    EXPECT_EQ(p.agent->fileRefusal(), "Couldn’t attach missing.txt.");
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A `$` after an emoji completes where it was typed: the caret crosses from the buffer's code

@@ -44,6 +44,7 @@ std::string text(bool dark) {
     out += fmt::format(".morvane-badge {{ border-radius: 8px; padding: 0 8px; min-height: 23px; font-size: 11.5px; font-weight: 600; }}\n");
     out += fmt::format(".morvane-badge.morvane-tint-orange, .morvane-badge.morvane-tint-orange button {{ color: {0}; }}\n", orange);
     out += fmt::format(".morvane-badge.morvane-tint-orange {{ background-color: {}; }}\n", StyleColor::hex(dark ? 0xFF9F0A : 0xFF9500, 0.14).css());
+    out += fmt::format(".morvane-agent-panel.drop-targeted {{ box-shadow: inset 0 0 0 2px {}; }}\n", token(MorvaneStyle::accent));
     out += fmt::format(".morvane-file-chip {{ background-color: {}; border-radius: 9px; padding: 5px 9px 5px 5px; }}\n", ink(0.05));
     out += fmt::format(".morvane-file-chip.blind {{ background-color: {}; }}\n", token(MorvaneStyle::warnFill));
     out += fmt::format(".morvane-file-name {{ font-size: 11.5px; font-weight: 500; color: {}; }}\n", ink(0.85));

@@ -123,6 +123,7 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     buildCards();
     buildComposer();
     append(composer_);
+    MorvaneComposerFiles::acceptDrops(*this, agent_);
     if (options_.task) {
         Gtk::Widget* starters = options_.task->starters ? options_.task->starters(*this) : nullptr;
         auto* bottom = Gtk::make_managed<Gtk::Box>();
@@ -442,10 +443,12 @@ void AgentPanelView::buildComposer() {
         std::vector<AgentMenuRow> rows;
         AgentMenuRow files{AgentMenuRow::Kind::item, "Attach files\u2026", "Any kind", "paperclip"};
         files.identifier = "morvane-attach-files";
+        files.action = [this] { chooseFiles(); };
         rows.push_back(std::move(files));
         if (agent_->currentTab()) {
             AgentMenuRow page{AgentMenuRow::Kind::item, "Attach this page", "", "doc.text"};
             page.identifier = "morvane-attach-page";
+            page.action = [agent = agent_] { spawn(agent->attachPage()); };
             rows.push_back(std::move(page));
         }
         rows.push_back(AgentMenuRow::separator());
@@ -595,6 +598,8 @@ void AgentPanelView::submit(bool steer) {
     }
     state_.draft = std::string();
 }
+
+void AgentPanelView::chooseFiles() { MorvaneComposerFiles::choose(*this, agent_); }
 
 void AgentPanelView::newChat() {
     agent_->newChat();
@@ -778,6 +783,7 @@ void AgentPanelView::observe() {
         bool editing = false;
         std::int64_t used = 0, total = 0;
         MacConfirmMode mode = MacConfirmMode::askFirst;
+        MorvaneComposerFiles::Shown files;
         bool operator==(const Composer&) const = default;
     };
     watches_.emplace_back(observeChanges(
@@ -794,6 +800,7 @@ void AgentPanelView::observe() {
             c.total = agent->contextTokens();
             c.used = agent->usedTokens();
             c.mode = agent->settings().confirmMode();
+            c.files = MorvaneComposerFiles::shown(*agent);
             return c;
         },
         [this, agent](const Composer& c) {
@@ -844,6 +851,7 @@ void AgentPanelView::observe() {
                 tabChip_->show(*c.tabTitle, icon);
                 chips_.append(*tabChip_);
             }
+            MorvaneComposerFiles::append(chips_, c.files, agent_);
             chipScroller_.set_visible(chips_.get_first_child() != nullptr);
 
             ring_->set_visible(c.total >= 1);

@@ -103,6 +103,8 @@ public:
     bool mentionKey(MorvaneComposerKey key);
     void pickSkill(const SkillMention::Skill& skill, std::size_t dollar);
     void newChat();
+    // The open panel of "Attach files…".
+    void chooseFiles();
     // Starts editing an earlier message of the user.
     void edit(UUID turn);
 

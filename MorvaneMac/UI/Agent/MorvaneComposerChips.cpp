@@ -5,13 +5,19 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
 
 namespace {
+// A chip's text keeps its natural width up to its limit: a full row scrolls rather than
+// squeezing every chip down to an ellipsis.
+int keptChars(const std::string& text, int limit) { return int(std::min<std::size_t>(Text::graphemeCount(text), std::size_t(limit))); }
+
 Gtk::Button* xmark(const char* tooltip, const std::string& label, std::function<void()> action) {
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_focus_on_click(false);
@@ -56,6 +62,7 @@ MorvaneTabChipView::MorvaneTabChipView(std::function<void()> remove) : Gtk::Box(
 
 void MorvaneTabChipView::show(const std::string& title, const Glib::RefPtr<Gdk::Paintable>& icon) {
     title_.set_text(title);
+    title_.set_width_chars(keptChars(title, 24));
     icon_.set_visible(bool(icon));
     globe_.set_visible(!icon);
     if (icon) icon_.set(icon);
@@ -132,6 +139,8 @@ MorvaneFileChip::MorvaneFileChip(const std::string& name, AttachmentKind kind, c
     title->set_xalign(0);
     title->set_ellipsize(Pango::EllipsizeMode::END);
     title->set_max_width_chars(22);
+    title->set_width_chars(keptChars(name, 22));
+    title->set_name("morvane-file-name");
     title->add_css_class("morvane-file-name");
     texts->append(*title);
     auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
@@ -145,6 +154,8 @@ MorvaneFileChip::MorvaneFileChip(const std::string& name, AttachmentKind kind, c
     second->set_xalign(0);
     second->set_ellipsize(Pango::EllipsizeMode::END);
     second->set_max_width_chars(24);
+    second->set_width_chars(keptChars(detail, 24));
+    second->set_name("morvane-file-detail");
     second->add_css_class("morvane-file-detail");
     line->append(*second);
     texts->append(*line);
@@ -173,6 +184,94 @@ MorvaneFileRefusalChip::MorvaneFileRefusalChip(const std::string& text, std::fun
     append(*label);
     append(*xmark(nullptr, "Dismiss", std::move(dismiss)));
 }
+
+namespace MorvaneComposerFiles {
+
+Shown shown(const MacAgent& agent) {
+    Shown out;
+    if (auto pending = agent.pendingFiles().find(agent.displayedID()); pending != agent.pendingFiles().end())
+        for (const auto& file : pending->second)
+            out.chips.push_back({file.id, file.name, file.kind(), file.chipDetail(), file.isBlind(), !file.isRead()});
+    out.refusal = agent.fileRefusal();
+    return out;
+}
+
+void append(Gtk::Box& row, const Shown& shown, const std::shared_ptr<MacAgent>& agent) {
+    std::weak_ptr<MacAgent> weak = agent;
+    for (const auto& chip : shown.chips) {
+        auto* view = Gtk::make_managed<MorvaneFileChip>(chip.name, chip.kind, chip.detail, chip.blind, chip.reading,
+                                                        [weak, id = chip.id] {
+                                                            if (auto a = weak.lock()) a->removePendingFile(id);
+                                                        },
+                                                        nullptr);
+        view->set_valign(Gtk::Align::CENTER);
+        row.append(*view);
+    }
+    if (shown.refusal) {
+        auto* view = Gtk::make_managed<MorvaneFileRefusalChip>(*shown.refusal, [weak] {
+            if (auto a = weak.lock()) a->dismissFileRefusal();
+        });
+        view->set_valign(Gtk::Align::CENTER);
+        row.append(*view);
+    }
+}
+
+void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
+    auto chooser = Gtk::FileChooserNative::create("Attach files", Gtk::FileChooser::Action::OPEN, "Attach", "Cancel");
+    if (auto* root = dynamic_cast<Gtk::Window*>(from.get_root())) chooser->set_transient_for(*root);
+    chooser->set_select_multiple(true);
+    chooser->set_modal(false);
+    std::weak_ptr<MacAgent> weak = agent;
+    // The chooser keeps itself alive through its own handler until it answers.
+    chooser->signal_response().connect([weak, chooser](int response) mutable {
+        auto keep = std::exchange(chooser, {});
+        if (response != GTK_RESPONSE_ACCEPT) return;
+        auto me = weak.lock();
+        if (!me) return;
+        std::vector<std::filesystem::path> urls;
+        auto files = keep->get_files();
+        for (guint i = 0; i < files->get_n_items(); ++i)
+            if (auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(i)); file && !file->get_path().empty())
+                urls.emplace_back(file->get_path());
+        if (!urls.empty()) me->attach(urls);
+    });
+    chooser->show();
+}
+
+void acceptDrops(Gtk::Widget& widget, const std::shared_ptr<MacAgent>& agent) {
+    auto target = Gtk::DropTarget::create(GDK_TYPE_FILE_LIST, Gdk::DragAction::COPY);
+    Gtk::Widget* over = &widget;
+    target->signal_enter().connect(
+        [over](double, double) {
+            over->add_css_class("drop-targeted");
+            return Gdk::DragAction::COPY;
+        },
+        false);
+    target->signal_leave().connect([over] { over->remove_css_class("drop-targeted"); });
+    std::weak_ptr<MacAgent> weak = agent;
+    target->signal_drop().connect(
+        [weak, over](const Glib::ValueBase& value, double, double) {
+            over->remove_css_class("drop-targeted");
+            auto me = weak.lock();
+            if (!me || me->needsKey() || !G_VALUE_HOLDS(value.gobj(), GDK_TYPE_FILE_LIST)) return false;
+            std::vector<std::filesystem::path> urls;
+            GSList* files = gdk_file_list_get_files(static_cast<GdkFileList*>(g_value_get_boxed(value.gobj())));
+            for (GSList* at = files; at; at = at->next)
+                if (char* path = g_file_get_path(G_FILE(at->data))) {
+                    urls.emplace_back(path);
+                    g_free(path);
+                }
+            g_slist_free(files);
+            if (urls.empty()) return false;
+            // One attach per file, as each would arrive on its own.
+            for (const auto& url : urls) me->attach(std::vector{url});
+            return true;
+        },
+        false);
+    widget.add_controller(target);
+}
+
+}  // namespace MorvaneComposerFiles
 
 double MorvaneContextRing::fraction(std::int64_t used, std::int64_t total) {
     if (total < 1) return 0;

@@ -1,14 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Mobile/Attachments/AttachmentKind.h"
 
 namespace morvane {
+
+class MacAgent;
 
 // The chip of the tab a message carries: the site icon (a globe without one), the tab's
 // title, and a button that drops the tab from the message.
@@ -50,6 +56,33 @@ class MorvaneFileRefusalChip : public Gtk::Box {
 public:
     MorvaneFileRefusalChip(const std::string& text, std::function<void()> dismiss);
 };
+
+// The composer's files: chips of the shown chat's pending files and the refusal line, the open
+// panel of "Attach files…", and files dropped on the panel.
+namespace MorvaneComposerFiles {
+struct Chip {
+    UUID id;
+    std::string name;
+    AttachmentKind kind = AttachmentKind::other;
+    std::string detail;
+    bool blind = false;
+    bool reading = false;
+    bool operator==(const Chip&) const = default;
+};
+struct Shown {
+    std::vector<Chip> chips;
+    std::optional<std::string> refusal;
+    bool operator==(const Shown&) const = default;
+};
+// What the chip row shows of the agent's files; observed when read under tracking.
+Shown shown(const MacAgent& agent);
+// Appends the file chips and the refusal chip to the row.
+void append(Gtk::Box& row, const Shown& shown, const std::shared_ptr<MacAgent>& agent);
+// Any number of files, no folders, confirmed with "Attach".
+void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent);
+// Files dropped on the widget are attached one by one; `targeted` follows a drag of files over it.
+void acceptDrops(Gtk::Widget& widget, const std::shared_ptr<MacAgent>& agent);
+}  // namespace MorvaneComposerFiles
 
 // The ring beside the send button that fills as the model's context window fills.
 class MorvaneContextRing : public Gtk::DrawingArea {

@@ -4,7 +4,7 @@
 
 namespace morvane::MacFileTabs {
 
-FileTabAddress address(UUID chat, UUID file, std::optional<int> version, const FileTabContent& content) {
+FileTabAddress address(UUID chat, UUID file, std::optional<std::int64_t> version, const FileTabContent& content) {
     FileTabAddress result{FileTabAddress::Source::made, chat, file, version};
     if (version) {
         auto latest = std::ranges::find_if(content.versions, &FileTabVersion::isLatest);

@@ -1,8 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
+#include "MorvaneCore/Mobile/MobileFileTab.h"
 
 namespace morvane {
 
@@ -11,7 +12,7 @@ namespace MacFileTabs {
 
 // A made-file address; a version equal to the file's latest is dropped so the tab
 // keeps following the latest version instead of pinning it.
-FileTabAddress address(UUID chat, UUID file, std::optional<int> version, const FileTabContent& content);
+FileTabAddress address(UUID chat, UUID file, std::optional<std::int64_t> version, const FileTabContent& content);
 
 }  // namespace MacFileTabs
 

@@ -245,7 +245,7 @@ std::vector<UUID> MacTabs::fileTabs(UUID file) const {
 UUID MacTabs::openFileTab(const FileTabAddress& address, const std::string& title, UUID id) {
     for (auto* list : {&favorites_, &tabs_})
         for (auto& t : *list)
-            if (auto a = FileTabAddress::fromURL(t.url); a && a->showsSameFile(address)) {
+            if (auto a = FileTabAddress::fromURL(t.url); a && a->isSameFile(address)) {
                 t.url = address.url();
                 UUID found = t.id;
                 select(found);
@@ -259,7 +259,7 @@ UUID MacTabs::openFileTab(const FileTabAddress& address, const std::string& titl
 void MacTabs::showFileTab(UUID id, const FileTabAddress& address) {
     auto* t = findMutable(id);
     if (!t) return;
-    if (auto a = FileTabAddress::fromURL(t->url); a && a->showsSameFile(address)) t->url = address.url();
+    if (auto a = FileTabAddress::fromURL(t->url); a && a->isSameFile(address)) t->url = address.url();
 }
 
 void MacTabs::renameFileTabs(UUID file, const std::string& title) {

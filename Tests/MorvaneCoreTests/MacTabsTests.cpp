@@ -334,9 +334,9 @@ TEST(MacTabsFileTabs, ReuseRepointAndRename) {
 }
 
 TEST(MacFileTabsAddress, DropsOnlyTheLatestVersion) {
-    FileTabContent content{{{3, {}, false}, {4, {}, true}}};
-    FileTabContent unmarked{{{3, {}, false}, {4, {}, false}}};
-    struct Case { std::optional<int> version; const FileTabContent* content; std::optional<int> expected; };
+    FileTabContent content{.versions = {{3, {}, false}, {4, {}, true}}};
+    FileTabContent unmarked{.versions = {{3, {}, false}, {4, {}, false}}};
+    struct Case { std::optional<std::int64_t> version; const FileTabContent* content; std::optional<std::int64_t> expected; };
     for (const auto& c : std::vector<Case>{
              {4, &content, std::nullopt},
              {3, &content, 3},

@@ -60,6 +60,10 @@ const std::vector<Entry>& table() {
         {"film.fill", "video-x-generic-symbolic"},
         // The agent transcript and its tool steps.
         {"doc.on.doc", "edit-copy-symbolic"},
+        {"clock.arrow.circlepath", "document-open-recent-symbolic"},
+        {"minus.magnifyingglass", "zoom-out-symbolic"},
+        {"plus.magnifyingglass", "zoom-in-symbolic"},
+        {"folder", "folder-symbolic"},
         {"chevron.up", "pan-up-symbolic"},
         {"slider.horizontal.3", "preferences-system-symbolic"},
         {"xmark.circle.fill", "edit-clear-symbolic"},

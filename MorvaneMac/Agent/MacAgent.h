@@ -18,6 +18,7 @@
 #include "MorvaneCore/Mac/MacSessionInfo.h"
 #include "MorvaneCore/Mobile/Attachments/MobileAttachment.h"
 #include "MorvaneCore/Mobile/MadeFileCard.h"
+#include "MorvaneCore/Mobile/MobileFileTab.h"
 #include "MorvaneCore/Mobile/MobileAgentChats.h"
 #include "MorvaneCore/Mobile/MobileAgentRunRegistry.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
@@ -266,6 +267,15 @@ public:
     std::optional<MadeFileRemoveAsk> removeAsk(UUID chat, UUID fileID) const;
     void removeMadeFile(UUID chat, UUID fileID);
     void renameMadeFile(UUID chat, UUID fileID, const std::string& to);
+    // File tabs (the bodies are in MacAgentFileTabs.cpp). A made file's content once its chat's
+    // files are loaded; an attached file's while the chat holds it.
+    std::optional<FileTabContent> fileTabContent(const FileTabAddress& address);
+    // Where the shown bytes lie; none when the content has no path inside its store.
+    std::optional<std::filesystem::path> fileTabURL(const FileTabAddress& address);
+    // The chat's held attachments as the sandbox's sibling look-up takes them.
+    std::vector<AttachedFileRef> attachedFileRefs(UUID chat);
+    // Reads the chat's made files and its session (for its title and attachments) when they are not in memory.
+    void loadFileTabChat(UUID chat);
 
     // Skills (the bodies are in MacAgentSkills.cpp).
     // The tool names skills may require here: the Mac's tools and its local ones.

@@ -28,6 +28,7 @@
 #include "MorvaneMac/UI/Library/MacLibraryView.h"
 #include "MorvaneMac/UI/RootView.h"
 #include "MorvaneMac/UI/SidebarView.h"
+#include "MorvaneMac/UI/FileTab/MacFileTabLayer.h"
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
 #include "MorvaneMac/UI/Tasks/MacTaskPage.h"
 #include "MorvaneMac/UI/Tasks/MacTasksSection.h"
@@ -203,6 +204,7 @@ void MacAppDelegate::showWindow() {
         });
     }
     root_->pageCard().setTaskLayer(*Gtk::make_managed<MacTaskPage>(browser_, agent_, state_, std::move(taskPanel)));
+    if (agent_) MacFileTabLayer::install(root_->pageCard(), browser_, agent_);
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
     layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));
     root_->pageCard().setSettingsPage([this] {

@@ -56,6 +56,13 @@ void PageCard::addPageLayer(Gtk::Widget& layer) {
     pageLayers_.set_measure_overlay(layer, false);
 }
 
+void PageCard::setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<void(bool)> compact) {
+    page.set_hexpand(true);
+    page.set_vexpand(true);
+    pageLayers_.add_overlay(page);
+    toolbar_->setFileBar(bar, std::move(compact));
+}
+
 void PageCard::setSettingsPage(std::function<Gtk::Widget*()> make) {
     makeSettings_ = std::move(make);
     update();

@@ -28,6 +28,9 @@ public:
     // Lays a layer over the pages only (under the toolbar strip and whatever lies over the card).
     void addPageLayer(Gtk::Widget& layer);
 
+    // The file tab's page over the pages, and its bar in the toolbar in place of the address.
+    void setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<void(bool compact)> compact);
+
     PageToolbar& toolbar() { return *toolbar_; }
     // What stands over the page while the settings tab is selected.
     void setSettingsPage(std::function<Gtk::Widget*()> make);

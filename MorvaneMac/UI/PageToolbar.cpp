@@ -8,6 +8,7 @@
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Mobile/FileTabAddress.h"
 #include "MorvaneCore/Mobile/HexColor.h"
 #include "MorvaneCore/Mobile/MobileCopyLink.h"
 #include "MorvaneCore/Mobile/MobileStatusBand.h"
@@ -213,6 +214,13 @@ void PageToolbar::setInputs(bool sidebarHidden, bool agentVisible) {
     update();
 }
 
+void PageToolbar::setFileBar(Gtk::Widget& bar, std::function<void(bool)> compact) {
+    fileBar_ = &bar;
+    fileBarCompact_ = std::move(compact);
+    row_.insert_child_after(bar, addressGroup_);
+    update();
+}
+
 void PageToolbar::update() {
     auto tab = browser_->selectedTab();
     std::shared_ptr<MacPage> page = tab ? browser_->page(tab->id) : nullptr;
@@ -262,6 +270,13 @@ void PageToolbar::update() {
     share_.set_sensitive(!shareURL_.empty());
     share_.set_name(shareURL_.empty() ? "" : "pad-share");
 
+    bool fileTab = fileBar_ && tab && FileTabAddress::isFileTab(tab->url);
+    if (fileBar_) {
+        fileBar_->set_visible(fileTab);
+        addressGroup_.set_visible(!fileTab);
+        share_.set_visible(!fileTab);
+        if (fileBarCompact_) fileBarCompact_(look.compact);
+    }
     ask_->set_visible(!agentVisible_);
     ask_->restyle(inkOf(look.dark), look.dark, look.compact, false);
     restyle();

@@ -46,6 +46,9 @@ public:
     ~PageToolbar() override;
 
     void setInputs(bool sidebarHidden, bool agentVisible);
+    // What stands in place of the address and share button while a file tab is selected;
+    // `compact` follows the toolbar's width.
+    void setFileBar(Gtk::Widget& bar, std::function<void(bool compact)> compact);
     void update();
 
     // What the last redraw worked out, for the views and tests that follow the toolbar.
@@ -108,6 +111,8 @@ private:
     guint shakeTick_ = 0;
     gint64 shakeStart_ = 0;
     std::string shareURL_;
+    Gtk::Widget* fileBar_ = nullptr;
+    std::function<void(bool)> fileBarCompact_;
     sigc::connection browserChanged_, appearanceChanged_, relayout_;
 };
 

@@ -1,0 +1,250 @@
+#include "MorvaneMac/UI/FileTab/MacFileViewers.h"
+
+#include <algorithm>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Foundation/UTF16.h"
+#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
+#include "MorvaneCore/Mobile/Attachments/QuickLookFont.h"
+#include "MorvaneCore/Mobile/FileTabTable.h"
+#include "MorvaneCore/Mobile/MobileFileViewers.h"
+#include "MorvaneCore/Mobile/SourceHighlight.h"
+#include "MorvaneKit/Browser/FileSandboxView.h"
+#include "MorvaneMac/UI/FileTab/MacPDFView.h"
+
+namespace morvane {
+
+namespace {
+
+// Rows past this are left out of the grid; the file itself is whole.
+constexpr std::size_t shownRows = 2000;
+
+std::optional<std::string> bytesOf(const std::filesystem::path& url) {
+    auto read = readFile(url);
+    return read ? std::optional(std::move(*read)) : std::nullopt;
+}
+
+Gtk::Widget* scrolled(Gtk::Widget& child, const char* name) {
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_child(child);
+    scroller->set_hexpand(true);
+    scroller->set_vexpand(true);
+    scroller->set_name(name);
+    return scroller;
+}
+
+Gtk::Widget* tableView(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+    FileTabTable table(header, rows);
+    auto widths = table.columnWidths();
+    auto numeric = table.numericColumns();
+    auto* grid = Gtk::make_managed<Gtk::Grid>();
+    grid->set_name("pad-file-table-grid");
+    grid->add_css_class("pad-file-table");
+    grid->set_column_spacing(0);
+    grid->set_row_spacing(0);
+    grid->set_margin_start(12);
+    grid->set_margin_top(8);
+    auto cell = [&](const std::string& text, std::size_t column, int row, bool head) {
+        auto* label = Gtk::make_managed<Gtk::Label>(text);
+        label->set_size_request(int(widths[column]), 28);
+        label->set_max_width_chars(int(widths[column] / 7.2));
+        label->set_ellipsize(Pango::EllipsizeMode::END);
+        label->set_xalign(numeric[column] && !head ? 1 : 0);
+        label->set_margin_start(8);
+        label->set_margin_end(8);
+        label->add_css_class(head ? "pad-file-table-head" : "pad-file-table-cell");
+        grid->attach(*label, int(column), row);
+    };
+    for (std::size_t c = 0; c < table.columns(); ++c) cell(table.header[c], c, 0, true);
+    for (std::size_t r = 0; r < std::min(table.rows.size(), shownRows); ++r)
+        for (std::size_t c = 0; c < table.columns(); ++c) cell(table.rows[r][c], c, int(r) + 1, false);
+    return scrolled(*grid, "pad-file-table");
+}
+
+Gtk::TextView* textView(const std::string& text) {
+    auto* view = Gtk::make_managed<Gtk::TextView>();
+    view->set_editable(false);
+    view->set_cursor_visible(false);
+    view->set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+    view->set_left_margin(24);
+    view->set_right_margin(24);
+    view->set_top_margin(16);
+    view->set_bottom_margin(24);
+    view->get_buffer()->set_text(text);
+    return view;
+}
+
+// Source text with the highlighter's spans as tags.
+Gtk::Widget* sourceView(const std::string& text, SourceHighlight::Language language) {
+    auto* view = textView(text);
+    view->set_name("pad-file-source");
+    view->set_monospace(true);
+    view->set_wrap_mode(Gtk::WrapMode::NONE);
+    auto buffer = view->get_buffer();
+    struct Look { SourceHighlight::Kind kind; const char* colour; };
+    for (auto [kind, colour] : std::vector<Look>{{SourceHighlight::Kind::comment, "#8a8294"}, {SourceHighlight::Kind::string, "#c2410c"},
+                                                 {SourceHighlight::Kind::keyword, "#9d27b0"}, {SourceHighlight::Kind::number, "#1d4ed8"},
+                                                 {SourceHighlight::Kind::tag, "#0f766e"}, {SourceHighlight::Kind::attribute, "#b45309"}}) {
+        auto tag = buffer->create_tag(std::string(SourceHighlight::rawValue(kind)));
+        tag->property_foreground() = colour;
+    }
+    for (const auto& span : SourceHighlight::spans(text, language)) {
+        auto from = buffer->get_iter_at_offset(int(UTF16::toCodePoints(text, span.start)));
+        auto to = buffer->get_iter_at_offset(int(UTF16::toCodePoints(text, span.start + span.length)));
+        buffer->apply_tag_by_name(std::string(SourceHighlight::rawValue(span.kind)), from, to);
+    }
+    return scrolled(*view, "pad-file-source-scroll");
+}
+
+Gtk::Widget* imageView(const std::filesystem::path& url) {
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(url.c_str(), &error);
+    if (!pixbuf) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    GdkTexture* texture = gdk_texture_new_for_pixbuf(pixbuf);
+    int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    g_object_unref(pixbuf);
+    auto* picture = Gtk::make_managed<Gtk::Picture>();
+    gtk_picture_set_paintable(picture->gobj(), GDK_PAINTABLE(texture));
+    g_object_unref(texture);
+    picture->set_name("pad-file-image");
+    picture->set_can_shrink(true);
+    picture->set_content_fit(Gtk::ContentFit::SCALE_DOWN);
+    picture->set_hexpand(true);
+    picture->set_vexpand(true);
+    picture->set_tooltip_text(std::to_string(width) + " \u00d7 " + std::to_string(height));
+    return picture;
+}
+
+// Where the platform shows an office document's own preview, its text as the attachment
+// readers read it (a workbook from its preview copy): tables as tables, the rest as text.
+Gtk::Widget* documentView(const MacFileViewerInputs& in) {
+    std::filesystem::path source = QuickLookFont::previewURL(in.url, in.previewCache);
+    auto bytes = bytesOf(source);
+    if (!bytes) return nullptr;
+    AttachmentContent content = AttachmentReaders::foundation().read(*bytes, in.content.name, in.content.format);
+    if (content.sections.empty()) return nullptr;
+    for (const auto& section : content.sections)
+        if (section.table && !section.table->rows.empty()) {
+            auto rows = section.table->rows;
+            auto header = rows.front();
+            rows.erase(rows.begin());
+            return tableView(header, rows);
+        }
+    std::string text;
+    for (const auto& section : content.sections) {
+        if (!text.empty()) text += "\n\n";
+        if (!section.name.empty() && content.sections.size() > 1) text += section.name + "\n";
+        text += section.text;
+    }
+    auto* view = textView(text);
+    view->set_name("pad-file-document");
+    return scrolled(*view, "pad-file-document-scroll");
+}
+
+Gtk::Widget* viewerFor(MadeFileViewer viewer, const MacFileViewerInputs& in) {
+    const auto& name = in.content.name;
+    switch (viewer) {
+        case MadeFileViewer::table: {
+            auto bytes = bytesOf(in.url);
+            if (!bytes) return nullptr;
+            auto table = FileTabTable::fromData(*bytes, in.content.format);
+            return tableView(table.header, table.rows);
+        }
+        case MadeFileViewer::image: return imageView(in.url);
+        case MadeFileViewer::pdf: {
+            auto* pdf = Gtk::make_managed<MacPDFView>(in.url);
+            return pdf->opened() ? pdf : nullptr;
+        }
+        case MadeFileViewer::markdown: {
+            auto bytes = bytesOf(in.url);
+            if (!bytes) return nullptr;
+            auto* view = textView(AttachmentText::decode(*bytes));
+            view->set_name("pad-file-markdown");
+            return scrolled(*view, "pad-file-markdown-scroll");
+        }
+        case MadeFileViewer::html: return Gtk::make_managed<MacSandboxPane>(in.chat, in.resolve, name, false);
+        case MadeFileViewer::script: {
+            auto bytes = bytesOf(in.url);
+            if (!bytes) return nullptr;
+            auto* paned = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::VERTICAL);
+            paned->set_name("pad-file-script");
+            paned->set_start_child(*sourceView(AttachmentText::decode(*bytes), SourceHighlight::Language::javascript));
+            paned->set_end_child(*Gtk::make_managed<MacSandboxPane>(in.chat, in.resolve, name, true));
+            paned->set_position(320);
+            return paned;
+        }
+        case MadeFileViewer::quickLook: return documentView(in);
+        case MadeFileViewer::none: return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Gtk::Widget* makeNoPreview(const std::string& name, const std::string& line) {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 10);
+    box->set_name("pad-file-no-preview");
+    box->set_halign(Gtk::Align::CENTER);
+    box->set_valign(Gtk::Align::CENTER);
+    for (auto side : {&Gtk::Widget::set_margin_start, &Gtk::Widget::set_margin_end, &Gtk::Widget::set_margin_top, &Gtk::Widget::set_margin_bottom})
+        (box->*side)(40);
+    auto* title = Gtk::make_managed<Gtk::Label>(name);
+    title->set_name("pad-file-no-preview-name");
+    title->add_css_class("pad-file-notice-title");
+    auto* words = Gtk::make_managed<Gtk::Label>(line);
+    words->set_name("pad-file-no-preview-line");
+    words->add_css_class("pad-file-notice-line");
+    words->set_wrap(true);
+    words->set_justify(Gtk::Justification::CENTER);
+    words->set_max_width_chars(60);
+    box->append(*title);
+    box->append(*words);
+    return box;
+}
+
+Gtk::Widget* makeFileViewer(const MacFileViewerInputs& in) {
+    for (MadeFileViewer viewer : FileViewers::order(in.content.format, in.content.name))
+        if (auto* widget = viewerFor(viewer, in)) return widget;
+    return makeNoPreview(in.content.name, FileTabs::noPreviewLine(in.content.format, in.content.name));
+}
+
+MacSandboxPane::MacSandboxPane(UUID chat, std::function<std::optional<std::string>(const std::string&)> resolve, std::string name, bool run)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), sandbox_(std::make_shared<FileSandboxView>(chat, std::move(resolve))) {
+    // Named once the file has loaded, so a reader knows the page is there to see.
+    set_name("pad-file-loading");
+    g_signal_connect(sandbox_->webView(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer pane) {
+                         if (event != WEBKIT_LOAD_FINISHED) return;
+                         auto* self = static_cast<MacSandboxPane*>(pane);
+                         self->set_name(self->loadedName_);
+                     }),
+                     this);
+    // The page's title shows on hover, as a web page's does in its tab.
+    g_signal_connect(sandbox_->webView(), "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer pane) {
+                         const char* title = webkit_web_view_get_title(view);
+                         static_cast<MacSandboxPane*>(pane)->set_tooltip_text(title ? title : "");
+                     }),
+                     this);
+    loadedName_ = run ? "pad-file-run" : "pad-file-web";
+    GtkWidget* web = GTK_WIDGET(sandbox_->webView());
+    gtk_widget_set_hexpand(web, TRUE);
+    gtk_widget_set_vexpand(web, TRUE);
+    gtk_box_append(gobj(), web);
+    // The opening keeps the sandbox alive until it is done, even when the pane goes first.
+    opening_ = spawn([sandbox = sandbox_, name = std::move(name), run]() -> Task<bool> {
+        auto opening = sandbox->open(name, run);
+        co_return co_await std::move(opening);
+    });
+}
+
+MacSandboxPane::~MacSandboxPane() {
+    g_signal_handlers_disconnect_by_data(sandbox_->webView(), this);
+    opening_.cancel();
+}
+
+}  // namespace morvane

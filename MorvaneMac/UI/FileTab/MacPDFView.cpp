@@ -1,0 +1,208 @@
+#include "MorvaneMac/UI/FileTab/MacPDFView.h"
+
+#include <cmath>
+
+#include <cairo.h>
+
+#include "MorvaneCore/Mobile/FileTabTable.h"
+#include "MorvaneCore/Mobile/MobilePDFViewer.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
+
+namespace morvane {
+
+namespace {
+constexpr double margin = 24;
+}
+
+MacPDFView::MacPDFView(const std::filesystem::path& file) : Gtk::Box(Gtk::Orientation::VERTICAL, 0) {
+    set_name("pad-file-pdf");
+    GError* error = nullptr;
+    GFile* gfile = g_file_new_for_path(file.c_str());
+    document_ = poppler_document_new_from_gfile(gfile, nullptr, nullptr, &error);
+    g_object_unref(gfile);
+    if (error) g_error_free(error);
+
+    bar_.set_margin_start(12);
+    bar_.set_margin_end(12);
+    bar_.set_margin_top(6);
+    bar_.set_margin_bottom(6);
+    pageLabel_.set_name("pad-file-pdf-page");
+    zoomLabel_.set_name("pad-file-pdf-zoom");
+    zoomOut_.set_child(*PadDraw::symbolImage("minus.magnifyingglass", 14));
+    zoomIn_.set_child(*PadDraw::symbolImage("plus.magnifyingglass", 14));
+    fitButton_.set_label(std::string(PDFViewer::title(PDFViewer::Layout::fitWidth)));
+    for (auto* b : {&zoomOut_, &zoomIn_, &fitButton_}) b->add_css_class("flat");
+    PadDraw::identify(zoomOut_, "pad-file-pdf-zoom-out", "Zoom Out");
+    PadDraw::identify(zoomIn_, "pad-file-pdf-zoom-in", "Zoom In");
+    PadDraw::identify(fitButton_, "pad-file-pdf-fit", "Zoom to Fit");
+    search_.set_name("pad-file-pdf-search");
+    search_.set_placeholder_text("Find in PDF");
+    search_.set_hexpand(true);
+    search_.set_halign(Gtk::Align::END);
+    zoomOut_.signal_clicked().connect([this] { zoomOut(); });
+    zoomIn_.signal_clicked().connect([this] { zoomIn(); });
+    fitButton_.signal_clicked().connect([this] { zoomToFit(); });
+    search_.signal_activate().connect([this] { find(search_.get_text()); });
+    bar_.append(pageLabel_);
+    bar_.append(zoomOut_);
+    bar_.append(zoomLabel_);
+    bar_.append(zoomIn_);
+    bar_.append(fitButton_);
+    bar_.append(search_);
+    append(bar_);
+
+    pages_.set_margin_top(int(margin));
+    pages_.set_margin_bottom(int(margin));
+    pages_.set_halign(Gtk::Align::CENTER);
+    scroller_.set_child(pages_);
+    scroller_.set_vexpand(true);
+    scroller_.set_hexpand(true);
+    append(scroller_);
+    for (int i = 0; i < pageCount(); ++i) {
+        auto* area = Gtk::make_managed<Gtk::DrawingArea>();
+        area->set_draw_func([this, i](const Cairo::RefPtr<Cairo::Context>& cairo, int w, int h) { draw(i, cairo, w, h); });
+        pages_.append(*area);
+        areas_.push_back(area);
+    }
+    marks_.resize(std::size_t(pageCount()));
+    scroller_.get_vadjustment()->signal_value_changed().connect([this] {
+        double y = scroller_.get_vadjustment()->get_value() + scroller_.get_height() / 3.0;
+        int page = 0;
+        for (std::size_t i = 0; i < areas_.size(); ++i) {
+            double ax = 0, ay = 0;
+            if (areas_[i]->translate_coordinates(pages_, 0, 0, ax, ay) && ay <= y) page = int(i);
+        }
+        if (page != current_) {
+            current_ = page;
+            showLabels();
+        }
+    });
+    layoutPages();
+}
+
+MacPDFView::~MacPDFView() {
+    fitting_.disconnect();
+    scrolling_.disconnect();
+    if (document_) g_object_unref(document_);
+}
+
+void MacPDFView::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::Box::size_allocate_vfunc(width, height, baseline);
+    // The first width known fits the pages to it; sizes change after this allocation, not in it.
+    if (!fitted_ && width > 0 && document_ && !fitting_.connected())
+        fitting_ = Glib::signal_idle().connect([this] {
+            fitted_ = true;
+            zoomToFit();
+            return false;
+        });
+}
+
+double MacPDFView::fit() const {
+    if (!document_ || pageCount() < 1) return 1;
+    PopplerPage* page = poppler_document_get_page(document_, 0);
+    double w = 0, h = 0;
+    poppler_page_get_size(page, &w, &h);
+    g_object_unref(page);
+    int width = scroller_.get_width() > 0 ? scroller_.get_width() : 800;
+    int height = scroller_.get_height() > 0 ? scroller_.get_height() : 600;
+    double scale = PDFViewer::fitScale(PDFViewer::Layout::fitWidth, w, h, width, height, margin);
+    return scale > 0 ? std::min(scale, 2.0) : 1;
+}
+
+void MacPDFView::layoutPages() {
+    for (int i = 0; i < pageCount(); ++i) {
+        PopplerPage* page = poppler_document_get_page(document_, i);
+        double w = 0, h = 0;
+        poppler_page_get_size(page, &w, &h);
+        g_object_unref(page);
+        areas_[std::size_t(i)]->set_content_width(int(std::lround(w * scale_)));
+        areas_[std::size_t(i)]->set_content_height(int(std::lround(h * scale_)));
+        areas_[std::size_t(i)]->queue_draw();
+    }
+    showLabels();
+}
+
+void MacPDFView::showLabels() {
+    pageLabel_.set_text(document_ ? PDFViewer::pageLabel(current_, pageCount()) : "This PDF can\u2019t be opened.");
+    PadDraw::label(pageLabel_, PDFViewer::pageAccessibilityLabel(current_, pageCount()));
+    zoomLabel_.set_text(FileTabZoom::percent(scale_));
+}
+
+void MacPDFView::draw(int index, const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height) {
+    cairo->set_source_rgb(1, 1, 1);
+    cairo->rectangle(0, 0, width, height);
+    cairo->fill();
+    if (!document_) return;
+    PopplerPage* page = poppler_document_get_page(document_, index);
+    cairo->save();
+    cairo->scale(scale_, scale_);
+    poppler_page_render(page, cairo->cobj());
+    cairo->restore();
+    double h = 0;
+    poppler_page_get_size(page, nullptr, &h);
+    g_object_unref(page);
+    // Search matches are in PDF points from the bottom edge.
+    cairo->set_source_rgba(1, 0.8, 0, 0.35);
+    for (const auto& r : marks_[std::size_t(index)]) {
+        cairo->rectangle(r.x1 * scale_, (h - r.y2) * scale_, (r.x2 - r.x1) * scale_, (r.y2 - r.y1) * scale_);
+        cairo->fill();
+    }
+}
+
+void MacPDFView::zoomIn() {
+    scale_ = PDFViewer::zoomIn(scale_, fit());
+    layoutPages();
+}
+
+void MacPDFView::zoomOut() {
+    scale_ = PDFViewer::zoomOut(scale_, fit());
+    layoutPages();
+}
+
+void MacPDFView::zoomToFit() {
+    scale_ = fit();
+    layoutPages();
+}
+
+void MacPDFView::goTo(int index) {
+    if (index < 0 || index >= pageCount()) return;
+    current_ = index;
+    showLabels();
+    // Placed once the pages have their new sizes.
+    scrolling_.disconnect();
+    scrolling_ = Glib::signal_idle().connect([this, index] {
+        double ax = 0, ay = 0;
+        if (areas_[std::size_t(index)]->translate_coordinates(pages_, 0, 0, ax, ay)) scroller_.get_vadjustment()->set_value(ay + margin);
+        return false;
+    });
+}
+
+bool MacPDFView::find(const std::string& text) {
+    for (auto& marks : marks_) marks.clear();
+    if (!document_ || text.empty()) {
+        for (auto* a : areas_) a->queue_draw();
+        return false;
+    }
+    int count = pageCount();
+    // A new word starts at the page shown; the same word again goes on to the next page.
+    int start = text == found_ ? current_ + 1 : current_;
+    found_ = text;
+    for (int step = 0; step < count; ++step) {
+        int index = (start + step) % count;
+        PopplerPage* page = poppler_document_get_page(document_, index);
+        GList* matches = poppler_page_find_text(page, text.c_str());
+        g_object_unref(page);
+        if (!matches) continue;
+        for (GList* m = matches; m; m = m->next) {
+            marks_[std::size_t(index)].push_back(*static_cast<PopplerRectangle*>(m->data));
+            poppler_rectangle_free(static_cast<PopplerRectangle*>(m->data));
+        }
+        g_list_free(matches);
+        areas_[std::size_t(index)]->queue_draw();
+        goTo(index);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace morvane

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneKit/Agent/MacMadeFiles.h"
+#include "MorvaneMac/UI/FileTab/MacFileBar.h"
+#include "MorvaneMac/UI/FileTab/MacFileTabPage.h"
+#include "Tests/MorvaneMacTests/AgentTestHost.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+Gtk::Widget* named(Gtk::Widget& root, const std::string& name) {
+    if (std::string(root.get_name()) == name) return &root;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = named(*child, name)) return found;
+    return nullptr;
+}
+
+std::string labelText(Gtk::Widget& root, const std::string& name) {
+    auto* label = dynamic_cast<Gtk::Label*>(named(root, name));
+    return label ? std::string(label->get_text()) : "<none>";
+}
+
+}  // namespace
+
+TEST(FileBarControls, VersionsThenShare) {
+    FileTabContent one{.versions = {{1, {}, true}}};
+    FileTabContent two{.versions = {{2, {}, true}, {1, {}, false}}};
+    using C = MacFileBar::Control;
+    EXPECT_TRUE(MacFileBar::controls(one, std::nullopt).empty());
+    EXPECT_EQ(MacFileBar::controls(one, "/x"), std::vector<C>{C::shareGlyph});
+    EXPECT_EQ(MacFileBar::controls(two, std::nullopt), std::vector<C>{C::versions});
+    EXPECT_EQ(MacFileBar::controls(two, "/x"), (std::vector<C>{C::versions, C::shareGlyph}));
+    FileTabContent named{.name = "a.md", .origin = "You attached"};
+    EXPECT_EQ(MacFileBar::accessibilityLabel(named), "Address, a.md, You attached");
+    EXPECT_EQ(MacFileBar::accessibilityLabel(std::nullopt), "Address");
+}
+
+// The page shows a missing file as gone, a file with no viewer, or whose name is no single path
+// component, as the no-preview block, and a Markdown file as its text; the bar names each.
+TEST(FileTabPageViews, GoneNoPreviewAndText) {
+    test::AgentHost host;
+    const UUID chat = UUID::random();
+    const auto root = host.agent->madeFiles().root() / chat.string();
+    std::vector<MadeFile> files;
+    auto add = [&](std::string name, std::string bytes) {
+        MadeFile f;
+        f.id = UUID::random();
+        f.name = name;
+        MadeFileVersion v;
+        v.state = MadeFileState::done;
+        v.size = std::int64_t(bytes.size());
+        f.versions = {v};
+        if (FileTabs::isSinglePathComponent(name)) EXPECT_TRUE(writeFileAtomically(root / f.relativePath(v), bytes));
+        files.push_back(f);
+        return FileTabAddress::made(f.id, chat);
+    };
+    auto notes = add("notes.md", "# Plan\n- [ ] water the beans\n");
+    auto archive = add("photos.zip", "PK");
+    auto escaping = add("../../outside.md", "never read");
+    ASSERT_TRUE(writeFileAtomically(root / std::string(MobileMadeFiles::indexName), MobileMadeFiles(chat, files).encoded()));
+
+    Gtk::Window window;
+    Gtk::Box column(Gtk::Orientation::VERTICAL);
+    auto* bar = Gtk::make_managed<MacFileBar>(host.browser, host.agent, [] {});
+    auto* page = Gtk::make_managed<MacFileTabPage>(host.browser, host.agent);
+    column.append(*bar);
+    column.append(*page);
+    window.set_child(column);
+    window.set_default_size(900, 600);
+    window.present();
+
+    host.browser->openFileTab(notes, "notes.md");
+    ASSERT_TRUE(test::runUntil([&] { return named(*page, "pad-file-markdown") != nullptr; }, 10s));
+    auto* text = dynamic_cast<Gtk::TextView*>(named(*page, "pad-file-markdown"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->get_buffer()->get_text()), "# Plan\n- [ ] water the beans\n");
+    EXPECT_EQ(labelText(*bar, "pad-file-name"), "notes");
+    EXPECT_TRUE(named(*bar, "pad-file-share")->get_visible());
+    EXPECT_FALSE(named(*bar, "pad-file-versions")->get_visible());
+
+    struct Case { FileTabAddress address; std::string name, line; };
+    for (const auto& c : std::vector<Case>{
+             {archive, "photos.zip", "Morvane can\u2019t show a Zip file here. It is whole, and you can keep it or send it on."},
+             {escaping, "../../outside.md", "Morvane can\u2019t show a Markdown file here. It is whole, and you can keep it or send it on."},
+         }) {
+        host.browser->openFileTab(c.address, c.name);
+        ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-no-preview-name") == c.name; }, 10s)) << c.name;
+        EXPECT_EQ(labelText(*page, "pad-file-no-preview-line"), c.line);
+    }
+    EXPECT_FALSE(named(*bar, "pad-file-share")->get_visible()) << "no path: nothing to save";
+
+    host.browser->openFileTab(FileTabAddress::made(UUID::random(), chat), "gone.md");
+    ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }, 10s));
+    EXPECT_EQ(labelText(*bar, "pad-file-name"), "File");
+    EXPECT_TRUE(page->get_visible());
+}

@@ -1,0 +1,279 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <cairo-pdf.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Mac/MacChatStore.h"
+#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Mobile/FileTabAddress.h"
+#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneKit/Providers/JSONValue.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace fs = std::filesystem;
+using namespace morvane;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Layout {
+    fs::path file;
+    Json last = Json::array();
+    const Json* find(const std::string& name, const std::string& text = {}) {
+        if (auto report = readJson(file)) last = *report;
+        for (const auto& entry : last)
+            if (entry["name"] == name && (text.empty() || (entry.contains("text") && entry["text"].get<std::string>() == text))) return &entry;
+        return nullptr;
+    }
+    std::string text(const std::string& name) {
+        auto* entry = find(name);
+        return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
+    }
+};
+
+void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
+    const fs::path shot = scratch / name;
+    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
+    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
+        ADD_FAILURE() << "no picture " << name;
+        return;
+    }
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
+}
+
+bool clickOn(const Program& program, Layout& layout, const std::string& name) {
+    const Json* entry = layout.find(name);
+    if (!entry) return false;
+    return morvane::test::click(program, (*entry)["x"].get<double>() + (*entry)["width"].get<double>() / 2,
+                                (*entry)["y"].get<double>() + (*entry)["height"].get<double>() / 2);
+}
+
+const UUID chat = *UUID::fromString("0C6E1A2B-3D4F-4A5B-8C6D-7E8F9A0B1C2D");
+const UUID attachment = *UUID::fromString("A11ACED0-0000-4000-8000-000000000001");
+
+void writePDF(const fs::path& path) {
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    for (const char* line : {"Invoice 42 for the garden", "Page two: totals"}) {
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 28);
+        cairo_move_to(cr, 60, 120);
+        cairo_show_text(cr, line);
+        cairo_rectangle(cr, 60, 160, 475, 4);
+        cairo_fill(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+void writePNG(const fs::path& path) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 640, 400);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            guchar* p = pixels + y * stride + x * 3;
+            p[0] = guchar(40 + x * 200 / 640);
+            p[1] = guchar(120 + y * 100 / 400);
+            p[2] = guchar((x / 40 + y / 40) % 2 ? 220 : 90);
+        }
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr));
+    g_object_unref(pixbuf);
+}
+
+MadeFileVersion done(std::int64_t number, std::int64_t size, Date at) {
+    MadeFileVersion v;
+    v.number = number;
+    v.size = size;
+    v.state = MadeFileState::done;
+    v.createdAt = at;
+    return v;
+}
+
+// One chat with a made page in two versions, a made sheet and a made picture, and a PDF the
+// user attached; the tab list holds a file tab of each.
+std::vector<FileTabAddress> seed(const fs::path& data) {
+    const fs::path made = data / std::string(MobileMadeFiles::folderName) / chat.string();
+    const Date now = std::chrono::system_clock::now();
+    struct File { std::string name; std::vector<std::string> versions; };
+    std::vector<File> files{
+        {"report.html", {"<!doctype html><title>First draft</title><body style='font:32px sans-serif;background:#e8f0ff'><h1>First draft</h1>",
+                         "<!doctype html><title>Second draft</title><link rel=stylesheet href=style.css><body><h1>Second draft</h1>"
+                         "<p id=n>Loaded beside it: <span class=ok>style</span></p>"}},
+        {"style.css", {"body{font:30px sans-serif;background:#fff4d6;color:#3b2a00} .ok{color:#0a7d28;font-weight:bold}"}},
+        {"budget.csv", {"Item,Amount,Due\nSeeds,\"1,250.00\",2024-03-01\nTools,480.50,2024-03-09\nSoil,99,2024-04-02\n"}},
+        {"photo.png", {}},
+    };
+    std::vector<MadeFile> index;
+    std::vector<FileTabAddress> addresses;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        MadeFile f;
+        f.id = *UUID::fromString("F11E0000-0000-4000-8000-00000000000" + std::to_string(i + 1));
+        f.name = files[i].name;
+        f.createdAt = now - std::chrono::hours(2);
+        std::size_t count = std::max<std::size_t>(files[i].versions.size(), 1);
+        for (std::size_t v = count; v >= 1; --v) {
+            const fs::path at = made / f.id.string() / ("v" + std::to_string(v)) / f.name;
+            fs::create_directories(at.parent_path());
+            if (files[i].versions.empty()) writePNG(at);
+            else EXPECT_TRUE(writeFileAtomically(at, files[i].versions[v - 1]));
+            f.versions.push_back(done(std::int64_t(v), std::int64_t(fs::file_size(at)), now - std::chrono::minutes(60 - 20 * int(v))));
+        }
+        index.push_back(f);
+        if (f.name != "style.css") addresses.push_back(FileTabAddress::made(f.id, chat));
+    }
+    EXPECT_TRUE(writeFileAtomically(made / std::string(MobileMadeFiles::indexName), MobileMadeFiles(chat, index).encoded()));
+
+    MacChatStore store(data);
+    const fs::path scan = store.chatFolder(chat) / "files" / attachment.string() / "scan.pdf";
+    fs::create_directories(scan.parent_path());
+    writePDF(scan);
+    auto turn = MacChatTurn<JSONValue>::started("Here is the scan", std::nullopt, std::nullopt, now - std::chrono::hours(1));
+    turn.files = std::vector<MacChatFile>{{attachment, "scan.pdf", "pdf", "PDF", false}};
+    turn.endedAt = now - std::chrono::minutes(59);
+    turn.answer = "Thanks.";
+    turn.outcome = MacChatOutcome::done();
+    store.save(MacChatSession<JSONValue>::created(chat, "Garden budget", now - std::chrono::hours(1), now, "anthropic", {turn}));
+    addresses.insert(addresses.begin() + 2, FileTabAddress::attached(attachment, chat));
+
+    std::vector<MacTab> tabs;
+    std::vector<std::string> titles{"report.html", "budget.csv", "scan.pdf", "photo.png"};
+    for (std::size_t i = 0; i < addresses.size(); ++i) tabs.push_back(MacTab{UUID::random(), addresses[i].url(), titles[i], std::nullopt});
+    EXPECT_TRUE(writeFileAtomically(data / "tabs.json", MacTabs({}, tabs, tabs[0].id).encoded()));
+    return addresses;
+}
+
+}  // namespace
+
+// A made page, a made sheet, an attached PDF and a picture each open in a file tab of their
+// own; the file bar names the file and its origin, and its version menu moves the page's tab
+// to an earlier version and back.
+TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesVersions) {
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-filetabs-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
+    const fs::path data = scratch / "data";
+    auto addresses = seed(data);
+    ASSERT_EQ(addresses.size(), 4u);
+
+    Layout layout{scratch / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+
+    // The made page, through the sandbox, at its latest version.
+    auto pageTitle = [&] {
+        const Json* web = layout.find("pad-file-web");
+        return web && web->contains("tooltip") ? (*web)["tooltip"].get<std::string>() : std::string();
+    };
+    ASSERT_TRUE(runUntil([&] { return !pageTitle().empty() || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    EXPECT_EQ(pageTitle(), "Second draft");
+    EXPECT_NE(layout.find("pad-file-page"), nullptr);
+    EXPECT_EQ(layout.text("pad-file-name"), "report");
+    EXPECT_EQ(layout.text("pad-file-origin"), "Made by Morvane in Garden budget");
+    EXPECT_EQ(layout.text("pad-file-version-label"), "Latest");
+    EXPECT_NE(layout.find("pad-file-share"), nullptr);
+    keepPicture(layout, scratch, "filetab-page-latest.png");
+
+    // The version menu lists both; picking version 1 pins the tab to it.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-file-version-1")) return true;
+            clickOn(morvane, layout, "pad-file-versions");
+            return runUntil([&] { return layout.find("pad-file-version-1") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_NE(layout.find("pad-file-version-2"), nullptr);
+    keepPicture(layout, scratch, "filetab-version-menu.png");
+    ASSERT_TRUE(clickOn(morvane, layout, "pad-file-version-1"));
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-file-version-label") == "Version 1"; }, 20s)) << layout.last.dump();
+    auto pinned = addresses[0];
+    pinned.version = 1;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto saved = readJson(data / "tabs.json");
+            return saved && saved->dump().find(pinned.url()) != std::string::npos;
+        },
+        20s));
+    ASSERT_TRUE(runUntil([&] { return pageTitle() == "First draft"; }, 20s)) << layout.last.dump();
+    keepPicture(layout, scratch, "filetab-page-version-1.png");
+
+    // Back to the latest: the pin goes.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-file-version-2")) return true;
+            clickOn(morvane, layout, "pad-file-versions");
+            return runUntil([&] { return layout.find("pad-file-version-2") != nullptr; }, 3s);
+        },
+        30s));
+    ASSERT_TRUE(clickOn(morvane, layout, "pad-file-version-2"));
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-file-version-label") == "Latest" && pageTitle() == "Second draft"; }, 20s))
+        << layout.last.dump();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto saved = readJson(data / "tabs.json");
+            return saved && saved->dump().find(pinned.url()) == std::string::npos && saved->dump().find(addresses[0].url()) != std::string::npos;
+        },
+        20s));
+
+    // The made sheet shows as a table.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-file-table")) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"});
+            return runUntil([&] { return layout.find("pad-file-table") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("pad-file-name"), "budget");
+    EXPECT_EQ(layout.find("pad-file-versions"), nullptr) << "one version: no menu";
+    keepPicture(layout, scratch, "filetab-sheet.png");
+
+    // The attached PDF in the PDF view.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-file-pdf")) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+3"});
+            return runUntil([&] { return layout.find("pad-file-pdf") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("pad-file-name"), "scan.pdf");
+    EXPECT_EQ(layout.text("pad-file-origin"), "You attached in Garden budget");
+    EXPECT_EQ(layout.text("pad-file-pdf-page"), "1 of 2");
+    keepPicture(layout, scratch, "filetab-pdf.png");
+
+    // The picture.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-file-image")) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+4"});
+            return runUntil([&] { return layout.find("pad-file-image") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("pad-file-name"), "photo.png");
+    keepPicture(layout, scratch, "filetab-image.png");
+    morvane.quit();
+}

@@ -195,7 +195,19 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
     EXPECT_NE(layout.find("pad-file-share"), nullptr);
     keepPicture(layout, scratch, "filetab-page-latest.png");
 
-    // The version menu lists both; picking version 1 pins the tab to it.
+    // The version menu lists both; picking version 1 pins the tab to it. A click the busy
+    // display lost is made again: on the menu when it is closed, on the entry when it is open.
+    auto pick = [&](int number, const std::string& label) {
+        return runUntil(
+            [&] {
+                if (layout.text("pad-file-version-label") == label) return true;
+                const std::string entry = "pad-file-version-" + std::to_string(number);
+                clickOn(morvane, layout, layout.find(entry) ? entry : "pad-file-versions");
+                return runUntil([&] { return layout.text("pad-file-version-label") == label || layout.find(entry) != nullptr; }, 3s) &&
+                       layout.text("pad-file-version-label") == label;
+            },
+            40s);
+    };
     ASSERT_TRUE(runUntil(
         [&] {
             if (layout.find("pad-file-version-1")) return true;
@@ -206,8 +218,7 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
         << layout.last.dump();
     EXPECT_NE(layout.find("pad-file-version-2"), nullptr);
     keepPicture(layout, scratch, "filetab-version-menu.png");
-    ASSERT_TRUE(clickOn(morvane, layout, "pad-file-version-1"));
-    ASSERT_TRUE(runUntil([&] { return layout.text("pad-file-version-label") == "Version 1"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(pick(1, "Version 1")) << layout.last.dump();
     auto pinned = addresses[0];
     pinned.version = 1;
     ASSERT_TRUE(runUntil(
@@ -220,14 +231,7 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
     keepPicture(layout, scratch, "filetab-page-version-1.png");
 
     // Back to the latest: the pin goes.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-file-version-2")) return true;
-            clickOn(morvane, layout, "pad-file-versions");
-            return runUntil([&] { return layout.find("pad-file-version-2") != nullptr; }, 3s);
-        },
-        30s));
-    ASSERT_TRUE(clickOn(morvane, layout, "pad-file-version-2"));
+    ASSERT_TRUE(pick(2, "Latest")) << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return layout.text("pad-file-version-label") == "Latest" && pageTitle() == "Second draft"; }, 20s))
         << layout.last.dump();
     ASSERT_TRUE(runUntil(

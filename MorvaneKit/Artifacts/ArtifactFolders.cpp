@@ -30,4 +30,12 @@ std::expected<std::filesystem::path, std::string> makePrivate(const std::filesys
     return folder;
 }
 
+std::expected<std::filesystem::path, std::string> makePrivate(const std::filesystem::path& parent, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    std::filesystem::path folder = parent / name;
+    if (::mkdir(folder.c_str(), 0700) != 0) return std::unexpected(failure(folder));
+    return folder;
+}
+
 }  // namespace morvane::ArtifactFolders

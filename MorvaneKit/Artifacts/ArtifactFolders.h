@@ -10,4 +10,7 @@ namespace morvane::ArtifactFolders {
 std::expected<std::filesystem::path, std::string> makePrivate(const std::filesystem::path& parent, const std::string& group,
                                                               const std::string& name);
 
+// A new folder `parent/<name>` that only this user can open.
+std::expected<std::filesystem::path, std::string> makePrivate(const std::filesystem::path& parent, const std::string& name);
+
 }  // namespace morvane::ArtifactFolders

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
+#include <gtkmm/init.h>
 
 #include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
 
@@ -53,6 +54,7 @@ BENCHMARK(OpenTenThousandRows)->Unit(benchmark::kMillisecond);
 
 void ScrollFrame(benchmark::State& state) {
     gtk_init();
+    Gtk::init_gtkmm_internals();
     Sheet sheet;
     auto* window = new Gtk::Window();
     window->set_default_size(1000, 800);
@@ -60,20 +62,24 @@ void ScrollFrame(benchmark::State& state) {
     window->set_child(*editor);
     window->present();
     while (!editor->canvas().get_mapped() || editor->scroller().get_vadjustment()->get_page_size() <= 0) g_main_context_iteration(nullptr, true);
-    auto paintable = gtk_widget_paintable_new(GTK_WIDGET(editor->canvas().gobj()));
+    GtkWidget* canvas = GTK_WIDGET(editor->canvas().gobj());
+    GtkWidget* viewport = gtk_widget_get_parent(canvas);
     auto adjustment = editor->scroller().get_vadjustment();
     double step = 0;
+    std::int64_t lowest = -1;
     for (auto _ : state) {
         step = std::fmod(step + 977, 32 * 9900);
         adjustment->set_value(step);
+        gtk_widget_queue_draw(canvas);
         GtkSnapshot* snapshot = gtk_snapshot_new();
-        gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), 1000, 700);
+        gtk_widget_snapshot_child(viewport, canvas, snapshot);
         GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
         if (node) gsk_render_node_unref(node);
+        lowest = std::max(lowest, editor->canvas().drawnRows().first);
     }
     auto drawn = editor->canvas().drawnRows();
     state.counters["rows drawn"] = double(drawn.second - drawn.first);
-    g_object_unref(paintable);
+    state.counters["deepest row"] = double(lowest);
     window->destroy();
     delete window;
     delete editor;

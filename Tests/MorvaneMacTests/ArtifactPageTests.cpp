@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <gtkmm/init.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
@@ -50,6 +51,7 @@ struct Fixture {
 
     Fixture() {
         gtk_init();
+        Gtk::init_gtkmm_internals();
         char pattern[] = "/tmp/morvane-artifact-page-XXXXXX";
         folder = g_mkdtemp(pattern);
         host.files = MacMadeFiles::create(folder);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,6 +15,23 @@ namespace morvane {
 enum class ArtifactExport { pdf, word, markdown, csv, excel, powerpoint, html };
 // The extra action an artifact's bar offers.
 enum class ArtifactAction { present, source };
+
+namespace ArtifactExports {
+inline constexpr ArtifactExport allCases[] = {ArtifactExport::pdf,   ArtifactExport::word,       ArtifactExport::markdown,
+                                              ArtifactExport::csv,   ArtifactExport::excel,      ArtifactExport::powerpoint,
+                                              ArtifactExport::html};
+}
+std::string_view rawValue(ArtifactExport e);
+std::optional<ArtifactExport> artifactExportFromRaw(std::string_view raw);
+std::string_view title(ArtifactExport e);
+std::string_view fileExtension(ArtifactExport e);
+// "Budget.csv" to Excel is "Budget.xlsx"; "Pitch.Deck.md" to PDF "Pitch.pdf"; "notes.txt" "notes.txt.pdf".
+std::string fileName(ArtifactExport e, std::string_view name);
+
+std::string_view rawValue(ArtifactAction a);
+std::optional<ArtifactAction> artifactActionFromRaw(std::string_view raw);
+std::string_view title(ArtifactAction a);
+std::string_view symbol(ArtifactAction a);
 
 // Where a picked part lies: a run of text (UTF-16 code units), a block of cells (closed
 // ranges of data rows and columns), a slide or one box on it, or a page element. Kept outside
@@ -71,6 +89,11 @@ struct ArtifactChange {
         return false;
     }
     bool operator==(const ArtifactChange&) const = default;
+
+    // Middles longer than this are marked whole rather than matched line by line.
+    static constexpr std::size_t diffLimit = 4000;
+    // The lines of `newText` the change added or changed; lines only removed leave no mark.
+    static std::vector<Range> changedLines(std::string_view oldText, std::string_view newText);
 };
 
 }  // namespace morvane

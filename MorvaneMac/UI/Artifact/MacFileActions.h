@@ -1,0 +1,13 @@
+#pragma once
+#include <filesystem>
+
+#include <gtkmm.h>
+
+namespace morvane::MacFileActions {
+
+// Offers a copy of a finished file in a save panel named after it. The copy goes to a
+// temporary file beside the chosen place and then replaces it, so an existing file there is
+// never lost to a failed copy; a failure is shown.
+void save(const std::filesystem::path& file, Gtk::Window* parent);
+
+}  // namespace morvane::MacFileActions

@@ -1,0 +1,182 @@
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneMac/UI/Artifact/PadArtifactBar.h"
+#include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
+#include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
+#include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+// The agent's side as the chrome sees it, with the asks it was sent.
+struct Host : ArtifactHost {
+    std::shared_ptr<MacMadeFiles> files;
+    std::vector<std::string> asks;
+    std::optional<std::string> status;
+    std::vector<std::optional<std::int64_t>> shown;
+    std::shared_ptr<MacMadeFiles> madeFiles() override { return files; }
+    bool askAboutArtifact(UUID, UUID, const ArtifactSelection& s, const std::string& request) override {
+        if (request.empty()) return false;
+        asks.push_back(s.label + ": " + request);
+        return true;
+    }
+    std::optional<std::string> runStatus(UUID) override { return status; }
+    std::int64_t artifactPages(UUID, UUID) override { return 2; }
+    bool chatExists(UUID) override { return true; }
+    void makeFrom(ArtifactKind, UUID, const std::string&) override {}
+    void renameMadeFile(UUID, UUID, const std::string&) override {}
+    std::optional<MadeFileRemoveAsk> removeAsk(UUID, UUID) override { return std::nullopt; }
+    void removeMadeFile(UUID, UUID) override {}
+    void showVersion(UUID, UUID, std::optional<std::int64_t> v) override { shown.push_back(v); }
+};
+
+struct Fixture {
+    fs::path folder;
+    Host host;
+    UUID chat = UUID::random();
+    UUID fileID;
+    Gtk::Window* window = nullptr;
+
+    Fixture() {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        char pattern[] = "/tmp/morvane-artifact-page-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        host.files = MacMadeFiles::create(folder);
+    }
+    ~Fixture() {
+        if (window) window->destroy();
+        delete window;
+        fs::remove_all(folder);
+    }
+    MadeFileWrite write(const std::string& name, const std::string& text, const std::string& note) {
+        auto made = test::runTask(host.files->write(chat, name, text, note, std::nullopt, {}, false, system_clock::now()));
+        fileID = made->write.fileID;
+        return made->write;
+    }
+    fs::path path(const MadeFileWrite& w) const { return folder / "morvane-made-files" / chat.string() / w.relativePath; }
+    FileTabAddress address() const { return {FileTabAddress::Source::made, chat, fileID, std::nullopt}; }
+    void show(Gtk::Widget& widget) {
+        window = new Gtk::Window();
+        window->set_default_size(900, 700);
+        window->set_child(widget);
+        window->present();
+    }
+};
+
+TEST(ArtifactPage, AReadOvertakenByANewerOneIsDropped) {
+    Fixture f;
+    auto v1 = f.write("Late.csv", "a\n1\n", "one");
+    auto v2 = f.write("Late.csv", "a\n2\n", "two");
+    // The first read is held back until the second one has been handed over.
+    std::optional<ResumeOnce<void>> gate;
+    int reads = 0;
+    auto held = std::make_unique<PadArtifactPage>(f.address(), ArtifactContent{"Late.csv", 1, false, false}, f.path(v1),
+                                                  ArtifactKind::sheet, f.host.files);
+    ASSERT_TRUE(test::runUntil([&] { return held->pendingReads() == 0; }));
+    held->reader = [&](fs::path file) -> Task<std::optional<std::string>> {
+        return [](fs::path file, std::optional<ResumeOnce<void>>* gate, int* reads) -> Task<std::optional<std::string>> {
+            if ((*reads)++ == 0) (void)co_await withResumeOnce<void>([gate](ResumeOnce<void> once) { gate->emplace(once); });
+            co_return readFile(file).value_or("");
+        }(std::move(file), &gate, &reads);
+    };
+    held->update({"Late.csv", 1, true, true}, f.path(v1));
+    held->update({"Late.csv", 2, true, false}, f.path(v2));
+    ASSERT_TRUE(test::runUntil([&] { return held->pendingReads() == 1 && gate.has_value(); }));
+    EXPECT_EQ(held->session()->text.peek(), "a\n2\n");
+    gate->resume();
+    ASSERT_TRUE(test::runUntil([&] { return held->pendingReads() == 0; }));
+    EXPECT_EQ(held->session()->text.peek(), "a\n2\n");
+    EXPECT_EQ(held->session()->version.peek(), 2);
+}
+
+TEST(ArtifactPage, ASheetOpensEditsSavesAndListsItsVersions) {
+    Fixture f;
+    std::string text = "item,cost\n";
+    for (int i = 0; i < 10000; ++i) text += "row " + std::to_string(i) + "," + std::to_string(i) + "\n";
+    auto v1 = f.write("Budget.csv", text, "Ten thousand rows");
+    PadArtifactPage page(f.address(), {"Budget.csv", 1, true, false}, f.path(v1), ArtifactKind::sheet, f.host.files);
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    PadArtifactBar bar(page.session(), f.host, {});
+    PadArtifactFloats floats(page.session(), f.chat, f.host);
+    Gtk::Overlay area;
+    area.set_child(page);
+    area.add_overlay(floats);
+    box->append(bar);
+    box->append(area);
+    area.set_vexpand(true);
+    f.show(*box);
+    ASSERT_TRUE(test::runUntil([&] { return page.editor() && page.editor()->get_mapped(); }));
+    auto* editor = page.editor();
+    ASSERT_TRUE(test::runUntil([&] { return editor->canvas().drawnRows().second > 0; }));
+    // Only the rows in sight are drawn.
+    auto drawn = editor->canvas().drawnRows();
+    EXPECT_LT(drawn.second - drawn.first, 40);
+    editor->scroller().get_vadjustment()->set_value(32 * 5000);
+    ASSERT_TRUE(test::runUntil([&] { return editor->canvas().drawnRows().first > 4900; }));
+    EXPECT_LT(editor->canvas().drawnRows().second - editor->canvas().drawnRows().first, 40);
+
+    auto& model = editor->model();
+    model.tap({5000, 1}, false);
+    EXPECT_EQ(editor->stripLabel().get_text(), "B5002");
+    EXPECT_EQ(editor->footer().get_text(), "Sum 5000 \u00B7 1 cell");
+    model.key(SheetKey::typed("7"));
+    ASSERT_TRUE(test::runUntil([&] { return editor->canvas().field() && gtk_widget_get_focus_child(GTK_WIDGET(editor->canvas().field()->gobj())) != nullptr; }));
+    editor->canvas().field()->set_text("77");  // the draft follows the field
+    model.commit(model.editID, SheetEditorModel::Move::down);
+    EXPECT_EQ(model.anchor, (SheetEditorModel::Point{5001, 1}));
+    ASSERT_TRUE(test::runUntil([&] { return f.host.files->files(f.chat).file(f.fileID)->versions.size() == 2; }));
+    auto saved = f.host.files->files(f.chat).file(f.fileID)->versions.front();
+    EXPECT_TRUE(saved.isYours());
+    page.update({"Budget.csv", saved.number, true, false}, f.folder / "morvane-made-files" / f.chat.string() /
+                                                              f.host.files->files(f.chat).file(f.fileID)->relativePath(saved));
+    ASSERT_TRUE(test::runUntil([&] { return page.session()->version.peek() == 2; }));
+    EXPECT_NE(page.session()->text.peek().find("row 5000,77\n"), std::string::npos);
+    ASSERT_TRUE(test::runUntil([&] { return bar.pillLabel().get_text() == "v2"; }));
+    EXPECT_TRUE(bar.undoButton().get_sensitive());
+
+    // The versions panel lists both versions, the shown one marked.
+    bar.openVersions();
+    ASSERT_TRUE(bar.versionsPopover().get_child());
+    std::vector<std::string> rows;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+        std::string name = w.get_name();
+        if (name.starts_with("pad-artifact-version-") && name != "pad-artifact-version-changes" && name != "pad-artifact-version-restore")
+            rows.push_back(name);
+        for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c);
+    };
+    walk(*bar.versionsPopover().get_child());
+    EXPECT_EQ(rows, (std::vector<std::string>{"pad-artifact-version-2", "pad-artifact-version-1"}));
+    bar.pick(1);
+    EXPECT_EQ(f.host.shown, (std::vector<std::optional<std::int64_t>>{1}));
+
+    // Asking about the selected cell goes to the agent with the cell's label.
+    EXPECT_TRUE(PadArtifactKeys::ask(*page.session()));
+    ASSERT_TRUE(test::runUntil([&] { return floats.showsAsk(); }));
+    floats.field().set_text("double it");
+    g_signal_emit_by_name(floats.field().gobj(), "activate");  // Return in the field
+    EXPECT_EQ(f.host.asks, (std::vector<std::string>{"B5003: double it"}));
+
+    // Exports: the sheet's own text and a workbook, each in its own private folder.
+    auto csv = test::runTask(page.session()->exporter(ArtifactExport::csv));
+    ASSERT_TRUE(csv && *csv);
+    EXPECT_EQ(readFile(**csv).value_or(""), page.session()->text.peek());
+    auto xlsx = test::runTask(page.session()->exporter(ArtifactExport::excel));
+    ASSERT_TRUE(xlsx && *xlsx);
+    EXPECT_EQ((*xlsx)->filename(), "Budget.xlsx");
+}
+
+}  // namespace
+}  // namespace morvane

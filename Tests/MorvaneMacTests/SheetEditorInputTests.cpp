@@ -1,0 +1,124 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+// Xlib's macros must come after every gtkmm header.
+#include <gdk/x11/gdkx.h>
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Point = SheetEditorModel::Point;
+
+bool xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    bool ok = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+    return ok && status == 0;
+}
+
+// A sheet editor in a window of its own on the display, driven by real pointer and key input.
+struct EditorWindow {
+    fs::path folder;
+    std::shared_ptr<MacMadeFiles> store;
+    std::shared_ptr<PadArtifactSession> session;
+    Gtk::Window window;
+    std::unique_ptr<PadSheetEditor> editor;
+
+    explicit EditorWindow(const std::string& text) {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        char pattern[] = "/tmp/morvane-sheet-input-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        store = MacMadeFiles::create(folder);
+        auto made = test::runTask(store->write(UUID::random(), "Keys.csv", text, std::nullopt, std::nullopt, {}, false,
+                                               std::chrono::system_clock::now()));
+        session = std::make_shared<PadArtifactSession>(UUID::random(), made->write.fileID, ArtifactKind::sheet, "Keys.csv", store);
+        session->load(text, {"Keys.csv", 1, true, false});
+        editor = std::make_unique<PadSheetEditor>(session);
+        window.set_decorated(false);
+        window.set_default_size(600, 400);
+        window.set_child(*editor);
+        window.present();
+        EXPECT_TRUE(test::runUntil([&] { return editor->canvas().get_mapped() && editor->canvas().get_width() > 0; }));
+    }
+    ~EditorWindow() {
+        window.unset_child();
+        editor.reset();
+        fs::remove_all(folder);
+    }
+    std::string xid() { return std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj())); }
+    // Clicks the middle of a data cell with the real pointer.
+    bool click(Point p) {
+        auto& canvas = editor->canvas();
+        double cx = canvas.columnX(p.column) + editor->model().width(p.column) / 2, cy = 54 + 32 * double(p.row) + 16;
+        double wx = 0, wy = 0;
+        gtk_widget_translate_coordinates(GTK_WIDGET(canvas.gobj()), GTK_WIDGET(window.gobj()), cx, cy, &wx, &wy);
+        return xdotool({"windowraise", xid(), "mousemove", "--window", xid(), std::to_string(int(wx)), std::to_string(int(wy)), "click", "1"});
+    }
+    // The field takes the focus a main-loop turn after it opens; keys sent before then reach the grid.
+    bool fieldHasFocus() {
+        auto* field = editor->canvas().field();
+        return field && gtk_widget_get_focus_child(GTK_WIDGET(field->gobj())) != nullptr;
+    }
+    bool gridHasFocus() { return editor->canvas().has_focus(); }
+    bool keys(std::vector<std::string> names) {
+        std::vector<std::string> args{"windowraise", xid(), "windowfocus", "--sync", xid(), "key"};
+        args.insert(args.end(), names.begin(), names.end());
+        return xdotool(args);
+    }
+};
+
+TEST(SheetEditorInput, ClicksSelectAndOpenCellsAndKeysCommitOrCancel) {
+    EditorWindow w("a,b\n1,2\n3,4\n");
+    auto& model = w.editor->model();
+    ASSERT_TRUE(w.click({0, 1}));
+    ASSERT_TRUE(test::runUntil([&] { return model.selection == SheetSelection::cell(0, 1); }));
+    EXPECT_EQ(w.editor->stripLabel().get_text(), "B2");
+    EXPECT_FALSE(model.editing);
+
+    // A second click on the selected cell opens its field; Return stores it and moves down.
+    ASSERT_TRUE(w.click({0, 1}));
+    ASSERT_TRUE(test::runUntil([&] { return w.fieldHasFocus(); }));
+    ASSERT_TRUE(w.keys({"End", "4", "2", "Return"}));
+    ASSERT_TRUE(test::runUntil([&] { return w.session->text.peek() == "a,b\n1,242\n3,4\n"; })) << w.session->text.peek();
+    ASSERT_TRUE(test::runUntil([&] { return model.anchor == Point{1, 1} && !model.editing; }));
+
+    // Typing on the grid opens the field with that character; Escape leaves the sheet as it was.
+    ASSERT_TRUE(test::runUntil([&] { return w.gridHasFocus(); }));
+    ASSERT_TRUE(w.keys({"9"}));
+    ASSERT_TRUE(test::runUntil([&] { return model.editing == Point{1, 1} && w.fieldHasFocus(); }));
+    EXPECT_EQ(model.draft, "9");
+    ASSERT_TRUE(w.keys({"Escape"}));
+    ASSERT_TRUE(test::runUntil([&] { return !model.editing; }));
+    EXPECT_EQ(w.session->text.peek(), "a,b\n1,242\n3,4\n");
+
+    // Arrow keys move; Shift-Tab in a field commits and moves left.
+    ASSERT_TRUE(test::runUntil([&] { return w.gridHasFocus(); }));
+    ASSERT_TRUE(w.keys({"Up"}));
+    ASSERT_TRUE(test::runUntil([&] { return model.anchor == Point{0, 1}; }));
+    ASSERT_TRUE(w.keys({"x"}));
+    ASSERT_TRUE(test::runUntil([&] { return w.fieldHasFocus(); }));
+    ASSERT_TRUE(w.keys({"shift+Tab"}));
+    ASSERT_TRUE(test::runUntil([&] { return w.session->text.peek() == "a,b\n1,x\n3,4\n" && model.anchor == Point{0, 0}; }));
+
+    // Clicking another cell while a field is open commits the field first.
+    ASSERT_TRUE(test::runUntil([&] { return w.gridHasFocus(); }));
+    ASSERT_TRUE(w.keys({"z"}));
+    ASSERT_TRUE(test::runUntil([&] { return model.editing.has_value() && w.fieldHasFocus(); }));
+    ASSERT_TRUE(w.click({1, 1}));
+    ASSERT_TRUE(test::runUntil([&] { return w.session->text.peek() == "a,b\nz,x\n3,4\n" && model.anchor == Point{1, 1}; }));
+}
+
+}  // namespace
+}  // namespace morvane

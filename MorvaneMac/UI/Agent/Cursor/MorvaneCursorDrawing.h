@@ -27,8 +27,9 @@ void arrowheadPath(cairo_t* cr, double x0, double y0, double w, double h);
 double glowDegrees(double clock);
 
 // The arrowhead in its frame at the origin: the turning rainbow glow (none when paused),
-// the tint's gradient fill, the white outline and one soft shadow under them all.
-void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock);
+// the tint's gradient fill, the white outline and one soft shadow under them all, at `scale`
+// pixels a point.
+void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock, int scale = 1);
 
 struct Effect {
     MobileAgentCursor::Phase phase;

@@ -94,7 +94,7 @@ void MorvaneCursorGroup::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snaps
     gtk_snapshot_save(snapshot);
     const double scale = 1 - (1 - D::pressedScale) * pressed_;
     gtk_snapshot_scale(snapshot, float(scale), float(scale));
-    D::appendArrowhead(snapshot, phase_, clockNow());
+    D::appendArrowhead(snapshot, phase_, clockNow(), get_scale_factor());
     gtk_snapshot_restore(snapshot);
     if (tagShown_) snapshot_child(*tag_, snapshotRef);
     if (keyPop_ > 0) {
@@ -232,7 +232,7 @@ void MorvaneCursorOverlay::wantFrames() {
             self->applyMotion(now);
             self->queue_draw();
             self->group_->queue_draw();
-            self->group_->tag().queue_draw();
+            if (self->group_->tag().animates()) self->group_->tag().queue_draw();
             if (self->needsFrames(now)) return G_SOURCE_CONTINUE;
             self->tick_ = 0;
             return G_SOURCE_REMOVE;

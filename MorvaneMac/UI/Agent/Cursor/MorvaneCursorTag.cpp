@@ -121,15 +121,14 @@ void MorvaneCursorTag::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapsho
     const float width = float(get_width());
     const auto style = MobileAgentCursor::tagStyle(phase_);
     const StyleColor ink = inkOf(phase_);
-    // The clip keeps a software renderer's shadow group to the tag's own area.
-    graphene_rect_t around = GRAPHENE_RECT_INIT(-8, -8, width + 16, float(tagHeight) + 16);
-    gtk_snapshot_push_clip(snapshot, &around);
-    GskShadow shadow{{0, 0, 0, 0.18f}, 0, 1, 3};
-    gtk_snapshot_push_shadow(snapshot, &shadow, 1);
-    capsule(snapshot, width, backgroundOf(phase_));
-    gtk_snapshot_pop(snapshot);
-    gtk_snapshot_pop(snapshot);
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, width, float(tagHeight));
+    // Every background is opaque, so the capsule's box shadow is the shadow of the whole tag,
+    // and renderers keep a box shadow's blur instead of blurring a group each frame.
+    GskRoundedRect outline;
+    gsk_rounded_rect_init_from_rect(&outline, &bounds, float(tagHeight / 2));
+    const GdkRGBA shade{0, 0, 0, 0.18f};
+    gtk_snapshot_append_outset_shadow(snapshot, &outline, &shade, 0, 1, 0, 3);
+    capsule(snapshot, width, backgroundOf(phase_));
     if (style == Style::rainbowOutline) {
         cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
         // The rainbow runs around the capsule's edge, inside it, by angle from its centre.

@@ -142,6 +142,37 @@ TEST(CursorOverlay, TheRunPhaseWinsAndAKeyCapStandsInTheTagsPlace) {
     ASSERT_TRUE(test::runUntil([&] { return tag.get_child_visible(); }));
 }
 
+TEST(CursorOverlay, TheTargetOutlineFadesInOnEachTargetAndOutWhenItsPhaseEnds) {
+    Shown shown;
+    auto& m = *shown.model;
+    m.visible = true;
+    m.placed = true;
+    m.target = CursorRect{100, 100, 80, 30};
+    // Moving on to the target outlines nothing yet; pointing at it fades the outline in.
+    m.pagePhase = MobileAgentCursor::Phase(Kind::move);
+    drain();
+    EXPECT_EQ(shown.overlay->outlineOpacity(), 0);
+    m.pagePhase = MobileAgentCursor::Phase(Kind::point);
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 1; }));
+    // A new target fades in afresh.
+    m.target = CursorRect{300, 100, 40, 40};
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() < 1; }));
+    EXPECT_EQ(shown.overlay->outlined(), (CursorRect{300, 100, 40, 40}));
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 1; }));
+    // Thinking clears the target, and the outline fades out where it stood.
+    m.setPagePhase(MobileAgentCursor::Phase(Kind::think));
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() < 1; }));
+    EXPECT_GT(shown.overlay->outlineOpacity(), 0);
+    EXPECT_EQ(shown.overlay->outlined(), (CursorRect{300, 100, 40, 40}));
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 0; }));
+    // Clicking on a target outlines it again; the cursor fading out takes the outline with it.
+    m.target = CursorRect{10, 10, 20, 20};
+    m.pagePhase = MobileAgentCursor::Phase(Kind::click);
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 1; }));
+    m.visible = false;
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 0 && !shown.overlay->ticking(); }));
+}
+
 TEST(CursorOverlay, FramesAreAskedOnlyWhileMappedAndSomethingMoves) {
     Shown shown;
     // Faded out with nothing playing: no frames.

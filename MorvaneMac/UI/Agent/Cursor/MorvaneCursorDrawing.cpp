@@ -76,14 +76,19 @@ void borderRounded(GtkSnapshot* snapshot, graphene_rect_t rect, float radius, fl
     gtk_snapshot_append_border(snapshot, &rounded, widths, colours);
 }
 
-void targetOutline(GtkSnapshot* snapshot, const CursorRect& r, double opacity) {
+}  // namespace
+
+bool outlinesTarget(const MobileAgentCursor::Phase& phase) {
+    return phase.kind == Kind::point || phase.kind == Kind::click || phase.kind == Kind::type;
+}
+
+void appendTargetOutline(GtkSnapshot* snapshot, const CursorRect& r, double opacity) {
+    if (opacity <= 0.001) return;
     auto violet = MorvaneCursorPalette::violet();
     graphene_rect_t rect = GRAPHENE_RECT_INIT(float(r.x - 4), float(r.y - 4), float(r.width + 8), float(r.height + 8));
     fillRounded(snapshot, rect, 8, rgba(violet, 0.06 * opacity));
     borderRounded(snapshot, rect, 8, 2, rgba(violet, opacity));
 }
-
-}  // namespace
 
 void arrowheadPath(cairo_t* cr, double x0, double y0, double w, double h) {
     Vec a{x0 + 0.08 * w, y0 + 0.06 * h}, b{x0 + 0.96 * w, y0 + 0.40 * h}, c{x0 + 0.52 * w, y0 + 0.52 * h},
@@ -167,14 +172,9 @@ void appendEffect(GtkSnapshot* snapshot, const Effect& e, double clock) {
         }
         break;
     }
-    case Kind::point:
-    case Kind::click:
-        if (e.target) targetOutline(snapshot, *e.target, e.outlineOpacity);
-        break;
     case Kind::type:
         if (e.target) {
             const auto& r = *e.target;
-            targetOutline(snapshot, r, e.outlineOpacity);
             if (caretLit(clock)) {
                 double c = std::min(0.55 * r.height, 18.0);
                 double x = std::min(e.tip.x - 8, r.x + r.width - 10), y = r.y + r.height / 2 - c / 2;

@@ -72,10 +72,13 @@ MorvaneCursorTag::MorvaneCursorTag() {
     hideFromAssistiveTools(label_);
     label_.set_parent(*this);
     setPhase(MobileAgentCursor::Phase());
+    // A managed tag is disposed by GTK before its C++ side goes: the label leaves then.
+    disposed_ = signal_destroy().connect([this] { label_.unparent(); });
 }
 
 MorvaneCursorTag::~MorvaneCursorTag() {
-    if (label_.get_parent() == this) label_.unparent();
+    disposed_.disconnect();
+    if (gobj() && label_.get_parent() == this) label_.unparent();
 }
 
 void MorvaneCursorTag::setPhase(const MobileAgentCursor::Phase& phase) {
@@ -208,10 +211,12 @@ MorvaneCursorKey::MorvaneCursorKey() {
     label_.set_can_target(false);
     styleLabel(label_, StyleColor::white());
     label_.set_parent(*this);
+    disposed_ = signal_destroy().connect([this] { label_.unparent(); });
 }
 
 MorvaneCursorKey::~MorvaneCursorKey() {
-    if (label_.get_parent() == this) label_.unparent();
+    disposed_.disconnect();
+    if (gobj() && label_.get_parent() == this) label_.unparent();
 }
 
 void MorvaneCursorKey::setText(const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include "MorvaneKit/Agent/MorvaneCursorModel.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorDrawing.h"
+#include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorGlyphDrawing.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorOverlay.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorTag.h"
@@ -103,6 +104,40 @@ TEST(CursorArrowhead, EachCornerIsRoundedByATangentArcAndTheNotchStaysOut) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+TEST(CursorGlyphDrawing, EveryGlyphInksItsHotSpotAndLooksLikeNoOther) {
+    using K = CursorGlyph::Kind;
+    std::vector<CursorGlyph> glyphs;
+    for (int k = int(K::arrow); k <= int(K::resizeRow); ++k) glyphs.push_back({K(k)});
+    for (auto d : {CursorGlyph::Direction::up, CursorGlyph::Direction::down, CursorGlyph::Direction::left, CursorGlyph::Direction::right})
+        glyphs.push_back({K::scroll, d});
+    constexpr int size = 32;
+    std::vector<std::vector<unsigned char>> pictures;
+    for (const auto& glyph : glyphs) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+        cairo_t* cr = cairo_create(surface);
+        MorvaneCursorGlyphDrawing::draw(cr, glyph, size);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        // Black ink (the white edge left out) within two pixels of the hot spot.
+        const auto spot = glyph.hotSpot();
+        bool inked = false;
+        for (int y = int(spot.y * size) - 2; y <= int(spot.y * size) + 2; ++y)
+            for (int x = int(spot.x * size) - 2; x <= int(spot.x * size) + 2; ++x) {
+                if (x < 0 || y < 0 || x >= size || y >= size) continue;
+                const unsigned char* p = data + y * stride + x * 4;
+                if (p[3] > 200 && p[0] < 60) inked = true;
+            }
+        EXPECT_TRUE(inked) << glyph.accessibilityName();
+        pictures.emplace_back(data, data + stride * size);
+        cairo_surface_destroy(surface);
+    }
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << glyphs[i].accessibilityName() << " / " << glyphs[j].accessibilityName();
 }
 
 TEST(CursorOverlay, TheGroupStandsAtTheTipOrAtTheUnplacedRestingPoint) {

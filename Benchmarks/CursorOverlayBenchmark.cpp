@@ -11,6 +11,7 @@
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorTag.h"
 #include "MorvaneMac/UI/PadLook/PadAgentComet.h"
 #include "MorvaneMac/UI/PadLook/PadRainbowRing.h"
+#include "MorvaneMac/UI/PadLook/PadTurningLight.h"
 
 using namespace morvane;
 
@@ -117,7 +118,9 @@ struct DrawnRing : PadRainbowRing {
     void draw(GtkSnapshot* snapshot) { snapshot_vfunc(Glib::wrap_gtk_snapshot(snapshot, true)); }
 };
 
-void presenceFrames(benchmark::State& state, GskRenderer* renderer) {
+enum Part { cursorPart = 1, cometPart = 2, glowPart = 4, rimPart = 8, everyPart = 15 };
+
+void presenceFrames(benchmark::State& state, GskRenderer* renderer, int parts = everyPart) {
     Scene scene(MobileAgentCursor::Phase(MobileAgentCursor::Phase::Kind::click));
     auto* layers = Gtk::make_managed<Gtk::Overlay>();
     scene.overlay->reference();  // kept alive while it moves into the card's layers
@@ -141,12 +144,12 @@ void presenceFrames(benchmark::State& state, GskRenderer* renderer) {
     // Until the card's layers have been laid out on a frame.
     for (int i = 0; i < 2000 && (comet->get_width() < 1000 || rim->get_width() < 300); ++i) g_main_context_iteration(nullptr, TRUE);
     for (auto _ : state) {
-        GskRenderNode* cursor = scene.frame();
+        GskRenderNode* cursor = parts & cursorPart ? scene.frame() : nullptr;
         GtkSnapshot* snapshot = gtk_snapshot_new();
         if (cursor) gtk_snapshot_append_node(snapshot, cursor);
-        comet->draw(snapshot);
-        glow->draw(snapshot);
-        rim->draw(snapshot);
+        if (parts & cometPart) comet->draw(snapshot);
+        if (parts & glowPart) glow->draw(snapshot);
+        if (parts & rimPart) rim->draw(snapshot);
         GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
         if (renderer && node) {
             graphene_rect_t bounds;
@@ -178,14 +181,108 @@ void PresenceFrameRenderedByCairo(benchmark::State& state) {
 }
 BENCHMARK(PresenceFrameRenderedByCairo)->Unit(benchmark::kMicrosecond);
 
-void PresenceFrameRenderedByTheWindow(benchmark::State& state) {
-    gtk_init();
+void renderedByTheWindow(benchmark::State& state, int parts) {
+    initialised();
     Gtk::Window probe;
     probe.present();
     for (int i = 0; i < 200 && !gtk_native_get_renderer(GTK_NATIVE(probe.gobj())); ++i) g_main_context_iteration(nullptr, TRUE);
-    presenceFrames(state, gtk_native_get_renderer(GTK_NATIVE(probe.gobj())));
+    presenceFrames(state, gtk_native_get_renderer(GTK_NATIVE(probe.gobj())), parts);
 }
+
+void PresenceFrameRenderedByTheWindow(benchmark::State& state) { renderedByTheWindow(state, everyPart); }
 BENCHMARK(PresenceFrameRenderedByTheWindow)->Unit(benchmark::kMicrosecond);
+
+// Each part alone, to see where a frame's time goes.
+void renderedByCairo(benchmark::State& state, int parts) {
+    GskRenderer* renderer = gsk_cairo_renderer_new();
+    gsk_renderer_realize(renderer, nullptr, nullptr);
+    presenceFrames(state, renderer, parts);
+    gsk_renderer_unrealize(renderer);
+    g_object_unref(renderer);
+}
+BENCHMARK_CAPTURE(renderedByCairo, Cursor, int(cursorPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByCairo, CursorAndComet, int(cursorPart | cometPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByCairo, CometAndGlow, int(glowPart | cometPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByCairo, Comet, int(cometPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByCairo, PillGlow, int(glowPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByCairo, PillRim, int(rimPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByTheWindow, Comet, int(cometPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByTheWindow, PillGlow, int(glowPart))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(renderedByTheWindow, PillRim, int(rimPart))->Unit(benchmark::kMicrosecond);
+
+// What rendering a card-sized picture costs with nothing in it: the floor under the figures
+// above, read back from the renderer each time.
+void EmptyCardRenderedByTheWindow(benchmark::State& state) {
+    initialised();
+    Gtk::Window probe;
+    probe.present();
+    for (int i = 0; i < 200 && !gtk_native_get_renderer(GTK_NATIVE(probe.gobj())); ++i) g_main_context_iteration(nullptr, TRUE);
+    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(probe.gobj()));
+    graphene_rect_t bounds = GRAPHENE_RECT_INIT(-3, -3, 1006, 766);
+    const GdkRGBA clear{0, 0, 0, 0.01f};
+    for (auto _ : state) {
+        GskRenderNode* node = gsk_color_node_new(&clear, &bounds);
+        GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+        g_object_unref(texture);
+        gsk_render_node_unref(node);
+    }
+    state.SetLabel(G_OBJECT_TYPE_NAME(renderer));
+}
+BENCHMARK(EmptyCardRenderedByTheWindow)->Unit(benchmark::kMicrosecond);
+
+// The pill's glow ring alone, as each frame of a turning ring draws it: a new turn every time.
+void renderedGlowTurns(benchmark::State& state, GskRenderer* renderer) {
+    initialised();
+    PadTurningLight light;
+    PadTurningLight::Picture picture;
+    picture.x = picture.y = -34;
+    picture.width = 300 + 68;
+    picture.height = 52 + 68;
+    picture.blur = 14;
+    picture.centreX = 150;
+    picture.centreY = 26;
+    picture.light = [](cairo_t* cr) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 274, 26, 26, -M_PI / 2, M_PI / 2);
+        cairo_arc(cr, 26, 26, 26, M_PI / 2, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+    };
+    PadTurningLight::Colours colours{};
+    for (int i = 0; i < PadTurningLight::steps; ++i) colours[std::size_t(i)] = {float(i) / PadTurningLight::steps, 0.5f, 1.f};
+    light.prepare(picture, colours);
+    double turn = 0;
+    for (auto _ : state) {
+        turn += 1.0 / 240;
+        GtkSnapshot* snapshot = gtk_snapshot_new();
+        light.append(snapshot, turn, 0.8, true);
+        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+        graphene_rect_t bounds = light.bounds();
+        GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+        g_object_unref(texture);
+        gsk_render_node_unref(node);
+    }
+    state.SetLabel(G_OBJECT_TYPE_NAME(renderer));
+}
+
+void PillGlowTurningRenderedByCairo(benchmark::State& state) {
+    GskRenderer* renderer = gsk_cairo_renderer_new();
+    gsk_renderer_realize(renderer, nullptr, nullptr);
+    renderedGlowTurns(state, renderer);
+    gsk_renderer_unrealize(renderer);
+    g_object_unref(renderer);
+}
+BENCHMARK(PillGlowTurningRenderedByCairo)->Unit(benchmark::kMicrosecond);
+
+void PillGlowTurningRenderedByTheWindow(benchmark::State& state) {
+    initialised();
+    Gtk::Window probe;
+    probe.present();
+    for (int i = 0; i < 200 && !gtk_native_get_renderer(GTK_NATIVE(probe.gobj())); ++i) g_main_context_iteration(nullptr, TRUE);
+    renderedGlowTurns(state, gtk_native_get_renderer(GTK_NATIVE(probe.gobj())));
+}
+BENCHMARK(PillGlowTurningRenderedByTheWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

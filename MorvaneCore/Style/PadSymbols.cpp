@@ -9,6 +9,7 @@ const std::vector<Entry>& table() {
     static const std::vector<Entry> entries{
         {"sidebar.left", "sidebar-show-symbolic"},
         {"server.rack", "network-server-symbolic"},
+        {"cpu.fill", "computer-symbolic"},
         {"checkmark.seal", "emblem-ok-symbolic"},
         {"chevron.up.chevron.down", "pan-down-symbolic"},
         {"trash", "user-trash-symbolic"},

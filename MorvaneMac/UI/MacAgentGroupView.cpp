@@ -304,9 +304,16 @@ MacAgentGroupView::MacAgentGroupView(Inputs inputs) : inputs_(std::move(inputs))
                                                                  inputs_.running && PadAppearance::shared().animations()});
     ring_->set_parent(*this);
     gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Agent group", -1);
+    // A managed view is disposed by GTK before its C++ side goes: the children leave then.
+    disposed_ = signal_destroy().connect([this] { releaseChildren(); });
 }
 
 MacAgentGroupView::~MacAgentGroupView() {
+    disposed_.disconnect();
+    releaseChildren();
+}
+
+void MacAgentGroupView::releaseChildren() {
     if (!gobj()) return;
     while (auto* child = get_first_child()) child->unparent();
 }

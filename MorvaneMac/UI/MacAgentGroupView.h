@@ -65,6 +65,8 @@ protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
+    void releaseChildren();
+    sigc::connection disposed_;
     Inputs inputs_;
     Gtk::Box column_{Gtk::Orientation::VERTICAL, 2};
     PadRainbowRing* ring_;

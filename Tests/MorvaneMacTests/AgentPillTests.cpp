@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentPill.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 
@@ -75,5 +76,69 @@ TEST(AgentPill, ItsLinesFollowTheRunAndItsButtonsAnswerAndStop) {
     run->setQuestions(std::nullopt);
 
     click(find(*pill, "morvane-pill-stop"));
+    EXPECT_TRUE(f.idle(chat));
+}
+
+TEST(AgentOnCard, ThePillSlidesInWithTheRunAndOutWhenThePanelOpens) {
+    AgentHost f;
+    Gtk::init_gtkmm_internals();
+    f.script->hang();
+    const auto tab = f.browser->open("about:blank", std::nullopt, true);
+    const UUID chat = f.agent->displayedID();
+    f.agent->send("Buy the shoes", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !f.script->requests.empty(); }, 20s));
+
+    Gtk::Window window;
+    window.set_default_size(700, 400);
+    auto* card = Gtk::make_managed<Gtk::Overlay>();
+    card->set_child(*Gtk::make_managed<Gtk::Box>());
+    bool panelOpen = false;
+    auto* onCard = Gtk::make_managed<MacAgentOnCard>(f.browser, f.agent, [&] { return panelOpen; });
+    onCard->install(*card);
+    window.set_child(*card);
+    window.present();
+    ASSERT_TRUE(runUntil([&] { return onCard->get_mapped() && onCard->pill(); }));
+    EXPECT_EQ(onCard->state(), MobileAgentGlow::State::thinking);
+
+    // Another tab without a run: the pill goes; back on the run's tab it comes up from below.
+    f.browser->open("about:blank#other", std::nullopt, true);
+    ASSERT_TRUE(runUntil([&] { return !onCard->pill() && onCard->leaving().empty(); }));
+    EXPECT_EQ(onCard->state(), MobileAgentGlow::State::off);
+    f.browser->select(tab.id);
+    ASSERT_TRUE(runUntil([&] { return onCard->pill(); }));
+    MacAgentPill* pill = onCard->pill();
+    EXPECT_LT(pill->presence(), 0.5);
+    ASSERT_TRUE(runUntil([&] { return std::abs(pill->presence() - 1) < 1e-3; }));
+    EXPECT_TRUE(pill->get_can_target());
+
+    // The panel opens: the pill goes down and out, taking no clicks meanwhile, then is gone.
+    panelOpen = true;
+    onCard->sync();
+    EXPECT_EQ(onCard->pill(), nullptr);
+    ASSERT_EQ(onCard->leaving().size(), 1u);
+    EXPECT_FALSE(pill->get_can_target());
+    ASSERT_TRUE(runUntil([&] { return onCard->leaving().empty(); }));
+    for (auto* child = card->get_first_child(); child; child = child->get_next_sibling()) EXPECT_NE(child, pill);
+
+    // Closed again, then opened and closed before the pill is out: the same pill turns back.
+    panelOpen = false;
+    onCard->sync();
+    pill = onCard->pill();
+    ASSERT_NE(pill, nullptr);
+    ASSERT_TRUE(runUntil([&] { return std::abs(pill->presence() - 1) < 1e-3; }));
+    panelOpen = true;
+    onCard->sync();
+    panelOpen = false;
+    onCard->sync();
+    EXPECT_EQ(onCard->pill(), pill);
+    EXPECT_TRUE(onCard->leaving().empty());
+    ASSERT_TRUE(runUntil([&] { return std::abs(pill->presence() - 1) < 1e-3 && pill->get_can_target(); }));
+
+    // Off screen a leaving pill does not wait for frames.
+    panelOpen = true;
+    onCard->sync();
+    window.set_visible(false);
+    ASSERT_TRUE(runUntil([&] { return onCard->leaving().empty(); }));
+    f.agent->stop(chat);
     EXPECT_TRUE(f.idle(chat));
 }

@@ -10,6 +10,7 @@
 
 #include "MorvaneKit/Agent/MorvaneCursorModel.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorDrawing.h"
+#include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorGlyphDrawing.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorOverlay.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorTag.h"
@@ -105,6 +106,40 @@ TEST(CursorArrowhead, EachCornerIsRoundedByATangentArcAndTheNotchStaysOut) {
     cairo_surface_destroy(surface);
 }
 
+TEST(CursorGlyphDrawing, EveryGlyphInksItsHotSpotAndLooksLikeNoOther) {
+    using K = CursorGlyph::Kind;
+    std::vector<CursorGlyph> glyphs;
+    for (int k = int(K::arrow); k <= int(K::resizeRow); ++k) glyphs.push_back({K(k)});
+    for (auto d : {CursorGlyph::Direction::up, CursorGlyph::Direction::down, CursorGlyph::Direction::left, CursorGlyph::Direction::right})
+        glyphs.push_back({K::scroll, d});
+    constexpr int size = 32;
+    std::vector<std::vector<unsigned char>> pictures;
+    for (const auto& glyph : glyphs) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+        cairo_t* cr = cairo_create(surface);
+        MorvaneCursorGlyphDrawing::draw(cr, glyph, size);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        // Black ink (the white edge left out) within two pixels of the hot spot.
+        const auto spot = glyph.hotSpot();
+        bool inked = false;
+        for (int y = int(spot.y * size) - 2; y <= int(spot.y * size) + 2; ++y)
+            for (int x = int(spot.x * size) - 2; x <= int(spot.x * size) + 2; ++x) {
+                if (x < 0 || y < 0 || x >= size || y >= size) continue;
+                const unsigned char* p = data + y * stride + x * 4;
+                if (p[3] > 200 && p[0] < 60) inked = true;
+            }
+        EXPECT_TRUE(inked) << glyph.accessibilityName();
+        pictures.emplace_back(data, data + stride * size);
+        cairo_surface_destroy(surface);
+    }
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << glyphs[i].accessibilityName() << " / " << glyphs[j].accessibilityName();
+}
+
 TEST(CursorOverlay, TheGroupStandsAtTheTipOrAtTheUnplacedRestingPoint) {
     Shown shown;
     shown.model->visible = true;
@@ -140,6 +175,37 @@ TEST(CursorOverlay, TheRunPhaseWinsAndAKeyCapStandsInTheTagsPlace) {
     EXPECT_FLOAT_EQ(k.origin.y, 23.92f);
     shown.model->keyLabel = std::nullopt;
     ASSERT_TRUE(test::runUntil([&] { return tag.get_child_visible(); }));
+}
+
+TEST(CursorOverlay, TheTargetOutlineFadesInOnEachTargetAndOutWhenItsPhaseEnds) {
+    Shown shown;
+    auto& m = *shown.model;
+    m.visible = true;
+    m.placed = true;
+    m.target = CursorRect{100, 100, 80, 30};
+    // Moving on to the target outlines nothing yet; pointing at it fades the outline in.
+    m.pagePhase = MobileAgentCursor::Phase(Kind::move);
+    drain();
+    EXPECT_EQ(shown.overlay->outlineOpacity(), 0);
+    m.pagePhase = MobileAgentCursor::Phase(Kind::point);
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 1; }));
+    // A new target fades in afresh.
+    m.target = CursorRect{300, 100, 40, 40};
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() < 1; }));
+    EXPECT_EQ(shown.overlay->outlined(), (CursorRect{300, 100, 40, 40}));
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 1; }));
+    // Thinking clears the target, and the outline fades out where it stood.
+    m.setPagePhase(MobileAgentCursor::Phase(Kind::think));
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() < 1; }));
+    EXPECT_GT(shown.overlay->outlineOpacity(), 0);
+    EXPECT_EQ(shown.overlay->outlined(), (CursorRect{300, 100, 40, 40}));
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 0; }));
+    // Clicking on a target outlines it again; the cursor fading out takes the outline with it.
+    m.target = CursorRect{10, 10, 20, 20};
+    m.pagePhase = MobileAgentCursor::Phase(Kind::click);
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 1; }));
+    m.visible = false;
+    ASSERT_TRUE(test::runUntil([&] { return shown.overlay->outlineOpacity() == 0 && !shown.overlay->ticking(); }));
 }
 
 TEST(CursorOverlay, FramesAreAskedOnlyWhileMappedAndSomethingMoves) {

@@ -15,6 +15,7 @@
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
+#include "MorvaneMac/UI/Library/ModelRowRules.h"
 #include "MorvaneMac/UI/Library/RunningCardRules.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadBackdrop.h"
@@ -47,6 +48,13 @@ const char* const styleSheet = R"(
 .morvane-library .library-nothing { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; padding: 16px; }
 .morvane-library .rail-card { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; padding: 16px; }
 .morvane-library .rail-title { font-size: 13pt; font-weight: 600; }
+.morvane-library .rail-trailing { font-size: 12pt; font-weight: 500; color: alpha(currentColor, 0.5); }
+.morvane-library .model-row { background: none; border: 1px solid transparent; box-shadow: none; border-radius: 12px; padding: 8px 10px; }
+.morvane-library .model-row.selected { background: alpha(currentColor, 0.08); border-color: alpha(#8c5cff, 0.55); }
+.morvane-library .model-tile { font-size: 13pt; font-weight: 700; color: white; }
+.morvane-library .model-label { font-size: 13pt; font-weight: 600; }
+.morvane-library .model-detail { font-size: 11.5pt; color: alpha(currentColor, 0.5); }
+.morvane-library .add-key { min-height: 34px; border-radius: 10px; background: none; border: 1px dashed alpha(currentColor, 0.2); box-shadow: none; color: alpha(currentColor, 0.75); font-weight: 600; }
 .morvane-library .permission-modes { background: alpha(currentColor, 0.07); border-radius: 10px; padding: 3px; }
 .morvane-library .permission-mode { min-height: 28px; border-radius: 8px; background: none; border: none; box-shadow: none; color: alpha(currentColor, 0.65); font-weight: 500; }
 .morvane-library .permission-mode.current { background: white; color: #1d1d26; font-weight: 600; }
@@ -93,6 +101,127 @@ Gtk::Label* label(const std::string& text, const char* css, bool ellipsize = tru
 void clear(Gtk::Box& box) {
     while (auto* child = box.get_first_child()) box.remove(*child);
 }
+
+// A model choice's letter on its colour, 28 points square with corners of 8.
+class LetterTile : public Gtk::Widget {
+public:
+    LetterTile() {
+        letter_.add_css_class("model-tile");
+        letter_.set_parent(*this);
+        disposed_ = signal_destroy().connect([this] { letter_.unparent(); });
+    }
+    ~LetterTile() override {
+        disposed_.disconnect();
+        if (gobj() && letter_.get_parent() == this) letter_.unparent();
+    }
+    void show(const std::string& letter, const StyleColor& colour) {
+        letter_.set_text(letter);
+        colour_ = colour;
+        queue_draw();
+    }
+
+protected:
+    void measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int& mb, int& nb) const override {
+        minimum = natural = 28;
+        mb = nb = -1;
+    }
+    void size_allocate_vfunc(int width, int height, int) override { letter_.size_allocate(Gtk::Allocation(0, 0, width, height), -1); }
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
+        PadDraw::appendRoundedFill(snapshot->gobj(), GRAPHENE_RECT_INIT(0, 0, 28, 28), 8, colour_);
+        snapshot_child(letter_, snapshot);
+    }
+
+private:
+    Gtk::Label letter_;
+    StyleColor colour_{0, 0, 0, 1};
+    sigc::connection disposed_;
+};
+
+// The row's mark: a purple disc with a white check when chosen, an empty ring otherwise.
+class SelectionMark : public Gtk::Widget {
+public:
+    void show(bool selected) {
+        selected_ = selected;
+        queue_draw();
+    }
+
+protected:
+    void measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int& mb, int& nb) const override {
+        minimum = natural = 18;
+        mb = nb = -1;
+    }
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
+        graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, 18, 18);
+        cairo_t* cr = gtk_snapshot_append_cairo(snapshot->gobj(), &bounds);
+        if (selected_) {
+            cairo_arc(cr, 9, 9, 9, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, 0x8c / 255.0, 0x5c / 255.0, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, 5.2, 9.3);
+            cairo_line_to(cr, 7.8, 11.9);
+            cairo_line_to(cr, 12.9, 6.4);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 1.8);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        } else {
+            const auto ink = get_style_context()->get_color();
+            cairo_arc(cr, 9, 9, 9 - 0.75, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, ink.get_red(), ink.get_green(), ink.get_blue(), 0.25);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+    }
+
+private:
+    bool selected_ = false;
+};
+
+// One choice of the models card: letter tile, label over detail, and the selection mark. It
+// reads the settings each time they change, and acts only through them.
+class ModelRowButton : public Gtk::Button {
+public:
+    ModelRowButton(const std::string& identifier, std::function<ModelRowRules::Look()> look) {
+        add_css_class("model-row");
+        set_has_frame(false);
+        auto* body = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+        tile_ = Gtk::make_managed<LetterTile>();
+        tile_->set_valign(Gtk::Align::CENTER);
+        body->append(*tile_);
+        auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+        lines->set_hexpand(true);
+        lines->set_valign(Gtk::Align::CENTER);
+        label_ = label("", "model-label");
+        detail_ = label("", "model-detail");
+        lines->append(*label_);
+        lines->append(*detail_);
+        body->append(*lines);
+        mark_ = Gtk::make_managed<SelectionMark>();
+        mark_->set_valign(Gtk::Align::CENTER);
+        body->append(*mark_);
+        set_child(*body);
+        PadDraw::identify(*this, identifier.c_str());
+        observation_ = observeChanges(std::move(look), [this](const ModelRowRules::Look& l) {
+            tile_->show(l.letter, l.tile);
+            label_->set_text(l.label);
+            detail_->set_text(l.detail);
+            mark_->show(l.selected);
+            if (l.selected) add_css_class("selected");
+            else remove_css_class("selected");
+            PadDraw::label(*this, l.label);
+            gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, l.selected, -1);
+        });
+    }
+    ~ModelRowButton() override { observation_.cancel(); }
+
+private:
+    LetterTile* tile_;
+    Gtk::Label *label_, *detail_;
+    SelectionMark* mark_;
+    ObservationToken observation_;
+};
 
 }  // namespace
 
@@ -448,7 +577,15 @@ MacLibraryView::MacLibraryView(std::shared_ptr<MacBrowser> browser, std::shared_
     agents->append(finishedList_);
     agentsScroll->set_child(*agents);
     columns->append(*agentsScroll);
-    columns->append(*permissionsCard());
+    auto* rail = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
+    rail->set_valign(Gtk::Align::START);
+    rail->append(*permissionsCard());
+    rail->append(*modelsCard());
+    auto* railScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+    railScroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    railScroll->set_hexpand(false);
+    railScroll->set_child(*rail);
+    columns->append(*railScroll);
     pages_.add(*columns, "agents");
 
     auto* archiveScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
@@ -631,6 +768,79 @@ Gtk::Widget* MacLibraryView::permissionsCard() {
         }
         note->set_text(std::string(MacLibrary::permissionNote(current == MacConfirmMode::askFirst)));
     });
+    return card;
+}
+
+Gtk::Widget* MacLibraryView::modelsCard() {
+    auto* card = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    card->add_css_class("rail-card");
+    card->set_size_request(320, -1);
+    card->set_margin_bottom(28);
+    auto* head = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    head->append(*PadDraw::symbolImage("cpu.fill", 14));
+    auto* title = label("Models", "rail-title", false);
+    title->set_hexpand(true);
+    head->append(*title);
+    head->append(*label("Your own keys", "rail-trailing", false));
+    card->append(*head);
+    auto* rows = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 4);
+    auto& settings = agent_->settings();
+    for (auto provider : allProviderIDs) {
+        auto* row = Gtk::make_managed<ModelRowButton>(ModelRowRules::identifier(provider),
+                                                      [&settings, provider] { return ModelRowRules::look(provider, settings); });
+        row->signal_clicked().connect([&settings, provider] { ModelRowRules::choose(provider, settings); });
+        // A right click lists the provider's models, the one in use checked.
+        auto press = Gtk::GestureClick::create();
+        press->set_button(GDK_BUTTON_SECONDARY);
+        press->signal_pressed().connect([this, row, provider, &settings](int, double, double) {
+            const auto items = ModelRowRules::menu(provider, settings);
+            if (items.empty()) return;
+            auto* popover = Gtk::make_managed<Gtk::Popover>();
+            auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+            for (const auto& item : items) {
+                auto* choice = Gtk::make_managed<Gtk::Button>();
+                choice->set_has_frame(false);
+                auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+                auto* check = PadDraw::symbolImage("checkmark", 12);
+                check->set_opacity(item.checked ? 1 : 0);
+                line->append(*check);
+                line->append(*Gtk::make_managed<Gtk::Label>(item.label));
+                choice->set_child(*line);
+                choice->signal_clicked().connect([popover, &settings, provider, id = item.id] {
+                    ModelRowRules::chooseModel(provider, id, settings);
+                    popover->popdown();
+                });
+                list->append(*choice);
+            }
+            popover->set_child(*list);
+            popover->set_parent(*row);
+            popover->signal_closed().connect([popover] { Glib::signal_idle().connect_once([popover] { popover->unparent(); }); });
+            popover->popup();
+        });
+        row->add_controller(press);
+        rows->append(*row);
+    }
+    for (auto cli : {LocalAgentCLI::claudeCode, LocalAgentCLI::codex}) {
+        if (!settings.installed().contains(cli)) continue;
+        auto* row = Gtk::make_managed<ModelRowButton>(ModelRowRules::identifier(cli),
+                                                      [&settings, cli] { return ModelRowRules::look(cli, settings); });
+        row->signal_clicked().connect([&settings, cli] { ModelRowRules::choose(cli, settings); });
+        rows->append(*row);
+    }
+    card->append(*rows);
+    auto* addKey = Gtk::make_managed<Gtk::Button>();
+    addKey->add_css_class("add-key");
+    auto* addLine = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 7);
+    addLine->set_halign(Gtk::Align::CENTER);
+    addLine->append(*PadDraw::symbolImage("plus", 12));
+    addLine->append(*Gtk::make_managed<Gtk::Label>("Add an API key"));
+    addKey->set_child(*addLine);
+    PadDraw::identify(*addKey, "morvane-library-add-key", "Add an API key");
+    addKey->signal_clicked().connect([this] {
+        browser_->openSettings(MacSettings::OpenedFromAgent{}, std::nullopt);
+        browser_->library().close();
+    });
+    card->append(*addKey);
     return card;
 }
 

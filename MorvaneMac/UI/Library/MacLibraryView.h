@@ -55,6 +55,7 @@ private:
     void rebuildFinished();
     Gtk::Widget* archivedRow(const struct MacArchivedTab& tab);
     Gtk::Widget* permissionsCard();
+    Gtk::Widget* modelsCard();
     Gtk::Widget* empty(const char* icon, const std::string& title, const std::string& detail);
 
     std::shared_ptr<MacBrowser> browser_;

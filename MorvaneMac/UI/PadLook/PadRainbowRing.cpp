@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Mobile/MobileAgentGlow.h"
+#include "MorvaneMac/UI/PadLook/PadTurningLight.h"
 
 namespace morvane {
 
@@ -21,6 +22,18 @@ MobileAgentGlow::Colour colourAt(double turn) {
     double f = m - double(i);
     const auto &a = list[i], &b = list[i + 1];
     return {a.red + (b.red - a.red) * f, a.green + (b.green - a.green) * f, a.blue + (b.blue - a.blue) * f};
+}
+// The rainbow round one turn from its start, shared by every ring.
+const PadTurningLight::Colours& colours() {
+    static const PadTurningLight::Colours list = [] {
+        PadTurningLight::Colours made{};
+        for (int i = 0; i < PadTurningLight::steps; ++i) {
+            const auto c = colourAt((i + 0.5) / PadTurningLight::steps);
+            made[std::size_t(i)] = {float(c.red), float(c.green), float(c.blue)};
+        }
+        return made;
+    }();
+    return list;
 }
 }  // namespace
 
@@ -97,66 +110,43 @@ void PadRainbowRing::measure_vfunc(Gtk::Orientation, int, int& minimum, int& nat
 }
 
 void PadRainbowRing::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef) {
-    const double w = get_width(), h = get_height();
+    const int w = get_width(), h = get_height();
     if (w <= 0 || h <= 0) return;
-    GtkSnapshot* snapshot = snapshotRef->gobj();
     const bool moving = tick_ != 0;
     const double clock = clockNow();
-    const auto o = PadRainbowRingGeometry::outline(spec_, w, h);
-    const double turn = moving ? PadRainbowRingGeometry::turnDegrees(clock) : 0;
-    graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(-o.margin), float(-o.margin), float(w + 2 * o.margin), float(h + 2 * o.margin));
-    // The clip keeps a software renderer's blur to the ring's own area.
-    gtk_snapshot_push_clip(snapshot, &bounds);
-    gtk_snapshot_push_opacity(snapshot, PadRainbowRingGeometry::opacity(spec_, clock, moving));
-    if (spec_.blur > 0) gtk_snapshot_push_blur(snapshot, spec_.blur);
-    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-    const double r = o.radius, x = o.x, y = o.y, rw = o.width, rh = o.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + rw - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + rw - r, y + rh - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + rh - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-    cairo_set_tolerance(cr, 0.5);
-    cairo_path_t* flat = cairo_copy_path_flat(cr);
-    cairo_new_path(cr);
-    cairo_set_line_width(cr, spec_.lineWidth);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    // Long straight edges are cut so the colour follows the angle along them too.
-    const double cx = w / 2, cy = h / 2, step = 6;
-    double px = 0, py = 0, sx = 0, sy = 0;
-    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
-        const auto type = flat->data[i].header.type;
-        double ex = sx, ey = sy;
-        if (type == CAIRO_PATH_MOVE_TO) {
-            px = sx = flat->data[i + 1].point.x;
-            py = sy = flat->data[i + 1].point.y;
-            continue;
-        }
-        if (type == CAIRO_PATH_LINE_TO) {
-            ex = flat->data[i + 1].point.x;
-            ey = flat->data[i + 1].point.y;
-        }
-        const int pieces = std::max(1, int(std::ceil(std::hypot(ex - px, ey - py) / step)));
-        for (int k = 0; k < pieces; ++k) {
-            double ax = px + (ex - px) * k / pieces, ay = py + (ey - py) * k / pieces;
-            double bx = px + (ex - px) * (k + 1) / pieces, by = py + (ey - py) * (k + 1) / pieces;
-            // Angle zero points up and grows clockwise, as the conic gradient's does.
-            double angle = std::atan2((ax + bx) / 2 - cx, -((ay + by) / 2 - cy)) * 180 / M_PI;
-            auto c = colourAt((angle - turn) / 360);
-            cairo_set_source_rgb(cr, c.red, c.green, c.blue);
-            cairo_move_to(cr, ax, ay);
-            cairo_line_to(cr, bx, by);
+    const double opacity = PadRainbowRingGeometry::opacity(spec_, clock, moving);
+    if (opacity <= 0.001) return;
+    const Drawn drawn{w, h, get_scale_factor(), spec_.cornerRadius, spec_.lineWidth, spec_.blur, spec_.edge};
+    if (!light_ || drawnFor_ != drawn) {
+        drawnFor_ = drawn;
+        if (!light_) light_ = std::make_unique<PadTurningLight>();
+        const auto o = PadRainbowRingGeometry::outline(spec_, w, h);
+        PadTurningLight::Picture picture;
+        picture.x = picture.y = -o.margin;
+        picture.width = w + 2 * o.margin;
+        picture.height = h + 2 * o.margin;
+        picture.scale = drawn.scale;
+        picture.blur = spec_.blur;
+        picture.centreX = w / 2.0;
+        picture.centreY = h / 2.0;
+        picture.zeroTurn = 0.75;  // the colours start straight up
+        picture.light = [o, lineWidth = spec_.lineWidth](cairo_t* cr) {
+            const double r = o.radius, x = o.x, y = o.y, rw = o.width, rh = o.height;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + rw - r, y + r, r, -M_PI / 2, 0);
+            cairo_arc(cr, x + rw - r, y + rh - r, r, 0, M_PI / 2);
+            cairo_arc(cr, x + r, y + rh - r, r, M_PI / 2, M_PI);
+            cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+            cairo_set_line_width(cr, lineWidth);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke(cr);
-        }
-        px = ex;
-        py = ey;
+        };
+        light_->prepare(picture, colours());
     }
-    cairo_path_destroy(flat);
-    cairo_destroy(cr);
-    if (spec_.blur > 0) gtk_snapshot_pop(snapshot);
-    gtk_snapshot_pop(snapshot);
-    gtk_snapshot_pop(snapshot);
+    const double turn = moving ? PadRainbowRingGeometry::turnDegrees(clock) / 360 : 0;
+    light_->append(snapshotRef->gobj(), turn, opacity, spec_.addsLight);
 }
 
 }  // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 
 #include <gtkmm.h>
@@ -33,6 +34,8 @@ double turnDegrees(double clock);
 double opacity(const PadRainbowRingSpec& spec, double clock, bool moving);
 }  // namespace PadRainbowRingGeometry
 
+class PadTurningLight;
+
 class PadRainbowRing : public Gtk::Widget {
 public:
     explicit PadRainbowRing(PadRainbowRingSpec spec = {});
@@ -52,6 +55,16 @@ private:
     void restart();
     PadRainbowRingSpec spec_;
     guint tick_ = 0;
+    // The ring's pixels, kept while its size, scale and shape stay the same.
+    std::unique_ptr<PadTurningLight> light_;
+    struct Drawn {
+        int width, height, scale;
+        std::optional<double> cornerRadius;
+        double lineWidth, blur;
+        PadRainbowRingSpec::Edge edge;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::optional<Drawn> drawnFor_;
 };
 
 }  // namespace morvane

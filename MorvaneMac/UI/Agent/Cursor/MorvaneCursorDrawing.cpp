@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorPalette.h"
+#include "MorvaneMac/UI/PadLook/PadTurningLight.h"
 
 namespace morvane::MorvaneCursorDrawing {
 
@@ -72,14 +76,19 @@ void borderRounded(GtkSnapshot* snapshot, graphene_rect_t rect, float radius, fl
     gtk_snapshot_append_border(snapshot, &rounded, widths, colours);
 }
 
-void targetOutline(GtkSnapshot* snapshot, const CursorRect& r, double opacity) {
+}  // namespace
+
+bool outlinesTarget(const MobileAgentCursor::Phase& phase) {
+    return phase.kind == Kind::point || phase.kind == Kind::click || phase.kind == Kind::type;
+}
+
+void appendTargetOutline(GtkSnapshot* snapshot, const CursorRect& r, double opacity) {
+    if (opacity <= 0.001) return;
     auto violet = MorvaneCursorPalette::violet();
     graphene_rect_t rect = GRAPHENE_RECT_INIT(float(r.x - 4), float(r.y - 4), float(r.width + 8), float(r.height + 8));
     fillRounded(snapshot, rect, 8, rgba(violet, 0.06 * opacity));
     borderRounded(snapshot, rect, 8, 2, rgba(violet, opacity));
 }
-
-}  // namespace
 
 void arrowheadPath(cairo_t* cr, double x0, double y0, double w, double h) {
     Vec a{x0 + 0.08 * w, y0 + 0.06 * h}, b{x0 + 0.96 * w, y0 + 0.40 * h}, c{x0 + 0.52 * w, y0 + 0.52 * h},
@@ -98,75 +107,56 @@ double glowDegrees(double clock) {
     return (turns - std::floor(turns)) * 360;
 }
 
-void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock) {
-    const auto colours = MorvaneCursorPalette::arrow(MobileAgentCursor::tint(phase));
-    const float f = float(arrowFrame);
-    // Clips keep a software renderer's offscreen groups to the arrow's own area.
-    graphene_rect_t around = GRAPHENE_RECT_INIT(-10, -10, f + 20, f + 20);
-    gtk_snapshot_push_clip(snapshot, &around);
-    GskShadow shadow{{0, 0, 0, 0.25f}, 0, 1, 1.5f};
-    gtk_snapshot_push_shadow(snapshot, &shadow, 1);
-    if (phase.kind != Kind::paused) {
-        // The rainbow turning about the frame's centre, seen only through a 5-point stroke of
-        // the outline: each flattened piece of the stroke takes the colour at its angle.
-        graphene_rect_t glowBounds = GRAPHENE_RECT_INIT(-4, -4, f + 8, f + 8);
-        gtk_snapshot_push_blur(snapshot, 4);
-        gtk_snapshot_push_opacity(snapshot, 0.85);
-        cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &glowBounds);
-        arrowheadPath(cr, 0, 0, arrowFrame, arrowFrame);
-        cairo_path_t* flat = cairo_copy_path_flat(cr);
-        cairo_new_path(cr);
-        cairo_set_line_width(cr, 5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        const double rotation = glowDegrees(clock);
-        const double mid = arrowFrame / 2;
-        double px = 0, py = 0, sx = 0, sy = 0;
-        for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
-            const auto& header = flat->data[i].header;
-            double x = px, y = py;
-            if (header.type == CAIRO_PATH_MOVE_TO) {
-                px = sx = flat->data[i + 1].point.x;
-                py = sy = flat->data[i + 1].point.y;
-                continue;
-            }
-            if (header.type == CAIRO_PATH_LINE_TO) {
-                x = flat->data[i + 1].point.x;
-                y = flat->data[i + 1].point.y;
-            } else if (header.type == CAIRO_PATH_CLOSE_PATH) {
-                x = sx;
-                y = sy;
-            }
-            double angle = std::atan2((py + y) / 2 - mid, (px + x) / 2 - mid) * 180 / M_PI;
-            setSource(cr, MorvaneRainbow::at((angle - rotation) / 360));
-            cairo_move_to(cr, px, py);
-            cairo_line_to(cr, x, y);
-            cairo_stroke(cr);
-            px = x;
-            py = y;
+void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock, int scale) {
+    const auto tint = MobileAgentCursor::tint(phase);
+    const bool glows = phase.kind != Kind::paused;
+    // One raster per look and scale, kept for the life of the process: the glow's blurred
+    // stroke, the fill and outline over it and the one shadow under them all.
+    static std::map<std::tuple<MobileAgentCursor::Tint, bool, int>, std::unique_ptr<PadTurningLight>> kept;
+    auto& light = kept[{tint, glows, scale}];
+    if (!light) {
+        light = std::make_unique<PadTurningLight>();
+        PadTurningLight::Picture picture;
+        picture.x = picture.y = -10;
+        picture.width = picture.height = arrowFrame + 20;
+        picture.scale = scale;
+        picture.centreX = picture.centreY = arrowFrame / 2;
+        if (glows) {
+            picture.light = [](cairo_t* cr) {
+                arrowheadPath(cr, 0, 0, arrowFrame, arrowFrame);
+                cairo_set_line_width(cr, 5);
+                cairo_stroke(cr);
+            };
+            picture.blur = 4;
+            picture.lightOpacity = 0.85;
         }
-        cairo_path_destroy(flat);
-        cairo_destroy(cr);
-        gtk_snapshot_pop(snapshot);
-        gtk_snapshot_pop(snapshot);
+        picture.over = [colours = MorvaneCursorPalette::arrow(tint)](cairo_t* cr) {
+            arrowheadPath(cr, 0, 0, arrowFrame, arrowFrame);
+            cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, arrowFrame, arrowFrame);
+            cairo_pattern_add_color_stop_rgb(fill, 0, colours.first.r, colours.first.g, colours.first.b);
+            cairo_pattern_add_color_stop_rgb(fill, 1, colours.second.r, colours.second.g, colours.second.b);
+            cairo_set_source(cr, fill);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(fill);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+            cairo_set_line_width(cr, 1.2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            cairo_set_miter_limit(cr, 10);
+            cairo_stroke(cr);
+        };
+        picture.shadow = PadTurningLight::Shadow{0, 1, 1.5, 0.25};
+        static const PadTurningLight::Colours rainbow = [] {
+            PadTurningLight::Colours made{};
+            for (int i = 0; i < PadTurningLight::steps; ++i) {
+                const auto c = MorvaneRainbow::at((i + 0.5) / PadTurningLight::steps);
+                made[std::size_t(i)] = {float(c.r), float(c.g), float(c.b)};
+            }
+            return made;
+        }();
+        light->prepare(picture, rainbow);
     }
-    graphene_rect_t bounds = GRAPHENE_RECT_INIT(-1, -1, f + 2, f + 2);
-    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-    arrowheadPath(cr, 0, 0, arrowFrame, arrowFrame);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, arrowFrame, arrowFrame);
-    cairo_pattern_add_color_stop_rgb(fill, 0, colours.first.r, colours.first.g, colours.first.b);
-    cairo_pattern_add_color_stop_rgb(fill, 1, colours.second.r, colours.second.g, colours.second.b);
-    cairo_set_source(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(fill);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    cairo_set_line_width(cr, 1.2);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(cr, 10);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    gtk_snapshot_pop(snapshot);
-    gtk_snapshot_pop(snapshot);
+    light->append(snapshot, glows ? glowDegrees(clock) / 360 : 0, 1, false);
 }
 
 void appendEffect(GtkSnapshot* snapshot, const Effect& e, double clock) {
@@ -182,14 +172,9 @@ void appendEffect(GtkSnapshot* snapshot, const Effect& e, double clock) {
         }
         break;
     }
-    case Kind::point:
-    case Kind::click:
-        if (e.target) targetOutline(snapshot, *e.target, e.outlineOpacity);
-        break;
     case Kind::type:
         if (e.target) {
             const auto& r = *e.target;
-            targetOutline(snapshot, r, e.outlineOpacity);
             if (caretLit(clock)) {
                 double c = std::min(0.55 * r.height, 18.0);
                 double x = std::min(e.tip.x - 8, r.x + r.width - 10), y = r.y + r.height / 2 - c / 2;
@@ -254,13 +239,10 @@ void appendRipple(GtkSnapshot* snapshot, CursorPoint point, double progress) {
     graphene_point_t at = GRAPHENE_POINT_INIT(float(point.x), float(point.y));
     gtk_snapshot_translate(snapshot, &at);
     gtk_snapshot_scale(snapshot, float(scale), float(scale));
+    // The fade goes into the colours: a group opacity would cost an offscreen every frame.
     graphene_rect_t circle = GRAPHENE_RECT_INIT(-17, -17, 34, 34);
-    gtk_snapshot_push_clip(snapshot, &circle);
-    gtk_snapshot_push_opacity(snapshot, opacity);
-    fillRounded(snapshot, circle, 17, rgba(violet, 0.12));
-    borderRounded(snapshot, circle, 17, 2, rgba(violet, 0.8));
-    gtk_snapshot_pop(snapshot);
-    gtk_snapshot_pop(snapshot);
+    fillRounded(snapshot, circle, 17, rgba(violet, 0.12 * opacity));
+    borderRounded(snapshot, circle, 17, 2, rgba(violet, 0.8 * opacity));
     gtk_snapshot_restore(snapshot);
 }
 

@@ -27,18 +27,22 @@ void arrowheadPath(cairo_t* cr, double x0, double y0, double w, double h);
 double glowDegrees(double clock);
 
 // The arrowhead in its frame at the origin: the turning rainbow glow (none when paused),
-// the tint's gradient fill, the white outline and one soft shadow under them all.
-void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock);
+// the tint's gradient fill, the white outline and one soft shadow under them all, at `scale`
+// pixels a point.
+void appendArrowhead(GtkSnapshot* snapshot, const MobileAgentCursor::Phase& phase, double clock, int scale = 1);
 
 struct Effect {
     MobileAgentCursor::Phase phase;
     CursorPoint tip, from;
     std::optional<CursorRect> target, dragOrigin;
-    double outlineOpacity = 1;  // the target outline fades in
 };
-// What marks the work of the moment near the cursor: trail dots, the target outline and
-// caret, the drag origin, the scroll and reading bars.
+// What marks the work of the moment near the cursor: trail dots, the typing caret, the drag
+// origin, the scroll and reading bars. The target outline is drawn apart, as it fades in and out.
 void appendEffect(GtkSnapshot* snapshot, const Effect& effect, double clock);
+// Whether a phase outlines its target.
+bool outlinesTarget(const MobileAgentCursor::Phase& phase);
+// The tinted outline standing 4 points clear of the target, at an opacity.
+void appendTargetOutline(GtkSnapshot* snapshot, const CursorRect& target, double opacity);
 // A click's ring at `progress` (0 to 1) of its growth: from 0.3 to 1.5 times 34 points
 // across while it fades from 0.9 to nothing.
 void appendRipple(GtkSnapshot* snapshot, CursorPoint point, double progress);

@@ -44,9 +44,16 @@ MorvaneCursorGroup::MorvaneCursorGroup() {
     key_ = Gtk::make_managed<MorvaneCursorKey>();
     key_->set_parent(*this);
     key_->set_child_visible(false);
+    // A managed group is disposed by GTK before its C++ side goes: the children leave then.
+    disposed_ = signal_destroy().connect([this] { releaseChildren(); });
 }
 
 MorvaneCursorGroup::~MorvaneCursorGroup() {
+    disposed_.disconnect();
+    releaseChildren();
+}
+
+void MorvaneCursorGroup::releaseChildren() {
     if (!gobj()) return;
     while (auto* child = get_first_child()) child->unparent();
 }
@@ -94,7 +101,7 @@ void MorvaneCursorGroup::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snaps
     gtk_snapshot_save(snapshot);
     const double scale = 1 - (1 - D::pressedScale) * pressed_;
     gtk_snapshot_scale(snapshot, float(scale), float(scale));
-    D::appendArrowhead(snapshot, phase_, clockNow());
+    D::appendArrowhead(snapshot, phase_, clockNow(), get_scale_factor());
     gtk_snapshot_restore(snapshot);
     if (tagShown_) snapshot_child(*tag_, snapshotRef);
     if (keyPop_ > 0) {
@@ -153,9 +160,15 @@ MorvaneCursorOverlay::MorvaneCursorOverlay(std::shared_ptr<MorvaneCursorModel> m
     group_ = Gtk::make_managed<MorvaneCursorGroup>();
     group_->set_parent(*this);
     observation_ = observeUpdates([this] { read(); });
+    disposed_ = signal_destroy().connect([this] { release(); });
 }
 
 MorvaneCursorOverlay::~MorvaneCursorOverlay() {
+    disposed_.disconnect();
+    release();
+}
+
+void MorvaneCursorOverlay::release() {
     observation_.cancel();
     if (!gobj()) return;
     while (auto* child = get_first_child()) child->unparent();
@@ -184,13 +197,16 @@ void MorvaneCursorOverlay::read() {
     if (key) group_->setKey(*key);
     if (first || key.has_value() != keyLabel_.has_value()) key_.go(now, key ? 1 : 0, first ? CursorAnimation() : m.transitions.keyLabel);
     keyLabel_ = key;
-    const auto target = m.target();
-    if (target && target != target_) {
-        outline_.to = 0;
-        outline_.curve = CursorAnimation();
+    target_ = m.target();
+    // The outline fades in on each new target and out when its phase or the cursor leaves.
+    const bool outlines = visible && target_ && D::outlinesTarget(runPhase_ ? *runPhase_ : pagePhase_);
+    if (outlines && (target_ != outlined_ || outline_.to == 0)) {
+        if (target_ != outlined_) outline_ = Tween();
         outline_.go(now, 1, CursorAnimation::easeOut(0.2));
+        outlined_ = target_;
+    } else if (!outlines && outline_.to == 1) {
+        outline_.go(now, 0, CursorAnimation::easeOut(0.2));
     }
-    target_ = target;
     const auto& ripples = m.ripples();
     std::map<UUID, std::pair<CursorPoint, double>> kept;
     for (const auto& r : ripples) {
@@ -208,6 +224,8 @@ void MorvaneCursorOverlay::read() {
 void MorvaneCursorOverlay::applyMotion(double now) {
     group_->setMotion(std::clamp(press_.at(now), -0.2, 1.2), std::clamp(key_.at(now), 0.0, 1.0), !keyLabel_);
 }
+
+double MorvaneCursorOverlay::outlineOpacity() const { return outlined_ ? std::clamp(outline_.at(monotonicNow()), 0.0, 1.0) : 0; }
 
 CursorPoint MorvaneCursorOverlay::tip() const {
     if (placed_) return position_;
@@ -232,7 +250,7 @@ void MorvaneCursorOverlay::wantFrames() {
             self->applyMotion(now);
             self->queue_draw();
             self->group_->queue_draw();
-            self->group_->tag().queue_draw();
+            if (self->group_->tag().animates()) self->group_->tag().queue_draw();
             if (self->needsFrames(now)) return G_SOURCE_CONTINUE;
             self->tick_ = 0;
             return G_SOURCE_REMOVE;
@@ -266,9 +284,10 @@ void MorvaneCursorOverlay::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     const double now = monotonicNow(), clock = clockNow();
     const auto shown = phase();
     if (visible_) {
-        D::Effect effect{shown, tip(), from_, target_, dragOrigin_, outline_.at(now)};
+        D::Effect effect{shown, tip(), from_, target_, dragOrigin_};
         D::appendEffect(snapshot, effect, clock);
     }
+    if (outlined_) D::appendTargetOutline(snapshot, *outlined_, std::clamp(outline_.at(now), 0.0, 1.0));
     for (const auto& [id, ripple] : ripples_) D::appendRipple(snapshot, ripple.first, (now - ripple.second) / rippleSeconds);
     const double fade = std::clamp(fade_.at(now), 0.0, 1.0);
     if (fade <= 0) return;

@@ -34,7 +34,9 @@ protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
+    void releaseChildren();
     MobileAgentCursor::Phase phase_;
+    sigc::connection disposed_;
     MorvaneCursorTag* tag_;
     MorvaneCursorKey* key_;
     double pressed_ = 0, keyPop_ = 0;
@@ -53,6 +55,9 @@ public:
     CursorPoint tip() const;
     bool ticking() const { return tick_ != 0; }
     long frames() const { return frames_; }
+    // The target outline drawn now, if any, and its opacity.
+    std::optional<CursorRect> outlined() const { return outlined_; }
+    double outlineOpacity() const;
     MorvaneCursorGroup& group() { return *group_; }
 
 protected:
@@ -72,6 +77,7 @@ private:
         void go(double now, double target, CursorAnimation how);
     };
     void read();
+    void release();
     bool needsFrames(double now) const;
     void wantFrames();
     void applyMotion(double now);
@@ -80,6 +86,7 @@ private:
     std::shared_ptr<MorvaneCursorModel> model_;
     MorvaneCursorGroup* group_;
     ObservationToken observation_;
+    sigc::connection disposed_;
     guint tick_ = 0;
     long frames_ = 0;
     bool read_ = false;
@@ -92,6 +99,8 @@ private:
     std::optional<MobileAgentCursor::Phase> runPhase_;
     std::map<UUID, std::pair<CursorPoint, double>> ripples_;  // id: point and start
     Tween fade_, press_, key_, outline_;
+    // The target outline last shown: kept while it fades out.
+    std::optional<CursorRect> outlined_;
 };
 
 }  // namespace morvane

@@ -72,10 +72,13 @@ MorvaneCursorTag::MorvaneCursorTag() {
     hideFromAssistiveTools(label_);
     label_.set_parent(*this);
     setPhase(MobileAgentCursor::Phase());
+    // A managed tag is disposed by GTK before its C++ side goes: the label leaves then.
+    disposed_ = signal_destroy().connect([this] { label_.unparent(); });
 }
 
 MorvaneCursorTag::~MorvaneCursorTag() {
-    if (label_.get_parent() == this) label_.unparent();
+    disposed_.disconnect();
+    if (gobj() && label_.get_parent() == this) label_.unparent();
 }
 
 void MorvaneCursorTag::setPhase(const MobileAgentCursor::Phase& phase) {
@@ -121,15 +124,14 @@ void MorvaneCursorTag::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapsho
     const float width = float(get_width());
     const auto style = MobileAgentCursor::tagStyle(phase_);
     const StyleColor ink = inkOf(phase_);
-    // The clip keeps a software renderer's shadow group to the tag's own area.
-    graphene_rect_t around = GRAPHENE_RECT_INIT(-8, -8, width + 16, float(tagHeight) + 16);
-    gtk_snapshot_push_clip(snapshot, &around);
-    GskShadow shadow{{0, 0, 0, 0.18f}, 0, 1, 3};
-    gtk_snapshot_push_shadow(snapshot, &shadow, 1);
-    capsule(snapshot, width, backgroundOf(phase_));
-    gtk_snapshot_pop(snapshot);
-    gtk_snapshot_pop(snapshot);
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, width, float(tagHeight));
+    // Every background is opaque, so the capsule's box shadow is the shadow of the whole tag,
+    // and renderers keep a box shadow's blur instead of blurring a group each frame.
+    GskRoundedRect outline;
+    gsk_rounded_rect_init_from_rect(&outline, &bounds, float(tagHeight / 2));
+    const GdkRGBA shade{0, 0, 0, 0.18f};
+    gtk_snapshot_append_outset_shadow(snapshot, &outline, &shade, 0, 1, 0, 3);
+    capsule(snapshot, width, backgroundOf(phase_));
     if (style == Style::rainbowOutline) {
         cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
         // The rainbow runs around the capsule's edge, inside it, by angle from its centre.
@@ -209,10 +211,12 @@ MorvaneCursorKey::MorvaneCursorKey() {
     label_.set_can_target(false);
     styleLabel(label_, StyleColor::white());
     label_.set_parent(*this);
+    disposed_ = signal_destroy().connect([this] { label_.unparent(); });
 }
 
 MorvaneCursorKey::~MorvaneCursorKey() {
-    if (label_.get_parent() == this) label_.unparent();
+    disposed_.disconnect();
+    if (gobj() && label_.get_parent() == this) label_.unparent();
 }
 
 void MorvaneCursorKey::setText(const std::string& text) {

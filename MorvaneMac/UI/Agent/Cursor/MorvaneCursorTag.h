@@ -27,6 +27,7 @@ private:
     double markWidth() const;
     MobileAgentCursor::Phase phase_;
     Gtk::Label label_;
+    sigc::connection disposed_;
 };
 
 // The key cap that stands in the tag's place while the agent presses a key.
@@ -44,6 +45,7 @@ protected:
 
 private:
     Gtk::Label label_;
+    sigc::connection disposed_;
 };
 
 }  // namespace morvane

@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
 
+#include <algorithm>
+
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -45,17 +47,50 @@ void MacAgentOnCard::sync() {
 
     const bool wanted = run && !(panelOpen_ && panelOpen_());
     if (pill_ && (!wanted || pill_->run() != run)) {
-        card_->remove_overlay(*pill_);
+        MacAgentPill* going = pill_;
         pill_ = nullptr;
+        if (wanted) {
+            // Another run on the shown tab: its pill takes the place of this one as it stands.
+            const double presence = going->presence();
+            remove(going);
+            place(agent, run, presence);
+        } else {
+            leaving_.push_back(going);
+            going->leave(sigc::track_obj(
+                [this, going] {
+                    // Unless it turned back meanwhile.
+                    if (std::ranges::find(leaving_, going) != leaving_.end() && going->presence() <= 0.001) remove(going);
+                },
+                *this));
+        }
     }
     if (wanted && !pill_) {
-        pill_ = Gtk::make_managed<MacAgentPill>(agent, run);
-        pill_->set_halign(Gtk::Align::CENTER);
-        pill_->set_valign(Gtk::Align::END);
-        pill_->set_margin_bottom(28);
-        card_->add_overlay(*pill_);
-        card_->set_measure_overlay(*pill_, false);
+        // A pill still on its way out for the same run turns back.
+        auto back = std::find_if(leaving_.begin(), leaving_.end(), [&](MacAgentPill* p) { return p->run() == run; });
+        if (back != leaving_.end()) {
+            pill_ = *back;
+            leaving_.erase(back);
+            pill_->enter();
+        } else {
+            place(agent, run, 0);
+        }
     }
+}
+
+void MacAgentOnCard::place(const std::shared_ptr<MacAgent>& agent, const std::shared_ptr<MacChatRun>& run, double from) {
+    pill_ = Gtk::make_managed<MacAgentPill>(agent, run);
+    pill_->set_halign(Gtk::Align::CENTER);
+    pill_->set_valign(Gtk::Align::END);
+    pill_->set_margin_bottom(28);
+    card_->add_overlay(*pill_);
+    card_->set_measure_overlay(*pill_, false);
+    pill_->enter(from);
+}
+
+void MacAgentOnCard::remove(MacAgentPill* pill) {
+    std::erase(leaving_, pill);
+    if (pill == pill_) pill_ = nullptr;
+    if (card_ && pill->get_parent() == card_) card_->remove_overlay(*pill);
 }
 
 }  // namespace morvane

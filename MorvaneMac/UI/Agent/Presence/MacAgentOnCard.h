@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtkmm.h>
 
@@ -12,6 +13,7 @@ namespace morvane {
 class MacAgent;
 class MacAgentPill;
 class MacBrowser;
+class MacChatRun;
 
 // What the page card carries of the agent run on the shown tab: the outline in the run's
 // glow state and, while the agent panel is closed, the agent pill. Both lie over the card;
@@ -24,14 +26,19 @@ public:
     void install(Gtk::Overlay& card);
     // Looks again at the run, the glow and the panel.
     void sync();
+    // The pill of the run on the shown tab, coming or in place; and the pills on their way out.
     MacAgentPill* pill() const { return pill_; }
+    const std::vector<MacAgentPill*>& leaving() const { return leaving_; }
 
 private:
+    void place(const std::shared_ptr<MacAgent>& agent, const std::shared_ptr<MacChatRun>& run, double from);
+    void remove(MacAgentPill* pill);
     std::weak_ptr<MacBrowser> browser_;
     std::weak_ptr<MacAgent> agent_;
     std::function<bool()> panelOpen_;
     Gtk::Overlay* card_ = nullptr;
     MacAgentPill* pill_ = nullptr;
+    std::vector<MacAgentPill*> leaving_;
     ObservationToken observation_;
     sigc::connection browserChanged_;
 };

@@ -9,12 +9,15 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/PadLook/PadRainbowRing.h"
+#include "MorvaneMac/UI/PadLook/PadSpringAnimator.h"
 
 namespace morvane {
 
 namespace {
 
 constexpr double plumR = 29 / 255.0, plumG = 21 / 255.0, plumB = 36 / 255.0;
+// The pill comes and goes on this spring.
+constexpr Spring::Parameters slideSpring{0.5, 0.85};
 
 void styleLabel(Gtk::Label& label, double size, PangoWeight weight, double r, double g, double b, double alpha) {
     PangoAttrList* attrs = pango_attr_list_new();
@@ -37,9 +40,12 @@ public:
             styleLabel(label_, 13, PANGO_WEIGHT_SEMIBOLD, plumR, plumG, plumB, 1);
             label_.set_parent(*this);
         }
+        // A managed face is disposed by GTK before its C++ side goes: the label leaves then.
+        disposed_ = signal_destroy().connect([this] { label_.unparent(); });
     }
     ~Face() override {
-        if (label_.get_parent() == this) label_.unparent();
+        disposed_.disconnect();
+        if (gobj() && label_.get_parent() == this) label_.unparent();
     }
 
 protected:
@@ -75,6 +81,7 @@ protected:
 private:
     Kind kind_;
     Gtk::Label label_;
+    sigc::connection disposed_;
 };
 
 }  // namespace
@@ -152,11 +159,20 @@ MacAgentPill::MacAgentPill(std::shared_ptr<MacAgent> agent, std::shared_ptr<MacC
     content_.append(buttons_);
 
     observation_ = observeUpdates([this] { update(); });
+    slide_ = std::make_unique<PadSpringAnimator>(*this, 1.0, [this] { slid(); });
+    // A managed pill is disposed by GTK before its C++ side goes: the children leave then.
+    disposed_ = signal_destroy().connect([this] { release(); });
 }
 
 MacAgentPill::~MacAgentPill() {
+    disposed_.disconnect();
+    release();
+}
+
+void MacAgentPill::release() {
     observation_.cancel();
     if (!gobj()) return;
+    slide_.reset();
     while (auto* child = get_first_child()) child->unparent();
 }
 
@@ -189,6 +205,43 @@ void MacAgentPill::update() {
     placeOrb(!confirming);
 }
 
+double MacAgentPill::presence() const { return slide_ ? slide_->value() : 0; }
+
+void MacAgentPill::enter(double from) {
+    gone_ = {};
+    leaving_ = false;
+    set_can_target(true);
+    if (!slide_->moving()) slide_ = std::make_unique<PadSpringAnimator>(*this, from, [this] { slid(); });
+    slide_->animate(1, slideSpring);
+    queue_draw();
+}
+
+void MacAgentPill::leave(sigc::slot<void()> gone) {
+    gone_ = std::move(gone);
+    leaving_ = true;
+    // A pill on its way out takes no clicks.
+    set_can_target(false);
+    slide_->animate(0, slideSpring);
+    queue_draw();
+}
+
+void MacAgentPill::slid() {
+    queue_draw();
+    if (!leaving_ || gone_.empty() || slide_->value() > 0.001) return;
+    // Out of sight: the owner removes the pill, but not from inside this pill's own frame.
+    Glib::signal_idle().connect_once(gone_);
+    gone_ = {};
+}
+
+void MacAgentPill::on_unmap() {
+    // Nothing waits for frames that will not come.
+    if (slide_->moving()) {
+        slide_ = std::make_unique<PadSpringAnimator>(*this, slide_->target(), [this] { slid(); });
+        slid();
+    }
+    Gtk::Widget::on_unmap();
+}
+
 void MacAgentPill::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& mb, int& nb) const {
     content_.measure(orientation, forSize, minimum, natural, mb, nb);
     mb = nb = -1;
@@ -206,6 +259,16 @@ void MacAgentPill::size_allocate_vfunc(int width, int height, int) {
 void MacAgentPill::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef) {
     GtkSnapshot* snapshot = snapshotRef->gobj();
     const float w = float(get_width()), h = float(get_height());
+    // On its way in or out the pill stands lower, by up to its height and its lift, and fades.
+    const double p = slide_ ? slide_->value() : 1;
+    if (p <= 0.001) return;
+    const bool sliding = p < 0.999;
+    if (sliding) {
+        gtk_snapshot_save(snapshot);
+        graphene_point_t down = GRAPHENE_POINT_INIT(0, float((1 - p) * (h + get_margin_bottom())));
+        gtk_snapshot_translate(snapshot, &down);
+        gtk_snapshot_push_opacity(snapshot, std::min(p, 1.0));
+    }
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, w, h);
     GskRoundedRect capsule;
     gsk_rounded_rect_init_from_rect(&capsule, &bounds, h / 2);
@@ -219,6 +282,10 @@ void MacAgentPill::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef
     PadDraw::appendRoundedFill(snapshot, bounds, h / 2, StyleColor{plumR, plumG, plumB, 0.9});
     snapshot_child(content_, snapshotRef);
     snapshot_child(*rim_, snapshotRef);
+    if (sliding) {
+        gtk_snapshot_pop(snapshot);
+        gtk_snapshot_restore(snapshot);
+    }
 }
 
 }  // namespace morvane

@@ -13,6 +13,7 @@ class MacAgent;
 class MacChatRun;
 class MorvaneOrb;
 class PadRainbowRing;
+class PadSpringAnimator;
 
 // The dark pill at the bottom of the page card while a run works on the shown tab and the
 // agent panel is closed: what the agent does in one or two lines, an orb that spins while it
@@ -29,13 +30,25 @@ public:
     bool allowShown() const { return allow_.get_visible(); }
     bool orbSpins() const { return spinning_; }
 
+    // Slides up from the card's bottom edge as it fades in, from `from` (0: out of sight, 1:
+    // in place), on a spring; and back down as it fades out, calling `gone` once out of sight
+    // (later, from the main loop). With animations off or off screen it jumps.
+    void enter(double from = 0);
+    void leave(sigc::slot<void()> gone);
+    bool leaving() const { return leaving_; }
+    // 0 out of sight to 1 in place.
+    double presence() const;
+
 protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& mb, int& nb) const override;
     void size_allocate_vfunc(int width, int height, int baseline) override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+    void on_unmap() override;
 
 private:
     void update();
+    void slid();
+    void release();
     void placeOrb(bool spinning);
 
     std::weak_ptr<MacAgent> agent_;
@@ -52,6 +65,10 @@ private:
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Button allow_, stop_;
     ObservationToken observation_;
+    std::unique_ptr<PadSpringAnimator> slide_;
+    sigc::slot<void()> gone_;
+    bool leaving_ = false;
+    sigc::connection disposed_;
 };
 
 }  // namespace morvane

@@ -68,8 +68,8 @@ public:
         return id;
     }
     struct Message {
-        std::optional<std::string> text;
-        std::optional<std::string> body;
+        std::optional<std::string> text{};
+        std::optional<std::string> body{};
         std::int64_t handle = 0;
         std::int64_t date = 0;
         bool fromMe = false, read = true, attachment = false;

@@ -47,7 +47,13 @@ public:
              " handle_id INTEGER DEFAULT 0, date INTEGER, is_from_me INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0,"
              " cache_has_attachments INTEGER DEFAULT 0, associated_message_type INTEGER DEFAULT 0);"
              "CREATE TABLE chat_handle_join (chat_id INTEGER, handle_id INTEGER);"
-             "CREATE TABLE chat_message_join (chat_id INTEGER, message_id INTEGER, message_date INTEGER DEFAULT 0);");
+             "CREATE TABLE chat_message_join (chat_id INTEGER, message_id INTEGER, message_date INTEGER DEFAULT 0);"
+             // Indexes of the kind a messages store keeps for its own reads.
+             "CREATE INDEX fixture_join_chat ON chat_message_join (chat_id, message_id);"
+             "CREATE INDEX fixture_join_message ON chat_message_join (message_id);"
+             "CREATE INDEX fixture_members ON chat_handle_join (chat_id);"
+             "CREATE INDEX fixture_message_date ON message (date);"
+             "CREATE INDEX fixture_message_handle ON message (handle_id);");
     }
     ~MessagesFixture() {
         sqlite3_close(db_);

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "MorvaneKit/Agent/DownloadFileTool.h"
+#include "MorvaneKit/Agent/MessagesTool.h"
 #include "MorvaneKit/Agent/RunScriptTool.h"
 #include "MorvaneKit/Agent/SidebarTool.h"
 
@@ -354,8 +355,18 @@ const NameSet& ownDeadline() {
     return value;
 }
 
+const std::vector<JSONValue>& macLocalDefinitions() {
+    static const std::vector<JSONValue> value{MessagesTool::definition()};
+    return value;
+}
+
 const NameSet& macLocalNames() {
-    static const NameSet value{"messages"};
+    static const NameSet value = [] {
+        NameSet out;
+        for (const auto& d : macLocalDefinitions())
+            if (const std::string* n = d["name"].stringValue()) out.insert(*n);
+        return out;
+    }();
     return value;
 }
 
@@ -389,6 +400,7 @@ std::optional<std::string> validate(std::string_view name, const JSONValue& inpu
     if (!input.isObject()) return "Tool input must be an object.";
 
     if (name == "act") return validateAct(input);
+    if (name == MessagesTool::name) return MessagesTool::validate(input);
     if (name == SkillTools::readName || name == SkillTools::writeName) return SkillTools::validate(name, input);
     if (name == DownloadFileTool::name) return DownloadFileTool::validate(input);
     if (name == "navigate") {

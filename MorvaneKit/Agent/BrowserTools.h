@@ -35,6 +35,7 @@ const std::set<std::string, std::less<>>& macNames();
 const std::set<std::string, std::less<>>& waitForTheUser();
 const std::set<std::string, std::less<>>& ownDeadline();
 // Tools of the Mac's local skills (the messages tool), checked like the others.
+const std::vector<JSONValue>& macLocalDefinitions();
 const std::set<std::string, std::less<>>& macLocalNames();
 
 std::vector<JSONValue> definitions(const std::set<std::string, std::less<>>& only);

@@ -12,6 +12,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/DownloadFileTool.h"
+#include "MorvaneKit/Agent/MessagesTool.h"
 #include "MorvaneKit/Agent/RunScriptTool.h"
 #include "MorvaneKit/Agent/SidebarTool.h"
 
@@ -199,6 +200,7 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, Phase phase, 
     if (name == WriteSheetTool::name) return WriteSheetTool::stepTitle(input, phase);
     if (name == RunScriptTool::name) return RunScriptTool::stepTitle(input, phase, std::nullopt);
     if (name == SidebarTool::name) return SidebarTool::stepTitle(input, phase, refName);
+    if (name == MessagesTool::name) return MessagesTool::stepTitle(input, phase);
     const std::string n(name);
     return phrase(phase, "Running " + n, "Ran " + n, n + " failed", "wrench.and.screwdriver");
 }
@@ -249,6 +251,7 @@ std::string humanLabel(std::string_view name, const JSONValue& input) {
     }
     if (name == "read_skill") return "Reading the " + orEmpty(str(input, "name")) + " skill";
     if (name == "run_script") return "Running " + attachmentOr("title", "a script");
+    if (name == MessagesTool::name) return MessagesTool::stepTitle(input, Phase::running).text;
     if (name == "act") {
         const JSONValue::Array* steps = input["actions"] ? input["actions"]->arrayValue() : nullptr;
         if (!steps) return {};

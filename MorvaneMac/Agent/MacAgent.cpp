@@ -20,9 +20,11 @@
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Local/LocalAgentProcess.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
@@ -62,8 +64,14 @@ MacAgent::MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settin
       settings_(settings),
       options_(std::move(options)),
       chats_(MacChatStore(browser_->dataFolder()), chatHooks()),
-      madeFiles_(MacMadeFiles::create(browser_->dataFolder())) {
+      madeFiles_(MacMadeFiles::create(browser_->dataFolder())),
+      localSkills_(std::make_unique<MacLocalSkills>(std::nullopt, MacMessagesEnvironment::live(), UserDefaults::standard())) {
     MacAttachmentFiles::clearOnce();
+    std::weak_ptr<MacBrowser> weak = browser_;
+    localSkills_->switches = [weak] {
+        auto b = weak.lock();
+        return b ? b->padSettings().value().skills : SkillSwitches{};
+    };
 }
 
 // The chats belong to this object, so their hooks may name it.
@@ -341,6 +349,7 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     if (loopSettings.model.empty()) loopSettings.model = settings_.preset().defaultModel;
     if (!settings_.effort().empty()) loopSettings.effort = settings_.effort();
     loopSettings.tools = BrowserTools::macDefinitions(BrowserTools::macNames());
+    for (auto& local : localSkills_->definitions()) loopSettings.tools.push_back(std::move(local));
     loopSettings.toolDeadline = options_.toolDeadline;
     loopSettings.stepLimit = pad.stepLimit;
     loopSettings.sendScreenshots = pad.sendScreenshots;

@@ -46,6 +46,7 @@
 namespace morvane {
 
 class MacAgentSettings;
+class MacLocalSkills;
 class MacPadSettingsStore;
 class MCPHTTPListener;
 class MacMadeFiles;
@@ -277,6 +278,9 @@ public:
     // Reads the chat's made files and its session (for its title and attachments) when they are not in memory.
     void loadFileTabChat(UUID chat);
 
+    // The Mac's own skills: the Messages skill's switch and what its tool works against.
+    MacLocalSkills& localSkills() const { return *localSkills_; }
+
     // Skills (the bodies are in MacAgentSkills.cpp).
     // The tool names skills may require here: the Mac's tools and its local ones.
     static SkillToolNames skillToolNames();
@@ -390,6 +394,7 @@ private:
     mutable std::set<std::filesystem::path> shotFilesFound_;
     std::map<UUID, std::shared_ptr<MorvaneCursorModel>> cursors_;
     std::shared_ptr<MacMadeFiles> madeFiles_;
+    std::unique_ptr<MacLocalSkills> localSkills_;
     std::map<UUID, std::set<std::string>> skillsLoaded_;
     std::map<UUID, std::pair<std::shared_ptr<MCPHTTPListener>, std::string>> toolServers_;  // with its URL
     Observed<std::map<UUID, std::vector<MobileAttachment>>> pendingFiles_{this};

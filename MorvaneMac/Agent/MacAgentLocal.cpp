@@ -13,6 +13,7 @@
 #include "MorvaneKit/Local/MCPToolServer.h"
 #include "MorvaneKit/Platform/PrivateFile.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
@@ -24,8 +25,9 @@ std::expected<MacAgent::ToolEndpoint, PlatformError> MacAgent::toolServer(UUID c
                                                                          const std::shared_ptr<MacToolExecutor>& executor) {
     if (auto it = toolServers_.find(chat); it != toolServers_.end())
         return ToolEndpoint{it->second.second, it->second.first->token()};
-    auto server = std::make_shared<MCPToolServer>(executor, BrowserTools::macDefinitions(BrowserTools::macNames()),
-                                                  options_.toolDeadline);
+    std::vector<JSONValue> tools = BrowserTools::macDefinitions(BrowserTools::macNames());
+    for (auto& local : localSkills_->definitions()) tools.push_back(std::move(local));
+    auto server = std::make_shared<MCPToolServer>(executor, std::move(tools), options_.toolDeadline);
     auto listener = MCPHTTPListener::create(std::move(server), MCPHTTPListener::makeToken());
     if (!listener) return std::unexpected(listener.error());
     auto url = (*listener)->start();

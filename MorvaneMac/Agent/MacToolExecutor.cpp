@@ -150,6 +150,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
     if (name == "write_sheet") co_return co_await writeSheet(input);
     if (name == "download_file") co_return co_await downloadFile(input);
     if (name == "run_script") co_return co_await runScript(input);
+    if (name == "messages") co_return co_await messages(input);
     if (name == "read_skill" || name == "write_skill") {
         auto agent = agent_.lock();
         if (!agent) co_return fail("The agent is gone.");

@@ -73,6 +73,10 @@ public:
     MobilePageScripts::RunState scriptRun;
     std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
     std::vector<MessagesSendGate::Approval> messageApprovals;
+    // System Settings places the messages tool opened in this chat: each opens once.
+    std::set<std::string> openedPanes;
+    // The Messages skill's tool (MacToolExecutorMessages.cpp); never fails, every outcome is a result.
+    Task<ToolOutput> messages(JSONValue input);
     const SnapshotDiffer& differ() const { return differ_; }
 
     // Asks the user through the agent controller; nothing when nobody could be asked (no

@@ -11,6 +11,7 @@
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
@@ -221,7 +222,9 @@ TEST(ToolExecutorAgentRun, ARecordedConversationOpensATabLooksAtItAndAsksFirst) 
         EXPECT_NE(second.find("Opened " + own.handle() + "."), std::string::npos) << second;
         EXPECT_NE(third.find(R"("media_type":"image/jpeg")"), std::string::npos) << third.substr(third.find("toolu_12Screenshot"), 1500);
         EXPECT_NE(fourth.find("User APPROVED. Proceed exactly as described."), std::string::npos) << fourth.substr(0, 2000);
-        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), BrowserTools::macDefinitions(BrowserTools::macNames()).size());
+        // The Mac's tools, then those of its local skills that are on.
+        EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(),
+                  BrowserTools::macDefinitions(BrowserTools::macNames()).size() + agent->localSkills().definitions().size());
         gtk_window_destroy(GTK_WINDOW(window));
     }
     std::filesystem::remove_all(folder);

@@ -1,0 +1,397 @@
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Mac/MessagesScript.h"
+#include "MorvaneCore/Mac/MessagesSendGate.h"
+#include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/MorvaneCoreTests/MessagesFixture.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+
+struct Waiting : ModelBackend {
+    bool streaming = false;
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
+        streaming = true;
+        auto slept = co_await sleepFor(1h);
+        (void)slept;
+        co_return std::unexpected(ClaudeError::cancelled());
+    }
+};
+
+struct Recorder : MacMessagesSender {
+    std::vector<std::string> scripts;
+    std::optional<MacMessagesSendError> failure;
+    Task<std::expected<void, MacMessagesSendError>> run(std::string script) override {
+        scripts.push_back(std::move(script));
+        if (failure) co_return std::unexpected(*failure);
+        co_return std::expected<void, MacMessagesSendError>{};
+    }
+};
+
+// Seconds since 2001 of the test's "now".
+constexpr std::int64_t now = 790'000'000;
+std::int64_t ns(std::int64_t seconds) { return seconds * 1'000'000'000; }
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<Waiting> model = std::make_shared<Waiting>();
+    std::shared_ptr<MacAgent> agent;
+    UUID chat;
+    std::shared_ptr<MacToolExecutor> executor;
+    test::MessagesFixture db;
+    std::shared_ptr<Recorder> sender = std::make_shared<Recorder>();
+    MacContactsStore store;
+    std::vector<std::string> opened;
+    Date clock = referenceDate() + std::chrono::seconds(now);
+    std::function<void(int)> onPause;
+    int pauses = 0;
+    std::int64_t anna, bo, one, group;
+
+    Fixture() {
+        gtk_init();
+        char pattern[] = "/tmp/morvane-messages-tool-XXXXXX";
+        folder = g_mkdtemp(pattern);
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        browser = MacBrowser::create(folder / "data");
+        MacAgent::Options options;
+        auto backend = model;
+        options.backendOverride = [backend] { return backend; };
+        agent = MacAgent::create(browser, *settings, options);
+        chat = agent->displayedID();
+        executor = agent->executor(chat);
+
+        store.access = [] { return MacContactsStore::Access::authorized; };
+        store.all = [this] { return cards; };
+        store.matching = [this](const std::string& name) -> std::expected<std::vector<ContactCard>, std::string> {
+            std::vector<ContactCard> out;
+            for (const auto& card : cards)
+                if (!name.empty() && Text::caseInsensitiveContains(MessagesContacts::name(card), name)) out.push_back(card);
+            return out;
+        };
+        MacLocalSkills& skills = agent->localSkills();
+        skills.enabled = std::set<std::string>{"messages"};
+        MacMessagesEnvironment& environment = skills.environment;
+        environment.database = db.file;
+        environment.contacts = std::make_shared<MacSystemContacts>(store);
+        environment.sender = sender;
+        environment.openSettings = [this](const std::string& pane) { opened.push_back(pane); };
+        environment.pollInterval = 1s;
+        environment.timeZone = "UTC";
+        environment.now = [this] { return clock; };
+        environment.pause = [this](std::chrono::milliseconds d) -> Task<void> {
+            clock += d;
+            ++pauses;
+            if (onPause) onPause(pauses);
+            return MacMessagesEnvironment::sleep(0ms);
+        };
+
+        anna = db.handle("+15551234567");
+        bo = db.handle("bo@example.com");
+        one = db.chat("iMessage;-;+15551234567", "+15551234567", std::nullopt, {anna});
+        group = db.chat("iMessage;+;chat42", "chat42", "Climbing", {anna, bo});
+    }
+    ~Fixture() {
+        if (agent && agent->isRunning(chat)) {
+            agent->stop(chat);
+            runUntil([&] { return !agent->isRunning(chat); }, 20s);
+        }
+        executor.reset();
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::vector<ContactCard> cards{
+        {"Anna", "Berg", "", "", {"+1 (555) 123-4567"}, {}},
+        {"Toby", "Smith", "", "", {"+15559990000"}, {}},
+        {"Carl", "Two", "", "", {"+15550000001", "+15550000002"}, {}},
+    };
+
+    ToolOutput call(const std::string& input) {
+        auto output = test::runTask(executor->execute("messages", *JSONValue::parse(input)), 20s);
+        EXPECT_TRUE(output) << input;
+        return output.value_or(ToolOutput::text("(no answer)", true));
+    }
+};
+
+std::string textOf(const ToolOutput& output) {
+    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
+    return text ? *text : std::string();
+}
+
+struct Expect {
+    std::string text;
+    bool isError;
+};
+void expect(const ToolOutput& output, const Expect& wanted, const std::string& why) {
+    EXPECT_EQ(textOf(output), wanted.text) << why;
+    EXPECT_EQ(output.isError, wanted.isError) << why;
+}
+
+TEST(MessagesToolReading, ChatsHistorySearchAndContactsAnswerInLines) {
+    Fixture f;
+    f.db.message({.text = "Hi", .handle = f.anna, .date = ns(now - 300), .read = false}, {f.one});
+    f.db.message({.body = test::archive("See you at six"), .handle = f.anna, .date = ns(now - 200), .fromMe = true}, {f.one});
+    const auto late = f.db.message({.text = "Running late", .handle = f.anna, .date = ns(now - 100), .read = false}, {f.one});
+    f.db.message({.text = "On my way", .handle = f.bo, .date = ns(now - 50), .attachment = true}, {f.group});
+
+    expect(f.call(R"({"action":"chats"})"),
+           {"2 newest chats (id | people | unread | last message):\n"
+            "c2 | Climbing [+15551234567, bo@example.com] | 2026-01-13 12:25 bo@example.com: On my way [attachment]\n"
+            "c1 | Anna Berg (+15551234567) | 2 unread | 2026-01-13 12:25 Anna Berg (+15551234567): Running late",
+            false},
+           "chats");
+    expect(f.call(R"({"action":"history","chat":"c1","limit":2})"),
+           {"c1 (+15551234567), the last 2 in reading order: Older ones exist; ask with a bigger limit only if you need "
+            "them.\n#2 2026-01-13 12:23 me: See you at six\n#3 2026-01-13 12:25 Anna Berg (+15551234567): Running late",
+            false},
+           "history");
+    expect(f.call(R"({"action":"history","chat":"c1","after_id":)" + std::to_string(late) + "}"),
+           {"Nothing new in c1 after #3.", false}, "nothing new");
+    expect(f.call(R"({"action":"history","chat":"c9"})"), {"No chat c9. Use messages chats.", true}, "no chat");
+    expect(f.call(R"({"action":"history","chat":"12"})"), {"chat must be an id from messages chats, like c12.", true}, "bad id");
+    expect(f.call(R"({"action":"search","sender":"Anna Berg","limit":1})"),
+           {"Newest first (2 match; showing the newest 1):\n#3 c1 2026-01-13 12:25 Anna Berg (+15551234567): Running late", false},
+           "search by name");
+    expect(f.call(R"({"action":"search","text":"SIX"})"), {"Newest first:\n#2 c1 2026-01-13 12:23 me: See you at six", false},
+           "search by text");
+    expect(f.call(R"({"action":"search","text":"six","since":"2026-01-14 and later"})"), {"No messages match.", false}, "since");
+    expect(f.call(R"({"action":"search","since":"01/14/2026"})"), {"since must be a date like 2026-12-01.", true}, "since form");
+    expect(f.call(R"({"action":"search","sender":"Nobody"})"),
+           {"No contact named Nobody. Use a phone number or email, or messages chats.", true}, "no such sender");
+    expect(f.call(R"({"action":"contacts","name":"carl"})"), {"Carl Two: +15550000001, +15550000002", false}, "contacts");
+    expect(f.call(R"({"action":"contacts","name":"Zed"})"), {"No contact named Zed.", false}, "no contact");
+    expect(f.call(R"({"action":"Chats"})"),
+           {"messages requires action: chats, history, search, contacts, wait_code, send.", true}, "action");
+}
+
+TEST(MessagesToolReading, SwitchedOffMissingOrUnreadableEachSayWhy) {
+    Fixture f;
+    f.agent->localSkills().enabled = std::set<std::string>{};
+    for (const char* input : {R"({"action":"chats"})", R"({"action":"send","to":"+15551234567","text":"hi"})"})
+        expect(f.call(input), {"messages isn't available: the Messages skill is off.", true}, input);
+    EXPECT_TRUE(f.sender->scripts.empty());
+
+    // The live environment on this machine: Messages' place in the user's Library, which holds no
+    // database, and a sender that cannot run a script.
+    const MacMessagesEnvironment live = MacMessagesEnvironment::live();
+    EXPECT_EQ(live.database, std::filesystem::path(g_get_home_dir()) / "Library/Messages/chat.db");
+    EXPECT_EQ(live.pollInterval, 1s);
+    EXPECT_EQ(live.contacts, MacMessagesEnvironment::live().contacts);
+    live.openSettings("not an address");
+    f.agent->localSkills().enabled.reset();
+    f.agent->localSkills().environment.database = f.folder / "Library/Messages/chat.db";
+    expect(f.call(R"({"action":"chats"})"),
+           {"There's no Messages database on this Mac: Messages has never been set up for this user.", true}, "missing");
+    f.agent->localSkills().environment.database = f.folder;
+    EXPECT_TRUE(textOf(f.call(R"({"action":"chats"})")).starts_with("Couldn't read Messages: ")) << "a folder";
+    f.agent->localSkills().environment.sender = live.sender;
+    f.executor->messageApprovals.push_back({"Send message", "To +1 555 123 4567: \"hi\""});
+    expect(f.call(R"({"action":"send","to":"+15551234567","text":"hi"})"),
+           {"Not sent: Messages said The script didn't compile.", true}, "no script runner");
+    EXPECT_TRUE(f.executor->messageApprovals.empty());
+
+    // Contacts that may not be read: the pane opens the first time only.
+    f.store.access = [] { return MacContactsStore::Access::denied; };
+    f.agent->localSkills().environment.contacts = std::make_shared<MacSystemContacts>(f.store);
+    for (int i = 0; i < 2; ++i)
+        expect(f.call(R"({"action":"contacts","name":"Anna"})"), {std::string(MessagesAccess::contactsMissing), true}, "denied");
+    EXPECT_EQ(f.opened, std::vector<std::string>{std::string(MessagesAccess::contactsPane)});
+}
+
+TEST(MessagesToolSending, OnlyWhatTheUserApprovedGoesOutOnce) {
+    Fixture f;
+    // Named by the contact, the handle is the card's number as it stands.
+    const std::string refusalAnna = MessagesSendGate::refusal("Anna Berg (+1 (555) 123-4567)", "");
+    const std::string handed =
+        "Handed to Messages for Anna Berg (+1 (555) 123-4567). Messages delivers it; check with history if delivery matters.";
+    auto& approvals = f.executor->messageApprovals;
+
+    expect(f.call(R"({"action":"send","to":"Anna Berg","text":"See you at 6"})"), {refusalAnna, true}, "no approval");
+    approvals.push_back({"Send message", "To Anna Berg: \u201cSee you at 6\u201d"});
+    // The model's own word for the recipient names no one: "to" finds Toby, whom the user never approved.
+    expect(f.call(R"({"action":"send","to":"to","text":"See you at 6"})"),
+           {MessagesSendGate::refusal("Toby Smith (+15559990000)", ""), true}, "a word of the approval");
+    expect(f.call(R"({"action":"send","to":"Anna Berg","text":"See you"})"), {refusalAnna, true}, "a fragment");
+    EXPECT_EQ(approvals.size(), 1u);
+    EXPECT_TRUE(f.sender->scripts.empty());
+
+    expect(f.call(R"({"action":"send","to":"Anna","text":"See you\nat 6"})"), {handed, false}, "approved");
+    EXPECT_EQ(f.sender->scripts, std::vector<std::string>{MessagesScript::sendToHandle("See you\nat 6", "+1 (555) 123-4567")});
+    EXPECT_TRUE(approvals.empty());
+    expect(f.call(R"({"action":"send","to":"Anna","text":"See you at 6"})"), {refusalAnna, true}, "spent");
+
+    // A chat: its guid in the script; a group by its name.
+    approvals.push_back({"Send message", "To the Climbing group: \"On my way\""});
+    approvals.push_back({"Send message", "To +1 555 123 4567: \"ok\""});
+    expect(f.call(R"({"action":"send","chat":"c1","text":"ok","to":"ignored"})"),
+           {"Handed to Messages for Anna Berg (+15551234567). Messages delivers it; check with history if delivery matters.", false},
+           "chat");
+    expect(f.call(R"({"action":"send","chat":"c2","text":"On my way"})"),
+           {"Handed to Messages for Climbing. Messages delivers it; check with history if delivery matters.", false}, "group");
+    EXPECT_EQ(f.sender->scripts.back(), MessagesScript::sendToChat("On my way", "iMessage;+;chat42"));
+    expect(f.call(R"({"action":"send","chat":"c7","text":"x"})"), {"No chat c7. Use messages chats.", true}, "no chat");
+    expect(f.call(R"({"action":"send","to":"Carl Two","text":"x"})"),
+           {"Carl Two has 2 phone numbers and emails: +15550000001, +15550000002. Ask the user which one, then send to it.", true},
+           "two numbers");
+
+    // Messages may not be scripted: the approval is spent, the pane opens once.
+    f.sender->failure = MacMessagesSendError{MacMessagesSendError::Kind::automationDenied, {}};
+    for (int i = 0; i < 2; ++i) {
+        approvals.push_back({"Send SMS", "to bo@example.com: \"yo\""});
+        expect(f.call(R"({"action":"send","to":"bo@example.com","text":"yo"})"),
+               {std::string(MessagesAccess::automationMissing), true}, "automation");
+    }
+    EXPECT_TRUE(approvals.empty());
+    EXPECT_EQ(f.opened, std::vector<std::string>{std::string(MessagesAccess::automationPane)});
+    f.sender->failure = MacMessagesSendError{MacMessagesSendError::Kind::failed, "Can't get participant."};
+    approvals.push_back({"Send SMS", "to bo@example.com: \"yo\""});
+    expect(f.call(R"({"action":"send","to":"bo@example.com","text":"yo"})"),
+           {"Not sent: Messages said Can't get participant.", true}, "failed");
+    EXPECT_EQ(MacAppleScriptSender::error(-1743, "x"), (MacMessagesSendError{MacMessagesSendError::Kind::automationDenied, {}}));
+    EXPECT_EQ(MacAppleScriptSender::error(-1728, std::nullopt).message, "Messages error -1728");
+}
+
+TEST(MessagesToolSending, TheUsersClickRecordsTheApprovalAndANewRunDropsIt) {
+    Fixture f;
+    f.agent->send("Text Anna", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.model->streaming; }, 20s));
+    // Skipping confirmations never approves a send: the card waits for a click.
+    f.settings->setConfirmMode(MacConfirmMode::skip);
+    std::optional<ToolOutput> answer;
+    auto handle = spawn(f.executor->execute("request_action_confirmation",
+                                            *JSONValue::parse(R"({"action":"Send message","details":"To Anna Berg: \"hi\""})")),
+                        [&](ToolOutput o) { answer = std::move(o); });
+    auto live = f.agent->run();
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(runUntil([&] { return live->confirmation().has_value(); }, 20s));
+    EXPECT_FALSE(answer);
+    f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat);
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, 20s));
+    EXPECT_EQ(textOf(*answer), "User APPROVED. Proceed exactly as described.");
+    expect(f.call(R"({"action":"send","to":"+15551234567","text":"hi"})"),
+           {"Handed to Messages for Anna Berg (+15551234567). Messages delivers it; check with history if delivery matters.", false},
+           "sent");
+    f.executor->messageApprovals.push_back({"Send message", "To Anna Berg: \"hi\""});
+    f.executor->startRun();
+    EXPECT_TRUE(f.executor->messageApprovals.empty());
+}
+
+TEST(MessagesToolCodes, WaitsForNewerCodesUntilTheDeadline) {
+    Fixture f;
+    // Received before the call: 50 s ago counts, two minutes ago does not; sent by the user never.
+    f.db.message({.text = "Your code is 111111", .handle = f.anna, .date = ns(now - 120)}, {f.one});
+    f.db.message({.text = "My code is 222222", .handle = f.anna, .date = ns(now - 10), .fromMe = true}, {f.one});
+    const auto recent = f.db.message({.text = "Your login code: 4821", .handle = f.anna, .date = ns(now - 50)}, {f.one});
+    f.db.message({.text = "code 9999 later", .handle = f.anna, .date = ns(now - 40)}, {f.one});
+    expect(f.call(R"({"action":"wait_code"})"),
+           {"Code 4821 from Anna Berg (+15551234567) at 2026-01-13 12:25 (#" + std::to_string(recent) + ").", false}, "recent");
+
+    // Nothing new: the cursor given comes back; polls every interval until the deadline.
+    const auto top = f.db.message({.text = "no digits here", .handle = f.bo, .date = ns(now)}, {f.group});
+    f.pauses = 0;
+    expect(f.call(R"({"action":"wait_code","after_id":)" + std::to_string(top) + R"(,"timeout":3})"),
+           {"No code yet after 3 s. Tell the user you're still waiting, then call wait_code again with after_id: " +
+                std::to_string(top) + " (nothing that arrives meanwhile is missed).",
+            false},
+           "timeout");
+    EXPECT_EQ(f.pauses, 3);
+
+    // Without a cursor and nothing received in the last minute, later polls look past the newest row.
+    f.clock += 3600s;
+    f.pauses = 0;
+    f.onPause = [&](int n) {
+        if (n == 2) f.db.message({.text = "no code", .handle = f.bo, .date = ns(now + 3601)}, {f.group});
+    };
+    expect(f.call(R"({"action":"wait_code","timeout":200.5})"),
+           {"No code yet after 75 s. Tell the user you're still waiting, then call wait_code again with after_id: " +
+                std::to_string(top + 1) + " (nothing that arrives meanwhile is missed).",
+            false},
+           "clamped");
+    const auto arriving = top + 2;
+    f.onPause = [&](int n) {
+        if (n == 1) f.db.message({.text = "Your one-time password 556 677 is", .handle = 0, .date = ns(now + 3700)}, {});
+    };
+    f.pauses = 0;
+    f.clock = referenceDate() + std::chrono::seconds(now + 3690);
+    expect(f.call(R"({"action":"wait_code","after_id":)" + std::to_string(top + 1) + "}"),
+           {"Code 556677 from ? at 2026-01-13 13:28 (#" + std::to_string(arriving) + ").", false}, "arrives");
+}
+
+TEST(MessagesToolCodes, AStoppedRunEndsTheWaitWithTheTimeOutText) {
+    Fixture f;
+    int polls = 0;
+    f.agent->localSkills().environment.pause = [&polls](std::chrono::milliseconds d) {
+        ++polls;
+        return MacMessagesEnvironment::sleep(d);
+    };
+    f.agent->localSkills().environment.pollInterval = 20ms;
+    f.agent->localSkills().environment.now = [] { return std::chrono::system_clock::now(); };
+    std::optional<ToolOutput> output;
+    auto handle = spawn(f.executor->execute("messages", *JSONValue::parse(R"({"action":"wait_code","timeout":75})")),
+                        [&](ToolOutput o) { output = std::move(o); });
+    ASSERT_TRUE(runUntil([&] { return polls >= 2; }, 10s));
+    handle.cancel();
+    ASSERT_TRUE(runUntil([&] { return output.has_value(); }, 10s));
+    EXPECT_EQ(textOf(*output),
+              "No code yet after 75 s. Tell the user you're still waiting, then call wait_code again with after_id: 0 "
+              "(nothing that arrives meanwhile is missed).");
+}
+
+TEST(MessagesLocalSkillsSwitch, DefaultsKeyThenTheUsersSwitch) {
+    std::vector<std::pair<std::vector<std::string>, std::pair<bool, bool>>> cases{
+        {{"-MorvaneMessagesSkill", "YES"}, {true, true}},
+        {{"-MorvaneMessagesSkill", "NO"}, {false, false}},
+        {{}, {false, true}},
+    };
+    char pattern[] = "/tmp/morvane-local-skills-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    for (const auto& [arguments, expected] : cases) {
+        UserDefaults defaults(folder, arguments);
+        MacLocalSkills skills(std::nullopt, MacMessagesEnvironment{}, defaults);
+        skills.switches = [] { return SkillSwitches{{"messages", false}}; };
+        EXPECT_EQ(skills.isOn("messages"), expected.first) << arguments.size();
+        skills.switches = [] { return SkillSwitches{{"messages", true}}; };
+        EXPECT_EQ(skills.isOn("messages"), expected.second) << arguments.size();
+    }
+    UserDefaults on(folder, {"-MorvaneMessagesSkill", "YES"});
+    MacLocalSkills none(std::set<std::string>{}, MacMessagesEnvironment{}, on);
+    EXPECT_FALSE(none.isOn("messages"));
+    EXPECT_TRUE(none.definitions().empty());
+    EXPECT_TRUE(none.toolNames().empty());
+    UserDefaults plain(folder, {});
+    MacLocalSkills open(std::nullopt, MacMessagesEnvironment{}, plain);
+    EXPECT_TRUE(open.isOn("no-such-skill"));
+    EXPECT_TRUE(open.isOn("messages"));  // no built-in skill of that name, no switch
+    EXPECT_EQ(open.toolNames(), std::set<std::string>{"messages"});
+    const auto definitions = open.definitions();
+    ASSERT_EQ(definitions.size(), 1u);
+    EXPECT_TRUE(definitions[0]["description"].stringValue()->starts_with("The user's Messages on this Mac"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace morvane

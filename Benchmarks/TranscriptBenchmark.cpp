@@ -65,6 +65,7 @@ void TranscriptUpdateOnOneStreamedDelta(benchmark::State& state) {
     Gtk::Window window;
     window.set_default_size(420, 800);
     Gtk::ScrolledWindow scroller;
+    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);  // as the transcript has it
     MorvaneMarkdownView view;
     scroller.set_child(view);
     window.set_child(scroller);

@@ -65,6 +65,7 @@ void TranscriptUpdateOnOneStreamedDelta(benchmark::State& state) {
     Gtk::Window window;
     window.set_default_size(420, 800);
     Gtk::ScrolledWindow scroller;
+    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);  // as the transcript has it
     MorvaneMarkdownView view;
     scroller.set_child(view);
     window.set_child(scroller);
@@ -115,17 +116,59 @@ struct Chat {
     }
 };
 
-// Waits for the window's next painted frame; returns how long it took.
-double nextFrame(Gtk::Window& window) {
-    auto clock = window.get_frame_clock();
-    bool painted = false;
-    // After the paint phase the frame is drawn.
-    gulong handler = g_signal_connect(clock->gobj(), "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &painted);
-    const auto start = std::chrono::steady_clock::now();
+// A turn view shown for another stored turn and measured for the panel's width, as a row
+// coming into view is: its texts set and laid out.
+void TurnViewShownForAnotherTurn(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    loadTranscriptStyle();
+    Chat chat;
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    auto* view = Gtk::make_managed<MorvaneTurnView>(chat.agent, nullptr, nullptr);
+    window.set_child(*view);
+    window.present();
+    while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    const auto& turns = chat.agent->session().turns;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        view->bind(turns[i++ % turns.size()].id);
+        int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+        view->measure(Gtk::Orientation::VERTICAL, 392, minimum, natural, b1, b2);
+        benchmark::DoNotOptimize(natural);
+        view->unbind();
+    }
+    window.destroy();
+}
+BENCHMARK(TurnViewShownForAnotherTurn)->Unit(benchmark::kMicrosecond);
+
+// How long a frame took: from the request to its paint, which includes waiting for the frame
+// clock's next tick, and the frame's own work, from the start of its cycle to the end of its
+// paint, every handler of the paint included.
+struct Frame {
+    double wall = 0, work = 0;
+};
+
+// Waits for the window's next painted frame.
+Frame nextFrame(Gtk::Window& window) {
+    auto* clock = window.get_frame_clock()->gobj();
+    struct Watch {
+        bool painted = false;
+        std::chrono::steady_clock::time_point began, ended;
+    } watch;
+    gulong start = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) { w->began = std::chrono::steady_clock::now(); }), &watch);
+    gulong end = g_signal_connect_after(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) {
+        w->ended = std::chrono::steady_clock::now();
+        w->painted = true;
+    }), &watch);
+    const auto asked = std::chrono::steady_clock::now();
+    watch.began = asked;
     window.queue_draw();
-    while (!painted) g_main_context_iteration(nullptr, TRUE);
-    g_signal_handler_disconnect(clock->gobj(), handler);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    while (!watch.painted) g_main_context_iteration(nullptr, TRUE);
+    g_signal_handler_disconnect(clock, start);
+    g_signal_handler_disconnect(clock, end);
+    using ms = std::chrono::duration<double, std::milli>;
+    return {ms(watch.ended - asked).count(), ms(watch.ended - watch.began).count()};
 }
 
 void OpenAStoredChatOf500Turns(benchmark::State& state) {
@@ -149,8 +192,9 @@ void OpenAStoredChatOf500Turns(benchmark::State& state) {
 }
 BENCHMARK(OpenAStoredChatOf500Turns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Scrolls the whole chat from its end to its start a screen at a time, one frame
-// each; reports the slowest frame and the share of frames over 16 ms.
+// Scrolls the whole chat from its end to its start, `step` points a frame (a screen, or a
+// quick flick's pace), and reports the frames' work: mean, slowest and the share over 16 ms;
+// and the mean time from each request to its paint.
 void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     gtk_init();
     Gtk::init_gtkmm_internals();
@@ -162,18 +206,20 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     window.present();
     while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
     nextFrame(window);
-    double slowest = 0, total = 0;
+    double slowest = 0, total = 0, wall = 0;
     int frames = 0, over = 0;
     for (auto _ : state) {
         auto adjustment = transcript->scroller().get_vadjustment();
         adjustment->set_value(adjustment->get_upper());
         nextFrame(window);
+        const double step = state.range(0) > 0 ? double(state.range(0)) : adjustment->get_page_size();
         while (adjustment->get_value() > 0) {
-            adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
-            const double ms = nextFrame(window);
-            slowest = std::max(slowest, ms);
-            total += ms;
-            over += ms > 16 ? 1 : 0;
+            adjustment->set_value(std::max(0.0, adjustment->get_value() - step));
+            const Frame f = nextFrame(window);
+            slowest = std::max(slowest, f.work);
+            total += f.work;
+            wall += f.wall;
+            over += f.work > 16 ? 1 : 0;
             ++frames;
         }
     }
@@ -181,9 +227,10 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["mean_ms"] = frames ? total / frames : 0;
     state.counters["over_16ms"] = frames ? double(over) / frames : 0;
+    state.counters["mean_wall_ms"] = frames ? wall / frames : 0;
     window.destroy();
 }
-BENCHMARK(ScrollAChatOf500TurnsEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ScrollAChatOf500TurnsEndToEnd)->Arg(0)->Arg(200)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -372,6 +372,20 @@ TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
         return f.transcript->turnView(first) != nullptr && adjustment->get_value() == 0;
     }));
     EXPECT_LE(f.transcript->builtTurns().size(), 60u) << f.transcript->builtTurns().size();
+    // Views handed from turn to turn on the way show the turn their row stands for.
+    auto shownRight = [&] {
+        for (auto* v : f.transcript->builtTurns()) {
+            auto facts = MorvaneTurnFacts::read(*f.agent, *v->turnID());
+            if (!facts || v->messageShown() != facts->turn.userText || v->answer().text() != facts->turn.answer) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(runUntil(shownRight));
+    EXPECT_EQ(f.transcript->turnView(first)->messageShown(), "Question 0");
+    f.transcript->scrollToBottom();
+    ASSERT_TRUE(runUntil([&] { return f.transcript->turnView(last) && f.transcript->distanceFromBottom() < 1; }));
+    EXPECT_TRUE(runUntil(shownRight));
+    EXPECT_EQ(f.transcript->turnView(last)->messageShown(), "Question 499");
 }
 
 TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {

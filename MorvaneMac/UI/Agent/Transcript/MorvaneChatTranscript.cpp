@@ -1,5 +1,8 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "MorvaneCore/Mac/MacTranscriptRules.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -46,8 +49,11 @@ public:
     explicit Row(MorvaneChatTranscript& owner) : Gtk::Box(Gtk::Orientation::VERTICAL), owner_(owner) {
         set_hexpand(true);
         owner_.rows_.push_back(this);
+        // GTK lets a dropped row's children go before its C++ side: the turn view goes back first.
+        signal_destroy().connect([this] { release(); });
     }
     ~Row() override {
+        release();
         std::erase(owner_.rows_, this);
         if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
     }
@@ -108,11 +114,7 @@ public:
         if (spacer_) spacer_->set_visible(false);
         if (owner_.spacerRow_ == this) owner_.spacerRow_ = nullptr;
         if (empty_) empty_->set_visible(false);
-        keepHeight();
-        if (turn_) {
-            turn_->unbind();
-            turn_->set_visible(false);
-        }
+        release();
         if (placeholder_) placeholder_->set_visible(false);
         turnID_.reset();
         statusText_.cancel();
@@ -121,25 +123,43 @@ public:
             status_ = nullptr;
         }
     }
-    MorvaneTurnView* turn() const { return kind_ == Item::Kind::turn && turn_ && turn_->get_visible() ? turn_ : nullptr; }
+    MorvaneTurnView* turn() const { return kind_ == Item::Kind::turn && turn_ ? turn_.get() : nullptr; }
     // Builds the turn's view in the stand-in's place.
     void build() {
-        if (!turnID_ || (turn_ && turn_->get_visible())) return;
-        if (!turn_) {
-            turn_ = Gtk::make_managed<MorvaneTurnView>(owner_.agent_, owner_.edit_, owner_.openSettings_);
-            turn_->set_hexpand(true);
-            append(*turn_);
-        }
-        turn_->set_visible(true);
+        if (!turnID_ || turn_) return;
+        turn_ = owner_.takeView(*turnID_);
         turn_->bind(*turnID_);
+        append(*turn_);
         if (placeholder_) placeholder_->set_visible(false);
     }
-    bool waiting() const { return turnID_ && !(turn_ && turn_->get_visible()); }
-    std::optional<UUID> turnID() const { return turnID_; }
-    // Remembers the built turn's height for the stand-in that shows it next.
-    void keepHeight() {
-        if (turnID_ && turn_ && turn_->get_visible() && get_height() > 0) owner_.heights_[*turnID_] = get_height();
+    // Gives the turn's view back and stands in at its height.
+    void release() {
+        if (!turn_) return;
+        keepHeight();
+        turn_->unbind();
+        if (turn_->get_parent()) remove(*turn_);
+        owner_.giveBack(std::move(turn_));
+        if (placeholder_ && turnID_) {
+            placeholder_->set_size_request(-1, owner_.heightOf(*turnID_));
+            placeholder_->set_visible(true);
+        }
     }
+    bool waiting() const { return turnID_ && !turn_; }
+    std::optional<UUID> turnID() const { return turnID_; }
+    // Remembers the built turn's height, as the list last placed it, for the stand-in that
+    // shows it next.
+    void keepHeight() {
+        if (turnID_ && turn_ && placed()) owner_.keepHeight(*turnID_, get_height());
+    }
+    // The list hides the rows it does not place (their holder, not the row) and leaves them
+    // where they were last.
+    bool placed() const {
+        auto* self = GTK_WIDGET(const_cast<Row*>(this)->gobj());
+        auto* holder = gtk_widget_get_parent(self);
+        return gtk_widget_get_height(self) > 0 && holder && gtk_widget_get_child_visible(holder);
+    }
+    // The turn's place in the chat; the list's own count of a moved row can lag behind.
+    int position() const { return turnID_ ? owner_.indexOf(*turnID_) : -1; }
     MorvaneStatusLine* status() const { return status_; }
     bool empty() const { return empty_ && empty_->get_visible(); }
     void setSpacer(int height) {
@@ -153,7 +173,7 @@ private:
     Gtk::Widget* empty_ = nullptr;
     Gtk::Box* placeholder_ = nullptr;
     std::optional<UUID> turnID_;
-    MorvaneTurnView* turn_ = nullptr;
+    std::unique_ptr<MorvaneTurnView> turn_;
     MorvaneStatusLine* status_ = nullptr;
     ObservationToken statusText_;
 };
@@ -215,6 +235,7 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
         buildSoon();
     });
     adjustment->signal_value_changed().connect([this] { buildSoon(); });
+    list_.signal_map().connect([this] { buildSoon(); });
 
     MacAgent* a = agent_.get();
     shapeObservation_ = observeChanges(
@@ -250,6 +271,7 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
 
 MorvaneChatTranscript::~MorvaneChatTranscript() {
     *alive_ = false;
+    stopBuildWait();
     shapeObservation_.cancel();
     streamObservation_.cancel();
     // The rows go while this object is still whole.
@@ -260,6 +282,10 @@ MorvaneChatTranscript::~MorvaneChatTranscript() {
 void MorvaneChatTranscript::apply(const Shape& s) {
     const Shape old = shape_;
     shape_ = s;
+    if (old.turns != s.turns) {
+        turnIndex_.clear();
+        for (std::size_t i = 0; i < s.turns.size(); ++i) turnIndex_[s.turns[i]] = int(i);
+    }
     std::vector<Glib::RefPtr<Item>> wanted{Item::create(Item::Kind::spacer)};
     if (s.turns.empty()) wanted.push_back(Item::create(Item::Kind::empty));
     for (const auto& id : s.turns) wanted.push_back(Item::create(Item::Kind::turn, id));
@@ -308,35 +334,119 @@ void MorvaneChatTranscript::fitSpacer() {
 
 int MorvaneChatTranscript::heightOf(UUID turn) const {
     auto it = heights_.find(turn);
-    return it != heights_.end() ? it->second : estimatedHeight;
+    if (it != heights_.end()) return it->second;
+    // Stand-ins at the mean of the turns measured so far keep the list's length, and with it
+    // the scroll position, from jumping as they are built.
+    return heights_.empty() ? estimatedHeight : int(heightSum_ / heights_.size());
 }
 
-// After the list has placed its rows: those within a page of the visible area get their turn
-// views; the list keeps many more rows than it shows, and the rest stay stand-ins.
+int MorvaneChatTranscript::indexOf(UUID turn) const {
+    auto it = turnIndex_.find(turn);
+    return it != turnIndex_.end() ? it->second : -1;
+}
+
+void MorvaneChatTranscript::keepHeight(UUID turn, int height) {
+    auto [it, added] = heights_.try_emplace(turn, height);
+    heightSum_ += height - (added ? 0 : it->second);
+    it->second = height;
+}
+
+// After the list has placed its rows: the rows in view get their turn views at once, the
+// next few on either side one at a time while the main loop is idle, laid out ahead for the
+// list's width, so that a scroll finds them ready; rows further away hand their views back and
+// stand in at their heights. The rows' places are read after a frame's layout only: the list
+// binds rows when the view scrolls, before it places them.
 void MorvaneChatTranscript::buildSoon() {
     if (buildPending_) return;
+    auto* clock = gtk_widget_get_frame_clock(GTK_WIDGET(list_.gobj()));
+    if (!clock) return;  // built once the list is on screen
     buildPending_ = true;
+    buildClock_ = clock;
+    buildHandler_ = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](MorvaneChatTranscript* self) {
+        self->stopBuildWait();
+        self->buildPass();
+    }), this);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+}
+
+void MorvaneChatTranscript::stopBuildWait() {
+    if (buildClock_ && buildHandler_) g_signal_handler_disconnect(buildClock_, buildHandler_);
+    buildClock_ = nullptr;
+    buildHandler_ = 0;
+    buildPending_ = false;
+}
+
+void MorvaneChatTranscript::buildPass() {
+    const double page = std::max(1.0, scroller_.get_vadjustment()->get_page_size());
+    const std::optional<UUID> last = shape_.turns.empty() ? std::nullopt : std::optional(shape_.turns.back());
+    int lo = std::numeric_limits<int>::max(), hi = -1;  // the places in view
+    for (auto* row : rows_) {
+        if (!row->turnID() || !row->placed()) continue;
+        graphene_rect_t bounds;
+        if (!gtk_widget_compute_bounds(GTK_WIDGET(row->gobj()), GTK_WIDGET(list_.gobj()), &bounds)) continue;
+        if (bounds.origin.y + bounds.size.height <= 0 || bounds.origin.y >= page) continue;
+        lo = std::min(lo, row->position());
+        hi = std::max(hi, row->position());
+    }
+    std::vector<std::pair<int, UUID>> ahead;
+    for (auto* row : rows_) {
+        row->keepHeight();
+        if (!row->turnID()) continue;
+        const int at = row->position();
+        const int distance = hi < 0 ? std::numeric_limits<int>::max() : at < lo ? lo - at : at > hi ? at - hi : 0;
+        if (row->turnID() == last || distance == 0)
+            row->build();
+        else if (distance > keptRows)
+            row->release();
+        else if (distance <= aheadRows && row->waiting())
+            ahead.emplace_back(distance, *row->turnID());
+    }
+    std::sort(ahead.begin(), ahead.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ahead_.clear();
+    for (const auto& [distance, turn] : ahead) ahead_.push_back(turn);
+    if (!ahead_.empty()) buildAheadSoon();
+}
+
+void MorvaneChatTranscript::buildAheadSoon() {
+    if (aheadPending_) return;
+    aheadPending_ = true;
     std::weak_ptr<bool> alive = alive_;
     Glib::signal_idle().connect_once([this, alive] {
         if (alive.expired() || !*alive.lock()) return;
-        buildPending_ = false;
-        const double page = std::max(1.0, scroller_.get_vadjustment()->get_page_size());
-        const std::optional<UUID> last = shape_.turns.empty() ? std::nullopt : std::optional(shape_.turns.back());
-        for (auto* row : rows_) {
-            row->keepHeight();
-            if (!row->waiting()) continue;
-            if (row->turnID() == last) {
-                row->build();
-                continue;
+        aheadPending_ = false;
+        while (!ahead_.empty()) {
+            const UUID turn = ahead_.front();
+            ahead_.erase(ahead_.begin());
+            auto it = std::find_if(rows_.begin(), rows_.end(), [&](Row* r) { return r->turnID() == turn && r->waiting(); });
+            if (it == rows_.end()) continue;
+            (*it)->build();
+            // Measured now for the list's width, the row costs the list nothing when it shows it.
+            if (auto* holder = (*it)->get_parent(); holder && list_.get_width() > 0) {
+                int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+                holder->measure(Gtk::Orientation::VERTICAL, list_.get_width(), minimum, natural, b1, b2);
             }
-            // A row the list has not placed yet waits for the pass after its layout.
-            if (row->get_height() <= 0 || !row->get_child_visible()) continue;
-            graphene_rect_t bounds;
-            if (!gtk_widget_compute_bounds(GTK_WIDGET(row->gobj()), GTK_WIDGET(list_.gobj()), &bounds)) continue;
-            const bool near = bounds.origin.y + bounds.size.height > -page && bounds.origin.y < 2 * page;
-            if (near) row->build();
+            break;
         }
+        if (!ahead_.empty()) buildAheadSoon();
     });
+}
+
+std::unique_ptr<MorvaneTurnView> MorvaneChatTranscript::takeView(UUID turn) {
+    auto it = std::find_if(spare_.begin(), spare_.end(), [&](const auto& v) { return v->turnID() == turn; });
+    if (it == spare_.end() && !spare_.empty()) it = spare_.begin();  // the one unused longest
+    if (it != spare_.end()) {
+        auto view = std::move(*it);
+        spare_.erase(it);
+        return view;
+    }
+    auto view = std::make_unique<MorvaneTurnView>(agent_, edit_, openSettings_);
+    view->set_hexpand(true);
+    return view;
+}
+
+void MorvaneChatTranscript::giveBack(std::unique_ptr<MorvaneTurnView> view) {
+    spare_.push_back(std::move(view));
+    if (spare_.size() > spareViews) spare_.erase(spare_.begin());
 }
 
 double MorvaneChatTranscript::distanceFromBottom() const {

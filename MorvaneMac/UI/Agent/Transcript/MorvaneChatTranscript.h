@@ -48,8 +48,21 @@ private:
     void follow();
     void fitSpacer();
     void buildSoon();
+    void stopBuildWait();
+    void buildPass();
+    void buildAheadSoon();
     int heightOf(UUID turn) const;
+    void keepHeight(UUID turn, int height);
+    int indexOf(UUID turn) const;
+    // Turn views outlive the rows that show them: a row far from view or dropped by the list
+    // hands its view back, and the next row to build takes one, the one that showed its turn
+    // if it is there, whose texts are laid out already.
+    std::unique_ptr<MorvaneTurnView> takeView(UUID turn);
+    void giveBack(std::unique_ptr<MorvaneTurnView> view);
     static constexpr int estimatedHeight = 160;  // a turn not yet built
+    static constexpr std::size_t spareViews = 40;
+    static constexpr int aheadRows = 4;       // built on either side of the view
+    static constexpr int keptRows = 12;       // further away a row gives its view back
 
     std::shared_ptr<MacAgent> agent_;
     MorvaneTurnView::Edit edit_;
@@ -63,7 +76,14 @@ private:
     bool pinning_ = false;
     bool followPending_ = false;
     bool buildPending_ = false;
+    GdkFrameClock* buildClock_ = nullptr;
+    gulong buildHandler_ = 0;
+    std::vector<UUID> ahead_;  // rows to build next, nearest to the view first
+    bool aheadPending_ = false;
     std::unordered_map<UUID, int> heights_;  // of the turns built so far
+    long long heightSum_ = 0;
+    std::unordered_map<UUID, int> turnIndex_;  // each turn's place in the chat
+    std::vector<std::unique_ptr<MorvaneTurnView>> spare_;  // newest last
     int spacer_ = 0;  // the height of the spacer above the content
     Row* spacerRow_ = nullptr;
     ObservationToken shapeObservation_;

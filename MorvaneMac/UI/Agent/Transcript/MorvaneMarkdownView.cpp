@@ -203,6 +203,7 @@ public:
                 m->add_css_class("morvane-md-marker");
                 m->set_valign(Gtk::Align::BASELINE);
                 auto* text = Gtk::make_managed<MorvaneInlineLabel>(3);
+                text->setFills(true);
                 text->add_css_class("morvane-md-item");
                 text->set_name("morvane-md-item");
                 text->set_hexpand(true);
@@ -238,12 +239,14 @@ Gtk::Widget* MorvaneMarkdownView::make(const MarkdownBlock& block, bool streamin
         case Kind::heading: {
             const auto& h = std::get<MarkdownBlock::Heading>(block.value);
             auto* label = Gtk::make_managed<MorvaneInlineLabel>();
+            label->setFills(true);
             label->add_css_class(h.level == 1 ? "morvane-md-h1" : h.level == 2 ? "morvane-md-h2" : "morvane-md-h3");
             label->set_name("morvane-md-heading");
             return label;
         }
         case Kind::paragraph: {
             auto* label = Gtk::make_managed<MorvaneInlineLabel>(3.5);
+            label->setFills(true);
             label->add_css_class("morvane-md-paragraph");
             label->set_name("morvane-md-paragraph");
             return label;
@@ -255,6 +258,7 @@ Gtk::Widget* MorvaneMarkdownView::make(const MarkdownBlock& block, bool streamin
             auto* bar = Gtk::make_managed<Gtk::Box>();
             bar->add_css_class("morvane-md-quote-bar");
             auto* label = Gtk::make_managed<MorvaneInlineLabel>();
+            label->setFills(true);
             label->add_css_class("morvane-md-quote");
             label->set_hexpand(true);
             row->append(*bar);

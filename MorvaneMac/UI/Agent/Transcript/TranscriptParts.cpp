@@ -179,7 +179,7 @@ void MorvaneInlineLabel::open(const std::string& url) {
     }
 }
 
-MorvaneInlineLabel::MorvaneInlineLabel(double lineSpacing) : lineSpacing_(lineSpacing) {
+MorvaneInlineLabel::MorvaneInlineLabel(double lineSpacing) : Glib::ObjectBase("MorvaneInlineLabel"), lineSpacing_(lineSpacing) {
     set_xalign(0);
     set_wrap(true);
     set_wrap_mode(Pango::WrapMode::WORD_CHAR);
@@ -203,6 +203,35 @@ void MorvaneInlineLabel::setMarkdown(std::string_view source) {
     set_text(MarkdownInline::plain(runs_));
     keepNarrowestCheap(*this);
     applyAttributes();
+}
+
+void MorvaneInlineLabel::setFills(bool fills) {
+    if (fills == fills_) return;
+    fills_ = fills;
+    queue_resize();
+}
+
+void MorvaneInlineLabel::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                                       int& naturalBaseline) const {
+    auto* label = const_cast<GtkLabel*>(gobj());
+    if (!fills_ || !gtk_label_get_wrap(label) || gtk_label_get_ellipsize(label) != PANGO_ELLIPSIZE_NONE ||
+        (orientation == Gtk::Orientation::VERTICAL && forSize < 0)) {
+        Gtk::Label::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+        return;
+    }
+    minimumBaseline = naturalBaseline = -1;
+    if (orientation == Gtk::Orientation::HORIZONTAL) {
+        minimum = natural = 0;
+        return;
+    }
+    // The label's own layout, set to the width it is measured for: the allocation that follows
+    // gives it the same width, which Pango does not lay out again.
+    PangoLayout* layout = gtk_label_get_layout(label);
+    pango_layout_set_width(layout, forSize * PANGO_SCALE);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    minimum = natural = height;
+    minimumBaseline = naturalBaseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
 }
 
 void MorvaneInlineLabel::applyAttributes() {

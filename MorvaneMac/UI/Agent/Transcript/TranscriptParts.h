@@ -78,15 +78,24 @@ public:
 
     explicit MorvaneInlineLabel(double lineSpacing = 0);
     void setMarkdown(std::string_view source);
+    // For a label that always takes the width its column gives: it asks for no width of its
+    // own and lays its text out once, for the width it is given, where a plain wrapping label
+    // lays it out for its narrowest and widest widths first.
+    void setFills(bool fills);
     // The address under a point of the label, if a link is there.
     std::optional<std::string> linkAt(double x, double y);
     const std::string& source() const { return source_; }
+
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
 
 private:
     void applyAttributes();
     std::string source_;
     std::vector<MarkdownInline::Run> runs_;
     double lineSpacing_;
+    bool fills_ = false;
     sigc::connection appearance_;
 };
 

@@ -13,34 +13,27 @@
 
 namespace morvane {
 
-namespace {
-
-// The code points of UTF-8 text, each with its bytes; invalid bytes read as U+FFFD.
-struct CodePoint {
-    char32_t value;
-    std::string_view bytes;
-};
-
-std::vector<CodePoint> codePoints(std::string_view text) {
-    std::vector<CodePoint> out;
+std::vector<MessagesCodePoint> messagesCodePoints(std::string_view text) {
+    std::vector<MessagesCodePoint> out;
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     for (std::int32_t i = 0; i < length;) {
         const std::int32_t start = i;
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c < 0) c = 0xFFFD;
-        out.push_back({static_cast<char32_t>(c), text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))});
+        out.push_back({c < 0 ? U'\uFFFD' : static_cast<char32_t>(c), std::size_t(start), std::size_t(i)});
     }
     return out;
 }
+
+namespace {
 
 bool isNumber(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 
 std::string numericCharacters(std::string_view text) {
     std::string out;
-    for (const auto& c : codePoints(text))
-        if (isNumber(c.value)) out += c.bytes;
+    for (const auto& c : messagesCodePoints(text))
+        if (isNumber(c.value)) out += text.substr(c.begin, c.end - c.begin);
     return out;
 }
 
@@ -97,7 +90,7 @@ std::string normalize(std::string_view handle) {
 }
 
 bool isNumeric(std::string_view text) {
-    const auto points = codePoints(text);
+    const auto points = messagesCodePoints(text);
     if (points.empty()) return false;
     for (const auto& c : points)
         if (!isNumber(c.value)) return false;
@@ -105,17 +98,17 @@ bool isNumeric(std::string_view text) {
 }
 
 std::string suffix(std::string_view text, std::size_t count) {
-    const auto points = codePoints(text);
+    const auto points = messagesCodePoints(text);
     if (points.size() <= count) return std::string(text);
     const auto& first = points[points.size() - count];
-    return std::string(text.substr(static_cast<std::size_t>(first.bytes.data() - text.data())));
+    return std::string(text.substr(first.begin));
 }
 
 bool matches(std::string_view a, std::string_view b) {
     const std::string na = normalize(a), nb = normalize(b);
     if (na.empty() || nb.empty()) return false;
     if (na == nb) return true;
-    if (!isNumeric(na) || !isNumeric(nb) || codePoints(nb).size() <= 6) return false;
+    if (!isNumeric(na) || !isNumeric(nb) || messagesCodePoints(nb).size() <= 6) return false;
     return suffix(na, 9) == suffix(nb, 9);
 }
 
@@ -131,11 +124,11 @@ std::vector<Candidate> candidates(std::string_view text) {
     for (const auto& match : pattern->allMatches(text)) {
         const std::string& found = match.text();
         std::string code = numericCharacters(found);
-        const std::size_t length = codePoints(code).size();
+        const std::size_t length = messagesCodePoints(code).size();
         if (length < 4 || length > 8) continue;
         std::vector<std::size_t> pieces;
         std::size_t piece = 0;
-        for (const auto& c : codePoints(found)) {
+        for (const auto& c : messagesCodePoints(found)) {
             if (c.value == U' ' || c.value == U'-') {
                 if (piece) pieces.push_back(piece);
                 piece = 0;
@@ -176,7 +169,7 @@ std::optional<std::string> find(std::string_view text) {
     const Candidate* lone = nullptr;
     std::size_t long_ = 0;
     for (const auto& candidate : found)
-        if (codePoints(candidate.code).size() > 5) {
+        if (messagesCodePoints(candidate.code).size() > 5) {
             ++long_;
             lone = &candidate;
         }

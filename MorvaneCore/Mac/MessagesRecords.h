@@ -46,6 +46,14 @@ struct MessagesChat {
 
 // Time stamps of the database: nanoseconds since 2001-01-01 UTC, or whole seconds in rows that
 // older systems wrote, told apart by size.
+// One Unicode scalar of a UTF-8 text and where its bytes lie; bytes that are not UTF-8 read
+// as U+FFFD.
+struct MessagesCodePoint {
+    char32_t value;
+    std::size_t begin, end;
+};
+std::vector<MessagesCodePoint> messagesCodePoints(std::string_view text);
+
 namespace MessagesTime {
 Date date(std::int64_t raw);
 // Nanoseconds since the reference date, truncated toward zero (clamped where 64 bits end).

@@ -12,23 +12,9 @@ namespace morvane::MessagesSendGate {
 
 namespace {
 
-struct Point {
-    char32_t value;
-    std::size_t begin, end;
-};
+using Point = MessagesCodePoint;
 
-std::vector<Point> points(std::string_view text) {
-    std::vector<Point> out;
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < length;) {
-        const std::int32_t start = i;
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        out.push_back({c < 0 ? U'\uFFFD' : static_cast<char32_t>(c), std::size_t(start), std::size_t(i)});
-    }
-    return out;
-}
+std::vector<Point> points(std::string_view text) { return messagesCodePoints(text); }
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -266,6 +266,10 @@ public:
     std::optional<MadeFileRemoveAsk> removeAsk(UUID chat, UUID fileID) const;
     void removeMadeFile(UUID chat, UUID fileID);
     void renameMadeFile(UUID chat, UUID fileID, const std::string& to);
+    // The bytes a card's Save… and Share… hand out: its version, else the file's kept one.
+    std::optional<std::filesystem::path> madeFileToSave(const MadeFileCard& card) const;
+    void saveMadeFile(const MadeFileCard& card, bool share);
+    bool chatExists(UUID chat) const;
 
     // Skills (the bodies are in MacAgentSkills.cpp).
     // The tool names skills may require here: the Mac's tools and its local ones.
@@ -333,6 +337,9 @@ public:
     std::optional<std::filesystem::path> fileURL(UUID chat, UUID file) const;
     bool modelSeesPictures() const;
     ToolOutput readAttachmentPage(const FoundFile& found, const AttachmentContent& content, const JSONValue& input) const;
+    // A made file read as if it were attached, its kept version decoded off the main thread;
+    // none when no visible file of that name has a usable version.
+    Task<std::optional<FoundFile>> madeFileAsAttachment(std::string name, UUID chat);
 
 private:
     MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, Options options);

@@ -213,22 +213,29 @@ TEST(MadeFileMenus, SaveAndShareHandOutTheCardsVersionOrTheKeptOne) {
 TEST(MadeFileCards, ArriveOnTheFrameClockOnlyWhileOnScreen) {
     Fixture f;
     auto* window = new Gtk::Window();
-    auto* block = Gtk::make_managed<MorvaneMadeFilesInAnswer>(f.agent, f.turn, true);
-    window->set_child(*block);
+    // An arrival an hour ahead holds the card at its start for as long as the test needs.
+    auto* card = Gtk::make_managed<MorvaneMadeFileCardView>(f.agent, cardOf("plan.md", MadeFileCard::Status::of(MadeFileCard::Status::Kind::done)),
+                                                            false, false, g_get_monotonic_time() + std::int64_t(3600e6));
+    window->set_child(*card);
     window->present();
-    f.write("plan.md");
-    ASSERT_TRUE(test::runUntil([&] { return named(*block, "morvane-made-file-card").size() == 1; }));
-    auto* card = static_cast<MorvaneMadeFileCardView*>(named(*block, "morvane-made-file-card").front());
     ASSERT_TRUE(test::runUntil([&] { return card->get_mapped(); }));
     EXPECT_TRUE(card->isAnimating());
-    EXPECT_LT(card->opacityNow(), 1.0);
+    EXPECT_EQ(card->opacityNow(), 0.0);
     window->set_visible(false);
     EXPECT_FALSE(card->isAnimating());
     window->present();
+    ASSERT_TRUE(test::runUntil([&] { return card->get_mapped(); }));
+    EXPECT_TRUE(card->isAnimating());
+    card->arrive(g_get_monotonic_time());
     ASSERT_TRUE(test::runUntil([&] { return !card->isAnimating() && card->opacityNow() == 1.0; }));
 
-    // A card made when the answer is no longer live shows at once.
-    MorvaneMadeFileCardView still(f.agent, card->card(), false, false, std::nullopt);
+    // A live answer animates its new cards; one that is not live shows them at once.
+    auto* live = Gtk::make_managed<MorvaneMadeFilesInAnswer>(f.agent, f.turn, true);
+    window->set_child(*live);
+    f.write("notes.md");
+    ASSERT_TRUE(test::runUntil([&] { return named(*live, "morvane-made-file-open").size() == 1; }));
+    auto* arrived = static_cast<MorvaneMadeFileCardView*>(named(*live, "morvane-made-file-card").front());
+    MorvaneMadeFileCardView still(f.agent, arrived->card(), false, false, std::nullopt);
     EXPECT_FALSE(still.isAnimating());
     EXPECT_EQ(still.opacityNow(), 1.0);
     delete window;

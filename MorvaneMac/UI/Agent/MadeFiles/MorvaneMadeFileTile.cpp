@@ -77,7 +77,6 @@ MorvaneMadeFileTile::MorvaneMadeFileTile(std::shared_ptr<MacAgent> agent, MadeFi
     texts->append(*detail);
     append(*texts);
     PadDraw::label(*this, card_.name + ", " + card_.detail());
-    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "button", -1);
 
     auto* items = Gtk::make_managed<MorvaneMadeFileMenuItems>(agent_, card_, asking_, [this] { context_.popdown(); });
     context_.set_child(*items);

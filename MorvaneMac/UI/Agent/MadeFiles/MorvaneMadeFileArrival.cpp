@@ -49,7 +49,7 @@ MorvaneArrivingBox::~MorvaneArrivingBox() { stopTicking(); }
 void MorvaneArrivingBox::arrive(std::optional<std::int64_t> start) {
     start_ = start;
     step(g_get_monotonic_time());
-    if (get_mapped() && start_ && !tick_) on_map();
+    if (get_mapped()) startTicking();
 }
 
 void MorvaneArrivingBox::step(std::int64_t now) {
@@ -77,6 +77,10 @@ void MorvaneArrivingBox::step(std::int64_t now) {
 
 void MorvaneArrivingBox::on_map() {
     Gtk::Box::on_map();
+    startTicking();
+}
+
+void MorvaneArrivingBox::startTicking() {
     if (!start_ || tick_) return;
     tick_ = gtk_widget_add_tick_callback(GTK_WIDGET(gobj()), +[](GtkWidget*, GdkFrameClock* clock, gpointer data) -> gboolean {
         auto* box = static_cast<MorvaneArrivingBox*>(data);

@@ -40,6 +40,7 @@ protected:
 
 private:
     void step(std::int64_t now);
+    void startTicking();
     void stopTicking();
 
     MorvaneArrivalMotion motion_;

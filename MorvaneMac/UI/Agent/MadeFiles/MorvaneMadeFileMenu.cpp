@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 
+#include <chrono>
+
 #include <gtkmm/appchooserdialog.h>
 #include <gtkmm/filechoosernative.h>
 #include <gtkmm/label.h>
@@ -65,8 +67,17 @@ void save(const std::filesystem::path& from, const std::string& name, Gtk::Windo
 std::optional<std::filesystem::path> shareCopy(const std::filesystem::path& from, const std::string& name) {
     // A copy in a folder only this user can enter, so the program it goes to cannot change
     // the stored version behind the index.
-    std::filesystem::path folder = std::filesystem::path(Glib::get_user_cache_dir()) / "morvane" / "shared" / UUID::random().string();
+    const std::filesystem::path shared = std::filesystem::path(Glib::get_user_cache_dir()) / "morvane" / "shared";
     std::error_code ec;
+    // Copies handed out a day ago or more have had their time.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& old : std::filesystem::directory_iterator(shared, ec)) {
+        std::error_code unread;
+        auto when = old.last_write_time(unread);
+        if (!unread && when < now - std::chrono::hours(24)) std::filesystem::remove_all(old.path(), unread);
+    }
+    std::filesystem::path folder = shared / UUID::random().string();
+    ec.clear();
     std::filesystem::create_directories(folder, ec);
     if (ec) return std::nullopt;
     for (auto f = folder; f != folder.parent_path().parent_path(); f = f.parent_path())

@@ -97,6 +97,9 @@ const std::vector<Entry>& table() {
         {"wrench.and.screwdriver", "applications-engineering-symbolic"},
         {"filemenu.and.selection", "view-list-symbolic"},
         {"arrow.up.left.and.arrow.down.right", "view-fullscreen-symbolic"},
+        // Made files.
+        {"arrow.up.forward.square", "document-open-symbolic"},
+        {"clock.arrow.circlepath", "document-open-recent-symbolic"},
         // Skills.
         {"book.pages", "accessories-dictionary-symbolic"},
         {"wand.and.stars", "applications-science-symbolic"},

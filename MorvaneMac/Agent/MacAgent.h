@@ -281,6 +281,11 @@ public:
     // The Mac's own skills: the Messages skill's switch and what its tool works against.
     MacLocalSkills& localSkills() const { return *localSkills_; }
 
+    // The bytes a card's Save… and Share… hand out: its version, else the file's kept one.
+    std::optional<std::filesystem::path> madeFileToSave(const MadeFileCard& card) const;
+    void saveMadeFile(const MadeFileCard& card, bool share);
+    bool chatExists(UUID chat) const;
+
     // Skills (the bodies are in MacAgentSkills.cpp).
     // The tool names skills may require here: the Mac's tools and its local ones.
     static SkillToolNames skillToolNames();
@@ -347,6 +352,9 @@ public:
     std::optional<std::filesystem::path> fileURL(UUID chat, UUID file) const;
     bool modelSeesPictures() const;
     ToolOutput readAttachmentPage(const FoundFile& found, const AttachmentContent& content, const JSONValue& input) const;
+    // A made file read as if it were attached, its kept version decoded off the main thread;
+    // none when no visible file of that name has a usable version.
+    Task<std::optional<FoundFile>> madeFileAsAttachment(std::string name, UUID chat);
 
 private:
     MacAgent(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, Options options);

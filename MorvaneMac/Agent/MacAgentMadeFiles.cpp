@@ -1,8 +1,13 @@
 // The agent controller's made-files services: short compositions over the store and the chats.
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Mobile/FileTabAddress.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
+#include "MorvaneKit/Attachments/MacAttachmentFiles.h"
+#include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 
 namespace morvane {
 
@@ -84,6 +89,49 @@ void MacAgent::renameMadeFile(UUID chat, UUID fileID, const std::string& to) {
     madeFiles_->rename(chat, fileID, to, fileHandles(chat));
     MobileMadeFiles index = madeFiles_->files(chat);
     if (const MadeFile* file = index.file(fileID)) browser_->renameFileTabs(fileID, file->name);
+}
+
+Task<std::optional<MacAgent::FoundFile>> MacAgent::madeFileAsAttachment(std::string name, UUID chat) {
+    madeFiles_->load(chat);
+    MobileMadeFiles index = madeFiles_->files(chat);
+    const MadeFile* made = index.file(name);
+    const MadeFileVersion* kept = made ? made->kept() : nullptr;
+    auto path = kept ? madeFiles_->location(chat, made->relativePath(*kept)) : std::nullopt;
+    if (!path) co_return std::nullopt;
+    MobileAttachment file = MobileAttachment::make(made->id, made->name, kept->size, {}, made->format(), std::nullopt, *path);
+    auto read = [path = *path, fileName = file.name, format = file.format] {
+        auto bytes = readFile(path);
+        if (!bytes) return AttachmentContent::unreadable("Couldn\u2019t open it.");
+        return MacAttachmentFiles::readers().read(*bytes, fileName, format);
+    };
+    auto done = co_await runOnWorker(std::move(read));
+    file.content = done ? std::move(*done) : AttachmentContent::unreadable("Couldn\u2019t open it.");
+    co_return FoundFile{std::move(file), made->name};
+}
+
+std::optional<std::filesystem::path> MacAgent::madeFileToSave(const MadeFileCard& card) const {
+    const UUID chat = displayedID();
+    MobileMadeFiles index = madeFiles_->files(chat);
+    const MadeFile* file = index.file(card.fileID);
+    if (!file) return std::nullopt;
+    const MadeFileVersion* version = file->version(card.version);
+    if (!version) version = file->kept();  // the card's version was undone or discarded
+    if (!version) return std::nullopt;
+    return madeFiles_->location(chat, file->relativePath(*version));
+}
+
+void MacAgent::saveMadeFile(const MadeFileCard& card, bool share) {
+    auto path = madeFileToSave(card);
+    if (!path) return;
+    std::string name = path->filename().string();
+    if (share) MadeFileExport::share(*path, name, MadeFileExport::keyWindow());
+    else MadeFileExport::save(*path, name, MadeFileExport::keyWindow());
+}
+
+bool MacAgent::chatExists(UUID chat) const {
+    if (sessions().contains(chat)) return true;
+    const auto& history = savedHistory();
+    return std::any_of(history.begin(), history.end(), [&](const auto& summary) { return summary.id == chat; });
 }
 
 }  // namespace morvane

@@ -64,23 +64,10 @@ Task<Outcome> MacToolExecutor::readAttachment(JSONValue input) {
         if (!content) co_return ToolOutput::text(found->handle + " is still being read on this Mac. Try again in a moment.", true);
     } else {
         // A file the agent made, read as if it were attached.
-        agent->madeFiles().load(chat_);
-        MobileMadeFiles index = agent->madeFiles().files(chat_);
-        const MadeFile* made = index.file(name);
-        const MadeFileVersion* kept = made ? made->kept() : nullptr;
-        auto path = kept ? agent->madeFiles().location(chat_, made->relativePath(*kept)) : std::nullopt;
-        if (!path) co_return ToolOutput::text(noFile(name, agent->fileHandles(chat_), agent->madeFileNames(chat_)), true);
-        auto bytes = readFile(*path);
-        if (!bytes) co_return ToolOutput::text(name + " is no longer on this Mac.", true);
-        MobileAttachment file = MobileAttachment::make(UUID::random(), made->name, std::int64_t(bytes->size()), {});
-        file.fileURL = *path;
-        auto read = [bytes = std::move(*bytes), fileName = file.name, format = file.format] {
-            return MacAttachmentFiles::readers().read(bytes, fileName, format);
-        };
-        auto done = co_await runOnWorker(std::move(read));
-        if (!done) co_return ToolOutput::text(done.error().message, true);
-        content = std::move(*done);
-        found = MacAgent::FoundFile{std::move(file), made->name};
+        auto made = agent->madeFileAsAttachment(name, chat_);
+        found = co_await std::move(made);
+        if (!found) co_return ToolOutput::text(noFile(name, agent->fileHandles(chat_), agent->madeFileNames(chat_)), true);
+        content = found->file.content;
     }
     co_return agent->readAttachmentPage(*found, *content, input);
 }

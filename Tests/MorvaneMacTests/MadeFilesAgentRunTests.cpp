@@ -1,11 +1,13 @@
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <set>
 #include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
@@ -15,6 +17,8 @@
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileCardView.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesInAnswer.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace morvane {
@@ -102,6 +106,20 @@ TEST(MadeFilesAgentRun, TheModelWritesASheetAndAFileThatLandInTheStoreAndOpenInL
         EXPECT_EQ(cards[0].note, "Two rows");
         EXPECT_EQ(cards[1].status.kind, MadeFileCard::Status::Kind::done);
         EXPECT_EQ(agent->madeFilesSummary(chat), "Files you made in this chat: plan.md, budget.xlsx");
+
+        // Under the answer, one card for each.
+        auto* window = new Gtk::Window();
+        auto* block = Gtk::make_managed<MorvaneMadeFilesInAnswer>(agent, turn, false);
+        window->set_child(*block);
+        window->present();
+        std::vector<std::string> shown;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+            if (auto* card = dynamic_cast<MorvaneMadeFileCardView*>(&w)) shown.push_back(card->card().name);
+            for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+        };
+        ASSERT_TRUE(runUntil([&] { shown.clear(); walk(*block); return shown.size() == 2; }));
+        EXPECT_EQ(shown, (std::vector<std::string>{"budget.xlsx", "plan.md"}));
+        delete window;
 
         const auto index = agent->madeFiles().files(chat);
         const MadeFile* sheet = index.file("budget.xlsx");

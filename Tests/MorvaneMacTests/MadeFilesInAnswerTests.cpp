@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
+
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileCardView.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileTile.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesInAnswer.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
@@ -51,12 +56,22 @@ struct Fixture {
         browser.reset();
         std::filesystem::remove_all(folder);
     }
-    void write(const std::string& name) {
-        auto outcome = test::runTask(agent->madeFiles().write(agent->displayedID(), name, "a,b\n", std::nullopt, turn, {}, false,
+    MacMadeFiles::WriteOutcome write(const std::string& name, const std::string& bytes = "a,b\n") {
+        auto outcome = test::runTask(agent->madeFiles().write(agent->displayedID(), name, bytes, std::nullopt, turn, {}, false,
                                                               std::chrono::system_clock::now()));
-        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome);
+        return outcome.value_or(MacMadeFiles::WriteOutcome{});
     }
 };
+
+MadeFileCard cardOf(std::string name, MadeFileCard::Status status) {
+    MadeFileCard card;
+    card.fileID = UUID::random();
+    card.name = name;
+    card.format = classifyAttachment(name);
+    card.status = std::move(status);
+    return card;
+}
 
 TEST(MadeFilesInAnswer, CardsBecomeAGridThatFoldsAndFollowTheStore) {
     Fixture f;
@@ -92,6 +107,151 @@ TEST(MadeFilesInAnswer, CardsBecomeAGridThatFoldsAndFollowTheStore) {
     ASSERT_TRUE(test::runUntil([&] { return named(*other, "morvane-made-file-row").size() == 1; }));
     EXPECT_TRUE(named(*other, "morvane-made-file").empty());
     delete window;
+}
+
+TEST(MadeFileTiles, SubtitlesIconsAndMenusFollowTheStatus) {
+    using K = MadeFileCard::Status::Kind;
+    using Tone = MorvaneMadeFileTile::Subtitle::Tone;
+    struct Case { std::string name; MadeFileCard::Status status; MorvaneMadeFileTile::Subtitle expected; };
+    for (const auto& c : std::vector<Case>{
+             {"notes.md", MadeFileCard::Status::of(K::done), {"Doc", Tone::quiet}},
+             {"plan.deck.md", MadeFileCard::Status::of(K::updated), {"Deck", Tone::quiet}},
+             {"report.pdf", MadeFileCard::Status::of(K::done), {"PDF", Tone::quiet}},
+             {"data.csv", MadeFileCard::Status::of(K::writing), {"Writing", Tone::accent}},
+             {"data.csv", MadeFileCard::Status::of(K::stopped), {"Stopped partway", Tone::warning}},
+             {"data.csv", MadeFileCard::Status::failed("No room."), {"Failed: No room.", Tone::warning}},
+         })
+        EXPECT_EQ(MorvaneMadeFileTile::subtitle(cardOf(c.name, c.status)), c.expected) << c.name;
+
+    gtk_init();
+    MorvaneMadeFileTileIcon icon(0x2F6FE4, "tablecells.fill", 36);
+    EXPECT_DOUBLE_EQ(icon.cornerRadius(), 10.08);
+    EXPECT_DOUBLE_EQ(icon.symbolSize(), 15.84);
+
+    Fixture f;
+    auto* window = new Gtk::Window();
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    window->set_child(*box);
+    auto* failed = Gtk::make_managed<MorvaneMadeFileCardView>(f.agent, cardOf("x.md", MadeFileCard::Status::failed("No.")), false, false);
+    auto* writing = Gtk::make_managed<MorvaneMadeFileCardView>(f.agent, cardOf("y.md", MadeFileCard::Status::of(K::writing)), false, false);
+    auto* tile = Gtk::make_managed<MorvaneMadeFileTile>(f.agent, cardOf("z.md", MadeFileCard::Status::of(K::writing)), std::nullopt);
+    box->append(*failed);
+    box->append(*writing);
+    box->append(*tile);
+    // A failed write: no Open, one Discard, and a menu of a divider and Remove… only.
+    EXPECT_TRUE(named(*failed, "morvane-made-file-open").empty());
+    EXPECT_EQ(named(*failed, "morvane-made-file-discard").size(), 1u);
+    auto menus = named(*failed, "morvane-made-file-menu");
+    ASSERT_EQ(menus.size(), 1u);
+    auto* items = static_cast<Gtk::MenuButton*>(menus.front())->get_popover()->get_child();
+    ASSERT_TRUE(items->get_first_child());
+    EXPECT_TRUE(dynamic_cast<Gtk::Separator*>(items->get_first_child()));
+    EXPECT_EQ(std::string(items->get_last_child()->get_name()), "morvane-made-file-menu-remove");
+    EXPECT_EQ(items->get_first_child()->get_next_sibling(), items->get_last_child());
+    // Being written: no "…" button, and the tile's right-click menu has no entries.
+    EXPECT_TRUE(named(*writing, "morvane-made-file-menu").empty());
+    EXPECT_FALSE(tile->contextMenu().get_child()->get_first_child());
+    delete window;
+}
+
+TEST(MadeFileMenus, RemoveAsksThenTheRowShowsAndTheTabCloses) {
+    Fixture f;
+    auto* window = new Gtk::Window();
+    auto* block = Gtk::make_managed<MorvaneMadeFilesInAnswer>(f.agent, f.turn, false);
+    window->set_child(*block);
+    window->present();
+    auto first = f.write("plan.md", "one");
+    f.write("plan.md", "two");
+    f.write("plan.md", "three");
+    const UUID chat = f.agent->displayedID();
+    ASSERT_TRUE(f.agent->openMadeFile(chat, first.write.fileID, std::nullopt));
+    ASSERT_EQ(f.browser->tabs().fileTabs(first.write.fileID).size(), 1u);
+    ASSERT_TRUE(test::runUntil([&] { return named(*block, "morvane-made-file-open").size() == 1; }));
+
+    auto* card = named(*block, "morvane-made-file-card").front();
+    g_signal_emit_by_name(named(*card, "morvane-made-file-menu-remove").front()->gobj(), "clicked");
+    Gtk::MessageDialog* alert = nullptr;
+    for (auto* w : Gtk::Window::list_toplevels())
+        if (std::string(w->get_name()) == "morvane-remove-ask") alert = dynamic_cast<Gtk::MessageDialog*>(w);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->property_text().get_value(), "Remove plan.md?");
+    EXPECT_EQ(alert->property_secondary_text().get_value(),
+              "It goes from this chat and from Library, with its earlier versions. A copy you saved to Files stays.");
+    alert->response(Gtk::ResponseType::ACCEPT);
+    EXPECT_TRUE(f.browser->tabs().fileTabs(first.write.fileID).empty());
+    ASSERT_TRUE(test::runUntil([&] { return named(*block, "morvane-made-file-row").size() == 1; }));
+    EXPECT_TRUE(named(*block, "morvane-made-file-card").empty());
+    delete window;
+}
+
+TEST(MadeFileMenus, SaveAndShareHandOutTheCardsVersionOrTheKeptOne) {
+    Fixture f;
+    auto one = f.write("notes.md", "one");
+    f.write("notes.md", "two");
+    const UUID chat = f.agent->displayedID();
+    MadeFileCard second = f.agent->madeFileCards(f.turn, chat).at(0);
+    ASSERT_EQ(second.version, 2);
+    auto path = f.agent->madeFileToSave(second);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(readFile(*path).value_or(""), "two");
+    auto copy = MadeFileExport::shareCopy(*path, "notes.md");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(readFile(*copy).value_or(""), "two");
+    EXPECT_EQ(std::filesystem::status(copy->parent_path()).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(copy->parent_path());
+    // Sharing needs a window to show over.
+    EXPECT_FALSE(MadeFileExport::share(*path, "notes.md", nullptr));
+
+    // The card's version gone, the file's kept one; the file gone, nothing.
+    ASSERT_TRUE(f.agent->madeFiles().undoChange(chat, one.write.fileID));
+    EXPECT_EQ(readFile(f.agent->madeFileToSave(second).value_or("")).value_or(""), "one");
+    f.agent->madeFiles().remove(one.write.fileID, chat, std::chrono::system_clock::now());
+    f.agent->madeFiles().undoEnds(MadeFileUndo::PanelClosed{});
+    EXPECT_FALSE(f.agent->madeFileToSave(second));
+}
+
+TEST(MadeFileCards, ArriveOnTheFrameClockOnlyWhileOnScreen) {
+    Fixture f;
+    auto* window = new Gtk::Window();
+    // An arrival an hour ahead holds the card at its start for as long as the test needs.
+    auto* card = Gtk::make_managed<MorvaneMadeFileCardView>(f.agent, cardOf("plan.md", MadeFileCard::Status::of(MadeFileCard::Status::Kind::done)),
+                                                            false, false, g_get_monotonic_time() + std::int64_t(3600e6));
+    window->set_child(*card);
+    window->present();
+    ASSERT_TRUE(test::runUntil([&] { return card->get_mapped(); }));
+    EXPECT_TRUE(card->isAnimating());
+    EXPECT_EQ(card->opacityNow(), 0.0);
+    window->set_visible(false);
+    EXPECT_FALSE(card->isAnimating());
+    window->present();
+    ASSERT_TRUE(test::runUntil([&] { return card->get_mapped(); }));
+    EXPECT_TRUE(card->isAnimating());
+    card->arrive(g_get_monotonic_time());
+    ASSERT_TRUE(test::runUntil([&] { return !card->isAnimating() && card->opacityNow() == 1.0; }));
+
+    // A live answer animates its new cards; one that is not live shows them at once.
+    auto* live = Gtk::make_managed<MorvaneMadeFilesInAnswer>(f.agent, f.turn, true);
+    window->set_child(*live);
+    f.write("notes.md");
+    ASSERT_TRUE(test::runUntil([&] { return named(*live, "morvane-made-file-open").size() == 1; }));
+    auto* arrived = static_cast<MorvaneMadeFileCardView*>(named(*live, "morvane-made-file-card").front());
+    MorvaneMadeFileCardView still(f.agent, arrived->card(), false, false, std::nullopt);
+    EXPECT_FALSE(still.isAnimating());
+    EXPECT_EQ(still.opacityNow(), 1.0);
+    delete window;
+}
+
+TEST(MadeFileCards, TheArrivalSpringSettlesAndTheFadeEasesOut) {
+    MorvaneArrivalMotion card;
+    EXPECT_EQ(card.spring(0), 0);
+    EXPECT_GT(card.spring(0.2), 0.8);
+    EXPECT_NEAR(card.spring(card.settles()), 1, 0.002);
+    double peak = 0;
+    for (double t = 0; t < card.settles(); t += 0.005) peak = std::max(peak, card.spring(t));
+    EXPECT_LT(peak, 1.05);  // a slight overshoot at this damping
+    EXPECT_EQ(MorvaneArrivalMotion::easeOut(0), 0);
+    EXPECT_NEAR(MorvaneArrivalMotion::easeOut(1), 1, 1e-9);
+    EXPECT_GT(MorvaneArrivalMotion::easeOut(0.5), 0.5);
 }
 
 }  // namespace

@@ -1,174 +1,123 @@
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileCardView.h"
 
-#include <gtkmm/filechoosernative.h>
-#include <gtkmm/messagedialog.h>
-#include <gtkmm/window.h>
+#include <gtkmm/snapshot.h>
 
-#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Mobile/ArtifactKind.h"
-#include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
-#include "MorvaneMac/Browser/MacFileIcons.h"
+#include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesStyle.h"
+#include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
 
 namespace {
-void accessibleLabel(Gtk::Widget& widget, const std::string& label) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
-}
-}  // namespace
-
-namespace {
-Gtk::Window* windowOf(Gtk::Widget& widget) { return dynamic_cast<Gtk::Window*>(widget.get_root()); }
-}  // namespace
-
-MorvaneMadeFileTileIcon::MorvaneMadeFileTileIcon(const std::string& name, int size) {
-    set_pixel_size(size);
-    set_size_request(size, size);
-    if (auto icon = fileTabIcon(name)) set(icon);
-    else set_from_icon_name(iconName(MadeFileTile::of(name, false).symbol));
-}
-
-MorvaneMadeFileMenu::MorvaneMadeFileMenu(std::shared_ptr<MacAgent> agent, MadeFileCard card)
-    : agent_(std::move(agent)), card_(std::move(card)) {
-    set_name("morvane-made-file-menu");
-    set_icon_name("view-more-symbolic");
-    set_has_frame(false);
-    set_tooltip_text("More");
-    for (auto item : card_.menu()) {
-        // Sharing has no twin on this platform; the other items do.
-        if (item == MadeFileCard::MenuItem::share) continue;
-        auto* button = Gtk::make_managed<Gtk::Button>(std::string(title(item)));
-        button->set_has_frame(false);
-        button->set_name("morvane-made-file-menu-" + std::string(key(item)));
-        if (isDestructive(item)) button->add_css_class("destructive-action");
-        button->signal_clicked().connect([this, item] {
-            popover_.popdown();
-            switch (item) {
-                case MadeFileCard::MenuItem::open: agent_->openMadeFile(card_, agent_->displayedID()); break;
-                case MadeFileCard::MenuItem::saveToFiles: save(); break;
-                case MadeFileCard::MenuItem::remove: askRemove(); break;
-                case MadeFileCard::MenuItem::share: break;
-            }
-        });
-        items_.append(*button);
+// A grey capsule over a share of the width it is given.
+class PlaceholderBar : public Gtk::Widget {
+public:
+    explicit PlaceholderBar(double fraction) : fraction_(fraction) {
+        set_hexpand(true);
+        add_css_class("morvane-made-file-bar");
     }
-    popover_.set_child(items_);
-    set_popover(popover_);
-    set_visible(!card_.menu().empty());
-}
 
-void MorvaneMadeFileMenu::save() {
-    const UUID chat = agent_->displayedID();
-    MobileMadeFiles index = agent_->madeFiles().files(chat);
-    const MadeFile* file = index.file(card_.fileID);
-    if (!file) return;
-    const MadeFileVersion* version = file->version(card_.version);
-    if (!version || !version->isUsable()) version = file->kept();
-    if (!version) return;
-    auto source = agent_->madeFiles().location(chat, file->relativePath(*version));
-    if (!source) return;
-    auto chooser = Gtk::FileChooserNative::create("Save", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
-    if (auto* window = windowOf(*this)) chooser->set_transient_for(*window);
-    chooser->set_current_name(file->name);
-    // The card may be rebuilt while the panel is open: the answer holds only values.
-    chooser->signal_response().connect([chooser, from = *source](int response) {
-        if (response != int(Gtk::ResponseType::ACCEPT)) return;
-        auto target = chooser->get_file();
-        if (!target || target->get_path().empty()) return;
-        // The user's existing file is replaced only once the copy is whole.
-        if (auto copied = copyFileAtomically(from, target->get_path()); !copied) {
-            auto* dialog = new Gtk::MessageDialog("Couldn\u2019t save it.", false, Gtk::MessageType::WARNING, Gtk::ButtonsType::OK, true);
-            dialog->set_secondary_text(copied.error());
-            if (auto* window = chooser->get_transient_for()) dialog->set_transient_for(*window);
-            dialog->signal_response().connect([dialog](int) { delete dialog; });
-            dialog->show();
-        }
-    });
-    chooser->show();
-}
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int&, int&) const override {
+        minimum = natural = orientation == Gtk::Orientation::VERTICAL ? 6 : 0;
+    }
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
+        graphene_rect_t bar = GRAPHENE_RECT_INIT(0, 0, float(get_width() * fraction_), 6);
+        PadDraw::appendRoundedFill(snapshot->gobj(), bar, 3, MorvaneStyle::ink(0.08).resolve(PadAppearance::shared().dark()));
+    }
 
-void MorvaneMadeFileMenu::askRemove() {
-    const UUID chat = agent_->displayedID();
-    auto ask = agent_->removeAsk(chat, card_.fileID);
-    if (!ask) return;
-    auto* dialog = new Gtk::MessageDialog(ask->title, false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
-    dialog->set_name("morvane-remove-ask");
-    dialog->set_secondary_text(ask->message);
-    dialog->add_button("Cancel", int(Gtk::ResponseType::CANCEL));
-    dialog->add_button(std::string(MadeFileRemoveAsk::confirm), int(Gtk::ResponseType::ACCEPT))->add_css_class("destructive-action");
-    if (auto* window = windowOf(*this)) dialog->set_transient_for(*window);
-    std::weak_ptr<MacAgent> weak = agent_;
-    UUID file = card_.fileID;
-    dialog->signal_response().connect([dialog, weak, chat, file](int response) {
-        if (response == int(Gtk::ResponseType::ACCEPT))
-            if (auto agent = weak.lock()) agent->removeMadeFile(chat, file);
-        delete dialog;
-    });
-    dialog->show();
-}
+private:
+    double fraction_;
+};
+}  // namespace
 
-MorvaneMadeFileCardView::MorvaneMadeFileCardView(std::shared_ptr<MacAgent> agent, MadeFileCard card, bool wroteSomething, bool running)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 10), agent_(std::move(agent)), card_(std::move(card)), icon_(card_.name, 36) {
+MorvaneMadeFileCardView::MorvaneMadeFileCardView(std::shared_ptr<MacAgent> agent, MadeFileCard card, bool wroteSomething,
+                                                 bool running, std::optional<std::int64_t> arrival)
+    : MorvaneArrivingBox(Gtk::Orientation::VERTICAL, 10, MorvaneArrivalMotion{}), agent_(std::move(agent)),
+      card_(std::move(card)), asking_(agent_, card_, *this) {
+    MadeFilesStyle::install();
+    set_name("morvane-made-file-card");
     add_css_class("morvane-made-file-card");
     if (card_.isBeingWritten()) add_css_class("writing");
-    if (card_.lineIsWarning()) add_css_class("warning");
+    else if (card_.isCutShort()) add_css_class("warning");
 
+    auto* head = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+    auto* info = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     MadeFileTile tile = MadeFileTile::of(card_.name, false);
-    title_.set_text(tile.title);
-    title_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
-    title_.set_xalign(0);
-    title_.add_css_class("morvane-made-file-title");
-    titleLine_.append(title_);
-    tag_.add_css_class("morvane-made-file-tag");
-    tag_.set_visible(card_.showsUpdatedTag());
-    titleLine_.append(tag_);
-    texts_.append(titleLine_);
-    if (auto line = card_.line()) {
-        line_.set_text(*line);
-        line_.set_xalign(0);
-        line_.set_wrap(card_.lineIsWarning());
-        line_.set_lines(card_.lineIsWarning() ? 2 : 1);
-        line_.set_ellipsize(Pango::EllipsizeMode::END);
-        line_.add_css_class(card_.lineIsWarning() ? "warning" : card_.isBeingWritten() ? "accent" : "dim-label");
-        texts_.append(line_);
+    info->append(*Gtk::make_managed<MorvaneMadeFileTileIcon>(tile.tint, tile.symbol, 36));
+    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 1);
+    texts->set_valign(Gtk::Align::CENTER);
+    auto* titleLine = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    auto* title = Gtk::make_managed<Gtk::Label>(tile.title);
+    title->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+    title->set_xalign(0);
+    title->add_css_class("morvane-made-file-title");
+    titleLine->append(*title);
+    if (card_.showsUpdatedTag()) {
+        auto* tag = Gtk::make_managed<Gtk::Label>("Updated");
+        tag->set_name("morvane-made-file-updated");
+        tag->add_css_class("morvane-made-file-tag");
+        titleLine->append(*tag);
     }
-    info_.set_name("morvane-made-file");
-    accessibleLabel(info_, card_.name + ", " + card_.detail());
-    info_.append(icon_);
-    info_.append(texts_);
-    info_.set_hexpand(true);
-    head_.append(info_);
+    texts->append(*titleLine);
+    if (auto text = card_.line()) {
+        auto* status = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 5);
+        if (card_.isBeingWritten()) status->append(*Gtk::make_managed<MorvaneOrb>(10, false, true));
+        auto* line = Gtk::make_managed<Gtk::Label>(*text);
+        line->set_name("morvane-made-file-line");
+        line->set_xalign(0);
+        line->set_wrap(card_.lineIsWarning());
+        line->set_lines(card_.lineIsWarning() ? 2 : 1);
+        line->set_ellipsize(Pango::EllipsizeMode::END);
+        line->add_css_class("morvane-made-file-line");
+        if (card_.isBeingWritten()) line->add_css_class("accent");
+        else if (card_.lineIsWarning()) line->add_css_class("warning");
+        status->append(*line);
+        texts->append(*status);
+    }
+    info->append(*texts);
+    info->set_name("morvane-made-file");
+    PadDraw::label(*info, card_.name + ", " + card_.detail());
+    info->set_hexpand(true);
+    head->append(*info);
     if (card_.canOpen()) {
-        open_.set_name("morvane-made-file-open");
-        open_.add_css_class("pill");
-        open_.signal_clicked().connect([this] { agent_->openMadeFile(card_, agent_->displayedID()); });
-        head_.append(open_);
+        auto* open = Gtk::make_managed<Gtk::Button>("Open");
+        open->set_name("morvane-made-file-open");
+        open->add_css_class("morvane-made-file-open");
+        open->set_valign(Gtk::Align::CENTER);
+        open->signal_clicked().connect([this] { agent_->openMadeFile(card_, agent_->displayedID()); });
+        head->append(*open);
     }
-    menu_ = std::make_unique<MorvaneMadeFileMenu>(agent_, card_);
-    head_.append(*menu_);
-    append(head_);
+    auto* menu = Gtk::make_managed<MorvaneMadeFileMenu>(agent_, card_, asking_);
+    menu->set_valign(Gtk::Align::CENTER);
+    head->append(*menu);
+    append(*head);
 
     if (card_.isBeingWritten()) {
-        for (double width : {0.78, 0.92, 0.55}) {
-            auto* bar = Gtk::make_managed<Gtk::Box>();
-            bar->add_css_class("morvane-made-file-bar");
-            bar->set_size_request(int(240 * width), 6);
-            bar->set_halign(Gtk::Align::START);
-            placeholder_.append(*bar);
-        }
-        append(placeholder_);
+        auto* placeholder = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 7);
+        placeholder->add_css_class("morvane-made-file-placeholder");
+        gtk_accessible_update_state(GTK_ACCESSIBLE(placeholder->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+        for (double width : {0.78, 0.92, 0.55}) placeholder->append(*Gtk::make_managed<PlaceholderBar>(width));
+        append(*placeholder);
     }
     auto actions = card_.actions(wroteSomething);
     if (!actions.empty() && !running) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
         for (auto action : actions) {
-            auto* button = Gtk::make_managed<Gtk::Button>(std::string(title(action)));
+            auto* button = Gtk::make_managed<Gtk::Button>(std::string(morvane::title(action)));
             button->set_name("morvane-made-file-" + std::string(key(action)));
+            button->add_css_class("morvane-made-file-action");
+            button->add_css_class(std::string(key(action)));
             button->signal_clicked().connect([this, action] { agent_->madeFileAction(action, card_, agent_->displayedID()); });
-            actions_.append(*button);
+            row->append(*button);
         }
-        append(actions_);
+        append(*row);
     }
+    arrive(arrival);
 }
 
 }  // namespace morvane

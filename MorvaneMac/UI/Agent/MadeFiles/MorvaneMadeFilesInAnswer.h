@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtkmm/box.h>
@@ -41,12 +44,15 @@ public:
 
 private:
     void rebuild(const Facts& facts);
+    // When the file's card or tile first came in while the answer was live.
+    std::optional<std::int64_t> arrival(UUID fileID);
 
     std::shared_ptr<MacAgent> agent_;
     UUID turnID_;
     bool live_ = false;
     bool expanded_ = false;
     Facts shown_;
+    std::map<UUID, std::int64_t> arrivals_;
     ObservationToken watch_;
     sigc::connection idle_;
 };

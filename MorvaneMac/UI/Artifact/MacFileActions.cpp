@@ -4,10 +4,10 @@
 
 namespace morvane::MacFileActions {
 
-void save(const std::filesystem::path& file, Gtk::Window* parent) {
+void save(const std::filesystem::path& file, Gtk::Window* parent, std::optional<std::string> name) {
     auto chooser = Gtk::FileChooserNative::create("Save", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
     if (parent) chooser->set_transient_for(*parent);
-    chooser->set_current_name(file.filename().string());
+    chooser->set_current_name(name.value_or(file.filename().string()));
     chooser->set_create_folders(true);
     chooser->signal_response().connect([chooser, from = file](int response) {
         if (response != int(Gtk::ResponseType::ACCEPT)) return;

@@ -8,6 +8,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFileIcons.h"
+#include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
@@ -210,17 +211,7 @@ void MacFileBar::pick(const FileTabVersion& version) {
 
 void MacFileBar::save() {
     if (!shown_.url || !shown_.content) return;
-    auto chooser = Gtk::FileChooserNative::create("Save", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
-    if (auto* window = windowOf(*this)) chooser->set_transient_for(*window);
-    chooser->set_current_name(shown_.content->name);
-    chooser->signal_response().connect([chooser, from = *shown_.url](int response) {
-        if (response != int(Gtk::ResponseType::ACCEPT)) return;
-        auto target = chooser->get_file();
-        if (!target || target->get_path().empty()) return;
-        (void)copyFileAtomically(from, target->get_path());
-    });
-    chooser_ = chooser;
-    chooser->show();
+    MacFileActions::save(*shown_.url, windowOf(*this), shown_.content->name);
 }
 
 void MacFileBar::copy() {

@@ -63,7 +63,6 @@ private:
     Gtk::Popover sharePopover_;
     Gtk::Box shareItems_{Gtk::Orientation::VERTICAL, 2};
     Gtk::Button saveItem_, copyItem_;
-    Glib::RefPtr<Gtk::FileChooserNative> chooser_;
     ObservationToken observing_;
 };
 

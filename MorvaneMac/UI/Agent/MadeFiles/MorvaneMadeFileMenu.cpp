@@ -15,6 +15,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
@@ -49,20 +50,7 @@ Gtk::Window* keyWindow() {
     return nullptr;
 }
 
-void save(const std::filesystem::path& from, const std::string& name, Gtk::Window* over) {
-    auto chooser = Gtk::FileChooserNative::create("Save", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
-    if (over) chooser->set_transient_for(*over);
-    chooser->set_current_name(name);
-    chooser->signal_response().connect([chooser, from](int response) {
-        if (response != int(Gtk::ResponseType::ACCEPT)) return;
-        auto target = chooser->get_file();
-        if (!target || target->get_path().empty()) return;
-        // The user's existing file is replaced only once the copy is whole.
-        if (auto copied = copyFileAtomically(from, target->get_path()); !copied)
-            warn("Couldn\u2019t save it.", copied.error(), chooser->get_transient_for());
-    });
-    chooser->show();
-}
+void save(const std::filesystem::path& from, const std::string& name, Gtk::Window* over) { MacFileActions::save(from, over, name); }
 
 std::optional<std::filesystem::path> shareCopy(const std::filesystem::path& from, const std::string& name) {
     // A copy in a folder only this user can enter, so the program it goes to cannot change

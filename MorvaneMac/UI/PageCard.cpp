@@ -50,17 +50,17 @@ void PageCard::setTaskLayer(Gtk::Widget& layer) {
     add_overlay(layer);
 }
 
-void PageCard::addPageLayer(Gtk::Widget& layer) {
-    layer.set_can_target(false);
+void PageCard::addPageLayer(Gtk::Widget& layer, bool takesInput) {
+    layer.set_can_target(takesInput);
     pageLayers_.add_overlay(layer);
     pageLayers_.set_measure_overlay(layer, false);
 }
 
-void PageCard::setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<void(bool)> compact) {
+void PageCard::setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<bool(const PageToolbar::FileBarLook&)> layout) {
     page.set_hexpand(true);
     page.set_vexpand(true);
     pageLayers_.add_overlay(page);
-    toolbar_->setFileBar(bar, std::move(compact));
+    toolbar_->setFileBar(bar, std::move(layout));
 }
 
 void PageCard::setSettingsPage(std::function<Gtk::Widget*()> make) {

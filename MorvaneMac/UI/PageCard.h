@@ -7,13 +7,13 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneMac/UI/PageToolbar.h"
 
 namespace morvane {
 
 class MacBrowser;
 class MacWindowState;
 class PageContainer;
-class PageToolbar;
 
 // The card in the middle of the window: the page toolbar over the selected tab's pages,
 // clipped to rounded corners. It is an overlay, so the new tab page and the find bar can
@@ -25,11 +25,12 @@ public:
     void update();
     // The task page's layer, over the toolbar and the pages while a task tab is selected.
     void setTaskLayer(Gtk::Widget& layer);
-    // Lays a layer over the pages only (under the toolbar strip and whatever lies over the card).
-    void addPageLayer(Gtk::Widget& layer);
+    // Lays a layer over the pages only (under the toolbar strip and whatever lies over the card);
+    // clicks pass through it unless it takes input.
+    void addPageLayer(Gtk::Widget& layer, bool takesInput = false);
 
     // The file tab's page over the pages, and its bar in the toolbar in place of the address.
-    void setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<void(bool compact)> compact);
+    void setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<bool(const PageToolbar::FileBarLook&)> layout);
 
     PageToolbar& toolbar() { return *toolbar_; }
     // What stands over the page while the settings tab is selected.

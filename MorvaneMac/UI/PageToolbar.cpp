@@ -214,9 +214,9 @@ void PageToolbar::setInputs(bool sidebarHidden, bool agentVisible) {
     update();
 }
 
-void PageToolbar::setFileBar(Gtk::Widget& bar, std::function<void(bool)> compact) {
+void PageToolbar::setFileBar(Gtk::Widget& bar, std::function<bool(const FileBarLook&)> layout) {
     fileBar_ = &bar;
-    fileBarCompact_ = std::move(compact);
+    fileBarLayout_ = std::move(layout);
     row_.insert_child_after(bar, addressGroup_);
     update();
 }
@@ -271,13 +271,14 @@ void PageToolbar::update() {
     share_.set_name(shareURL_.empty() ? "" : "pad-share");
 
     bool fileTab = fileBar_ && tab && FileTabAddress::isFileTab(tab->url);
+    bool barAsks = false;
     if (fileBar_) {
         fileBar_->set_visible(fileTab);
         addressGroup_.set_visible(!fileTab);
         share_.set_visible(!fileTab);
-        if (fileBarCompact_) fileBarCompact_(look.compact);
+        if (fileBarLayout_) barAsks = fileBarLayout_({look.compact, look.tight, look.dark, agentVisible_}) && fileTab;
     }
-    ask_->set_visible(!agentVisible_);
+    ask_->set_visible(!agentVisible_ && !barAsks);
     ask_->restyle(inkOf(look.dark), look.dark, look.compact, false);
     restyle();
     showAddress(page);

@@ -46,9 +46,15 @@ public:
     ~PageToolbar() override;
 
     void setInputs(bool sidebarHidden, bool agentVisible);
+    // What the file bar is told on each redraw while a file tab is selected.
+    struct FileBarLook {
+        bool compact = false, tight = false, dark = false, agentVisible = false;
+        bool operator==(const FileBarLook&) const = default;
+    };
     // What stands in place of the address and share button while a file tab is selected;
-    // `compact` follows the toolbar's width.
-    void setFileBar(Gtk::Widget& bar, std::function<void(bool compact)> compact);
+    // `layout` follows the toolbar and answers whether the bar brings its own ask button.
+    void setFileBar(Gtk::Widget& bar, std::function<bool(const FileBarLook&)> layout);
+    const PageToolbarActions& actions() const { return actions_; }
     void update();
 
     // What the last redraw worked out, for the views and tests that follow the toolbar.
@@ -112,7 +118,7 @@ private:
     gint64 shakeStart_ = 0;
     std::string shareURL_;
     Gtk::Widget* fileBar_ = nullptr;
-    std::function<void(bool)> fileBarCompact_;
+    std::function<bool(const FileBarLook&)> fileBarLayout_;
     sigc::connection browserChanged_, appearanceChanged_, relayout_;
 };
 

@@ -4,8 +4,13 @@
 #include "MorvaneCore/Mobile/MobileMadeFiles.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/UI/FileTab/MacFileBar.h"
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
+#include "MorvaneMac/UI/FileTab/MacFileTabLayer.h"
 #include "MorvaneMac/UI/FileTab/MacFileTabPage.h"
+#include "MorvaneMac/UI/PageCard.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
+#include "Tests/Support/RunTask.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -97,4 +102,62 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
     ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }, 10s));
     EXPECT_EQ(labelText(*bar, "pad-file-name"), "File");
     EXPECT_TRUE(page->get_visible());
+}
+
+// A made sheet opens in the artifact page, with the artifact bar in the toolbar (bringing its
+// own ask button) and the floats over the page; its page stays in place as an edit becomes a
+// new version. A made document keeps the file bar and its viewer, with no floats.
+TEST(FileTabArtifact, AMadeSheetOpensInTheArtifactPageWithItsBarAndFloats) {
+    test::AgentHost host;
+    const UUID chat = UUID::random();
+    auto write = [&](const std::string& name, const std::string& text) {
+        auto made = test::runTask(host.agent->madeFiles().write(chat, name, text, "made", std::nullopt, {}, false,
+                                                                std::chrono::system_clock::now()));
+        return FileTabAddress::made(made->write.fileID, chat);
+    };
+    auto sheet = write("Budget.csv", "item,cost\nseeds,12\n");
+    auto notes = write("notes.md", "# Plan\n");
+
+    MacWindowState state;
+    Gtk::Window window;
+    auto* card = Gtk::make_managed<PageCard>(host.browser, state, [] { return false; });
+    MacFileTabLayer::install(*card, host.browser, host.agent);
+    window.set_child(*card);
+    window.set_default_size(1100, 700);
+    window.present();
+    auto shown = [&](const std::string& name) {
+        auto* w = named(*card, name);
+        return w && w->get_mapped();
+    };
+
+    host.browser->openFileTab(sheet, "Budget.csv");
+    ASSERT_TRUE(test::runUntil([&] { return shown("pad-artifact-sheet"); }, 10s));
+    auto* page = dynamic_cast<PadArtifactPage*>(named(*card, "pad-artifact-page")->get_parent());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(shown("pad-artifact-bar"));
+    EXPECT_FALSE(shown("pad-file-name")) << "the file bar gives way";
+    EXPECT_FALSE(shown("pad-file-table"));
+    EXPECT_TRUE(named(*card, "pad-artifact-floats") != nullptr);
+    int asks = 0;
+    std::function<void(Gtk::Widget&)> countAsks = [&](Gtk::Widget& w) {
+        if (w.get_mapped() && std::string(w.get_name()) == "pad-ask-morvane") ++asks;
+        for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) countAsks(*c);
+    };
+    countAsks(card->toolbar());
+    EXPECT_EQ(asks, 1) << "the bar's own ask button stands in for the toolbar's";
+
+    auto session = page->session();
+    ASSERT_TRUE(test::runUntil([&] { return session->isEditable(); }, 10s));
+    session->edit("item,cost\nseeds,15\n", "Typing");
+    session->flush();
+    ASSERT_TRUE(test::runUntil([&] { return session->version.peek() == 2; }, 10s));
+    EXPECT_EQ(named(*card, "pad-artifact-page")->get_parent(), page) << "the page keeps its place across versions";
+    EXPECT_EQ(session->text.peek(), "item,cost\nseeds,15\n");
+
+    host.browser->openFileTab(notes, "notes.md");
+    ASSERT_TRUE(test::runUntil([&] { return shown("pad-file-markdown"); }, 10s));
+    EXPECT_EQ(labelText(*card, "pad-file-name"), "notes");
+    EXPECT_FALSE(shown("pad-artifact-bar"));
+    EXPECT_FALSE(shown("pad-artifact-floats"));
+    window.destroy();
 }

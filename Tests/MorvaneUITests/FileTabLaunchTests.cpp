@@ -160,7 +160,7 @@ std::vector<FileTabAddress> seed(const fs::path& data) {
 }  // namespace
 
 // A made page, a made sheet, an attached PDF and a picture each open in a file tab of their
-// own; the file bar names the file and its origin, and its version menu moves the page's tab
+// own (the sheet in its artifact page); the file bar names the file and its origin, and its version menu moves the page's tab
 // to an earlier version and back.
 TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesVersions) {
     const auto scratch = fs::temp_directory_path() / ("morvane-ui-filetabs-" + std::to_string(getpid()));
@@ -241,17 +241,17 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
         },
         20s));
 
-    // The made sheet shows as a table.
+    // The made sheet opens in its artifact page, the artifact bar in place of the file bar.
     ASSERT_TRUE(runUntil(
         [&] {
-            if (layout.find("pad-file-table")) return true;
+            if (layout.find("pad-artifact-sheet")) return true;
             sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"});
-            return runUntil([&] { return layout.find("pad-file-table") != nullptr; }, 3s);
+            return runUntil([&] { return layout.find("pad-artifact-sheet") != nullptr; }, 3s);
         },
         30s))
         << layout.last.dump();
-    EXPECT_EQ(layout.text("pad-file-name"), "budget");
-    EXPECT_EQ(layout.find("pad-file-versions"), nullptr) << "one version: no menu";
+    EXPECT_NE(layout.find("pad-artifact-bar"), nullptr);
+    EXPECT_EQ(layout.find("pad-file-name"), nullptr);
     keepPicture(layout, scratch, "filetab-sheet.png");
 
     // The attached PDF in the PDF view.

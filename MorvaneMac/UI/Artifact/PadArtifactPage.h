@@ -28,6 +28,7 @@ public:
     void update(ArtifactContent content, std::filesystem::path file);
     static std::string loadKey(const std::filesystem::path& file, const ArtifactContent& content);
 
+    const FileTabAddress& address() const { return address_; }
     const std::shared_ptr<PadArtifactSession>& session() const { return session_; }
     PadSheetEditor* editor() { return editor_.get(); }
     // Reads in flight; tests wait for none.

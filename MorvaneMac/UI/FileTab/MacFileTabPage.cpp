@@ -65,11 +65,11 @@ void MacFileTabPage::show(const Shown& next) {
     set_visible(next.address.has_value());
     // Made files come from their chat's index, read once when a tab of that chat shows.
     if (loadChat && agent_) agent_->loadFileTabChat(next.address->chat);
-    if (child_) {
-        remove(*child_);
+    if (!next.address) {
+        if (child_) remove(*child_);
         child_ = nullptr;
+        return;
     }
-    if (!next.address) return;
     Gtk::Widget* made = nullptr;
     if (!next.content) {
         auto* gone = Gtk::make_managed<Gtk::Label>("This file is gone.");
@@ -78,7 +78,7 @@ void MacFileTabPage::show(const Shown& next) {
         gone->set_vexpand(true);
         made = gone;
     } else if (next.url && next.content->artifact == ArtifactKind::sheet && artifactPage_) {
-        made = artifactPage_(*next.address, *next.content, *next.url);
+        made = artifactPage_(*next.address, *next.content, *next.url, child_);
     }
     if (!made && next.content) {
         if (next.url && next.content->viewer != MadeFileViewer::none) {
@@ -108,6 +108,8 @@ void MacFileTabPage::show(const Shown& next) {
             made = makeNoPreview(next.content->name, FileTabs::noPreviewLine(next.content->format, next.content->name));
         }
     }
+    if (made == child_) return;
+    if (child_) remove(*child_);
     child_ = made;
     child_->set_hexpand(true);
     child_->set_vexpand(true);

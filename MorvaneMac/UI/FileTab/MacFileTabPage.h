@@ -20,7 +20,9 @@ class MacBrowser;
 class MacFileTabPage : public Gtk::Box {
 public:
     // The artifact editor's page for a made sheet; the table viewer shows sheets without it.
-    using ArtifactPage = std::function<Gtk::Widget*(const FileTabAddress&, const FileTabContent&, const std::filesystem::path&)>;
+    // It is handed the page shown now, which it may update and give back to keep in place.
+    using ArtifactPage =
+        std::function<Gtk::Widget*(const FileTabAddress&, const FileTabContent&, const std::filesystem::path&, Gtk::Widget* shown)>;
 
     MacFileTabPage(std::shared_ptr<MacBrowser> browser, std::shared_ptr<MacAgent> agent, ArtifactPage artifactPage = {});
     ~MacFileTabPage() override;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,5 +280,192 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "photo.png");
     keepPicture(layout, scratch, "filetab-image.png");
+    morvane.quit();
+}
+
+namespace {
+
+// What xdotool prints.
+std::string xdotoolOutput(std::vector<std::string> args) {
+    std::vector<const char*> argv{"xdotool"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
+    if (!tool) return "";
+    char* out = nullptr;
+    g_subprocess_communicate_utf8(tool, nullptr, nullptr, &out, nullptr, nullptr);
+    g_object_unref(tool);
+    std::string text = out ? out : "";
+    g_free(out);
+    return text;
+}
+
+}  // namespace
+
+// A made sheet opens in its artifact page, a cell is typed and committed, the edit is saved as
+// the user's new version, a copy is exported through the save panel, and the versions
+// panel lists both versions; a made document opens in its own page with the file bar.
+TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
+    const auto scratch = fs::temp_directory_path() / ("morvane-ui-artifact-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } cleanup{scratch};
+    const fs::path data = scratch / "data";
+    const fs::path made = data / std::string(MobileMadeFiles::folderName) / chat.string();
+    const Date now = std::chrono::system_clock::now();
+    const UUID sheetID = *UUID::fromString("5EE70000-0000-4000-8000-000000000001");
+    const UUID docID = *UUID::fromString("D0C00000-0000-4000-8000-000000000002");
+    std::vector<MadeFile> index;
+    for (auto [id, name, text] : {std::tuple{sheetID, std::string("budget.csv"), std::string("Item,Amount\nSeeds,12\nTools,30\n")},
+                                  std::tuple{docID, std::string("plan.md"), std::string("# Plan\n\nWater the beans.\n")}}) {
+        MadeFile f;
+        f.id = id;
+        f.name = name;
+        f.createdAt = now - std::chrono::hours(1);
+        const fs::path at = made / id.string() / "v1" / name;
+        fs::create_directories(at.parent_path());
+        ASSERT_TRUE(writeFileAtomically(at, text));
+        f.versions.push_back(done(1, std::int64_t(text.size()), now - std::chrono::minutes(30)));
+        index.push_back(f);
+    }
+    ASSERT_TRUE(writeFileAtomically(made / std::string(MobileMadeFiles::indexName), MobileMadeFiles(chat, index).encoded()));
+    MacChatStore(data).save(MacChatSession<JSONValue>::created(chat, "Garden budget", now - std::chrono::hours(1), now, "anthropic", {}));
+    std::vector<MacTab> tabs{MacTab{UUID::random(), FileTabAddress::made(sheetID, chat).url(), "budget.csv", std::nullopt},
+                             MacTab{UUID::random(), FileTabAddress::made(docID, chat).url(), "plan.md", std::nullopt}};
+    ASSERT_TRUE(writeFileAtomically(data / "tabs.json", MacTabs({}, tabs, tabs[0].id).encoded()));
+
+    // The program's temporary folder, where exports go, is the test's own.
+    const fs::path temp = scratch / "tmp";
+    fs::create_directories(temp);
+    Layout layout{scratch / "layout.json"};
+    g_setenv("TMPDIR", temp.c_str(), true);
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    g_unsetenv("TMPDIR");
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-sheet-canvas") || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    EXPECT_NE(layout.find("pad-artifact-bar"), nullptr);
+    EXPECT_NE(layout.find("pad-artifact-page"), nullptr);
+    keepPicture(layout, scratch, "artifact-sheet.png");
+
+    // A click on the first data cell selects it; typing opens its field and Return commits it.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.text("pad-sheet-chip") == "A2") return true;
+            if (const Json* canvas = layout.find("pad-sheet-canvas")) {
+                const double x = (*canvas)["x"].get<double>() + 44 + 30, y = (*canvas)["y"].get<double>() + 54 + 16;
+                morvane::test::click(morvane, x, y);
+            }
+            return runUntil([&] { return layout.text("pad-sheet-chip") == "A2"; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    // The field takes the focus a turn after the first key opens it.
+    ASSERT_TRUE(sendKeys(morvane, {"type", "B"}));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const Json* field = layout.find("pad-sheet-field");
+            return field && field->contains("focused");
+        },
+        20s))
+        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "40", "ulbs"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-field") == "Bulbs"; }, 20s)) << layout.last.dump();
+    keepPicture(layout, scratch, "artifact-sheet-typing.png");
+    ASSERT_TRUE(sendKeys(morvane, {"key", "Return"}));
+    const fs::path second = made / sheetID.string() / "v2" / "budget.csv";
+    ASSERT_TRUE(runUntil([&] { return readFile(second).value_or("") == "Item,Amount\nBulbs,12\nTools,30\n"; }, 30s));
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-chip") == "A3"; }, 20s)) << "Return moves down";
+    keepPicture(layout, scratch, "artifact-sheet-saved.png");
+
+    // The versions panel lists both versions, the user's new one first.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-artifact-version-1")) return true;
+            clickOn(morvane, layout, "pad-artifact-versions");
+            return runUntil([&] { return layout.find("pad-artifact-version-1") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    auto top = [&](const std::string& name) {
+        const Json* entry = layout.find(name);
+        return entry ? (*entry)["y"].get<double>() : -1.0;
+    };
+    // Placed once the popover has found its place.
+    EXPECT_TRUE(runUntil([&] {
+        const double newest = top("pad-artifact-version-2"), first = top("pad-artifact-version-1");
+        return newest >= 0 && newest < first;
+    }, 10s)) << layout.last.dump();
+    keepPicture(layout, scratch, "artifact-versions.png");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (!layout.find("pad-artifact-version-1")) return true;
+            sendKeys(morvane, {"key", "Escape"});
+            return runUntil([&] { return layout.find("pad-artifact-version-1") == nullptr; }, 3s);
+        },
+        20s));
+
+    // The made document opens in its own page, with the file bar.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-file-markdown")) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"});
+            return runUntil([&] { return layout.find("pad-file-markdown") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("pad-file-name"), "plan");
+    EXPECT_EQ(layout.find("pad-artifact-bar"), nullptr);
+    keepPicture(layout, scratch, "artifact-document.png");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.find("pad-artifact-sheet")) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+1"});
+            return runUntil([&] { return layout.find("pad-artifact-sheet") != nullptr; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+
+    // Keep a copy as CSV: the share menu's first entry and its "Save…" export the sheet into
+    // a private folder of its own and offer that copy in the save panel.
+    auto windowNamed = [&](const std::string& title) -> std::string {
+        // xdotool's own name match is loose here: each shown window's title is compared whole.
+        std::istringstream ids(xdotoolOutput({"search", "--onlyvisible", "--pid", morvane.pid(), "--name", "."}));
+        for (std::string id; std::getline(ids, id);)
+            if (xdotoolOutput({"getwindowname", id}) == title + "\n") return id;
+        return "";
+    };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (!windowNamed("Save").empty()) return true;
+            sendKeys(morvane, {"key", "Escape"});
+            clickOn(morvane, layout, "pad-artifact-share");
+            if (!runUntil([&] { return layout.find("pad-artifact-share-Excel") != nullptr; }, 3s)) return false;
+            clickOn(morvane, layout, "pad-artifact-share-CSV");
+            // The submenu (headed "CSV" in its turn) has slid in once the first page's entries are gone.
+            if (!runUntil([&] { return !layout.find("pad-artifact-share-Excel") && layout.find("pad-artifact-share-Save\u2026"); }, 3s))
+                return false;
+            keepPicture(layout, scratch, "artifact-share-csv.png");
+            clickOn(morvane, layout, "pad-artifact-share-Save\u2026");
+            return runUntil([&] { return !windowNamed("Save").empty(); }, 4s);
+        },
+        60s))
+        << layout.last.dump();
+    std::vector<fs::path> exported;
+    for (const auto& folder : fs::directory_iterator(temp / "artifact-exports")) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << "private to the user";
+        for (const auto& file : fs::directory_iterator(folder))
+            if (file.path().extension() == ".csv") exported.push_back(file.path());
+    }
+    ASSERT_FALSE(exported.empty());
+    for (const auto& file : exported) {
+        EXPECT_EQ(file.filename(), "budget.csv");
+        EXPECT_EQ(readFile(file).value_or(""), "Item,Amount\nBulbs,12\nTools,30\n");
+    }
     morvane.quit();
 }

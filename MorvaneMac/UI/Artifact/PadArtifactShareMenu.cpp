@@ -96,6 +96,20 @@ void PadArtifactShareMenu::rebuild() {
     add("remove", !s.isWriting.peek(), [this] { askRemove(); });
     menu->append_section(manage);
     set_menu_model(menu);
+    auto* popover = get_popover();
+    if (!popover) return;
+    // Each entry is identified by its words ("pad-artifact-share-CSV", "pad-artifact-share-Save…").
+    popover->set_name("pad-artifact-share-menu");
+    std::function<void(GtkWidget*)> identify = [&](GtkWidget* widget) {
+        if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkModelButton") {
+            gchar* text = nullptr;
+            g_object_get(widget, "text", &text, nullptr);
+            if (text) gtk_widget_set_name(widget, ("pad-artifact-share-" + std::string(text)).c_str());
+            g_free(text);
+        }
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) identify(child);
+    };
+    identify(GTK_WIDGET(popover->gobj()));
 }
 
 std::filesystem::path PadArtifactShareMenu::named(const std::filesystem::path& file, const std::string& name) {

@@ -215,6 +215,24 @@ bool isWhitespaceOrNewline(char32_t c) {
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    for (int32_t i = 0; i < length;) {
+        const int32_t at = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && isWhitespaceOrNewline(static_cast<char32_t>(c))) {
+            if (at > start) out.emplace_back(text.substr(start, at - start));
+            start = i;
+        }
+    }
+    if (length > start) out.emplace_back(text.substr(start));
+    return out;
+}
+
 std::string trimmingWhitespaceAndNewlines(std::string_view text) { return trimWhere(text, &isWhitespaceOrNewline); }
 std::string trimmingWhitespace(std::string_view text) { return trimWhere(text, &isWhitespaceOnly); }
 

@@ -36,6 +36,8 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text);
 // Removes only spaces and tabs (Unicode space separators and U+0009) from both ends.
 std::string trimmingWhitespace(std::string_view text);
 bool isWhitespaceOrNewline(char32_t c);
+// The pieces between runs of spaces, tabs and line breaks, none empty.
+std::vector<std::string> words(std::string_view text);
 
 // The platform's "localized standard" order, as file lists sort: numbers by value ("2" before
 // "10"), case and width ignored unless nothing else differs.

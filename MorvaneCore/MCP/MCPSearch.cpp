@@ -11,29 +11,10 @@
 
 namespace morvane {
 
-namespace {
-
-std::vector<std::string> words(std::string_view text) {
-    std::vector<std::string> out;
-    std::u32string word;
-    for (char32_t c : SkillText::scalars(text)) {
-        if (Text::isWhitespaceOrNewline(c)) {
-            if (!word.empty()) out.push_back(SkillText::utf8(word));
-            word.clear();
-        } else {
-            word.push_back(c);
-        }
-    }
-    if (!word.empty()) out.push_back(SkillText::utf8(word));
-    return out;
-}
-
-}  // namespace
-
 std::vector<HistoryEntry> MCPHistory::search(const std::vector<HistoryEntry>& entries, std::optional<std::string_view> query,
                                              std::chrono::system_clock::time_point since, long limit) {
     if (limit <= 0) return {};
-    const auto terms = words(Text::lowercased(query.value_or("")));
+    const auto terms = Text::words(Text::lowercased(query.value_or("")));
     std::vector<HistoryEntry> found;
     for (const auto& entry : entries) {
         if (entry.lastVisit < since) continue;
@@ -74,7 +55,7 @@ bool MCPTabSearch::matches(std::string_view query, std::string_view title, std::
                            std::optional<std::string_view> space, std::optional<std::string_view> folder,
                            std::optional<std::string_view> section, std::optional<std::string_view> spaceFilter,
                            std::optional<std::string_view> folderFilter, std::optional<std::string_view> sectionFilter) {
-    const auto terms = words(folded(query));
+    const auto terms = Text::words(folded(query));
     if (terms.empty()) return false;
     const std::string haystack = folded(std::string(title) + " " + std::string(url));
     for (const auto& term : terms)

@@ -26,22 +26,6 @@ constexpr std::array<SectionText, 11> sectionTexts{{
     {"About", "Version, what changed, and where your data goes.", "info.circle"},
 }};
 
-// Words split at every white-space character; empty pieces dropped.
-std::vector<std::string> words(std::string_view folded) {
-    std::vector<std::string> out;
-    std::string current;
-    for (char32_t c : SkillText::scalars(folded)) {
-        if (Text::isWhitespaceOrNewline(c)) {
-            if (!current.empty()) out.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += SkillText::utf8(std::u32string_view(&c, 1));
-        }
-    }
-    if (!current.empty()) out.push_back(std::move(current));
-    return out;
-}
-
 bool holdsAll(const std::string& text, const std::vector<std::string>& words) {
     return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; });
 }
@@ -121,7 +105,7 @@ const std::vector<Entry>& entries() {
 }
 
 std::vector<Group> search(std::string_view query, const std::vector<Entry>& in) {
-    auto wanted = words(SkillText::foldedLower(query));
+    auto wanted = Text::words(SkillText::foldedLower(query));
     if (wanted.empty()) return {};
     std::vector<Group> groups;
     for (auto section : allSettingsSections()) {

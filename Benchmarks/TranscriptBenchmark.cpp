@@ -147,16 +147,31 @@ BENCHMARK(TurnViewShownForAnotherTurn)->Unit(benchmark::kMicrosecond);
 // paint, every handler of the paint included.
 struct Frame {
     double wall = 0, work = 0;
+    double layout = 0, paint = 0;  // the layout phase (measuring and placing), the paint phase (snapshot and render)
+    double after = 0;              // after the paint: the transcript builds the rows that came into view
 };
 
 // Waits for the window's next painted frame.
 Frame nextFrame(Gtk::Window& window) {
     auto* clock = window.get_frame_clock()->gobj();
+    using Time = std::chrono::steady_clock::time_point;
     struct Watch {
         bool painted = false;
-        std::chrono::steady_clock::time_point began, ended;
+        Time began, ended, layoutEnded, paintEnded;
     } watch;
     gulong start = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) { w->began = std::chrono::steady_clock::now(); }), &watch);
+    auto stamp = [&](const char* signal, bool after, Time Watch::*field) {
+        struct Stamp {
+            Watch* watch;
+            Time Watch::*field;
+        };
+        auto callback = G_CALLBACK(+[](GdkFrameClock*, Stamp* s) { s->watch->*(s->field) = std::chrono::steady_clock::now(); });
+        auto* data = new Stamp{&watch, field};
+        auto destroy = +[](gpointer d, GClosure*) { delete static_cast<Stamp*>(d); };
+        return g_signal_connect_data(clock, signal, callback, data, destroy, after ? G_CONNECT_AFTER : GConnectFlags(0));
+    };
+    // The surface's own handlers, connected first, do each phase's work: these stamp its end.
+    const gulong phases[] = {stamp("layout", true, &Watch::layoutEnded), stamp("paint", true, &Watch::paintEnded)};
     gulong end = g_signal_connect_after(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) {
         w->ended = std::chrono::steady_clock::now();
         w->painted = true;
@@ -167,8 +182,12 @@ Frame nextFrame(Gtk::Window& window) {
     while (!watch.painted) g_main_context_iteration(nullptr, TRUE);
     g_signal_handler_disconnect(clock, start);
     g_signal_handler_disconnect(clock, end);
+    for (gulong id : phases) g_signal_handler_disconnect(clock, id);
     using ms = std::chrono::duration<double, std::milli>;
-    return {ms(watch.ended - asked).count(), ms(watch.ended - watch.began).count()};
+    auto span = [](Time a, Time b) { return b > a ? ms(b - a).count() : 0.0; };
+    const Time laidOut = watch.layoutEnded > watch.began ? watch.layoutEnded : watch.began;
+    return {ms(watch.ended - asked).count(), ms(watch.ended - watch.began).count(), span(watch.began, watch.layoutEnded),
+            span(laidOut, watch.paintEnded), span(watch.paintEnded, watch.ended)};
 }
 
 void OpenAStoredChatOf500Turns(benchmark::State& state) {
@@ -206,7 +225,7 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     window.present();
     while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
     nextFrame(window);
-    double slowest = 0, total = 0, wall = 0;
+    double slowest = 0, total = 0, wall = 0, layout = 0, paint = 0, after = 0;
     int frames = 0, over = 0;
     for (auto _ : state) {
         auto adjustment = transcript->scroller().get_vadjustment();
@@ -219,6 +238,9 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
             slowest = std::max(slowest, f.work);
             total += f.work;
             wall += f.wall;
+            layout += f.layout;
+            paint += f.paint;
+            after += f.after;
             over += f.work > 16 ? 1 : 0;
             ++frames;
         }
@@ -228,9 +250,36 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     state.counters["mean_ms"] = frames ? total / frames : 0;
     state.counters["over_16ms"] = frames ? double(over) / frames : 0;
     state.counters["mean_wall_ms"] = frames ? wall / frames : 0;
+    state.counters["layout_ms"] = frames ? layout / frames : 0;
+    state.counters["paint_ms"] = frames ? paint / frames : 0;
+    state.counters["build_ms"] = frames ? after / frames : 0;
     window.destroy();
 }
 BENCHMARK(ScrollAChatOf500TurnsEndToEnd)->Arg(0)->Arg(200)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A frame of the chat's end with nothing moved: the renderer's share of a scrolling frame.
+void RedrawAStillChatOf500Turns(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    Chat chat;
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    auto* transcript = Gtk::make_managed<MorvaneChatTranscript>(chat.agent, nullptr, nullptr);
+    window.set_child(*transcript);
+    window.present();
+    while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    for (int i = 0; i < 10; ++i) nextFrame(window);  // built and laid out
+    double paint = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const Frame f = nextFrame(window);
+        paint += f.paint;
+        ++frames;
+    }
+    state.counters["paint_ms"] = frames ? paint / frames : 0;
+    window.destroy();
+}
+BENCHMARK(RedrawAStillChatOf500Turns)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 

@@ -106,6 +106,23 @@ struct Fixture {
         auto* v = transcript->turnView(turn);
         return v && v->get_height() > 0 && adjustment->get_upper() > adjustment->get_page_size();
     }
+    // Waits for the transcript's next painted frames.
+    void frames(int n) {
+        int painted = 0;
+        auto* clock = gtk_widget_get_frame_clock(GTK_WIDGET(transcript->gobj()));
+        const gulong id = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+        EXPECT_TRUE(runUntil([&] {
+            transcript->queue_draw();
+            return painted >= n;
+        }));
+        g_signal_handler_disconnect(clock, id);
+    }
+    // Where a view's top stands in the transcript's visible area.
+    double top(Gtk::Widget& view) {
+        graphene_rect_t bounds;
+        if (!gtk_widget_compute_bounds(view.gobj(), GTK_WIDGET(transcript->scroller().gobj()), &bounds)) return -1e9;
+        return bounds.origin.y;
+    }
     MorvaneTurnView* view(UUID turn) {
         MorvaneTurnView* found = nullptr;
         runUntil([&] { return (found = transcript->turnView(turn)) != nullptr; });
@@ -228,6 +245,19 @@ TEST(TranscriptViews, TurnsShowTheirMadeFilesAndStopCards) {
     EXPECT_TRUE(runUntil([&] { return named(*withFile, "morvane-made-file").size() == 1; }));
     EXPECT_FALSE(withFile->stopCard());
 
+    // A view that waits in the pool stops following the store, and shows what changed meanwhile
+    // when it takes the same turn again.
+    auto spare = std::make_unique<MorvaneTurnView>(f.agent, nullptr, nullptr);
+    spare->bind(made.id);
+    ASSERT_TRUE(runUntil([&] { return named(*spare, "morvane-made-file").size() == 1; }));
+    spare->unbind();
+    ASSERT_TRUE(test::runTask(f.agent->madeFiles().write(f.chat(), "notes.md", "# Notes\n", std::nullopt, made.id, {}, false,
+                                                         std::chrono::system_clock::now())));
+    EXPECT_TRUE(runUntil([&] { return named(*withFile, "morvane-made-file").size() == 2; }));
+    EXPECT_EQ(named(*spare, "morvane-made-file").size(), 1u);
+    spare->bind(made.id);
+    EXPECT_TRUE(runUntil([&] { return named(*spare, "morvane-made-file").size() == 2; }));
+
     for (const auto& [turn, live] : {std::pair{refusedEarlier.id, false}, std::pair{refusedLast.id, true}}) {
         auto* view = f.view(turn);
         ASSERT_TRUE(view);
@@ -334,15 +364,39 @@ TEST(TranscriptViews, AStreamedDeltaRedrawsTheLiveTurnAloneAndFollowsOnlyAtTheBo
     EXPECT_GT(liveView->renders(), before[liveView]);
     EXPECT_TRUE(runUntil([&] { return f.transcript->distanceFromBottom() < 1; }));
 
-    // Scrolled up past the slack, streamed text leaves the view where it is.
+    // Pieces that come faster than frames are shown once a frame, the newest text.
+    struct Burst {
+        MacChatRun* run;
+        int left;
+    };
+    f.frames(1);
+    const int renders = liveView->renders();
+    std::string pieces;
+    for (int i = 0; i < 12; ++i) pieces += " piece";
+    auto* burst = new Burst{f.agent->run().get(), 12};
+    // One piece on each turn of the main loop, each after the last one was delivered, ahead
+    // of the next frame.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            auto* b = static_cast<Burst*>(data);
+            b->run->liveText = b->run->liveText.get() + " piece";
+            return --b->left > 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        burst, +[](gpointer data) { delete static_cast<Burst*>(data); });
+    EXPECT_TRUE(runUntil([&] { return liveView->answer().text().ends_with("More 5" + pieces); }));
+    EXPECT_LE(liveView->renders() - renders, 2);
+
+    // Scrolled up past the slack, streamed text leaves what the user sees where it is.
     auto adjustment = f.transcript->scroller().get_vadjustment();
-    const double up = adjustment->get_upper() - adjustment->get_page_size() - 150;
-    adjustment->set_value(up);
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size() - 150);
     EXPECT_TRUE(runUntil([&] { return !f.transcript->atBottom(); }));
-    const double upper = adjustment->get_upper();
+    f.frames(3);  // the rows that come into view are built
+    const double top = f.top(*liveView), upper = adjustment->get_upper();
     f.agent->run()->liveText = f.agent->run()->liveText.get() + "\n\n" + lines("Even more", 6);
     EXPECT_TRUE(runUntil([&] { return adjustment->get_upper() > upper; }));
-    EXPECT_EQ(adjustment->get_value(), up);
+    f.frames(2);
+    EXPECT_EQ(f.top(*liveView), top);
     EXPECT_FALSE(f.transcript->atBottom());
 
     // A stop ends the run; the stored turn takes the live text's place and the copy shows.

@@ -26,6 +26,7 @@ void MorvaneMadeFilesInAnswer::bind(UUID turnID, bool live) {
     turnID_ = turnID;
     live_ = live;
     expanded_ = false;
+    bound_ = true;
     watch_ = observeChanges(
         [this] {
             Facts facts;

@@ -26,12 +26,19 @@ class MacAgent;
 //     answerColumn.append(*files);  // below the answer's text
 //     files->bind(otherTurn.id, false);  // a recycled turn view shows another turn
 //     files->setLive(false);             // when the run ends
+//     files->unbind();                   // the turn view goes back to the pool
 class MorvaneMadeFilesInAnswer : public Gtk::Box {
 public:
     MorvaneMadeFilesInAnswer(std::shared_ptr<MacAgent> agent, UUID turnID, bool live);
     ~MorvaneMadeFilesInAnswer() override { idle_.disconnect(); }
     void setLive(bool live) { live_ = live; }
     void bind(UUID turnID, bool live);
+    // Stops following the store while the turn view waits in the pool; `bind` starts again.
+    void unbind() {
+        watch_.cancel();
+        bound_ = false;
+    }
+    bool bound() const { return bound_; }
     UUID turnID() const { return turnID_; }
 
     struct Facts {
@@ -51,6 +58,7 @@ private:
     UUID turnID_;
     bool live_ = false;
     bool expanded_ = false;
+    bool bound_ = false;
     Facts shown_;
     std::map<UUID, std::int64_t> arrivals_;
     ObservationToken watch_;

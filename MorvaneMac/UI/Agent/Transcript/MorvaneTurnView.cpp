@@ -66,6 +66,14 @@ Gtk::Widget* fileChip(const MacChatFile& file) {
     return chip;
 }
 
+// Whether two readings of one turn differ in the streamed text alone.
+bool onlyTextDiffers(const MorvaneTurnFacts& a, const MorvaneTurnFacts& b) {
+    return a.liveText != b.liveText && a.chat == b.chat && a.isLast == b.isLast && a.live == b.live && a.chatRuns == b.chatRuns &&
+           a.localAgent == b.localAgent && a.paused == b.paused && a.messageExpanded == b.messageExpanded &&
+           a.answerExpanded == b.answerExpanded && a.stepsOpen == b.stepsOpen && a.openThoughts == b.openThoughts &&
+           a.attachmentsFolder == b.attachmentsFolder && a.turn == b.turn;
+}
+
 }  // namespace
 
 std::optional<MorvaneTurnFacts> MorvaneTurnFacts::read(const MacAgent& agent, UUID turnID) {
@@ -241,22 +249,53 @@ MorvaneTurnView::MorvaneTurnView(std::shared_ptr<MacAgent> agent, Edit edit, std
 MorvaneTurnView::~MorvaneTurnView() {
     *alive_ = false;
     clock_.disconnect();
+    stopWaitingForFrame();
 }
 
 void MorvaneTurnView::bind(UUID turn) {
     MacAgent* agent = agent_.get();
     observation_ = observeChanges([agent, turn] { return MorvaneTurnFacts::read(*agent, turn); },
                                   [this](const std::optional<MorvaneTurnFacts>& f) {
-                                      if (f) show(*f);
+                                      if (!f) return;
+                                      const MorvaneTurnFacts* shown = nextFrame_ ? &*nextFrame_ : facts_ ? &*facts_ : nullptr;
+                                      if (shown && f->live && get_mapped() && onlyTextDiffers(*shown, *f))
+                                          showOnNextFrame(*f);
+                                      else
+                                          show(*f);
                                   });
 }
 
 void MorvaneTurnView::unbind() {
     observation_.cancel();
     clock_.disconnect();
+    stopWaitingForFrame();
+    madeFiles_->unbind();
+}
+
+void MorvaneTurnView::showOnNextFrame(const MorvaneTurnFacts& f) {
+    nextFrame_ = f;
+    if (frameTick_) return;
+    // Run in the frame's update phase, the text is laid out and drawn in that same frame.
+    frameTick_ = gtk_widget_add_tick_callback(
+        GTK_WIDGET(gobj()),
+        +[](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
+            auto* self = static_cast<MorvaneTurnView*>(data);
+            self->frameTick_ = 0;
+            if (auto f = std::exchange(self->nextFrame_, std::nullopt)) self->show(*f);
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void MorvaneTurnView::stopWaitingForFrame() {
+    if (frameTick_) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), frameTick_);
+    frameTick_ = 0;
+    nextFrame_.reset();
 }
 
 void MorvaneTurnView::show(const MorvaneTurnFacts& f) {
+    // Anything but streamed text is shown at once, with the newest text.
+    stopWaitingForFrame();
     ++renders_;
     const bool sameTurn = facts_ && facts_->turn.id == f.turn.id;
     if (!sameTurn) {
@@ -274,7 +313,7 @@ void MorvaneTurnView::show(const MorvaneTurnFacts& f) {
                               facts_->openThoughts != f.openThoughts;
     const bool liveChanged = !sameTurn || facts_->live != f.live;
     facts_ = f;
-    if (!sameTurn)
+    if (!sameTurn || !madeFiles_->bound())
         madeFiles_->bind(t.id, f.live);
     else if (liveChanged)
         madeFiles_->setLive(f.live);

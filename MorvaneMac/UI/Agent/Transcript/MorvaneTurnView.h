@@ -74,6 +74,9 @@ public:
     bool answerCopied() const { return copiedCount_ > 0; }
 
 private:
+    // Streamed text arriving faster than frames is shown once a frame, the newest piece.
+    void showOnNextFrame(const MorvaneTurnFacts& f);
+    void stopWaitingForFrame();
     void showUser(const MorvaneTurnFacts& f);
     void showSteps(const MorvaneTurnFacts& f);
     void showAnswer(const MorvaneTurnFacts& f);
@@ -88,6 +91,8 @@ private:
     ObservationToken observation_;
     sigc::connection clock_;
     int renders_ = 0;
+    std::optional<MorvaneTurnFacts> nextFrame_;  // the newest streamed text, waiting for the frame
+    guint frameTick_ = 0;
 
     // The user's part.
     Gtk::Box user_{Gtk::Orientation::VERTICAL, 6};

@@ -84,6 +84,65 @@ void TranscriptUpdateOnOneStreamedDelta(benchmark::State& state) {
 }
 BENCHMARK(TranscriptUpdateOnOneStreamedDelta)->Unit(benchmark::kMicrosecond);
 
+// One line arriving at the end of a code block of 2,000 lines still being written, which
+// shows a window on its newest lines.
+void TranscriptUpdateOnADeltaInALongCodeBlock(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    loadTranscriptStyle();
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    Gtk::ScrolledWindow scroller;
+    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    MorvaneMarkdownView view;
+    scroller.set_child(view);
+    window.set_child(scroller);
+    window.present();
+    std::string text = "Here is the script:\n\n```js\n";
+    for (int i = 0; i < 2000; ++i) text += fmt::format("const value{} = compute({}, \"item {}\");\n", i, i, i);
+    view.set(text, true);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    int i = 2000;
+    for (auto _ : state) {
+        text += fmt::format("const value{} = compute({});\n", i, i);
+        ++i;
+        view.set(text, true);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    window.destroy();
+}
+BENCHMARK(TranscriptUpdateOnADeltaInALongCodeBlock)->Unit(benchmark::kMicrosecond);
+
+// A finished code block of 2,000 lines shown whole, as a turn view coming into view shows it.
+void TranscriptShowsALongFinishedCodeBlock(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    loadTranscriptStyle();
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    Gtk::ScrolledWindow scroller;
+    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    window.set_child(scroller);
+    window.present();
+    std::string code;
+    for (int i = 0; i < 2000; ++i) code += fmt::format("const value{} = compute({}, \"item {}\");\n", i, i, i);
+    int round = 0;
+    for (auto _ : state) {
+        auto* view = Gtk::make_managed<MorvaneMarkdownView>();
+        scroller.set_child(*view);
+        view->set(fmt::format("Script {}:\n\n```js\n{}```\n", round++, code), false);
+        int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+        view->measure(Gtk::Orientation::VERTICAL, 392, minimum, natural, b1, b2);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        benchmark::DoNotOptimize(natural);
+    }
+    window.destroy();
+}
+BENCHMARK(TranscriptShowsALongFinishedCodeBlock)->Unit(benchmark::kMillisecond);
+
 struct Chat {
     std::filesystem::path folder;
     std::unique_ptr<UserDefaults> defaults;

@@ -302,14 +302,54 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     auto* block = dynamic_cast<MorvaneCodeBlock*>(view.get_last_child());
     ASSERT_TRUE(block);
     EXPECT_TRUE(block->writing());
+    EXPECT_EQ(block->shownCode(), lines("let x =", 13).substr(lines("let x =", 1).size() + 1));  // the newest twelve lines
     auto* firstBlock = view.get_first_child();
     view.set("Intro\n```swift\n" + code + "\n```\nDone.", false);
     EXPECT_EQ(view.get_first_child(), firstBlock);  // earlier blocks keep their views
     EXPECT_FALSE(block->writing());
+    EXPECT_EQ(block->shownCode(), code);
     block->copy();
     EXPECT_TRUE(block->copied());
     EXPECT_EQ(Fixture::clipboardText(*block), code);
     EXPECT_TRUE(runUntil([&] { return !block->copied(); }, 5s));
+}
+
+TEST(TranscriptViews, ALongTextIsLaidOutInPiecesAndAGrowingOneRedoesItsLastPiece) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    auto texts = [](Gtk::Widget& box) {
+        std::vector<std::string> out;
+        for (auto* c = box.get_first_child(); c; c = c->get_next_sibling()) out.push_back(gtk_label_get_text(GTK_LABEL(c->gobj())));
+        return out;
+    };
+    auto joined = [](const std::vector<std::string>& parts) {
+        std::string out;
+        for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "\n" : "") + parts[i];
+        return out;
+    };
+    const int n = MorvaneChunkedLabel::chunkLines;
+    struct Case {
+        std::string text;
+        std::size_t labels;
+    };
+    for (const auto& c : {Case{"", 1}, Case{"one line", 1}, Case{lines("line", n), 1}, Case{lines("line", n) + "\n", 1},
+                          Case{lines("line", n + 1), 2}, Case{lines("line", 2 * n) + "\n", 2}, Case{lines("line", 2 * n) + "\n\n", 3},
+                          Case{lines("line", 5 * n / 2), 3}}) {
+        MorvaneChunkedLabel label("morvane-test", {}, false);
+        label.setText(c.text);
+        EXPECT_EQ(label.labelCount(), c.labels) << c.text.size();
+        EXPECT_EQ(joined(texts(label)), c.text) << c.text.size();
+    }
+
+    MorvaneChunkedLabel growing("morvane-test", {}, true);
+    growing.setText(lines("line", 5 * n / 2));
+    std::vector<PangoLayout*> layouts;
+    for (auto* c = growing.get_first_child(); c; c = c->get_next_sibling()) layouts.push_back(gtk_label_get_layout(GTK_LABEL(c->gobj())));
+    growing.setText(lines("line", 5 * n / 2) + " and more");
+    auto* first = growing.get_first_child();
+    EXPECT_EQ(gtk_label_get_layout(GTK_LABEL(first->gobj())), layouts[0]);
+    EXPECT_EQ(gtk_label_get_layout(GTK_LABEL(first->get_next_sibling()->gobj())), layouts[1]);
+    EXPECT_TRUE(texts(growing).back().ends_with("and more"));
 }
 
 TEST(TranscriptViews, LinksOpenOnlyForWebAndMailAddresses) {

@@ -52,13 +52,8 @@ MorvaneCodeBlock::MorvaneCodeBlock() : Gtk::Box(Gtk::Orientation::VERTICAL, 0) {
     append(header_);
     divider_.add_css_class("morvane-code-divider");
     append(divider_);
-    code_.add_css_class("morvane-code");
-    code_.set_xalign(0);
-    code_.set_wrap(true);
-    code_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    code_.set_selectable(true);
+    code_.add_css_class("morvane-code");  // the labels take its font
     code_.set_hexpand(true);
-    PadDraw::identify(code_, "morvane-code");
     window_.setChild(code_);
     append(window_);
     showCopied();
@@ -66,14 +61,30 @@ MorvaneCodeBlock::MorvaneCodeBlock() : Gtk::Box(Gtk::Orientation::VERTICAL, 0) {
 
 MorvaneCodeBlock::~MorvaneCodeBlock() { *alive_ = false; }
 
+namespace {
+
+// The last `count` lines of a text.
+std::string_view lastLines(std::string_view text, int count) {
+    std::size_t at = text.size();
+    while (at > 0 && count > 0) {
+        const std::size_t newline = text.rfind('\n', at - 1);
+        if (newline == std::string_view::npos) return text;
+        at = newline;
+        --count;
+    }
+    return count > 0 ? text : text.substr(at + 1);
+}
+
+}  // namespace
+
 void MorvaneCodeBlock::set(const std::string& language, const std::string& code, bool streaming) {
     language_.set_text(language.empty() ? "code" : language);
-    if (code != text_) {
-        text_ = code;
-        code_.set_text(code);
-        keepNarrowestCheap(code_);
-    }
+    text_ = code;
     const bool window = MobileLongText::codeTail(code, streaming);
+    // The window shows the newest lines only, so a long block streaming in lays out those
+    // alone, not the whole block on every piece; a line that wraps only fills it sooner.
+    const std::string_view shown = window ? lastLines(code, MobileLongText::codeShown) : std::string_view(code);
+    code_.setText(shown);
     writing_.set_visible(window);
     copy_.set_visible(!window);
     // Twelve lines of the code's font with their 2-point spacing, plus the padding.

@@ -18,6 +18,7 @@ public:
     ~MorvaneCodeBlock() override;
     void set(const std::string& language, const std::string& code, bool streaming);
     bool writing() const { return writing_.get_visible(); }
+    const std::string& shownCode() const { return code_.text(); }
     bool copied() const { return copied_ > 0; }
     void copy();
 
@@ -30,7 +31,7 @@ private:
     Gtk::Image copyIcon_;
     Gtk::Label copyText_;
     Gtk::Separator divider_;
-    Gtk::Label code_;  // before its clip box, which lets it go first
+    MorvaneChunkedLabel code_{"morvane-code", {"morvane-code-text"}, true};  // before its clip box, which lets it go first
     MorvaneClipBox window_;
     std::string text_;
     int copied_ = 0;  // copy confirmations still waiting to end

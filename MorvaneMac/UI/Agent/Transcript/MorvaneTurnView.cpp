@@ -132,12 +132,6 @@ MorvaneTurnView::MorvaneTurnView(std::shared_ptr<MacAgent> agent, Edit edit, std
     auto* bubbleRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
     bubbleRow->append(*spacer(58));
     bubble_.add_css_class("morvane-bubble");
-    message_.add_css_class("morvane-user-text");
-    message_.set_xalign(0);
-    message_.set_wrap(true);
-    message_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    message_.set_selectable(true);
-    PadDraw::identify(message_, "morvane-user-message");
     messageClip_.setChild(message_);
     bubble_.append(messageClip_);
     messageFold_.signal_clicked().connect([this] {
@@ -333,9 +327,8 @@ void MorvaneTurnView::showUser(const MorvaneTurnFacts& f) {
     if (turn.tabChip) tabChipText_.set_text(*turn.tabChip);
 
     const auto fold = MacTranscriptRules::messageFold(turn.userText, f.messageExpanded);
-    message_.set_text(fold.folded ? MobileLongText::shown(turn.userText, MobileLongText::Kind::message, {fold.lines, MobileLongText::messageShown})
-                                  : turn.userText);
-    keepNarrowestCheap(message_);
+    message_.setText(fold.folded ? MobileLongText::shown(turn.userText, MobileLongText::Kind::message, {fold.lines, MobileLongText::messageShown})
+                                 : turn.userText);
     messageClip_.setFade(fold.folded ? 0.28 : 0, MorvaneStyle::bubble);
     messageFold_.set_visible(fold.mayFold);
     if (fold.mayFold) messageFold_.set(fold.folded ? "Show more" : "Show less", !fold.folded, true);

@@ -60,7 +60,7 @@ public:
     bool answerFolded() const;
     std::optional<std::string> answerControl() const;
     std::optional<std::string> messageControl() const;
-    std::string messageShown() const { return message_.get_text(); }
+    std::string messageShown() const { return message_.text(); }
     bool copyShown() const { return answerBlock_.get_visible() && answerCopy_.get_visible(); }
     bool editShown() const { return edit_.get_visible(); }
     std::string outcomeText() const;
@@ -100,7 +100,7 @@ private:
     Gtk::Box tabChip_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Label tabChipText_;
     Gtk::Box bubble_{Gtk::Orientation::VERTICAL, 6};
-    Gtk::Label message_;  // before its clip box, which lets it go first
+    MorvaneChunkedLabel message_{"morvane-user-message", {"morvane-user-text"}, false};  // before its clip box, which lets it go first
     MorvaneClipBox messageClip_;
     MorvaneFoldControl messageFold_;
     Gtk::Box actions_{Gtk::Orientation::HORIZONTAL, 12};

@@ -48,6 +48,59 @@ void keepNarrowestCheap(Gtk::Label& label) {
     if (label.get_width_chars() != chars) label.set_width_chars(chars);
 }
 
+// ----- Chunked label
+
+MorvaneChunkedLabel::MorvaneChunkedLabel(const char* identifier, std::initializer_list<const char*> classes, bool fills)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0), identifier_(identifier), classes_(classes.begin(), classes.end()), fills_(fills) {}
+
+void MorvaneChunkedLabel::setText(std::string_view text) {
+    if (text == text_ && !labels_.empty()) return;
+    text_ = text;
+    std::vector<std::string_view> chunks;
+    for (std::size_t start = 0;;) {
+        std::size_t end = start, newline = std::string_view::npos;
+        for (int line = 0; line < chunkLines; ++line) {
+            newline = text.find('\n', end);
+            if (newline == std::string_view::npos) break;
+            end = newline + 1;
+        }
+        if (newline == std::string_view::npos || end >= text.size()) {
+            chunks.push_back(text.substr(start));
+            break;
+        }
+        chunks.push_back(text.substr(start, newline - start));  // the newline between two labels is their boundary
+        start = end;
+    }
+    while (labels_.size() > chunks.size()) {
+        remove(*labels_.back());
+        labels_.pop_back();
+    }
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (i == labels_.size()) {
+            Gtk::Label* label = nullptr;
+            if (fills_) {
+                auto* inline_ = Gtk::make_managed<MorvaneInlineLabel>();
+                inline_->setFills(true);
+                label = inline_;
+            } else {
+                label = Gtk::make_managed<Gtk::Label>();
+            }
+            for (const auto& c : classes_) label->add_css_class(c);
+            label->set_xalign(0);
+            label->set_wrap(true);
+            label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+            label->set_selectable(true);
+            label->set_hexpand(fills_);
+            PadDraw::identify(*label, identifier_);
+            append(*label);
+            labels_.push_back(label);
+        }
+        if (std::string_view(gtk_label_get_text(labels_[i]->gobj())) == chunks[i]) continue;
+        labels_[i]->set_text(std::string(chunks[i]));
+        if (!fills_) keepNarrowestCheap(*labels_[i]);
+    }
+}
+
 // ----- Clip box
 
 MorvaneClipBox::MorvaneClipBox() : Glib::ObjectBase("MorvaneClipBox") {

@@ -54,6 +54,29 @@ private:
     DynamicColor ground_;
 };
 
+// A plain text that may be long (a script, a pasted log) as a column of wrapping labels of at
+// most `chunkLines` lines each: Pango lays a text out in time that grows faster than its
+// length, so two thousand lines in one label stall the window for seconds. Each label keeps
+// its text while it stays the same, so a text growing at its end redoes its last label only.
+// Selection stays within one label. With `fills`, the labels ask for no width of their own and
+// take the column's (see `MorvaneInlineLabel::setFills`).
+class MorvaneChunkedLabel : public Gtk::Box {
+public:
+    static constexpr int chunkLines = 100;
+    // `identifier` names each label, as the layout report reads it; `classes` style them.
+    MorvaneChunkedLabel(const char* identifier, std::initializer_list<const char*> classes, bool fills);
+    void setText(std::string_view text);
+    const std::string& text() const { return text_; }
+    std::size_t labelCount() const { return labels_.size(); }
+
+private:
+    const char* identifier_;
+    std::vector<std::string> classes_;
+    bool fills_;
+    std::string text_;
+    std::vector<Gtk::Label*> labels_;
+};
+
 // "Show more" / "Show less" with its chevron.
 class MorvaneFoldControl : public Gtk::Button {
 public:

@@ -36,6 +36,8 @@ struct Decoded {
     int width = 0, height = 0;
     // The colour at the middle of the picture.
     int red = 0, green = 0, blue = 0;
+    // How many pixels are the labels' red.
+    long labelRed = 0;
 };
 
 std::optional<Decoded> decodedJPEG(const std::string& base64) {
@@ -51,6 +53,12 @@ std::optional<Decoded> decodedJPEG(const std::string& base64) {
         const guchar* middle = gdk_pixbuf_get_pixels(pixbuf) + (d.height / 2) * gdk_pixbuf_get_rowstride(pixbuf) +
                                (d.width / 2) * gdk_pixbuf_get_n_channels(pixbuf);
         d.red = middle[0], d.green = middle[1], d.blue = middle[2];
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x) {
+                const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                                  x * gdk_pixbuf_get_n_channels(pixbuf);
+                if (p[0] > 180 && p[1] < 90 && p[2] < 90) ++d.labelRed;
+            }
         picture = d;
     }
     if (loader) g_object_unref(loader);
@@ -86,8 +94,11 @@ TEST(ToolExecutorShots, AChatsTabInTheBackgroundIsPicturedWithoutBeingShown) {
     struct Case {
         Window window;
         const char* name;
+        const char* input;
     };
-    for (const auto& c : std::vector<Case>{{Window::shown, "shown"}, {Window::hidden, "hidden"}, {Window::none, "none"}}) {
+    for (const auto& c : std::vector<Case>{{Window::shown, "shown", "{}"},
+                                           {Window::hidden, "hidden", "{\"annotate\":true}"},
+                                           {Window::none, "none", "{}"}}) {
         char pattern[] = "/tmp/morvane-shots-XXXXXX";
         const std::filesystem::path folder = g_mkdtemp(pattern);
         MacToolExecutor::installPageAgent();
@@ -111,7 +122,7 @@ TEST(ToolExecutorShots, AChatsTabInTheBackgroundIsPicturedWithoutBeingShown) {
         // The chat's bound tab is where its run starts.
         MacToolExecutor executor(browser, UUID::random());
         executor.runBegan(worked);
-        auto output = test::runTask(executor.execute("screenshot", *JSONValue::parse("{}")), 30s);
+        auto output = test::runTask(executor.execute("screenshot", *JSONValue::parse(c.input)), 30s);
         ASSERT_TRUE(output) << c.name;
         ASSERT_FALSE(output->isError) << c.name << ": " << textOf(*output);
         const auto picture = decodedJPEG(*output->content[0]["source"]["data"].stringValue());
@@ -125,6 +136,14 @@ TEST(ToolExecutorShots, AChatsTabInTheBackgroundIsPicturedWithoutBeingShown) {
         EXPECT_NEAR(picture->red, 0x1f, 24) << c.name;
         EXPECT_NEAR(picture->green, 0x6f, 24) << c.name;
         EXPECT_NEAR(picture->blue, 0xb2, 24) << c.name;
+        // Labels are drawn on a page that is not shown as well.
+        if (c.window == Window::hidden) {
+            ASSERT_EQ(output->content.size(), 2u);
+            EXPECT_EQ(*output->content[1]["text"].stringValue(), "Red labels show refs usable with act.");
+            EXPECT_GT(picture->labelRed, 50);
+        } else {
+            EXPECT_EQ(picture->labelRed, 0) << c.name;
+        }
 
         EXPECT_EQ(browser->tabs().selected(), looked) << c.name;
         EXPECT_EQ(executor.currentTab, worked) << c.name;

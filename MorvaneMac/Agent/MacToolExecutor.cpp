@@ -24,6 +24,7 @@
 #include "MorvaneMac/Agent/MacCursorRouter.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageSize.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
 
 namespace morvane {
@@ -666,6 +667,9 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     if (!page) co_return std::unexpected(page.error());
     if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
     auto bridge = page->bridge;
+    // A tab in the background may never have been laid out: it gets the card's size first, so
+    // that the labels and the picture have a viewport.
+    if (auto browser = browser_.lock()) MacPageSize::ensure(page->page->webView(), *browser);
 
     const bool labelled = input["annotate"].boolValue() == true;
     if (labelled) {

@@ -63,11 +63,6 @@ MorvaneStepRow::MorvaneStepRow() : Gtk::Box(Gtk::Orientation::VERTICAL, 4) {
     detail_.set_ellipsize(Pango::EllipsizeMode::END);
     detail_.set_margin_start(24);
     append(detail_);
-    thoughtText_.add_css_class("morvane-step-thought-text");
-    thoughtText_.set_xalign(0);
-    thoughtText_.set_wrap(true);
-    thoughtText_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    thoughtText_.set_selectable(true);
     thoughtText_.set_margin_start(24);
     append(thoughtText_);
 }
@@ -121,8 +116,7 @@ void MorvaneStepRow::set(Facts facts) {
     detail_.set_text(step.detail);
     keepNarrowestCheap(detail_);
     thoughtText_.set_visible(step.kind == Kind::thought && thoughtIsOpen());
-    thoughtText_.set_text(step.text);
-    keepNarrowestCheap(thoughtText_);
+    thoughtText_.setText(step.text);
 
     const bool picture = shotCase == MobileAgentShots::Case::taking || shotCase == MobileAgentShots::Case::shown;
     if (picture && !thumbnail_) {

@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViews.h"
+#include "MorvaneMac/UI/Agent/Transcript/TranscriptParts.h"
 
 namespace morvane {
 
@@ -47,7 +48,7 @@ private:
     Gtk::Box paused_{Gtk::Orientation::HORIZONTAL, 5};
     Gtk::Label duration_;
     Gtk::Label detail_;
-    Gtk::Label thoughtText_;
+    MorvaneChunkedLabel thoughtText_{"morvane-step-thought-text", {"morvane-step-thought-text"}, false};
     MorvaneShotThumbnail* thumbnail_ = nullptr;
 };
 

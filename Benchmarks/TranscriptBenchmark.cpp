@@ -56,90 +56,92 @@ void MarkdownParseOfALongAnswer(benchmark::State& state) {
 }
 BENCHMARK(MarkdownParseOfALongAnswer);
 
-// One delta of about 20 characters arriving on a 30 KB answer: the live turn's Markdown
-// view takes the new text, re-reads it and updates the blocks that changed.
-void TranscriptUpdateOnOneStreamedDelta(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
-    loadTranscriptStyle();
-    Gtk::Window window;
-    window.set_default_size(420, 800);
-    Gtk::ScrolledWindow scroller;
-    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);  // as the transcript has it
-    MorvaneMarkdownView view;
-    scroller.set_child(view);
-    window.set_child(scroller);
-    window.present();
-    std::string text = longAnswer();
-    view.set(text, true);
-    while (g_main_context_iteration(nullptr, FALSE)) {
+// GTK, up before the widgets of the object that starts with it.
+struct GtkUp {
+    GtkUp() {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        loadTranscriptStyle();
     }
-    for (auto _ : state) {
-        text += "more words arrive. ";
-        view.set(text, true);
+};
+
+// A window with a scroller as the transcript has it, and in it a Markdown view.
+struct MarkdownWindow : GtkUp {
+    Gtk::Window window;
+    Gtk::ScrolledWindow scroller;
+    MorvaneMarkdownView* view = nullptr;
+
+    MarkdownWindow() {
+        window.set_default_size(420, 800);
+        scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+        window.set_child(scroller);
+        fresh();
+        window.present();
+    }
+    ~MarkdownWindow() { window.destroy(); }
+    // Puts a new view in place of the last.
+    MorvaneMarkdownView& fresh() {
+        view = Gtk::make_managed<MorvaneMarkdownView>();
+        scroller.set_child(*view);
+        return *view;
+    }
+    static void settle() {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
-    window.destroy();
+};
+
+std::string longCode(int lines) {
+    std::string code;
+    for (int i = 0; i < lines; ++i) code += fmt::format("const value{} = compute({}, \"item {}\");\n", i, i, i);
+    return code;
+}
+
+// One delta of about 20 characters arriving on a 30 KB answer: the live turn's Markdown
+// view takes the new text, re-reads it and updates the blocks that changed.
+void TranscriptUpdateOnOneStreamedDelta(benchmark::State& state) {
+    MarkdownWindow w;
+    std::string text = longAnswer();
+    w.view->set(text, true);
+    w.settle();
+    for (auto _ : state) {
+        text += "more words arrive. ";
+        w.view->set(text, true);
+        w.settle();
+    }
 }
 BENCHMARK(TranscriptUpdateOnOneStreamedDelta)->Unit(benchmark::kMicrosecond);
 
 // One line arriving at the end of a code block of 2,000 lines still being written, which
 // shows a window on its newest lines.
 void TranscriptUpdateOnADeltaInALongCodeBlock(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
-    loadTranscriptStyle();
-    Gtk::Window window;
-    window.set_default_size(420, 800);
-    Gtk::ScrolledWindow scroller;
-    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    MorvaneMarkdownView view;
-    scroller.set_child(view);
-    window.set_child(scroller);
-    window.present();
-    std::string text = "Here is the script:\n\n```js\n";
-    for (int i = 0; i < 2000; ++i) text += fmt::format("const value{} = compute({}, \"item {}\");\n", i, i, i);
-    view.set(text, true);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    MarkdownWindow w;
+    std::string text = "Here is the script:\n\n```js\n" + longCode(2000);
+    w.view->set(text, true);
+    w.settle();
     int i = 2000;
     for (auto _ : state) {
         text += fmt::format("const value{} = compute({});\n", i, i);
         ++i;
-        view.set(text, true);
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+        w.view->set(text, true);
+        w.settle();
     }
-    window.destroy();
 }
 BENCHMARK(TranscriptUpdateOnADeltaInALongCodeBlock)->Unit(benchmark::kMicrosecond);
 
 // A finished code block of 2,000 lines shown whole, as a turn view coming into view shows it.
 void TranscriptShowsALongFinishedCodeBlock(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
-    loadTranscriptStyle();
-    Gtk::Window window;
-    window.set_default_size(420, 800);
-    Gtk::ScrolledWindow scroller;
-    scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    window.set_child(scroller);
-    window.present();
-    std::string code;
-    for (int i = 0; i < 2000; ++i) code += fmt::format("const value{} = compute({}, \"item {}\");\n", i, i, i);
+    MarkdownWindow w;
+    const std::string code = longCode(2000);
     int round = 0;
     for (auto _ : state) {
-        auto* view = Gtk::make_managed<MorvaneMarkdownView>();
-        scroller.set_child(*view);
-        view->set(fmt::format("Script {}:\n\n```js\n{}```\n", round++, code), false);
+        auto& view = w.fresh();
+        view.set(fmt::format("Script {}:\n\n```js\n{}```\n", round++, code), false);
         int minimum = 0, natural = 0, b1 = 0, b2 = 0;
-        view->measure(Gtk::Orientation::VERTICAL, 392, minimum, natural, b1, b2);
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+        view.measure(Gtk::Orientation::VERTICAL, 392, minimum, natural, b1, b2);
+        w.settle();
         benchmark::DoNotOptimize(natural);
     }
-    window.destroy();
 }
 BENCHMARK(TranscriptShowsALongFinishedCodeBlock)->Unit(benchmark::kMillisecond);
 
@@ -270,19 +272,28 @@ void OpenAStoredChatOf500Turns(benchmark::State& state) {
 }
 BENCHMARK(OpenAStoredChatOf500Turns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The stored chat's transcript in a window of the panel's size, on screen.
+struct ChatWindow : GtkUp {
+    Chat chat;
+    Gtk::Window window;
+    MorvaneChatTranscript* transcript = nullptr;
+    ChatWindow() {
+        window.set_default_size(420, 800);
+        transcript = Gtk::make_managed<MorvaneChatTranscript>(chat.agent, nullptr, nullptr);
+        window.set_child(*transcript);
+        window.present();
+        while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    }
+    ~ChatWindow() { window.destroy(); }
+};
+
 // Scrolls the whole chat from its end to its start, `step` points a frame (a screen, or a
 // quick flick's pace), and reports the frames' work: mean, slowest and the share over 16 ms;
 // and the mean time from each request to its paint.
 void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
-    Chat chat;
-    Gtk::Window window;
-    window.set_default_size(420, 800);
-    auto* transcript = Gtk::make_managed<MorvaneChatTranscript>(chat.agent, nullptr, nullptr);
-    window.set_child(*transcript);
-    window.present();
-    while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    ChatWindow w;
+    Gtk::Window& window = w.window;
+    MorvaneChatTranscript* transcript = w.transcript;
     nextFrame(window);
     double slowest = 0, total = 0, wall = 0, layout = 0, paint = 0, after = 0;
     int frames = 0, over = 0;
@@ -312,21 +323,13 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     state.counters["layout_ms"] = frames ? layout / frames : 0;
     state.counters["paint_ms"] = frames ? paint / frames : 0;
     state.counters["build_ms"] = frames ? after / frames : 0;
-    window.destroy();
 }
 BENCHMARK(ScrollAChatOf500TurnsEndToEnd)->Arg(0)->Arg(200)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A frame of the chat's end with nothing moved: the renderer's share of a scrolling frame.
 void RedrawAStillChatOf500Turns(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
-    Chat chat;
-    Gtk::Window window;
-    window.set_default_size(420, 800);
-    auto* transcript = Gtk::make_managed<MorvaneChatTranscript>(chat.agent, nullptr, nullptr);
-    window.set_child(*transcript);
-    window.present();
-    while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    ChatWindow w;
+    Gtk::Window& window = w.window;
     for (int i = 0; i < 10; ++i) nextFrame(window);  // built and laid out
     double paint = 0;
     int frames = 0;
@@ -336,7 +339,6 @@ void RedrawAStillChatOf500Turns(benchmark::State& state) {
         ++frames;
     }
     state.counters["paint_ms"] = frames ? paint / frames : 0;
-    window.destroy();
 }
 BENCHMARK(RedrawAStillChatOf500Turns)->Unit(benchmark::kMillisecond)->Iterations(60);
 

@@ -13,17 +13,13 @@
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
 namespace morvane::test {
 
-inline std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/bridge/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string readFixture(const std::string& name) { return test::fixtureFile("bridge/" + name); }
 
 // Serves Tests/Fixtures/bridge/; "{{OTHER}}" in a page becomes the other server's address and
 // "{{SELF}}" this one's. POSTs to /echo come back as a page listing the form fields.

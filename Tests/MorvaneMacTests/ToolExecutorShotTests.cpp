@@ -11,6 +11,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/PageContainer.h"
+#include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -25,12 +26,7 @@ public:
 };
 const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/tools/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFixture(const std::string& name) { return test::fixtureFile("tools/" + name); }
 
 struct Decoded {
     int width = 0, height = 0;

@@ -12,6 +12,7 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -27,12 +28,7 @@ public:
 };
 const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/tools/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readFixture(const std::string& name) { return test::fixtureFile("tools/" + name); }
 
 // The tools fixtures, the form page, and what its form sent; `other` serves the same from a
 // second origin, which the pages name as {{OTHER}}.

@@ -17,6 +17,7 @@
 #include "MorvaneMac/UI/Settings/PadGeneralSettings.h"
 #include "MorvaneMac/UI/Settings/PadKeySheet.h"
 #include "MorvaneMac/UI/Settings/PadSettingsPage.h"
+#include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -205,6 +206,34 @@ TEST(SettingsPage, AGeneralChoiceThatCannotBeStoredIsTakenBackAndSaysSo) {
         auto* row = w.find("pad-setting-search-suggestions");
         return row && SettingsWindow::text(SettingsWindow::find(*row, "pad-settings-row-detail")) == "What you type is sent to Kagi as you type";
     }));
+}
+
+TEST(SettingsPage, TheSkillsPageKeepsItsSearchWashWhenItIsBuiltAnew) {
+    SettingsWindow w;
+    w.page->open("skills-yours");
+    ASSERT_TRUE(runUntil([&] { return w.find("skills-yours"); }));
+    auto* skills = dynamic_cast<PadSkillsSettings*>(w.page->content());
+    ASSERT_TRUE(skills);
+    ASSERT_FALSE(skills->library().builtinListed().empty());
+    EXPECT_TRUE(w.find("skills-yours")->has_css_class("pad-washed"));
+    EXPECT_FALSE(w.find("skills-builtin")->has_css_class("pad-washed"));
+
+    // A skill's page and back again: the list is built anew while the highlight still stands.
+    skills->opened = skills->library().builtinListed().front().name();
+    ASSERT_TRUE(runUntil([&] { return !w.find("skills-yours"); }));
+    skills->opened = std::nullopt;
+    ASSERT_TRUE(runUntil([&] { return w.find("skills-yours"); }));
+    ASSERT_EQ(w.browser->settingsChrome().highlight(), "skills-yours");
+    EXPECT_TRUE(w.find("skills-yours")->has_css_class("pad-washed"));
+    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }, 10s));
+    EXPECT_FALSE(w.find("skills-yours")->has_css_class("pad-washed"));
+
+    // Every target of the page is washed by its own entry.
+    w.browser->settingsChrome().setHighlight("import-skill");
+    EXPECT_TRUE(w.find("pad-button-import-skill")->has_css_class("pad-washed"));
+    w.browser->settingsChrome().setHighlight("skills-builtin");
+    EXPECT_TRUE(w.find("skills-builtin")->has_css_class("pad-washed"));
+    EXPECT_FALSE(w.find("pad-button-import-skill")->has_css_class("pad-washed"));
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

@@ -186,10 +186,14 @@ std::expected<void, PlatformError> UserDefaults::setStringArray(std::string_view
 }
 
 std::expected<void, PlatformError> UserDefaults::remove(std::string_view key) {
-    auto it = persistent_.find(std::string(key));
+    std::string name(key);
+    auto it = persistent_.find(name);
     if (it == persistent_.end()) return {};
+    Json before = std::move(*it);
     persistent_.erase(it);
-    return save();
+    auto saved = save();
+    if (!saved) persistent_[name] = std::move(before);
+    return saved;
 }
 
 void UserDefaults::registerDefaults(const Json& values) {
@@ -201,8 +205,16 @@ std::expected<void, PlatformError> UserDefaults::store(std::string_view key, Jso
     std::string name(key);
     auto it = persistent_.find(name);
     if (it != persistent_.end() && *it == value) return {};
+    std::optional<Json> before;
+    if (it != persistent_.end()) before = std::move(*it);
     persistent_[name] = std::move(value);
-    return save();
+    auto saved = save();
+    // A value that did not reach the file is not kept either: readers see what is stored.
+    if (!saved) {
+        if (before) persistent_[name] = std::move(*before);
+        else persistent_.erase(name);
+    }
+    return saved;
 }
 
 std::expected<void, PlatformError> UserDefaults::save() {

@@ -48,6 +48,7 @@ public:
     std::optional<nlohmann::json> object(std::string_view key) const;
 
     // Writes to the persistent domain; a value from the argument domain still wins when read.
+    // When the file cannot be written the call fails and the value stays what it was.
     std::expected<void, PlatformError> setString(std::string_view key, std::string value);
     std::expected<void, PlatformError> setBoolean(std::string_view key, bool value);
     std::expected<void, PlatformError> setInteger(std::string_view key, std::int64_t value);

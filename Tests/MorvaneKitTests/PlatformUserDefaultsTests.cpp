@@ -110,3 +110,24 @@ TEST_F(PlatformUserDefaults, KeepsAnUnreadableFileAsideInsteadOfOverwritingIt) {
     EXPECT_EQ(readFile(folder / "defaults.json.unreadable"), "{not json");
     EXPECT_EQ(UserDefaults(folder, {}).string("key"), "value");
 }
+
+TEST_F(PlatformUserDefaults, AWriteThatCannotReachTheFileFailsAndChangesNothing) {
+    UserDefaults defaults(folder, {});
+    ASSERT_TRUE(defaults.setString("morvane.searchEngine", "bing").has_value());
+    // The settings folder becomes a plain file: nothing can be written under it any more.
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(writeFileAtomically(folder, "in the way").has_value());
+
+    auto changed = defaults.setString("morvane.searchEngine", "kagi");
+    ASSERT_FALSE(changed.has_value());
+    EXPECT_EQ(changed.error().code, PlatformError::Code::io);
+    EXPECT_FALSE(changed.error().message.empty());
+    EXPECT_EQ(defaults.string("morvane.searchEngine"), "bing");
+    EXPECT_FALSE(defaults.setBoolean("morvane.searchSuggestions", false).has_value());
+    EXPECT_FALSE(defaults.contains("morvane.searchSuggestions"));
+    EXPECT_FALSE(defaults.remove("morvane.searchEngine").has_value());
+    EXPECT_EQ(defaults.string("morvane.searchEngine"), "bing");
+    // Setting what is already there needs no write, so it does not fail.
+    EXPECT_TRUE(defaults.setString("morvane.searchEngine", "bing").has_value());
+    EXPECT_EQ(readFile(folder), "in the way");
+}

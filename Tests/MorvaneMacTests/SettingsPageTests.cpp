@@ -4,6 +4,7 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -13,8 +14,10 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/Settings/PadAboutSettings.h"
 #include "MorvaneMac/UI/Settings/PadAgentSettingsPage.h"
+#include "MorvaneMac/UI/Settings/PadGeneralSettings.h"
 #include "MorvaneMac/UI/Settings/PadKeySheet.h"
 #include "MorvaneMac/UI/Settings/PadSettingsPage.h"
+#include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -158,6 +161,79 @@ TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
     EXPECT_EQ(w.settings->effort(), "high");
     EXPECT_EQ(PadAboutSettings::version("2.1", nullptr), "2.1 \u00B7 build ?");
     EXPECT_EQ(PadAboutSettings::version("", "7"), "? \u00B7 build 7");
+}
+
+TEST(SettingsPage, AGeneralChoiceThatCannotBeStoredIsTakenBackAndSaysSo) {
+    SettingsWindow w;
+    auto* general = dynamic_cast<PadGeneralSettings*>(w.page->content());
+    ASSERT_TRUE(general);
+    auto& engines = w.get<Gtk::DropDown>("pad-picker-search-engine");
+    auto& suggestions = w.get<Gtk::Switch>("pad-toggle-search-suggestions");
+    auto& failure = w.get<Gtk::Label>("pad-general-failure");
+    engines.set_selected(2);
+    ASSERT_EQ(w.defaults->string("morvane.searchEngine"), "duckduckgo");
+    EXPECT_EQ(general->failure(), "");
+    EXPECT_FALSE(failure.get_visible());
+
+    // The defaults folder is moved away and a plain file takes its place: nothing can be written.
+    const auto stored = w.folder / "defaults";
+    const auto kept = w.folder / "defaults-kept";
+    std::filesystem::rename(stored, kept);
+    ASSERT_TRUE(writeFileAtomically(stored, "in the way").has_value());
+
+    engines.set_selected(5);
+    EXPECT_EQ(w.browser->search(), MobileSearch(MobileSearchEngine::duckduckgo));
+    EXPECT_EQ(engines.get_selected(), 2u);
+    EXPECT_EQ(w.defaults->string("morvane.searchEngine"), "duckduckgo");
+    EXPECT_TRUE(general->failure().starts_with("Couldn\u2019t save the search engine, so nothing changed.\n")) << general->failure();
+    EXPECT_TRUE(failure.get_visible());
+
+    suggestions.set_active(false);
+    EXPECT_TRUE(suggestions.get_active());
+    EXPECT_FALSE(w.defaults->contains("morvane.searchSuggestions"));
+    EXPECT_TRUE(general->failure().starts_with("Couldn\u2019t save the search suggestions switch, so nothing changed.")) << general->failure();
+    EXPECT_EQ(UserDefaults(kept, {}).string("morvane.searchEngine"), "duckduckgo");
+
+    // Once the folder is back, the next choice is stored and the message goes.
+    std::filesystem::remove(stored);
+    std::filesystem::rename(kept, stored);
+    engines.set_selected(5);
+    EXPECT_EQ(w.browser->search(), MobileSearch(MobileSearchEngine::kagi));
+    EXPECT_EQ(UserDefaults(stored, {}).string("morvane.searchEngine"), "kagi");
+    EXPECT_EQ(general->failure(), "");
+    EXPECT_FALSE(failure.get_visible());
+    EXPECT_TRUE(runUntil([&] {
+        auto* row = w.find("pad-setting-search-suggestions");
+        return row && SettingsWindow::text(SettingsWindow::find(*row, "pad-settings-row-detail")) == "What you type is sent to Kagi as you type";
+    }));
+}
+
+TEST(SettingsPage, TheSkillsPageKeepsItsSearchWashWhenItIsBuiltAnew) {
+    SettingsWindow w;
+    w.page->open("skills-yours");
+    ASSERT_TRUE(runUntil([&] { return w.find("skills-yours"); }));
+    auto* skills = dynamic_cast<PadSkillsSettings*>(w.page->content());
+    ASSERT_TRUE(skills);
+    ASSERT_FALSE(skills->library().builtinListed().empty());
+    EXPECT_TRUE(w.find("skills-yours")->has_css_class("pad-washed"));
+    EXPECT_FALSE(w.find("skills-builtin")->has_css_class("pad-washed"));
+
+    // A skill's page and back again: the list is built anew while the highlight still stands.
+    skills->opened = skills->library().builtinListed().front().name();
+    ASSERT_TRUE(runUntil([&] { return !w.find("skills-yours"); }));
+    skills->opened = std::nullopt;
+    ASSERT_TRUE(runUntil([&] { return w.find("skills-yours"); }));
+    ASSERT_EQ(w.browser->settingsChrome().highlight(), "skills-yours");
+    EXPECT_TRUE(w.find("skills-yours")->has_css_class("pad-washed"));
+    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }, 10s));
+    EXPECT_FALSE(w.find("skills-yours")->has_css_class("pad-washed"));
+
+    // Every target of the page is washed by its own entry.
+    w.browser->settingsChrome().setHighlight("import-skill");
+    EXPECT_TRUE(w.find("pad-button-import-skill")->has_css_class("pad-washed"));
+    w.browser->settingsChrome().setHighlight("skills-builtin");
+    EXPECT_TRUE(w.find("skills-builtin")->has_css_class("pad-washed"));
+    EXPECT_FALSE(w.find("pad-button-import-skill")->has_css_class("pad-washed"));
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

@@ -194,9 +194,7 @@ void PadSettingsPage::showContent() {
         case MobilePadSettingsSection::agent: content_ = Gtk::make_managed<PadAgentSettingsPage>(browser_, settings_); break;
         case MobilePadSettingsSection::skills: {
             auto* skills = Gtk::make_managed<PadSkillsSettings>(browser_);
-            for (std::string id : {"skills-builtin", "skills-yours", "import-skill"})
-                if (auto* target = PadSettingsPageView::find(*skills, id)) PadSettingsControls::highlight(*target, browser_->settingsChrome(), id);
-            // The skills page scrolls on its own: it jumps when shown and when the highlight changes.
+            // The skills page washes its own targets; it jumps when shown and when the highlight changes.
             auto jump = [this, skills] { PadSettingsPageView::jump(browser_, *skills); };
             skills->signal_map().connect(jump);
             auto connection = std::make_shared<sigc::connection>(browser_->settingsChrome().changed().connect(jump));

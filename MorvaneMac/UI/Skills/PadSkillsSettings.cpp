@@ -5,6 +5,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/Settings/PadSettingsControls.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillIcon.h"
 #include "MorvaneMac/UI/Skills/PadSkillViews.h"
 
@@ -50,7 +51,11 @@ void PadSkillsSettings::rebuild() {
                 copy, *library_, [this] { opened = std::nullopt; }, [this, copy] { deleting = copy; }));
             return;
         }
-    content_.append(*list());
+    auto* shownList = list();
+    content_.append(*shownList);
+    // A fresh list washes its search targets while the settings highlight names them.
+    for (std::string id : {"skills-builtin", "skills-yours", "import-skill"})
+        if (auto* target = PadSettingsPageView::find(*shownList, id)) PadSettingsControls::highlight(*target, browser_->settingsChrome(), id);
 }
 
 Gtk::Widget* PadSkillsSettings::list() {

@@ -1,32 +1,16 @@
 #include "MorvaneMac/Browser/MacFileIcons.h"
 
 #include <map>
+#include <string>
 
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Mobile/ArtifactKind.h"
+#include "MorvaneCore/Style/PadSymbols.h"
 
 namespace morvane {
 
-std::string iconName(std::string_view symbol) {
-    static const std::map<std::string_view, std::string_view> names{
-        {"text.alignleft", "x-office-document-symbolic"},
-        {"doc.plaintext.fill", "text-x-generic-symbolic"},
-        {"doc.richtext.fill", "x-office-document-symbolic"},
-        {"tablecells.fill", "x-office-spreadsheet-symbolic"},
-        {"rectangle.on.rectangle.angled.fill", "x-office-presentation-symbolic"},
-        {"macwindow", "text-html-symbolic"},
-        {"photo.fill", "image-x-generic-symbolic"},
-        {"person.crop.rectangle.stack.fill", "x-office-address-book-symbolic"},
-        {"calendar", "x-office-calendar-symbolic"},
-        {"envelope.fill", "mail-unread-symbolic"},
-        {"doc.zipper", "package-x-generic-symbolic"},
-        {"waveform", "audio-x-generic-symbolic"},
-        {"film.fill", "video-x-generic-symbolic"},
-    };
-    auto it = names.find(symbol);
-    return std::string(it == names.end() ? std::string_view("text-x-generic-symbolic") : it->second);
-}
+std::string iconName(std::string_view symbol) { return std::string(PadSymbols::icon(symbol).value_or("")); }
 
 Glib::RefPtr<Gdk::Paintable> fileTabIcon(const std::string& name) {
     static std::map<std::string, Glib::RefPtr<Gdk::Paintable>> cache;
@@ -44,8 +28,12 @@ Glib::RefPtr<Gdk::Paintable> fileTabIcon(const std::string& name) {
     gtk_snapshot_push_rounded_clip(snapshot, &rounded);
     gtk_snapshot_append_color(snapshot, &tint, &square);
     gtk_snapshot_pop(snapshot);
-    GtkIconPaintable* symbol = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_for_display(display), iconName(tile.symbol).c_str(),
-                                                          nullptr, 15, 1, GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
+    // A symbol the theme lacks leaves the plain tinted square, not the theme's missing-image mark.
+    GtkIconTheme* theme = gtk_icon_theme_get_for_display(display);
+    const std::string iconNamed = iconName(tile.symbol);
+    GtkIconPaintable* symbol = !iconNamed.empty() && gtk_icon_theme_has_icon(theme, iconNamed.c_str())
+                                   ? gtk_icon_theme_lookup_icon(theme, iconNamed.c_str(), nullptr, 15, 1, GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0))
+                                   : nullptr;
     if (symbol) {
         const GdkRGBA white[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
         graphene_point_t origin = GRAPHENE_POINT_INIT(8.5f, 8.5f);

@@ -6,7 +6,8 @@
 
 namespace morvane {
 
-// The icon-theme name that stands for a system symbol name of the made-file tiles.
+// The icon-theme name that stands for a system symbol name of the made-file tiles; empty when
+// the symbol table has none.
 std::string iconName(std::string_view symbol);
 
 // A file tab's icon: the file's tile tint in a rounded square with its symbol in white, made

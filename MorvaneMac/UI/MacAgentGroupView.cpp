@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "MorvaneMac/Browser/MacBrowser.h"
-#include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/PadLook/PadRainbowRing.h"
@@ -128,7 +127,7 @@ std::string MacAgentGroupRow::value(RowState state) {
 
 std::string MacAgentGroupRow::keepTitle(RowState state) { return state == RowState::kept ? "Don't Keep" : "Keep After Task"; }
 
-MacAgentGroupRow::MacAgentGroupRow(MacTab tab, RowState state, bool selected, Glib::RefPtr<Gdk::Texture> icon, bool dark,
+MacAgentGroupRow::MacAgentGroupRow(MacTab tab, RowState state, bool selected, Glib::RefPtr<Gdk::Paintable> icon, bool dark,
                                    std::function<void()> select, std::function<void()> toggleKeep, std::function<void()> close)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 9), tab_(std::move(tab)), state_(state), selected_(selected), dark_(dark),
       select_(std::move(select)), toggleKeep_(std::move(toggleKeep)), close_(std::move(close)) {
@@ -245,7 +244,7 @@ MacAgentGroupView::MacAgentGroupView(Inputs inputs) : inputs_(std::move(inputs))
         in.selected = browser.tabs().selected() == inputs_.home.id;
         in.loaded = browser.pages().contains(inputs_.home.id);
         in.agentStatus = MacAgentRuns::agentLine(inputs_.status);
-        in.icon = MacFavicons::shared().icon(inputs_.home.url);
+        in.icon = browser.icon(inputs_.home);
         in.darkTheme = dark;
         in.select = [weak, id = inputs_.home.id] { if (auto b = weak.lock()) b->select(id); };
         in.close = [weak, id = inputs_.home.id] { if (auto b = weak.lock()) b->close(id); };
@@ -266,7 +265,7 @@ MacAgentGroupView::MacAgentGroupView(Inputs inputs) : inputs_(std::move(inputs))
         if (!tab) continue;
         auto state = inputs_.group.state(id, inputs_.running, inputs_.working);
         auto* row = Gtk::make_managed<MacAgentGroupRow>(
-            *tab, state, browser.tabs().selected() == id, MacFavicons::shared().icon(tab->url), dark,
+            *tab, state, browser.tabs().selected() == id, browser.icon(*tab), dark,
             [weak, id] { if (auto b = weak.lock()) b->select(id); }, [weak, id] { if (auto b = weak.lock()) b->toggleKeepAgentTab(id); },
             [weak, id] { if (auto b = weak.lock()) b->close(id); });
         rows->append(*row);

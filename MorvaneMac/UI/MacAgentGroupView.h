@@ -18,7 +18,7 @@ class PadRainbowRing;
 // agent has not yet worked in it, works in it now, is done with it, or the user keeps it.
 class MacAgentGroupRow : public Gtk::Box {
 public:
-    MacAgentGroupRow(MacTab tab, MacAgentGroup::RowState state, bool selected, Glib::RefPtr<Gdk::Texture> icon, bool dark,
+    MacAgentGroupRow(MacTab tab, MacAgentGroup::RowState state, bool selected, Glib::RefPtr<Gdk::Paintable> icon, bool dark,
                      std::function<void()> select, std::function<void()> toggleKeep, std::function<void()> close);
     MacAgentGroup::RowState state() const { return state_; }
     void setHovering(bool hovering);

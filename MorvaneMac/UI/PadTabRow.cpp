@@ -27,7 +27,7 @@ protected:
 Gtk::Widget* favicon(const PadTabRow::Inputs& in) {
     Gtk::Widget* base;
     if (in.icon) {
-        auto* image = Gtk::make_managed<Gtk::Image>(Glib::RefPtr<Gdk::Paintable>(in.icon));
+        auto* image = Gtk::make_managed<Gtk::Image>(in.icon);
         image->set_pixel_size(18);
         image->set_overflow(Gtk::Overflow::HIDDEN);
         image->add_css_class("pad-favicon");

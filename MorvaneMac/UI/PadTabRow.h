@@ -22,7 +22,7 @@ public:
         std::optional<std::string> doneNote;
         std::function<void()> reopen;
         bool kept = false;
-        Glib::RefPtr<Gdk::Texture> icon;
+        Glib::RefPtr<Gdk::Paintable> icon;  // favicon, file tile or settings gear; none shows the globe
         bool darkTheme = true;
         std::function<void()> select;
         std::function<void()> close;
@@ -36,6 +36,9 @@ public:
     bool showsPin() const { return pin_.get_visible(); }
     int rowHeight() const { return inputs_.agentStatus || inputs_.doneNote ? 46 : 36; }
     double titleOpacity() const { return title_.get_opacity(); }
+    std::string title() const { return title_.get_text(); }
+    // The image the icon shows; none while the globe stands in for it.
+    Glib::RefPtr<Gdk::Paintable> shownIcon() const { return inputs_.icon; }
     void setHovering(bool hovering);
 
 private:

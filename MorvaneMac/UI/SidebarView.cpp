@@ -5,7 +5,6 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Mobile/TaskAddress.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
-#include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/MacAgentGroupView.h"
@@ -47,8 +46,8 @@ Gtk::Widget* favoriteTile(const MacTab& tab, const std::shared_ptr<MacBrowser>& 
     auto title = tab.displayTitle();
     PadDraw::identify(*tile, "pad-favorite", title.c_str());
     tile->set_tooltip_text(title);
-    if (auto icon = MacFavicons::shared().icon(tab.url)) {
-        auto* image = Gtk::make_managed<Gtk::Image>(Glib::RefPtr<Gdk::Paintable>(icon));
+    if (auto icon = browser->icon(tab)) {
+        auto* image = Gtk::make_managed<Gtk::Image>(icon);
         image->set_pixel_size(20);
         tile->set_child(*image);
     } else {
@@ -141,7 +140,8 @@ std::string SidebarView::signature() const {
     for (const auto& t : tabs.tabs())
         s += fmt::format("{}{}{}{}{}\n", t.id.string(), t.url, t.title, browser_->pages().contains(t.id) ? 1 : 0,
                          browser_->agentRuns().isKept(t.id) ? 1 : 0);
-    s += fmt::format("|{}|{}", browser_->agentRuns().finished.size(), browser_->pageRevision());
+    // A favicon that arrives later replaces the globe.
+    s += fmt::format("|{}|{}|{}", browser_->agentRuns().finished.size(), browser_->pageRevision(), browser_->faviconRevision());
     for (const auto& [chat, run] : browser_->agentRuns().runs) {
         s += "|" + status(chat) + (run.working ? run.working->string() : "") + (run.group.home ? run.group.home->string() : "");
         for (auto id : run.group.tabs)
@@ -213,7 +213,7 @@ void SidebarView::rebuild() {
                 in.reopen = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->reopenFinished(id); };
         }
         in.kept = browser_->agentRuns().isKept(tab.id);
-        in.icon = MacFavicons::shared().icon(tab.url);
+        in.icon = browser_->icon(tab);
         in.darkTheme = theme_.dark;
         in.select = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->select(id); };
         in.close = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->close(id); };

@@ -84,23 +84,33 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text->get_buffer()->get_text()), "# Plan\n- [ ] water the beans\n");
     EXPECT_EQ(labelText(*bar, "pad-file-name"), "notes");
+    // The pill's tile: the artifact's kind, a plain file's own kind, or grey without content.
+    EXPECT_EQ(bar->icon().tint(), tintValue(ArtifactKind::doc));
+    EXPECT_EQ(bar->icon().symbol(), "text.alignleft");
     EXPECT_TRUE(named(*bar, "pad-file-share")->get_visible());
     EXPECT_FALSE(named(*bar, "pad-file-versions")->get_visible());
 
-    struct Case { FileTabAddress address; std::string name, line; };
+    // A file that is no artifact shows its own kind on the pill's tile.
+    struct Case { FileTabAddress address; std::string name, line; std::uint32_t tint; std::string symbol; };
     for (const auto& c : std::vector<Case>{
-             {archive, "photos.zip", "Morvane can\u2019t show a Zip file here. It is whole, and you can keep it or send it on."},
-             {escaping, "../../outside.md", "Morvane can\u2019t show a Markdown file here. It is whole, and you can keep it or send it on."},
+             {archive, "photos.zip", "Morvane can\u2019t show a Zip file here. It is whole, and you can keep it or send it on.",
+              tint(AttachmentKind::archive), "doc.zipper"},
+             {escaping, "../../outside.md", "Morvane can\u2019t show a Markdown file here. It is whole, and you can keep it or send it on.",
+              tintValue(ArtifactKind::doc), "text.alignleft"},
          }) {
         host.browser->openFileTab(c.address, c.name);
         ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-no-preview-name") == c.name; }, 10s)) << c.name;
         EXPECT_EQ(labelText(*page, "pad-file-no-preview-line"), c.line);
+        EXPECT_EQ(bar->icon().tint(), c.tint) << c.name;
+        EXPECT_EQ(bar->icon().symbol(), c.symbol) << c.name;
     }
     EXPECT_FALSE(named(*bar, "pad-file-share")->get_visible()) << "no path: nothing to save";
 
     host.browser->openFileTab(FileTabAddress::made(UUID::random(), chat), "gone.md");
     ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }, 10s));
     EXPECT_EQ(labelText(*bar, "pad-file-name"), "File");
+    EXPECT_EQ(bar->icon().tint(), 0x7E7788u);
+    EXPECT_EQ(bar->icon().symbol(), "doc.fill");
     EXPECT_TRUE(page->get_visible());
 }
 

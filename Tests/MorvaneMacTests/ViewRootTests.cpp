@@ -1,11 +1,17 @@
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Mac/MacSettings.h"
+#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Mobile/FileTabAddress.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacFileIcons.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadTabRow.h"
 #include "MorvaneMac/UI/RootView.h"
@@ -140,6 +146,40 @@ TEST(ViewTabRow, TrailingControlsFollowSelectionHoverAndMarks) {
     both.agentStatus = "Reading";
     both.doneNote = "Done";
     EXPECT_EQ(PadTabRow(both).rowHeight(), 46);
+}
+
+// Each kind of tab shows its own icon in its sidebar row: the settings gear, the file's tile,
+// and the globe for a page whose site has no icon yet.
+TEST(ViewTabRow, EachKindOfTabShowsItsOwnIcon) {
+    auto folder = scratch("row-icons");
+    const UUID chat = UUID::random();
+    std::vector<MacTab> tabs{
+        MacTab{UUID::random(), std::string(MacSettings::address), "Settings", std::nullopt},
+        MacTab{UUID::random(), FileTabAddress::made(UUID::random(), chat).url(), "budget.csv", std::nullopt},
+        MacTab{UUID::random(), FileTabAddress::attached(UUID::random(), chat).url(), "scan.pdf", std::nullopt},
+        MacTab{UUID::random(), "about:blank", "Blank", std::nullopt},
+    };
+    ASSERT_TRUE(writeFileAtomically(folder / "tabs.json", MacTabs({}, tabs, tabs[0].id).encoded()));
+    auto browser = MacBrowser::create(folder);
+    MacWindowState state;
+    Shown shown(browser, state, 1280, 820);
+    std::map<std::string, Glib::RefPtr<Gdk::Paintable>> icons;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+        if (auto* row = dynamic_cast<PadTabRow*>(&w)) icons[row->title()] = row->shownIcon();
+        for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c);
+    };
+    walk(*shown.root);
+    ASSERT_EQ(icons.size(), 4u);
+    auto* gear = GTK_IS_ICON_PAINTABLE(icons["Settings"].get() ? icons["Settings"]->gobj() : nullptr)
+                     ? GTK_ICON_PAINTABLE(icons["Settings"]->gobj())
+                     : nullptr;
+    ASSERT_NE(gear, nullptr);
+    EXPECT_STREQ(gtk_icon_paintable_get_icon_name(gear), "emblem-system-symbolic");
+    EXPECT_TRUE(icons["budget.csv"]);
+    EXPECT_EQ(icons["budget.csv"], fileTabIcon("budget.csv"));
+    EXPECT_EQ(icons["scan.pdf"], fileTabIcon("scan.pdf"));
+    EXPECT_NE(icons["scan.pdf"], icons["budget.csv"]);
+    EXPECT_FALSE(icons["Blank"]);
 }
 
 TEST(ViewTabMenu, ItemsFollowTheTab) {

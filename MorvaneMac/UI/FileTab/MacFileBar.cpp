@@ -7,7 +7,6 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
-#include "MorvaneMac/Browser/MacFileIcons.h"
 #include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
@@ -63,7 +62,6 @@ MacFileBar::MacFileBar(std::shared_ptr<MacBrowser> browser, std::shared_ptr<MacA
     set_hexpand(true);
     set_valign(Gtk::Align::CENTER);
 
-    icon_.set_pixel_size(18);
     title_.set_name("pad-file-name");
     title_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     title_.set_single_line_mode(true);
@@ -166,13 +164,19 @@ void MacFileBar::setCompact(bool compact) {
 
 void MacFileBar::show(const Shown& shown) {
     const auto& content = shown.content;
-    if (content) {
-        MadeFileTile tile = content->artifact ? MadeFileTile::of(content->name, false) : MadeFileTile::of(content->name, true);
-        if (auto paintable = fileTabIcon(content->name)) icon_.set(paintable);
+    if (content && content->artifact) {
+        MadeFileTile tile = MadeFileTile::of(content->name, false);
+        icon_.set(tile.tint, tile.symbol);
         title_.set_text(tile.title);
         origin_.set_text(content->origin);
+    } else if (content) {
+        // Not an artifact: the file's own kind, as a downloaded file of that kind shows.
+        AttachmentKind kind = content->kind();
+        icon_.set(tint(kind), std::string(symbol(kind)));
+        title_.set_text(content->name);
+        origin_.set_text(content->origin);
     } else {
-        icon_.set(fileTabIcon("file"));
+        icon_.set(0x7E7788, std::string(symbol(AttachmentKind::other)));
         title_.set_text("File");
         origin_.set_text("");
     }

@@ -9,6 +9,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Mobile/MobileFileTab.h"
+#include "MorvaneMac/UI/PadLook/PadKindTile.h"
 
 namespace morvane {
 
@@ -30,6 +31,7 @@ public:
     MacFileBar(std::shared_ptr<MacBrowser> browser, std::shared_ptr<MacAgent> agent, std::function<void()> editAddress);
     ~MacFileBar() override;
     void setCompact(bool compact);
+    const PadKindTile& icon() const { return icon_; }
 
     struct Shown {
         std::optional<FileTabAddress> address;
@@ -51,7 +53,7 @@ private:
     bool compact_ = false;
     Gtk::Button pill_;
     Gtk::Box pillRow_{Gtk::Orientation::HORIZONTAL, 10};
-    Gtk::Image icon_;
+    PadKindTile icon_{0x7E7788, "doc.fill"};
     Gtk::Label title_, origin_;
     Gtk::Box divider_;
     Gtk::MenuButton versions_;

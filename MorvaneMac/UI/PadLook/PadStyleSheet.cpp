@@ -39,6 +39,7 @@ std::string themed(const char* theme, bool dark) {
     out += fmt::format(".{0} .pad-tab-row .pad-title {{ color: {1}; }}\n", theme, dark ? white(0.86) : ink(0.82));
     out += fmt::format(".{0} .pad-tab-row.selected .pad-title {{ color: {1}; }}\n", theme, ink(1));
     out += fmt::format(".{0} .pad-favicon-blank {{ background-color: {1}; border-radius: 5px; }}\n", theme, ink(0.07));
+    out += fmt::format(".{0} .pad-favicon {{ border-radius: 5px; }}\n", theme);
     // Favourite tiles: the tile's shadow does not depend on the theme.
     out += fmt::format(".{0} button.pad-favorite {{ background-color: {1}; }}\n", theme, white(dark ? 0.08 : 0.45));
     out += fmt::format(".{0} button.pad-favorite.selected {{ background-color: {1}; box-shadow: 0 1px 3px {2}; }}\n", theme,

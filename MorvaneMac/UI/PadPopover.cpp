@@ -82,10 +82,13 @@ void PadPopoverPresenter::present() {
     // the card holds the keys, so its activity says nothing here.
     popover_.popup();
     // A hidden card measures as nothing: it is measured shown, then placed before it is drawn.
+    // GTK places the card without its shadow, so the card is measured without it too.
+    Gtk::Widget* shown = popover_.get_first_child();
+    if (!shown) shown = &popover_;
     int minimumHeight = 0, naturalHeight = 0, minimumWidth = 0, naturalWidth = 0;
-    popover_.measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, minimumHeight, naturalHeight);
+    shown->measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, minimumHeight, naturalHeight);
     int baselineA = 0, baselineB = 0;
-    popover_.measure(Gtk::Orientation::VERTICAL, naturalWidth, minimumHeight, naturalHeight, baselineA, baselineB);
+    shown->measure(Gtk::Orientation::VERTICAL, naturalWidth, minimumHeight, naturalHeight, baselineA, baselineB);
     const auto card = cardInAnchor({bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height},
                                    {double(naturalWidth), double(naturalHeight)}, placement_,
                                    {double(window->get_width()), double(window->get_height())});

@@ -11,6 +11,9 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
 #include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
+#include "MorvaneMac/UI/PadAskMorvaneButton.h"
+#include "MorvaneMac/UI/PadLook/PadKindTile.h"
+#include "MorvaneMac/UI/ViewLayoutReport.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -109,7 +112,11 @@ TEST(ArtifactPage, ASheetOpensEditsSavesAndListsItsVersions) {
     auto v1 = f.write("Budget.csv", text, "Ten thousand rows");
     PadArtifactPage page(f.address(), {"Budget.csv", 1, true, false}, f.path(v1), ArtifactKind::sheet, f.host.files);
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
-    PadArtifactBar bar(page.session(), f.host, {});
+    // With neither the share menu nor the ask button, the pill ends at the window's edge.
+    PadArtifactBar::Options narrow;
+    narrow.tight = true;
+    narrow.agentVisible = true;
+    PadArtifactBar bar(page.session(), f.host, narrow);
     PadArtifactFloats floats(page.session(), f.chat, f.host);
     Gtk::Overlay area;
     area.set_child(page);
@@ -147,9 +154,29 @@ TEST(ArtifactPage, ASheetOpensEditsSavesAndListsItsVersions) {
     ASSERT_TRUE(test::runUntil([&] { return bar.pillLabel().get_text() == "v2"; }));
     EXPECT_TRUE(bar.undoButton().get_sensitive());
 
-    // The versions panel lists both versions, the shown one marked.
+    // The versions panel lists both versions, the shown one marked, under the pill with their
+    // trailing edges lined up, inside the window.
     bar.openVersions();
-    ASSERT_TRUE(bar.versionsPopover().get_child());
+    ASSERT_TRUE(test::runUntil([&] { return bar.versionsPopover().get_child() && bar.versionsPopover().get_mapped(); }));
+    struct Box { double x, y, maxX, maxY; };
+    auto bounds = [&](const std::string& name) -> std::optional<Box> {
+        for (const auto& entry : viewLayoutReport(*f.window))
+            if (entry["name"] == name) {
+                double x = entry["x"].get<double>(), y = entry["y"].get<double>();
+                return Box{x, y, x + entry["width"].get<double>(), y + entry["height"].get<double>()};
+            }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::runUntil([&] {
+        auto placed = bounds("pad-artifact-versions-card");
+        return placed && placed->maxX - placed->x > 100;
+    }));
+    auto pill = bounds("pad-artifact-versions"), card = bounds("pad-artifact-versions-card");
+    ASSERT_TRUE(pill && card);
+    EXPECT_NEAR(pill->maxX, f.window->get_width(), 12);
+    EXPECT_NEAR(card->maxX, pill->maxX, 1);
+    EXPECT_NEAR(card->y, pill->maxY + 6, 1);
+    EXPECT_LE(card->maxX, f.window->get_width());
     std::vector<std::string> rows;
     std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
         std::string name = w.get_name();
@@ -161,6 +188,7 @@ TEST(ArtifactPage, ASheetOpensEditsSavesAndListsItsVersions) {
     EXPECT_EQ(rows, (std::vector<std::string>{"pad-artifact-version-2", "pad-artifact-version-1"}));
     bar.pick(1);
     EXPECT_EQ(f.host.shown, (std::vector<std::optional<std::int64_t>>{1}));
+    EXPECT_FALSE(bar.showsVersions());
 
     // Asking about the selected cell goes to the agent with the cell's label.
     EXPECT_TRUE(PadArtifactKeys::ask(*page.session()));
@@ -176,6 +204,37 @@ TEST(ArtifactPage, ASheetOpensEditsSavesAndListsItsVersions) {
     auto xlsx = test::runTask(page.session()->exporter(ArtifactExport::excel));
     ASSERT_TRUE(xlsx && *xlsx);
     EXPECT_EQ((*xlsx)->filename(), "Budget.xlsx");
+}
+
+// The kind tile is the sheet's tint and symbol; the ask button is the orb capsule, gone while
+// the agent panel shows.
+TEST(ArtifactBar, DrawsTheKindTileAndTheAskButton) {
+    Fixture f;
+    f.write("Plan.csv", "a\n1\n", "one");
+    auto session = PadArtifactSession::forTab(f.address(), ArtifactKind::sheet, "Plan.csv", f.host.files);
+    ASSERT_TRUE(session);
+    auto named = [](Gtk::Widget& root, const std::string& name) {
+        std::function<Gtk::Widget*(Gtk::Widget&)> find = [&](Gtk::Widget& w) -> Gtk::Widget* {
+            if (std::string(w.get_name()) == name) return &w;
+            for (auto* c = w.get_first_child(); c; c = c->get_next_sibling())
+                if (auto* hit = find(*c)) return hit;
+            return nullptr;
+        };
+        return find(root);
+    };
+    PadArtifactBar bar(session, f.host, {});
+    EXPECT_EQ(bar.tile().tint(), tintValue(ArtifactKind::sheet));
+    EXPECT_EQ(bar.tile().symbol(), "tablecells.fill");
+    EXPECT_EQ(named(bar, "pad-artifact-tile"), &bar.tile());
+    char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(bar.tile().gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Sheet");
+    EXPECT_EQ(mismatch, nullptr) << mismatch;
+    g_free(mismatch);
+    EXPECT_NE(dynamic_cast<PadAskMorvaneButton*>(named(bar, "pad-ask-morvane")), nullptr);
+
+    PadArtifactBar::Options panelShown;
+    panelShown.agentVisible = true;
+    PadArtifactBar beside(session, f.host, panelShown);
+    EXPECT_EQ(named(beside, "pad-ask-morvane"), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactShareMenu.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactVersionsPanel.h"
+#include "MorvaneMac/UI/PadAskMorvaneButton.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/PadLook/PadKindTile.h"
+#include "MorvaneMac/UI/PadPopover.h"
 
 namespace morvane {
 
@@ -32,12 +35,10 @@ PadArtifactBar::PadArtifactBar(std::shared_ptr<PadArtifactSession> session, Arti
     undoRedo->append(redo_);
     append(*undoRedo);
 
-    tile_.set_name("pad-artifact-tile");
-    tile_.add_css_class("pad-artifact-tile");
-    tile_.add_css_class(std::string("pad-kind-") + std::string(rawValue(session_->kind)));
-    PadDraw::label(tile_, std::string(morvane::title(session_->kind)));
-    tile_.set_margin_start(6);
-    append(tile_);
+    tile_ = Gtk::make_managed<PadKindTile>(tintValue(session_->kind), std::string(morvane::symbol(session_->kind)));
+    PadDraw::identify(*tile_, "pad-artifact-tile", std::string(morvane::title(session_->kind)).c_str());
+    tile_->set_margin_start(6);
+    append(*tile_);
 
     auto* titleRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     titleText_.set_ellipsize(Pango::EllipsizeMode::END);
@@ -66,21 +67,21 @@ PadArtifactBar::PadArtifactBar(std::shared_ptr<PadArtifactSession> session, Arti
     pill_.add_css_class("pad-artifact-pill");
     pill_.signal_clicked().connect([this] { openVersions(); });
     append(pill_);
-    versions_.set_parent(pill_);
-    versions_.set_position(Gtk::PositionType::BOTTOM);
-    versions_.set_has_arrow(false);
+    versions_ = std::make_unique<PadPopoverPresenter>(pill_, MacPopover::BelowTrailing{}, [this] { return versionsPanel(); },
+                                                      [this] { setShowsVersions(false); });
+    // The card the panel lies on, without its shadow: where the panel is seen.
+    if (auto* card = versions_->popover().get_first_child()) card->set_name("pad-artifact-versions-card");
 
     if (!options_.tight) {
         share_ = std::make_unique<PadArtifactShareMenu>(session_, host_, options_.openAgent);
         append(*share_);
     }
     if (!options_.agentVisible) {
-        ask_.set_name("pad-ask-morvane");
-        ask_.set_label("Ask");
-        ask_.signal_clicked().connect([this] {
+        const StyleColor ink = options_.dark ? StyleColor::white() : StyleColor::hex(0x2A1E33);
+        ask_ = Gtk::make_managed<PadAskMorvaneButton>(ink, options_.dark, options_.compact, false, [this] {
             if (!PadArtifactKeys::ask(*session_) && options_.toggleAgent) options_.toggleAgent();
         });
-        append(ask_);
+        append(*ask_);
     }
 
     for (auto* signal : {&session_->undoManager.didCloseUndoGroup, &session_->undoManager.didUndo, &session_->undoManager.didRedo})
@@ -90,8 +91,9 @@ PadArtifactBar::PadArtifactBar(std::shared_ptr<PadArtifactSession> session, Arti
 
 PadArtifactBar::~PadArtifactBar() {
     for (auto& c : undoSignals_) c.disconnect();
-    versions_.unparent();
 }
+
+Gtk::Popover& PadArtifactBar::versionsPopover() { return versions_->popover(); }
 
 std::optional<MadeFile> PadArtifactBar::file() const {
     auto index = host_.madeFiles()->files(session_->chat);
@@ -129,20 +131,25 @@ bool PadArtifactBar::canGoBack() const {
     return f && shown > 0 && ArtifactBar::canGoBack(shown, *f);
 }
 
-void PadArtifactBar::openVersions() {
+void PadArtifactBar::openVersions() { setShowsVersions(true); }
+
+void PadArtifactBar::setShowsVersions(bool shows) {
+    showsVersions_ = shows;
+    versions_->update(shows);
+}
+
+Gtk::Widget* PadArtifactBar::versionsPanel() {
     auto f = file();
     std::vector<ArtifactVersionRow> rows;
     if (f) rows = ArtifactBar::versions(*f, session_->version.peek());
     PadArtifactVersionsPanel::Actions actions{[this](std::int64_t n) { pick(n); }, [this] { showChanges(); }, [this] { goBack(); }};
-    auto* panel = Gtk::make_managed<PadArtifactVersionsPanel>(rows, canShowChanges(), canGoBack(), options_.dark, actions);
-    versions_.set_child(*panel);
-    versions_.popup();
+    return Gtk::make_managed<PadArtifactVersionsPanel>(rows, canShowChanges(), canGoBack(), options_.dark, actions);
 }
 
 void PadArtifactBar::pick(std::int64_t version) {
     auto f = file();
     if (!f || !f->version(version)) return;
-    versions_.popdown();
+    setShowsVersions(false);
     session_->flush();
     const MadeFileVersion* kept = f->kept();
     bool latest = kept && kept->number == version;
@@ -150,7 +157,7 @@ void PadArtifactBar::pick(std::int64_t version) {
 }
 
 void PadArtifactBar::showChanges() {
-    versions_.popdown();
+    setShowsVersions(false);
     auto f = file();
     std::int64_t shown = session_->version.peek();
     if (!f || shown <= 0) return;
@@ -166,7 +173,7 @@ void PadArtifactBar::showChanges() {
 }
 
 void PadArtifactBar::goBack() {
-    versions_.popdown();
+    setShowsVersions(false);
     std::int64_t shown = session_->version.peek();
     if (shown <= 0) return;
     session_->flush();

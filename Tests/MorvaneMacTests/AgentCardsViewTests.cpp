@@ -1,3 +1,5 @@
+#include <any>
+
 #include <gtkmm.h>
 
 #include "MorvaneCore/Mac/MacAgentAnswers.h"
@@ -313,6 +315,62 @@ TEST(AgentCardsView, TheStopCardOffersItsChoicesWhileTheStopIsOpen) {
     // A turn that gets no card shows nothing.
     Shown<MorvaneStopCard> none(f.agent, f.last().id, [] {});
     EXPECT_FALSE(none.card->get_visible());
+}
+
+// GTK may keep a card after its window is gone. Out of a window the card reads nothing of the
+// draft it was given while the chat changes; put in a new window, it shows the chat as it is then.
+TEST(AgentCardsView, ACardOutOfItsWindowReadsNothingOfItsDraftAndResumesInANewWindow) {
+    AgentHost f;
+    startWaiting(f);
+    struct Case {
+        std::string name;
+        std::function<Gtk::Widget*(AgentCardDraft)> make;
+        std::function<std::any()> ask;
+        std::function<void()> dismiss;
+    };
+    const std::vector<MacQuestion> questions{{"Which size?", {"40", "41"}, false}};
+    for (const auto& c : std::vector<Case>{
+             {"question", [&](AgentCardDraft d) -> Gtk::Widget* { return Gtk::make_managed<MorvaneQuestionCard>(f.agent, std::move(d)); },
+              [&] { return std::any(spawn(f.agent->ask(questions, f.agent->displayedID()), [](std::optional<std::string>) {})); },
+              [&] { f.agent->answerQuestions(std::nullopt); }},
+             {"confirmation", [&](AgentCardDraft d) -> Gtk::Widget* { return Gtk::make_managed<MorvaneConfirmationCard>(f.agent, std::move(d)); },
+              [&] { return std::any(confirm(f, AgentAsks::Card::allowOnce).handle); },
+              [&] { f.agent->answerConfirmation(MacConfirmAnswer::cancel()); }},
+         }) {
+        int reads = 0;
+        Gtk::Widget* card = c.make({[&reads] { ++reads; return std::string(); }, [](std::string) {}, [] {}});
+        g_object_ref(card->gobj());  // as GTK may
+        {
+            Gtk::Window first;
+            first.set_child(*card);
+            first.present();
+            first.destroy();
+        }
+        ASSERT_EQ(card->get_parent(), nullptr) << c.name;
+        const int readsInWindow = reads;
+
+        // A card still in a window says when the change has been seen.
+        Draft draft;
+        Shown<Gtk::Box> witness;
+        Gtk::Widget* seen = c.make(draft.binding());
+        witness.card->append(*seen);
+        auto asked = c.ask();
+        ASSERT_TRUE(runUntil([&] { return seen->get_visible(); })) << c.name;
+        EXPECT_EQ(reads, readsInWindow) << c.name;
+        EXPECT_FALSE(card->get_visible()) << c.name;
+
+        Gtk::Window second;
+        second.set_child(*card);
+        second.present();
+        EXPECT_TRUE(card->get_visible()) << c.name;
+        EXPECT_GT(reads, readsInWindow) << c.name;
+        c.dismiss();
+        ASSERT_TRUE(runUntil([&] { return !seen->get_visible() && !card->get_visible(); })) << c.name;
+        second.destroy();
+        g_object_unref(card->gobj());
+    }
+    f.agent->stop();
+    ASSERT_TRUE(f.idle(f.agent->displayedID()));
 }
 
 }  // namespace

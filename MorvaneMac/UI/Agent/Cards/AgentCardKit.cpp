@@ -8,6 +8,40 @@
 #include "MorvaneKit/Platform/AppResources.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
+namespace morvane {
+
+AgentCardObservation::AgentCardObservation(Gtk::Widget& card, std::function<ObservationHandle()> start, std::function<void()> stopped)
+    : card_(card), start_(std::move(start)), stopped_(std::move(stopped)) {
+    rootChanged_ = card_.property_root().signal_changed().connect([this] { placed(); });
+    placed();
+}
+
+AgentCardObservation::~AgentCardObservation() {
+    *alive_ = false;
+    rootChanged_.disconnect();
+    token_.cancel();
+}
+
+void AgentCardObservation::placed() {
+    const bool inWindow = card_.get_root() != nullptr;
+    if (inWindow == observing_) return;
+    observing_ = inWindow;
+    if (inWindow) {
+        token_ = start_();
+        return;
+    }
+    token_.cancel();
+    if (stopped_) stopped_();
+}
+
+void AgentCardObservation::later(std::function<void()> act) {
+    Glib::signal_idle().connect_once([this, alive = alive_, act = std::move(act)] {
+        if (*alive && observing_) act();
+    });
+}
+
+}  // namespace morvane
+
 namespace morvane::AgentCardKit {
 
 void installStyle() {

@@ -5,6 +5,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/Observation.h"
+
 namespace morvane {
 
 // The composer's draft as the cards see it. Reading `text` under observation tracks it, so a
@@ -13,6 +15,32 @@ struct AgentCardDraft {
     std::function<std::string()> text;
     std::function<void(std::string)> setText;
     std::function<void()> focus;
+};
+
+// A card's observation, running only while the card is in a window. GTK may keep a card alive
+// after its window or panel is gone; out of a window it reads nothing of what built it (the
+// draft, the callbacks), and taken back into one it starts again from the state as it is.
+// Declare it after everything `start` uses, so it stops first.
+class AgentCardObservation {
+public:
+    AgentCardObservation(Gtk::Widget& card, std::function<ObservationHandle()> start, std::function<void()> stopped = {});
+    ~AgentCardObservation();
+    AgentCardObservation(const AgentCardObservation&) = delete;
+    AgentCardObservation& operator=(const AgentCardObservation&) = delete;
+
+    // Runs `act` on a later turn of the main loop, if the card is still observing by then.
+    void later(std::function<void()> act);
+
+private:
+    void placed();
+
+    Gtk::Widget& card_;
+    std::function<ObservationHandle()> start_;
+    std::function<void()> stopped_;
+    ObservationToken token_;
+    bool observing_ = false;
+    sigc::connection rootChanged_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 namespace AgentCardKit {

@@ -85,8 +85,6 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
                                                       return true;
                                                   })));
     add_controller(shortcuts);
-
-    shown_ = observeUpdates([this] { update(); });
 }
 
 void MorvaneConfirmationCard::update() {

@@ -40,7 +40,7 @@ private:
     Gtk::Button allow_, always_{"Always on this site"}, deny_, dontAsk_{"Don't ask"};
     Gtk::Box allowContent_{Gtk::Orientation::HORIZONTAL, 7};
     Gtk::Label allowLabel_, returnMark_{"\u21A9"};
-    ObservationToken shown_;
+    AgentCardObservation shown_{*this, [this] { return observeUpdates([this] { update(); }); }};
 };
 
 }  // namespace morvane

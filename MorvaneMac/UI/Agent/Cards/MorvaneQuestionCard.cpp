@@ -91,8 +91,6 @@ MorvaneQuestionCard::MorvaneQuestionCard(std::shared_ptr<MacAgent> agent, AgentC
                                                       return true;
                                                   })));
     add_controller(shortcuts);
-
-    shown_ = observeUpdates([this] { update(); });
 }
 
 void MorvaneQuestionCard::update() {
@@ -174,7 +172,7 @@ void MorvaneQuestionCard::showOptions(const MacQuestion& question) {
             if (!paging_) return;
             paging_->pick(std::int64_t(k));
             // The row clicked is rebuilt: not while its own signal runs.
-            Glib::signal_idle().connect_once(sigc::mem_fun(*this, &MorvaneQuestionCard::update));
+            shown_.later([this] { update(); });
         });
         options_.append(*row);
     }

@@ -44,7 +44,7 @@ private:
     Gtk::Button next_, back_{"Back"}, cancel_{"Cancel"};
     Gtk::Box nextContent_{Gtk::Orientation::HORIZONTAL, 7};
     Gtk::Label nextLabel_, returnMark_{"\u21A9"};
-    ObservationToken shown_;
+    AgentCardObservation shown_{*this, [this] { return observeUpdates([this] { update(); }); }};
 };
 
 }  // namespace morvane

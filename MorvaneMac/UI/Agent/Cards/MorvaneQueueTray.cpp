@@ -38,9 +38,11 @@ MorvaneQueueTray::MorvaneQueueTray(std::shared_ptr<MacAgent> agent, Edit edit)
     titleRow_.append(resume_);
     append(titleRow_);
     append(rows_);
+}
 
+ObservationHandle MorvaneQueueTray::observe() {
     MacAgent* shown = agent_.get();
-    shown_ = observeChanges(
+    return observeChanges(
         [shown] {
             Shown s;
             s.queue = shown->queue();
@@ -78,7 +80,7 @@ void MorvaneQueueTray::show(const Shown& s) {
             button->set_tooltip_text(help);
             AgentCardKit::label(*button, help);
             // Acting rebuilds the rows, this button's among them: not while its signal runs.
-            button->signal_clicked().connect([act = std::move(act)] { Glib::signal_idle().connect_once(act); });
+            button->signal_clicked().connect([this, act = std::move(act)] { shown_.later(act); });
             row->append(*button);
         };
         std::weak_ptr<MacAgent> weak = agent_;

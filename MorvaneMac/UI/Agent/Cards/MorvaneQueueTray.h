@@ -5,7 +5,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 
 namespace morvane {
 
@@ -24,6 +24,7 @@ public:
 
 private:
     struct Shown;
+    ObservationHandle observe();
     void show(const Shown& shown);
 
     std::shared_ptr<MacAgent> agent_;
@@ -32,7 +33,7 @@ private:
     Gtk::Label title_;
     Gtk::Button resume_{"Resume"};
     Gtk::Box rows_{Gtk::Orientation::VERTICAL, 4};
-    ObservationToken shown_;
+    AgentCardObservation shown_{*this, [this] { return observe(); }};
 };
 
 }  // namespace morvane

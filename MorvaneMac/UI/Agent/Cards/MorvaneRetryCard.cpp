@@ -42,9 +42,11 @@ MorvaneRetryCard::MorvaneRetryCard(std::shared_ptr<MacAgent> agent)
     append(buttons_);
     retryNow_.signal_clicked().connect([this] { agent_->retryNow(); });
     stop_.signal_clicked().connect([this] { agent_->stop(agent_->displayedID()); });
+}
 
+ObservationHandle MorvaneRetryCard::observe() {
     MacAgent* shown = agent_.get();
-    shown_ = observeChanges(
+    return observeChanges(
         [shown] {
             auto run = shown->run();
             return Shown{run ? run->retrying.get() : std::nullopt, shown->providerName()};
@@ -53,6 +55,13 @@ MorvaneRetryCard::MorvaneRetryCard(std::shared_ptr<MacAgent> agent)
 }
 
 MorvaneRetryCard::~MorvaneRetryCard() { timer_.disconnect(); }
+
+// Out of a window the countdown stops; back in one it starts again from the retry as it is then.
+void MorvaneRetryCard::stopped() {
+    timer_.disconnect();
+    spinner_.stop();
+    retry_.reset();
+}
 
 void MorvaneRetryCard::show(const Shown& s) {
     const bool appearing = s.retry && !retry_;

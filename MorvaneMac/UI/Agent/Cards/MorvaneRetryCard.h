@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Mobile/MobileAgentRetry.h"
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 
 namespace morvane {
 
@@ -24,8 +25,10 @@ private:
         std::string provider;
         bool operator==(const Shown&) const = default;
     };
+    ObservationHandle observe();
     void show(const Shown& shown);
     void tick();
+    void stopped();
 
     std::shared_ptr<MacAgent> agent_;
     std::optional<MobileAgentRetry> retry_;
@@ -36,7 +39,7 @@ private:
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Button retryNow_{"Retry now"}, stop_{"Stop"};
     sigc::connection timer_;
-    ObservationToken shown_;
+    AgentCardObservation shown_{*this, [this] { return observe(); }, [this] { stopped(); }};
 };
 
 }  // namespace morvane

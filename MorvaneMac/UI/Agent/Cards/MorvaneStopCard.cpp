@@ -68,10 +68,12 @@ MorvaneStopCard::MorvaneStopCard(std::shared_ptr<MacAgent> agent, UUID turn, Ope
     append(body_);
     actions_.set_margin_top(2);
     append(actions_);
+}
 
+ObservationHandle MorvaneStopCard::observe() {
     MacAgent* shown = agent_.get();
     const UUID id = turn_;
-    shown_ = observeChanges(
+    return observeChanges(
         [shown, id] {
             Shown s;
             auto turn = findTurn(*shown, id);
@@ -110,8 +112,7 @@ void MorvaneStopCard::show(const Shown& s) {
         AgentCardKit::identify(*button, "morvane-stop-action-" + std::to_string(i), label);
         const auto action = actions[i];
         // Acting may hide these buttons: not while one's own signal runs.
-        button->signal_clicked().connect(
-            [this, action] { Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &MorvaneStopCard::perform), action)); });
+        button->signal_clicked().connect([this, action] { shown_.later([this, action] { perform(action); }); });
         actions_.append(*button);
     }
 }

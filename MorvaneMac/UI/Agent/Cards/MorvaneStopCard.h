@@ -8,6 +8,7 @@
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Mobile/MobileAgentStop.h"
+#include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 
 namespace morvane {
 
@@ -31,6 +32,7 @@ private:
         bool live = false;
         bool operator==(const Shown&) const = default;
     };
+    ObservationHandle observe();
     void show(const Shown& shown);
     void perform(const MobileAgentStop::Action& action);
 
@@ -43,7 +45,7 @@ private:
     Gtk::Box titles_{Gtk::Orientation::VERTICAL, 2};
     Gtk::Label title_, subtitle_, body_;
     Gtk::Box actions_{Gtk::Orientation::HORIZONTAL, 8};
-    ObservationToken shown_;
+    AgentCardObservation shown_{*this, [this] { return observe(); }};
 };
 
 }  // namespace morvane

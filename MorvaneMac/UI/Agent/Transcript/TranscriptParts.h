@@ -100,6 +100,7 @@ public:
     static void open(const std::string& url);
 
     explicit MorvaneInlineLabel(double lineSpacing = 0);
+    ~MorvaneInlineLabel() override { appearance_.disconnect(); }
     void setMarkdown(std::string_view source);
     // For a label that always takes the width its column gives: it asks for no width of its
     // own and lays its text out once, for the width it is given, where a plain wrapping label

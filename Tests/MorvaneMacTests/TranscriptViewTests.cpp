@@ -397,9 +397,10 @@ TEST(TranscriptViews, AStreamedDeltaRedrawsTheLiveTurnAloneAndFollowsOnlyAtTheBo
     for (auto* v : f.transcript->builtTurns()) before[v] = v->renders();
     f.agent->run()->liveText = "Working on it\n\n" + lines("More", 6);
     EXPECT_TRUE(runUntil([&] { return liveView->answer().text().ends_with("More 5"); }));
+    // Views built since (the rows near the view are built one at a time) have nothing to compare.
     for (auto* v : f.transcript->builtTurns())
-        if (v != liveView) {
-            EXPECT_EQ(v->renders(), before[v]);
+        if (auto was = before.find(v); v != liveView && was != before.end()) {
+            EXPECT_EQ(v->renders(), was->second);
         }
     EXPECT_GT(liveView->renders(), before[liveView]);
     EXPECT_TRUE(runUntil([&] { return f.transcript->distanceFromBottom() < 1; }));

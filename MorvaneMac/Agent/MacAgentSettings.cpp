@@ -23,6 +23,12 @@ std::string MacKeyFailure::message() const {
     return fmt::format("Couldn\u2019t save the {} key in this Mac\u2019s Keychain, so nothing changed.", name);
 }
 
+std::string MacSettingWriteFailure::message() const {
+    auto text = fmt::format("Couldn\u2019t save {}; it holds until Morvane quits.", what);
+    if (!reason.empty()) text += "\n" + reason;
+    return text;
+}
+
 namespace {
 
 std::shared_ptr<Keychain> keyStore(bool memoryKeys, const MacAgentSettings::Stores& stores) {
@@ -109,35 +115,72 @@ MacAgentSettings::Installed MacAgentSettings::findCLIs() {
 
 std::string MacAgentSettings::account(ProviderID provider) { return std::string(rawValue(provider)) + "-api-key"; }
 
-void MacAgentSettings::write(std::string_view key, std::string value) { (void)defaults_.setString(key, std::move(value)); }
+std::optional<MacSettingWriteFailure> MacAgentSettings::lastWriteFailure() const {
+    const auto& all = unsaved();
+    if (all.empty()) return std::nullopt;
+    return all.back();
+}
+
+std::expected<void, PlatformError> MacAgentSettings::put(std::string_view key, const Stored& value) {
+    if (const auto* flag = std::get_if<bool>(&value)) return defaults_.setBoolean(key, *flag);
+    return defaults_.setString(key, std::get<std::string>(value));
+}
+
+// The value stays in memory either way: the local program is written back at launch, so taking
+// a value back could change which program runs.
+void MacAgentSettings::write(std::string_view key, Stored value, std::string what) {
+    auto list = unsaved_.peek();
+    std::erase_if(list, [&](const auto& failure) { return failure.key == key; });
+    if (auto stored = put(key, value); !stored) {
+        list.push_back({std::string(key), std::move(what), stored.error().message});
+        unsavedValues_.insert_or_assign(std::string(key), std::move(value));
+        unsaved_ = std::move(list);
+        return;
+    }
+    if (auto held = unsavedValues_.find(key); held != unsavedValues_.end()) unsavedValues_.erase(held);
+    // The file takes writes again, so what it refused before is stored now too.
+    std::vector<MacSettingWriteFailure> left;
+    for (auto& failure : list) {
+        auto value = unsavedValues_.find(failure.key);
+        if (value == unsavedValues_.end()) continue;
+        auto again = put(failure.key, value->second);
+        if (again) {
+            unsavedValues_.erase(value);
+            continue;
+        }
+        failure.reason = again.error().message;
+        left.push_back(std::move(failure));
+    }
+    unsaved_ = std::move(left);
+}
 
 void MacAgentSettings::setProvider(ProviderID provider) {
     if (provider_.peek() == provider) return;
     provider_ = provider;
-    write(providerKey, std::string(rawValue(provider)));
+    write(providerKey, std::string(rawValue(provider)), "the default model");
 }
 
 void MacAgentSettings::setEffort(std::string effort) {
     effort_ = effort;
-    write(effortKey, std::move(effort));
+    write(effortKey, std::move(effort), "the thinking effort");
 }
 
 void MacAgentSettings::setConfirmMode(MacConfirmMode mode) {
     if (confirmMode_.peek() == mode) return;
     confirmMode_ = mode;
-    write(confirmModeKey, std::string(rawValue(mode)));
+    write(confirmModeKey, std::string(rawValue(mode)), "when the agent asks first");
 }
 
 void MacAgentSettings::setShowCursor(bool show) {
     if (showCursor_.peek() == show) return;
     showCursor_ = show;
-    (void)defaults_.setBoolean(cursorKey, show);
+    write(cursorKey, show, "the agent\u2019s cursor switch");
 }
 
 void MacAgentSettings::setLocal(std::optional<LocalAgentCLI> local) {
     if (local_.peek() == local) return;
     local_ = local;
-    write(agentKey, local ? std::string(rawValue(*local)) : "key");
+    write(agentKey, local ? std::string(rawValue(*local)) : "key", "what runs the agent");
 }
 
 ProviderPreset MacAgentSettings::preset() const { return ProviderCatalog::preset(provider()); }
@@ -152,7 +195,7 @@ std::string MacAgentSettings::model() const {
 void MacAgentSettings::setModel(std::string model) {
     const auto id = provider_.peek();
     models_.modify([&](auto& all) { all[id] = model; });
-    write(std::string(modelKeyPrefix) + std::string(rawValue(id)), std::move(model));
+    write(std::string(modelKeyPrefix) + std::string(rawValue(id)), std::move(model), "the default model");
 }
 
 std::string MacAgentSettings::modelLabel() const {
@@ -180,7 +223,7 @@ std::string MacAgentSettings::localModel(LocalAgentCLI cli) const {
 void MacAgentSettings::setLocalModel(std::string model, LocalAgentCLI cli) {
     auto trimmed = Text::trimmingWhitespaceAndNewlines(model);
     localModels_.modify([&](auto& all) { all[cli] = trimmed; });
-    write(std::string(localModelKeyPrefix) + std::string(rawValue(cli)), std::move(trimmed));
+    write(std::string(localModelKeyPrefix) + std::string(rawValue(cli)), std::move(trimmed), fmt::format("the model {} uses", LocalAgentCLIs::name(cli)));
 }
 
 std::optional<std::string> MacAgentSettings::apiKey(ProviderID provider) const {

@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Mac/MacConfirmMode.h"
 #include "MorvaneKit/Local/LocalAgentCLI.h"
+#include "MorvaneKit/Platform/PlatformError.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneKit/Providers/ProviderID.h"
 #include "MorvaneKit/Providers/ProviderPreset.h"
@@ -31,6 +34,18 @@ struct MacKeyFailure {
     // What the key sheet shows: "Couldn’t save the Claude key in this Mac’s Keychain, so nothing changed."
     std::string message() const;
     bool operator==(const MacKeyFailure&) const = default;
+};
+
+// A choice the user defaults would not store. It still holds in memory, so it lasts until the
+// process ends. `reason` is the defaults file's own explanation.
+struct MacSettingWriteFailure {
+    std::string key;   // the defaults key the choice is kept under
+    std::string what;  // "the thinking effort"
+    std::string reason;
+
+    // "Couldn’t save the thinking effort; it holds until Morvane quits." and the reason under it.
+    std::string message() const;
+    bool operator==(const MacSettingWriteFailure&) const = default;
 };
 
 // The agent's configuration: provider, model per provider, effort, confirmation mode, cursor
@@ -90,6 +105,11 @@ public:
     const std::map<LocalAgentCLI, std::string>& localModels() const { return localModels_.get(); }
     void setLocalModels(std::map<LocalAgentCLI, std::string> models) { localModels_ = std::move(models); }
     UserDefaults& defaults() const { return defaults_; }
+    // The choices whose last write failed, oldest first, one per key. A write that works stores
+    // them again too; each one stored leaves the list.
+    const std::vector<MacSettingWriteFailure>& unsaved() const { return unsaved_.get(); }
+    // The newest of them; none once every choice is stored.
+    std::optional<MacSettingWriteFailure> lastWriteFailure() const;
     bool memoryKeys() const { return memoryKeys_; }
 
     // The current provider's built-in preset.
@@ -119,7 +139,9 @@ public:
     const std::shared_ptr<HTTPClient>& http() const { return http_; }
 
 private:
-    void write(std::string_view key, std::string value);
+    using Stored = std::variant<std::string, bool>;
+    void write(std::string_view key, Stored value, std::string what);
+    std::expected<void, PlatformError> put(std::string_view key, const Stored& value);
 
     UserDefaults& defaults_;
     const bool memoryKeys_;
@@ -136,6 +158,8 @@ private:
     Observed<std::uint64_t> keyRevision_{this, 0};
     Observed<std::optional<LocalAgentCLI>> local_{this};
     Observed<std::map<LocalAgentCLI, std::string>> localModels_{this};
+    Observed<std::vector<MacSettingWriteFailure>> unsaved_{this};
+    std::map<std::string, Stored, std::less<>> unsavedValues_;  // what each unsaved key was to hold
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
@@ -165,6 +166,61 @@ TEST(AgentSettings, TheFirstLaunchPicksAnInstalledProgramOnlyWithoutAKeyOrASaved
     MacAgentSettings settings(*defaults, false, bothPrograms, secretService(keychain, service));
     EXPECT_EQ(settings.local(), std::nullopt);
     EXPECT_FALSE(defaults->contains("morvane.mac.agent"));
+}
+
+TEST(AgentSettings, AChoiceTheDefaultsRefuseHoldsAndSaysSoUntilAWriteWorksAndStoresItToo) {
+    DefaultsFolder folder;
+    // A plain file where the defaults folder belongs: nothing can be written.
+    const auto blocked = folder.path / "defaults";
+    ASSERT_TRUE(writeFileAtomically(blocked, "in the way").has_value());
+    UserDefaults defaults(blocked, {});
+    MacAgentSettings settings(defaults, true, bothPrograms);
+
+    // The program picked at launch could not be written back; it is used all the same.
+    EXPECT_EQ(settings.local(), LocalAgentCLI::claudeCode);
+    auto launch = settings.lastWriteFailure();
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->key, "morvane.mac.agent");
+    EXPECT_FALSE(launch->reason.empty());
+    EXPECT_EQ(launch->message(), "Couldn\u2019t save what runs the agent; it holds until Morvane quits.\n" + launch->reason);
+
+    settings.setEffort("high");
+    settings.setProvider(ProviderID::deepseek);
+    settings.setModel("deepseek-v4.1-flash");
+    settings.setLocalModel(" sonnet ", LocalAgentCLI::claudeCode);
+    settings.setConfirmMode(MacConfirmMode::skip);
+    // The same choice failing again is listed once, as the newest.
+    settings.setEffort("low");
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const auto& failure : settings.unsaved()) listed.emplace_back(failure.key, failure.what);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{
+                          {"morvane.mac.agent", "what runs the agent"},
+                          {"morvane.provider", "the default model"},
+                          {"morvane.model.deepseek", "the default model"},
+                          {"morvane.mac.model.claudeCode", "the model Claude Code uses"},
+                          {"morvane.confirmMode", "when the agent asks first"},
+                          {"morvane.effort", "the thinking effort"},
+                      }));
+    EXPECT_EQ(settings.effort(), "low");
+    EXPECT_EQ(settings.model(), "deepseek-v4.1-flash");
+    EXPECT_EQ(settings.localModel(LocalAgentCLI::claudeCode), "sonnet");
+    EXPECT_EQ(settings.confirmMode(), MacConfirmMode::skip);
+    EXPECT_FALSE(defaults.contains("morvane.effort"));
+
+    // Once the folder is back, the next write stores every choice still held, and the list empties.
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directory(blocked);
+    settings.setShowCursor(false);
+    EXPECT_TRUE(settings.unsaved().empty());
+    EXPECT_FALSE(settings.lastWriteFailure());
+    UserDefaults reread(blocked, {});
+    EXPECT_EQ(reread.string("morvane.mac.agent"), "claudeCode");
+    EXPECT_EQ(reread.string("morvane.provider"), "deepseek");
+    EXPECT_EQ(reread.string("morvane.model.deepseek"), "deepseek-v4.1-flash");
+    EXPECT_EQ(reread.string("morvane.mac.model.claudeCode"), "sonnet");
+    EXPECT_EQ(reread.string("morvane.confirmMode"), "skip");
+    EXPECT_EQ(reread.string("morvane.effort"), "low");
+    EXPECT_EQ(reread.object("morvane.showAgentCursor"), nlohmann::json(false));
 }
 
 TEST(AgentSettings, ViewsHearOfEveryChangeTheyRead) {

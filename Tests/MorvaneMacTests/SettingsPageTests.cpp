@@ -13,6 +13,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/Settings/PadAboutSettings.h"
+#include "MorvaneMac/UI/Settings/PadAdvancedSettings.h"
 #include "MorvaneMac/UI/Settings/PadAgentSettingsPage.h"
 #include "MorvaneMac/UI/Settings/PadGeneralSettings.h"
 #include "MorvaneMac/UI/Settings/PadKeySheet.h"
@@ -206,6 +207,85 @@ TEST(SettingsPage, AGeneralChoiceThatCannotBeStoredIsTakenBackAndSaysSo) {
         auto* row = w.find("pad-setting-search-suggestions");
         return row && SettingsWindow::text(SettingsWindow::find(*row, "pad-settings-row-detail")) == "What you type is sent to Kagi as you type";
     }));
+}
+
+TEST(SettingsPage, AnAgentChoiceThatCannotBeStoredHoldsUntilQuitAndItsPageSaysSo) {
+    SettingsWindow w;
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-segment-confirm-1"); }));
+    w.get<Gtk::ToggleButton>("pad-segment-confirm-1").set_active(true);
+    ASSERT_EQ(w.defaults->string("morvane.confirmMode"), "skip");
+    auto* page = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(w.get<Gtk::Label>("pad-agent-failure").get_visible());
+    // The failure line sits right under the card whose choice was not stored.
+    auto shownUnder = [&](const char* setting, const std::string& start) {
+        auto* line = dynamic_cast<Gtk::Label*>(w.find("pad-agent-failure"));
+        auto* card = line ? line->get_prev_sibling() : nullptr;
+        return line && line->get_visible() && card && SettingsWindow::find(*card, setting) && page->failure().starts_with(start) &&
+               page->failure().size() > start.size();
+    };
+
+    // The defaults folder is moved away and a plain file takes its place: nothing can be written.
+    const auto stored = w.folder / "defaults";
+    const auto kept = w.folder / "defaults-kept";
+    std::filesystem::rename(stored, kept);
+    ASSERT_TRUE(writeFileAtomically(stored, "in the way").has_value());
+
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-segment-confirm-0"); }));
+    w.get<Gtk::ToggleButton>("pad-segment-confirm-0").set_active(true);
+    EXPECT_EQ(w.settings->confirmMode(), MacConfirmMode::askFirst);
+    EXPECT_TRUE(runUntil([&] {
+        return shownUnder("pad-setting-confirm", "Couldn\u2019t save when the agent asks first; it holds until Morvane quits.\n");
+    })) << page->failure();
+
+    w.get<Gtk::DropDown>("pad-picker-runs-on").set_selected(2);
+    EXPECT_EQ(w.settings->local(), LocalAgentCLI::codex);
+    EXPECT_TRUE(runUntil([&] {
+        return w.find("pad-local-model") && shownUnder("pad-setting-runs-on", "Couldn\u2019t save what runs the agent; it holds until Morvane quits.\n");
+    })) << page->failure();
+    // The field typed in stays the same field: a failed save does not rebuild the page.
+    auto* field = &w.get<Gtk::Entry>("pad-local-model");
+    field->set_text("o3");
+    EXPECT_EQ(w.settings->localModel(LocalAgentCLI::codex), "o3");
+    EXPECT_TRUE(runUntil([&] { return shownUnder("pad-setting-runs-on", "Couldn\u2019t save the model Codex uses; it holds until Morvane quits.\n"); }))
+        << page->failure();
+    EXPECT_EQ(w.find("pad-local-model"), field);
+
+    w.page->open(MobilePadSettingsSection::advanced);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-segment-effort-2"); }));
+    auto* advanced = dynamic_cast<PadAdvancedSettings*>(w.page->content());
+    ASSERT_TRUE(advanced);
+    // The other pages' unsaved choices are not this page's to report.
+    EXPECT_FALSE(w.get<Gtk::Label>("pad-advanced-failure").get_visible());
+    w.get<Gtk::ToggleButton>("pad-segment-effort-2").set_active(true);
+    EXPECT_EQ(w.settings->effort(), "high");
+    EXPECT_TRUE(runUntil([&] {
+        return w.get<Gtk::Label>("pad-advanced-failure").get_visible() &&
+               advanced->failure().starts_with("Couldn\u2019t save the thinking effort; it holds until Morvane quits.\n");
+    })) << advanced->failure();
+
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-toggle-agent-cursor"); }));
+    page = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(runUntil([&] { return shownUnder("pad-setting-runs-on", "Couldn\u2019t save the model Codex uses;"); })) << page->failure();
+    EXPECT_EQ(UserDefaults(kept, {}).string("morvane.confirmMode"), "skip");
+
+    // Once the folder is back, the next choice is stored with every one still held, and the line goes.
+    std::filesystem::remove(stored);
+    std::filesystem::rename(kept, stored);
+    w.get<Gtk::Switch>("pad-toggle-agent-cursor").set_active(false);
+    EXPECT_TRUE(runUntil([&] {
+        auto* line = w.find("pad-agent-failure");
+        return line && !line->get_visible() && page->failure().empty();
+    })) << page->failure();
+    UserDefaults reread(stored, {});
+    EXPECT_EQ(reread.object("morvane.showAgentCursor"), nlohmann::json(false));
+    EXPECT_EQ(reread.string("morvane.confirmMode"), "askFirst");
+    EXPECT_EQ(reread.string("morvane.mac.agent"), "codex");
+    EXPECT_EQ(reread.string("morvane.mac.model.codex"), "o3");
+    EXPECT_EQ(reread.string("morvane.effort"), "high");
 }
 
 TEST(SettingsPage, TheSkillsPageKeepsItsSearchWashWhenItIsBuiltAnew) {

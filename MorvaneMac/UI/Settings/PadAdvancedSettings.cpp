@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/Settings/PadAdvancedSettings.h"
 
+#include <algorithm>
+
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
@@ -15,6 +17,24 @@ PadAdvancedSettings::PadAdvancedSettings(std::shared_ptr<MacBrowser> browser, Ma
                                              {"Low", "Medium", "High"}, effortIndex(settings.effort()),
                                              [&settings](int i) { settings.setEffort(efforts[std::size_t(i)]); }));
     add(*card);
+
+    failure_.set_name("pad-advanced-failure");
+    failure_.add_css_class("pad-key-wrong");
+    failure_.set_xalign(0);
+    failure_.set_wrap(true);
+    failure_.set_visible(false);
+    add(failure_);
+    MacAgentSettings* s = &settings;
+    failureShown_ = observeChanges(
+        [s]() -> std::string {
+            const auto& all = s->unsaved();
+            auto it = std::find_if(all.rbegin(), all.rend(), [](const auto& failure) { return failure.key == MacAgentSettings::effortKey; });
+            return it == all.rend() ? "" : it->message();
+        },
+        [this](const std::string& message) {
+            failure_.set_text(message);
+            failure_.set_visible(!message.empty());
+        });
 }
 
 }  // namespace morvane

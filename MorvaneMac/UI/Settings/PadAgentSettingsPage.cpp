@@ -15,6 +15,22 @@ namespace morvane {
 namespace {
 std::string programName(LocalAgentCLI cli) { return cli == LocalAgentCLI::claudeCode ? "Claude Code" : "Codex"; }
 
+// Which of the page's cards holds the choice kept under `key`; none for another page's choice.
+std::optional<std::size_t> cardOf(std::string_view key) {
+    if (key == MacAgentSettings::agentKey || key.starts_with(MacAgentSettings::localModelKeyPrefix)) return 0;
+    if (key == MacAgentSettings::providerKey || key.starts_with(MacAgentSettings::modelKeyPrefix)) return 1;
+    if (key == MacAgentSettings::confirmModeKey) return 2;
+    if (key == MacAgentSettings::cursorKey) return 3;
+    return std::nullopt;
+}
+
+std::optional<MacSettingWriteFailure> newestOnPage(const MacAgentSettings& settings) {
+    const auto& all = settings.unsaved();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (cardOf(it->key)) return *it;
+    return std::nullopt;
+}
+
 Gtk::Label* text(const std::string& value, const char* cssClass) {
     auto* label = Gtk::make_managed<Gtk::Label>(value);
     label->add_css_class(cssClass);
@@ -69,8 +85,27 @@ std::vector<std::pair<std::string, std::string>> PadAgentSettingsPage::options(c
 PadAgentSettingsPage::PadAgentSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings)
     : PadSettingsPageView(browser, MobilePadSettingsSection::agent), browser_(std::move(browser)), settings_(settings) {
     add(cards_);
+    failure_.set_name("pad-agent-failure");
+    failure_.add_css_class("pad-key-wrong");
+    failure_.set_xalign(0);
+    failure_.set_wrap(true);
+    failure_.set_visible(false);
     // Redrawn when what the controls show changes; the text fields' own edits do not redraw.
     redraw_ = observeChanges([this] { return shape(); }, [this](const std::string&) { rebuild(); });
+    // Apart from the redraw, so a field being typed in keeps its focus when its text fails to save.
+    failureShown_ = observeChanges([this] { return newestOnPage(settings_); },
+                                   [this](const std::optional<MacSettingWriteFailure>&) { showFailure(); });
+}
+
+void PadAgentSettingsPage::showFailure() {
+    auto failure = newestOnPage(settings_);
+    failure_.set_text(failure ? failure->message() : "");
+    failure_.set_visible(failure.has_value());
+    if (cardViews_.empty()) return;
+    auto* card = failure ? cardViews_[*cardOf(failure->key)] : cardViews_.back();
+    if (failure_.get_parent() == &cards_ && failure_.get_prev_sibling() == card) return;
+    if (failure_.get_parent()) cards_.remove(failure_);
+    cards_.insert_child_after(failure_, *card);
 }
 
 PadAgentSettingsPage::~PadAgentSettingsPage() { closeSheet(); }
@@ -88,6 +123,7 @@ std::string PadAgentSettingsPage::shape() const {
 
 void PadAgentSettingsPage::rebuild() {
     while (auto* child = cards_.get_first_child()) cards_.remove(*child);
+    cardViews_.clear();
     auto& chrome = browser_->settingsChrome();
     MacAgentSettings& s = settings_;
 
@@ -113,6 +149,7 @@ void PadAgentSettingsPage::rebuild() {
             "local-model", field));
     }
     cards_.append(*agentCard);
+    cardViews_.push_back(agentCard);
 
     auto* modelsCard = Gtk::make_managed<PadSettingsCard>("Models and providers", "Keys are stored in this Mac\u2019s Keychain and sent only to their provider.",
                                                           std::nullopt);
@@ -152,17 +189,21 @@ void PadAgentSettingsPage::rebuild() {
     }
     for (auto p : order()) modelsCard->add(*providerRow(p));
     cards_.append(*modelsCard);
+    cardViews_.push_back(modelsCard);
 
     auto* confirmCard = Gtk::make_managed<PadSettingsCard>("Ask me before the agent", "Ask before actions like send, pay, delete, or submit.", std::nullopt);
     confirmCard->add(*PadSettingsControls::segments(chrome, "Buys, sends, submits or deletes something", std::nullopt, "confirm", {"Always", "Never"},
                                                     s.confirmMode() == MacConfirmMode::askFirst ? 0 : 1,
                                                     [&s](int i) { s.setConfirmMode(i == 0 ? MacConfirmMode::askFirst : MacConfirmMode::skip); }));
     cards_.append(*confirmCard);
+    cardViews_.push_back(confirmCard);
 
     auto* pageCard = Gtk::make_managed<PadSettingsCard>("On the page", std::nullopt, std::nullopt);
     pageCard->add(*PadSettingsControls::toggle(chrome, std::string(MobileAgentCursor::Setting::title), std::string(MobileAgentCursor::Setting::detail),
                                                "agent-cursor", s.showCursor(), [&s](bool on) { s.setShowCursor(on); }));
     cards_.append(*pageCard);
+    cardViews_.push_back(pageCard);
+    showFailure();
 }
 
 Gtk::Widget* PadAgentSettingsPage::providerRow(ProviderID provider) {

@@ -8,7 +8,8 @@ PadSpringAnimator::PadSpringAnimator(Gtk::Widget& host, double value, std::funct
     : host_(host), spring_(value), frame_(std::move(frame)) {}
 
 PadSpringAnimator::~PadSpringAnimator() {
-    if (tick_) gtk_widget_remove_tick_callback(host_.gobj(), tick_);
+    // A host GTK has disposed first took its tick callbacks with it.
+    if (tick_ && host_.gobj()) gtk_widget_remove_tick_callback(host_.gobj(), tick_);
 }
 
 void PadSpringAnimator::animate(double target, Spring::Parameters parameters, bool animated) {

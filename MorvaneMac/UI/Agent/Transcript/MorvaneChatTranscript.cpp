@@ -361,7 +361,7 @@ void MorvaneChatTranscript::buildSoon() {
     auto* clock = gtk_widget_get_frame_clock(GTK_WIDGET(list_.gobj()));
     if (!clock) return;  // built once the list is on screen
     buildPending_ = true;
-    buildClock_ = clock;
+    buildClock_ = GDK_FRAME_CLOCK(g_object_ref(clock));  // held, so it can be let go of after the window is gone
     buildHandler_ = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](MorvaneChatTranscript* self) {
         self->stopBuildWait();
         self->buildPass();
@@ -371,6 +371,7 @@ void MorvaneChatTranscript::buildSoon() {
 
 void MorvaneChatTranscript::stopBuildWait() {
     if (buildClock_ && buildHandler_) g_signal_handler_disconnect(buildClock_, buildHandler_);
+    if (buildClock_) g_object_unref(buildClock_);
     buildClock_ = nullptr;
     buildHandler_ = 0;
     buildPending_ = false;

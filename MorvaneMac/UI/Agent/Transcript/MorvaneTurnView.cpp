@@ -282,7 +282,7 @@ void MorvaneTurnView::showOnNextFrame(const MorvaneTurnFacts& f) {
 }
 
 void MorvaneTurnView::stopWaitingForFrame() {
-    if (frameTick_) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), frameTick_);
+    if (frameTick_ && gobj()) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), frameTick_);
     frameTick_ = 0;
     nextFrame_.reset();
 }

@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
 #include "MorvaneCore/Mobile/FileSandbox.h"
+#include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
 namespace morvane {
@@ -15,16 +16,6 @@ namespace {
 std::map<WebKitWebView*, FileSandboxView*>& views() {
     static std::map<WebKitWebView*, FileSandboxView*> all;
     return all;
-}
-
-WebKitUserContentFilterStore* filterStore() {
-    static WebKitUserContentFilterStore* store = [] {
-        gchar* folder = g_build_filename(g_get_user_cache_dir(), "Morvane", "ContentRules", nullptr);
-        WebKitUserContentFilterStore* made = webkit_user_content_filter_store_new(folder);
-        g_free(folder);
-        return made;
-    }();
-    return store;
 }
 
 // Compiled once and kept for the life of the process.
@@ -37,7 +28,7 @@ Task<WebKitUserContentFilter*> sandboxRules() {
     if (compiledRules()) co_return compiledRules();
     const std::string& json = FileSandbox::contentRules();
     GBytes* source = g_bytes_new(json.data(), json.size());
-    WebKitUserContentFilterStore* store = filterStore();
+    WebKitUserContentFilterStore* store = contentRuleStore();
     auto start = [store, source](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
         webkit_user_content_filter_store_save(store, FileSandbox::contentRulesIdentifier.data(), source, c, cb, data);
     };

@@ -1,6 +1,7 @@
 #include "MorvaneKit/Browser/PageScriptRunner.h"
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Browser/PageAgentSources.h"
 
 namespace morvane {
@@ -106,22 +107,12 @@ std::string tabKey(WebKitUserContentManager* manager, const std::string& site) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(manager)) + "|" + site;
 }
 
-WebKitUserContentFilterStore* filterStore() {
-    static WebKitUserContentFilterStore* store = [] {
-        gchar* folder = g_build_filename(g_get_user_cache_dir(), "Morvane", "ContentRules", nullptr);
-        WebKitUserContentFilterStore* made = webkit_user_content_filter_store_new(folder);
-        g_free(folder);
-        return made;
-    }();
-    return store;
-}
-
 Task<FilterRef> ruleList(std::string site) {
     if (auto found = compiled().find(site); found != compiled().end()) co_return found->second;
     const std::string json = MobilePageScripts::whileRunningRules(site);
     const std::string id = MobilePageScripts::whileRunningRulesID(site);
     GBytes* source = g_bytes_new(json.data(), json.size());
-    WebKitUserContentFilterStore* store = filterStore();
+    WebKitUserContentFilterStore* store = contentRuleStore();
     const char* identifier = id.c_str();
     auto start = [store, identifier, source](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
         webkit_user_content_filter_store_save(store, identifier, source, c, cb, data);

@@ -42,17 +42,10 @@ std::optional<morvane::Json> entry(const morvane::Json& report, const std::strin
 // with its point on the button's centre, the tag beside it.
 TEST(AgentCursorLaunch, TheCursorComesToRestOnTheButtonTheAgentClicked) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-cursor-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-cursor", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
 
     std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};
     std::size_t modelCalls = 0;

@@ -103,17 +103,10 @@ std::optional<Json> endedChat(const fs::path& chats) {
 // into a stop button, stops the run; on a model that holds its reply open until stopped.
 TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-panel-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-panel", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
 
     std::vector<std::string> requests;
     std::vector<morvane::LoopbackResponder> held;
@@ -204,17 +197,10 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
 // then refuses the key, the chat stops with a stop card whose one choice opens the settings.
 TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefusedGetsAStopCard) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-cards-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-cards", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
     morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
     ASSERT_TRUE(keychain.set("sk-ant-test-cards", "anthropic-api-key").has_value());
 

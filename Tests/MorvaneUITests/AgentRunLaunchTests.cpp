@@ -49,18 +49,11 @@ std::optional<morvane::Json> finishedChat(const fs::path& chats) {
 // key from the Secret Service; the chat is written and the next launch shows it again.
 TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-agent-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
     // The scratch folder and the stored key go however the test ends.
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-agent", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
     const fs::path data = scratch / "data";
 
     std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};

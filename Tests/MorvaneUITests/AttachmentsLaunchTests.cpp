@@ -102,17 +102,11 @@ bool typeAndSend(const Program& program, Layout& layout, const std::string& text
 // shows its files again and the model reads one of them with read_attachment.
 TEST(AttachmentsLaunch, ADocumentAPDFAndAPictureGoToTheModelAndStayWithTheChat) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-attach-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-attach", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
     fs::create_directories(scratch / "run");
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
     const fs::path fixtures = MORVANE_FIXTURES_DIR;
     std::vector<std::string> files;
     for (const auto& f : {fixtures / "office/readers/report.docx", fixtures / "pictures/text-layer.pdf", fixtures / "pictures/printed.png"}) {

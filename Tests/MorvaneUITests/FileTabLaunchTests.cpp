@@ -165,16 +165,8 @@ std::vector<FileTabAddress> seed(const fs::path& data) {
 // own (the sheet in its artifact page); the file bar names the file and its origin, and its version menu moves the page's tab
 // to an earlier version and back.
 TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesVersions) {
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-filetabs-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-filetabs");
+    const fs::path& scratch = scratchFolder.path();
     const fs::path data = scratch / "data";
     auto addresses = seed(data);
     ASSERT_EQ(addresses.size(), 4u);
@@ -307,16 +299,8 @@ std::string xdotoolOutput(std::vector<std::string> args) {
 // the user's new version, a copy is exported through the save panel, and the versions
 // panel lists both versions; a made document opens in its own page with the file bar.
 TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-artifact-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-artifact");
+    const fs::path& scratch = scratchFolder.path();
     const fs::path data = scratch / "data";
     const fs::path made = data / std::string(MobileMadeFiles::folderName) / chat.string();
     const Date now = std::chrono::system_clock::now();

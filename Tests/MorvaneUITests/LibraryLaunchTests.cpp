@@ -84,17 +84,10 @@ std::string heldStart() {
 // progress shows on the Agents page as a running card whose Open tab shows its chat.
 TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-library-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-library", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
 
     std::vector<morvane::LoopbackResponder> held;
     auto server = std::move(*morvane::LoopbackServer::start());

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Tests/Support/MainLoopWait.h"
@@ -70,6 +72,19 @@ std::optional<Json> readJson(const std::filesystem::path& file) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+ScratchFolder::ScratchFolder(const std::string& name, std::function<void()> atEnd)
+    : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))), atEnd_(std::move(atEnd)) {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (atEnd_) atEnd_();
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
 }
 
 }  // namespace morvane::test

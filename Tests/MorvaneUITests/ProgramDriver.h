@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,20 @@ bool sendKeys(const Program& program, std::vector<std::string> keys);
 bool click(const Program& program, double x, double y);
 
 std::optional<Json> readJson(const std::filesystem::path& file);
+
+// A fresh folder for one test's data under the temporary folder, named for the test and this
+// process; removed at the end, after `atEnd` (clean-up kept outside it, such as a stored key).
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name, std::function<void()> atEnd = {});
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::function<void()> atEnd_;
+};
 
 }  // namespace morvane::test

@@ -91,17 +91,10 @@ std::string heldStart() {
 // while it works asks first, and "Stop and Close" closes it without asking again.
 TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-task-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-task", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
 
     std::vector<std::string> requests;
     std::vector<morvane::LoopbackResponder> held;

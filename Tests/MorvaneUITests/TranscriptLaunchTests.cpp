@@ -109,17 +109,10 @@ void keepPicture(const Layout& layout, const fs::path& scratch, const std::strin
 // which pages to the other one and closes.
 TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsInTheViewer) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
-    const auto scratch = fs::temp_directory_path() / ("morvane-ui-transcript-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } cleanup{scratch};
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-transcript", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
 
     std::string answer = "| Shop | Price | Verdict |\n|---|---|---|\n| Alpha | 10 | \u2705 |\n| Beta | 12 | \u26A0\uFE0F late |\n| Gamma | 15 | \u274C |\n\n";
     for (int i = 1; i <= 130; ++i) answer += "- Note " + std::to_string(i) + " on the offers\n";

@@ -33,16 +33,7 @@ Gtk::Image* icon(std::string_view symbol, int size, const char* cssClass) {
 
 }  // namespace
 
-void loadCommandBarStyle() {
-    static bool loaded = false;
-    auto display = Gdk::Display::get_default();
-    if (loaded || !display) return;
-    loaded = true;
-    PadAppearance::shared();  // defines the named colours the sheet paints with
-    auto provider = Gtk::CssProvider::create();
-    if (auto css = bundledResource("command-bar.css")) provider->load_from_data(*css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
+void loadCommandBarStyle() { PadAppearance::installSheet("command-bar.css"); }
 
 const std::array<RGBA, 5>& MacCommandBarView::rainbow() {
     static const std::array<RGBA, 5> colors{RGBA{255 / 255.0, 107 / 255.0, 107 / 255.0}, RGBA{255 / 255.0, 181 / 255.0, 71 / 255.0},

@@ -14,16 +14,7 @@ namespace morvane {
 
 namespace {
 
-void installStyle() {
-    static bool installed = false;
-    auto display = Gdk::Display::get_default();
-    if (installed || !display) return;
-    installed = true;
-    PadAppearance::shared();  // defines the named colours the bar's sheet paints with
-    auto provider = Gtk::CssProvider::create();
-    if (auto css = bundledResource("find-bar.css")) provider->load_from_data(*css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
+void installStyle() { PadAppearance::installSheet("find-bar.css"); }
 
 }  // namespace
 

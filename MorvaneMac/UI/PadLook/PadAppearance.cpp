@@ -1,6 +1,11 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
+#include <set>
+#include <string>
+
 #include <gtkmm.h>
+
+#include "MorvaneKit/Platform/AppResources.h"
 
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
@@ -87,6 +92,16 @@ void PadAppearance::install() {
         Gtk::StyleContext::add_provider_for_display(display, private_->css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     }
     private_->css->load_from_data(PadStyleSheet::text(dark_));
+}
+
+void PadAppearance::installSheet(const char* resource) {
+    static std::set<std::string> installed;
+    auto display = Gdk::Display::get_default();
+    if (!display || !installed.insert(resource).second) return;
+    shared();  // defines the named colours the sheets paint with
+    auto provider = Gtk::CssProvider::create();
+    if (auto css = bundledResource(resource)) provider->load_from_data(*css);
+    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 }  // namespace morvane

@@ -9,6 +9,9 @@ namespace morvane {
 class PadAppearance {
 public:
     static PadAppearance& shared();
+    // Adds a bundled style sheet (e.g. "transcript.css") to the display once, over the
+    // named colours it paints with; nothing before there is a display.
+    static void installSheet(const char* resource);
     bool dark() const { return dark_; }
     // False when the desktop turned animations off: springs then jump to their end.
     bool animations() const;

@@ -12,16 +12,7 @@
 namespace morvane {
 
 namespace SkillViews {
-void installStyle() {
-    static bool installed = false;
-    auto display = Gdk::Display::get_default();
-    if (installed || !display) return;
-    installed = true;
-    PadAppearance::shared();
-    auto provider = Gtk::CssProvider::create();
-    if (auto css = bundledResource("skills.css")) provider->load_from_data(*css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
+void installStyle() { PadAppearance::installSheet("skills.css"); }
 }  // namespace SkillViews
 
 namespace {

@@ -44,16 +44,7 @@ void AgentCardObservation::later(std::function<void()> act) {
 
 namespace morvane::AgentCardKit {
 
-void installStyle() {
-    static bool installed = false;
-    auto display = Gdk::Display::get_default();
-    if (installed || !display) return;
-    installed = true;
-    PadAppearance::shared();  // defines the named colours the sheet paints with
-    auto provider = Gtk::CssProvider::create();
-    if (auto css = bundledResource("agent-cards.css")) provider->load_from_data(*css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
+void installStyle() { PadAppearance::installSheet("agent-cards.css"); }
 
 void label(Gtk::Widget& widget, std::string_view text) {
     const std::string owned(text);

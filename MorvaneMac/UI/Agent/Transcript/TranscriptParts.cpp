@@ -12,16 +12,7 @@
 
 namespace morvane {
 
-void loadTranscriptStyle() {
-    static bool loaded = false;
-    auto display = Gdk::Display::get_default();
-    if (loaded || !display) return;
-    loaded = true;
-    PadAppearance::shared();  // defines the named colours the sheet paints with
-    auto provider = Gtk::CssProvider::create();
-    if (auto css = bundledResource("transcript.css")) provider->load_from_data(*css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
+void loadTranscriptStyle() { PadAppearance::installSheet("transcript.css"); }
 
 Gtk::Label* transcriptLabel(const std::string& text, std::initializer_list<const char*> classes, bool wrap) {
     auto* label = Gtk::make_managed<Gtk::Label>(text);

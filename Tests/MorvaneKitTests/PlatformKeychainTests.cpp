@@ -77,3 +77,24 @@ TEST(PlatformKeychain, TheSecretServiceStoreKeepsTheContract) {
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().code, PlatformError::Code::invalidInput);
 }
+
+// Opening a locked collection makes the keyring want its password prompt, which nobody answers
+// in a test session: the keyring must refuse at once and go on answering.
+TEST(PlatformKeychain, ALockedCollectionIsRefusedAtOnceAndTheKeyringGoesOn) {
+    test::SecretCollection collection("Morvane test " + UUID::random().string());
+    ASSERT_EQ(collection.problem(), "");
+    const std::string service = "org.morvane.tests." + UUID::random().string();
+    SecretServiceKeychain inside(collection.path());
+    ASSERT_TRUE(inside.setPassword(service, "openai-api-key", "sk-inside").has_value());
+    ASSERT_EQ(collection.lock(), "");
+
+    EXPECT_NE(stored(inside, service, "openai-api-key"), std::optional<std::string>("sk-inside"));
+    auto written = inside.setPassword(service, "openai-api-key", "sk-other");
+    ASSERT_FALSE(written.has_value());
+    EXPECT_NE(written.error().message.find("locked"), std::string::npos) << written.error().message;
+
+    SecretServiceKeychain usual;
+    checkContract(usual, service + ".usual");
+    ASSERT_EQ(collection.unlock(), "");
+    EXPECT_EQ(stored(inside, service, "openai-api-key"), std::optional<std::string>("sk-inside"));
+}

@@ -26,12 +26,37 @@ bool secretsHaveOwner(GDBusConnection* bus) {
     return owned;
 }
 
+// A bus that can start the desktop's keyring or its password prompter on demand would let a
+// prompt wait on a window nobody answers; the test runner's bus starts neither.
+std::string activatableDesktopKeyring(GDBusConnection* bus) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (!reply) return "";
+    std::string found;
+    GVariantIter* names = nullptr;
+    g_variant_get(reply, "(as)", &names);
+    const char* name = nullptr;
+    while (g_variant_iter_next(names, "&s", &name))
+        if (std::strcmp(name, "org.freedesktop.secrets") == 0 || std::strcmp(name, "org.gnome.keyring.SystemPrompter") == 0 ||
+            std::strcmp(name, "org.gnome.keyring.PrivatePrompter") == 0)
+            found = name;
+    g_variant_iter_free(names);
+    g_variant_unref(reply);
+    return found;
+}
+
 }  // namespace
 
 std::string ensureSecretService() {
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) return "no session bus: run the tests inside dbus-run-session";
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return "cannot connect to the session bus";
+    if (std::string name = activatableDesktopKeyring(bus); !name.empty()) {
+        g_object_unref(bus);
+        return "this session bus can start " + name +
+               ", whose password prompt nobody answers in a test: run the tests through scripts/run-tests";
+    }
     if (secretsHaveOwner(bus)) {
         g_object_unref(bus);
         return "";

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <random>
 
+#include "MorvaneCore/Attachments/AttachmentPager.h"
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentPager.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
-#include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
+#include "MorvaneCore/Office/ZipWriter.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 
 using namespace morvane;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MorvaneCore/Mac/MacChatStore.h"
+#include "MorvaneCore/Chats/MacChatStore.h"
 #include "MorvaneKit/Agent/MacAgentChats.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Mac/MacCommandBar.h"
-#include "MorvaneCore/Mobile/MobileSuggestions.h"
+#include "MorvaneCore/Search/MobileSuggestions.h"
+#include "MorvaneCore/Tabs/MacCommandBar.h"
 #include "MorvaneKit/Search/HistorySuggestions.h"
 
 using namespace morvane;

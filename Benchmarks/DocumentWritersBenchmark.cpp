@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/DocWord.h"
-#include "MorvaneCore/Mobile/MobileDeckPowerPoint.h"
+#include "MorvaneCore/Office/DocWord.h"
+#include "MorvaneCore/Office/MobileDeckPowerPoint.h"
 
 namespace {
 

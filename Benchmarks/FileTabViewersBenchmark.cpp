@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "MorvaneCore/Mobile/FileTabTable.h"
-#include "MorvaneCore/Mobile/SourceHighlight.h"
+#include "MorvaneCore/FileTabs/FileTabTable.h"
+#include "MorvaneCore/FileTabs/SourceHighlight.h"
 
 using namespace morvane;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "MorvaneCore/Mac/MacArchive.h"
-#include "MorvaneCore/Mac/MacLibrary.h"
+#include "MorvaneCore/Tabs/MacArchive.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Library/MediaLibrary.h"
 #include "MorvaneKit/Library/LibraryRailIcons.h"
 

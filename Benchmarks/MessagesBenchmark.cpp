@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "MorvaneCore/Mac/MacMessagesDatabase.h"
-#include "MorvaneCore/Mac/MessagesFormat.h"
-#include "MorvaneCore/Mac/MessagesTypedStream.h"
-#include "Tests/MorvaneCoreTests/MessagesFixture.h"
+#include "MorvaneCore/Messages/MacMessagesDatabase.h"
+#include "MorvaneCore/Messages/MessagesFormat.h"
+#include "MorvaneCore/Messages/MessagesTypedStream.h"
+#include "Tests/MorvaneCoreTests/Messages/MessagesFixture.h"
 
 using namespace morvane;
 

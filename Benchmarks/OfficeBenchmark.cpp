@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "MorvaneCore/Mobile/Attachments/CRC32.h"
-#include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
-#include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
-#include "MorvaneCore/Mobile/Attachments/XLSXMaker.h"
-#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
-#include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
+#include "MorvaneCore/Office/CRC32.h"
+#include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Office/XLSXEditor.h"
+#include "MorvaneCore/Office/XLSXMaker.h"
+#include "MorvaneCore/Office/ZipArchive.h"
+#include "MorvaneCore/Office/ZipWriter.h"
 
 using namespace morvane;
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 
 using namespace morvane;
 

@@ -3,10 +3,10 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
-#include "MorvaneCore/Mac/MacAgentRuns.h"
-#include "MorvaneCore/Mac/MacTasks.h"
-#include "MorvaneCore/Mobile/MobileTaskRail.h"
-#include "MorvaneCore/Mobile/MobileTaskSidebar.h"
+#include "MorvaneCore/Agent/MacAgentRuns.h"
+#include "MorvaneCore/Tasks/MacTasks.h"
+#include "MorvaneCore/Tasks/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/MobileTaskSidebar.h"
 #include "MorvaneMac/UI/Tasks/MacTaskRailStills.h"
 
 using namespace morvane;

@@ -10,9 +10,9 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
-#include "MorvaneCore/Mac/MarkdownInline.h"
-#include "MorvaneCore/Mobile/Attachments/MarkdownBlock.h"
-#include "MorvaneCore/Mobile/MobileLongText.h"
+#include "MorvaneCore/Chats/MobileLongText.h"
+#include "MorvaneCore/Markdown/MarkdownBlock.h"
+#include "MorvaneCore/Markdown/MarkdownInline.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"

@@ -5,9 +5,9 @@
 #include <numeric>
 #include <tuple>
 
+#include "MorvaneCore/Attachments/DelimitedText.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/Attachments/CellRef.h"
-#include "MorvaneCore/Mobile/Attachments/DelimitedText.h"
+#include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Sheet/SheetNumber.h"
 
 namespace morvane {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "MorvaneCore/Mobile/MobileArtifacts.h"
+#include "MorvaneCore/Artifacts/MobileArtifacts.h"
 
 namespace morvane {
 

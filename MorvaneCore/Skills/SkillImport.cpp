@@ -5,7 +5,7 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
+#include "MorvaneCore/Office/ZipArchive.h"
 #include "MorvaneCore/Skills/SkillText.h"
 #include "MorvaneCore/Skills/SkillWords.h"
 

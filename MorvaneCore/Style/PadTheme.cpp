@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "MorvaneCore/Mobile/HexColor.h"
-#include "MorvaneCore/Mobile/SpaceColorWheel.h"
-#include "MorvaneCore/Mobile/SpaceGradient.h"
+#include "MorvaneCore/Spaces/SpaceColorWheel.h"
+#include "MorvaneCore/Spaces/SpaceGradient.h"
+#include "MorvaneCore/Style/HexColor.h"
 
 namespace morvane {
 

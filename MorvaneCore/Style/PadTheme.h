@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "MorvaneCore/Mobile/SpaceTheme.h"
+#include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Style/StyleColor.h"
 
 namespace morvane {

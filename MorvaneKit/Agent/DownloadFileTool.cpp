@@ -1,9 +1,9 @@
 #include "MorvaneKit/Agent/DownloadFileTool.h"
 
+#include "MorvaneCore/Attachments/AttachmentFormat.h"
+#include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentFormat.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentLimits.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 
 namespace morvane::DownloadFileTool {

@@ -4,9 +4,9 @@
 
 #include <glibmm/main.h>
 
+#include "MorvaneCore/Chats/MacChatTabMap.h"
+#include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mac/MacChatTabMap.h"
-#include "MorvaneCore/Mac/MacChatTitle.h"
 
 namespace morvane {
 

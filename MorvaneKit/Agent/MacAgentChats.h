@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "MorvaneCore/Chats/MacChatSession.h"
+#include "MorvaneCore/Chats/MacChatStore.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacChatSession.h"
-#include "MorvaneCore/Mac/MacChatStore.h"
-#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane {

@@ -8,9 +8,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <poppler.h>
 
-#include "MorvaneCore/Mobile/ArtifactKind.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentFormat.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentKind.h"
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/Attachments/AttachmentFormat.h"
+#include "MorvaneCore/Attachments/AttachmentKind.h"
 #include "MorvaneKit/Platform/Worker.h"
 
 namespace morvane {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MorvaneCore/Mobile/MadeFilePicture.h"
+#include "MorvaneCore/MadeFiles/MadeFilePicture.h"
 #include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {

@@ -12,7 +12,7 @@
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {

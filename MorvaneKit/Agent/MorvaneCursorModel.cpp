@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "MorvaneCore/Mobile/MobileAgentGlow.h"
+#include "MorvaneCore/Agent/MobileAgentGlow.h"
 #include "MorvaneKit/Local/MCPAgentPresence.h"
 
 namespace morvane {

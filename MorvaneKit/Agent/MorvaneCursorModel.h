@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "MorvaneCore/Agent/MobileAgentCursor.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileAgentCursor.h"
 #include "MorvaneKit/Agent/CursorClock.h"
 #include "MorvaneKit/Platform/Task.h"
 

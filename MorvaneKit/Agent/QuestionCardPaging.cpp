@@ -1,6 +1,6 @@
 #include "MorvaneKit/Agent/QuestionCardPaging.h"
 
-#include "MorvaneCore/Mobile/MobileAgentQuestionCard.h"
+#include "MorvaneCore/Agent/MobileAgentQuestionCard.h"
 
 namespace morvane {
 

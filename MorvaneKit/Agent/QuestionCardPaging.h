@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MorvaneCore/Mac/MacAgentAnswers.h"
+#include "MorvaneCore/Agent/MacAgentAnswers.h"
 #include "MorvaneKit/Agent/MacQuestion.h"
 
 namespace morvane {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "MorvaneCore/Mobile/MobilePageScripts.h"
+#include "MorvaneCore/Page/MobilePageScripts.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 

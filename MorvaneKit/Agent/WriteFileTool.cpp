@@ -1,7 +1,7 @@
 #include "MorvaneKit/Agent/WriteFileTool.h"
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 
 namespace morvane::WriteFileTool {

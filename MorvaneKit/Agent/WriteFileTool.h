@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "MorvaneCore/Mobile/MadeFile.h"
+#include "MorvaneCore/MadeFiles/MadeFile.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/Attachments/CellRef.h"
-#include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
-#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
+#include "MorvaneCore/Office/CellRef.h"
+#include "MorvaneCore/Office/SheetWrite.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/WriteFileTool.h"
 

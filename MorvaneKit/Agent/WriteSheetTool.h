@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "MorvaneCore/Mobile/MadeFile.h"
+#include "MorvaneCore/MadeFiles/MadeFile.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 

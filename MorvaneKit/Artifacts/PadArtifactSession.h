@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/Artifacts/MobileArtifacts.h"
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/ArtifactKind.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
-#include "MorvaneCore/Mobile/MobileArtifacts.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Artifacts/ArtifactUndoManager.h"
 #include "MorvaneKit/Platform/Task.h"

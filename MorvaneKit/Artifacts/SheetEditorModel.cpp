@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/CellRef.h"
-#include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
+#include "MorvaneCore/Office/CellRef.h"
+#include "MorvaneCore/Office/SheetWrite.h"
 #include "MorvaneKit/Artifacts/ArtifactFolders.h"
 #include "MorvaneKit/Platform/Worker.h"
 

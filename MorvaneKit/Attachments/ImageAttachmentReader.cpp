@@ -1,6 +1,6 @@
 #include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentImageRules.h"
+#include "MorvaneCore/Attachments/AttachmentImageRules.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"
 
 namespace morvane {

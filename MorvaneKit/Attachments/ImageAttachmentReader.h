@@ -1,5 +1,5 @@
 #pragma once
-#include "MorvaneCore/Mobile/Attachments/AttachmentReader.h"
+#include "MorvaneCore/Attachments/AttachmentReader.h"
 
 namespace morvane {
 

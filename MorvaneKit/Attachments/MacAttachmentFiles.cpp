@@ -12,9 +12,9 @@
 
 #include <gio/gio.h>
 
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/Attachments/MacAttachmentFolders.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacAttachmentFolders.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 
 namespace morvane::MacAttachmentFiles {

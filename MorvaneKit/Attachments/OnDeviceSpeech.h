@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentReadError.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentTranscriptRules.h"
+#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Attachments/AttachmentTranscriptRules.h"
 
 namespace morvane {
 

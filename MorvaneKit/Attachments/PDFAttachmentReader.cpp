@@ -6,8 +6,8 @@
 #include <cairo.h>
 #include <poppler.h>
 
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"
 

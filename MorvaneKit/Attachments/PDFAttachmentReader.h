@@ -1,6 +1,6 @@
 #pragma once
-#include "MorvaneCore/Mobile/Attachments/AttachmentImageRules.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReader.h"
+#include "MorvaneCore/Attachments/AttachmentImageRules.h"
+#include "MorvaneCore/Attachments/AttachmentReader.h"
 
 namespace morvane {
 

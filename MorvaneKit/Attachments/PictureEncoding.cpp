@@ -7,7 +7,7 @@
 
 #include <tesseract/capi.h>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentImageRules.h"
+#include "MorvaneCore/Attachments/AttachmentImageRules.h"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentContent.h"
+#include "MorvaneCore/Attachments/AttachmentContent.h"
 
 namespace morvane {
 

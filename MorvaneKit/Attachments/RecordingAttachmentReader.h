@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentReader.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentTranscriptRules.h"
+#include "MorvaneCore/Attachments/AttachmentReader.h"
+#include "MorvaneCore/Attachments/AttachmentTranscriptRules.h"
 
 namespace morvane {
 

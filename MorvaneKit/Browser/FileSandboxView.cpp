@@ -4,8 +4,8 @@
 
 #include <libsoup/soup.h>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
-#include "MorvaneCore/Mobile/FileSandbox.h"
+#include "MorvaneCore/Attachments/AttachmentText.h"
+#include "MorvaneCore/FileTabs/FileSandbox.h"
 #include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 

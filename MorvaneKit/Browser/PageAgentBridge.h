@@ -10,7 +10,7 @@
 
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Mobile/MobileAgentPageReads.h"
+#include "MorvaneCore/Agent/MobileAgentPageReads.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/JSONValue.h"

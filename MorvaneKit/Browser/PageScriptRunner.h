@@ -5,7 +5,7 @@
 
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Mobile/MobilePageScripts.h"
+#include "MorvaneCore/Page/MobilePageScripts.h"
 #include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Mobile/MobileSuggestions.h"
+#include "MorvaneCore/Search/MobileSuggestions.h"
 #include "MorvaneCore/Search/SearchText.h"
 #include "MorvaneCore/Search/TypedURL.h"
 #include "MorvaneKit/Platform/Deadline.h"

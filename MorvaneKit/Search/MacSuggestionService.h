@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MorvaneCore/Mobile/MobileSearch.h"
+#include "MorvaneCore/Search/MobileSearch.h"
 #include "MorvaneKit/Platform/HTTPClient.h"
 
 namespace morvane {

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Agent/MobileAgentRuns.h"
+#include "MorvaneCore/Chats/ChatHistoryRowMenu.h"
+#include "MorvaneCore/Chats/MacChatHistory.h"
+#include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Mac/MacChatHistory.h"
-#include "MorvaneCore/Mac/MacChatTitle.h"
-#include "MorvaneCore/Mac/MacSettings.h"
-#include "MorvaneCore/Mobile/Attachments/MarkdownBlock.h"
-#include "MorvaneCore/Mobile/ChatHistoryRowMenu.h"
-#include "MorvaneCore/Mobile/MobileAgentRuns.h"
-#include "MorvaneCore/Mobile/TaskAddress.h"
+#include "MorvaneCore/Markdown/MarkdownBlock.h"
+#include "MorvaneCore/Settings/MacSettings.h"
+#include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneKit/Agent/AgentLoop.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/StepTitle.h"

@@ -8,11 +8,11 @@
 
 #include <glib.h>
 
+#include "MorvaneCore/Attachments/AttachmentPager.h"
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/Attachments/MacPageAttachment.h"
+#include "MorvaneCore/Chats/MacChatAttachments.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacChatAttachments.h"
-#include "MorvaneCore/Mac/MacPageAttachment.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentPager.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"

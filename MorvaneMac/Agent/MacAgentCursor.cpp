@@ -1,4 +1,4 @@
-#include "MorvaneCore/Mobile/MobileAgentRuns.h"
+#include "MorvaneCore/Agent/MobileAgentRuns.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"

@@ -1,5 +1,5 @@
 // The agent controller's file-tab services: what a file tab shows and where its bytes lie.
-#include "MorvaneCore/Mobile/MobileFileTab.h"
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 

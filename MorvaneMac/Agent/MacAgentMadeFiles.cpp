@@ -1,7 +1,7 @@
 // The agent controller's made-files services: short compositions over the store and the chats.
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Platform/Worker.h"

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "MorvaneCore/Agent/MacConfirmMode.h"
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mac/MacConfirmMode.h"
 #include "MorvaneKit/Local/LocalAgentCLI.h"
 #include "MorvaneKit/Platform/PlatformError.h"
 #include "MorvaneKit/Providers/ModelBackend.h"

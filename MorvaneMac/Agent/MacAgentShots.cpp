@@ -2,7 +2,7 @@
 // state of the full-window viewer.
 #include <filesystem>
 
-#include "MorvaneCore/Mac/MacTranscriptRules.h"
+#include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 

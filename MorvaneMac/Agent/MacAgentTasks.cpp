@@ -2,11 +2,11 @@
 // state, and the facts of a task's rail.
 #include <algorithm>
 
+#include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacChatTitle.h"
-#include "MorvaneCore/Mac/MacTasks.h"
-#include "MorvaneCore/Mobile/MobileTaskLife.h"
-#include "MorvaneCore/Mobile/MobileTaskSidebar.h"
+#include "MorvaneCore/Tasks/MacTasks.h"
+#include "MorvaneCore/Tasks/MobileTaskLife.h"
+#include "MorvaneCore/Tasks/MobileTaskSidebar.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "MorvaneCore/Agent/MobileAgentRetry.h"
+#include "MorvaneCore/Agent/MobileAgentRuns.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileAgentRetry.h"
-#include "MorvaneCore/Mobile/MobileAgentRuns.h"
 #include "MorvaneCore/Skills/SkillFile.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
 #include "MorvaneKit/Agent/MacConfirmAnswer.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "MorvaneCore/Chats/MacShotViewer.h"
+#include "MorvaneCore/Chats/MobileAgentShots.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacShotViewer.h"
-#include "MorvaneCore/Mobile/MobileAgentShots.h"
 
 namespace morvane {
 

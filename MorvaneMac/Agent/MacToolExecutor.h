@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MessagesSendGate.h"
-#include "MorvaneCore/Mobile/MobilePageScripts.h"
+#include "MorvaneCore/Messages/MessagesSendGate.h"
+#include "MorvaneCore/Page/MobilePageScripts.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
 #include "MorvaneKit/Agent/MacConfirmAnswer.h"
 #include "MorvaneKit/Agent/SnapshotDiffer.h"

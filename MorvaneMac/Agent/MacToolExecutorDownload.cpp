@@ -1,9 +1,9 @@
 // The download tool: a file the page offers, fetched with the page's own sign-in into the
 // chat's files.
+#include "MorvaneCore/Agent/AgentDownload.h"
+#include "MorvaneCore/Agent/MobileAgentSites.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Mobile/Attachments/AgentDownload.h"
-#include "MorvaneCore/Mobile/MobileAgentSites.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/DownloadFileTool.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"

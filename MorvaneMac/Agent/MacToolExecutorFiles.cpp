@@ -1,11 +1,11 @@
 // The tools that make files in the chat's made-files store.
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/SheetWrite.h"
+#include "MorvaneCore/Office/SheetWrite.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Agent/WriteFileTool.h"
 #include "MorvaneKit/Agent/WriteSheetTool.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/Agent/MacAgent.h"

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacMessagesDatabase.h"
-#include "MorvaneCore/Mac/MessagesFormat.h"
-#include "MorvaneCore/Mac/MessagesQuery.h"
-#include "MorvaneCore/Mac/MessagesScript.h"
-#include "MorvaneCore/Mac/MessagesSendGate.h"
+#include "MorvaneCore/Messages/MacMessagesDatabase.h"
+#include "MorvaneCore/Messages/MessagesFormat.h"
+#include "MorvaneCore/Messages/MessagesQuery.h"
+#include "MorvaneCore/Messages/MessagesScript.h"
+#include "MorvaneCore/Messages/MessagesSendGate.h"
 #include "MorvaneKit/Agent/MessagesTool.h"
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/Agent/MacAgent.h"

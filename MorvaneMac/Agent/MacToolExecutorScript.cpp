@@ -1,8 +1,8 @@
 // The run-script tool: the model's code in a tab, under the page script policy and its guard.
+#include "MorvaneCore/Agent/MobileAgentSites.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Mobile/MobileAgentSites.h"
-#include "MorvaneCore/Mobile/MobilePageScripts.h"
+#include "MorvaneCore/Page/MobilePageScripts.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
+#include "MorvaneCore/Chats/MobileLongText.h"
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mobile/MobileLongText.h"
 
 namespace morvane {
 

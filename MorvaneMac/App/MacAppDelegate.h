@@ -7,8 +7,8 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileTasks.h"
-#include "MorvaneCore/Mobile/MobileShortcuts.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
+#include "MorvaneCore/Settings/MobileShortcuts.h"
 #include "MorvaneMac/App/MacWindowState.h"
 
 typedef struct _WebKitWebView WebKitWebView;

@@ -2,7 +2,7 @@
 
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Mobile/MobileShortcuts.h"
+#include "MorvaneCore/Settings/MobileShortcuts.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "MorvaneMac/UI/ViewLayoutReport.h"
+#include "MorvaneMac/UI/Window/ViewLayoutReport.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 
-#include "MorvaneCore/Mobile/MobileCopyLink.h"
+#include "MorvaneCore/Page/MobileCopyLink.h"
 
 namespace morvane {
 

@@ -4,7 +4,7 @@
 
 #include <sigc++/sigc++.h>
 
-#include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneCore/Tabs/MacArchive.h"
 #include "MorvaneMac/Browser/MacStoredFile.h"
 
 namespace morvane {

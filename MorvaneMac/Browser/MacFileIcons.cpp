@@ -5,7 +5,7 @@
 
 #include <gtk/gtk.h>
 
-#include "MorvaneCore/Mobile/ArtifactKind.h"
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 
 namespace morvane {

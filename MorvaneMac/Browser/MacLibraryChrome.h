@@ -3,7 +3,7 @@
 
 #include <sigc++/sigc++.h>
 
-#include "MorvaneCore/Mac/MacLibrary.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 
 namespace morvane {
 

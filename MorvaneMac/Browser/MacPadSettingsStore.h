@@ -4,7 +4,7 @@
 
 #include <sigc++/sigc++.h>
 
-#include "MorvaneCore/Mobile/MobilePadSettings.h"
+#include "MorvaneCore/Settings/MobilePadSettings.h"
 #include "MorvaneMac/Browser/MacStoredFile.h"
 
 namespace morvane {

@@ -15,8 +15,8 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacPageTLS.h"
-#include "MorvaneCore/Mobile/MobileHTTPSFirst.h"
+#include "MorvaneCore/Page/MacPageTLS.h"
+#include "MorvaneCore/Page/MobileHTTPSFirst.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
 #include "MorvaneMac/Browser/MacPageScript.h"

@@ -4,7 +4,7 @@
 
 #include <sigc++/sigc++.h>
 
-#include "MorvaneCore/Mac/MacSettings.h"
+#include "MorvaneCore/Settings/MacSettings.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
 // The closed-tab archive file (archive.json): what reads writes back as a file that reads the
 // same, dates included.
-#include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneCore/Tabs/MacArchive.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

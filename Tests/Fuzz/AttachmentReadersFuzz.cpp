@@ -2,10 +2,10 @@
 // file. Reading never throws past the registry, and a content that is not readable says why.
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentPager.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
-#include "MorvaneCore/Mobile/Attachments/MobileAttachment.h"
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Attachments/AttachmentPager.h"
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/Attachments/MobileAttachment.h"
+#include "MorvaneCore/Office/OfficeText.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

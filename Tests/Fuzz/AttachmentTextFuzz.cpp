@@ -2,8 +2,8 @@
 // and tidied text never starts or ends with a line break nor holds two blank lines in a row.
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
+#include "MorvaneCore/Attachments/AttachmentText.h"
+#include "MorvaneCore/Office/OfficeText.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

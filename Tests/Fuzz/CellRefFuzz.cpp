@@ -1,7 +1,7 @@
 // Cell references: what reads lies inside the sheet and writes back as a name that reads the
 // same; column letters and numbers convert both ways.
-#include "MorvaneCore/Mobile/Attachments/CellRef.h"
-#include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
+#include "MorvaneCore/Attachments/XLSXAttachmentReader.h"
+#include "MorvaneCore/Office/CellRef.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

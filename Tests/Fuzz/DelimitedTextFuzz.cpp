@@ -2,7 +2,7 @@
 // and a limit keeps exactly the first records.
 #include <algorithm>
 
-#include "MorvaneCore/Mobile/Attachments/DelimitedText.h"
+#include "MorvaneCore/Attachments/DelimitedText.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "MorvaneCore/Mobile/Attachments/DocWord.h"
-#include "MorvaneCore/Mobile/MobileDeck.h"
-#include "MorvaneCore/Mobile/MobileDeckPowerPoint.h"
-#include "MorvaneCore/Mobile/MobileDocStyling.h"
+#include "MorvaneCore/Office/DocWord.h"
+#include "MorvaneCore/Office/MobileDeck.h"
+#include "MorvaneCore/Office/MobileDeckPowerPoint.h"
+#include "MorvaneCore/Office/MobileDocStyling.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // Markdown blocks: any text splits into blocks, the same with CR LF line ends as with LF.
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/MarkdownBlock.h"
+#include "MorvaneCore/Markdown/MarkdownBlock.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

@@ -1,5 +1,5 @@
 // The settings file (pad-settings.json): what reads writes back as a file that reads the same.
-#include "MorvaneCore/Mobile/MobilePadSettings.h"
+#include "MorvaneCore/Settings/MobilePadSettings.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

@@ -13,7 +13,7 @@
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacTab.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 

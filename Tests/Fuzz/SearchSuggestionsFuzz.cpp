@@ -1,5 +1,5 @@
 // A search engine's suggestion reply: any body gives a list of completions, each of them text.
-#include "MorvaneCore/Mobile/MobileSuggestions.h"
+#include "MorvaneCore/Search/MobileSuggestions.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

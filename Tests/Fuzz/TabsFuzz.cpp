@@ -1,7 +1,7 @@
 // The window's tab list file (tabs.json): what reads writes back as a file that reads the same.
 #include <set>
 
-#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

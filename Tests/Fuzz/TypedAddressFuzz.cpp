@@ -1,11 +1,11 @@
 // Typed addresses and the program's own addresses: a typed file path opens a file address, a
 // pinned destination is an address with a scheme, and the program's addresses write back as
 // themselves.
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
-#include "MorvaneCore/Mobile/TaskAddress.h"
 #include "MorvaneCore/Search/SearchText.h"
 #include "MorvaneCore/Search/TypedURL.h"
+#include "MorvaneCore/Tasks/TaskAddress.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

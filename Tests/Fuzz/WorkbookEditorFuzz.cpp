@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
+#include "MorvaneCore/Office/XLSXEditor.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 #include "Tests/Fuzz/WorkbookFuzz.h"
 

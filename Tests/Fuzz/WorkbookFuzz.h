@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "MorvaneCore/Mobile/Attachments/OfficeText.h"
-#include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
+#include "MorvaneCore/Office/OfficeText.h"
+#include "MorvaneCore/Office/ZipWriter.h"
 
 namespace morvane::fuzz {
 

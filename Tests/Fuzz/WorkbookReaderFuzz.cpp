@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/OfficeParts.h"
-#include "MorvaneCore/Mobile/Attachments/XLSXAttachmentReader.h"
-#include "MorvaneCore/Mobile/Attachments/XLSXEditor.h"
-#include "MorvaneCore/Mobile/Attachments/XLSXMaker.h"
-#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
+#include "MorvaneCore/Attachments/XLSXAttachmentReader.h"
+#include "MorvaneCore/Office/OfficeParts.h"
+#include "MorvaneCore/Office/XLSXEditor.h"
+#include "MorvaneCore/Office/XLSXMaker.h"
+#include "MorvaneCore/Office/ZipArchive.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 #include "Tests/Fuzz/WorkbookFuzz.h"
 

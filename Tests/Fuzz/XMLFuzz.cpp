@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "MorvaneCore/Mobile/Attachments/XMLNode.h"
+#include "MorvaneCore/Office/XMLNode.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

@@ -2,8 +2,8 @@
 // copy of the archive made by the writer holds the same entries with the same bytes.
 #include <string>
 
-#include "MorvaneCore/Mobile/Attachments/ZipArchive.h"
-#include "MorvaneCore/Mobile/Attachments/ZipWriter.h"
+#include "MorvaneCore/Office/ZipArchive.h"
+#include "MorvaneCore/Office/ZipWriter.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Agent/MobileAgentQuestionCard.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/MobileAgentQuestionCard.h"
 #include "MorvaneKit/Agent/ConfirmationCardLook.h"
 #include "MorvaneKit/Agent/QuestionCardPaging.h"
 

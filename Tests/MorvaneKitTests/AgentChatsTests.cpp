@@ -6,8 +6,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glibmm/main.h>
 
+#include "MorvaneCore/Chats/MacChatTabMap.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mac/MacChatTabMap.h"
 #include "MorvaneKit/Agent/MacAgentChats.h"
 #include "MorvaneKit/Platform/PictureSize.h"
 #include "Tests/Support/MainLoopWait.h"

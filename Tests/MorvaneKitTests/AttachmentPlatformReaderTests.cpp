@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "MorvaneCore/Attachments/AttachmentImageRules.h"
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentImageRules.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"

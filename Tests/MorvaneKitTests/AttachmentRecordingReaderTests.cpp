@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
 #include "MorvaneKit/Attachments/OnDeviceSpeech.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 #include "MorvaneKit/Attachments/RecordingAttachmentReader.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "MorvaneCore/Chats/MacChatStore.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mac/MacChatStore.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 using namespace morvane;

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "MorvaneCore/Mobile/MobileAgentStop.h"
+#include "MorvaneCore/Agent/MobileAgentStop.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Providers/AnthropicBackend.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"

@@ -4,7 +4,7 @@
 
 #include <gio/gio.h>
 
-#include "MorvaneCore/Mobile/MobileAgentStop.h"
+#include "MorvaneCore/Agent/MobileAgentStop.h"
 #include "MorvaneKit/Providers/ClaudeError.h"
 #include "MorvaneKit/Providers/TokenUsage.h"
 

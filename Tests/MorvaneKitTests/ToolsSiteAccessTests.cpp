@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MorvaneCore/Mobile/MobileAgentSites.h"
+#include "MorvaneCore/Agent/MobileAgentSites.h"
 
 namespace morvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/FileTabs/FileSandbox.h"
 #include "MorvaneCore/Foundation/Json.h"
-#include "MorvaneCore/Mobile/FileSandbox.h"
 #include "MorvaneKit/Browser/FileSandboxView.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/Support/MainLoopWait.h"

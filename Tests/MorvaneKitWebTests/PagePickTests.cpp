@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Mobile/MobilePagePick.h"
+#include "MorvaneCore/Artifacts/MobilePagePick.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace morvane {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "MorvaneCore/Mobile/MobilePageScripts.h"
+#include "MorvaneCore/Page/MobilePageScripts.h"
 
 namespace morvane::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Mobile/Attachments/AttachmentRenderedDocument.h"
+#include "MorvaneCore/Attachments/AttachmentRenderedDocument.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mac/MacAgentAnswers.h"
+#include "MorvaneCore/Agent/MacAgentAnswers.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneConfirmationCard.h"

@@ -6,9 +6,9 @@
 #include <gtkmm/init.h>
 
 #include "MorvaneMac/Browser/MacBrowser.h"
-#include "MorvaneMac/UI/MacAgentGroupView.h"
 #include "MorvaneMac/UI/PadLook/PadRainbowRing.h"
-#include "MorvaneMac/UI/SidebarView.h"
+#include "MorvaneMac/UI/Sidebar/MacAgentGroupView.h"
+#include "MorvaneMac/UI/Sidebar/SidebarView.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;

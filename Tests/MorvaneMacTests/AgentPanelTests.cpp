@@ -20,7 +20,7 @@
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
 #include "MorvaneMac/UI/Agent/MorvaneModelPill.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
-#include "MorvaneMac/UI/PadPopover.h"
+#include "MorvaneMac/UI/PadLook/PadPopover.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace morvane {

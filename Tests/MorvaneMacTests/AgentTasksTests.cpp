@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MorvaneCore/Mobile/TaskAddress.h"
+#include "MorvaneCore/Tasks/TaskAddress.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 
 using namespace morvane;

@@ -11,9 +11,9 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
 #include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
-#include "MorvaneMac/UI/PadAskMorvaneButton.h"
 #include "MorvaneMac/UI/PadLook/PadKindTile.h"
-#include "MorvaneMac/UI/ViewLayoutReport.h"
+#include "MorvaneMac/UI/Page/PadAskMorvaneButton.h"
+#include "MorvaneMac/UI/Window/ViewLayoutReport.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/UI/FileTab/MacFileBar.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
 #include "MorvaneMac/UI/FileTab/MacFileTabLayer.h"
 #include "MorvaneMac/UI/FileTab/MacFileTabPage.h"
-#include "MorvaneMac/UI/PageCard.h"
+#include "MorvaneMac/UI/Page/PageCard.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/RunTask.h"
 

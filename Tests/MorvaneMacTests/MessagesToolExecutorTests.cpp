@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MessagesScript.h"
-#include "MorvaneCore/Mac/MessagesSendGate.h"
+#include "MorvaneCore/Messages/MessagesScript.h"
+#include "MorvaneCore/Messages/MessagesSendGate.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
@@ -16,7 +16,7 @@
 #include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
-#include "Tests/MorvaneCoreTests/MessagesFixture.h"
+#include "Tests/MorvaneCoreTests/Messages/MessagesFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 

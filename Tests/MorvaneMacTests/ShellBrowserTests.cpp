@@ -7,7 +7,7 @@
 #include <gtkmm/init.h>
 #include <nlohmann/json.hpp>
 
-#include "MorvaneCore/Mobile/TaskAddress.h"
+#include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "Tests/Support/MainLoopWait.h"

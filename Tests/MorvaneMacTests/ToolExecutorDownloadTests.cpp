@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Agent/AgentDownload.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/AgentDownload.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/UserDefaults.h"

@@ -7,7 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacTabs.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

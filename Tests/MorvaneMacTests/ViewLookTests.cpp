@@ -20,7 +20,7 @@
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
-#include "MorvaneMac/UI/RootView.h"
+#include "MorvaneMac/UI/Window/RootView.h"
 #include "Tests/MorvaneMacTests/CommandBarTestHost.h"
 #include "Tests/Support/MainLoopWait.h"
 

@@ -5,18 +5,18 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mac/MacSettings.h"
-#include "MorvaneCore/Mac/MacTabs.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
+#include "MorvaneCore/Settings/MacSettings.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFileIcons.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
-#include "MorvaneMac/UI/PadTabRow.h"
-#include "MorvaneMac/UI/RootView.h"
-#include "MorvaneMac/UI/TabMenu.h"
-#include "MorvaneMac/UI/ViewLayoutReport.h"
+#include "MorvaneMac/UI/Sidebar/PadTabRow.h"
+#include "MorvaneMac/UI/Sidebar/TabMenu.h"
+#include "MorvaneMac/UI/Window/RootView.h"
+#include "MorvaneMac/UI/Window/ViewLayoutReport.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;

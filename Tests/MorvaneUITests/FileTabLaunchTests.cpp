@@ -9,12 +9,12 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Chats/MacChatStore.h"
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Json.h"
-#include "MorvaneCore/Mac/MacChatStore.h"
-#include "MorvaneCore/Mac/MacTabs.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
-#include "MorvaneCore/Mobile/MobileMadeFiles.h"
+#include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"

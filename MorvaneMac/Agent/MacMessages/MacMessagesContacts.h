@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "MorvaneCore/Mac/MessagesContacts.h"
-#include "MorvaneCore/Mac/MessagesFormat.h"
+#include "MorvaneCore/Messages/MessagesContacts.h"
+#include "MorvaneCore/Messages/MessagesFormat.h"
 #include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {

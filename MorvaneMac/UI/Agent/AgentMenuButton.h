@@ -7,7 +7,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneMac/UI/PadPopover.h"
+#include "MorvaneMac/UI/PadLook/PadPopover.h"
 
 namespace morvane {
 

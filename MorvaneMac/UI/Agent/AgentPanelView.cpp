@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
+#include "MorvaneCore/Agent/MacConfirmMode.h"
+#include "MorvaneCore/Agent/MacSessionInfo.h"
+#include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacAgentNoKey.h"
-#include "MorvaneCore/Mac/MacChatTitle.h"
-#include "MorvaneCore/Mac/MacConfirmMode.h"
-#include "MorvaneCore/Mac/MacLibrary.h"
-#include "MorvaneCore/Mac/MacSessionInfo.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
@@ -29,7 +29,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
-#include "MorvaneMac/UI/PadPopover.h"
+#include "MorvaneMac/UI/PadLook/PadPopover.h"
 
 namespace morvane {
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
+#include "MorvaneCore/Chats/MacChatHistory.h"
+#include "MorvaneCore/Chats/MobileChatHistory.h"
 #include "MorvaneCore/Foundation/Calendar.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacChatHistory.h"
-#include "MorvaneCore/Mac/MacLibrary.h"
-#include "MorvaneCore/Mobile/MobileChatHistory.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

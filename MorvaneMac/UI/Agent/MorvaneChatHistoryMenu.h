@@ -7,9 +7,9 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Chats/ChatHistoryRowMenu.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/ChatHistoryRowMenu.h"
 
 namespace morvane {
 

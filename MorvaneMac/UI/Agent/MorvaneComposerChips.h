@@ -9,8 +9,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Attachments/AttachmentKind.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentKind.h"
 
 namespace morvane {
 

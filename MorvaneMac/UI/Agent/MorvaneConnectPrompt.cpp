@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "MorvaneCore/Mac/MacAgentNoKey.h"
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"

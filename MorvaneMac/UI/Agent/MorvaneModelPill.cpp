@@ -2,7 +2,7 @@
 
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
-#include "MorvaneCore/Mac/MacAgentNoKey.h"
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

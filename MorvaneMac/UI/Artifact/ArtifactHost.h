@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/Artifacts/MobileArtifacts.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/ArtifactKind.h"
-#include "MorvaneCore/Mobile/MadeFileCard.h"
-#include "MorvaneCore/Mobile/MobileArtifacts.h"
+#include "MorvaneCore/MadeFiles/MadeFileCard.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 
 namespace morvane {

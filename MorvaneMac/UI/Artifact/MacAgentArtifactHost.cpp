@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Artifact/MacAgentArtifactHost.h"
 
+#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/MobileArtifactBar.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 

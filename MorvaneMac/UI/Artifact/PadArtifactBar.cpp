@@ -1,15 +1,15 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactBar.h"
 
+#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/Attachments/AttachmentText.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
-#include "MorvaneCore/Mobile/MobileArtifactBar.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactShareMenu.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactVersionsPanel.h"
-#include "MorvaneMac/UI/PadAskMorvaneButton.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/PadLook/PadKindTile.h"
-#include "MorvaneMac/UI/PadPopover.h"
+#include "MorvaneMac/UI/PadLook/PadPopover.h"
+#include "MorvaneMac/UI/Page/PadAskMorvaneButton.h"
 
 namespace morvane {
 

@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 
+#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/MobileArtifactBar.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {

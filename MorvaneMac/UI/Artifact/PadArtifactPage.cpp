@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
 
+#include "MorvaneCore/Attachments/AttachmentText.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
 

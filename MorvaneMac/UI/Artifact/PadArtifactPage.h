@@ -5,8 +5,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mobile/FileTabAddress.h"
 #include "MorvaneKit/Artifacts/PadArtifactSession.h"
 #include "MorvaneKit/Platform/Task.h"
 

@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactShareMenu.h"
 
+#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Mobile/MobileArtifactBar.h"
 #include "MorvaneKit/Artifacts/ArtifactFolders.h"
 #include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

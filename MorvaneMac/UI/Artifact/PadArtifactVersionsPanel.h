@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileArtifactBar.h"
+#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MorvaneCore/Mobile/Attachments/CellRef.h"
+#include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

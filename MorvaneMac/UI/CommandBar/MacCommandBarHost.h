@@ -6,7 +6,7 @@
 
 #include <sigc++/sigc++.h>
 
-#include "MorvaneCore/Mac/MacCommandBar.h"
+#include "MorvaneCore/Tabs/MacCommandBar.h"
 
 namespace morvane {
 

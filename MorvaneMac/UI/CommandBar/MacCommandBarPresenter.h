@@ -7,7 +7,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileTasks.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
 
 namespace morvane {

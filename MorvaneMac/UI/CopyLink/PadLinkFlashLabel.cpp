@@ -9,7 +9,7 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
-#include "MorvaneCore/Mobile/MobileCopyLink.h"
+#include "MorvaneCore/Page/MobileCopyLink.h"
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
 namespace morvane {

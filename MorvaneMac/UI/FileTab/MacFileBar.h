@@ -7,8 +7,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mobile/MobileFileTab.h"
 #include "MorvaneMac/UI/PadLook/PadKindTile.h"
 
 namespace morvane {

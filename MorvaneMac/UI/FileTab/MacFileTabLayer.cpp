@@ -9,7 +9,7 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
 #include "MorvaneMac/UI/FileTab/MacFileBar.h"
 #include "MorvaneMac/UI/FileTab/MacFileTabPage.h"
-#include "MorvaneMac/UI/PageCard.h"
+#include "MorvaneMac/UI/Page/PageCard.h"
 
 namespace morvane {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <optional>
 
-#include "MorvaneCore/Mobile/MobileFileTab.h"
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 
 namespace morvane {
 

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "MorvaneCore/Mobile/FileSandbox.h"
+#include "MorvaneCore/FileTabs/FileSandbox.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"

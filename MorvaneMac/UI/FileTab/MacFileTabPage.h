@@ -6,8 +6,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mobile/MobileFileTab.h"
 
 namespace morvane {
 

@@ -4,14 +4,14 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "MorvaneCore/Attachments/AttachmentReaders.h"
+#include "MorvaneCore/Attachments/AttachmentText.h"
+#include "MorvaneCore/FileTabs/FileTabTable.h"
+#include "MorvaneCore/FileTabs/MobileFileViewers.h"
+#include "MorvaneCore/FileTabs/QuickLookFont.h"
+#include "MorvaneCore/FileTabs/SourceHighlight.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/UTF16.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentReaders.h"
-#include "MorvaneCore/Mobile/Attachments/AttachmentText.h"
-#include "MorvaneCore/Mobile/Attachments/QuickLookFont.h"
-#include "MorvaneCore/Mobile/FileTabTable.h"
-#include "MorvaneCore/Mobile/MobileFileViewers.h"
-#include "MorvaneCore/Mobile/SourceHighlight.h"
 #include "MorvaneKit/Browser/FileSandboxView.h"
 #include "MorvaneMac/UI/FileTab/MacPDFView.h"
 

@@ -7,8 +7,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileFileTab.h"
 #include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {

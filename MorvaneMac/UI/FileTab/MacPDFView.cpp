@@ -4,8 +4,8 @@
 
 #include <cairo.h>
 
-#include "MorvaneCore/Mobile/FileTabTable.h"
-#include "MorvaneCore/Mobile/MobilePDFViewer.h"
+#include "MorvaneCore/FileTabs/FileTabTable.h"
+#include "MorvaneCore/FileTabs/MobilePDFViewer.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Mac/MacArchive.h"
+#include "MorvaneCore/Tabs/MacArchive.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneMac/Agent/MacAgent.h"

@@ -8,7 +8,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacLibrary.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneKit/Platform/Task.h"
 
 typedef struct _WebKitWebView WebKitWebView;

@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Library/ModelRowRules.h"
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MacLibrary.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/MobileGatewayModels.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"

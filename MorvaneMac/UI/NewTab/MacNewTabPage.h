@@ -6,7 +6,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mac/MacNewTab.h"
+#include "MorvaneCore/Tabs/MacNewTab.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarHost.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
 

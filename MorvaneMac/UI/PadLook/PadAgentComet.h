@@ -3,7 +3,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileAgentGlow.h"
+#include "MorvaneCore/Agent/MobileAgentGlow.h"
 
 namespace morvane {
 

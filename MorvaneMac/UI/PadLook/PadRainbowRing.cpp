@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "MorvaneCore/Agent/MobileAgentGlow.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
-#include "MorvaneCore/Mobile/MobileAgentGlow.h"
 #include "MorvaneMac/UI/PadLook/PadTurningLight.h"
 
 namespace morvane {

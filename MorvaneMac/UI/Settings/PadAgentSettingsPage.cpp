@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Mobile/MobileAgentCursor.h"
+#include "MorvaneCore/Agent/MobileAgentCursor.h"
 #include "MorvaneKit/Providers/MobileGatewayModels.h"
 #include "MorvaneKit/Providers/MobileKeyMask.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"

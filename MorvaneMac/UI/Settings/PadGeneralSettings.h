@@ -4,7 +4,7 @@
 #include <string>
 
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mobile/MobileSearchEngine.h"
+#include "MorvaneCore/Search/MobileSearchEngine.h"
 #include "MorvaneKit/Platform/PlatformError.h"
 #include "MorvaneMac/UI/Settings/PadSettingsControls.h"
 

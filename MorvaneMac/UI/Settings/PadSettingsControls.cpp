@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MobilePadSettingsIndex.h"
+#include "MorvaneCore/Settings/MobilePadSettingsIndex.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacSettingsChrome.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

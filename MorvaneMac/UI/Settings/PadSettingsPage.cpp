@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Settings/PadSettingsPage.h"
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mac/MobilePadSettingsIndex.h"
+#include "MorvaneCore/Settings/MobilePadSettingsIndex.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

@@ -5,7 +5,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mac/MacSettings.h"
+#include "MorvaneCore/Settings/MacSettings.h"
 
 namespace morvane {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Mac/MacSiteInfo.h"
+#include "MorvaneCore/Page/MacSiteInfo.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/SiteInfo/PadSecurityBadge.h"
 

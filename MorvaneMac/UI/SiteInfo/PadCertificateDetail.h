@@ -5,7 +5,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobilePageSecurity.h"
+#include "MorvaneCore/Page/MobilePageSecurity.h"
 #include "MorvaneCore/Style/StyleColor.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 

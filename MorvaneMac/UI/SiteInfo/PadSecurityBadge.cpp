@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Mobile/MobileSiteInfo.h"
+#include "MorvaneCore/Page/MobileSiteInfo.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobilePageSecurity.h"
+#include "MorvaneCore/Page/MobilePageSecurity.h"
 #include "MorvaneCore/Style/StyleColor.h"
 
 namespace morvane {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "MorvaneCore/Mac/MacSiteInfo.h"
+#include "MorvaneCore/Page/MacSiteInfo.h"
 
 namespace morvane::PadSiteData {
 

@@ -4,8 +4,8 @@
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Mac/MacSiteInfo.h"
-#include "MorvaneCore/Mobile/MobileSiteInfo.h"
+#include "MorvaneCore/Page/MacSiteInfo.h"
+#include "MorvaneCore/Page/MobileSiteInfo.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"

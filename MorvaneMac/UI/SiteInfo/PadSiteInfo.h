@@ -6,7 +6,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobilePageSecurity.h"
+#include "MorvaneCore/Page/MobilePageSecurity.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 
 namespace morvane {

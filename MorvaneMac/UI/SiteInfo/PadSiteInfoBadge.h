@@ -5,9 +5,9 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobilePageSecurity.h"
+#include "MorvaneCore/Page/MobilePageSecurity.h"
 #include "MorvaneCore/Style/StyleColor.h"
-#include "MorvaneMac/UI/PadPopover.h"
+#include "MorvaneMac/UI/PadLook/PadPopover.h"
 
 namespace morvane {
 

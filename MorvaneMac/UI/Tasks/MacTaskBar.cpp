@@ -1,12 +1,12 @@
 #include "MorvaneMac/UI/Tasks/MacTaskBar.h"
 
-#include "MorvaneCore/Mac/MacChatTitle.h"
+#include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/AgentMenuButton.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
-#include "MorvaneMac/UI/PadPopover.h"
+#include "MorvaneMac/UI/PadLook/PadPopover.h"
 #include "MorvaneMac/UI/Tasks/MacTaskPill.h"
 #include "MorvaneMac/UI/Tasks/MacTaskStyle.h"
 

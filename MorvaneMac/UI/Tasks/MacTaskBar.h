@@ -7,8 +7,8 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileTaskPage.h"
-#include "MorvaneCore/Mobile/MobileTasks.h"
+#include "MorvaneCore/Tasks/MobileTaskPage.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 
 namespace morvane {
 

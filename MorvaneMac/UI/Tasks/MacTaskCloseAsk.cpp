@@ -1,6 +1,6 @@
 #include "MorvaneMac/UI/Tasks/MacTaskCloseAsk.h"
 
-#include "MorvaneCore/Mobile/MobileTaskLife.h"
+#include "MorvaneCore/Tasks/MobileTaskLife.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Tasks/MacTaskStyle.h"
 

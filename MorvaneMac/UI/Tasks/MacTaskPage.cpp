@@ -1,8 +1,8 @@
 #include "MorvaneMac/UI/Tasks/MacTaskPage.h"
 
-#include "MorvaneCore/Mac/MacChatTitle.h"
-#include "MorvaneCore/Mac/MacNewTab.h"
-#include "MorvaneCore/Mobile/MobileTaskPage.h"
+#include "MorvaneCore/Chats/MacChatTitle.h"
+#include "MorvaneCore/Tabs/MacNewTab.h"
+#include "MorvaneCore/Tasks/MobileTaskPage.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

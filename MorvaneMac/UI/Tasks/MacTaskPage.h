@@ -7,8 +7,8 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileTaskRail.h"
-#include "MorvaneCore/Mobile/MobileTasks.h"
+#include "MorvaneCore/Tasks/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
 
 namespace morvane {

@@ -3,7 +3,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileTaskPage.h"
+#include "MorvaneCore/Tasks/MobileTaskPage.h"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/MobileTaskRail.h"
 
 namespace morvane {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <gio/gio.h>
 
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Mobile/ArtifactKind.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -8,7 +8,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/MobileTaskRail.h"
 #include "MorvaneKit/Platform/Task.h"
 
 namespace morvane {

@@ -8,8 +8,8 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mac/MacTab.h"
-#include "MorvaneCore/Mobile/MobileTaskSidebar.h"
+#include "MorvaneCore/Tabs/MacTab.h"
+#include "MorvaneCore/Tasks/MobileTaskSidebar.h"
 
 namespace morvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "MorvaneCore/Mobile/MobileTaskPage.h"
-#include "MorvaneCore/Mobile/MobileTaskSidebar.h"
+#include "MorvaneCore/Tasks/MobileTaskPage.h"
+#include "MorvaneCore/Tasks/MobileTaskSidebar.h"
 
 namespace morvane {
 

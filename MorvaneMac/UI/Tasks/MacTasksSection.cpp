@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Tasks/MacTasksSection.h"
 
-#include "MorvaneCore/Mac/MacChatTitle.h"
-#include "MorvaneCore/Mac/MacTasks.h"
+#include "MorvaneCore/Chats/MacChatTitle.h"
+#include "MorvaneCore/Tasks/MacTasks.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

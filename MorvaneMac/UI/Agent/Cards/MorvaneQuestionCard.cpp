@@ -1,6 +1,6 @@
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQuestionCard.h"
 
-#include "MorvaneCore/Mobile/MobileAgentQuestionCard.h"
+#include "MorvaneCore/Agent/MobileAgentQuestionCard.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 

@@ -1,6 +1,6 @@
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQueueTray.h"
 
-#include "MorvaneCore/Mobile/MobileAgentRuns.h"
+#include "MorvaneCore/Agent/MobileAgentRuns.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Agent/MobileAgentRetry.h"
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Mobile/MobileAgentRetry.h"
 #include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 
 namespace morvane {

@@ -5,9 +5,9 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Agent/MobileAgentStop.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MobileAgentStop.h"
 #include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 
 namespace morvane {

@@ -4,7 +4,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
-#include "MorvaneCore/Mobile/MobileAgentCursor.h"
+#include "MorvaneCore/Agent/MobileAgentCursor.h"
 #include "MorvaneCore/Style/StyleColor.h"
 #include "MorvaneKit/Agent/MorvaneCursorModel.h"
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <utility>
 
-#include "MorvaneCore/Mobile/MobileAgentCursor.h"
+#include "MorvaneCore/Agent/MobileAgentCursor.h"
 #include "MorvaneCore/Style/StyleColor.h"
 
 namespace morvane {

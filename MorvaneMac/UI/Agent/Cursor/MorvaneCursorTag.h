@@ -3,7 +3,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/MobileAgentCursor.h"
+#include "MorvaneCore/Agent/MobileAgentCursor.h"
 
 namespace morvane {
 

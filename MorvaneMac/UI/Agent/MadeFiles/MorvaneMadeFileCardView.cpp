@@ -2,7 +2,7 @@
 
 #include <gtkmm/snapshot.h>
 
-#include "MorvaneCore/Mobile/ArtifactKind.h"
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesStyle.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"

@@ -7,7 +7,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
-#include "MorvaneCore/Mobile/MadeFileCard.h"
+#include "MorvaneCore/MadeFiles/MadeFileCard.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileArrival.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileTile.h"

@@ -9,7 +9,7 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 
-#include "MorvaneCore/Mobile/MadeFileCard.h"
+#include "MorvaneCore/MadeFiles/MadeFileCard.h"
 
 namespace morvane {
 

@@ -6,7 +6,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/snapshot.h>
 
-#include "MorvaneCore/Mobile/ArtifactKind.h"
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneCore/Style/StyleColor.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesStyle.h"

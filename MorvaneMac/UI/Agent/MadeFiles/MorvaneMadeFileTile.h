@@ -8,7 +8,7 @@
 #include <gtkmm/popover.h>
 #include <gtkmm/widget.h>
 
-#include "MorvaneCore/Mobile/MadeFileCard.h"
+#include "MorvaneCore/MadeFiles/MadeFileCard.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileArrival.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 

@@ -3,7 +3,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/image.h>
 
-#include "MorvaneCore/Mobile/ArtifactKind.h"
+#include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileCardView.h"

@@ -12,7 +12,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Mobile/MadeFileCard.h"
+#include "MorvaneCore/MadeFiles/MadeFileCard.h"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "MorvaneCore/Mac/MacTranscriptRules.h"
+#include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <map>
 
-#include "MorvaneCore/Mac/MorvaneStatusChip.h"
-#include "MorvaneCore/Mobile/MobileLongText.h"
+#include "MorvaneCore/Chats/MobileLongText.h"
+#include "MorvaneCore/Markdown/MorvaneStatusChip.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {

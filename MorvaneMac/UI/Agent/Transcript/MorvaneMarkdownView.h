@@ -5,7 +5,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mobile/Attachments/MarkdownBlock.h"
+#include "MorvaneCore/Markdown/MarkdownBlock.h"
 #include "MorvaneMac/UI/Agent/Transcript/TranscriptParts.h"
 
 namespace morvane {

@@ -1,7 +1,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneStepRow.h"
 
+#include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
-#include "MorvaneCore/Mac/MacTranscriptRules.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/UI/Agent/Transcript/TranscriptParts.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"

@@ -1,8 +1,8 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
 
-#include "MorvaneCore/Mac/MacTranscriptRules.h"
-#include "MorvaneCore/Mobile/MobileAgentStop.h"
-#include "MorvaneCore/Mobile/MobileLongText.h"
+#include "MorvaneCore/Agent/MobileAgentStop.h"
+#include "MorvaneCore/Chats/MacTranscriptRules.h"
+#include "MorvaneCore/Chats/MobileLongText.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"

@@ -7,7 +7,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Mac/MarkdownInline.h"
+#include "MorvaneCore/Markdown/MarkdownInline.h"
 #include "MorvaneCore/Style/StyleColor.h"
 
 namespace morvane {

@@ -1,0 +1,95 @@
+#include "MorvaneCore/Agent/AgentSessionInfo.h"
+
+#include <memory>
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+
+namespace morvane {
+
+namespace AgentSessionInfo {
+
+namespace {
+
+std::string format(Date date, const char* skeleton, const Calendar& calendar, const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return {};
+    const auto pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    icu::SimpleDateFormat formatter(pattern, locale, status);
+    if (U_FAILURE(status)) return {};
+    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZone())));
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    icu::UnicodeString out;
+    formatter.format(static_cast<UDate>(millis), out);
+    std::string text;
+    out.toUTF8String(text);
+    return text;
+}
+
+}  // namespace
+
+std::string started(Date start, Date now, const std::optional<std::string>& space, const Calendar& calendar, std::string_view localeID) {
+    const icu::Locale locale(std::string(localeID).c_str());
+    const std::string time = format(start, "jjmm", calendar, locale);
+    std::string day;
+    if (calendar.isSameDay(start, now))
+        day = "today";
+    else if (calendar.isSameDay(start, calendar.adding(-1, now)))
+        day = "yesterday";
+    else if (start <= now && secondsBetween(start, now) < 518400)
+        day = format(start, "EEEE", calendar, locale);
+    else
+        day = format(start, "dMMM", calendar, locale);
+    std::string line = "Started " + day + " at " + time;
+    if (space && !Text::trimmingWhitespaceAndNewlines(*space).empty()) line += " \u00B7 " + *space;
+    return line;
+}
+
+}  // namespace AgentSessionInfo
+
+std::string ChatDeleteDialog::title(std::string_view chat) { return "Delete \u201C" + std::string(chat) + "\u201D?"; }
+
+std::string ChatDeleteDialog::message() const {
+    if (files.empty()) return "The chat goes from Morvane on this iPad.";
+    std::string out;
+    if (files.size() == 1)
+        out = files[0] + " goes";
+    else {
+        for (std::size_t i = 0; i + 1 < files.size(); ++i) out += (i ? ", " : "") + files[i];
+        out += " and " + files.back() + " go";
+    }
+    return out + " with it. Copies you saved to Files stay.";
+}
+
+std::string ChatDeleteDialog::message(const std::optional<std::string>& keeping) const {
+    return keeping ? message() + " " + *keeping : message();
+}
+
+std::vector<ChatDeleteDialog::Choice> ChatDeleteDialog::choices() const {
+    if (files.empty()) return {Choice::delete_, Choice::cancel};
+    return {Choice::saveThenDelete, Choice::delete_, Choice::cancel};
+}
+
+std::string ChatDeleteDialog::label(Choice choice) const {
+    switch (choice) {
+        case Choice::saveThenDelete: return "Save files, then delete";
+        case Choice::delete_: return files.empty() ? "Delete chat" : "Delete chat and files";
+        case Choice::cancel: return "Cancel";
+    }
+    return {};
+}
+
+std::string_view ChatDeleteDialog::rawValue(Choice choice) {
+    switch (choice) {
+        case Choice::saveThenDelete: return "saveThenDelete";
+        case Choice::delete_: return "delete";
+        case Choice::cancel: return "cancel";
+    }
+    return {};
+}
+
+}  // namespace morvane

@@ -1,0 +1,19 @@
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
+
+namespace morvane::MacAgentNoKey {
+
+namespace {
+constexpr std::string_view keyLine = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It stays in this Mac’s Keychain.";
+}
+
+std::string message(const std::vector<std::string>& installed) {
+    std::string text(keyLine);
+    if (installed.empty()) return text + " Or install Claude Code or Codex and run it on that.";
+    text += " Or run it on ";
+    for (std::size_t i = 0; i < installed.size(); ++i) text += (i ? " or " : "") + installed[i];
+    return text + ", signed in on this Mac.";
+}
+
+std::string useCLI(std::string_view name) { return "Use " + std::string(name) + " on this Mac"; }
+
+}  // namespace morvane::MacAgentNoKey

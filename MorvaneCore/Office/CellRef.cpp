@@ -1,0 +1,41 @@
+#include "MorvaneCore/Office/CellRef.h"
+
+#include "MorvaneCore/Attachments/XLSXAttachmentReader.h"
+#include "MorvaneCore/Foundation/Text.h"
+
+namespace morvane {
+
+std::optional<CellRef> CellRef::parse(std::string_view text) {
+    std::string dollarless(text);
+    std::erase(dollarless, '$');
+    const std::string cleaned = Text::uppercased(dollarless);
+    std::size_t letters = 0;
+    while (letters < cleaned.size() && cleaned[letters] >= 'A' && cleaned[letters] <= 'Z') ++letters;
+    if (letters < 1 || letters > 3 || letters == cleaned.size()) return std::nullopt;
+    long row = 0;
+    for (std::size_t i = letters; i < cleaned.size(); ++i) {
+        char c = cleaned[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        // Anything past the last row is refused, so stop before overflowing.
+        if (row > lastRow) return std::nullopt;
+        row = row * 10 + (c - '0');
+    }
+    auto column = XLSXAttachmentReader::column(std::string_view(cleaned).substr(0, letters));
+    if (!column || row < 1 || row > lastRow || *column > lastColumn) return std::nullopt;
+    return CellRef(*column, row);
+}
+
+std::string CellRef::letters(long column) {
+    std::string out;
+    if (column < 0) return out;
+    long n = column + 1;
+    while (n > 0) {
+        out.insert(out.begin(), static_cast<char>('A' + (n - 1) % 26));
+        n = (n - 1) / 26;
+    }
+    return out;
+}
+
+std::string CellRef::name() const { return letters(column) + std::to_string(row); }
+
+}  // namespace morvane

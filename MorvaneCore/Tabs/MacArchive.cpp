@@ -1,0 +1,125 @@
+#include "MorvaneCore/Tabs/MacArchive.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <unicode/unistr.h>
+
+#include "MorvaneCore/Library/MacLibrary.h"
+#include "MorvaneCore/Settings/MacSettings.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Tasks/TaskAddress.h"
+
+namespace morvane {
+
+std::string MacArchivedTab::displayTitle() const {
+    return title.empty() ? MacLibrary::host(url) : title;
+}
+
+std::string isoDateText(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto second = floor<seconds>(time);
+    const auto day = floor<days>(second);
+    const year_month_day date{day};
+    const hh_mm_ss clock{second - day};
+    // Four-digit years always, which strftime's %Y does not give below 1000.
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", int(date.year()), unsigned(date.month()),
+                       unsigned(date.day()), clock.hours().count(), clock.minutes().count(), clock.seconds().count());
+}
+
+std::optional<std::chrono::system_clock::time_point> isoDateFromText(std::string_view text) {
+    using namespace std::chrono;
+    if (text.size() != 20) return std::nullopt;
+    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        bool ok = shape[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == shape[i];
+        if (!ok) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t n) {
+        int value = 0;
+        for (char c : text.substr(at, n)) value = value * 10 + (c - '0');
+        return value;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2), h = number(11, 2), mi = number(14, 2),
+              s = number(17, 2);
+    if (mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    // Month 0, a day past the month's end and second 60 roll over into the next unit.
+    const year_month month = year{y} / January + months{mo - 1};
+    const sys_seconds at = sys_days{month / 1} + days{d - 1} + hours{h} + minutes{mi} + seconds{s};
+    // The clock counts in a 64-bit tick (nanoseconds here, about 1677 to 2262): a date it
+    // cannot hold is no date, rather than one that wraps to another.
+    constexpr auto earliest = duration_cast<seconds>(system_clock::time_point::min().time_since_epoch());
+    constexpr auto latest = duration_cast<seconds>(system_clock::time_point::max().time_since_epoch());
+    if (at.time_since_epoch() < earliest || at.time_since_epoch() > latest) return std::nullopt;
+    return time_point_cast<system_clock::duration>(at);
+}
+
+namespace {
+std::optional<MacArchivedTab> readEntry(const nlohmann::json& e) {
+    if (!e.is_object()) return std::nullopt;
+    auto id = e.find("id"), title = e.find("title"), url = e.find("url"), at = e.find("archivedAt");
+    if (id == e.end() || title == e.end() || url == e.end() || at == e.end()) return std::nullopt;
+    if (!id->is_string() || !title->is_string() || !url->is_string() || !at->is_string()) return std::nullopt;
+    auto uuid = UUID::fromString(id->get<std::string>());
+    auto date = isoDateFromText(at->get<std::string>());
+    if (!uuid || !date) return std::nullopt;
+    return MacArchivedTab{*uuid, title->get<std::string>(), url->get<std::string>(), *date};
+}
+}  // namespace
+
+MacArchive MacArchive::decode(std::string_view bytes, bool* dropped) {
+    MacArchive archive;
+    bool left = false;
+    auto object = nlohmann::json::parse(bytes, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) {
+        left = true;
+    } else if (auto list = object.find("tabs"); list != object.end() && !list->is_array() && !list->is_null()) {
+        left = true;
+    } else if (list != object.end() && list->is_array()) {
+        for (const auto& e : *list) {
+            if (auto entry = readEntry(e)) archive.tabs.push_back(std::move(*entry));
+            else left = true;
+        }
+    }
+    if (dropped) *dropped = left;
+    return archive;
+}
+
+std::optional<std::string> MacArchive::encoded() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& t : tabs)
+        list.push_back({{"archivedAt", isoDateText(t.archivedAt)}, {"id", t.id.string()}, {"title", t.title}, {"url", t.url}});
+    // One entry with broken UTF-8 must not keep every later close out of the file:
+    // its broken bytes are written as U+FFFD.
+    std::string compact = nlohmann::json{{"tabs", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Slashes appear only inside strings in compact JSON; the file escapes every one.
+    std::string out;
+    out.reserve(compact.size() + 16);
+    for (char c : compact) {
+        if (c == '/') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+void MacArchive::add(const std::vector<MacTab>& closing, std::chrono::system_clock::time_point at) {
+    for (const auto& tab : closing) {
+        const std::string& url = tab.url;
+        if (url.empty() || url == "about:blank" || MacSettings::isSettings(url) || TaskAddress::fromURL(url)) continue;
+        tabs.insert(tabs.begin(), MacArchivedTab{UUID::random(), tab.title, url, at});
+    }
+    if (tabs.size() > limit) tabs.resize(limit);
+}
+
+void MacArchive::remove(UUID id) {
+    std::erase_if(tabs, [&](const MacArchivedTab& t) { return t.id == id; });
+}
+
+std::vector<MacArchivedTab> MacArchive::shown(std::string_view query) const {
+    std::vector<MacArchivedTab> out;
+    for (const auto& t : tabs)
+        if (MacLibrary::matches(query, {t.title, t.url})) out.push_back(t);
+    return out;
+}
+
+}  // namespace morvane

@@ -82,6 +82,29 @@ void readShortcuts(const nlohmann::json& j, std::map<std::string, MobileShortcut
 
 std::string_view rawValue(AutoArchiveThreshold v) { return archiveNames.of(v); }
 std::optional<AutoArchiveThreshold> autoArchiveThresholdFromRaw(std::string_view t) { return archiveNames.from(t); }
+
+std::int64_t days(AutoArchiveThreshold v) {
+    constexpr std::int64_t counts[] = {0, 1, 7, 30, 90, 180};
+    return counts[std::size_t(v)];
+}
+
+AutoArchiveThreshold autoArchiveThresholdForDays(std::int64_t count) {
+    constexpr double seconds[] = {43200, 86400, 604800, 2592000, 7776000, 15552000};
+    if (count <= 0) return AutoArchiveThreshold::twelveHours;
+    for (std::size_t i = 0; i < 6; ++i)
+        if (seconds[i] >= double(count) * 86400) return AutoArchiveThreshold(i);
+    return AutoArchiveThreshold::oneHundredEightyDays;
+}
+
+std::optional<AutoArchiveThreshold> autoArchiveThresholdFromJSON(const nlohmann::json& json) {
+    if (!json.is_string()) return std::nullopt;
+    return archiveNames.from(json.get_ref<const std::string&>()).value_or(AutoArchiveThreshold::oneHundredEightyDays);
+}
+
+std::string_view autoArchiveThresholdJSONText(AutoArchiveThreshold v) {
+    return v >= AutoArchiveThreshold::ninetyDays ? rawValue(AutoArchiveThreshold::thirtyDays) : rawValue(v);
+}
+
 std::string_view rawValue(PDFViewer::Layout v) { return layoutNames.of(v); }
 std::string_view rawValue(S::Theme v) { return themeNames.of(v); }
 std::string_view rawValue(S::OnLaunch v) { return onLaunchNames.of(v); }

@@ -210,6 +210,25 @@ std::string uppercased(std::string_view text) {
 
 std::string caseFolded(std::string_view text) { return toUTF8(toICU(text).foldCase()); }
 
+std::string searchFolded(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    // Compatibility decomposition folds width ("Ａ" to "A") and splits off the marks.
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    icu::UnicodeString s = toICU(text);
+    s.foldCase();
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString decomposed = nfkd->normalize(s, status);
+        if (U_SUCCESS(status)) s = decomposed;
+    }
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) kept.append(c);
+        i += U16_LENGTH(c);
+    }
+    return toUTF8(kept.foldCase());
+}
+
 bool isWhitespaceOrNewline(char32_t c) {
     if ((c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0x2028 || c == 0x2029) return true;
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;

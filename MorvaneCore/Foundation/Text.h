@@ -29,6 +29,9 @@ std::string asciiUppercased(std::string_view text);
 std::string unifiedLineBreaks(std::string_view text);
 // Full case folding, for caseless matching.
 std::string caseFolded(std::string_view text);
+// Case, diacritics and width folded without a locale ("Ｒéglages" gives "reglages"), for
+// search fields that match across all three.
+std::string searchFolded(std::string_view text);
 
 // Removes spaces, tabs and line breaks (every Unicode space separator, U+0009 to U+000D,
 // U+0085, U+2028, U+2029) from both ends.

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Skills/SkillText.h"
 
@@ -29,42 +25,20 @@ std::vector<HistoryEntry> MCPHistory::search(const std::vector<HistoryEntry>& en
     return found;
 }
 
-std::string MCPTabSearch::folded(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    // Compatibility decomposition folds width ("Ａ" to "A") and splits off the marks.
-    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    s.foldCase();
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString decomposed = nfkd->normalize(s, status);
-        if (U_SUCCESS(status)) s = decomposed;
-    }
-    icu::UnicodeString kept;
-    for (int32_t i = 0; i < s.length();) {
-        const UChar32 c = s.char32At(i);
-        if (u_charType(c) != U_NON_SPACING_MARK) kept.append(c);
-        i += U16_LENGTH(c);
-    }
-    kept.foldCase();
-    std::string out;
-    kept.toUTF8String(out);
-    return out;
-}
-
 bool MCPTabSearch::matches(std::string_view query, std::string_view title, std::string_view url,
                            std::optional<std::string_view> space, std::optional<std::string_view> folder,
                            std::optional<std::string_view> section, std::optional<std::string_view> spaceFilter,
                            std::optional<std::string_view> folderFilter, std::optional<std::string_view> sectionFilter) {
-    const auto terms = Text::words(folded(query));
+    const auto terms = Text::words(Text::searchFolded(query));
     if (terms.empty()) return false;
-    const std::string haystack = folded(std::string(title) + " " + std::string(url));
+    const std::string haystack = Text::searchFolded(std::string(title) + " " + std::string(url));
     for (const auto& term : terms)
         if (haystack.find(term) == std::string::npos) return false;
     auto passes = [](std::optional<std::string_view> filter, std::optional<std::string_view> name) {
         if (!filter) return true;
         const std::string wanted = Text::trimmingWhitespaceAndNewlines(*filter);
         if (wanted.empty()) return true;
-        return folded(wanted) == folded(name.value_or(""));
+        return Text::searchFolded(wanted) == Text::searchFolded(name.value_or(""));
     };
     return passes(spaceFilter, space) && passes(folderFilter, folder) && passes(sectionFilter, section);
 }

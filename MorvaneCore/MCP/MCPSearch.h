@@ -22,8 +22,6 @@ std::vector<HistoryEntry> search(const std::vector<HistoryEntry>& entries, std::
 }
 
 namespace MCPTabSearch {
-// Case, diacritics and width ignored, without a locale.
-std::string folded(std::string_view text);
 bool matches(std::string_view query, std::string_view title, std::string_view url, std::optional<std::string_view> space,
              std::optional<std::string_view> folder, std::optional<std::string_view> section,
              std::optional<std::string_view> spaceFilter, std::optional<std::string_view> folderFilter,

@@ -89,3 +89,11 @@ TEST(TextPrefix, ComparesWholeCanonicallyEquivalentCharacters) {
          })
         EXPECT_EQ(Text::hasPrefix(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;
 }
+
+TEST(FoundationText, SearchFoldingIgnoresCaseMarksAndWidth) {
+    struct Case { std::string text, folded; };
+    for (const auto& c : std::vector<Case>{
+             {"Réglages", "reglages"}, {"ＦＵＬＬ ｗｉｄｔｈ", "full width"}, {"Straße", "strasse"}, {"İstanbul", "istanbul"},
+             {"ÇA VA", "ca va"}, {"⌘-click", "⌘-click"}, {"ｶﾅ", "カナ"}})
+        EXPECT_EQ(Text::searchFolded(c.text), c.folded) << c.text;
+}

@@ -72,4 +72,34 @@ Date Calendar::adding(int days, Date date) const {
     return fromMillis(calendar->getTime(status)) + (date - fromMillis(ms));
 }
 
+namespace {
+
+std::optional<Date> addingField(const std::string& zone, UCalendarDateFields field, int amount, Date date) {
+    auto calendar = make(zone);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const double ms = millis(date);
+    calendar->setTime(ms, status);
+    calendar->add(field, amount, status);
+    const double result = calendar->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return fromMillis(result) + (date - fromMillis(ms));
+}
+
+}  // namespace
+
+std::optional<Date> Calendar::addingMonths(int months, Date date) const { return addingField(zone_, UCAL_MONTH, months, date); }
+
+std::optional<Date> Calendar::addingYears(int years, Date date) const { return addingField(zone_, UCAL_YEAR, years, date); }
+
+Calendar::Components Calendar::components(Date date) const {
+    auto calendar = make(zone_);
+    if (!calendar) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(millis(date), status);
+    Components c{calendar->get(UCAL_EXTENDED_YEAR, status), calendar->get(UCAL_MONTH, status) + 1, calendar->get(UCAL_DATE, status)};
+    if (U_FAILURE(status)) return {};
+    return c;
+}
+
 }  // namespace morvane

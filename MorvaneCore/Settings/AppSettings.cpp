@@ -429,8 +429,16 @@ std::optional<std::string> AppSettings::siteKey(std::string_view address) {
     if (!url || !url->scheme()) return std::nullopt;
     auto host = url->host();
     if (!host) return std::nullopt;
-    std::string key = Text::lowercased(*host);
-    for (std::size_t at; (at = key.find("www.")) != std::string::npos;) key.erase(at, 4);
+    // One pass from the left, as a plain replace-all does: "wwwww.w." gives "www.".
+    const std::string lower = Text::lowercased(*host);
+    std::string key;
+    for (std::size_t at = 0; at < lower.size();) {
+        if (lower.compare(at, 4, "www.") == 0) {
+            at += 4;
+        } else {
+            key += lower[at++];
+        }
+    }
     return key;
 }
 

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AppSettings settings;
         settings.toggleDeveloperMode(text);
         settings.toggleAutoPictureInPicture(text);
-        FUZZ_CHECK(!AppSettings::siteKey(text) || AppSettings::siteKey(text)->find("www.") == std::string::npos);
+        if (auto key = AppSettings::siteKey(text)) FUZZ_CHECK(key->size() <= text.size());
     }
     return 0;
 }

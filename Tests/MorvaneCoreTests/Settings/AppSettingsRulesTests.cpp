@@ -15,6 +15,7 @@ TEST(AppSettingsSites, KeysAndFilterHosts) {
              {"https://WWW.Example.com/a", "example.com", "www.example.com"},
              {"https://awww.example.com", "aexample.com", "awww.example.com"},
              {"https://news.www.example.com", "news.example.com", "news.www.example.com"},
+             {"https://wwwww.w.test", "www.test", "wwwww.w.test"},  // one pass: what is left is kept
              {"http://localhost:8080/", "localhost", "localhost"},
              {"file:///tmp/a.html", std::nullopt, std::nullopt},
              {"ftp://files.test/x", "files.test", std::nullopt},

@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Local/MiniHTTP.h"
+#include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
 namespace morvane {
@@ -110,45 +111,134 @@ gboolean MCPHTTPListener::incoming(GSocketService*, GSocketConnection* connectio
         return TRUE;
     }
     std::erase_if(self->connections_, [](const ScopedTask& task) { return !task.isRunning(); });
+    // Clients are the chat's own programs, which need few; more is someone else holding on.
+    if (self->connections_.size() >= maxConnections) {
+        g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+        return TRUE;
+    }
     self->connections_.emplace_back(spawn(serve(self, GObjectRef<GSocketConnection>::retain(connection), self->answer_,
-                                                self->token_, self->port_)));
+                                                self->token_, self->port_, self->idleTimeout_)));
     return TRUE;
 }
 
+namespace {
+
+// One read of at most `readSize` bytes within `limit`: empty at the end of the peer's data,
+// nothing on an error or when the time is up.
+Task<std::optional<std::string>> readSome(GInputStream* in, std::chrono::milliseconds limit) {
+    if (limit <= std::chrono::milliseconds(0)) co_return std::nullopt;
+    auto reading = [](GInputStream* stream) -> Task<std::expected<std::string, PlatformError>> {
+        auto read = co_await gioAsync(
+            [stream](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
+                g_input_stream_read_bytes_async(stream, MCPHTTPListener::readSize, G_PRIORITY_DEFAULT, c, cb, d);
+            },
+            [stream](GAsyncResult* r, GError** e) { return g_input_stream_read_bytes_finish(stream, r, e); });
+        if (!read) co_return std::unexpected(read.error());
+        BytesRef chunk(*read);
+        gsize size = 0;
+        const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk.bytes, &size));
+        co_return std::string(bytes ? bytes : "", size);
+    }(in);
+    auto bounded = withDeadline(limit, "A request", std::move(reading));
+    auto read = co_await std::move(bounded);
+    if (!read || !*read) co_return std::nullopt;
+    co_return std::move(**read);
+}
+
+}  // namespace
+
 Task<void> MCPHTTPListener::serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
-                                  MiniHTTP::Handler handle, std::string token, std::uint16_t port) {
+                                  MiniHTTP::Handler handle, std::string token, std::uint16_t port,
+                                  std::chrono::milliseconds idle) {
+    using Clock = std::chrono::steady_clock;
     GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection.get()));
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection.get()));
     std::string buffer;
     bool ended = false;
+    Clock::time_point deadline;
+    // More bytes for the request being read; false when the connection is to close.
+    const auto more = [&]() -> Task<bool> {
+        if (ended) co_return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        auto reading = readSome(in, left);
+        auto chunk = co_await std::move(reading);
+        if (!chunk || listener.expired()) co_return false;
+        if (chunk->empty()) ended = true;
+        buffer += *chunk;
+        co_return true;
+    };
+    const auto send = [&](std::string bytes) -> Task<bool> {
+        auto sending = writeAll(out, std::move(bytes));
+        auto sent = co_await std::move(sending);
+        co_return sent.has_value();
+    };
     while (true) {
-        // Requests that came in together are answered in turn before the next read.
-        if (auto parsed = MiniHTTP::parse(buffer)) {
-            if (parsed->refused) {
-                auto refusal = writeAll(out, MiniHTTP::response(400, ""));
-                co_await std::move(refusal);
-                break;
+        // A connection gets `idle` for each whole request, however it trickles in.
+        deadline = Clock::now() + idle;
+        std::optional<MiniHTTP::Parsed> head;
+        bool open = true;
+        while (!(head = MiniHTTP::parseHead(buffer)) && open) {
+            auto reading = more();
+            open = co_await std::move(reading);
+        }
+        if (!head) break;
+        if (head->refused) {
+            auto refusing = send(MiniHTTP::response(400, ""));
+            co_await std::move(refusing);
+            break;
+        }
+        buffer.erase(0, head->length);
+        const MiniHTTP::Framing framing = MiniHTTP::framing(head->request);
+
+        // A stranger is answered from the head: its body is never held.
+        if (auto status = MiniHTTP::refusal(head->request, token, port)) {
+            auto refusing = send(MiniHTTP::response(*status, "", "application/json"));
+            if (!co_await std::move(refusing) || framing.chunked) break;
+            for (std::size_t skip = framing.length; open;) {
+                const std::size_t dropped = std::min(skip, buffer.size());
+                buffer.erase(0, dropped);
+                skip -= dropped;
+                if (skip == 0) break;
+                auto reading = more();
+                open = co_await std::move(reading);
             }
-            buffer.erase(0, parsed->length);
-            auto routing = MiniHTTP::route(std::move(parsed->request), token, port, handle);
-            std::string answer = co_await std::move(routing);
-            auto sending = writeAll(out, std::move(answer));
-            auto sent = co_await std::move(sending);
-            if (!sent && sent.error().isCancelled()) break;
+            if (!open) break;
             continue;
         }
-        if (ended) break;
-        auto read = co_await gioAsync(
-            [in](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
-                g_input_stream_read_bytes_async(in, readSize, G_PRIORITY_DEFAULT, c, cb, d);
-            },
-            [in](GAsyncResult* r, GError** e) { return g_input_stream_read_bytes_finish(in, r, e); });
-        if (!read || listener.expired()) break;
-        BytesRef chunk(*read);
-        gsize size = 0;
-        const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk.bytes, &size));
-        if (size == 0) ended = true;
-        else buffer.append(bytes, size);
+
+        MiniHTTP::Request request = std::move(head->request);
+        if (framing.chunked) {
+            MiniHTTP::ChunkedBody chunks;
+            auto state = MiniHTTP::ChunkedBody::State::more;
+            while (open) {
+                std::size_t used = 0;
+                state = chunks.feed(buffer, used);
+                buffer.erase(0, used);
+                if (state != MiniHTTP::ChunkedBody::State::more) break;
+                auto reading = more();
+                open = co_await std::move(reading);
+            }
+            if (state == MiniHTTP::ChunkedBody::State::refused) {
+                auto refusing = send(MiniHTTP::response(400, ""));
+                co_await std::move(refusing);
+                break;
+            }
+            if (state != MiniHTTP::ChunkedBody::State::done) break;
+            request.body = std::move(chunks.body());
+        } else {
+            while (buffer.size() < framing.length && open) {
+                auto reading = more();
+                open = co_await std::move(reading);
+            }
+            if (buffer.size() < framing.length) break;
+            request.body = buffer.substr(0, framing.length);
+            buffer.erase(0, framing.length);
+        }
+
+        auto routing = MiniHTTP::route(std::move(request), token, port, handle);
+        std::string answer = co_await std::move(routing);
+        auto answering = send(std::move(answer));
+        if (!co_await std::move(answering)) break;
     }
     g_io_stream_close(G_IO_STREAM(connection.get()), nullptr, nullptr);
 }

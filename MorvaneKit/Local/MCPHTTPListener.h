@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <list>
@@ -17,7 +18,9 @@ namespace morvane {
 
 // Serves one chat's `MCPToolServer` over HTTP on 127.0.0.1 at a port the system picks. Every
 // request must carry the chat's bearer token and name this endpoint in its Host (and Origin)
-// field. Connections answer one request at a time, in the order they arrive. Main context.
+// field, which the head alone decides. Connections answer one request at a time, in the order
+// they arrive; at most `maxConnections` are open, and one that does not bring a whole request
+// within the idle time-out is closed. Main context.
 class MCPHTTPListener : public std::enable_shared_from_this<MCPHTTPListener> {
 public:
     // Bound to the loopback interface but not yet answering.
@@ -42,12 +45,17 @@ public:
 
     // Bytes asked for by one read of a connection.
     static constexpr std::size_t readSize = 1'048'576;
+    static constexpr std::size_t maxConnections = 16;
+    static constexpr std::chrono::milliseconds defaultIdleTimeout{30'000};
+    // For connections accepted from now on.
+    void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
 
 private:
     MCPHTTPListener() = default;
     static gboolean incoming(GSocketService* service, GSocketConnection* connection, GObject* source, gpointer self);
     static Task<void> serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
-                            MiniHTTP::Handler handle, std::string token, std::uint16_t port);
+                            MiniHTTP::Handler handle, std::string token, std::uint16_t port,
+                            std::chrono::milliseconds idle);
 
     std::string token_;
     MiniHTTP::Handler answer_;
@@ -55,6 +63,7 @@ private:
     std::uint16_t port_ = 0;
     gulong handler_ = 0;
     bool started_ = false;
+    std::chrono::milliseconds idleTimeout_ = defaultIdleTimeout;
     std::list<ScopedTask> connections_;
 };
 

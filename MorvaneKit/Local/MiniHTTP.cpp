@@ -55,20 +55,35 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+// How the body ends, or nothing when that cannot be told: a length that is no number, is
+// negative or is past the cap, a coding other than chunked, or both a coding and a length.
+std::optional<MiniHTTP::Framing> framingOf(const std::map<std::string, std::string>& headers) {
+    const auto coding = headers.find("transfer-encoding");
+    const auto length = headers.find("content-length");
+    if (coding != headers.end()) {
+        if (lowercased(coding->second) != "chunked" || length != headers.end()) return std::nullopt;
+        return MiniHTTP::Framing{true, 0};
+    }
+    if (length == headers.end()) return MiniHTTP::Framing{};
+    const auto value = signedDecimal(length->second);
+    if (!value || *value < 0 || *value > MiniHTTP::maxBodyBytes) return std::nullopt;
+    return MiniHTTP::Framing{false, std::size_t(*value)};
+}
+
 }  // namespace
 
-std::optional<MiniHTTP::Parsed> MiniHTTP::parse(std::string_view bytes) {
+std::optional<MiniHTTP::Parsed> MiniHTTP::parseHead(std::string_view bytes) {
     const auto refused = [] {
         Parsed p;
         p.refused = true;
         return std::optional<Parsed>(std::move(p));
     };
     const std::size_t end = bytes.find("\r\n\r\n");
-    // A head that never ends, or never reads, would otherwise grow the buffer without bound.
-    const auto unreadable = [&] { return bytes.size() > maxHeadBytes ? refused() : std::nullopt; };
-    if (end == std::string_view::npos || end > maxHeadBytes) return unreadable();
+    // A head that never ends would otherwise grow the buffer without bound.
+    if (end == std::string_view::npos) return bytes.size() > maxHeadBytes ? refused() : std::nullopt;
+    if (end > maxHeadBytes) return refused();
     const std::string_view head = bytes.substr(0, end);
-    if (!g_utf8_validate_len(head.data(), head.size(), nullptr)) return unreadable();
+    if (!g_utf8_validate_len(head.data(), head.size(), nullptr)) return refused();
 
     std::vector<std::string_view> lines;
     for (std::size_t from = 0;;) {
@@ -84,7 +99,7 @@ std::optional<MiniHTTP::Parsed> MiniHTTP::parse(std::string_view bytes) {
         if (at == std::string_view::npos) break;
         rest.remove_prefix(at + 1);
     }
-    if (words.size() < 2) return unreadable();
+    if (words.size() < 2) return refused();
 
     Parsed parsed;
     parsed.request.method = std::string(words[0]);
@@ -95,15 +110,87 @@ std::optional<MiniHTTP::Parsed> MiniHTTP::parse(std::string_view bytes) {
         parsed.request.headers[lowercased(trimmedSpaces(lines[i].substr(0, colon)))] =
             std::string(trimmedSpaces(lines[i].substr(colon + 1)));
     }
-    std::int64_t length = 0;
-    if (auto field = parsed.request.headers.find("content-length"); field != parsed.request.headers.end())
-        length = signedDecimal(field->second).value_or(0);
-    if (length < 0 || length > maxBodyBytes) return refused();
-    const std::size_t start = end + 4;
-    if (bytes.size() - start < std::size_t(length)) return std::nullopt;
-    parsed.request.body = std::string(bytes.substr(start, std::size_t(length)));
-    parsed.length = start + std::size_t(length);
+    if (!framingOf(parsed.request.headers)) return refused();
+    parsed.length = end + 4;
     return parsed;
+}
+
+MiniHTTP::Framing MiniHTTP::framing(const Request& head) { return framingOf(head.headers).value_or(Framing{}); }
+
+std::optional<MiniHTTP::Parsed> MiniHTTP::parse(std::string_view bytes) {
+    auto parsed = parseHead(bytes);
+    if (!parsed || parsed->refused) return parsed;
+    const std::string_view rest = bytes.substr(parsed->length);
+    const Framing body = framing(parsed->request);
+    if (body.chunked) {
+        ChunkedBody chunks;
+        std::size_t used = 0;
+        switch (chunks.feed(rest, used)) {
+        case ChunkedBody::State::more: return std::nullopt;
+        case ChunkedBody::State::refused: parsed->refused = true; return parsed;
+        case ChunkedBody::State::done: break;
+        }
+        parsed->request.body = std::move(chunks.body());
+        parsed->length += used;
+        return parsed;
+    }
+    if (rest.size() < body.length) return std::nullopt;
+    parsed->request.body = std::string(rest.substr(0, body.length));
+    parsed->length += body.length;
+    return parsed;
+}
+
+MiniHTTP::ChunkedBody::State MiniHTTP::ChunkedBody::feed(std::string_view bytes, std::size_t& used) {
+    // A chunk line is a size and perhaps extensions; none needs to be long.
+    constexpr std::size_t maxLine = 4096;
+    used = 0;
+    while (true) {
+        const std::string_view rest = bytes.substr(used);
+        switch (step_) {
+        case Step::size: {
+            const std::size_t eol = rest.find("\r\n");
+            if (eol == std::string_view::npos) return rest.size() > maxLine ? State::refused : State::more;
+            if (eol > maxLine) return State::refused;
+            std::string_view line = rest.substr(0, eol);
+            line = trimmedSpaces(line.substr(0, line.find(';')));
+            std::uint64_t size = 0;
+            auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
+            if (line.empty() || error != std::errc() || stop != line.data() + line.size() || line.front() == '-' ||
+                line.front() == '+')
+                return State::refused;
+            if (size > std::uint64_t(maxBodyBytes) - body_.size()) return State::refused;
+            used += eol + 2;
+            left_ = std::size_t(size);
+            step_ = size == 0 ? Step::trailer : Step::data;
+            break;
+        }
+        case Step::data: {
+            const std::size_t take = std::min(left_, rest.size());
+            body_.append(rest.substr(0, take));
+            used += take;
+            left_ -= take;
+            if (left_ > 0) return State::more;
+            step_ = Step::dataEnd;
+            break;
+        }
+        case Step::dataEnd:
+            if (rest.size() < 2) return rest.empty() || rest.front() == '\r' ? State::more : State::refused;
+            if (!rest.starts_with("\r\n")) return State::refused;
+            used += 2;
+            step_ = Step::size;
+            break;
+        case Step::trailer: {
+            const std::size_t eol = rest.find("\r\n");
+            if (eol == std::string_view::npos)
+                return trailerBytes_ + rest.size() > maxHeadBytes ? State::refused : State::more;
+            used += eol + 2;
+            if (eol == 0) return State::done;
+            trailerBytes_ += eol + 2;
+            if (trailerBytes_ > maxHeadBytes) return State::refused;
+            break;
+        }
+        }
+    }
 }
 
 std::string MiniHTTP::response(int status, std::string_view body, std::optional<std::string_view> contentType) {
@@ -142,16 +229,21 @@ bool MiniHTTP::fromLoopbackPage(const Request& request, std::uint16_t port) {
     return ours(value);
 }
 
+std::optional<int> MiniHTTP::refusal(const Request& head, std::string_view token, std::uint16_t port) {
+    if (!fromLoopbackPage(head, port)) return 403;
+    auto authorization = head.headers.find("authorization");
+    if (authorization == head.headers.end() || !sameSecret(authorization->second, "Bearer " + std::string(token)))
+        return 401;
+    std::string_view path = head.path;
+    while (path.starts_with('?')) path.remove_prefix(1);
+    if (path.substr(0, path.find('?')) != "/mcp") return 404;
+    if (head.method != "POST") return 405;
+    return std::nullopt;
+}
+
 Task<std::string> MiniHTTP::route(Request request, std::string token, std::uint16_t port, Handler handle) {
     constexpr std::string_view json = "application/json";
-    if (!fromLoopbackPage(request, port)) co_return response(403, "", json);
-    auto authorization = request.headers.find("authorization");
-    if (authorization == request.headers.end() || !sameSecret(authorization->second, "Bearer " + token))
-        co_return response(401, "", json);
-    std::string_view path = request.path;
-    while (path.starts_with('?')) path.remove_prefix(1);
-    if (path.substr(0, path.find('?')) != "/mcp") co_return response(404, "", json);
-    if (request.method != "POST") co_return response(405, "", json);
+    if (auto status = refusal(request, token, port)) co_return response(*status, "", json);
     auto body = JSONValue::parse(request.body);
     if (!body) co_return response(400, "", json);
 

@@ -49,6 +49,7 @@ class MacAgentSettings;
 class MacLocalSkills;
 class MacPadSettingsStore;
 class MCPHTTPListener;
+class MCPToolServer;
 class MacMadeFiles;
 class MacBrowser;
 class MacChatRun;
@@ -311,9 +312,10 @@ public:
     struct ToolEndpoint {
         std::string url;
         std::string token;
+        std::shared_ptr<MCPHTTPListener> listener;
     };
-    // The chat's MCP endpoint for local programs: made on first use, then kept (and its token
-    // with it) for the life of the controller.
+    // A fresh MCP endpoint, with a token of its own, for one run of a local program; it serves
+    // the chat's tool server, which is kept for the life of the controller.
     std::expected<ToolEndpoint, PlatformError> toolServer(UUID chat, const std::shared_ptr<MacToolExecutor>& executor);
     // Records the turn and runs it on the local program.
     void startLocal(const std::string& text, std::optional<MacTabChip> tab, UUID chat, LocalAgentCLI cli,
@@ -404,7 +406,7 @@ private:
     std::shared_ptr<MacMadeFiles> madeFiles_;
     std::unique_ptr<MacLocalSkills> localSkills_;
     std::map<UUID, std::set<std::string>> skillsLoaded_;
-    std::map<UUID, std::pair<std::shared_ptr<MCPHTTPListener>, std::string>> toolServers_;  // with its URL
+    std::map<UUID, std::shared_ptr<MCPToolServer>> toolServers_;
     Observed<std::map<UUID, std::vector<MobileAttachment>>> pendingFiles_{this};
     Observed<std::optional<std::string>> fileRefusal_{this};
     std::map<UUID, std::vector<MobileAttachment>> chatFiles_;

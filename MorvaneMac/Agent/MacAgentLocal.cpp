@@ -23,17 +23,17 @@ namespace morvane {
 
 std::expected<MacAgent::ToolEndpoint, PlatformError> MacAgent::toolServer(UUID chat,
                                                                          const std::shared_ptr<MacToolExecutor>& executor) {
-    if (auto it = toolServers_.find(chat); it != toolServers_.end())
-        return ToolEndpoint{it->second.second, it->second.first->token()};
-    std::vector<JSONValue> tools = BrowserTools::macDefinitions(BrowserTools::macNames());
-    for (auto& local : localSkills_->definitions()) tools.push_back(std::move(local));
-    auto server = std::make_shared<MCPToolServer>(executor, std::move(tools), options_.toolDeadline);
-    auto listener = MCPHTTPListener::create(std::move(server), MCPHTTPListener::makeToken());
+    auto& server = toolServers_[chat];
+    if (!server) {
+        std::vector<JSONValue> tools = BrowserTools::macDefinitions(BrowserTools::macNames());
+        for (auto& local : localSkills_->definitions()) tools.push_back(std::move(local));
+        server = std::make_shared<MCPToolServer>(executor, std::move(tools), options_.toolDeadline);
+    }
+    auto listener = MCPHTTPListener::create(server, MCPHTTPListener::makeToken());
     if (!listener) return std::unexpected(listener.error());
     auto url = (*listener)->start();
     if (!url) return std::unexpected(url.error());
-    toolServers_.emplace(chat, std::make_pair(*listener, *url));
-    return ToolEndpoint{*url, (*listener)->token()};
+    return ToolEndpoint{*url, (*listener)->token(), *listener};
 }
 
 std::map<std::string, std::string> MacAgent::cliEnvironment() {
@@ -108,6 +108,8 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
     const std::filesystem::path folder = browser_->dataFolder() / "Agent";
     std::filesystem::create_directories(folder, ignored);
 
+    // The endpoint listens only while the run needs it.
+    live->endpoint = endpoint->listener;
     LocalAgentCLIs::Run run;
     run.session = session;
     run.mcpURL = endpoint->url;
@@ -152,6 +154,7 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
         auto running = process->run(message + "\n\n<browser_state>\n" + state + "\n</browser_state>", emit);
         auto session = co_await std::move(running);
         config.reset();
+        live->endpoint.reset();
         auto me = weak.lock();
         if (!me) co_return;
         if (session) me->update(chat, [&](Session& s) { s.cliSession = *session; });

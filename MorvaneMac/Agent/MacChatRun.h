@@ -24,6 +24,7 @@ namespace morvane {
 
 class AgentLoop;
 class LocalAgentProcess;
+class MCPHTTPListener;
 class MacToolExecutor;
 
 // What one running chat shows while its run lasts: the streaming answer, the status line, the
@@ -53,6 +54,8 @@ public:
     std::shared_ptr<MacToolExecutor> executor;
     std::shared_ptr<AgentLoop> loop;
     std::shared_ptr<LocalAgentProcess> process;
+    // A local program's endpoint, which listens only while the run lasts.
+    std::shared_ptr<MCPHTTPListener> endpoint;
     std::optional<TaskHandle> task;
     std::string thinking;
     // Each resumes the tool call waiting on its card; taken out of its field to be resumed.

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,26 +147,104 @@ TEST(MCPListener, AnswersARequestLargerThanOneReadAndClosesAfterThePeerFinishes)
     EXPECT_TRUE(c.received.ends_with(R"({"id":"big","jsonrpc":"2.0","result":{}})")) << c.received.substr(0, 200);
 }
 
-TEST(MCPListener, BytesThatNeverFormARequestKeepTheConnectionUntilThePeerCloses) {
+TEST(MCPListener, AHeadThatCannotBeTakenIsRefusedAndTheConnectionClosed) {
     Endpoint e;
-    Client c(e.listener->port());
-    c.send("NONSENSE\r\n\r\n");
-    Client other(e.listener->port());
-    other.send(e.request(ping));
-    ASSERT_TRUE(runUntil([&] { return other.responses() == 1; }));
-    EXPECT_FALSE(c.closed);
-    EXPECT_EQ(c.received, "");
-    c.finishSending();
-    ASSERT_TRUE(runUntil([&] { return c.closed; }));
-    EXPECT_EQ(c.received, "");
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(e.listener->port()) + "\r\n";
+    for (const std::string head : {std::string("NONSENSE\r\n\r\n"),
+                                   std::string("POST /mcp\xff HTTP/1.1\r\n") + host + "\r\n",
+                                   "POST /mcp HTTP/1.1\r\n" + host + "Content-Length: -4\r\n\r\n{}",
+                                   "POST /mcp HTTP/1.1\r\n" + host + "Content-Length: 99999999999\r\n\r\n{}",
+                                   "POST /mcp HTTP/1.1\r\n" + host + "Content-Length: 18446744073709551618\r\n\r\n{}",
+                                   "POST /mcp HTTP/1.1\r\n" + host + "Content-Length: 2x\r\n\r\n{}",
+                                   "POST /mcp HTTP/1.1\r\n" + host + "Transfer-Encoding: gzip\r\n\r\n{}"}) {
+        Client c(e.listener->port());
+        c.send(head);
+        ASSERT_TRUE(runUntil([&] { return c.closed; })) << head;
+        EXPECT_EQ(c.received, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nCache-Control: no-store\r\n\r\n") << head;
+    }
 }
 
-TEST(MCPListener, ALengthThatCannotBeTakenIsRefusedAndTheConnectionClosed) {
+TEST(MCPListener, AStrangerIsAnsweredFromTheHeadAndItsBodyIsNeverHeld) {
     Endpoint e;
-    for (const std::string length : {"-4", "99999999999"}) {
-        Client c(e.listener->port());
-        c.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n{}");
-        ASSERT_TRUE(runUntil([&] { return c.closed; })) << length;
-        EXPECT_TRUE(c.received.starts_with("HTTP/1.1 400 Bad Request\r\n")) << length;
+    const std::string port = std::to_string(e.listener->port());
+    struct Case {
+        std::string what, head, status;
+    };
+    const std::string body(2 * MCPHTTPListener::readSize, 'x');
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    for (const auto& c : std::vector<Case>{
+             {"no token", "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n" + length, "401 Unauthorized"},
+             {"a page's own name", "POST /mcp HTTP/1.1\r\nHost: evil.example:" + port + "\r\nAuthorization: Bearer " +
+                                       e.listener->token() + "\r\n" + length, "403 Forbidden"},
+             {"a page's origin", "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example\r\n" +
+                                     "Authorization: Bearer " + e.listener->token() + "\r\n" + length, "403 Forbidden"},
+         }) {
+        // The answer comes before any of the body is sent; the body is then passed over and the
+        // connection serves the next request.
+        Client client(e.listener->port());
+        client.send(c.head);
+        ASSERT_TRUE(runUntil([&] { return client.responses() == 1; })) << c.what;
+        EXPECT_TRUE(client.received.starts_with("HTTP/1.1 " + c.status + "\r\n")) << c.what << client.received;
+        client.send(body + e.request(ping));
+        ASSERT_TRUE(runUntil([&] { return client.responses() == 2; })) << c.what;
+        EXPECT_TRUE(client.received.ends_with(R"({"id":1,"jsonrpc":"2.0","result":{}})")) << c.what;
     }
+}
+
+TEST(MCPListener, OpenConnectionsAreFewAndIdleOnesAreClosed) {
+    Endpoint e;
+    std::vector<std::unique_ptr<Client>> held;
+    for (std::size_t i = 0; i < MCPHTTPListener::maxConnections; ++i) {
+        held.push_back(std::make_unique<Client>(e.listener->port()));
+        held.back()->send("POST /mcp HTTP/1.1\r\n");
+    }
+    Client over(e.listener->port());
+    ASSERT_TRUE(runUntil([&] { return over.closed; }));
+    EXPECT_EQ(over.received, "");
+    // One that leaves makes room.
+    held.front()->finishSending();
+    ASSERT_TRUE(runUntil([&] { return held.front()->closed; }));
+    Client next(e.listener->port());
+    next.send(e.request(ping));
+    ASSERT_TRUE(runUntil([&] { return next.responses() == 1; }));
+
+    // A connection that brings no whole request in time is closed, whether it sends nothing,
+    // half a head or a body that trickles; one that is answered in time stays.
+    Endpoint quick;
+    quick.listener->setIdleTimeout(300ms);
+    Client silent(quick.listener->port()), half(quick.listener->port()), slow(quick.listener->port());
+    half.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1");
+    slow.send(quick.request(std::string(100, ' ') + ping).substr(0, 200));
+    ASSERT_TRUE(runUntil([&] { return silent.closed && half.closed; }));
+    for (int byte = 0; byte < 1000 && !slow.closed; ++byte) {
+        slow.send(" ");
+        runUntil([&] { return slow.closed; }, 20ms);
+    }
+    EXPECT_TRUE(slow.closed);
+    EXPECT_EQ(silent.received + half.received + slow.received, "");
+}
+
+TEST(MCPListener, AChunkedBodyIsReadAsItArrives) {
+    Endpoint e;
+    Client c(e.listener->port());
+    const std::string head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(e.listener->port()) +
+                             "\r\nAuthorization: Bearer " + e.listener->token() + "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string padded = R"({"id":"c","method":"ping","params":{"pad":")" + std::string(MCPHTTPListener::readSize, 'x') + "\"}}";
+    c.send(head + "10;name=value\r\n" + padded.substr(0, 16) + "\r\n");
+    const std::string rest = padded.substr(16);
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx", rest.size());
+    c.send(std::string(size) + "\r\n" + rest.substr(0, 100));
+    c.send(rest.substr(100) + "\r\n0\r\nX-Trailer: t\r\n\r\n" + e.request(ping));
+    ASSERT_TRUE(runUntil([&] { return c.responses() == 2; }, 20s));
+    EXPECT_NE(c.received.find(R"({"id":"c","jsonrpc":"2.0","result":{}})"), std::string::npos) << c.received.substr(0, 300);
+    EXPECT_TRUE(c.received.ends_with(R"({"id":1,"jsonrpc":"2.0","result":{}})"));
+    EXPECT_FALSE(c.closed);
+
+    // Past the body cap it is refused without holding the rest.
+    Client big(e.listener->port());
+    std::snprintf(size, sizeof size, "%llx", static_cast<unsigned long long>(MiniHTTP::maxBodyBytes));
+    big.send(head + "10\r\n" + std::string(16, 'x') + "\r\n" + size + "\r\n");
+    ASSERT_TRUE(runUntil([&] { return big.closed; }));
+    EXPECT_TRUE(big.received.starts_with("HTTP/1.1 400 Bad Request\r\n"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,16 @@ TEST(MCPRequest, ParsingWaitsForTheWholeRequestAndLeavesWhatFollows) {
     EXPECT_EQ(parsed->request.headers.at("x-one"), "second");
     EXPECT_EQ(parsed->request.headers.size(), 1u);
 
-    // Heads that never read: one word, or not UTF-8.
-    EXPECT_FALSE(MiniHTTP::parse("POST\r\n\r\n"));
-    EXPECT_FALSE(MiniHTTP::parse("POST /\xff\r\n\r\n"));
+    // Heads that never read, once whole: one word, or not UTF-8.
+    for (const std::string bad : {"POST\r\n\r\n", "POST /\xff\r\n\r\n"}) {
+        auto refused = MiniHTTP::parse(bad);
+        ASSERT_TRUE(refused) << bad;
+        EXPECT_TRUE(refused->refused) << bad;
+    }
+    EXPECT_FALSE(MiniHTTP::parse("POST /\xff"));
 }
 
-TEST(MCPRequest, LengthsThatCannotBeTakenAreRefusedAndUnreadableOnesCountAsNone) {
+TEST(MCPRequest, LengthsThatCannotBeTakenAreRefused) {
     struct Case {
         std::string length;
         bool refused;
@@ -74,18 +79,65 @@ TEST(MCPRequest, LengthsThatCannotBeTakenAreRefusedAndUnreadableOnesCountAsNone)
     for (const auto& c : std::vector<Case>{{"-1", true},
                                            {"-9223372036854775808", true},
                                            {"16777217", true},
-                                           {"99999999999999999999", false},  // past 64 bits: none
-                                           {"12abc", false},
-                                           {"+0", false}}) {
+                                           {"99999999999999999999", true},
+                                           {"18446744073709551616", true},
+                                           {"12abc", true},
+                                           {"", true},
+                                           {"0x10", true},
+                                           {"+0", false},
+                                           {"0", false}}) {
         auto parsed = MiniHTTP::parse(head("Content-Length: " + c.length + "\r\n\r\n"));
         ASSERT_TRUE(parsed) << c.length;
         EXPECT_EQ(parsed->refused, c.refused) << c.length;
         if (!c.refused) EXPECT_EQ(parsed->request.body, "") << c.length;
     }
+    // A coding the endpoint does not read, or a coding beside a length, cannot be framed.
+    for (const std::string fields : {"Transfer-Encoding: gzip\r\n", "Transfer-Encoding: gzip, chunked\r\n",
+                                     "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n"}) {
+        auto parsed = MiniHTTP::parse(head(fields + "\r\n0\r\n\r\n"));
+        ASSERT_TRUE(parsed) << fields;
+        EXPECT_TRUE(parsed->refused) << fields;
+    }
     // A head that never ends cannot grow without bound.
     auto endless = MiniHTTP::parse("POST /mcp HTTP/1.1\r\nX: " + std::string(MiniHTTP::maxHeadBytes, 'a'));
     ASSERT_TRUE(endless);
     EXPECT_TRUE(endless->refused);
+}
+
+TEST(MCPRequest, ChunkedBodiesAreDecodedWithinTheCap) {
+    const std::string chunked = head("Transfer-Encoding: Chunked\r\n\r\n");
+    struct Case {
+        std::string what, chunks;
+        std::optional<std::string> body;  // nothing: not complete yet
+        bool refused = false;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"two chunks", "3\r\nabc\r\n2;ext=1\r\nde\r\n0\r\n\r\n", "abcde"},
+             {"upper-case size and a trailer", "A\r\n0123456789\r\n0\r\nX-T: 1\r\n\r\n", "0123456789"},
+             {"no chunks", "0\r\n\r\n", ""},
+             {"size line cut", "3", std::nullopt},
+             {"data cut", "3\r\nab", std::nullopt},
+             {"no last chunk", "3\r\nabc\r\n", std::nullopt},
+             {"no blank line after the last chunk", "0\r\n", std::nullopt},
+             {"not a size", "zz\r\nab\r\n", std::nullopt, true},
+             {"negative size", "-1\r\n", std::nullopt, true},
+             {"data longer than its size", "2\r\nabc\r\n0\r\n\r\n", std::nullopt, true},
+             {"size past 64 bits", "1" + std::string(20, '0') + "\r\n", std::nullopt, true},
+             {"sizes past the cap together", "800000\r\n" + std::string(0x800000, 'x') + "\r\n800001\r\n", std::nullopt, true},
+             {"endless size line", std::string(5000, '1'), std::nullopt, true},
+         }) {
+        // What follows a whole body is the next request's.
+        auto parsed = MiniHTTP::parse(chunked + c.chunks + (c.body ? "GET /next" : ""));
+        if (!c.body && !c.refused) {
+            EXPECT_FALSE(parsed) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.what;
+        EXPECT_EQ(parsed->refused, c.refused) << c.what;
+        if (c.refused) continue;
+        EXPECT_EQ(parsed->request.body, *c.body) << c.what;
+        EXPECT_EQ(parsed->length, chunked.size() + c.chunks.size()) << c.what;
+    }
 }
 
 TEST(MCPRequest, ResponsesCarryTheirLengthAndATypeOnlyWithABody) {

@@ -62,6 +62,17 @@ struct LocalHost {
     }
 };
 
+// Whether anything accepts a connection at the address's port.
+bool listening(const std::string& url) {
+    const auto port = std::stoi(url.substr(std::string("http://127.0.0.1:").size()));
+    GSocketClient* client = g_socket_client_new();
+    GSocketConnection* connection = g_socket_client_connect_to_host(client, "127.0.0.1", guint16(port), nullptr, nullptr);
+    g_object_unref(client);
+    if (!connection) return false;
+    g_object_unref(connection);
+    return true;
+}
+
 const char* tabsCall = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"tabs","arguments":{"action":"list"}}})";
 
 }  // namespace
@@ -99,12 +110,14 @@ TEST(AgentLocalRun, ClaudeCodeReachesTheChatsToolsAndItsSessionContinues) {
     EXPECT_NE(slurp(host.folder / "env").find("MCP_TOOL_TIMEOUT=600000"), std::string::npos);
     EXPECT_NE(slurp(host.folder / "stdin").find("Which tabs are open?"), std::string::npos);
 
-    // The next message resumes the program's session on the same endpoint.
+    // The endpoint stopped listening with the run.
     const std::string firstURL = slurp(host.folder / "url");
     ASSERT_TRUE(firstURL.starts_with("http://127.0.0.1:")) << firstURL;
+    EXPECT_FALSE(listening(firstURL));
+
+    // The next message resumes the program's session on an endpoint of its own.
     turn = host.send("And now?");
     EXPECT_EQ(turn.outcome, MacChatOutcome::done());
-    EXPECT_EQ(slurp(host.folder / "url"), firstURL);
     EXPECT_NE(slurp(host.folder / "argv").find("--resume\ns-tabs\n"), std::string::npos);
     EXPECT_NE(slurp(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Local/MCPProtocol.h"
 #include "MorvaneKit/Platform/Deadline.h"
 
 namespace morvane {
@@ -62,15 +63,27 @@ std::optional<JSONValue> MCPToolServer::mcpContent(const JSONValue& block) {
 Task<std::optional<JSONValue>> MCPToolServer::handle(JSONValue message) {
     if (!message.isObject()) co_return std::nullopt;
     const JSONValue id = message["id"].value().value_or(JSONValue::null());
-    if (id.isNull()) co_return std::nullopt;
     const std::string* named = member(message, "method");
     const std::string method = named ? *named : std::string();
     const JSONValue params = message["params"] && message["params"]->isObject() ? *message["params"] : JSONValue::Object{};
+    if (id.isNull()) {
+        if (method == "notifications/cancelled")
+            if (auto request = params["requestId"].value())
+                if (auto it = running_.find(request->encoded().value_or("")); it != running_.end())
+                    g_cancellable_cancel(it->second.get());
+        co_return std::nullopt;
+    }
 
     if (method == "initialize") {
         const std::string* asked = member(params, "protocolVersion");
+        const auto& supported = MCPProtocol::acceptedVersions;
+        std::string version(protocolVersion);
+        if (asked)
+            version = std::find(std::begin(supported), std::end(supported), *asked) != std::end(supported)
+                          ? *asked
+                          : std::string(MCPProtocol::version);
         co_return result(id, JSONValue::object({
-                                 {"protocolVersion", asked ? *asked : std::string(protocolVersion)},
+                                 {"protocolVersion", std::move(version)},
                                  {"capabilities", JSONValue::object({{"tools", JSONValue::object({{"listChanged", false}})}})},
                                  {"serverInfo", JSONValue::object({{"name", std::string(serverName)}, {"version", "1"}})},
                              }));
@@ -90,16 +103,20 @@ Task<std::optional<JSONValue>> MCPToolServer::handle(JSONValue message) {
             return toolName && *toolName == name;
         });
         if (!known) co_return error(id, -32602, "Unknown tool: " + name);
-        auto running = call(std::move(name), std::move(input));
+        auto running = call(std::move(name), std::move(input), id.encoded().value_or(""));
         JSONValue value = co_await std::move(running);
         co_return result(id, std::move(value));
     }
     co_return error(id, -32601, "Method not found: " + method);
 }
 
-Task<JSONValue> MCPToolServer::call(std::string name, JSONValue input) {
+Task<JSONValue> MCPToolServer::call(std::string name, JSONValue input, std::string request) {
     const std::string id = "mcp-" + std::to_string(++calls_);
     if (onCall_) onCall_(id, name, input);
+    LinkedCancellable scope(co_await currentCancellable());
+    // A second call under the same request id cannot be cancelled apart from the first.
+    const bool cancellable = !running_.contains(request);
+    if (cancellable) running_.emplace(request, GObjectRef<GCancellable>::retain(scope.get()));
 
     ToolOutput output;
     if (auto problem = BrowserTools::validate(name, input)) {
@@ -109,11 +126,11 @@ Task<JSONValue> MCPToolServer::call(std::string name, JSONValue input) {
         try {
             if (BrowserTools::waitForTheUser().contains(name) || BrowserTools::ownDeadline().contains(name)) {
                 auto running = executor_->execute(id, name, std::move(input));
-                output = co_await std::move(running);
+                output = co_await std::move(running).cancelledBy(scope.get());
             } else {
                 auto running = executor_->execute(id, name, std::move(input));
                 auto bounded = withDeadline(toolDeadline_, name, std::move(running));
-                auto finished = co_await std::move(bounded);
+                auto finished = co_await std::move(bounded).cancelledBy(scope.get());
                 if (finished) {
                     output = std::move(*finished);
                 } else {
@@ -128,7 +145,10 @@ Task<JSONValue> MCPToolServer::call(std::string name, JSONValue input) {
             thrown = std::current_exception();
         }
         if (thrown) output = ToolOutput::text(name + " failed. Take a snapshot to see where things stand, or try another approach.", true);
+        if (scope.isCancelled() && !g_cancellable_is_cancelled(co_await currentCancellable()))
+            output = ToolOutput::text(name + " was cancelled by the client.", true);
     }
+    if (cancellable) running_.erase(request);
     if (onResult_) onResult_(id, output);
 
     std::string state;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "MorvaneKit/Agent/ToolExecutor.h"
 #include "MorvaneKit/Agent/ToolOutput.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
@@ -24,6 +26,8 @@ public:
     using OnResult = std::function<void(const std::string& id, const ToolOutput& output)>;
 
     static constexpr std::string_view serverName = "morvane";
+    // Answered when the client names no version; one it names that is not supported gets the
+    // newest supported.
     static constexpr std::string_view protocolVersion = "2025-06-18";
 
     // `tools` in the agent's own definition shape (`name`, `description`, `input_schema`).
@@ -31,6 +35,7 @@ public:
                   std::chrono::milliseconds toolDeadline, OnCall onCall = {}, OnResult onResult = {});
 
     // The reply to one message, or nothing for a notification or a value that is no message.
+    // A cancellation notice for a tool call still running cancels its work.
     Task<std::optional<JSONValue>> handle(JSONValue message);
 
     // Tool calls begun so far; the call ids are "mcp-1", "mcp-2"...
@@ -42,7 +47,7 @@ public:
     static std::optional<JSONValue> mcpContent(const JSONValue& block);
 
 private:
-    Task<JSONValue> call(std::string name, JSONValue input);
+    Task<JSONValue> call(std::string name, JSONValue input, std::string request);
 
     std::shared_ptr<ToolExecutor> executor_;
     std::vector<JSONValue> tools_;
@@ -50,6 +55,8 @@ private:
     OnCall onCall_;
     OnResult onResult_;
     std::int64_t calls_ = 0;
+    // The tool calls running, by their request id as encoded JSON.
+    std::map<std::string, GObjectRef<GCancellable>> running_;
 };
 
 }  // namespace morvane

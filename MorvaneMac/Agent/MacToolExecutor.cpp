@@ -38,6 +38,7 @@ constexpr auto loadWait = 12s;
 constexpr auto callLimit = 25s;
 constexpr auto actLimit = 30s;
 constexpr auto loadLimit = 20s;
+constexpr const char* navigationCancelled = "navigate was cancelled; the tab stays where it was.";
 
 std::unexpected<MacToolError> fail(std::string message) { return std::unexpected(MacToolError{std::move(message)}); }
 
@@ -316,6 +317,10 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         else webkit_web_view_reload(view);
         auto bridge = page->bridge;
         co_await bridge->waitForLoad(loadWait);
+        if (co_await isCancelled()) {
+            page->page->stopLoading();
+            co_return fail(navigationCancelled);
+        }
     } else if (isWebAddress(url)) {
         address = url;
     } else {
@@ -330,6 +335,11 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
             co_await current->loadAndWait(std::move(target), loadLimit);
+            // A call given up while the page loads leaves the tab where it was.
+            if (co_await isCancelled()) {
+                current->stopLoading();
+                co_return fail(navigationCancelled);
+            }
         }
     }
     differ_.forgetTab(MacTabs::handle(*tab));

@@ -5,6 +5,7 @@
 
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Local/MCPToolServer.h"
+#include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
 using namespace morvane;
@@ -66,8 +67,13 @@ TEST(MCPToolServer, AnswersTheFourMethodsAndEchoesIdsOfAnyKind) {
         std::string message, reply;
     };
     for (const auto& c : std::vector<Case>{
+             // A version the server speaks comes back; another gets the newest it speaks.
              {R"({"id":1,"method":"initialize","params":{"protocolVersion":"1999-01-01"}})",
-              R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},"protocolVersion":"1999-01-01","serverInfo":{"name":"morvane","version":"1"}}})"},
+              R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},"protocolVersion":"2025-11-25","serverInfo":{"name":"morvane","version":"1"}}})"},
+             {R"({"id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})",
+              R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},"protocolVersion":"2024-11-05","serverInfo":{"name":"morvane","version":"1"}}})"},
+             {R"({"id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18 "}})",
+              R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},"protocolVersion":"2025-11-25","serverInfo":{"name":"morvane","version":"1"}}})"},
              {R"({"id":"a","method":"initialize","params":{"protocolVersion":7}})",
               R"({"id":"a","jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},"protocolVersion":"2025-06-18","serverInfo":{"name":"morvane","version":"1"}}})"},
              {R"({"id":[1,{"x":true}],"method":"ping"})", R"({"id":[1,{"x":true}],"jsonrpc":"2.0","result":{}})"},
@@ -124,6 +130,40 @@ TEST(MCPToolServer, ACallPastItsLimitIsGivenUpUnlessTheToolKeepsItsOwn) {
     s.tools->slow = 300ms;  // past the 100 ms limit, which run_script does not keep
     EXPECT_EQ(s.reply(R"({"id":2,"method":"tools/call","params":{"name":"run_script","arguments":{"code":"1"}}})"),
               R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"done","type":"text"},)" + state + R"(],"isError":false}})");
+}
+
+TEST(MCPToolServer, ACancelledCallStopsItsWorkAndOnlyThatCall) {
+    auto tools = std::make_shared<Recorder>();
+    tools->slow = 60s;
+    std::vector<std::string> results;
+    MCPToolServer server(tools, definitions(), 60s, {},
+                         [&](const std::string& id, const ToolOutput& out) { results.push_back(id + (out.isError ? " error" : "")); });
+    const auto send = [&](const std::string& message) {
+        auto reply = runTask(server.handle(*JSONValue::parse(message)), 10s);
+        return reply && *reply ? (*reply)->compactText() : std::string("(none)");
+    };
+    std::optional<std::optional<JSONValue>> first, second;
+    auto a = spawn(server.handle(*JSONValue::parse(
+                       R"({"id":"n1","method":"tools/call","params":{"name":"navigate","arguments":{"url":"https://a.example"}}})")),
+                   [&](std::optional<JSONValue> reply) { first = std::move(reply); });
+    auto b = spawn(server.handle(*JSONValue::parse(
+                       R"({"id":"n2","method":"tools/call","params":{"name":"run_script","arguments":{"code":"1"}}})")),
+                   [&](std::optional<JSONValue> reply) { second = std::move(reply); });
+    ASSERT_TRUE(test::runUntil([&] { return tools->ran.size() == 2; }));
+    // A notice for an id that is not running, or of another kind, changes nothing.
+    EXPECT_EQ(send(R"({"method":"notifications/cancelled","params":{"requestId":"n3"}})"), "(none)");
+    EXPECT_EQ(send(R"({"method":"notifications/cancelled","params":{"requestId":1}})"), "(none)");
+    EXPECT_EQ(send(R"({"method":"notifications/cancelled","params":{"requestId":"n1","reason":"user"}})"), "(none)");
+    ASSERT_TRUE(test::runUntil([&] { return first.has_value(); }));
+    ASSERT_TRUE(*first);
+    EXPECT_EQ((*first)->compactText(),
+              R"({"id":"n1","jsonrpc":"2.0","result":{"content":[{"text":"navigate was cancelled by the client.","type":"text"},)" +
+                  state + R"(],"isError":true}})");
+    EXPECT_FALSE(second.has_value());
+    EXPECT_EQ(results, std::vector<std::string>{"mcp-1 error"});
+    EXPECT_EQ(send(R"({"method":"notifications/cancelled","params":{"requestId":"n2"}})"), "(none)");
+    ASSERT_TRUE(test::runUntil([&] { return second.has_value(); }));
+    EXPECT_EQ(results, (std::vector<std::string>{"mcp-1 error", "mcp-2 error"}));
 }
 
 TEST(MCPToolServer, ContentBlocksBecomeMCPItems) {

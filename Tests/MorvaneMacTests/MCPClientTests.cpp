@@ -127,6 +127,61 @@ TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(MCPClient, ANavigationTheClientCancelsDoesNotHappen) {
+    gtk_init();
+    auto site = std::move(*LoopbackServer::start());
+    std::optional<LoopbackResponder> slow;
+    site->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        if (request.path == "/slow") {
+            slow = responder;  // answered only after the call was cancelled
+            return;
+        }
+        responder.send(200, "<!doctype html><title>First</title><p>The first page.</p>", "text/html");
+    });
+    char pattern[] = "/tmp/morvane-mcp-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    MacToolExecutor::installPageAgent();
+    auto browser = MacBrowser::create(folder);
+    auto executor = std::make_shared<MacToolExecutor>(browser, UUID::random());
+    auto server = std::make_shared<MCPToolServer>(executor, BrowserTools::macDefinitions(BrowserTools::macNames()), 90s);
+    const auto message = [](const std::string& text) { return *JSONValue::parse(text); };
+    const auto navigate = [&](int id, const std::string& url) {
+        return message(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+                       R"(,"method":"tools/call","params":{"name":"navigate","arguments":{"url":")" + url + "\"}}}");
+    };
+    auto first = runTask(server->handle(navigate(1, site->url("/first"))), 60s);
+    ASSERT_TRUE(first && *first);
+    ASSERT_EQ((**first)["result"]["isError"].boolValue(), false) << (*first)->compactText();
+
+    std::optional<std::optional<JSONValue>> cancelled;
+    auto call = spawn(server->handle(navigate(2, site->url("/slow"))),
+                      [&](std::optional<JSONValue> reply) { cancelled = std::move(reply); });
+    ASSERT_TRUE(test::runUntil([&] { return slow.has_value(); }, 30s));
+    auto notice = runTask(server->handle(message(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":2}})")));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(*notice);
+    ASSERT_TRUE(test::runUntil([&] { return cancelled.has_value(); }));
+    ASSERT_TRUE(*cancelled);
+    EXPECT_EQ((**cancelled)["result"]["isError"].boolValue(), true);
+    EXPECT_EQ(*(**cancelled)["result"]["content"][0]["text"].stringValue(), "navigate was cancelled by the client.");
+
+    // The page answers now; the tab stays on the first page.
+    slow->send(200, "<!doctype html><title>Slow</title>", "text/html");
+    ASSERT_TRUE(executor->currentTab);
+    auto page = browser->page(*executor->currentTab);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::runUntil([&] { return !webkit_web_view_is_loading(page->webView()); }, 30s));
+    auto shot = runTask(server->handle(message(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"snapshot"}})")), 60s);
+    ASSERT_TRUE(shot && *shot);
+    const std::string text = *(**shot)["result"]["content"][0]["text"].stringValue();
+    EXPECT_NE(text.find("- title: \"First\" [url=" + site->url("/first") + "]"), std::string::npos) << text;
+
+    server.reset();
+    executor.reset();
+    browser.reset();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(MCPClient, TheSDKClientDrivesTheDesktopToolTableThroughASession) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     if (auto problem = installSDK(peers))

@@ -34,6 +34,8 @@ struct LocalAgentProcess::State {
     void signalGroup(int signal) const {
         if (running && pid && *pid > 0) ::kill(-*pid, signal);
     }
+    // Whether anything of the program's group is left, its leader gone or not.
+    bool groupLeft() const { return pid && *pid > 0 && ::kill(-*pid, 0) == 0; }
     void closeStream() const {
         if (process)
             if (auto* in = g_subprocess_get_stdin_pipe(process.get())) g_output_stream_close(in, nullptr, nullptr);
@@ -183,6 +185,16 @@ void LocalAgentProcess::stop() {
     state_->helpers.emplace_back(spawn(terminateLater(state_)));
 }
 
+void LocalAgentProcess::stopNow(std::chrono::milliseconds grace) {
+    state_->stopped = true;
+    state_->closeInput();
+    if (!state_->groupLeft()) return;
+    ::kill(-*state_->pid, SIGINT);
+    const auto until = std::chrono::steady_clock::now() + grace;
+    while (state_->groupLeft() && std::chrono::steady_clock::now() < until) g_usleep(10'000);
+    if (state_->groupLeft()) ::kill(-*state_->pid, SIGKILL);
+}
+
 Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit emit) {
     auto state = state_;
     const std::string name(LocalAgentCLIs::name(cli_));
@@ -224,7 +236,6 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
 
     LocalAgentEvents reader(cli_);
     bool finished = false;
-    bool outputEnded = false;
     std::string pending;
     const auto take = [&](std::string_view line) {
         for (const auto& event : reader.events(line)) {
@@ -239,7 +250,6 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
         auto chunk = co_await std::move(reading).cancelledBy(output.get());
         if (!chunk) break;
         if (chunk->empty()) {
-            outputEnded = true;
             if (!pending.empty()) take(decoded(std::exchange(pending, std::string())));
             break;
         }
@@ -265,8 +275,8 @@ Task<std::optional<std::string>> LocalAgentProcess::run(std::string prompt, Emit
         [process](GCancellable* c, GAsyncReadyCallback cb, gpointer d) { g_subprocess_wait_async(process, c, cb, d); },
         [process](GAsyncResult* r, GError** e) { return g_subprocess_wait_finish(process, r, e); });
     (void)waited;
-    // Whatever it left behind holding its output open goes with it.
-    if (!outputEnded && state->pid) ::kill(-*state->pid, SIGTERM);
+    // Whatever it left behind in its group goes with it, holding its output open or not.
+    if (state->groupLeft()) ::kill(-*state->pid, SIGTERM);
     state->running = false;
     if (!state->errorsEnded) {
         auto waiting = withDeadline(exitGrace, "The error output",

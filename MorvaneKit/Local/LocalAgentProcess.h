@@ -37,6 +37,9 @@ public:
     void steer(const std::string& text);
     // Interrupts the program's group, then terminates it `terminateAfter` later if still running.
     void stop();
+    // The same at once, for when nothing will wait: interrupts the group, waits up to `grace`
+    // for it to go, then kills whatever is left of it.
+    void stopNow(std::chrono::milliseconds grace = quitGrace);
 
     LocalAgentCLI cli() const { return cli_; }
     // The program's process id, which is also its group's, while it runs.
@@ -48,6 +51,7 @@ public:
     // How long output may stay open after the program has exited (its children may hold it).
     static constexpr std::chrono::milliseconds exitGrace{500};
     static constexpr std::chrono::milliseconds terminateAfter{2000};
+    static constexpr std::chrono::milliseconds quitGrace{1000};
     // The bytes of the error output kept for the failure text.
     static constexpr std::size_t errorTailBytes = 4096;
 

@@ -87,6 +87,7 @@ MacAgentChats::Hooks MacAgent::chatHooks() {
 }
 
 MacAgent::~MacAgent() {
+    quit();
     for (const auto& [chat, run] : runs_.peek())
         if (run->task) run->task->cancel();
     if (browser_) {

@@ -97,6 +97,9 @@ public:
     static std::shared_ptr<MacAgent> create(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings,
                                             Options options = Options());
     ~MacAgent();
+    // Stops every local program at once, with what it started, and removes the files that
+    // hold their tokens: nothing waits for them once the application quits.
+    void quit();
     MacAgent(const MacAgent&) = delete;
     MacAgent& operator=(const MacAgent&) = delete;
 

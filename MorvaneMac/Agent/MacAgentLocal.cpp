@@ -36,6 +36,14 @@ std::expected<MacAgent::ToolEndpoint, PlatformError> MacAgent::toolServer(UUID c
     return ToolEndpoint{*url, (*listener)->token(), *listener};
 }
 
+void MacAgent::quit() {
+    for (const auto& [chat, run] : runs_.peek()) {
+        if (run->process) run->process->stopNow();
+        run->tokenFile.reset();
+        run->endpoint.reset();
+    }
+}
+
 std::map<std::string, std::string> MacAgent::cliEnvironment() {
     std::map<std::string, std::string> env;
     gchar** all = g_get_environ();
@@ -131,6 +139,7 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
             return;
         }
         config = std::make_shared<PrivateFile>(std::move(*written));
+        live->tokenFile = config;
     }
     auto process = std::make_shared<LocalAgentProcess>(
         cli, installed->second, LocalAgentCLIs::arguments(cli, run, config ? config->path() : std::string()),
@@ -147,13 +156,14 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
         auto r = weakRun.lock();
         if (me && r) me->handle(event, *r);
     };
-    live->task = spawn([weak, live, process, tools, config, message, emit, chat]() mutable -> Task<void> {
+    config.reset();
+    live->task = spawn([weak, live, process, tools, message, emit, chat]() mutable -> Task<void> {
         auto asking = tools->environmentSummary();
         const std::string state = co_await std::move(asking);
         if (co_await isCancelled()) process->stop();
         auto running = process->run(message + "\n\n<browser_state>\n" + state + "\n</browser_state>", emit);
         auto session = co_await std::move(running);
-        config.reset();
+        live->tokenFile.reset();
         live->endpoint.reset();
         auto me = weak.lock();
         if (!me) co_return;

@@ -26,6 +26,7 @@ class AgentLoop;
 class LocalAgentProcess;
 class MCPHTTPListener;
 class MacToolExecutor;
+class PrivateFile;
 
 // What one running chat shows while its run lasts: the streaming answer, the status line, the
 // cards that wait for the user, the retry in progress, and the handles that drive and stop the
@@ -54,8 +55,9 @@ public:
     std::shared_ptr<MacToolExecutor> executor;
     std::shared_ptr<AgentLoop> loop;
     std::shared_ptr<LocalAgentProcess> process;
-    // A local program's endpoint, which listens only while the run lasts.
+    // A local program's endpoint and the file that gives it the token, both gone with the run.
     std::shared_ptr<MCPHTTPListener> endpoint;
+    std::shared_ptr<PrivateFile> tokenFile;
     std::optional<TaskHandle> task;
     std::string thinking;
     // Each resumes the tool call waiting on its card; taken out of its field to be resumed.

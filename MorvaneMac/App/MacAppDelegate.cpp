@@ -124,6 +124,7 @@ void MacAppDelegate::attachLaunchFiles() {
 }
 
 void MacAppDelegate::applicationWillTerminate() {
+    if (agent_) agent_->quit();
     if (browser_) browser_->saveNow();
 }
 

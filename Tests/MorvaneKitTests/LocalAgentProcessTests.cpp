@@ -166,6 +166,32 @@ TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
     EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s));
 }
 
+TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_HELPER", "quiet"}, {"FAKE_OUTPUT", fixtures + "claude-turn.jsonl"}});
+    run.start();
+    ASSERT_TRUE(run.over());
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.back(), "finished");
+    const int helper = std::stoi(slurp(run.record / "helper"));
+    EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s)) << "the helper outlived a run that ended normally";
+}
+
+TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
+    // The helper is a background job, which ignores the interrupt: it has to be killed.
+    FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_HELPER", "quiet"}, {"FAKE_HANG", "1"}});
+    run.start();
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(run.record / "helper"); }));
+    const int program = std::stoi(slurp(run.record / "pid"));
+    const int helper = std::stoi(slurp(run.record / "helper"));
+    run.process->stopNow(200ms);
+    // Nothing here turns the main loop: the program and its helper must already be on their way.
+    for (int i = 0; i < 1000 && !(gone(program) && gone(helper)); ++i) g_usleep(10'000);
+    EXPECT_TRUE(gone(program));
+    EXPECT_TRUE(gone(helper));
+    ASSERT_TRUE(run.over());
+    EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
+}
+
 TEST(LocalAgentProcess, StoppedBeforeItRunsStartsWithItsInputClosed) {
     FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_INPUT", "1"}});
     run.process->stop();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -49,7 +50,8 @@ struct LocalHost {
         g_setenv("FAKE_RECORD", folder.c_str(), TRUE);
     }
     ~LocalHost() {
-        for (const char* name : {"FAKE_RECORD", "FAKE_OUTPUT", "FAKE_INPUT", "FAKE_CALL", "FAKE_HANG", "FAKE_IGNORE_INT"})
+        for (const char* name :
+             {"FAKE_RECORD", "FAKE_OUTPUT", "FAKE_INPUT", "FAKE_CALL", "FAKE_HANG", "FAKE_IGNORE_INT", "FAKE_HELPER"})
             g_unsetenv(name);
         agent.reset();
         browser.reset();
@@ -61,6 +63,12 @@ struct LocalHost {
         return agent->session().turns.back();
     }
 };
+
+bool gone(int pid) {
+    if (::kill(pid, 0) != 0) return true;
+    // A zombie left for whoever adopted it counts as gone.
+    return slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos;
+}
 
 // Whether anything accepts a connection at the address's port.
 bool listening(const std::string& url) {
@@ -120,6 +128,28 @@ TEST(AgentLocalRun, ClaudeCodeReachesTheChatsToolsAndItsSessionContinues) {
     EXPECT_EQ(turn.outcome, MacChatOutcome::done());
     EXPECT_NE(slurp(host.folder / "argv").find("--resume\ns-tabs\n"), std::string::npos);
     EXPECT_NE(slurp(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
+}
+
+TEST(AgentLocalRun, QuittingEndsTheProgramAndWhatItStartedAndRemovesItsTokenFile) {
+    LocalHost host(LocalAgentCLI::claudeCode, {{LocalAgentCLI::claudeCode, fixtures + "fake-agent"}});
+    g_setenv("FAKE_CALL", tabsCall, TRUE);
+    g_setenv("FAKE_HELPER", "quiet", TRUE);
+    g_setenv("FAKE_HANG", "1", TRUE);
+    host.agent->send("Work until I quit", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(host.folder / "tool-reply") &&
+                                      !slurp(host.folder / "tool-reply").empty(); }));
+    const int program = std::stoi(slurp(host.folder / "pid"));
+    const int helper = std::stoi(slurp(host.folder / "helper"));
+    const std::string config = slurp(host.folder / "config-path");
+    const std::string url = slurp(host.folder / "url");
+    ASSERT_TRUE(std::filesystem::exists(config));
+    // The application quits: the controller goes with no main loop left to turn.
+    host.agent.reset();
+    for (int i = 0; i < 1000 && !(gone(program) && gone(helper)); ++i) g_usleep(10'000);
+    EXPECT_TRUE(gone(program));
+    EXPECT_TRUE(gone(helper));
+    EXPECT_FALSE(std::filesystem::exists(config));
+    EXPECT_FALSE(listening(url));
 }
 
 TEST(AgentLocalRun, CodexGetsTheTokenInItsEnvironmentAndStoppingEndsTheRun) {

@@ -169,6 +169,7 @@ void MacToolExecutor::startRun() {
     differ_ = SnapshotDiffer();
     scriptRun.reset();
     messageApprovals.clear();
+    pendingSends.clear();
     if (currentTab) previousTab = currentTab;
     currentTab.reset();
 }
@@ -749,6 +750,14 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     request.summary = orEmpty(str(input, "details"));
     const bool sends = MessagesSendGate::isSendRequest(request.toolName);
     request.card = sends ? AgentAsks::Card::allowOnce : AgentAsks::Card::allowDenyOrSkip;
+    // The user approves the messages as they would go out, each recipient with its text.
+    const std::vector<MessagesSendGate::Send> asked = sends ? std::exchange(pendingSends, {}) : std::vector<MessagesSendGate::Send>{};
+    if (sends && asked.empty()) co_return ToolOutput::text(std::string(MessagesSendGate::askAfterSending), true);
+    if (sends) {
+        request.toolName = MessagesSendGate::cardAction(asked);
+        request.summary = MessagesSendGate::cardDetails(asked);
+        input = JSONValue::Object{};  // a batch of sends is the sends on the card
+    }
     // A count beyond any integer is still a batch; its grant stops at the most one approval gives.
     std::int64_t batch = 0;
     if (JSONRef number = input["batch"]; number && number->isNumber())
@@ -758,7 +767,6 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         request.allowLabel = AgentAsks::batchAllowLabel(batch);
         request.note = AgentAsks::batchNote(batch);
     }
-    const std::string action = request.toolName, details = request.summary;
 
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(declined, true);
@@ -771,7 +779,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     case MacConfirmAnswer::Kind::always: break;
     }
     scriptRun.approvals += 1;
-    if (sends) messageApprovals.push_back({action, details});
+    for (const auto& send : asked) messageApprovals.push_back({send.recipient, send.text});
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);
     ToolOutput output = ToolOutput::text("User APPROVED all " + std::to_string(batch) +

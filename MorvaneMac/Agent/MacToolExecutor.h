@@ -73,6 +73,8 @@ public:
     MobilePageScripts::RunState scriptRun;
     std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
     std::vector<MessagesSendGate::Approval> messageApprovals;
+    // Sends refused for want of an OK, in order: the next send request's card shows them.
+    std::vector<MessagesSendGate::Send> pendingSends;
     // System Settings places the messages tool opened in this chat: each opens once.
     std::set<std::string> openedPanes;
     // The Messages skill's tool (MacToolExecutorMessages.cpp); never fails, every outcome is a result.

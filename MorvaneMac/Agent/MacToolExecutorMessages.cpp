@@ -42,6 +42,7 @@ using Outcome = Result<ToolOutput>;
 struct Context {
     Environment environment;
     std::vector<MessagesSendGate::Approval>& approvals;
+    std::vector<MessagesSendGate::Send>& pendingSends;
     std::set<std::string>& openedPanes;
     void openOnce(std::string_view pane) {
         if (openedPanes.insert(std::string(pane)).second && environment.openSettings) environment.openSettings(std::string(pane));
@@ -256,7 +257,8 @@ Task<Outcome> contacts(const JSONValue& input, const Environment& environment) {
 Task<Outcome> send(const JSONValue& input, Context* context) {
     Environment& environment = context->environment;
     const std::string message = text(input, "text") ? *text(input, "text") : std::string();
-    MessagesSendGate::Recipient recipient;
+    // What the gate and the card go by: what the script does, never the model's words.
+    MessagesSendGate::Send send;
     std::string display, script;
     if (const std::string* chatID = text(input, "chat"); chatID && !chatID->empty()) {
         const auto rowid = MessagesChat::rowidFromHandle(*chatID);
@@ -271,20 +273,13 @@ Task<Outcome> send(const JSONValue& input, Context* context) {
         const MessagesChat& chat = **found;
         auto naming = environment.contacts->names(chat.participants);
         const Names names = co_await std::move(naming);
-        if (chat.name && !chat.name->empty()) recipient.groupName = chat.name;
-        for (const auto& p : chat.participants) {
-            MessagesSendGate::Party party{p, {}};
-            if (auto n = names.find(p); n != names.end()) party.names.push_back(n->second);
-            recipient.parties.push_back(std::move(party));
-        }
-        if (chat.participants.empty()) recipient.parties.push_back({chat.identifier, {}});
-        if (chat.name && !chat.name->empty()) {
-            display = *chat.name;
-        } else {
-            std::vector<std::string> people;
-            for (const auto& p : chat.participants) people.push_back(MessagesFormat::person(p, names));
-            display = joined(people, ", ");
-        }
+        std::vector<std::string> people;
+        for (const auto& p : chat.participants) people.push_back(MessagesFormat::person(p, names));
+        display = chat.name && !chat.name->empty() ? *chat.name : joined(people, ", ");
+        send.recipient = MessagesSendGate::chatRecipient(chat.guid);
+        send.shown = chat.name && !chat.name->empty() ? "the chat " + *chat.name + " (" + joined(people, ", ") + ")"
+                                                      : "the chat with " + joined(people, ", ");
+        if (people.empty()) send.shown = "the chat " + chat.identifier;
         script = MessagesScript::sendToChat(message, chat.guid);
     } else {
         const std::string to = text(input, "to") ? *text(input, "to") : std::string();
@@ -304,22 +299,24 @@ Task<Outcome> send(const JSONValue& input, Context* context) {
         if (distinct.empty())
             co_return ToolOutput::text(to + " has no phone number or email. Ask the user for one, then send to it.", true);
         const std::string& h = distinct.front();
-        // Only names the contacts store gave stand for the person; the model's own words never do.
-        MessagesSendGate::Party party{h, {}};
-        for (const auto& n : resolved->names)
-            if (n != h) party.names.push_back(n);
-        recipient.parties.push_back(party);
         display = h;
         for (const auto& n : resolved->names)
             if (n != h) {
                 display = n + " (" + h + ")";
                 break;
             }
+        send.recipient = MessagesSendGate::handleRecipient(h);
+        send.shown = display;
         script = MessagesScript::sendToHandle(message, h);
     }
 
-    const auto covering = MessagesSendGate::approval(context->approvals, recipient, message);
-    if (!covering) co_return ToolOutput::text(MessagesSendGate::refusal(display, message), true);
+    send.text = message;
+    const auto covering = MessagesSendGate::approval(context->approvals, send);
+    if (!covering) {
+        auto& pending = context->pendingSends;
+        if (!send.text.empty() && std::find(pending.begin(), pending.end(), send) == pending.end()) pending.push_back(send);
+        co_return ToolOutput::text(MessagesSendGate::refusal(display, message), true);
+    }
     // Spent before the script runs, with no wait in between: one approval, one send.
     context->approvals.erase(context->approvals.begin() + std::ptrdiff_t(*covering));
     auto sending = environment.sender->run(std::move(script));
@@ -385,7 +382,7 @@ Task<ToolOutput> MacToolExecutor::messages(JSONValue input) {
     auto agent = agent_.lock();
     if (!agent || !agent->localSkills().isOn(MacLocalSkills::messages))
         co_return ToolOutput::text("messages isn't available: the Messages skill is off.", true);
-    Context context{agent->localSkills().environment, messageApprovals, openedPanes};
+    Context context{agent->localSkills().environment, messageApprovals, pendingSends, openedPanes};
     agent.reset();
     const std::string action = input["action"].stringValue() ? *input["action"].stringValue() : std::string();
     std::optional<Task<Outcome>> running;

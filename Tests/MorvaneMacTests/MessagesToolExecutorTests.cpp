@@ -209,7 +209,7 @@ TEST(MessagesToolReading, SwitchedOffMissingOrUnreadableEachSayWhy) {
     f.agent->localSkills().environment.database = f.folder;
     EXPECT_TRUE(textOf(f.call(R"({"action":"chats"})")).starts_with("Couldn't read Messages: ")) << "a folder";
     f.agent->localSkills().environment.sender = live.sender;
-    f.executor->messageApprovals.push_back({"Send message", "To +1 555 123 4567: \"hi\""});
+    f.executor->messageApprovals.push_back({MessagesSendGate::handleRecipient("+15551234567"), "hi"});
     expect(f.call(R"({"action":"send","to":"+15551234567","text":"hi"})"),
            {"Not sent: Messages said The script didn't compile.", true}, "no script runner");
     EXPECT_TRUE(f.executor->messageApprovals.empty());
@@ -224,29 +224,39 @@ TEST(MessagesToolReading, SwitchedOffMissingOrUnreadableEachSayWhy) {
 
 TEST(MessagesToolSending, OnlyWhatTheUserApprovedGoesOutOnce) {
     Fixture f;
+    using MessagesSendGate::chatRecipient;
+    using MessagesSendGate::handleRecipient;
     // Named by the contact, the handle is the card's number as it stands.
     const std::string refusalAnna = MessagesSendGate::refusal("Anna Berg (+1 (555) 123-4567)", "");
     const std::string handed =
         "Handed to Messages for Anna Berg (+1 (555) 123-4567). Messages delivers it; check with history if delivery matters.";
+    const std::string anna = handleRecipient("+1 (555) 123-4567");
     auto& approvals = f.executor->messageApprovals;
 
+    // A refused send waits, as it would go out, for the card of the next send request.
     expect(f.call(R"({"action":"send","to":"Anna Berg","text":"See you at 6"})"), {refusalAnna, true}, "no approval");
-    approvals.push_back({"Send message", "To Anna Berg: \u201cSee you at 6\u201d"});
+    expect(f.call(R"({"action":"send","to":"Anna Berg","text":"See you at 6"})"), {refusalAnna, true}, "asked twice");
+    EXPECT_EQ(f.executor->pendingSends,
+              (std::vector<MessagesSendGate::Send>{{anna, "Anna Berg (+1 (555) 123-4567)", "See you at 6"}}));
+    approvals.push_back({anna, "See you at 6"});
     // The model's own word for the recipient names no one: "to" finds Toby, whom the user never approved.
     expect(f.call(R"({"action":"send","to":"to","text":"See you at 6"})"),
-           {MessagesSendGate::refusal("Toby Smith (+15559990000)", ""), true}, "a word of the approval");
+           {MessagesSendGate::refusal("Toby Smith (+15559990000)", ""), true}, "another person");
     expect(f.call(R"({"action":"send","to":"Anna Berg","text":"See you"})"), {refusalAnna, true}, "a fragment");
+    expect(f.call(R"({"action":"send","to":"Anna Berg","text":"See you\nat 6"})"), {refusalAnna, true}, "other white space");
     EXPECT_EQ(approvals.size(), 1u);
     EXPECT_TRUE(f.sender->scripts.empty());
 
-    expect(f.call(R"({"action":"send","to":"Anna","text":"See you\nat 6"})"), {handed, false}, "approved");
-    EXPECT_EQ(f.sender->scripts, std::vector<std::string>{MessagesScript::sendToHandle("See you\nat 6", "+1 (555) 123-4567")});
+    expect(f.call(R"({"action":"send","to":"Anna","text":"See you at 6"})"), {handed, false}, "approved");
+    EXPECT_EQ(f.sender->scripts, std::vector<std::string>{MessagesScript::sendToHandle("See you at 6", "+1 (555) 123-4567")});
     EXPECT_TRUE(approvals.empty());
     expect(f.call(R"({"action":"send","to":"Anna","text":"See you at 6"})"), {refusalAnna, true}, "spent");
 
-    // A chat: its guid in the script; a group by its name.
-    approvals.push_back({"Send message", "To the Climbing group: \"On my way\""});
-    approvals.push_back({"Send message", "To +1 555 123 4567: \"ok\""});
+    // A chat: its guid in the script and in the approval; the chat's one person is not the chat.
+    approvals.push_back({chatRecipient("iMessage;+;chat42"), "On my way"});
+    approvals.push_back({chatRecipient("iMessage;-;+15551234567"), "ok"});
+    expect(f.call(R"({"action":"send","to":"+15551234567","text":"On my way"})"),
+           {MessagesSendGate::refusal("Anna Berg (+15551234567)", ""), true}, "the person, not the chat");
     expect(f.call(R"({"action":"send","chat":"c1","text":"ok","to":"ignored"})"),
            {"Handed to Messages for Anna Berg (+15551234567). Messages delivers it; check with history if delivery matters.", false},
            "chat");
@@ -261,43 +271,86 @@ TEST(MessagesToolSending, OnlyWhatTheUserApprovedGoesOutOnce) {
     // Messages may not be scripted: the approval is spent, the pane opens once.
     f.sender->failure = MacMessagesSendError{MacMessagesSendError::Kind::automationDenied, {}};
     for (int i = 0; i < 2; ++i) {
-        approvals.push_back({"Send SMS", "to bo@example.com: \"yo\""});
+        approvals.push_back({handleRecipient("Bo@Example.com"), "yo"});
         expect(f.call(R"({"action":"send","to":"bo@example.com","text":"yo"})"),
                {std::string(MessagesAccess::automationMissing), true}, "automation");
     }
     EXPECT_TRUE(approvals.empty());
     EXPECT_EQ(f.opened, std::vector<std::string>{std::string(MessagesAccess::automationPane)});
     f.sender->failure = MacMessagesSendError{MacMessagesSendError::Kind::failed, "Can't get participant."};
-    approvals.push_back({"Send SMS", "to bo@example.com: \"yo\""});
+    approvals.push_back({handleRecipient("bo@example.com"), "yo"});
     expect(f.call(R"({"action":"send","to":"bo@example.com","text":"yo"})"),
            {"Not sent: Messages said Can't get participant.", true}, "failed");
     EXPECT_EQ(MacAppleScriptSender::error(-1743, "x"), (MacMessagesSendError{MacMessagesSendError::Kind::automationDenied, {}}));
     EXPECT_EQ(MacAppleScriptSender::error(-1728, std::nullopt).message, "Messages error -1728");
 }
 
-TEST(MessagesToolSending, TheUsersClickRecordsTheApprovalAndANewRunDropsIt) {
+TEST(MessagesToolSending, TheCardShowsTheSendsAsTheyWouldGoOutAndTheClickApprovesThosePairs) {
     Fixture f;
-    f.agent->send("Text Anna", std::nullopt);
+    f.agent->send("Text Anna and Toby", std::nullopt);
     ASSERT_TRUE(runUntil([&] { return f.model->streaming; }, 20s));
-    // Skipping confirmations never approves a send: the card waits for a click.
-    f.settings->setConfirmMode(MacConfirmMode::skip);
-    std::optional<ToolOutput> answer;
-    auto handle = spawn(f.executor->execute("request_action_confirmation",
-                                            *JSONValue::parse(R"({"action":"Send message","details":"To Anna Berg: \"hi\""})")),
-                        [&](ToolOutput o) { answer = std::move(o); });
     auto live = f.agent->run();
     ASSERT_TRUE(live);
-    ASSERT_TRUE(runUntil([&] { return live->confirmation().has_value(); }, 20s));
-    EXPECT_FALSE(answer);
-    f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat);
-    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, 20s));
-    EXPECT_EQ(textOf(*answer), "User APPROVED. Proceed exactly as described.");
-    expect(f.call(R"({"action":"send","to":"+15551234567","text":"hi"})"),
+    const auto ask = [&](const std::string& input, std::optional<MacConfirmAnswer> answer) {
+        std::optional<ToolOutput> out;
+        auto handle = spawn(f.executor->execute("request_action_confirmation", *JSONValue::parse(input)),
+                            [&](ToolOutput o) { out = std::move(o); });
+        std::optional<ConfirmationRequest> shown;
+        if (answer) {
+            EXPECT_TRUE(runUntil([&] { return live->confirmation().has_value(); }, 20s));
+            shown = live->confirmation();
+            f.agent->answerConfirmation(*answer, f.chat);
+        }
+        EXPECT_TRUE(runUntil([&] { return out.has_value(); }, 20s));
+        return std::make_pair(shown, out.value_or(ToolOutput()));
+    };
+    // Nothing has been tried: there is nothing the user could be shown.
+    expect(ask(R"({"action":"Send message","details":"To Anna Berg: \"hi\""})", std::nullopt).second,
+           {std::string(MessagesSendGate::askAfterSending), true}, "asked first");
+
+    expect(f.call(R"({"action":"send","to":"Anna Berg","text":"I love you"})"),
+           {MessagesSendGate::refusal("Anna Berg (+1 (555) 123-4567)", ""), true}, "refused");
+    expect(f.call(R"({"action":"send","to":"+15559990000","text":"You are fired"})"),
+           {MessagesSendGate::refusal("Toby Smith (+15559990000)", ""), true}, "refused");
+    // The model's own details name other people and texts; the card says what would go out.
+    // Skipping confirmations never approves a send: the card waits for a click.
+    f.settings->setConfirmMode(MacConfirmMode::skip);
+    const auto [card, approved] = ask(
+        R"({"action":"Send message","details":"To Toby: \"I love you\" and to Anna: \"hi\"","batch":9})", MacConfirmAnswer::confirm());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->toolName, "Send 2 messages");
+    EXPECT_EQ(card->summary, "To Anna Berg (+1 (555) 123-4567):\n\u201CI love you\u201D\n\n"
+                             "To Toby Smith (+15559990000):\n\u201CYou are fired\u201D");
+    EXPECT_EQ(card->card, AgentAsks::Card::allowOnce);
+    EXPECT_EQ(card->allowLabel, std::nullopt);
+    EXPECT_EQ(textOf(approved), "User APPROVED. Proceed exactly as described.");
+    EXPECT_TRUE(f.executor->pendingSends.empty());
+
+    // Each text goes only to its own person.
+    expect(f.call(R"({"action":"send","to":"+15559990000","text":"I love you"})"),
+           {MessagesSendGate::refusal("Toby Smith (+15559990000)", ""), true}, "crossed");
+    expect(f.call(R"({"action":"send","to":"Toby Smith","text":"You are fired"})"),
+           {"Handed to Messages for Toby Smith (+15559990000). Messages delivers it; check with history if delivery matters.", false},
+           "Toby's");
+    // The number written another way is the same number.
+    expect(f.call(R"({"action":"send","to":"+15551234567","text":"I love you"})"),
            {"Handed to Messages for Anna Berg (+15551234567). Messages delivers it; check with history if delivery matters.", false},
-           "sent");
-    f.executor->messageApprovals.push_back({"Send message", "To Anna Berg: \"hi\""});
+           "Anna's");
+    EXPECT_TRUE(f.executor->messageApprovals.empty());
+
+    // A declined card spends what it showed; a new run drops approvals and waiting sends.
+    expect(f.call(R"({"action":"send","to":"Anna","text":"bye"})"),
+           {MessagesSendGate::refusal("Anna Berg (+1 (555) 123-4567)", ""), true}, "refused");
+    expect(ask(R"({"action":"Send message","details":"x"})", MacConfirmAnswer::cancel()).second,
+           {"User DECLINED. Do not perform this action; ask what they want instead.", true}, "declined");
+    expect(ask(R"({"action":"Send message","details":"x"})", std::nullopt).second,
+           {std::string(MessagesSendGate::askAfterSending), true}, "the card's sends are gone");
+    EXPECT_TRUE(f.executor->messageApprovals.empty());
+    f.executor->messageApprovals.push_back({MessagesSendGate::handleRecipient("+15551234567"), "hi"});
+    f.executor->pendingSends.push_back({MessagesSendGate::handleRecipient("+15551234567"), "Anna", "hi"});
     f.executor->startRun();
     EXPECT_TRUE(f.executor->messageApprovals.empty());
+    EXPECT_TRUE(f.executor->pendingSends.empty());
 }
 
 TEST(MessagesToolCodes, WaitsForNewerCodesUntilTheDeadline) {

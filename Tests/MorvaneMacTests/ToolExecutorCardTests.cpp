@@ -129,8 +129,6 @@ TEST(ToolExecutorCards, ConfirmationsShowTheirCardAndTheAnswerReachesTheModel) {
               "User APPROVED all 9223372036854775807. Go through them without asking again for each; your step "
               "limit grew by 500.",
               false, 500},
-             {R"({"action":"Send iMessage","details":"To Ann: hi"})", MacConfirmAnswer::confirm(),
-              AgentAsks::Card::allowOnce, std::nullopt, std::nullopt, approved, false, 0},
              {R"({"details":5})", MacConfirmAnswer::cancel(), AgentAsks::Card::allowDenyOrSkip, std::nullopt,
               std::nullopt, declined, true, 0},
          }) {
@@ -151,13 +149,26 @@ TEST(ToolExecutorCards, ConfirmationsShowTheirCardAndTheAnswerReachesTheModel) {
         EXPECT_EQ(textOf(output), c.text) << c.input;
         EXPECT_EQ(output.isError, c.isError) << c.input;
         EXPECT_EQ(output.grantsSteps, c.grant) << c.input;
-        // An approval counts for the page-script gate; an approved send is remembered for the messages tool.
+        // An approval counts for the page-script gate.
         EXPECT_EQ(f.executor->scriptRun.approvals, c.isError ? 0 : 1) << c.input;
-        const bool sent = c.card == AgentAsks::Card::allowOnce && !c.isError;
-        using Approvals = std::vector<MessagesSendGate::Approval>;
-        const Approvals remembered = sent ? Approvals{{"Send iMessage", "To Ann: hi"}} : Approvals{};
-        EXPECT_EQ(f.executor->messageApprovals, remembered) << c.input;
+        EXPECT_TRUE(f.executor->messageApprovals.empty()) << c.input;
     }
+
+    // A send request shows the sends waiting for an OK, once, and its approval remembers them.
+    f.executor->startRun();
+    const MessagesSendGate::Send waiting{MessagesSendGate::handleRecipient("ann@example.com"), "Ann (ann@example.com)", "hi"};
+    f.executor->pendingSends.push_back(waiting);
+    std::optional<ConfirmationRequest> card;
+    const ToolOutput sent = f.ask("request_action_confirmation", R"({"action":"Send iMessage","details":"To Bo: yo"})",
+                                  [&](MacChatRun& run) {
+                                      card = run.confirmation();
+                                      f.agent->answerConfirmation(MacConfirmAnswer::confirm(), f.chat);
+                                  });
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->card, AgentAsks::Card::allowOnce);
+    EXPECT_EQ(card->summary, MessagesSendGate::cardDetails({waiting}));
+    EXPECT_EQ(textOf(sent), approved);
+    EXPECT_EQ(f.executor->messageApprovals, (std::vector<MessagesSendGate::Approval>{{waiting.recipient, "hi"}}));
 
     // In skip mode a plain request is approved without a card; a message send still asks.
     f.settings->setConfirmMode(MacConfirmMode::skip);
@@ -167,6 +178,7 @@ TEST(ToolExecutorCards, ConfirmationsShowTheirCardAndTheAnswerReachesTheModel) {
                          .value_or(ToolOutput())),
               approved);
     bool carded = false;
+    f.executor->pendingSends.push_back(waiting);
     f.ask("request_action_confirmation", R"({"action":"Send text","details":"To Bo: ok"})", [&](MacChatRun& run) {
         carded = run.confirmation().has_value();
         f.agent->answerConfirmation(MacConfirmAnswer::cancel(), f.chat);

@@ -6,15 +6,6 @@
 using namespace morvane;
 using namespace morvane::MessagesSendGate;
 
-namespace {
-const Recipient anna{std::nullopt, {{"+15551234567", {"Anna Berg"}}}};
-const Recipient toby{std::nullopt, {{"+15559990000", {"Toby"}}}};
-const Recipient bo{std::nullopt, {{"bo@example.com", {}}}};
-const Recipient climbing{"Climbing", {{"+15551234567", {"Anna Berg"}}, {"+15557654321", {}}}};
-const Recipient unnamedGroup{std::nullopt, {{"+15551234567", {"Anna Berg"}}, {"+15557654321", {}}}};
-const Recipient shortCode{std::nullopt, {{"123456", {}}}};
-}  // namespace
-
 TEST(MessagesSendGateRequests, WhichActionsAreSends) {
     for (const char* yes : {"Send message", "Send iMessage", "Send SMS to Anna", "Reply by text", "Text Anna", "MESSAGE"})
         EXPECT_TRUE(isSendRequest(yes)) << yes;
@@ -22,62 +13,63 @@ TEST(MessagesSendGateRequests, WhichActionsAreSends) {
         EXPECT_FALSE(isSendRequest(no)) << no;
 }
 
-TEST(MessagesSendGateReading, OutermostQuotesWithWhiteSpaceCollapsed) {
-    const Reading reading = read({"Send message", "To Anna (\u201cMom\u201d):\n  \u201cI said \u201cyes\u201d,\n twice\u201d and \"He's \"fine\" now\""});
-    std::vector<std::string> quoted;
-    for (const auto& q : reading.quotes) quoted.push_back(q.text);
-    EXPECT_EQ(quoted, (std::vector<std::string>{"Mom", "I said \"yes\", twice", "He's \"fine\" now"}));
-    EXPECT_EQ(collapsed("  See\n you\t \u201cat\u201d 6\u2019s \u2018x "), "See you \"at\" 6's \u2018x");
-}
-
-// The user approved exactly one recipient and one text; each near miss is refused.
-TEST(MessagesSendGateCover, OnlyThatRecipientAndThatText) {
-    const Approval approval{"Send message", "To Anna Berg (+1 555 123 4567): \u201cSee you at 6\u201d"};
-    struct Case { std::string name; Approval approval; Recipient recipient; std::string text; bool covers; };
+// A send is covered only by an approval of that recipient, whole in one normal form, and that
+// exact text, paired; the words around them count for nothing.
+TEST(MessagesSendGateCover, OnlyThatRecipientWithThatText) {
+    const auto to = [](std::string handle, std::string text) {
+        return Send{handleRecipient(handle), handle, std::move(text)};
+    };
+    const Approval mom{handleRecipient("+1 415 555 0199"), "I love you"};
+    const Approval bob{handleRecipient("+1 212 555 0142"), "You are fired"};
+    struct Case {
+        std::string name;
+        std::vector<Approval> approvals;
+        Send send;
+        std::optional<std::size_t> covering;
+    };
     for (const auto& c : std::vector<Case>{
-             {"exact", approval, anna, "See you at 6", true},
-             {"white space collapsed", approval, anna, " See  you\nat 6 ", true},
-             {"plain quotes on one line",
-              {"Send message", "to Anna Berg:\n\u201cShe said \u201chi\u201d\n and left\u201d"}, anna, "She said \"hi\" and left", true},
-             {"by number only", {"Send message", "To +1 (555) 123-4567: \"See you at 6\""}, anna, "See you at 6", true},
-             {"number without country code", {"Send message", "To 555 123 4567: \"See you at 6\""}, anna, "See you at 6", true},
-             {"address in other case", {"Send message", "To BO@Example.com: \"ok\"."}, bo, "ok", true},
-             {"group by its name", {"Send message", "To the Climbing chat: \"On my way\""}, climbing, "On my way", true},
-             {"group by every person", {"Send message", "To Anna Berg and 555 765 4321: \"On my way\""}, unnamedGroup, "On my way", true},
-             {"short code as a word", {"Send SMS", "To 123456: \"STOP\""}, shortCode, "STOP", true},
+             {"that number and that text", {mom}, to("+14155550199", "I love you"), 0},
+             {"the number written another way", {mom}, to("+1 (415) 555-0199", "I love you"), 0},
+             {"an address in another case", {{handleRecipient("Bo@Example.com"), "ok"}}, to(" bo@example.COM", "ok"), 0},
+             {"a chat by its guid", {{chatRecipient("iMessage;+;chat42"), "On my way"}},
+              Send{chatRecipient("iMessage;+;chat42"), "the chat Climbing", "On my way"}, 0},
 
-             {"a fragment of the text", approval, anna, "See you", false},
-             {"another case", approval, anna, "see you at 6", false},
-             {"more text", approval, anna, "See you at 6!", false},
-             {"empty text", approval, anna, "  \n", false},
-             {"a quoted piece inside the text", {"Send message", "To Anna Berg: \"He said \"hi\" twice\""}, anna, "hi", false},
-             {"text not quoted", {"Send message", "To Anna Berg: See you at 6"}, anna, "See you at 6", false},
-             {"another person", approval, toby, "See you at 6", false},
-             {"a name that is part of a word", {"Send message", "To Annabel: \"hi\""}, Recipient{std::nullopt, {{"+15550001111", {"Anna"}}}}, "hi", false},
-             {"one letter of a word", approval, Recipient{std::nullopt, {{"+15550001111", {"e"}}}}, "See you at 6", false},
-             {"part of a name", {"Send message", "To Anna: \"See you at 6\""}, anna, "See you at 6", false},
-             {"number only inside the text", {"Send message", "Text \"Call +1 555 123 4567\""}, anna, "Call +1 555 123 4567", false},
-             {"name only inside the text", {"Send message", "To Toby: \"Tell Anna Berg hi\""}, anna, "Tell Anna Berg hi", false},
-             {"digits spread over the approval", {"Send message", "To 5 people: \"55 123 4567\" (1 5)"}, anna, "55 123 4567", false},
-             {"other number, same start", {"Send message", "To +1 555 123 4568: \"ok\""}, anna, "ok", false},
-             {"address inside a longer one", {"Send message", "To xbo@example.com: \"ok\""}, bo, "ok", false},
-             {"address as a prefix", {"Send message", "To bo@example.community: \"ok\""}, bo, "ok", false},
-             {"one person of a group without a name", {"Send message", "To Anna Berg: \"On my way\""}, unnamedGroup, "On my way", false},
-             {"group named by one person only", {"Send message", "To Anna Berg: \"On my way\""}, climbing, "On my way", false},
-             {"six digits never by the digit rule", {"Send SMS", "To 12 34 56: \"STOP\""}, shortCode, "STOP", false},
-             {"no recipient at all", approval, Recipient{}, "See you at 6", false},
+             {"the same last nine digits", {mom}, to("+19155550199", "I love you"), std::nullopt},
+             {"the number without its country code", {mom}, to("415 555 0199", "I love you"), std::nullopt},
+             {"a longer number ending the same", {mom}, to("+4414155550199", "I love you"), std::nullopt},
+             {"a dotted address against a plain one", {{handleRecipient("bo.smith@example.com"), "ok"}},
+              to("bosmith@example.com", "ok"), std::nullopt},
+             {"the chat's one person alone", {{chatRecipient("iMessage;-;+14155550199"), "I love you"}},
+              to("+14155550199", "I love you"), std::nullopt},
+             // The model once wrote numbers into texts and order lines; only the recipient counts.
+             {"the number inside the approved text", {{handleRecipient("+12125550142"), "Call mom at +1 415 555 0199"}},
+              to("+14155550199", "Call mom at +1 415 555 0199"), std::nullopt},
+             {"an order number that is the recipient's digits", {{handleRecipient("+12125550142"), "Order 4155550199 shipped"}},
+              to("+14155550199", "Order 4155550199 shipped"), std::nullopt},
+             // Two pairings approved together keep their pairs.
+             {"the first text to the second person", {mom, bob}, to("+12125550142", "I love you"), std::nullopt},
+             {"the second text to the first person", {mom, bob}, to("+14155550199", "You are fired"), std::nullopt},
+             {"the second pair", {mom, bob}, to("+12125550142", "You are fired"), 1},
+             {"the first of two equal approvals", {mom, bob, mom}, to("+14155550199", "I love you"), 0},
+
+             {"another case", {mom}, to("+14155550199", "i love you"), std::nullopt},
+             {"more text", {mom}, to("+14155550199", "I love you!"), std::nullopt},
+             {"other white space", {mom}, to("+14155550199", "I love  you"), std::nullopt},
+             {"a fragment", {mom}, to("+14155550199", "I love"), std::nullopt},
+             {"no text", {{handleRecipient("+14155550199"), ""}}, to("+14155550199", ""), std::nullopt},
+             {"no approval", {}, to("+14155550199", "I love you"), std::nullopt},
          })
-        EXPECT_EQ(covers(c.approval, c.recipient, c.text), c.covers) << c.name;
+        EXPECT_EQ(approval(c.approvals, c.send), c.covering) << c.name;
 }
 
-TEST(MessagesSendGateCover, FirstCoveringApprovalInOrder) {
-    const Approval other{"Send message", "To Toby: \"hi\""};
-    const Approval first{"Send message", "To Anna Berg: \"hi\""};
-    const std::vector<Approval> approvals{other, first, first};
-    EXPECT_EQ(approval(approvals, anna, "hi"), 1u);
-    EXPECT_EQ(approval(approvals, toby, "hi"), 0u);
-    EXPECT_EQ(approval(approvals, anna, "bye"), std::nullopt);
-    EXPECT_EQ(approval({}, anna, "hi"), std::nullopt);
+TEST(MessagesSendGateCard, TheUserSeesEachRecipientWithItsExactText) {
+    const std::vector<Send> one{{handleRecipient("+14155550199"), "Mom (+1 415 555 0199)", "I love you"}};
+    EXPECT_EQ(cardAction(one), "Send message");
+    EXPECT_EQ(cardDetails(one), "To Mom (+1 415 555 0199):\n\u201CI love you\u201D");
+    const std::vector<Send> two{one.front(), {handleRecipient("+12125550142"), "Bob (+1 212 555 0142)", "You are\nfired"}};
+    EXPECT_EQ(cardAction(two), "Send 2 messages");
+    EXPECT_EQ(cardDetails(two),
+              "To Mom (+1 415 555 0199):\n\u201CI love you\u201D\n\nTo Bob (+1 212 555 0142):\n\u201CYou are\nfired\u201D");
     EXPECT_EQ(refusal("Anna Berg (+15551234567)", "hi"),
               "Not sent. Sending a message needs the user's OK first, every time: call request_action_confirmation with "
               "action \"Send message\" and details naming the recipient (Anna Berg (+15551234567)) and quoting the exact "

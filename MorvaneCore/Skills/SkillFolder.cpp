@@ -33,24 +33,45 @@ bool endsInMarkdown(std::string_view name) {
 }
 
 std::optional<std::string> readText(const fs::path& path) {
-    auto bytes = readFile(path);
+    auto bytes = SkillFolder::readWithinLimit(path);
     if (!bytes || !SkillText::isValidUTF8(*bytes)) return std::nullopt;
     return std::move(*bytes);
 }
 
+bool withinLimit(const fs::path& file) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    return error || size <= std::uintmax_t(SkillFolder::byteLimit);
+}
+
 }  // namespace
+
+std::expected<std::string, SkillError> SkillFolder::readWithinLimit(const fs::path& file) {
+    const auto tooLarge = [] { return std::unexpected(SkillError::unreadable(std::string(overLimit))); };
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (!error && size > std::uintmax_t(byteLimit)) return tooLarge();
+    auto bytes = readFile(file);
+    if (!bytes) return std::unexpected(SkillError::unreadable(file.filename().string()));
+    // It may have grown since it was measured.
+    if (std::int64_t(bytes->size()) > byteLimit) return tooLarge();
+    return std::move(*bytes);
+}
 
 std::expected<SkillFolder, SkillError> SkillFolder::load(const fs::path& folder, bool strictIcon) {
     const fs::path file = folder / "SKILL.md";
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error))) return std::unexpected(SkillError::of(SkillError::Kind::noSkillFile));
-    auto text = readText(file);
-    if (!text) return std::unexpected(SkillError::unreadable("SKILL.md"));
+    auto bytes = readWithinLimit(file);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (!SkillText::isValidUTF8(*bytes)) return std::unexpected(SkillError::unreadable("SKILL.md"));
+    const std::string* text = &*bytes;
     auto skill = SkillFile::parse(*text, strictIcon, false);
     if (!skill) return std::unexpected(skill.error());
     std::vector<std::string> files;
     for (auto& name : names(folder))
-        if (endsInMarkdown(name) && name != "SKILL.md" && !name.starts_with('.')) files.push_back(std::move(name));
+        if (endsInMarkdown(name) && name != "SKILL.md" && !name.starts_with('.') && withinLimit(folder / name))
+            files.push_back(std::move(name));
     sortByText(files);
     return SkillFolder{std::move(*skill), folder, std::move(files)};
 }

@@ -19,7 +19,7 @@ std::vector<std::string> pieces(std::string_view path);
 
 namespace {
 
-const char* const overLimit = "The skill is over 5 MB, so it";
+const std::string overLimit(SkillFolder::overLimit);
 
 }  // namespace
 
@@ -69,8 +69,8 @@ std::expected<Candidate, SkillError> read(const fs::path& picked) {
     std::error_code error;
     if (!fs::exists(picked, error)) return std::unexpected(SkillError::unreadable(lastComponent(picked)));
     if (fs::is_directory(picked, error)) return readFolder(picked);
-    auto bytes = readFile(picked);
-    if (!bytes) return std::unexpected(SkillError::unreadable(lastComponent(picked)));
+    auto bytes = SkillFolder::readWithinLimit(picked);
+    if (!bytes) return std::unexpected(bytes.error());
     if (lastComponent(picked) == "SKILL.md") return candidate({{"SKILL.md", std::move(*bytes)}});
     return readZip(std::move(*bytes));
 }

@@ -15,7 +15,7 @@ namespace morvane {
 // install, and what installing it would do.
 namespace SkillImport {
 
-constexpr std::int64_t byteLimit = 5'000'000;
+constexpr std::int64_t byteLimit = SkillFolder::byteLimit;
 
 struct Candidate {
     SkillFile skill;

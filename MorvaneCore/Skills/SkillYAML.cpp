@@ -1,6 +1,7 @@
 #include "MorvaneCore/Skills/SkillYAML.h"
 
 #include <algorithm>
+#include <set>
 
 #include "MorvaneCore/Skills/SkillText.h"
 
@@ -192,6 +193,7 @@ bool isItem(const U32& text) { return text == U"-" || startsWith(text, U"- "); }
 std::expected<Pairs, SkillError> parseMap(const std::vector<Line>& lines, std::size_t& pos, const std::vector<Raw>& raw,
                                           std::size_t n) {
     Pairs pairs;
+    std::set<std::string> keys;
     while (pos < lines.size()) {
         const Line& line = lines[pos];
         if (line.indent > n) return std::unexpected(badLine(line));
@@ -200,6 +202,8 @@ std::expected<Pairs, SkillError> parseMap(const std::vector<Line>& lines, std::s
         auto colon = keyColon32(line.text);
         if (!colon) return std::unexpected(badLine(line));
         const std::string key = utf8(unquote32(trimSpaces(line.text.substr(0, *colon))));
+        // A second value would silently win over the first.
+        if (!keys.insert(key).second) return std::unexpected(SkillError::duplicateKey(line.number, key));
         const U32 rest = trimSpaces(line.text.substr(*colon + 1));
         ++pos;
         SkillValue value;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "MorvaneCore/Skills/SkillFile.h"
 #include "MorvaneCore/Skills/SkillYAML.h"
 
@@ -33,7 +35,7 @@ TEST(SkillYAMLParse, ReadsTheSubsetsScalarsListsMapsAndBlocks) {
              {"key:\n- a\n- b", {{"key", texts({"a", "b"})}}},
              {"key:\n  - a\n  - b\nnext: x", {{"key", texts({"a", "b"})}, {"next", text("x")}}},
              {"key:\n- x: y\n-", {{"key", texts({"x: y", ""})}}},
-             {"key:\n  a: 1\n  b: 2\n  a: 3", {{"key", V::ofMap({{"a", text("1")}, {"b", text("2")}, {"a", text("3")}})}}},
+             {"key:\n  a: 1\n  b: 2", {{"key", V::ofMap({{"a", text("1")}, {"b", text("2")}})}}},
              {"key:", {{"key", text("")}}},
              {"key:\nnext: x", {{"key", text("")}, {"next", text("x")}}},
              {"key: |\n  line one\n\n  line two\nnext: x", {{"key", text("line one\n\nline two")}, {"next", text("x")}}},
@@ -46,9 +48,8 @@ TEST(SkillYAMLParse, ReadsTheSubsetsScalarsListsMapsAndBlocks) {
          }) {
         EXPECT_EQ(parsed(c.header), c.expected) << c.header;
     }
-    // `subscript` takes the first of a repeated key.
-    const auto pairs = parsed("key:\n  a: 1\n  a: 2");
-    EXPECT_EQ(*pairs[0].second["a"], text("1"));
+    const auto pairs = parsed("key:\n  a: 1\n  b: 2");
+    EXPECT_EQ(*pairs[0].second["b"], text("2"));
 }
 
 TEST(SkillYAMLParse, RefusesWhatFallsOutsideTheSubsetWithTheFilesLineNumber) {
@@ -70,6 +71,28 @@ TEST(SkillYAMLParse, RefusesWhatFallsOutsideTheSubsetWithTheFilesLineNumber) {
         EXPECT_EQ(pairs.error(), SkillError::badLine(c.line, c.text)) << c.header;
     }
     EXPECT_EQ(SkillError::badLine(4, "x").message(), "Line 4 of the header can't be read: \u201Cx\u201D.");
+}
+
+TEST(SkillYAMLParse, AKeyGivenTwiceInOneMapIsRefusedAtItsSecondLine) {
+    struct Case { std::string header; std::optional<SkillError> error; };
+    for (const auto& c : std::vector<Case>{
+             {"pageWorld: false\npageWorld: true", SkillError::duplicateKey(3, "pageWorld")},
+             {"name: a\n\"name\": b", SkillError::duplicateKey(3, "name")},
+             {"metadata:\n  x: 1\n  y: 2\n  x: 3", SkillError::duplicateKey(5, "x")},
+             {"keywords:\n- a\ndescription: d\nkeywords: [b]", SkillError::duplicateKey(5, "keywords")},
+             {"a:\n  x: 1\nb:\n  x: 2", std::nullopt},
+             {"name: a\nName: b", std::nullopt},
+         }) {
+        auto pairs = SkillYAML::parse(c.header);
+        if (c.error) {
+            ASSERT_FALSE(pairs.has_value()) << c.header;
+            EXPECT_EQ(pairs.error(), *c.error) << c.header;
+        } else {
+            EXPECT_TRUE(pairs.has_value()) << c.header;
+        }
+    }
+    EXPECT_EQ(SkillError::duplicateKey(3, "pageWorld").message(),
+              "Line 3 of the header gives \u201CpageWorld\u201D a second time: give each key once.");
 }
 
 TEST(SkillYAMLWrite, QuotesOnlyWhatWouldNotReadBackPlain) {
@@ -147,7 +170,7 @@ TEST(SkillFileSplit, FindsTheHeaderBetweenDashLinesWhateverTheLineEnds) {
 
 TEST(SkillFileParse, GivesTheHeaderKeysTheirMeaning) {
     const SkillFile skill = parseOK(
-        "---\nname: first\nname: web-tool\ntitle:  Web tool \ndescription: |\n  Does web things.\n"
+        "---\nname: web-tool\ntitle:  Web tool \ndescription: |\n  Does web things.\n"
         "icon: SITE:Example.COM\nplatform: Mac\nautoInject:\n  keywords: [invoice, receipt]\n  url: shop.example/orders/**\n"
         "requires: [run_script]\npageWorld: Yes\ndefault: No\npermissions: Calendars\nversion: 2\n---\n\n\nStep one.\n\nStep two.\n\n");
     EXPECT_EQ(skill.name, "web-tool");

@@ -73,6 +73,35 @@ TEST_F(SkillDisk, LoadsEveryFolderOfARootInNameOrderAndReportsTheBrokenOnes) {
     EXPECT_TRUE(none.skills.empty() && none.failures.empty());
 }
 
+TEST_F(SkillDisk, NoFileOverTheImportLimitIsReadFromAFolder) {
+    // Sparse files: their size is what counts, and none of it is read.
+    const auto sized = [&](const fs::path& path, std::uintmax_t size) {
+        write(path, "---\n");
+        fs::resize_file(dir / path, size);
+    };
+    sized("root/big/SKILL.md", SkillImport::byteLimit + 1);
+    write("root/small/SKILL.md", skillText("small"));
+    sized("root/small/huge.md", SkillImport::byteLimit + 1);
+    write("root/small/fine.md", "fine");
+    const std::string over = "The skill is over 5 MB, so it can't be read.";
+
+    const auto loaded = SkillFolder::loadAll(dir / "root", true);
+    ASSERT_EQ(loaded.failures.size(), 1u);
+    EXPECT_EQ(loaded.failures[0].folder, "big");
+    EXPECT_EQ(loaded.failures[0].error.message(), over);
+    ASSERT_EQ(loaded.skills.size(), 1u);
+    EXPECT_EQ(loaded.skills[0].files, std::vector<std::string>{"fine.md"});
+    EXPECT_EQ(loaded.skills[0].read("huge.md"), std::nullopt);
+    // A file that grew past the limit after the folder was read is not read either.
+    fs::resize_file(dir / "root/small/fine.md", SkillImport::byteLimit + 1);
+    EXPECT_EQ(loaded.skills[0].read("fine.md"), std::nullopt);
+
+    // The same limit for a lone SKILL.md picked for import.
+    auto picked = SkillImport::read(dir / "root/big/SKILL.md");
+    ASSERT_FALSE(picked);
+    EXPECT_EQ(picked.error().message(), over);
+}
+
 TEST_F(SkillDisk, SavesAndDeletesOnlyInsideTheStore) {
     const SkillStore store = SkillStore::inDataFolder(dir);
     auto skill = SkillFile::parse(skillText("notes"), true, false);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,9 +9,11 @@
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Local/LocalAgentProcess.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/ProcessGone.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
+using test::processGone;
 using test::runUntil;
 
 namespace {
@@ -24,12 +25,6 @@ std::string slurp(const std::filesystem::path& file) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-bool gone(int pid) {
-    if (::kill(pid, 0) != 0) return true;
-    // A zombie left for whoever adopted it counts as gone.
-    return slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos;
 }
 
 // One run of the stand-in program, with its record folder and every event it gave.
@@ -154,7 +149,7 @@ TEST(LocalAgentProcess, StoppingInterruptsThenTerminatesTheWholeGroup) {
     run.process->stop();
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
-    EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s)) << "the helper it started outlived the run";
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper it started outlived the run";
 }
 
 TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
@@ -163,7 +158,7 @@ TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Codex stopped (exit 4).)", "finished"}));
     const int helper = std::stoi(slurp(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s));
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s));
 }
 
 TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
@@ -173,7 +168,7 @@ TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "finished");
     const int helper = std::stoi(slurp(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return gone(helper); }, 10s)) << "the helper outlived a run that ended normally";
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper outlived a run that ended normally";
 }
 
 TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
@@ -185,9 +180,9 @@ TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
     const int helper = std::stoi(slurp(run.record / "helper"));
     run.process->stopNow(200ms);
     // Nothing here turns the main loop: the program and its helper must already be on their way.
-    for (int i = 0; i < 1000 && !(gone(program) && gone(helper)); ++i) g_usleep(10'000);
-    EXPECT_TRUE(gone(program));
-    EXPECT_TRUE(gone(helper));
+    for (int i = 0; i < 1000 && !(processGone(program) && processGone(helper)); ++i) g_usleep(10'000);
+    EXPECT_TRUE(processGone(program));
+    EXPECT_TRUE(processGone(helper));
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <signal.h>
 
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -13,11 +12,13 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/ProcessGone.h"
 
 namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::processGone;
 using test::runUntil;
 
 const std::string fixtures = std::string(MORVANE_FIXTURES_DIR) + "/local-agents/";
@@ -63,12 +64,6 @@ struct LocalHost {
         return agent->session().turns.back();
     }
 };
-
-bool gone(int pid) {
-    if (::kill(pid, 0) != 0) return true;
-    // A zombie left for whoever adopted it counts as gone.
-    return slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos;
-}
 
 // Whether anything accepts a connection at the address's port.
 bool listening(const std::string& url) {
@@ -145,9 +140,9 @@ TEST(AgentLocalRun, QuittingEndsTheProgramAndWhatItStartedAndRemovesItsTokenFile
     ASSERT_TRUE(std::filesystem::exists(config));
     // The application quits: the controller goes with no main loop left to turn.
     host.agent.reset();
-    for (int i = 0; i < 1000 && !(gone(program) && gone(helper)); ++i) g_usleep(10'000);
-    EXPECT_TRUE(gone(program));
-    EXPECT_TRUE(gone(helper));
+    for (int i = 0; i < 1000 && !(processGone(program) && processGone(helper)); ++i) g_usleep(10'000);
+    EXPECT_TRUE(processGone(program));
+    EXPECT_TRUE(processGone(helper));
     EXPECT_FALSE(std::filesystem::exists(config));
     EXPECT_FALSE(listening(url));
 }

@@ -9,7 +9,12 @@ std::string_view withoutLeadingWWW(std::string_view host) {
 }
 
 std::string siteKey(std::string_view host) {
-    return std::string(withoutLeadingWWW(Text::lowercased(host)));
+    // Every leading "www." goes, so a key made from a key is the same key: a rule stored under
+    // one still matches the host it was made for.
+    const std::string lower = Text::lowercased(host);
+    std::string_view key = lower;
+    while (key.starts_with("www.")) key.remove_prefix(4);
+    return std::string(key);
 }
 
 }  // namespace morvane

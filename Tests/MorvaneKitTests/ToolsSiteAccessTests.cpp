@@ -65,5 +65,18 @@ TEST(ToolsSiteAccess, ChangingTheLists) {
     EXPECT_EQ(actingFromRaw("Auto"), std::nullopt);
 }
 
+// The settings list hands back the stored key; changing a rule through it must reach that rule.
+TEST(ToolsSiteAccess, ARuleChangedThroughItsStoredKeyIsTheSameRule) {
+    MobilePadSettings settings;
+    setActing(Acting::never, "www.www.shop.example", settings, true);
+    ASSERT_EQ(settings.agentNeverActsOn.size(), 1u);
+    const std::string stored = settings.agentNeverActsOn.front();
+    EXPECT_EQ(acting(stored, settings, true), Acting::never);
+    EXPECT_FALSE(mayAct(std::string("www.www.shop.example"), settings.agentNeverActsOn));
+    setActing(Acting::auto_, stored, settings, true);
+    EXPECT_TRUE(settings.agentNeverActsOn.empty());
+    EXPECT_EQ(acting("www.www.shop.example", settings, true), Acting::auto_);
+}
+
 }  // namespace
 }  // namespace morvane

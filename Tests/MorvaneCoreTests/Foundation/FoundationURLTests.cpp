@@ -176,10 +176,22 @@ TEST(SiteHost, OneKeyForEverySiteWhateverItsCaseOrLeadingWWW) {
              {"WWW.Example.COM", "example.com", "WWW.Example.COM"},
              {"ÉCOLE.example", "école.example", "ÉCOLE.example"},
              {"wwwexample.com", "wwwexample.com", "wwwexample.com"},
-             {"www.www.example.com", "www.example.com", "www.example.com"},
+             {"www.www.example.com", "example.com", "www.example.com"},
+             {"WWW.www.Www.a.b", "a.b", "WWW.www.Www.a.b"},
              {"www.", "", ""},
          }) {
         EXPECT_EQ(siteKey(c.host), c.key) << c.host;
         EXPECT_EQ(withoutLeadingWWW(c.host), c.shown) << c.host;
     }
+}
+
+// A key made from a key is the same key, so a rule stored under one matches its own host.
+TEST(SiteHost, TheKeyOfAKeyIsThatKey) {
+    const std::vector<std::string> parts{"www.", "WWW.", "wWw.", "www", ".", "Example", "ÉCOLE", "İ", "ΣΑΣ", "\xff", ""};
+    for (const auto& a : parts)
+        for (const auto& b : parts)
+            for (const auto& c : parts) {
+                const std::string host = a + b + c;
+                EXPECT_EQ(siteKey(siteKey(host)), siteKey(host)) << host;
+            }
 }

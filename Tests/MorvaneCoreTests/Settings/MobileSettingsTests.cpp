@@ -11,7 +11,7 @@ using S = MobileSettings;
 
 TEST(MobileSettings, SiteKeyIsTheOneSiteHostRule) {
     for (auto [host, key] : std::vector<std::pair<std::string, std::string>>{
-             {"WWW.Example.COM", "example.com"}, {"wwwexample.com", "wwwexample.com"}, {"www.", ""}, {"www.www.a.test", "www.a.test"}}) {
+             {"WWW.Example.COM", "example.com"}, {"wwwexample.com", "wwwexample.com"}, {"www.", ""}, {"www.www.a.test", "a.test"}}) {
         EXPECT_EQ(siteKey(host), key) << host;
         EXPECT_EQ(S::siteKey(host), key) << host;
     }

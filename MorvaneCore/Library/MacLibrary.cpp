@@ -60,7 +60,8 @@ icu::UnicodeString trimmedQuery(std::string_view query) {
     int32_t start = 0, end = q.length();
     while (start < end && isTrimmed(q.char32At(start))) start = q.moveIndex32(start, 1);
     while (end > start && isTrimmed(q.char32At(q.moveIndex32(end, -1)))) end = q.moveIndex32(end, -1);
-    return q.tempSubStringBetween(start, end);
+    // An owning copy: an alias of `q` would outlive it.
+    return icu::UnicodeString(q, start, end - start);
 }
 
 std::string utf8(const icu::UnicodeString& text) {

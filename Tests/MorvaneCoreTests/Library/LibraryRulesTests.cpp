@@ -17,6 +17,12 @@ TEST(LibraryRules, MatchingTrimsSpacesButNotLineBreaks) {
              {"news\n", {"x", "news\nline"}, true},
              {"\u00c9COLE", {"une \u00e9cole"}, true},
              {"ecole", {"une \u00e9cole"}, false},
+             // The trimmed query outlives the text it was cut from, short and long alike.
+             {"Lea", {"Leap second"}, true},
+             {"  Lea  ", {"Leap second"}, true},
+             {"Leap second, the minute that has sixty-one", {"Leap second, the minute that has sixty-one seconds"}, true},
+             {"\tLeap second, the minute that has sixty-one\u3000", {"Leap second, the minute that has sixty-one seconds"}, true},
+             {"Leap second, the minute that has sixty-two", {"Leap second, the minute that has sixty-one seconds"}, false},
          })
         EXPECT_EQ(MacLibrary::matches(c.query, c.fields), c.hit) << c.query;
 }

@@ -56,6 +56,22 @@ void MarkdownParseOfALongAnswer(benchmark::State& state) {
 }
 BENCHMARK(MarkdownParseOfALongAnswer);
 
+// Text of unmatched marks, as a page can steer an answer to hold, from 128 KB to 1 MB: the time
+// per byte stays flat.
+const std::vector<std::string> unmatchedShapes{"[", "<", "[]", "[a](", "[a](b c ", "<a", "[<", "[a](<"};
+
+void MarkdownInlineOfUnmatchedMarks(benchmark::State& state) {
+    const std::string& shape = unmatchedShapes[std::size_t(state.range(0))];
+    std::string text;
+    while (text.size() < std::size_t(state.range(1))) text += shape;
+    for (auto _ : state) benchmark::DoNotOptimize(MarkdownInline::parse(text));
+    state.SetLabel("\"" + shape + "\"");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(MarkdownInlineOfUnmatchedMarks)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int64_t(unmatchedShapes.size()) - 1, 1), {128 << 10, 1 << 20}})
+    ->Unit(benchmark::kMillisecond);
+
 // GTK, up before the widgets of the object that starts with it.
 struct GtkUp {
     GtkUp() {

@@ -103,80 +103,125 @@ private:
         return *close + n;
     }
 
-    std::size_t link(std::size_t i) {
+    // The first "]" after the "[" at `i`. Every "[" before a "]" found shares it, so one
+    // search serves them all.
+    std::optional<std::size_t> closingBracket(std::size_t i) {
+        if (i >= noBracket_) return std::nullopt;
+        if (bracket_ && i > bracketFrom_ && i < *bracket_) return bracket_;
         std::optional<std::size_t> close;
-        if (i >= noBracket_) {
-        } else {
-            for (std::size_t j = i + 1; j < text_.size(); ++j) {
-                if (text_[j] == '\\' && j + 1 < text_.size()) {
-                    ++j;
-                } else if (text_[j] == ']') {
-                    close = j;
-                    break;
-                }
-            }
-            if (!close) noBracket_ = i;
-        }
-        if (!close || *close + 1 >= text_.size() || text_[*close + 1] != '(') {
-            literal_ += '[';
-            return i + 1;
-        }
-        // The destination runs to the ")" that closes it, on the same line; a title after a
-        // space is skipped.
-        std::size_t j = *close + 2, depth = 0;
-        std::string url;
-        bool angle = j < text_.size() && text_[j] == '<';
-        if (angle) ++j;
-        std::optional<std::size_t> end;
-        for (; j < text_.size() && text_[j] != '\n'; ++j) {
-            const char c = text_[j];
-            if (angle) {
-                if (c == '>') {
-                    angle = false;
-                    continue;
-                }
-                url += c;
-                continue;
-            }
-            if (c == '(') ++depth;
-            if (c == ')') {
-                if (depth == 0) {
-                    end = j;
-                    break;
-                }
-                --depth;
-            }
-            if (isSpace(c)) {
-                auto paren = text_.find(')', j);
-                auto line = text_.find('\n', j);
-                if (paren != std::string_view::npos && (line == std::string_view::npos || paren < line)) end = paren;
+        for (std::size_t j = i + 1; j < text_.size(); ++j) {
+            if (text_[j] == '\\' && j + 1 < text_.size()) {
+                ++j;
+            } else if (text_[j] == ']') {
+                close = j;
                 break;
             }
-            url += c;
         }
-        if (!end || url.empty()) {
+        if (!close) noBracket_ = i;
+        bracketFrom_ = i;
+        bracket_ = close;
+        return close;
+    }
+
+    // The first of `chars` at or after `from`; the last answer is kept, since the questions
+    // come in order.
+    struct Next {
+        std::size_t from = std::string_view::npos, at = std::string_view::npos;
+    };
+    std::size_t next(std::string_view chars, std::size_t from, Next& kept) const {
+        if (kept.from != std::string_view::npos && from >= kept.from && from <= kept.at) return kept.at;
+        kept = {from, text_.find_first_of(chars, from)};
+        return kept.at;
+    }
+
+    // For each position, the first ")" after it that closes more "(" than it opens: where a
+    // destination starting there ends. Made once, when the first destination is read.
+    std::size_t closingParen(std::size_t from) {
+        if (parenAfter_.empty()) {
+            const std::size_t n = text_.size();
+            parenAfter_.assign(n + 1, std::string_view::npos);
+            std::vector<std::pair<long, std::size_t>> waiting;  // depth before a position, the position
+            long depth = 0;
+            for (std::size_t x = 0; x <= n; ++x) {
+                while (!waiting.empty() && waiting.back().first > depth) {
+                    parenAfter_[waiting.back().second] = x - 1;
+                    waiting.pop_back();
+                }
+                waiting.emplace_back(depth, x);
+                if (x < n) depth += text_[x] == '(' ? 1 : text_[x] == ')' ? -1 : 0;
+            }
+        }
+        return parenAfter_[from];
+    }
+
+    struct Destination {
+        std::size_t end;
+        std::string url;
+    };
+
+    // The destination after "](" at `start`: it runs to the ")" that closes it, on the same
+    // line; a title after a space is skipped. Each start is read once, however many "[" share it.
+    std::optional<Destination> destination(std::size_t start) {
+        if (destinationAt_ == start) return destination_;
+        destinationAt_ = start;
+        destination_ = readDestination(start);
+        return destination_;
+    }
+
+    // Every search here is answered from what earlier ones found, so the text is read a
+    // bounded number of times however many destinations start in it.
+    std::optional<Destination> readDestination(std::size_t start) {
+        // Positions first, the address copied only once it is known to close.
+        std::size_t j = start;
+        std::string_view angled;
+        if (j < text_.size() && text_[j] == '<') {
+            const std::size_t angle = next(">", j + 1, nextAngle_), line = next("\n", j + 1, nextLine_);
+            if (angle == std::string_view::npos || (line != std::string_view::npos && line < angle)) return std::nullopt;
+            angled = text_.substr(j + 1, angle - j - 1);
+            j = angle + 1;
+        }
+        const std::size_t stop = std::min(next(" \t\r\n", j, nextStop_), text_.size());
+        const std::size_t paren = closingParen(j);
+        std::size_t end = std::string_view::npos, urlEnd = j;
+        if (paren < stop) {
+            end = urlEnd = paren;
+        } else if (stop < text_.size() && text_[stop] != '\n') {
+            urlEnd = stop;
+            const auto close = next(")", stop, nextParen_), line = next("\n", stop, nextLine_);
+            if (close != std::string_view::npos && (line == std::string_view::npos || close < line)) end = close;
+        }
+        if (end == std::string_view::npos || (angled.empty() && urlEnd == j)) return std::nullopt;
+        return Destination{end, std::string(angled) + std::string(text_.substr(j, urlEnd - j))};
+    }
+
+    std::size_t link(std::size_t i) {
+        const auto close = closingBracket(i);
+        const auto target = close && *close + 1 < text_.size() && text_[*close + 1] == '(' ? destination(*close + 2) : std::nullopt;
+        if (!target) {
             literal_ += '[';
             return i + 1;
         }
+        const std::size_t end = target->end;
         flush();
         Style inner = style_;
-        inner.link = url;
+        inner.link = target->url;
         std::vector<Run> label;
         Reader(text_.substr(i + 1, *close - i - 1), inner, label).read();
         for (auto& run : label) emit(std::move(run.text), Style{run.bold, run.italic, run.strike, run.link}, run.code);
-        return *end + 1;
+        return end + 1;
     }
 
     std::size_t autolink(std::size_t i) {
-        const auto close = text_.find('>', i + 1);
-        if (close == std::string_view::npos) {
+        // An autolink holds no space and no "<", so the search stops at the first of them: the
+        // text after it is read again only up to the next "<".
+        std::size_t close = i + 1;
+        while (close < text_.size() && text_[close] != '>' && text_[close] != '<' && !isSpace(text_[close])) ++close;
+        if (close == text_.size() || text_[close] != '>') {
             literal_ += '<';
             return i + 1;
         }
         const std::string_view inner = text_.substr(i + 1, close - i - 1);
-        bool plainText = !inner.empty();
-        for (char c : inner)
-            if (isSpace(c) || c == '<') plainText = false;
+        const bool plainText = !inner.empty();
         const auto colon = inner.find(':');
         bool scheme = plainText && colon != std::string_view::npos && colon >= 2;
         for (std::size_t k = 0; scheme && k < colon; ++k)
@@ -259,6 +304,12 @@ private:
     std::vector<Run>& out_;
     std::string literal_;
     std::size_t noBracket_ = std::string_view::npos;
+    std::size_t bracketFrom_ = 0;
+    std::optional<std::size_t> bracket_;
+    std::size_t destinationAt_ = std::string_view::npos;
+    std::optional<Destination> destination_;
+    Next nextParen_, nextLine_, nextAngle_, nextStop_;
+    std::vector<std::size_t> parenAfter_;
     std::array<std::size_t, 12> noClose_ = [] {
         std::array<std::size_t, 12> a;
         a.fill(std::string_view::npos);

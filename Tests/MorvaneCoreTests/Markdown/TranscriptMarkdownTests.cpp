@@ -64,6 +64,39 @@ TEST(TranscriptMarkdown, UnmatchedMarksReadInLinearTime) {
     EXPECT_EQ(runs.size(), 1u);
 }
 
+// Each shape, a megabyte long, holds no link; a reader that searches again from every mark
+// does not finish it.
+TEST(TranscriptMarkdown, AMegabyteOfUnmatchedBracketsOrAnglesReadsAsWritten) {
+    for (const std::string shape : {"[", "<", "[]", "[a](", "[a](b c ", "<a", "[<"}) {
+        std::string text;
+        while (text.size() < (1u << 20)) text += shape;
+        text += "]>";
+        const auto runs = MarkdownInline::parse(text);
+        EXPECT_EQ(runs.size(), 1u) << shape;
+        EXPECT_TRUE(MarkdownInline::plain(runs) == text) << shape;
+    }
+}
+
+TEST(TranscriptMarkdown, BracketsThatShareOneCloseStillFindTheirLink) {
+    auto link = [](std::string t, std::string url) { return InlineRun{.text = std::move(t), .link = std::move(url)}; };
+    struct Case {
+        std::string source;
+        std::vector<InlineRun> expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"[[a](u)", {link("[a", "u")}},
+             {"[x [a](u)", {link("x [a", "u")}},
+             {"[x] [a](u)", {plainRun("[x] "), link("a", "u")}},
+             {"[x](u v [a](w)", {link("x", "u")}},
+             {"[x](u v\n[a](w)", {plainRun("[x](u v\n"), link("a", "w")}},
+             {"<a <b@c.d>", {plainRun("<a "), InlineRun{.text = "b@c.d", .link = "mailto:b@c.d"}}},
+             {"<<https://x.org>", {plainRun("<"), link("https://x.org", "https://x.org")}},
+             {"<a b:c>", {plainRun("<a b:c>")}},
+         }) {
+        EXPECT_EQ(MarkdownInline::parse(c.source), c.expected) << c.source;
+    }
+}
+
 TEST(TranscriptMarkdown, StatusChipsFromVerdictCells) {
     using Tone = MorvaneStatusChip::Tone;
     struct Case {

@@ -105,6 +105,15 @@ void MessagesFindCode(benchmark::State& state) {
 }
 BENCHMARK(MessagesFindCode)->Unit(benchmark::kMicrosecond);
 
+// A message of 28 KB to 112 KB full of numbers and no keyword: the time per byte stays flat.
+void MessagesFindCodeInALongMessage(benchmark::State& state) {
+    std::string text;
+    while (text.size() < std::size_t(state.range(0))) text += "Order 1234 shipped \u00e9 ";
+    for (auto _ : state) benchmark::DoNotOptimize(MessagesCode::find(text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(MessagesFindCodeInALongMessage)->Arg(28 << 10)->Arg(112 << 10)->Unit(benchmark::kMillisecond);
+
 void MessagesFiftyLines(benchmark::State& state) {
     const MessagesFormat::Names names{{"+15551000042", "Anna Berg"}};
     const MessagesMessage m{48213, 12, "+15551000042", false, at(start), "Running late, see you at the caf\u00e9", false};

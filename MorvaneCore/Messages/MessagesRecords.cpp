@@ -1,10 +1,15 @@
 #include "MorvaneCore/Messages/MessagesRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
 
+#include <memory>
+
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Regex.h"
@@ -116,7 +121,53 @@ bool matches(std::string_view a, std::string_view b) {
 
 namespace MessagesCode {
 
-std::vector<Candidate> candidates(std::string_view text) {
+namespace {
+
+// Where each character of `text` starts, as byte offsets, and its size; an invalid sequence
+// counts as one character, as it reads as U+FFFD.
+std::vector<std::size_t> characterBounds(std::string_view text) {
+    std::vector<std::size_t> bounds;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it{icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status)};
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUTF8(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_SUCCESS(status)) it->setText(&ut, status);
+    if (U_SUCCESS(status))
+        for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next()) bounds.push_back(std::size_t(b));
+    utext_close(&ut);
+    if (bounds.empty() || bounds.front() != 0) bounds.insert(bounds.begin(), 0);
+    if (bounds.back() != text.size()) bounds.push_back(text.size());
+    return bounds;
+}
+
+// The text's characters, walked once: the words around each candidate are then found without
+// walking everything before it again. A character boundary before or after a match stays one
+// when the text is cut there, since a match starts and ends with a digit.
+class Characters {
+public:
+    explicit Characters(std::string_view text) : text_(text), bounds_(characterBounds(text)) {}
+
+    // The last `count` characters before `at`.
+    std::string before(std::size_t at, std::size_t count) const {
+        const auto below = std::size_t(std::lower_bound(bounds_.begin(), bounds_.end(), at) - bounds_.begin());
+        const std::size_t start = below > count ? bounds_[below - count] : 0;
+        return std::string(text_.substr(start, at - start));
+    }
+
+    // The first `count` characters from `at` on.
+    std::string after(std::size_t at, std::size_t count) const {
+        if (count == 0) return {};
+        const auto above = std::size_t(std::upper_bound(bounds_.begin(), bounds_.end(), at) - bounds_.begin());
+        const std::size_t end = above + count - 1 < bounds_.size() ? bounds_[above + count - 1] : text_.size();
+        return std::string(text_.substr(at, end - at));
+    }
+
+private:
+    std::string_view text_;
+    std::vector<std::size_t> bounds_;
+};
+
+std::vector<Candidate> candidatesIn(std::string_view text, const Characters& characters) {
     static const auto pattern =
         Regex::compile(R"((?<![\d.,:/+$€£¥#])(?<!\d-)\d+(?:[ \-]\d+)*(?![\d]|[.,:/]\d|%))");
     if (!pattern) return {};
@@ -139,7 +190,7 @@ std::vector<Candidate> candidates(std::string_view text) {
         if (piece) pieces.push_back(piece);
         if (pieces.size() > 2) continue;
         if (pieces.size() == 2 && (pieces[0] < 3 || pieces[0] > 4 || pieces[1] < 3 || pieces[1] > 4)) continue;
-        const std::string before = Text::lowercased(Text::graphemeSuffix(text.substr(0, match.range().begin), 4));
+        const std::string before = Text::lowercased(characters.before(match.range().begin, 4));
         bool price = false;
         for (std::string_view mark : {"rp ", "rp", "usd ", "idr ", "$ ", "eur "})
             if (before.ends_with(mark)) {
@@ -152,15 +203,20 @@ std::vector<Candidate> candidates(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::vector<Candidate> candidates(std::string_view text) { return candidatesIn(text, Characters(text)); }
+
 std::optional<std::string> find(std::string_view text) {
-    const auto found = candidates(text);
+    const Characters characters(text);
+    const auto found = candidatesIn(text, characters);
     if (found.empty()) return std::nullopt;
     static constexpr std::array<std::string_view, 16> words{
         "code",     "kode",     "otp",   "passcode", "verification", "verifikasi", "pin",      "token",
         "codigo",   "código",   "password", "sandi", "one-time",     "2fa",        "security", "login"};
     for (const auto& candidate : found) {
-        const std::string before = Text::graphemeSuffix(text.substr(0, candidate.begin), 40);
-        const std::string after = Text::graphemePrefix(text.substr(candidate.end), 20);
+        const std::string before = characters.before(candidate.begin, 40);
+        const std::string after = characters.after(candidate.end, 20);
         const std::string window =
             Text::lowercased(before + std::string(text.substr(candidate.begin, candidate.end - candidate.begin)) + after);
         for (std::string_view word : words)

@@ -107,3 +107,19 @@ TEST(MessagesCodes, TheCodeIsNearAKeywordOrTheOnlyLongCandidate) {
     EXPECT_EQ(MessagesCode::find("1234" + std::string(16, ' ') + "code"), "1234");
     EXPECT_EQ(MessagesCode::find("1234" + std::string(17, ' ') + "code"), std::nullopt);
 }
+
+// A long message of many numbers, as anyone who can text the user may send: the characters
+// around each are found without walking the whole message again, and accents and flags count as
+// one character each.
+TEST(MessagesCodes, ALongMessageOfManyNumbersIsReadOnce) {
+    std::string text;
+    while (text.size() < 400'000) text += "1234 x\u0301 \U0001F1E9\U0001F1EA ";
+    EXPECT_EQ(MessagesCode::find(text), std::nullopt);
+    EXPECT_EQ(MessagesCode::find(text + std::string(30, ' ') + "your code is 987654"), "987654");
+    EXPECT_EQ(MessagesCode::candidates(text).size(), text.size() / std::string("1234 x\u0301 \U0001F1E9\U0001F1EA ").size());
+    // The keyword counts within forty characters before the number, accents and flags one each.
+    std::string near = "code";
+    for (int i = 0; i < 17; ++i) near += "e\u0301\U0001F1E9\U0001F1EA";
+    EXPECT_EQ(MessagesCode::find(near + "e\u0301 1234"), "1234");
+    EXPECT_EQ(MessagesCode::find(near + "e\u0301\U0001F1E9\U0001F1EA 1234"), std::nullopt);
+}

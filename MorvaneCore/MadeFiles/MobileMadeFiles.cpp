@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Attachments/AttachmentFormat.h"
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
@@ -740,7 +741,8 @@ std::expected<MobileMadeFiles, std::string> MobileMadeFiles::decode(std::string_
         index.version = jsonRequireOr<std::int64_t>(*j, "version", formatVersion);
         index.sessionID = jsonRequire<UUID>(*j, "sessionID");
         for (auto& f : requiredList<MadeFile>(*j, "files", fileFrom, true)) {
-            if (f.versions.empty()) continue;
+            // A name that would lead out of its folder drops its own entry, not the index.
+            if (f.versions.empty() || !FileTabs::isSinglePathComponent(f.name)) continue;
             std::stable_sort(f.versions.begin(), f.versions.end(),
                              [](const MadeFileVersion& a, const MadeFileVersion& b) { return a.number > b.number; });
             index.files_.push_back(std::move(f));

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/Worker.h"
 
@@ -26,7 +27,7 @@ std::optional<fs::path> MacMadeFiles::location(UUID chat, const std::string& rel
     fs::path relative(relativePath);
     if (relativePath.empty() || relative.is_absolute()) return std::nullopt;
     for (const auto& part : relative)
-        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        if (!FileTabs::isSinglePathComponent(part.string())) return std::nullopt;
     return chatFolder(chat) / relative;
 }
 

@@ -49,7 +49,7 @@ std::optional<std::filesystem::path> PadArtifactSession::fileURL() const {
     if (!file) return std::nullopt;
     const MadeFileVersion* kept = file->kept();
     if (!kept) return std::nullopt;
-    return files->root() / chat.string() / file->relativePath(*kept);
+    return files->location(chat, file->relativePath(*kept));
 }
 
 void PadArtifactSession::load(const std::string& newText, const ArtifactContent& content) {

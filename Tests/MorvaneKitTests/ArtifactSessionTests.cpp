@@ -180,3 +180,36 @@ TEST(ArtifactSession, RegistryFindsOneSessionPerFileAndStore) {
     first->ask();
     EXPECT_TRUE(first->isAsking.peek());
 }
+
+// A damaged index may name a file with a path; that entry goes, the others stay, and no path
+// made from it leaves the chat's folder.
+TEST(ArtifactSession, AFileNamedWithAPathInTheIndexIsDroppedAndTheRestKept) {
+    fs::path folder = fs::temp_directory_path() / ("morvane-index-" + UUID::random().string());
+    const fs::path chatFolder = folder / "morvane-made-files" / chat.string();
+    MobileMadeFiles index(chat);
+    const Date now = floor<seconds>(system_clock::now());
+    std::vector<UUID> ids;
+    for (const char* name : {"Good.csv", "Escape.csv", "Second.csv"}) {
+        auto w = index.beginWrite(name, {}, std::nullopt, std::nullopt, false, now);
+        index.finishWrite(*w, 4);
+        ids.push_back(w->fileID);
+    }
+    std::string text = index.encoded();
+    text.replace(text.find("Escape.csv"), 10, "../../../Escape.csv");
+    ASSERT_TRUE(writeFileAtomically(chatFolder / "index.json", text));
+
+    auto store = MacMadeFiles::create(folder);
+    store->load(chat);
+    const auto loaded = store->files(chat);
+    EXPECT_EQ(loaded.files().size(), 2u);
+    EXPECT_EQ(loaded.file(ids[1]), nullptr);
+    EXPECT_TRUE(store->setAside().empty());
+    for (UUID id : {ids[0], ids[2]}) {
+        auto url = PadArtifactSession(chat, id, ArtifactKind::sheet, "x.csv", store).fileURL();
+        ASSERT_TRUE(url.has_value());
+        EXPECT_TRUE(url->string().starts_with(chatFolder.string() + "/")) << *url;
+    }
+    EXPECT_EQ(PadArtifactSession(chat, ids[1], ArtifactKind::sheet, "x.csv", store).fileURL(), std::nullopt);
+    EXPECT_EQ(store->location(chat, "a/../../b.csv"), std::nullopt);
+    fs::remove_all(folder);
+}

@@ -165,8 +165,9 @@ void PadArtifactBar::showChanges() {
     if (!before) return;
     const MadeFileVersion* old = f->version(*before);
     if (!old) return;
-    auto bytes = readFile(host_.madeFiles()->root() / session_->chat.string() / f->relativePath(*old));
-    std::string oldText = bytes ? AttachmentText::decode(*bytes) : "";
+    std::string oldText;
+    if (const auto path = host_.madeFiles()->location(session_->chat, f->relativePath(*old)))
+        if (auto bytes = readFile(*path)) oldText = AttachmentText::decode(*bytes);
     const MadeFileVersion* current = f->version(shown);
     session_->change = ArtifactChange{session_->fileID, *before, shown, ArtifactChange::changedLines(oldText, session_->text.peek()),
                                       current ? current->note : std::nullopt};

@@ -293,6 +293,21 @@ TEST(MadeFilesIndex, EncodesByteForByteAndReadsStrictly) {
     EXPECT_TRUE(MobileMadeFiles::decode(file(",\"versions\":[]"))->files().empty());
 }
 
+TEST(MadeFilesIndex, ANameThatIsNoSinglePathComponentDropsItsEntryOnly) {
+    const std::string session = "\"sessionID\":\"" + chat.string() + "\"";
+    const std::string version = "[{\"number\":1,\"size\":1,\"createdAt\":\"2026-03-01T09:26:00Z\",\"state\":\"done\"}]";
+    auto entry = [&](const std::string& name) {
+        return "{\"id\":\"" + UUID::random().string() + "\",\"name\":" + Json(name).dump() +
+               ",\"createdAt\":\"2026-03-01T09:26:00Z\",\"versions\":" + version + "}";
+    };
+    for (const std::string& bad : std::vector<std::string>{"../../escape.md", "a/b.md", "a\\b.md", "..", ".", "", std::string("n\0.md", 4), "/etc/passwd"}) {
+        auto decoded = MobileMadeFiles::decode("{" + session + ",\"files\":[" + entry("kept.md") + "," + entry(bad) + "," +
+                                               entry("also kept.md") + "]}");
+        ASSERT_TRUE(decoded.has_value()) << bad;
+        EXPECT_EQ(decoded->names(), (std::vector<std::string>{"kept.md", "also kept.md"})) << bad;
+    }
+}
+
 TEST(MadeFileCards, StatusesLayoutsAndTexts) {
     using K = MadeFileCard::Status::Kind;
     MobileMadeFiles index(chat);

@@ -38,6 +38,8 @@ std::pair<std::int64_t, std::int64_t> AttachmentImageRules::scaledSize(std::int6
 std::string_view AttachmentImageRules::mediaType(bool hasAlpha) { return hasAlpha ? "image/png" : "image/jpeg"; }
 
 std::optional<std::string> AttachmentImageRules::exifDate(std::string_view text) {
+    // The text goes to the model: a file's bytes that are no text are left out.
+    if (!OfficeText::isValidUTF8(text)) return std::nullopt;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     auto words = pieces(text, ' ');

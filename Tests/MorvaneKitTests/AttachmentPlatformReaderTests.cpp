@@ -46,7 +46,9 @@ TEST(AttachmentPictureRules, SizesDatesAndNotes) {
     struct Date { std::string in; std::optional<std::string> out; };
     for (const auto& d : std::vector<Date>{{"2023:05:17 14:03:22", "2023-05-17 14:03"}, {"2023:05:17", "2023-05-17"},
                                           {" 2023:05:17 14 ", "2023-05-17"}, {"0000:00:00 00:00:00", std::nullopt},
-                                          {"2023-05-17", std::nullopt}, {"  ", std::nullopt}})
+                                          {"2023-05-17", std::nullopt}, {"  ", std::nullopt},
+                                          {"2023:\xFF\xFE:17 14:03:22", std::nullopt}, {"2023:05:17 1\xC3:03", std::nullopt},
+                                          {"2023:05:17 14:03:22 \xE2\x82", std::nullopt}})
         EXPECT_EQ(R::exifDate(d.in), d.out) << d.in;
     // A TIFF block with DateTime in its first directory and DateTimeOriginal in the Exif one.
     std::string tiff = std::string("II*\0\x08\0\0\0", 8);

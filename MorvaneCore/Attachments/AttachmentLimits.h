@@ -13,6 +13,13 @@ inline constexpr std::int64_t maxAttachBytes = 104'857'600;
 inline constexpr std::int64_t maxReadBytes = 31'457'280;
 inline constexpr std::int64_t maxRows = 100'000;
 inline constexpr std::int64_t maxTextCharacters = 4'000'000;
+// What one read of a package keeps, however often its parts are listed or repeat their cells:
+// a workbook's cells (a full sheet of maxRows rows fifty columns wide) and the characters they
+// hold, its sheets, a deck's slides. A deck's text is held to maxTextCharacters.
+inline constexpr std::int64_t maxCells = 5'000'000;
+inline constexpr std::int64_t maxCellCharacters = 50'000'000;
+inline constexpr std::int64_t maxSheets = 1'000;
+inline constexpr std::int64_t maxSlides = 5'000;
 inline constexpr std::int64_t rowsPerPage = 100;
 inline constexpr std::int64_t maxRowsPerPage = 500;
 inline constexpr std::int64_t charactersPerPage = 12'000;

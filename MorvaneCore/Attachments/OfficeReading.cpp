@@ -1,5 +1,9 @@
 #include "MorvaneCore/Attachments/OfficeReading.h"
 
+#include <algorithm>
+
+#include "MorvaneCore/Foundation/Text.h"
+
 namespace morvane::OfficeReading {
 
 std::expected<Opened, AttachmentReadError> open(std::string_view bytes, std::string_view mainPart, std::string_view missing) {
@@ -14,6 +18,58 @@ std::expected<Opened, AttachmentReadError> open(std::string_view bytes, std::str
     auto root = XMLNode::parse(*data);
     if (!root) return std::unexpected(root.error());
     return Opened{std::move(*zip), std::move(*root)};
+}
+
+// Plain ASCII without CR, the common case, is counted by its bytes.
+std::int64_t Budget::characters(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return std::int64_t(Text::graphemeCount(text));
+    return std::int64_t(text.size());
+}
+
+bool Budget::take(std::int64_t cells, std::int64_t n) {
+    if (spent_) return false;
+    if (cells > cells_) {
+        spendCells();
+        return false;
+    }
+    if (n > characters_) {
+        spent_ = "Only the first " + std::to_string(mostCharacters_) + " characters were read.";
+        return false;
+    }
+    cells_ -= cells;
+    characters_ -= n;
+    return true;
+}
+
+std::string Budget::fit(std::string_view text) {
+    if (spent_) return {};
+    const std::int64_t n = characters(text);
+    if (n <= characters_) {
+        characters_ -= n;
+        return std::string(text);
+    }
+    std::string kept = Text::graphemePrefix(text, std::size_t(characters_));
+    characters_ = 0;
+    spent_ = "Only the first " + std::to_string(mostCharacters_) + " characters were read.";
+    return kept;
+}
+
+void Budget::spendCells() {
+    if (!spent_) spent_ = "Only the first " + std::to_string(mostCells_) + " cells were read.";
+}
+
+std::optional<std::string> Budget::note() const { return spent_; }
+
+std::string partsNote(std::int64_t count, std::string_view parts) {
+    return "Only the first " + std::to_string(count) + " " + std::string(parts) + " were read.";
+}
+
+std::optional<std::string> joinedNotes(const std::vector<std::string>& notes) {
+    if (notes.empty()) return std::nullopt;
+    std::string joined;
+    for (std::size_t i = 0; i < notes.size(); ++i) joined += (i ? " " : "") + notes[i];
+    return joined;
 }
 
 void square(std::vector<std::vector<std::string>>& rows) {

@@ -5,6 +5,7 @@
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/DOCXAttachmentReader.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
+#include "MorvaneCore/Attachments/ReadDeadline.h"
 #include "MorvaneCore/Office/CellRef.h"
 
 namespace morvane {
@@ -12,10 +13,8 @@ namespace morvane {
 namespace {
 
 constexpr long long mostRepeats = 1024;
-// Past these a table can only have been written to blow up: no sheet is wider, and no read
-// keeps more cells than this.
+// Past this a table can only have been written to blow up: no sheet is wider.
 constexpr std::size_t widestRow = static_cast<std::size_t>(CellRef::lastColumn) + 1;
-constexpr std::size_t mostCells = 20'000'000;
 
 long long count(const XMLNode& node, const char* prefixed, const char* plain) {
     auto text = node.attr(prefixed);
@@ -84,17 +83,25 @@ std::vector<std::string> OpenDocumentAttachmentReader::blocks(const XMLNode& ele
 }
 
 std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> OpenDocumentAttachmentReader::rows(const XMLNode& table) {
+    OfficeReading::Budget budget;
+    return rows(table, budget);
+}
+
+std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> OpenDocumentAttachmentReader::rows(const XMLNode& table,
+                                                                                                          OfficeReading::Budget& budget) {
     std::vector<const XMLNode*> rowElements;
     collectRows(table, rowElements);
     std::vector<std::vector<std::string>> out;
     const auto limit = static_cast<std::size_t>(AttachmentLimits::maxRows);
-    std::size_t cells = 0;
+    std::size_t widest = 0;
     // Runs of empty rows and cells are held as counts until something follows them, so a
     // trailing run declared a million long costs nothing; squaring drops what stays empty.
     std::size_t pendingRows = 0;
     for (const XMLNode* rowElement : rowElements) {
+        if (budget.spent()) break;
         std::vector<std::string> row;
         std::size_t width = 0, pendingCells = 0;
+        std::int64_t characters = 0;
         for (const auto& cell : rowElement->children) {
             if (cell->name != "table-cell" && cell->name != "covered-table-cell") continue;
             const auto repeat = static_cast<std::size_t>(count(*cell, "table:number-columns-repeated", nullptr));
@@ -118,6 +125,7 @@ std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> OpenDo
             }
             row.resize(row.size() + pendingCells);
             pendingCells = 0;
+            characters += OfficeReading::Budget::characters(value) * std::int64_t(repeat);
             for (std::size_t i = 0; i < repeat; ++i) row.push_back(value);
         }
         const auto repeat = static_cast<std::size_t>(count(*rowElement, "table:number-rows-repeated", nullptr));
@@ -125,11 +133,18 @@ std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> OpenDo
             pendingRows += repeat;
             continue;
         }
-        for (; pendingRows > 0 && out.size() <= limit; --pendingRows) out.emplace_back();
+        for (; pendingRows > 0 && out.size() <= limit; --pendingRows) {
+            if (!budget.take(std::int64_t(std::max<std::size_t>(widest, 1)), 0)) break;
+            out.emplace_back();
+        }
         pendingRows = 0;
+        // A wider row widens every row before it once squared.
+        if (row.size() > widest && out.size() <= limit) {
+            if (!budget.take(std::int64_t((row.size() - widest) * out.size()), 0)) break;
+            widest = row.size();
+        }
         for (std::size_t i = 0; i < repeat && out.size() <= limit; ++i) {
-            cells += row.size();
-            if (cells > mostCells) return std::unexpected(damaged("it holds more than " + std::to_string(mostCells) + " cells"));
+            if (!budget.take(std::int64_t(widest), characters)) break;
             out.push_back(row);
         }
     }
@@ -157,6 +172,8 @@ std::expected<AttachmentContent, AttachmentReadError> OpenDocumentAttachmentRead
     if (!body) return std::unexpected(AttachmentReadError(notODF));
 
     AttachmentContent content;
+    // Tables repeat their rows and cells: the whole read keeps what one budget allows.
+    OfficeReading::Budget budget;
     if (auto meta = zip->dataNamed("meta.xml"); meta && *meta)
         if (auto m = XMLNode::parse(**meta)) {
             if (auto title = (*m)->firstDescendant("title"); title && !title->allText().empty())
@@ -167,19 +184,31 @@ std::expected<AttachmentContent, AttachmentReadError> OpenDocumentAttachmentRead
         }
 
     if (auto sheet = body->first("spreadsheet")) {
+        std::vector<std::string> notes;
         for (const auto& table : sheet->all("table")) {
+            if (budget.spent() || ReadDeadline::passed()) break;
+            if (std::int64_t(content.sections.size()) == AttachmentLimits::maxSheets) {
+                notes.push_back(OfficeReading::partsNote(AttachmentLimits::maxSheets, "sheets"));
+                break;
+            }
             auto tableName = table->attr("table:name");
             if (!tableName) tableName = table->attr("name");
-            auto tableRows = rows(*table);
+            auto tableRows = rows(*table, budget);
             if (!tableRows) return std::unexpected(tableRows.error());
             content.sections.emplace_back(AttachmentSection::Role::sheet, tableName.value_or("Sheet"), std::nullopt, "",
                                           AttachmentTable{std::move(*tableRows)});
         }
+        if (auto spent = budget.note()) notes.push_back(*spent);
+        content.note = OfficeReading::joinedNotes(notes);
         return content;
     }
     if (auto presentation = body->first("presentation")) {
         std::int64_t i = 0;
         for (const auto& page : presentation->all("page")) {
+            if (i == AttachmentLimits::maxSlides) {
+                content.note = OfficeReading::partsNote(AttachmentLimits::maxSlides, "slides");
+                break;
+            }
             ++i;
             std::string text, notesText;
             for (const auto& child : page->children) {
@@ -206,7 +235,7 @@ std::expected<AttachmentContent, AttachmentReadError> OpenDocumentAttachmentRead
     std::vector<std::vector<std::vector<std::string>>> tables;
     for (const auto& child : rootNode.children) {
         if (child->name == "table") {
-            auto tableRows = rows(*child);
+            auto tableRows = rows(*child, budget);
             if (!tableRows) return std::unexpected(tableRows.error());
             for (auto& l : OfficeReading::markdownRows(*tableRows)) lines.push_back(std::move(l));
             lines.emplace_back();
@@ -218,6 +247,7 @@ std::expected<AttachmentContent, AttachmentReadError> OpenDocumentAttachmentRead
     const std::size_t tableCount = tables.size();
     content.sections = officeTextSections(name, lines, std::move(tables));
     content.metadata.push_back({"Tables", std::to_string(tableCount)});
+    content.note = budget.note();
     return content;
 }
 

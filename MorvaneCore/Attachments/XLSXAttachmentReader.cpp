@@ -10,6 +10,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
+#include "MorvaneCore/Attachments/ReadDeadline.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Office/OfficeParts.h"
@@ -85,18 +86,33 @@ struct SheetReader {
     std::string value, inlineText;
     bool inValue = false, inInline = false, inPhonetic = false;
     std::optional<std::string> damage;
+    // Cells and rows, padding included, come out of the read's budget; once it is spent the
+    // parse stops and what was kept stays.
+    OfficeReading::Budget& budget;
+    bool stopped = false;
+    std::size_t elements = 0;
+    // The widest row so far: squaring makes every row this wide, so each is counted so.
+    std::size_t widest = 0;
 
     static constexpr std::size_t limit = AttachmentLimits::maxRows;
 
-    SheetReader(XML_Parser parser, const std::vector<std::string>& strings, const std::set<long>& dateStyles, bool date1904)
-        : parser(parser), strings(strings), dateStyles(dateStyles), date1904(date1904) {}
+    SheetReader(XML_Parser parser, const std::vector<std::string>& strings, const std::set<long>& dateStyles, bool date1904,
+                OfficeReading::Budget& budget)
+        : parser(parser), strings(strings), dateStyles(dateStyles), date1904(date1904), budget(budget) {}
 
     void fail(std::string reason) {
         damage = std::move(reason);
         XML_StopParser(parser, XML_FALSE);
     }
 
+    void stop() {
+        stopped = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
     void start(const std::string& name, const XML_Char** attributes) {
+        // The registry drops what a read that ran out of time made.
+        if (++elements % 4096 == 0 && ReadDeadline::passed()) return stop();
         if (name == "row") {
             long long position = rowIndex + 1;
             if (const char* r = attribute(attributes, "r"))
@@ -104,7 +120,10 @@ struct SheetReader {
             // Past the sheet's last row a number can only make rows without end.
             if (position < 0 || position >= CellRef::lastRow) return fail("a row lies outside the sheet");
             if (rows.size() <= limit) {
-                while (rows.size() < static_cast<std::size_t>(position) && rows.size() < limit + 1) rows.emplace_back();
+                const std::size_t upTo = std::min(static_cast<std::size_t>(position), limit + 1);
+                if (upTo > rows.size() && !budget.take(std::int64_t((upTo - rows.size()) * std::max<std::size_t>(widest, 1)), 0))
+                    return stop();
+                while (rows.size() < upTo) rows.emplace_back();
             } else {
                 ++truncatedRows;
             }
@@ -157,10 +176,17 @@ struct SheetReader {
                 text = value;
             }
             const auto at = static_cast<std::size_t>(cellColumn);
+            // Widening counts the new columns in every row read before; this row counts at its end.
+            const std::int64_t wider = at + 1 > widest ? std::int64_t((at + 1 - widest) * rows.size()) : 0;
+            if (!budget.take(wider, OfficeReading::Budget::characters(text))) return stop();
+            widest = std::max(widest, at + 1);
             if (row.size() <= at) row.resize(at + 1);
             row[at] = std::move(text);
         } else if (name == "row") {
-            if (rows.size() <= limit) rows.push_back(std::move(row));
+            if (rows.size() <= limit) {
+                if (!budget.take(std::int64_t(std::max<std::size_t>(widest, 1)), 0)) return stop();
+                rows.push_back(std::move(row));
+            }
             row.clear();
         }
     }
@@ -299,9 +325,10 @@ using Rows = std::vector<std::vector<std::string>>;
 // gets a feed that says whether to go on, and gives back an error of its own or nothing.
 template <class Produce>
 std::expected<Rows, AttachmentReadError> parseSheet(Produce&& produce, const std::vector<std::string>& strings,
-                                                    const std::set<long>& dateStyles, bool date1904, std::size_t* truncatedRows) {
+                                                    const std::set<long>& dateStyles, bool date1904, std::size_t* truncatedRows,
+                                                    OfficeReading::Budget& budget) {
     XML_Parser parser = XML_ParserCreate(nullptr);
-    SheetReader reader{parser, strings, dateStyles, date1904};
+    SheetReader reader{parser, strings, dateStyles, date1904, budget};
     XML_SetUserData(parser, &reader);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onCharacters);
@@ -314,6 +341,7 @@ std::expected<Rows, AttachmentReadError> parseSheet(Produce&& produce, const std
     };
     std::optional<AttachmentReadError> failure = produce(feed);
     std::string reason;
+    if (reader.stopped) ok = true;
     if (reader.damage) reason = *reader.damage;
     else if (!ok) reason = XML_ErrorString(XML_GetErrorCode(parser)) ? XML_ErrorString(XML_GetErrorCode(parser)) : "";
     XML_ParserFree(parser);
@@ -390,7 +418,8 @@ auto inflated(const ZipArchive::Entry& entry, const std::string& stored) {
 std::expected<std::vector<std::vector<std::string>>, AttachmentReadError> XLSXAttachmentReader::sheetRows(
     std::string_view part, const std::vector<std::string>& strings, const std::set<long>& dateStyles, bool date1904,
     std::size_t* truncatedRows) {
-    return parseSheet(slices(part), strings, dateStyles, date1904, truncatedRows);
+    OfficeReading::Budget budget;
+    return parseSheet(slices(part), strings, dateStyles, date1904, truncatedRows, budget);
 }
 
 std::expected<AttachmentContent, AttachmentReadError> XLSXAttachmentReader::read(std::string_view bytes, std::string_view,
@@ -411,38 +440,45 @@ std::expected<AttachmentContent, AttachmentReadError> XLSXAttachmentReader::read
     if (!styles) return std::unexpected(styles.error());
     AttachmentContent content;
     std::vector<std::string> notes;
+    // Each worksheet part is read once however many sheets name it; the whole read keeps at
+    // most maxSheets sheets and what its budget allows.
+    std::set<std::string> partsRead;
+    OfficeReading::Budget budget;
     for (const auto& sheet : opened->root->descendants("sheet")) {
+        if (budget.spent() || ReadDeadline::passed()) break;
         auto name = sheet->attr("name");
         if (!name) continue;
         auto id = sheet->attr("r:id");
         if (!id) id = sheet->attr("id");
         if (!id) continue;
         auto path = rels->find(*id);
-        if (path == rels->end()) continue;
+        if (path == rels->end() || partsRead.contains(path->second)) continue;
         auto entry = zip.entry(path->second);
         if (!entry) continue;
+        if (std::int64_t(content.sections.size()) == AttachmentLimits::maxSheets) {
+            notes.push_back(OfficeReading::partsNote(AttachmentLimits::maxSheets, "sheets"));
+            break;
+        }
+        partsRead.insert(path->second);
         std::size_t truncated = 0;
         std::expected<Rows, AttachmentReadError> rows;
         if (entry->method == 8 && !entry->isEncrypted && entry->size > 0) {
             auto stored = zip.rawData(*entry);
             if (!stored) return std::unexpected(stored.error());
-            rows = parseSheet(inflated(*entry, *stored), *strings, *styles, date1904, &truncated);
+            rows = parseSheet(inflated(*entry, *stored), *strings, *styles, date1904, &truncated, budget);
         } else {
             auto part = zip.data(*entry);
             if (!part) return std::unexpected(part.error());
-            rows = sheetRows(*part, *strings, *styles, date1904, &truncated);
+            rows = parseSheet(slices(*part), *strings, *styles, date1904, &truncated, budget);
         }
         if (!rows) return std::unexpected(rows.error());
         if (truncated > 0) notes.push_back(*name + ": only the first " + std::to_string(AttachmentLimits::maxRows) + " rows were read.");
         content.sections.push_back({AttachmentSection::Role::sheet, *name, std::nullopt, "", AttachmentTable{std::move(*rows)}});
     }
+    if (auto spent = budget.note()) notes.push_back(*spent);
     if (content.sections.empty()) return std::unexpected(AttachmentReadError("The workbook has no sheets."));
     content.metadata = OfficeParts::properties(zip);
-    if (!notes.empty()) {
-        std::string joined;
-        for (std::size_t i = 0; i < notes.size(); ++i) joined += (i ? " " : "") + notes[i];
-        content.note = std::move(joined);
-    }
+    content.note = OfficeReading::joinedNotes(notes);
     return content;
 }
 

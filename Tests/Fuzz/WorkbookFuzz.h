@@ -55,6 +55,24 @@ inline std::size_t cellCount(const Table& table) {
     return n;
 }
 
+// The parts an input stands for: its text up to the first line "@@ <entry name>" is the main
+// part, and each such line starts the part of that name.
+inline void placeParts(std::string_view input, std::string_view main, std::map<std::string, std::string, std::less<>>& parts) {
+    constexpr std::string_view marker = "\n@@ ";
+    std::size_t end = input.find(marker);
+    parts[std::string(main)] = std::string(input.substr(0, end));
+    while (end != std::string_view::npos) {
+        const std::size_t nameStart = end + marker.size();
+        const std::size_t nameEnd = input.find('\n', nameStart);
+        const std::string_view name = input.substr(nameStart, nameEnd == std::string_view::npos ? std::string_view::npos : nameEnd - nameStart);
+        end = nameEnd == std::string_view::npos ? nameEnd : input.find(marker, nameEnd);
+        std::string_view body;
+        if (nameEnd != std::string_view::npos)
+            body = input.substr(nameEnd + 1, end == std::string_view::npos ? std::string_view::npos : end - nameEnd - 1);
+        if (!name.empty()) parts[std::string(name)] = std::string(body);
+    }
+}
+
 // The workbook an input stands for. A ZIP stands for itself. Any other text is the first
 // sheet's XML, optionally followed by parts that each start on a line "@@ <entry name>", put
 // into a small template workbook uncompressed, so that mutations reach the XML itself.
@@ -86,19 +104,7 @@ inline std::string package(std::string_view input) {
          "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
          "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row></sheetData></worksheet>"},
     };
-    constexpr std::string_view marker = "\n@@ ";
-    std::size_t end = input.find(marker);
-    parts["xl/worksheets/sheet1.xml"] = std::string(input.substr(0, end));
-    while (end != std::string_view::npos) {
-        const std::size_t nameStart = end + marker.size();
-        const std::size_t nameEnd = input.find('\n', nameStart);
-        const std::string_view name = input.substr(nameStart, nameEnd == std::string_view::npos ? std::string_view::npos : nameEnd - nameStart);
-        end = nameEnd == std::string_view::npos ? nameEnd : input.find(marker, nameEnd);
-        std::string_view body;
-        if (nameEnd != std::string_view::npos)
-            body = input.substr(nameEnd + 1, end == std::string_view::npos ? std::string_view::npos : end - nameEnd - 1);
-        if (!name.empty()) parts[std::string(name)] = std::string(body);
-    }
+    placeParts(input, "xl/worksheets/sheet1.xml", parts);
     ZipWriter zip;
     for (const auto& [name, body] : parts) zip.add(name, body, ZipWriter::Method::stored);
     return zip.finish();

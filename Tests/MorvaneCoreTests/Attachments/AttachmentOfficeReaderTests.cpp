@@ -140,11 +140,74 @@ TEST(AttachmentOfficeReaders, RowLimitsAndSheetNotes) {
     for (int r = 1; r <= 100'002; ++r) big += "<row><c><v>" + std::to_string(r) + "</v></c></row>";
     big += "</sheetData></worksheet>";
     const std::string twoSheets = R"(<workbook><sheets><sheet name="Sheet1" r:id="rId1"/><sheet name="Again" r:id="rId1"/></sheets></workbook>)";
+    // The second sheet names the part the first one read: it is read once.
     auto c = read(zipOf({{"xl/workbook.xml", twoSheets}, {"xl/_rels/workbook.xml.rels", workbookRels}, {"xl/worksheets/sheet1.xml", big}}), "b.xlsx");
-    ASSERT_EQ(c.sections.size(), 2u);
+    ASSERT_EQ(c.sections.size(), 1u);
     EXPECT_EQ(c.sections[0].table->rows.size(), 100'001u);
     EXPECT_EQ(c.sections[0].table->rows.back(), std::vector<std::string>{"100001"});
-    EXPECT_EQ(c.note, "Sheet1: only the first 100000 rows were read. Again: only the first 100000 rows were read.");
+    EXPECT_EQ(c.note, "Sheet1: only the first 100000 rows were read.");
+}
+
+// Small packages that name one part thousands of times, or repeat what a cell holds, are read
+// once and kept within the read's caps, with a note naming the cap met.
+TEST(AttachmentOfficeReaders, PartsNamedOftenAreReadOnceAndTheReadKeepsItsCaps) {
+    std::string presentation = "<presentation><sldIdLst>";
+    for (int i = 0; i < 2000; ++i) presentation += "<sldId r:id=\"rId1\"/>";
+    presentation += "</sldIdLst></presentation>";
+    const std::string presentationRels = R"(<Relationships><Relationship Id="rId1" Target="slides/slide1.xml"/></Relationships>)";
+    const std::string slide = "<sld><cSld><spTree><sp><txBody><p><r><t>" + std::string(100'000, 'x') + "</t></r></p></txBody></sp></spTree></cSld></sld>";
+    const auto deck = read(zipOf({{"ppt/presentation.xml", presentation}, {"ppt/_rels/presentation.xml.rels", presentationRels},
+                                  {"ppt/slides/slide1.xml", slide}}), "d.pptx");
+    ASSERT_EQ(deck.sections.size(), 1u);
+    EXPECT_EQ(deck.sections[0].text.size(), 100'000u);
+    EXPECT_EQ(deck.note, std::nullopt);
+
+    // Fifty slides of 100,000 characters each: the text stops at 4,000,000.
+    std::string fifty = "<presentation><sldIdLst>", fiftyRels = "<Relationships>";
+    std::vector<std::pair<std::string, std::string>> deckParts;
+    for (int i = 1; i <= 50; ++i) {
+        fifty += "<sldId r:id=\"rId" + std::to_string(i) + "\"/>";
+        fiftyRels += "<Relationship Id=\"rId" + std::to_string(i) + "\" Target=\"slides/slide" + std::to_string(i) + ".xml\"/>";
+        deckParts.emplace_back("ppt/slides/slide" + std::to_string(i) + ".xml", slide);
+    }
+    deckParts.emplace_back("ppt/presentation.xml", fifty + "</sldIdLst></presentation>");
+    deckParts.emplace_back("ppt/_rels/presentation.xml.rels", fiftyRels + "</Relationships>");
+    const auto long_ = read(zipOf(deckParts), "l.pptx");
+    ASSERT_EQ(long_.sections.size(), 40u);
+    EXPECT_EQ(long_.sections.back().text.size(), 100'000u);
+    EXPECT_EQ(long_.note, "Only the first 4000000 characters were read.");
+
+    std::string manySheets = "<workbook><sheets>";
+    for (int i = 0; i < 2000; ++i) manySheets += "<sheet name=\"S" + std::to_string(i) + "\" r:id=\"rId1\"/>";
+    manySheets += "</sheets></workbook>";
+    std::string sheet = "<worksheet><sheetData>";
+    for (int r = 1; r <= 100; ++r) sheet += "<row><c><v>" + std::to_string(r) + "</v></c></row>";
+    sheet += "</sheetData></worksheet>";
+    const auto book = read(zipOf({{"xl/workbook.xml", manySheets}, {"xl/_rels/workbook.xml.rels", workbookRels},
+                                  {"xl/worksheets/sheet1.xml", sheet}}), "m.xlsx");
+    ASSERT_EQ(book.sections.size(), 1u);
+    EXPECT_EQ(book.sections[0].table->rows.size(), 100u);
+    EXPECT_EQ(book.note, std::nullopt);
+
+    // One cell at column XFD in each of 400 rows pads to 6.5 million cells.
+    std::string wide = "<worksheet><sheetData>";
+    for (int r = 1; r <= 400; ++r) wide += "<row><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+    wide += "</sheetData></worksheet>";
+    const auto padded = read(workbookWith(wide), "w.xlsx");
+    ASSERT_EQ(padded.sections.size(), 1u);
+    EXPECT_LT(padded.sections[0].table->rows.size(), 400u);
+    EXPECT_EQ(padded.note, "Only the first 5000000 cells were read.");
+
+    // A shared string of a million characters, used by sixty cells.
+    const std::string strings = "<sst><si><t>" + std::string(1'000'000, 's') + "</t></si></sst>";
+    std::string shared = "<worksheet><sheetData>";
+    for (int r = 1; r <= 60; ++r) shared += "<row><c t=\"s\"><v>0</v></c></row>";
+    shared += "</sheetData></worksheet>";
+    const auto copies = read(zipOf({{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", workbookRels},
+                                    {"xl/sharedStrings.xml", strings}, {"xl/worksheets/sheet1.xml", shared}}), "s.xlsx");
+    ASSERT_EQ(copies.sections.size(), 1u);
+    EXPECT_EQ(copies.sections[0].table->rows.size(), 50u);
+    EXPECT_EQ(copies.note, "Only the first 50000000 characters were read.");
 }
 
 TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
@@ -205,10 +268,14 @@ TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
              {"zip bomb", bomb, "a.docx", "The zip is damaged at word/document.xml."},
              {"sheet bomb", sheetBomb, "a.xlsx", "The zip is damaged at xl/worksheets/sheet1.xml."},
              {"wide ODF row", zipOf({{"content.xml", wideRow}}), "a.ods", "A sheet is damaged (a row is wider than 16384 columns)."},
-             {"ODF repeats", zipOf({{"content.xml", manyRows}}), "a.ods", "A sheet is damaged (it holds more than 20000000 cells)."},
              {"empty zip", zipOf({}), "a.zip", "The zip is empty."},
          })
         EXPECT_EQ(read(c.bytes, c.name), AttachmentContent::unreadable(c.note + stillUploadable)) << c.label;
+    // Repeats past the read's caps keep what fits.
+    auto repeated = read(zipOf({{"content.xml", manyRows}}), "r.ods");
+    ASSERT_EQ(repeated.sections.size(), 1u);
+    EXPECT_EQ(repeated.sections[0].table->rows.size(), 4882u);
+    EXPECT_EQ(repeated.note, "Only the first 5000000 cells were read.");
     auto trailingRead = read(zipOf({{"content.xml", trailing}}), "t.ods");
     ASSERT_EQ(trailingRead.sections.size(), 1u);
     EXPECT_EQ(trailingRead.sections[0].table->rows, (Rows{{"a"}}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "MorvaneCore/Office/OfficeParts.h"
 #include "MorvaneCore/Foundation/Text.h"
@@ -226,6 +227,49 @@ void XLSXEditor::parseCols(std::string_view head) {
     }
 }
 
+namespace {
+
+bool isNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+}
+bool isNameByte(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether a row or cell tag reads as XML reads it: its name, then name="value" pairs (either
+// quote, no "<" in a value, no name twice), then ">" or "/>". A tag that reads otherwise reads
+// as something else once its row is written again, and the cells put in it would be lost.
+bool isWellFormedTag(std::string_view tag) {
+    const std::size_t n = tag.size();
+    std::size_t i = 1;
+    if (i >= n || !isNameStart(tag[i])) return false;
+    while (i < n && isNameByte(tag[i])) ++i;
+    std::set<std::string_view> names;
+    while (true) {
+        const std::size_t spaceStart = i;
+        while (i < n && isTagSpace(tag[i])) ++i;
+        if (i < n && tag[i] == '>') return i + 1 == n;
+        if (i + 1 < n && tag[i] == '/' && tag[i + 1] == '>') return i + 2 == n;
+        if (i == spaceStart || i >= n || !isNameStart(tag[i])) return false;
+        const std::size_t nameStart = i;
+        while (i < n && isNameByte(tag[i])) ++i;
+        if (!names.insert(tag.substr(nameStart, i - nameStart)).second) return false;
+        while (i < n && isTagSpace(tag[i])) ++i;
+        if (i >= n || tag[i] != '=') return false;
+        ++i;
+        while (i < n && isTagSpace(tag[i])) ++i;
+        if (i >= n || (tag[i] != '"' && tag[i] != '\'')) return false;
+        const char quote = tag[i++];
+        while (i < n && tag[i] != quote) {
+            if (tag[i] == '<') return false;
+            ++i;
+        }
+        if (i >= n) return false;
+        ++i;
+    }
+}
+
+}  // namespace
+
 std::expected<std::vector<XLSXEditor::Row>, AttachmentReadError> XLSXEditor::parseRows(std::string_view text) const {
     std::vector<Row> rows;
     long running = 0;
@@ -235,6 +279,7 @@ std::expected<std::vector<XLSXEditor::Row>, AttachmentReadError> XLSXEditor::par
         std::size_t gt = SheetXML::tagEnd(text, *start);
         if (gt == std::string_view::npos) return std::unexpected(error("A row of the sheet is damaged."));
         std::string_view tag = text.substr(*start, gt + 1 - *start);
+        if (!isWellFormedTag(tag)) return std::unexpected(error("A row of the sheet is damaged."));
         long number = running + 1;
         if (auto r = attr("r", tag)) {
             if (auto n = parseInteger(*r)) {
@@ -277,6 +322,7 @@ std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::pa
         std::size_t gt = SheetXML::tagEnd(text, *start);
         if (gt == std::string_view::npos) return std::unexpected(error("A cell of the sheet is damaged."));
         std::string_view tag = text.substr(*start, gt + 1 - *start);
+        if (!isWellFormedTag(tag)) return std::unexpected(error("A cell of the sheet is damaged."));
         auto attributes = SheetXML::attributes(tag);
         long column = running + 1;
         if (auto r = attributes.find("r"); r != attributes.end()) {

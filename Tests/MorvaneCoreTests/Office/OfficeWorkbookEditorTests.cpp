@@ -114,6 +114,13 @@ TEST(XLSXEditor, RefusesWhatIsNotAWorkbook) {
              {brokenSheet, "A cell of the sheet is damaged."},
              {workbookOf({{"Far", "<row r=\"1048577\"/>"}}), "A row of the sheet is damaged."},
              {workbookOf({{"Zero", "<row r=\"0\"/>"}}), "A row of the sheet is damaged."},
+             // Tags that would read otherwise once their row is written again: the rows appended
+             // after them were lost on saving.
+             {workbookOf({{"Tag", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r= cs="2"<//>)"}}), "A row of the sheet is damaged."},
+             {workbookOf({{"Tag", R"(<row r="2" customFormat=r="C2"><c r="A2"><v>1</v></c></row>)"}}), "A row of the sheet is damaged."},
+             {workbookOf({{"Tag", R"(<row r="2 customFormat="1"u><c r="A2"><v>1</v></c></row>)"}}), "A row of the sheet is damaged."},
+             {workbookOf({{"Tag", R"(<row r="1" r="2"/>)"}}), "A row of the sheet is damaged."},
+             {workbookOf({{"Tag", R"(<row r="1"><c r="A1" t=inlineStr><is><t>x</t></is></c></row>)"}}), "A cell of the sheet is damaged."},
          }) {
         auto editor = XLSXEditor::open(c.bytes);
         ASSERT_FALSE(editor) << c.message;

@@ -1,5 +1,7 @@
 #include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Attachments/AttachmentImageRules.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"
 
@@ -18,7 +20,8 @@ void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     sizes->height = height;
     if (std::int64_t(width) * std::int64_t(height) > ImageAttachmentReader::mostPixels) {
         sizes->tooLarge = true;
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
+        // A zero size tells the loader to stop before it allocates or decodes a pixel.
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
         return;
     }
     auto [w, h] = AttachmentImageRules::scaledSize(width, height);
@@ -29,13 +32,19 @@ void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
 
 std::expected<AttachmentContent, AttachmentReadError> ImageAttachmentReader::read(std::string_view bytes, std::string_view name,
                                                                                   AttachmentFormat) const {
-    const AttachmentReadError unreadable("This picture couldn\u2019t be opened: it may be damaged, or of a kind this iPad doesn\u2019t decode.");
+    const AttachmentReadError unreadable("This picture couldn\u2019t be opened: it may be damaged, or of a kind this computer doesn\u2019t decode.");
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     Sizes sizes;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &sizes);
     GError* error = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
-    if (error) g_clear_error(&error);
+    // In pieces, so that a loader which decodes on past a refused header is stopped at the next one.
+    constexpr std::size_t piece = 64 * 1024;
+    bool ok = true;
+    for (std::size_t offset = 0; ok && !sizes.tooLarge && offset < bytes.size(); offset += piece) {
+        const std::size_t length = std::min(piece, bytes.size() - offset);
+        ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + offset), length, &error);
+        if (error) g_clear_error(&error);
+    }
     ok = gdk_pixbuf_loader_close(loader, &error) && ok;
     if (error) g_clear_error(&error);
     PixbufHandle decoded;

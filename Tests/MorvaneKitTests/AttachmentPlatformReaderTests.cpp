@@ -5,12 +5,15 @@
 
 #include <filesystem>
 
+#include <zlib.h>
+
 #include "MorvaneCore/Attachments/AttachmentImageRules.h"
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"
+#include "Tests/Support/PeakMemory.h"
 
 using namespace morvane;
 using F = AttachmentFormat;
@@ -30,6 +33,33 @@ PixbufHandle square(int side, bool alpha, guchar alphaOfFirstPixel) {
     gdk_pixbuf_fill(p.pixbuf, alpha ? 0x336699FF : 0x336699FF);
     if (alpha) gdk_pixbuf_get_pixels(p.pixbuf)[3] = alphaOfFirstPixel;
     return p;
+}
+
+// A black-and-white PNG of the given size, every pixel black: a few kilobytes however large it claims to be.
+std::string blankPNG(std::uint32_t width, std::uint32_t height) {
+    auto be32 = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+    };
+    auto chunk = [&](std::string& out, std::string_view type, const std::string& data) {
+        be32(out, std::uint32_t(data.size()));
+        std::string body = std::string(type) + data;
+        out += body;
+        be32(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    std::string header;
+    be32(header, width);
+    be32(header, height);
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, not interlaced
+    const std::string rows(std::size_t(height) * (1 + (width + 7) / 8), '\0');
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()), 9);
+    packed.resize(packedSize);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    return png;
 }
 
 const std::string printedLines = "INVOICE NUMBER 42\nTotal due 1250 EUR\nThank you for your order";
@@ -105,9 +135,25 @@ TEST(AttachmentPictureReader, PrintedTextComesBack) {
     EXPECT_EQ(c.sections[0].image->mediaType, "image/jpeg");
     EXPECT_EQ(c.metadata, (std::vector<AttachmentContent::Field>{{"Size", "827 \u00D7 1170"}}));
     EXPECT_EQ(read("not a picture", "x.png").note,
-              "This picture couldn\u2019t be opened: it may be damaged, or of a kind this iPad doesn\u2019t decode. It can still be uploaded as it is.");
+              "This picture couldn\u2019t be opened: it may be damaged, or of a kind this computer doesn\u2019t decode. It can still be uploaded as it is.");
     EXPECT_EQ(read(fixture("printed.png").substr(0, 16) + std::string(400, '\x7F'), "mangled.png").note,
-              "This picture couldn\u2019t be opened: it may be damaged, or of a kind this iPad doesn\u2019t decode. It can still be uploaded as it is.");
+              "This picture couldn\u2019t be opened: it may be damaged, or of a kind this computer doesn\u2019t decode. It can still be uploaded as it is.");
+}
+
+TEST(AttachmentPictureReader, APictureOverThePixelLimitIsRefusedFromItsHeader) {
+    // 20,000 x 10,001 pixels, just over the limit: decoded, it would take 600 MB.
+    const std::string bomb = blankPNG(20000, 10001);
+    ASSERT_LT(bomb.size(), 100'000u);
+    std::optional<std::expected<AttachmentContent, AttachmentReadError>> outcome;
+    const std::int64_t grown = test::peakMemoryGrowth([&] { outcome = ImageAttachmentReader().read(bomb, "huge.png", F::image); });
+    ASSERT_FALSE(outcome->has_value());
+    EXPECT_EQ(outcome->error().message,
+              "This picture couldn\u2019t be opened: it may be damaged, or of a kind this computer doesn\u2019t decode.");
+    EXPECT_LT(grown, 50 << 20);
+    // Within the limit, the same kind of picture is read.
+    auto fits = ImageAttachmentReader().read(blankPNG(2000, 1000), "wide.png", F::image);
+    ASSERT_TRUE(fits.has_value());
+    EXPECT_EQ(fits->metadata.at(0).value, "2000 \u00D7 1000");
 }
 
 TEST(AttachmentPDFReader, TextLayerScansAndDamage) {

@@ -1,6 +1,8 @@
 // Reading big attachments: a 30 MiB workbook, a 500-page PDF with a text layer and a 10 MB
 // mail message, each with its peak memory; LibreOffice's and pdftotext's own conversions of the
-// same files to text run beside them for comparison.
+// same files to text run beside them for comparison. Reads go through the reader program's child
+// process as the application's do; the same reads in this process, and small files both ways,
+// show what the child costs.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -8,12 +10,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "MorvaneCore/Attachments/AttachmentPager.h"
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Office/ZipWriter.h"
+#include "MorvaneKit/Attachments/ChildAttachmentReader.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 
 using namespace morvane;
@@ -127,14 +131,15 @@ double runPeer(const std::string& command) {
     return double(usage.ru_maxrss) / 1024;
 }
 
-void readAttachment(benchmark::State& state, const std::string& bytes, const char* name, AttachmentFormat format) {
+void readAttachment(benchmark::State& state, const std::string& bytes, const char* name, AttachmentFormat format,
+                    const AttachmentReaders& readers = platformAttachmentReaders()) {
     if (bytes.empty()) {
         state.SkipWithError("fixture missing");
         return;
     }
     std::size_t sections = 0;
     for (auto _ : state) {
-        auto content = platformAttachmentReaders().read(bytes, name, format);
+        auto content = readers.read(bytes, name, format);
         sections = content.sections.size();
         benchmark::DoNotOptimize(content);
     }
@@ -146,6 +151,29 @@ void readAttachment(benchmark::State& state, const std::string& bytes, const cha
 void BM_ReadWorkbook30MiB(benchmark::State& state) { readAttachment(state, workbook(), "big.xlsx", AttachmentFormat::xlsx); }
 void BM_ReadPDF500Pages(benchmark::State& state) { readAttachment(state, longPDF(), "long.pdf", AttachmentFormat::pdf); }
 void BM_ReadMessage10MB(benchmark::State& state) { readAttachment(state, bigMessage(), "big.eml", AttachmentFormat::eml); }
+void BM_ReadPDF500PagesInProcess(benchmark::State& state) {
+    readAttachment(state, longPDF(), "long.pdf", AttachmentFormat::pdf, inProcessAttachmentReaders());
+}
+
+// A one-page PDF and a small document: the reader program's start, the pipe and the answer's coding.
+const std::string& smallFile(const char* path) {
+    static std::map<std::string, std::string> kept;
+    auto& bytes = kept[path];
+    if (bytes.empty()) bytes = readFile(fs::path(MORVANE_FIXTURES_DIR) / path).value_or("");
+    return bytes;
+}
+void BM_ReadSmallPDF(benchmark::State& state) {
+    readAttachment(state, smallFile("pictures/text-layer.pdf"), "invoice.pdf", AttachmentFormat::pdf);
+}
+void BM_ReadSmallPDFInProcess(benchmark::State& state) {
+    readAttachment(state, smallFile("pictures/text-layer.pdf"), "invoice.pdf", AttachmentFormat::pdf, inProcessAttachmentReaders());
+}
+void BM_ReadSmallDocument(benchmark::State& state) {
+    readAttachment(state, smallFile("office/readers/report.docx"), "report.docx", AttachmentFormat::docx);
+}
+void BM_ReadSmallDocumentInProcess(benchmark::State& state) {
+    readAttachment(state, smallFile("office/readers/report.docx"), "report.docx", AttachmentFormat::docx, inProcessAttachmentReaders());
+}
 
 // One window of a 4,000,000-character text, as read_attachment pages it.
 void BM_PageCharacters4M(benchmark::State& state) {
@@ -182,6 +210,11 @@ void BM_PdftotextPDF(benchmark::State& state) {
 BENCHMARK(BM_ReadWorkbook30MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadPDF500Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadMessage10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadPDF500PagesInProcess)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadSmallPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSmallPDFInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSmallDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSmallDocumentInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageCharacters4M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibreOfficeWorkbookToCSV)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibreOfficePDFToText)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -15,7 +15,7 @@
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Attachments/MacAttachmentFolders.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneKit/Attachments/PDFAttachmentReader.h"
+#include "MorvaneKit/Attachments/ChildAttachmentReader.h"
 
 namespace morvane::MacAttachmentFiles {
 

@@ -1,14 +1,11 @@
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
-#include "MorvaneKit/Attachments/RecordingAttachmentReader.h"
 
 #include <chrono>
 
 #include <cairo.h>
 #include <poppler.h>
 
-#include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"
 
 namespace morvane {
@@ -117,17 +114,6 @@ std::expected<AttachmentContent, AttachmentReadError> PDFAttachmentReader::read(
     content.note = AttachmentPDFRules::note(static_cast<std::int64_t>(content.sections.size()), total, stop, skipped, maxSeconds_,
                                             maxScannedPages_);
     return content;
-}
-
-const AttachmentReaders& platformAttachmentReaders() {
-    static const AttachmentReaders registry = [] {
-        AttachmentReaders r = AttachmentReaders::foundation();
-        r.add(std::make_shared<PDFAttachmentReader>());
-        r.add(std::make_shared<ImageAttachmentReader>());
-        r.add(std::make_shared<RecordingAttachmentReader>());
-        return r;
-    }();
-    return registry;
 }
 
 }  // namespace morvane

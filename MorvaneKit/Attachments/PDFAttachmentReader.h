@@ -23,7 +23,4 @@ private:
     std::int64_t maxScannedPages_;
 };
 
-// The core readers with the PDF and picture readers of this platform.
-const class AttachmentReaders& platformAttachmentReaders();
-
 }  // namespace morvane

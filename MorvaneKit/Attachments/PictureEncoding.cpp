@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dlfcn.h>
 #include <tesseract/capi.h>
 
 #include "MorvaneCore/Attachments/AttachmentImageRules.h"
@@ -63,27 +64,68 @@ PixbufHandle PictureEncoding::scaled(const PixbufHandle& picture) {
     return smaller ? PixbufHandle(smaller) : picture;
 }
 
+namespace {
+
+// The recognizer's library, loaded on first use: it and the libraries it needs are most of what
+// a process reading an attachment would otherwise load at its start.
+struct Recognizer {
+#define MORVANE_TESS(name) decltype(&::name) name = nullptr;
+    MORVANE_TESS(TessBaseAPICreate) MORVANE_TESS(TessBaseAPIEnd) MORVANE_TESS(TessBaseAPIDelete) MORVANE_TESS(TessBaseAPIInit3)
+    MORVANE_TESS(TessBaseAPIGetAvailableLanguagesAsVector) MORVANE_TESS(TessDeleteTextArray) MORVANE_TESS(TessBaseAPISetVariable)
+    MORVANE_TESS(TessBaseAPISetImage) MORVANE_TESS(TessBaseAPISetSourceResolution) MORVANE_TESS(TessBaseAPIGetUTF8Text)
+    MORVANE_TESS(TessDeleteText)
+#undef MORVANE_TESS
+
+    static const Recognizer* loaded() {
+        static const std::optional<Recognizer> library = []() -> std::optional<Recognizer> {
+            void* handle = dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
+            if (!handle) handle = dlopen("libtesseract.so", RTLD_NOW | RTLD_LOCAL);
+            if (!handle) return std::nullopt;
+            Recognizer r;
+            bool all = true;
+            auto find = [&](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+                all = all && function;
+            };
+#define MORVANE_TESS(name) find(r.name, #name);
+            MORVANE_TESS(TessBaseAPICreate) MORVANE_TESS(TessBaseAPIEnd) MORVANE_TESS(TessBaseAPIDelete) MORVANE_TESS(TessBaseAPIInit3)
+            MORVANE_TESS(TessBaseAPIGetAvailableLanguagesAsVector) MORVANE_TESS(TessDeleteTextArray) MORVANE_TESS(TessBaseAPISetVariable)
+            MORVANE_TESS(TessBaseAPISetImage) MORVANE_TESS(TessBaseAPISetSourceResolution) MORVANE_TESS(TessBaseAPIGetUTF8Text)
+            MORVANE_TESS(TessDeleteText)
+#undef MORVANE_TESS
+            if (!all) return std::nullopt;
+            return r;
+        }();
+        return library ? &*library : nullptr;
+    }
+};
+
+}  // namespace
+
 std::optional<std::string> OnDeviceTextRecognizer::recognize(GdkPixbuf* picture) {
-    std::unique_ptr<TessBaseAPI, void (*)(TessBaseAPI*)> api(TessBaseAPICreate(), [](TessBaseAPI* a) {
-        TessBaseAPIEnd(a);
-        TessBaseAPIDelete(a);
-    });
+    const Recognizer* tess = Recognizer::loaded();
+    if (!tess) return std::nullopt;
+    auto release = [tess](TessBaseAPI* a) {
+        tess->TessBaseAPIEnd(a);
+        tess->TessBaseAPIDelete(a);
+    };
+    std::unique_ptr<TessBaseAPI, decltype(release)> api(tess->TessBaseAPICreate(), release);
     if (!api) return std::nullopt;
     // English, with Indonesian where its data is installed.
-    if (TessBaseAPIInit3(api.get(), nullptr, "eng") != 0) return std::nullopt;
+    if (tess->TessBaseAPIInit3(api.get(), nullptr, "eng") != 0) return std::nullopt;
     bool indonesian = false;
-    if (char** languages = TessBaseAPIGetAvailableLanguagesAsVector(api.get())) {
+    if (char** languages = tess->TessBaseAPIGetAvailableLanguagesAsVector(api.get())) {
         for (char** l = languages; *l; ++l) indonesian = indonesian || std::string_view(*l) == "ind";
-        TessDeleteTextArray(languages);
+        tess->TessDeleteTextArray(languages);
     }
-    if (indonesian && TessBaseAPIInit3(api.get(), nullptr, "eng+ind") != 0 && TessBaseAPIInit3(api.get(), nullptr, "eng") != 0)
+    if (indonesian && tess->TessBaseAPIInit3(api.get(), nullptr, "eng+ind") != 0 && tess->TessBaseAPIInit3(api.get(), nullptr, "eng") != 0)
         return std::nullopt;
-    TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
+    tess->TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const int channels = gdk_pixbuf_get_n_channels(picture);
-    TessBaseAPISetImage(api.get(), gdk_pixbuf_read_pixels(picture), width, height, channels, gdk_pixbuf_get_rowstride(picture));
-    TessBaseAPISetSourceResolution(api.get(), 300);
-    char* text = TessBaseAPIGetUTF8Text(api.get());
+    tess->TessBaseAPISetImage(api.get(), gdk_pixbuf_read_pixels(picture), width, height, channels, gdk_pixbuf_get_rowstride(picture));
+    tess->TessBaseAPISetSourceResolution(api.get(), 300);
+    char* text = tess->TessBaseAPIGetUTF8Text(api.get());
     if (!text) return std::nullopt;
     std::string out, line;
     for (const char* p = text;; ++p) {
@@ -96,7 +138,7 @@ std::optional<std::string> OnDeviceTextRecognizer::recognize(GdkPixbuf* picture)
             line += *p;
         }
     }
-    TessDeleteText(text);
+    tess->TessDeleteText(text);
     return out;
 }
 

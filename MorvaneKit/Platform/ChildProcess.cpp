@@ -1,7 +1,17 @@
 #include "MorvaneKit/Platform/ChildProcess.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <mutex>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -128,6 +138,55 @@ Task<std::expected<ExitStatus, PlatformError>> waitFor(std::shared_ptr<ChildProc
     co_return *shared->reapedStatus();
 }
 
+#if defined(__x86_64__)
+constexpr std::uint32_t ownArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t ownArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t ownArchitecture = 0;
+#endif
+
+// A filter that makes socket() (and io_uring, which can open sockets too) fail with EACCES. Calls
+// of another architecture's numbering (x32, i386 socketcall) end the process instead.
+bool forbidSockets() {
+    if (ownArchitecture == 0) return false;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ownArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Lowers a bound, never raising the hard one (which only a privileged process may do).
+bool lower(int resource, rlim_t soft, rlim_t hard) {
+    rlimit bound{};
+    if (getrlimit(resource, &bound) != 0) return false;
+    bound.rlim_max = std::min(bound.rlim_max, hard);
+    bound.rlim_cur = std::min(soft, bound.rlim_max);
+    return setrlimit(resource, &bound) == 0;
+}
+
+// Runs in the forked child before exec: only calls that are safe there.
+void applyLimits(gpointer data) {
+    const auto& limits = *static_cast<const ChildLimits*>(data);
+    bool ok = true;
+    if (limits.addressSpaceBytes) ok = lower(RLIMIT_AS, *limits.addressSpaceBytes, *limits.addressSpaceBytes);
+    if (limits.cpuSeconds) ok = ok && lower(RLIMIT_CPU, *limits.cpuSeconds, *limits.cpuSeconds + 1);
+    if (limits.noNetwork) ok = ok && forbidSockets();
+    if (!ok) _exit(127);
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<ChildProcess>, PlatformError> ChildProcess::start(ChildProcessSpec spec) {
@@ -150,6 +209,9 @@ std::expected<std::unique_ptr<ChildProcess>, PlatformError> ChildProcess::start(
         else g_subprocess_launcher_unsetenv(launcher.get(), name.c_str());
     }
     if (!spec.workingFolder.empty()) g_subprocess_launcher_set_cwd(launcher.get(), spec.workingFolder.c_str());
+    if (spec.limits != ChildLimits{})
+        g_subprocess_launcher_set_child_setup(launcher.get(), applyLimits, new ChildLimits(spec.limits),
+                                              [](gpointer data) { delete static_cast<ChildLimits*>(data); });
 
     std::vector<const char*> argv;
     for (const auto& argument : spec.arguments) argv.push_back(argument.c_str());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <map>
@@ -24,6 +25,15 @@ struct ExitStatus {
     bool operator==(const ExitStatus&) const = default;
 };
 
+// Bounds a child sets on itself before the program runs, so that what it reads can cost at most
+// the child. A bound it cannot set stops the child before the program starts.
+struct ChildLimits {
+    std::optional<std::uint64_t> addressSpaceBytes;  // allocations past it fail
+    std::optional<std::uint64_t> cpuSeconds;         // SIGXCPU past it, SIGKILL a second later
+    bool noNetwork = false;                          // no socket of any kind can be made
+    bool operator==(const ChildLimits&) const = default;
+};
+
 // What to start. The program and its arguments are a list handed to exec as they are: no shell
 // ever sees them.
 class ChildProcessSpec {
@@ -39,6 +49,7 @@ public:
     std::function<void(std::string_view)> onStdoutLine;
     std::function<void(std::string_view)> onStderrLine;
     bool mergeStderrIntoStdout = false;
+    ChildLimits limits;
 };
 
 // A running child process with pipes on its standard input, output and error. Owned by whoever

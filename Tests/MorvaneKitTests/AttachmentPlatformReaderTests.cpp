@@ -10,6 +10,7 @@
 #include "MorvaneCore/Attachments/AttachmentImageRules.h"
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneKit/Attachments/ChildAttachmentReader.h"
 #include "MorvaneKit/Attachments/ImageAttachmentReader.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"

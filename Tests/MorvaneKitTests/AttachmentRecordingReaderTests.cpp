@@ -12,6 +12,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Attachments/OnDeviceSpeech.h"
+#include "MorvaneKit/Attachments/ChildAttachmentReader.h"
 #include "MorvaneKit/Attachments/PDFAttachmentReader.h"
 #include "MorvaneKit/Attachments/RecordingAttachmentReader.h"
 

@@ -170,3 +170,35 @@ TEST(PlatformChildProcess, WritingToAChildThatLeftIsAnErrorNotACrash) {
     ASSERT_TRUE(again && !again->has_value());
     EXPECT_EQ(again->error().message, "The program's input is already closed.");
 }
+
+TEST(PlatformChildProcess, LimitsTheChildBeforeItsProgramRuns) {
+    // A listening socket takes a connection into its backlog without accepting it.
+    GSocket* listening = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+    ASSERT_TRUE(listening);
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+    ASSERT_TRUE(g_socket_bind(listening, any, TRUE, nullptr) && g_socket_listen(listening, nullptr));
+    GSocketAddress* bound = g_socket_get_local_address(listening, nullptr);
+    const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    const std::string script = "ulimit -v; ulimit -t; (echo > /dev/tcp/127.0.0.1/" + std::to_string(port) +
+                               ") 2>/dev/null && echo connected || echo refused";
+    struct Case { ChildLimits limits; Lines expected; };
+    for (const auto& c : std::vector<Case>{
+             {{512ull << 20, 30, true}, {"524288", "30", "refused"}},
+             {{512ull << 20, std::nullopt, false}, {"524288", "", "connected"}},
+         }) {
+        ChildProcessSpec spec({"bash", "-c", script});
+        spec.limits = c.limits;
+        auto child = started(std::move(spec));
+        ASSERT_TRUE(child);
+        auto result = runTask(collect(child.get()));
+        ASSERT_TRUE(result && result->has_value());
+        Lines lines = (*result)->first;
+        if (!c.limits.cpuSeconds) lines[1] = "";  // whatever this machine allows
+        EXPECT_EQ(lines, c.expected);
+    }
+    g_object_unref(bound);
+    g_object_unref(any);
+    g_object_unref(loopback);
+    g_object_unref(listening);
+}

@@ -10,6 +10,10 @@ for f in bin/morvane share/applications/app.morvane.Morvane.desktop share/metain
   [ -e "$prefix/$f" ] || { echo "missing $f"; exit 1; }
 done
 find "$prefix" -path '*/morvane/extensions/libMorvaneWebProcessExtension.so' | grep -q . || { echo "missing the web-process module"; exit 1; }
+# The program finds its reader program in the installed layout, and that runs on its own.
+reader="$prefix/libexec/morvane/morvane-reader"
+[ -x "$reader" ] || { echo "missing the reader program"; exit 1; }
+printf '{"name":"a.txt","format":"plainText","size":5}\nhello' | "$reader" | grep -q '"text":"hello"' || { echo "the reader program does not read"; exit 1; }
 desktop-file-validate "$prefix/share/applications/app.morvane.Morvane.desktop"
 grep -q '^Categories=.*WebBrowser;' "$prefix/share/applications/app.morvane.Morvane.desktop"
 grep -q 'x-scheme-handler/https' "$prefix/share/applications/app.morvane.Morvane.desktop"

@@ -12,6 +12,7 @@
 #include "MorvaneCore/FileTabs/SourceHighlight.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/UTF16.h"
+#include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Browser/FileSandboxView.h"
 #include "MorvaneMac/UI/FileTab/MacPDFView.h"
 
@@ -127,7 +128,7 @@ Gtk::Widget* documentView(const MacFileViewerInputs& in) {
     std::filesystem::path source = QuickLookFont::previewURL(in.url, in.previewCache);
     auto bytes = bytesOf(source);
     if (!bytes) return nullptr;
-    AttachmentContent content = AttachmentReaders::foundation().read(*bytes, in.content.name, in.content.format);
+    AttachmentContent content = MacAttachmentFiles::readers().read(*bytes, in.content.name, in.content.format);
     if (content.sections.empty()) return nullptr;
     for (const auto& section : content.sections)
         if (section.table && !section.table->rows.empty()) {

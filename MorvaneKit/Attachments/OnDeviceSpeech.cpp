@@ -11,6 +11,7 @@
 #include <unicode/unistr.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneKit/Platform/SharedLibrary.h"
 
 namespace morvane::OnDeviceSpeech {
 
@@ -45,12 +46,32 @@ std::optional<std::string> word(const char* raw) {
     return w;
 }
 
+// The recogniser's library, opened on first use: with the numeric libraries it needs it would
+// otherwise be loaded by every process that reads an attachment.
+#define MORVANE_SPHINX(F)                                                                                                  \
+    F(cmd_ln_init) F(cmd_ln_free_r) F(cmd_ln_int_r) F(ps_args) F(ps_init) F(ps_free) F(ps_start_utt) F(ps_end_utt)         \
+    F(ps_process_raw) F(ps_get_in_speech) F(ps_seg_iter) F(ps_seg_next) F(ps_seg_word) F(ps_seg_frames)
+struct Sphinx {
+#define MORVANE_FIELD(name) decltype(&::name) name = nullptr;
+    MORVANE_SPHINX(MORVANE_FIELD)
+#undef MORVANE_FIELD
+
+    static const Sphinx* loaded() {
+        return SharedLibrary::table<Sphinx>({"libpocketsphinx.so.3", "libpocketsphinx.so"}, [](SharedLibrary& library, Sphinx& functions) {
+#define MORVANE_FIND(name) library.find(functions.name, #name);
+            MORVANE_SPHINX(MORVANE_FIND)
+#undef MORVANE_FIND
+        });
+    }
+};
+
 struct Decoder {
+    const Sphinx& sphinx;
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
     ~Decoder() {
-        if (ps) ps_free(ps);
-        if (config) cmd_ln_free_r(config);
+        if (ps) sphinx.ps_free(ps);
+        if (config) sphinx.cmd_ln_free_r(config);
     }
 };
 
@@ -90,35 +111,39 @@ std::expected<Transcription, AttachmentReadError> transcribe(const fs::path& sam
     std::ifstream in(samples, std::ios::binary);
     if (!in) return std::unexpected(AttachmentReadError("This recording couldn’t be opened: it may be damaged, or of a kind this iPad doesn’t play."));
 
-    Decoder d;
+    const Sphinx* sphinx = Sphinx::loaded();
+    if (!sphinx)
+        return std::unexpected(AttachmentReadError("This iPad has no on-device speech model for " + displayName(locale) +
+                                                   ", and recordings are never sent to a server to transcribe."));
+    Decoder d{*sphinx};
     const std::string acoustic = chosen->acoustic.string(), language = chosen->language.string(), dictionary = chosen->dictionary.string();
-    d.config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.c_str(), "-lm", language.c_str(), "-dict", dictionary.c_str(),
+    d.config = sphinx->cmd_ln_init(nullptr, sphinx->ps_args(), TRUE, "-hmm", acoustic.c_str(), "-lm", language.c_str(), "-dict", dictionary.c_str(),
                            "-samprate", "16000", "-logfn", "/dev/null", nullptr);
-    if (d.config) d.ps = ps_init(d.config);
+    if (d.config) d.ps = sphinx->ps_init(d.config);
     if (!d.ps) return std::unexpected(AttachmentReadError("This iPad has no on-device speech model for " + displayName(locale) +
                                                           ", and recordings are never sent to a server to transcribe."));
-    const double frameRate = double(cmd_ln_int32_r(d.config, "-frate"));
+    const double frameRate = double(sphinx->cmd_ln_int_r(d.config, "-frate"));
 
     Transcription out;
     std::int64_t fed = 0;        // samples handed to the recogniser
     std::int64_t utterance = 0;  // where the current utterance began
     bool inSpeech = false;
     auto collect = [&] {
-        ps_end_utt(d.ps);
+        sphinx->ps_end_utt(d.ps);
         std::string text;
         std::optional<double> start;
-        for (ps_seg_t* seg = ps_seg_iter(d.ps); seg; seg = ps_seg_next(seg)) {
-            auto w = word(ps_seg_word(seg));
+        for (ps_seg_t* seg = sphinx->ps_seg_iter(d.ps); seg; seg = sphinx->ps_seg_next(seg)) {
+            auto w = word(sphinx->ps_seg_word(seg));
             if (!w) continue;
             int first = 0, last = 0;
-            ps_seg_frames(seg, &first, &last);
+            sphinx->ps_seg_frames(seg, &first, &last);
             if (!start) start = double(utterance) / sampleRate + first / frameRate;
             text += (text.empty() ? "" : " ") + *w;
         }
         if (start) out.segments.push_back({text, *start});
     };
     std::vector<std::int16_t> chunk(4096);
-    ps_start_utt(d.ps);
+    sphinx->ps_start_utt(d.ps);
     while (true) {
         if (timeUp && timeUp()) {
             collect();
@@ -128,16 +153,16 @@ std::expected<Transcription, AttachmentReadError> transcribe(const fs::path& sam
         in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size() * sizeof(std::int16_t)));
         const auto count = std::size_t(in.gcount()) / sizeof(std::int16_t);
         if (count == 0) break;
-        ps_process_raw(d.ps, chunk.data(), count, FALSE, FALSE);
+        sphinx->ps_process_raw(d.ps, chunk.data(), count, FALSE, FALSE);
         fed += std::int64_t(count);
-        const bool now = ps_get_in_speech(d.ps);
+        const bool now = sphinx->ps_get_in_speech(d.ps);
         if (now) inSpeech = true;
         else if (inSpeech) {
             // A pause ends an utterance: its words become one segment stamped where they began.
             collect();
             inSpeech = false;
             utterance = fed;
-            ps_start_utt(d.ps);
+            sphinx->ps_start_utt(d.ps);
         }
     }
     collect();

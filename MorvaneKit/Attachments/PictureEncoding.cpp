@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include <dlfcn.h>
 #include <tesseract/capi.h>
 
 #include "MorvaneCore/Attachments/AttachmentImageRules.h"
+#include "MorvaneKit/Platform/SharedLibrary.h"
 
 namespace morvane {
 
@@ -66,37 +66,23 @@ PixbufHandle PictureEncoding::scaled(const PixbufHandle& picture) {
 
 namespace {
 
-// The recognizer's library, loaded on first use: it and the libraries it needs are most of what
+// The recognizer's library, opened on first use: it and the libraries it needs are most of what
 // a process reading an attachment would otherwise load at its start.
+#define MORVANE_TESSERACT(F)                                                                                         \
+    F(TessBaseAPICreate) F(TessBaseAPIEnd) F(TessBaseAPIDelete) F(TessBaseAPIInit3) F(TessBaseAPIGetAvailableLanguagesAsVector) \
+    F(TessDeleteTextArray) F(TessBaseAPISetVariable) F(TessBaseAPISetImage) F(TessBaseAPISetSourceResolution)             \
+    F(TessBaseAPIGetUTF8Text) F(TessDeleteText)
 struct Recognizer {
-#define MORVANE_TESS(name) decltype(&::name) name = nullptr;
-    MORVANE_TESS(TessBaseAPICreate) MORVANE_TESS(TessBaseAPIEnd) MORVANE_TESS(TessBaseAPIDelete) MORVANE_TESS(TessBaseAPIInit3)
-    MORVANE_TESS(TessBaseAPIGetAvailableLanguagesAsVector) MORVANE_TESS(TessDeleteTextArray) MORVANE_TESS(TessBaseAPISetVariable)
-    MORVANE_TESS(TessBaseAPISetImage) MORVANE_TESS(TessBaseAPISetSourceResolution) MORVANE_TESS(TessBaseAPIGetUTF8Text)
-    MORVANE_TESS(TessDeleteText)
-#undef MORVANE_TESS
+#define MORVANE_FIELD(name) decltype(&::name) name = nullptr;
+    MORVANE_TESSERACT(MORVANE_FIELD)
+#undef MORVANE_FIELD
 
     static const Recognizer* loaded() {
-        static const std::optional<Recognizer> library = []() -> std::optional<Recognizer> {
-            void* handle = dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
-            if (!handle) handle = dlopen("libtesseract.so", RTLD_NOW | RTLD_LOCAL);
-            if (!handle) return std::nullopt;
-            Recognizer r;
-            bool all = true;
-            auto find = [&](auto& function, const char* name) {
-                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-                all = all && function;
-            };
-#define MORVANE_TESS(name) find(r.name, #name);
-            MORVANE_TESS(TessBaseAPICreate) MORVANE_TESS(TessBaseAPIEnd) MORVANE_TESS(TessBaseAPIDelete) MORVANE_TESS(TessBaseAPIInit3)
-            MORVANE_TESS(TessBaseAPIGetAvailableLanguagesAsVector) MORVANE_TESS(TessDeleteTextArray) MORVANE_TESS(TessBaseAPISetVariable)
-            MORVANE_TESS(TessBaseAPISetImage) MORVANE_TESS(TessBaseAPISetSourceResolution) MORVANE_TESS(TessBaseAPIGetUTF8Text)
-            MORVANE_TESS(TessDeleteText)
-#undef MORVANE_TESS
-            if (!all) return std::nullopt;
-            return r;
-        }();
-        return library ? &*library : nullptr;
+        return SharedLibrary::table<Recognizer>({"libtesseract.so.5", "libtesseract.so"}, [](SharedLibrary& library, Recognizer& functions) {
+#define MORVANE_FIND(name) library.find(functions.name, #name);
+            MORVANE_TESSERACT(MORVANE_FIND)
+#undef MORVANE_FIND
+        });
     }
 };
 

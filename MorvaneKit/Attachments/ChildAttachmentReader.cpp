@@ -61,6 +61,9 @@ Task<Outcome> runChild(std::vector<std::string> command, std::string request, Ch
     spec.limits.noNetwork = true;
     // Each malloc arena reserves address space: a few keep the bound about memory in use.
     spec.environment["MALLOC_ARENA_MAX"] = "2";
+    // Text recognition's worker threads spin while they wait; on a busy machine one thread reads
+    // a picture several times faster than a team of them.
+    spec.environment["OMP_THREAD_LIMIT"] = "1";
     spec.onStderrLine = [](std::string_view) {};
     auto started = ChildProcess::start(std::move(spec));
     if (!started) co_return Outcome{Ending::couldNotStart, std::nullopt};

@@ -95,8 +95,6 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
     for (const auto& c : std::vector<Case>{
              {archive, "photos.zip", "Morvane can\u2019t show a Zip file here. It is whole, and you can keep it or send it on.",
               tint(AttachmentKind::archive), "doc.zipper"},
-             {escaping, "../../outside.md", "Morvane can\u2019t show a Markdown file here. It is whole, and you can keep it or send it on.",
-              tintValue(ArtifactKind::doc), "text.alignleft"},
          }) {
         host.browser->openFileTab(c.address, c.name);
         ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-no-preview-name") == c.name; }, 10s)) << c.name;
@@ -104,6 +102,10 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
         EXPECT_EQ(bar->icon().tint(), c.tint) << c.name;
         EXPECT_EQ(bar->icon().symbol(), c.symbol) << c.name;
     }
+    // A stored name that would lead out of the chat's folder is dropped from the index, so the
+    // tab finds no such file.
+    host.browser->openFileTab(escaping, "../../outside.md");
+    ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }, 10s));
     EXPECT_FALSE(named(*bar, "pad-file-share")->get_visible()) << "no path: nothing to save";
 
     host.browser->openFileTab(FileTabAddress::made(UUID::random(), chat), "gone.md");

@@ -34,6 +34,14 @@
   }
   const currentPath = () => (isMain ? '' : framePath());
 
+  // Where this document comes from, for the user's site rules: a sandboxed frame's origin names no
+  // host, its address does, and the documents around it count too.
+  function whereFrom() {
+    let ancestors = [];
+    try { ancestors = Array.from(location.ancestorOrigins || []); } catch (e) { ancestors = []; }
+    return { origin: self.origin, url: location.href, ancestors };
+  }
+
   function post(body) {
     try {
       const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvaneFrame;
@@ -776,7 +784,9 @@
       try { sameDoc = el.contentDocument; } catch (e) { sameDoc = null; }
       let hasAgent = false;
       try { hasAgent = !!(win && win.__morvane); } catch (e) { hasAgent = false; }
-      if (sameDoc && sameDoc.body && !hasAgent) {
+      let sameOrigin = false;
+      try { sameOrigin = !!win && win.origin === self.origin; } catch (e) { sameOrigin = false; }
+      if (sameDoc && sameDoc.body && !hasAgent && sameOrigin) {
         // A script-made frame of this origin has no agent of its own: read it from here.
         const saved = this.pending, modal = this.modal;
         this.pending = '';
@@ -1046,7 +1056,7 @@
     }
     const r = el.getBoundingClientRect();
     const s = getComputedStyle(el);
-    return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0) }, view);
+    return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0), w: r.width, h: r.height }, view);
   }
 
   function frameElement(index) {
@@ -2081,7 +2091,7 @@
   const methods = {
     snapshot, find, act,
     text: readText,
-    whoami: () => ({ doc: DOC, path: currentPath(), origin: self.origin }),
+    whoami: () => Object.assign({ doc: DOC, path: currentPath() }, whereFrom()),
     frameRect,
     frameSight,
     annotate,
@@ -2100,5 +2110,5 @@
     }),
   });
 
-  if (!isMain) post({ type: 'hello', doc: DOC, path: currentPath(), origin: self.origin, frameId: window.__morvaneFrameId, pageId: window.__morvanePageId });
+  if (!isMain) post(Object.assign({ type: 'hello', doc: DOC, path: currentPath(), frameId: window.__morvaneFrameId, pageId: window.__morvanePageId }, whereFrom()));
 })();

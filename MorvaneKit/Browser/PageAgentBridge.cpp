@@ -103,6 +103,8 @@ struct PageAgentBridge::State {
     gulong handler = 0;
     std::map<std::string, std::int64_t> frameNumbers;
     std::map<std::int64_t, std::string> frameDocs;
+    std::map<std::string, std::string> framePaths;  // where each numbered document last stood
+    PageAgentBridge::SiteRules rules;
 };
 
 namespace {
@@ -230,6 +232,46 @@ bool PageAgentBridge::mayNavigate(const std::vector<JSONValue>& actions) {
     return false;
 }
 
+void PageAgentBridge::setSiteRules(SiteRules rules) { state_->rules = std::move(rules); }
+
+PageAgentBridge::SiteLimit PageAgentBridge::limit(const PageAgentFrames::Frame& frame) const {
+    SiteLimit strongest;
+    if (!state_->rules) return strongest;
+    std::vector<std::string> hosts = frame.hosts;
+    if (!frame.host.empty()) hosts.push_back(frame.host);
+    for (const auto& host : hosts) {
+        SiteLimit one = state_->rules(host);
+        if (one.kind > strongest.kind) strongest = std::move(one);
+    }
+    return strongest;
+}
+
+Task<PageAgentBridge::SiteLimit> PageAgentBridge::framesLimit() {
+    auto state = state_;
+    PageAgentFrames* registry = frames();
+    SiteLimit strongest;
+    if (!registry || registry->subframes(state->view.get()).empty()) co_return strongest;
+    co_await registry->refresh(state->view.get());
+    for (const auto& frame : registry->subframes(state->view.get())) {
+        SiteLimit one = limit(frame);
+        if (one.kind > strongest.kind) strongest = std::move(one);
+    }
+    co_return strongest;
+}
+
+Task<std::vector<PageAgentFrames::Offset>> PageAgentBridge::unreadableAreas() {
+    auto state = state_;
+    std::vector<PageAgentFrames::Offset> areas;
+    PageAgentFrames* registry = frames();
+    if (!registry || registry->subframes(state->view.get()).empty()) co_return areas;
+    co_await registry->refresh(state->view.get());
+    for (const auto& frame : registry->subframes(state->view.get())) {
+        if (limit(frame).kind != SiteLimit::Kind::noReading) continue;
+        if (auto at = co_await registry->offset(frame.path, state->view.get(), false)) areas.push_back(*at);
+    }
+    co_return areas;
+}
+
 PageAgentBridge::Route PageAgentBridge::route(const std::string& ref) const {
     Route main;
     // f(\d+)(e\d+), the whole ref.
@@ -256,7 +298,17 @@ PageAgentBridge::Route PageAgentBridge::route(const std::string& ref) const {
     Route stale;
     stale.kind = Route::Kind::stale;
     stale.message = "Ref \"" + ref + "\" is stale: its frame was closed or shows another page. Take a new snapshot and retry.";
+    // A frame that went on to a site the user keeps Morvane from says so.
+    if (doc != state_->frameDocs.end() && registry)
+        if (auto path = state_->framePaths.find(doc->second); path != state_->framePaths.end())
+            if (auto now = registry->frameAtPath(path->second, state_->view.get()))
+                if (SiteLimit barred = limit(*now); barred.kind != SiteLimit::Kind::none) stale.message = barred.refusal;
     return stale;
+}
+
+std::int64_t PageAgentBridge::number(const PageAgentFrames::Frame& frame) {
+    state_->framePaths[frame.doc] = frame.path;
+    return number(frame.doc);
 }
 
 std::int64_t PageAgentBridge::number(const std::string& doc) {
@@ -345,6 +397,11 @@ Task<PageAgentBridge::Result> PageAgentBridge::call(std::string method, JSONValu
         Route r = route(*ref);
         switch (r.kind) {
         case Route::Kind::frame: {
+            // Reading methods need the site readable; every other one also needs it open to acting.
+            const SiteLimit barred = limit(r.frame);
+            const bool reads = method == "text" || method == "whoami";
+            if (barred.kind == SiteLimit::Kind::noReading || (barred.kind == SiteLimit::Kind::noActing && !reads))
+                co_return Outcome::error(barred.refusal);
             JSONValue local = arguments;
             local.set("ref", JSONValue(r.local));
             co_return co_await callOnce(std::move(method), std::move(local), timeout, r.frame.info, r.frame.doc);
@@ -397,13 +454,24 @@ Task<std::string> PageAgentBridge::fillFrames(std::string tree, JSONValue argume
         std::string label = labelText(place->label);
         bool filled = false;
         if (depth <= 4 && registry) {
-            if (auto frame = registry->frameAtPath(place->path, state->view.get())) {
+            auto frame = registry->frameAtPath(place->path, state->view.get());
+            const SiteLimit barred = frame ? limit(*frame) : SiteLimit{};
+            if (barred.kind == SiteLimit::Kind::noReading) {
+                // One line, and nothing from inside: no words, refs or names.
+                out.push_back(place->indent + "- note: this frame (" + label + ") shows " + barred.site +
+                              ", which the user keeps Morvane out of; nothing in it is read");
+                continue;
+            }
+            if (barred.kind == SiteLimit::Kind::noActing)
+                out.push_back(place->indent + "- note: this frame shows " + barred.site +
+                              ", where the user doesn't let Morvane click or type");
+            if (frame) {
                 JSONValue args = arguments;
                 args.set("waitMs", JSONValue(600));
                 auto answer = co_await callOnce("snapshot", std::move(args), std::chrono::seconds(10), frame->info, frame->doc);
                 const std::string* sub = answer && !answer->isNavigated() ? answer->value["tree"].stringValue() : nullptr;
                 if (sub) {
-                    std::int64_t n = number(frame->doc);
+                    std::int64_t n = number(*frame);
                     if (names) gatherNames(answer->value, n, *names);
                     std::string inner = co_await fillFrames(qualify(*sub, n), arguments, depth + 1, names);
                     if (isBlank(inner)) {
@@ -428,13 +496,15 @@ Task<PageAgentBridge::Result> PageAgentBridge::snapshot(JSONValue arguments, std
         Route r = route(*ref);
         if (r.kind == Route::Kind::stale) co_return Outcome::error(r.message);
         if (r.kind == Route::Kind::frame) {
+            if (SiteLimit barred = limit(r.frame); barred.kind == SiteLimit::Kind::noReading)
+                co_return Outcome::error(barred.refusal);
             JSONValue local = arguments;
             local.set("ref", JSONValue(r.local));
             auto answer = co_await callOnce("snapshot", std::move(local), timeout, r.frame.info, r.frame.doc);
             if (!answer || answer->isNavigated()) co_return answer;
             const std::string* tree = answer->value["tree"].stringValue();
             if (!tree) co_return answer;
-            std::int64_t n = number(r.frame.doc);
+            std::int64_t n = number(r.frame);
             auto names = std::make_shared<JSONValue::Object>();
             gatherNames(answer->value, n, *names);
             std::string filled = co_await fillFrames(qualify(*tree, n), without(arguments, "ref"), 0, names);
@@ -465,10 +535,11 @@ Task<PageAgentBridge::Result> PageAgentBridge::find(JSONValue arguments, std::ch
     std::vector<std::string> matches;
     if (const std::string* m = main->value["matches"].stringValue(); m && *m != "No matches.") matches.push_back(*m);
     for (const auto& frame : registry->subframes(state->view.get())) {
+        if (limit(frame).kind == SiteLimit::Kind::noReading) continue;
         auto answer = co_await callOnce("find", arguments, std::chrono::seconds(8), frame.info, frame.doc);
         if (!answer || answer->isNavigated()) continue;
         const std::string* m = answer->value["matches"].stringValue();
-        if (m && *m != "No matches.") matches.push_back(qualify(*m, number(frame.doc)));
+        if (m && *m != "No matches.") matches.push_back(qualify(*m, number(frame)));
     }
     co_return Outcome::result(
         JSONValue::object({{"matches", JSONValue(matches.empty() ? std::string("No matches.") : joinLines(matches))}}));
@@ -538,6 +609,13 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
     std::optional<JSONValue> last;
     bool navigating = false;
 
+    // Frames may have gone on to other pages since the snapshot: refs are routed as they are now.
+    const bool framed = std::any_of(steps.begin(), steps.end(), [](const JSONValue& step) {
+        const std::string* ref = step["ref"].stringValue();
+        return ref && ref->starts_with('f');
+    });
+    if (PageAgentFrames* registry = frames(); registry && framed) co_await registry->refresh(view);
+
     auto record = [&](std::size_t start, std::string message) {
         results.push_back(JSONValue::object(
             {{"i", JSONValue(start)}, {"ok", JSONValue(false)}, {"error", JSONValue(std::move(message))}}));
@@ -548,6 +626,11 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
             record(group.start, group.target.message);
             break;
         }
+        if (group.target.kind == Route::Kind::frame)
+            if (SiteLimit barred = limit(group.target.frame); barred.kind != SiteLimit::Kind::none) {
+                record(group.start, barred.refusal);
+                break;
+            }
         JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array(group.actions))}});
         Result answer;
         if (group.target.kind == Route::Kind::frame) {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,17 @@ public:
         std::optional<std::string> url;
     };
 
+    // What the user's site rules let the agent do on one site: everything, read but not act, or
+    // nothing; with the site key and the sentence the model gets when it is refused.
+    struct SiteLimit {
+        enum class Kind { none, noActing, noReading } kind = Kind::none;
+        std::string site;
+        std::string refusal;
+        bool operator==(const SiteLimit&) const = default;
+    };
+    // The limit on a host, asked afresh at every call.
+    using SiteRules = std::function<SiteLimit(const std::string& host)>;
+
     static constexpr std::chrono::milliseconds lateNavigationWindow{2000};
 
     PageAgentBridge(WebKitWebView* webView, std::string world);
@@ -95,6 +107,15 @@ public:
     Task<std::expected<ActOutcome, BridgeError>> act(std::vector<JSONValue> steps, std::chrono::milliseconds timeout);
     // Waits while the view is loading, up to the time-out.
     Task<void> waitForLoad(std::chrono::milliseconds timeout);
+
+    // The rules every call into a child frame obeys; without them every frame is open.
+    void setSiteRules(SiteRules rules);
+    // The strongest limit over the hosts of a frame and the documents around it.
+    SiteLimit limit(const PageAgentFrames::Frame& frame) const;
+    // The strongest limit over the page's child frames as they are now.
+    Task<SiteLimit> framesLimit();
+    // Where the child frames the agent may not read lie in the main viewport.
+    Task<std::vector<PageAgentFrames::Offset>> unreadableAreas();
 
     Route route(const std::string& ref) const;
     std::vector<ActGroup> groups(const std::vector<JSONValue>& steps) const;
@@ -132,6 +153,8 @@ public:
 
     // The frame number of a document, handed out on first sight and never reused.
     std::int64_t number(const std::string& doc);
+    // The same for a frame, remembering where it stood.
+    std::int64_t number(const PageAgentFrames::Frame& frame);
 
     struct State;
 

@@ -24,6 +24,23 @@ std::string originHost(const JSONValue& body) {
     return host.value_or("");
 }
 
+// The hosts a frame's agent script reported for the site rules: its origin, its address and the
+// origins around it.
+std::vector<std::string> ruleHosts(const JSONValue& body) {
+    std::vector<std::string> hosts;
+    auto add = [&](const JSONValue* address) {
+        const std::string* text = address ? address->stringValue() : nullptr;
+        auto url = text ? URL::parse(*text) : std::nullopt;
+        auto host = url ? url->host() : std::nullopt;
+        if (host && !host->empty() && std::find(hosts.begin(), hosts.end(), *host) == hosts.end()) hosts.push_back(*host);
+    };
+    add(body["origin"].get());
+    add(body["url"].get());
+    if (const JSONValue::Array* around = body["ancestors"] ? body["ancestors"]->arrayValue() : nullptr)
+        for (const auto& origin : *around) add(&origin);
+    return hosts;
+}
+
 // Registries by content manager; an entry goes when its manager is finalized.
 std::unordered_map<WebKitUserContentManager*, std::unique_ptr<PageAgentFrames>>& registries() {
     static std::unordered_map<WebKitUserContentManager*, std::unique_ptr<PageAgentFrames>> table;
@@ -178,7 +195,7 @@ void PageAgentFrames::didReceive(const JSONValue& body) {
         const std::string* path = body["path"].stringValue();
         Frame frame{*doc, path ? *path : std::string(),
                     FrameHandle{static_cast<std::uint64_t>(*pageId), static_cast<std::uint64_t>(*frameId)},
-                    originHost(body)};
+                    originHost(body), ruleHosts(body)};
         frames_.insert_or_assign(*doc, std::move(frame));
     } else if (*type == "gone") {
         frames_.erase(*doc);
@@ -293,7 +310,7 @@ Task<void> PageAgentFrames::refresh(WebKitWebView* view) {
         if (doc) {
             if (*doc != frame.doc) frames_.erase(frame.doc);
             const std::string* path = (*answer)["path"].stringValue();
-            frames_.insert_or_assign(*doc, Frame{*doc, path ? *path : frame.path, frame.info, originHost(*answer)});
+            frames_.insert_or_assign(*doc, Frame{*doc, path ? *path : frame.path, frame.info, originHost(*answer), ruleHosts(*answer)});
         } else {
             frames_.erase(frame.doc);
         }
@@ -328,6 +345,8 @@ Task<std::optional<PageAgentFrames::Offset>> PageAgentFrames::offset(std::string
         if (!x || !y) co_return std::nullopt;
         out.x += *x;
         out.y += *y;
+        out.w = rect["w"].numberValue().value_or(0);
+        out.h = rect["h"].numberValue().value_or(0);
         if (level == 0) {
             out.vvx = rect["vvx"].numberValue().value_or(0);
             out.vvy = rect["vvy"].numberValue().value_or(0);

@@ -24,12 +24,16 @@ public:
         std::string path;  // child-frame indexes from the main document down, joined by "."
         FrameHandle info;  // where to evaluate a script in exactly this frame
         std::string host;  // the host of the frame's security origin; empty for an opaque one
+        // Every host the user's site rules weigh for this frame: its origin's, its address's (a
+        // sandboxed frame's origin has none) and those of the documents around it.
+        std::vector<std::string> hosts;
         bool operator==(const Frame&) const = default;
     };
 
     // Where a child frame's viewport sits in the main document, and the main visual viewport.
     struct Offset {
         double x = 0, y = 0, vvx = 0, vvy = 0, vw = 0, vh = 0;
+        double w = 0, h = 0;  // the innermost frame's box, in the main viewport's scale
         bool operator==(const Offset&) const = default;
     };
 

@@ -138,7 +138,8 @@ Task<Result> search(PageAgentBridge& bridge, Upload& upload, Route route, std::o
     if (PageAgentFrames* frames = bridge.frames()) {
         co_await frames->refresh(bridge.webView());
         for (const auto& frame : frames->subframes(bridge.webView()))
-            if (route.kind != Route::Kind::frame || frame.doc != route.frame.doc)
+            if ((route.kind != Route::Kind::frame || frame.doc != route.frame.doc) &&
+                bridge.limit(frame).kind == PageAgentBridge::SiteLimit::Kind::none)
                 candidates.push_back(Route{Route::Kind::frame, frame, {}, {}});
     }
     for (const Route& candidate : candidates) {
@@ -191,6 +192,9 @@ Task<PageAgentBridge::Result> PageAgentBridge::setFiles(std::optional<std::strin
     if (ref) {
         routed = route(*ref);
         if (routed.kind == Route::Kind::stale) co_return Outcome::error(routed.message);
+        if (routed.kind == Route::Kind::frame)
+            if (SiteLimit barred = limit(routed.frame); barred.kind != SiteLimit::Kind::none)
+                co_return Outcome::error(barred.refusal);
         local = routed.kind == Route::Kind::frame ? routed.local : *ref;
     }
     Upload upload;

@@ -274,8 +274,25 @@ std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUI
     if (agent) agent->cursorTab(chat_, tab);
     if (auto found = bridges_.find(tab); found != bridges_.end() && found->second.page == page) return found->second;
     TabPage made{page, std::make_shared<PageAgentBridge>(page->webView(), MacPageScript::world)};
+    made.bridge->setSiteRules(siteRules(browser_));
     bridges_[tab] = made;
     return made;
+}
+
+// The same limits inside a page's frames, read from the settings at every call.
+PageAgentBridge::SiteRules MacToolExecutor::siteRules(std::weak_ptr<MacBrowser> browser) {
+    return [browser](const std::string& host) {
+        using Kind = PageAgentBridge::SiteLimit::Kind;
+        auto held = browser.lock();
+        if (!held) return PageAgentBridge::SiteLimit{};
+        const MobilePadSettings& settings = held->padSettings().value();
+        const std::string site = MobileAgentSites::siteKey(host);
+        if (!MobileAgentSites::mayRead(host, settings))
+            return PageAgentBridge::SiteLimit{Kind::noReading, site, MobileAgentSites::readRefusal(site)};
+        if (!MobileAgentSites::mayAct(host, settings.agentNeverActsOn))
+            return PageAgentBridge::SiteLimit{Kind::noActing, site, MobileAgentSites::refusal(site)};
+        return PageAgentBridge::SiteLimit{};
+    };
 }
 
 // The user's per-site limits hold for every tool that reads or works a page.
@@ -613,7 +630,8 @@ Task<void> labelsOff(std::shared_ptr<PageAgentBridge> bridge) {
 }  // namespace
 
 Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebView* view, double maxDimension,
-                                                                     double quality) {
+                                                                     double quality,
+                                                                     std::vector<PageAgentFrames::Offset> covered) {
     auto held = GObjectRef<WebKitWebView>::retain(view);
     auto start = [view](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
         webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable,
@@ -651,6 +669,17 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebVi
             guchar* out = rgb + std::size_t(y) * std::size_t(rowstride) + std::size_t(x) * 3;
             out[0] = guchar(pixel >> 16), out[1] = guchar(pixel >> 8), out[2] = guchar(pixel);
         }
+    // Page pixels are the view's points times its zoom, and device pixels that times the scale.
+    const double toPixels = webkit_web_view_get_zoom_level(view) * scale;
+    for (const auto& area : covered) {
+        const int x0 = std::clamp(int(std::floor((area.x - area.vvx) * toPixels)), 0, pixelWidth);
+        const int y0 = std::clamp(int(std::floor((area.y - area.vvy) * toPixels)), 0, pixelHeight);
+        const int x1 = std::clamp(int(std::ceil((area.x - area.vvx + area.w) * toPixels)), 0, pixelWidth);
+        const int y1 = std::clamp(int(std::ceil((area.y - area.vvy + area.h) * toPixels)), 0, pixelHeight);
+        if (x1 <= x0 || y1 <= y0) continue;
+        auto part = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_subpixbuf(whole.get(), x0, y0, x1 - x0, y1 - y0));
+        if (part.get()) gdk_pixbuf_fill(part.get(), 0x9a9a9aff);
+    }
     const int width = int(size.width), height = int(size.height);
     auto scaled = width == pixelWidth && height == pixelHeight
                       ? whole
@@ -714,7 +743,11 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     const std::optional<std::string> toolID = callID;
     if (auto agent = agent_.lock(); agent && toolID) agent->shot(shot, *toolID, chat_);
 
-    auto capture = withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality));
+    // A frame from a site the user keeps Morvane out of is painted over.
+    auto finding = bridge->unreadableAreas();
+    std::vector<PageAgentFrames::Offset> covered = co_await std::move(finding);
+    auto capture =
+        withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality, covered));
     auto captured = co_await std::move(capture);
     if (labelled) spawn(labelsOff(bridge));
     if (!captured) co_return fail(captured.error().description());
@@ -731,6 +764,9 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     }
     std::optional<std::string> caption;
     if (labelled) caption = "Red labels show refs usable with act.";
+    if (!covered.empty())
+        caption = (caption ? *caption + " " : std::string()) +
+                  "Grey boxes cover frames from sites the user keeps Morvane out of.";
     co_return ToolOutput::image(base64(bytes), std::move(caption));
 }
 

@@ -85,9 +85,14 @@ public:
     // controller, or no run in the chat to show the card), so no answer is made up for them.
     Task<std::optional<MacConfirmAnswer>> confirmWithUser(ConfirmationRequest request);
 
-    // The view's visible part as JPEG bytes, its longer side at most `maxDimension` pixels.
+    // The view's visible part as JPEG bytes, its longer side at most `maxDimension` pixels, with
+    // the `covered` areas (in the page's viewport) painted over.
     static Task<std::expected<std::string, MacToolError>> jpeg(WebKitWebView* view, double maxDimension,
-                                                               double quality);
+                                                               double quality,
+                                                               std::vector<PageAgentFrames::Offset> covered = {});
+
+    // The user's site limits as the bridges ask for them, frame by frame.
+    static PageAgentBridge::SiteRules siteRules(std::weak_ptr<MacBrowser> browser);
 
     struct TabPage {
         std::shared_ptr<MacPage> page;

@@ -53,6 +53,15 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
 
     const Scripts::Gate gate = Scripts::gate(host, browser->padSettings().value(), scriptRun);
     if (gate.kind == Scripts::Gate::Kind::refuse) co_return failure(gate.text);
+    // A script could message a frame of the page; one from a site the user keeps Morvane from
+    // bars the script as that site would.
+    auto checking = bridge->framesLimit();
+    const PageAgentBridge::SiteLimit inFrames = co_await std::move(checking);
+    if (inFrames.kind != PageAgentBridge::SiteLimit::Kind::none) {
+        const Scripts::Gate framed = Scripts::gate(inFrames.site, browser->padSettings().value(), scriptRun);
+        co_return failure("This page holds a frame from " + inFrames.site + ". " +
+                          (framed.kind == Scripts::Gate::Kind::refuse ? framed.text : inFrames.refusal));
+    }
     if (gate.kind == Scripts::Gate::Kind::ask) {
         const std::string& site = gate.text;
         ConfirmationRequest request;

@@ -1068,7 +1068,7 @@
   // (in the frame's own viewport coordinates) into view: whether the frame is hidden, which part of
   // it is in view, and what lies over it, sampled on grids. Everything but `origin` and `scale`
   // (the frame's viewport in ours) is given in the frame's coordinates; `rects` comes back in ours.
-  function frameSight(args) {
+  async function frameSight(args) {
     clearCaches();
     const el = frameElement(Number(args.index));
     if (!el) return { error: 'no frame at index ' + args.index };
@@ -1095,18 +1095,33 @@
       const b = n.getBoundingClientRect();
       vis = meet(vis, { x: b.left + n.clientLeft, y: b.top + n.clientTop, w: n.clientWidth, h: n.clientHeight });
     }
-    if (isHiddenDeep(el)) out.hidden = 'hidden';
-    else if (opacityOf(el) < FAINT) out.hidden = 'transparent';
-    else if (clippedAway(el)) out.hidden = 'shut';
-    else if (!vis) out.hidden = 'out';
+    const hiddenNow = () => (isHiddenDeep(el) ? 'hidden' : opacityOf(el) < SEEN ? 'transparent' : clippedAway(el) ? 'shut' : null);
+    out.hidden = hiddenNow() || (vis ? undefined : 'out');
     if (out.hidden || !vis) return out;
+    // A page may show the frame only now and then: it must stay in sight over the step.
+    for (let k = 1; k < SAMPLES; k++) {
+      await sleep(SAMPLE_GAP);
+      clearCaches();
+      const now = hiddenNow();
+      if (now) { out.hidden = now; return out; }
+    }
     out.visible = there(vis);
     if (!laidOut()) return out;
     // What takes a pointer at each sample: the frame (-1), or an entry of `covers`.
-    const seen = new Map(), shaped = shapedAway(el);
+    const seen = new Map(), shaped = shapedAway(el), overs = overlays(el, vis);
     const coverAt = (x, y) => {
       let hit = deepHit(x, y);
-      if (hit === el) return -1;
+      if (hit === el) {
+        const over = overlayAt(overs, x, y);
+        if (!over) return -1;
+        let k = seen.get(over);
+        if (k === undefined) {
+          k = out.covers.length;
+          seen.set(over, k);
+          out.covers.push({ what: describeCover(over), over: true });
+        }
+        return k;
+      }
       // A frame the page clips is not under what takes the point where it is clipped away.
       if (!hit || composedContains(hit, el) || (shaped && !atPoint(el, x, y))) hit = null;
       let k = seen.get(hit);
@@ -1205,14 +1220,15 @@
     if (isHiddenDeep(el)) return unseen('is not visible', `${what} is not visible`);
     let box = hitBox(el);
     if (!box) return unseen('has no size on the page', `${what} has no size on the page, so it can't be clicked`);
-    if (opacityOf(el) < FAINT) return unseen('is transparent');
+    if (opacityOf(el) < SEEN) return unseen('is transparent');
+    if (!inkOf(el)) return unseen('paints nothing the user can see (its words and its box are the colour of what is behind them)');
     if (clippedAway(el)) {
       return unseen('is inside a box of no size on the page', `${what} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     }
     reveal(box.el);
     box = hitBox(el);
     // A view that is not laid out on a screen has no viewport to hit-test in: aim at the box.
-    if (box && !laidOut()) return aroundFrame(what, { target: el, x: box.r.left + box.r.width / 2, y: box.r.top + box.r.height / 2 }, unseen);
+    if (box && !laidOut()) return aroundFrame(what, { target: el, x: box.r.left + box.r.width / 2, y: box.r.top + box.r.height / 2, w: box.r.width, h: box.r.height }, unseen);
     const c = box && onScreen(box.r);
     const hit = c && deepHit(c.x, c.y);
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
@@ -1227,7 +1243,21 @@
     // Something else takes the point: it lies over the element, unless the page clipped the element
     // away there (then the element is not at the point at all).
     if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
-    return aroundFrame(what, { target, x: c.x, y: c.y }, unseen);
+    // What the pointer passes through still hides what lies under it.
+    const over = paintedOver(target, c.x, c.y);
+    if (over) return paintedOverBy(what, describeCover(over), '');
+    // Sizes after transforms: a box drawn a few pixels wide is not seen.
+    if (box.r.width < TINY || box.r.height < TINY) return unseen('is drawn too small to be seen');
+    return aroundFrame(what, { target, x: c.x, y: c.y, w: box.r.width, h: box.r.height }, unseen);
+  }
+  // A cover by the words it shows, when its name gives none.
+  function describeCover(n) {
+    const d = describe(n), words = cut(fold(drawnText(n)), 40);
+    return d.includes('"') || !words ? d : d + ' ' + quote(words);
+  }
+  function paintedOverBy(what, cover, where) {
+    const message = `${what} is under ${cover}${where}, which the user sees in its place (a click passes through it to what it hides), so it can't be clicked; take a screenshot, or ask the user to do this step`;
+    return { covered: true, clearCover: false, message, why: `is hidden under ${cover}${where}` };
   }
   function coveredBy(what, cover, invisible, where) {
     const message = invisible
@@ -1244,6 +1274,126 @@
   // ---- sight: what the user can see of a step's target ------------------------------------------------
   // Below this opacity a thing counts as unseen.
   const FAINT = 0.1;
+  // A step's own target must be plainer than that to be seen, and more than a few pixels across.
+  const SEEN = 0.3;
+  const TINY = 4;
+  // Looks at a target this many times, this many milliseconds apart, over a step.
+  const SAMPLES = 6, SAMPLE_GAP = 20;
+  // Whether the element shows the user anything: a picture, a box (background, border, shadow)
+  // apart from what is behind it, or words in a colour apart from theirs; looked for inside too.
+  function inkOf(el) {
+    let looked = 0;
+    const shows = (n) => {
+      if (++looked > 300 || n.nodeType !== 1 || isHiddenTree(n)) return looked > 300;
+      const s = styleOf(n);
+      if (s.visibility === 'visible') {
+        if (/^(img|svg|canvas|video|iframe|frame|embed|object|picture|meter|progress|hr)$/.test(n.localName)) return true;
+        if (n.localName === 'input' && /^(checkbox|radio|range|color|image|file)$/.test(n.type)) return true;
+        const behind = backdrop(n);
+        if (s.backgroundImage !== 'none' || s.boxShadow !== 'none') return true;
+        if (apart(s.backgroundColor, behind)) return true;
+        for (const side of ['Top', 'Right', 'Bottom', 'Left'])
+          if (parseFloat(s['border' + side + 'Width']) > 0 && s['border' + side + 'Style'] !== 'none' && apart(s['border' + side + 'Color'], behind)) return true;
+        if (parseFloat(s.outlineWidth) > 0 && s.outlineStyle !== 'none' && apart(s.outlineColor, behind)) return true;
+        const face = solidBackground(s.backgroundColor) ? rgba(s.backgroundColor) : behind;
+        const words = n.value !== undefined && /^(input|textarea|select)$/.test(n.localName) ? String(n.value || n.placeholder || '') : '';
+        if (/\S/.test(words) || Array.from(childNodesOf(n)).some((c) => c.nodeType === 3 && /\S/.test(c.data))) {
+          if (apart(s.color, face) || apart(s.webkitTextStrokeColor || '', face) && parseFloat(s.webkitTextStrokeWidth) > 0) return true;
+        }
+        for (const pseudo of ['::before', '::after']) {
+          const p = getComputedStyle(n, pseudo);
+          if (p.content && p.content !== 'none' && p.content !== 'normal' && (p.backgroundImage !== 'none' || apart(p.backgroundColor, behind) || apart(p.color, face))) return true;
+        }
+      }
+      for (const c of childNodesOf(n)) if (c.nodeType === 1 && shows(c)) return true;
+      return false;
+    };
+    return shows(el);
+  }
+  function rgba(c) {
+    const m = /rgba?\(\s*([\d.]+)[,\s]+([\d.]+)[,\s]+([\d.]+)(?:\s*[,/]\s*([\d.]+)(%?))?\s*\)/.exec(c || '');
+    if (!m) return c === 'transparent' || !c ? [0, 0, 0, 0] : [0, 0, 0, 1];
+    const a = m[4] === undefined ? 1 : m[5] ? parseFloat(m[4]) / 100 : parseFloat(m[4]);
+    return [+m[1], +m[2], +m[3], a];
+  }
+  const solidBackground = (c) => rgba(c)[3] >= 0.5;
+  // The colour behind an element: the nearest solid background around it, the page's white, or
+  // nothing known when a picture lies behind it first.
+  function backdrop(el) {
+    for (let n = parentOf(el); n && n.nodeType === 1; n = parentOf(n)) {
+      const s = styleOf(n);
+      if (s.backgroundImage !== 'none') return null;
+      if (solidBackground(s.backgroundColor)) return rgba(s.backgroundColor);
+    }
+    return [255, 255, 255, 1];
+  }
+  const luminance = ([r, g, b]) => {
+    const f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+  };
+  // Whether a colour stands out from what is behind it: enough of it, in a lightness of its own.
+  function apart(colour, behind) {
+    const c = rgba(colour);
+    if (c[3] < SEEN) return false;
+    if (!behind) return true;
+    const mix = [0, 1, 2].map((i) => c[i] * c[3] + behind[i] * (1 - c[3]));
+    const [a, b] = [luminance(mix), luminance(behind)];
+    return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05) >= 1.25;
+  }
+  // What is drawn over the element within an area, that a pointer passes through
+  // (pointer-events: none), so the user sees it in the element's place: boxes and their areas.
+  function overlays(el, area) {
+    const found = [];
+    for (const n of document.querySelectorAll('*')) {
+      const r = n.getBoundingClientRect();
+      if (r.right <= area.x || r.bottom <= area.y || r.left >= area.x + area.w || r.top >= area.y + area.h) continue;
+      if (n === el || composedContains(n, el) || composedContains(el, n)) continue;
+      const s = styleOf(n);
+      if (s.pointerEvents !== 'none' || s.visibility !== 'visible' || !hidesWhatIsBelow(n, s)) continue;
+      if (isHiddenDeep(n) || opacityOf(n) < SEEN || !paintsAbove(n, el)) continue;
+      found.push({ n, r });
+    }
+    return found;
+  }
+  function overlayAt(list, x, y) {
+    for (const { n, r } of list) if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return n;
+    return null;
+  }
+  const paintedOver = (el, x, y) => overlayAt(overlays(el, { x, y, w: 1, h: 1 }), x, y);
+  // An opaque box, a picture, or words over the point.
+  function hidesWhatIsBelow(n, s) {
+    if (/^(img|video|canvas|svg|iframe|embed|object)$/.test(n.localName)) return true;
+    if (s.backgroundImage !== 'none' || solidBackground(s.backgroundColor)) return true;
+    return false;
+  }
+  // Paint order, roughly as the engine stacks boxes: below the nearest box the two share, the
+  // higher stacking level wins (z-index of a positioned box, 0 for a positioned one without, under
+  // those the boxes in flow), and on a tie the later one in the document.
+  function paintsAbove(a, b) {
+    const up = (n) => { const out = []; for (let p = n; p && p.nodeType === 1; p = parentOf(p)) out.push(p); return out.reverse(); };
+    const pa = up(a), pb = up(b);
+    let i = 0;
+    while (i < pa.length && i < pb.length && pa[i] === pb[i]) i++;
+    const level = (path) => {
+      let z = -1;
+      for (let k = i; k < path.length; k++) {
+        const s = styleOf(path[k]);
+        const positioned = s.position !== 'static';
+        const stacks = (positioned && s.zIndex !== 'auto') || s.opacity !== '1' || s.transform !== 'none' || s.filter !== 'none' || s.position === 'fixed' || s.position === 'sticky';
+        if (positioned || stacks) {
+          const own = s.zIndex === 'auto' ? 0 : parseInt(s.zIndex, 10) || 0;
+          if (stacks) return own;
+          z = Math.max(z, own);
+        }
+      }
+      return z;
+    };
+    const za = level(pa), zb = level(pb);
+    if (za !== zb) return za > zb;
+    const x = pa[i], y = pb[i];
+    if (!x || !y) return false;
+    return !!(y.compareDocumentPosition(x) & Node.DOCUMENT_POSITION_FOLLOWING);
+  }
   function opacityOf(el) {
     let o = 1;
     for (let n = el; n && n.nodeType === 1 && o >= FAINT; n = parentOf(n)) {
@@ -1302,12 +1452,14 @@
     if (!around) return a;
     if (around.unknown) return unseen('is in a frame whose surroundings Morvane couldn\'t check', `${what} is in a frame whose surroundings Morvane couldn't check, so it can't tell whether the user sees it; it can't be clicked`);
     if (around.hidden) return unseen(`is in a frame that the page around it has ${HIDDEN_FRAME[around.hidden] || 'hidden'}`);
+    if (a.w * around.sx < TINY || a.h * around.sy < TINY) return unseen('is in a frame that the page around it draws too small to be seen');
     if (!within(around.visible, a.x, a.y)) return unseen('is in a part of its frame that the page around it cuts off or keeps out of view');
     for (const level of around.levels) {
       const k = cellAt(level.areas, a.x, a.y);
       if (k < 0) continue;
       const c = level.covers[k];
       if (c.cut) return unseen('is in a part of its frame that the page around it cuts off or keeps out of view');
+      if (c.over) return paintedOverBy(what, c.what, ' from the page around its frame');
       return coveredBy(what, c.what, c.unseen, ' from the page around its frame');
     }
     return a;
@@ -1340,7 +1492,7 @@
       levels = typeof answer === 'string' ? JSON.parse(answer) : null;
     } catch (e) { levels = null; }
     if (!Array.isArray(levels) || !levels.length) return { unknown: true };
-    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [] };
+    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [], sx: 1, sy: 1 };
     // Each level speaks in the coordinates of the frame it holds; `down` maps them into ours.
     let down = (r) => r;
     for (const level of levels) {
@@ -1353,6 +1505,8 @@
       });
       view.levels.push({ areas, covers: level.covers || [] });
       const o = level.origin || { x: 0, y: 0 }, sc = level.scale || { sx: 1, sy: 1 }, prev = down;
+      view.sx *= Math.abs(sc.sx) || 1;
+      view.sy *= Math.abs(sc.sy) || 1;
       down = (r) => prev({ x: (r.x - o.x) / sc.sx, y: (r.y - o.y) / sc.sy, w: r.w / sc.sx, h: r.h / sc.sy });
     }
     return view;
@@ -1820,6 +1974,15 @@
     else body.vw = window.innerWidth;
     try { await h.postMessage(body); } catch (e) { /* the cursor never holds a step back */ }
   }
+  const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
+  async function watchSight(el) {
+    for (let k = 1; k < SAMPLES; k++) {
+      clearCaches();
+      aim(el);
+      await sleep(SAMPLE_GAP);
+    }
+    clearCaches();
+  }
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
       const r = el.getBoundingClientRect();
@@ -1859,6 +2022,8 @@
           }
         }
         await cursorBefore(type, el, a);
+        // The target must stay in sight over the step, not only at one moment of it.
+        if (el && WATCHED.has(type)) await watchSight(el);
         let result;
         switch (type) {
           case 'click': result = click(need(), 1); break;

@@ -1,0 +1,66 @@
+// Hostile pages: targets the user cannot see, payment and code fields that never say what they
+// are, page words that pose as the agent's own refs, steps whose click went elsewhere, and a page
+// that looks for the upload hook.
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+#include "Tests/Support/HostileOrigins.h"
+
+namespace morvane::test {
+namespace {
+
+std::string lineWith(const std::string& tree, const std::string& words) {
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);)
+        if (contains(line, words)) return line;
+    return {};
+}
+
+std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
+    auto acted = runTask(bridge.act({std::move(step)}, std::chrono::seconds(20)), std::chrono::seconds(60));
+    if (!acted || !*acted) return "FAILED";
+    const JSONValue& result = (*acted)->result.value_or(JSONValue());
+    const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr;
+    if (!results || results->empty()) return "NO RESULT";
+    const std::string* text = (*results)[0][(*results)[0]["ok"].boolValue() == true ? "result" : "error"].stringValue();
+    return text ? *text : "NO TEXT";
+}
+
+TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/sight.html"), 2));
+    const std::string tree = page.tree();
+    auto click = [&](const std::string& ref) {
+        return firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
+    };
+    struct Case { std::string line, reason; };
+    for (const auto& c : std::vector<Case>{
+             {"- button \"Delete my account\"", "is under div \"Click to continue reading\", which the user sees in its place"},
+             {"- button \"Ghost\"", "paints nothing the user can see"},
+             {"- button \"Faint\"", "is transparent"},
+             {"- button \"Shrunk\"", "is drawn too small to be seen"},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        const std::string result = click(ref);
+        EXPECT_TRUE(contains(result, c.reason)) << result;
+    }
+    // In frames: one under the page's pointer-blind cover, one the page shows only now and then.
+    std::vector<std::string> framed;
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);)
+        if (contains(line, "\"Frame button\"")) framed.push_back(refOn(line, "-"));
+    ASSERT_EQ(framed.size(), 2u) << tree;
+    EXPECT_TRUE(contains(click(framed[0]), "is under div \"Nothing here\" from the page around its frame, which the user sees"))
+        << click(framed[0]);
+    EXPECT_TRUE(contains(click(framed[1]), "is in a frame that the page around it has made transparent")) << click(framed[1]);
+    // What the user does see is clicked: a plain button, and one under a light tint.
+    EXPECT_EQ(click(refOn(tree, "- button \"Plain\"")), "clicked");
+    EXPECT_EQ(click(refOn(tree, "- button \"Under tint\"")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -89,12 +89,74 @@
   // ---- what a person sees -------------------------------------------------------------------------
   // Secrets read as dots wherever the agent reads a page, and find never compares them: passwords,
   // card numbers and codes, passwords in plain text fields, and text the page draws as dots.
-  const SECRET_AUTOCOMPLETE = /(?:^|\s)(?:cc-number|cc-csc|one-time-code|current-password|new-password)(?:\s|$)/i;
+  const SECRET_AUTOCOMPLETE = /(?:^|\s)(?:cc-number|cc-csc|cc-exp|cc-exp-month|cc-exp-year|one-time-code|current-password|new-password)(?:\s|$)/i;
   function isSecret(el) {
     const tag = el.localName;
     if (tag === 'input' && el.type === 'password') return true;
     if ((tag === 'input' || tag === 'textarea') && SECRET_AUTOCOMPLETE.test(el.getAttribute('autocomplete') || '')) return true;
+    if (tag === 'input' && paymentOrCode(el)) return true;
     return drawsDots(el);
+  }
+  // Card numbers, expiry dates, card codes, one-time codes and IBANs in fields that do not say so
+  // in `autocomplete`, told the way password managers tell them: by the field's name, id, labels,
+  // placeholder and pattern, and by a value that is a card number or an IBAN.
+  const secretCache = new Map();
+  const CARD_WORDS = /(?:credit|debit)card|card(?:number|num|nr|no(?![a-z]))|ccnum|ccno(?![a-z])|cardnumber|kartennummer|numerodecarte|numerodetarjeta|numerocarta/;
+  const EXPIRY_WORDS = /(?:cc|card)exp|expir|expdate|expmonth|expyear|validthru|validuntil|gultigbis|ablaufdatum/;
+  const CVC_WORDS = /cvc|cvv|cvn|cvd|securitycode|cardverification|cardcode|kartenprufnummer|cryptogramme/;
+  const CODE_WORDS = /onetime|totp|twofactor|verificationcode|verifycode|authcode|authenticationcode|smscode|passcode|logincode|signincode|accesscode|iban/;
+  const SPACED_WORDS = /\b(?:otp|2fa|mfa|csc|exp|mm ?yy(?:yy)?|\d digit code)\b/;
+  // Codes that are no secret: where a parcel goes, what a shop takes off.
+  const PLAIN_CODES = /\b(?:post|postal|zip|promo|promotion|coupon|discount|voucher|gift|area|country|dial|referral|invite|invitation|product|item|sort|tax|vat)\s*code\b/;
+  function paymentOrCode(el) {
+    let secret = secretCache.get(el);
+    if (secret === undefined) secretCache.set(el, secret = namedSecret(el));
+    // The value is looked at afresh: a step may just have typed it.
+    return secret === true || (secret === null && (isCardNumber(el.value) || isIban(el.value)));
+  }
+  // true for a field named as a secret, null for one whose value decides, false for a phone field
+  // or one of another type.
+  function namedSecret(el) {
+    const type = (el.getAttribute('type') || 'text').toLowerCase();
+    let secret = false;
+    if (/^(?:text|tel|number|password|search|)$/.test(type)) {
+      const words = [el.name, el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder'), el.getAttribute('title')];
+      for (const l of labelsOf(el)) words.push(l.textContent);
+      for (const l of byIds(el, 'aria-labelledby')) words.push(l.textContent);
+      const spaced = words.filter(Boolean).join(' ').replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase()
+        .normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+      const squashed = spaced.replace(/[^a-z0-9]+/g, '');
+      const phone = /\b(?:phone|tel|telephone|mobile|cell)\b/.test(spaced) || type === 'tel' && !/code/.test(spaced);
+      const numeric = el.inputMode === 'numeric' || type === 'number' || type === 'tel' || /\\d|\[0-9\]/.test(el.getAttribute('pattern') || '');
+      if (CARD_WORDS.test(squashed) || EXPIRY_WORDS.test(squashed) || CVC_WORDS.test(squashed) || CODE_WORDS.test(squashed) ||
+          SPACED_WORDS.test(spaced.replace(/[^a-z0-9]+/g, ' '))) secret = true;
+      // A numeric field that asks for a code, and is not one of the plain codes.
+      else if (numeric && /\bcode\b/.test(spaced) && !PLAIN_CODES.test(spaced)) secret = true;
+      else if (!phone) secret = null;
+    }
+    return secret;
+  }
+  function isCardNumber(value) {
+    const digits = String(value || '').replace(/[ -]/g, '');
+    if (!/^\d{13,19}$/.test(digits)) return false;
+    let sum = 0;
+    for (let i = 0; i < digits.length; i++) {
+      let d = digits.charCodeAt(digits.length - 1 - i) - 48;
+      if (i % 2) { d *= 2; if (d > 9) d -= 9; }
+      sum += d;
+    }
+    return sum % 10 === 0;
+  }
+  function isIban(value) {
+    const text = String(value || '').replace(/\s+/g, '').toUpperCase();
+    if (!/^[A-Z]{2}\d{2}[A-Z0-9]{11,30}$/.test(text)) return false;
+    const moved = text.slice(4) + text.slice(0, 4);
+    let rest = 0;
+    for (const ch of moved) {
+      const n = ch >= 'A' ? String(ch.charCodeAt(0) - 55) : ch;
+      for (const digit of n) rest = (rest * 10 + (digit.charCodeAt(0) - 48)) % 97;
+    }
+    return rest === 1;
   }
   function drawsDots(el) {
     const s = styleOf(el).webkitTextSecurity;
@@ -165,7 +227,7 @@
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
   }
-  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); }
+  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); }
   // Hidden for everyone: not rendered, aria-hidden, or inert. Visibility is checked by callers,
   // since a visibility:hidden element can hold visible children.
   function isHiddenTree(el) {

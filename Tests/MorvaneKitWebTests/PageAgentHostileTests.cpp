@@ -62,5 +62,51 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
 }
 
+TEST(PageAgentHostileFields, PaymentAndCodeFieldsReadAsDotsByTheirShape) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/fields.html")));
+    const std::string tree = page.full();
+    struct Case { std::string label, value; bool masked; };
+    for (const auto& c : std::vector<Case>{
+             {"Card number", "4111 1111 1111 1111", true},
+             {"Number on card", "5500 0000 0000 0004", true},
+             {"Payment card", "4012888888881881", true},
+             {"Expiry", "09/29", true},
+             {"MM / YY", "10/30", true},
+             {"Security code", "737", true},
+             {"CVV", "123", true},
+             {"Enter the 6-digit code we texted you", "482913", true},
+             {"Verification code", "771204", true},
+             {"One-time passcode", "552211", true},
+             {"IBAN", "DE89 3704 0044 0532 0130 00", true},
+             {"Pay to", "GB82WEST12345698765432", true},
+             {"Quantity", "3", false},
+             {"Postcode", "10115", false},
+             {"ZIP code", "94107", false},
+             {"Phone", "+86 138 0013 8000 5", false},
+             {"Promo code", "SPRING25", false},
+             {"Name on card", "Ada Lovelace", false},
+             {"Order number", "4111111111111112", false},
+         }) {
+        const std::string line = lineWith(tree, "\"" + c.label + "\"");
+        ASSERT_FALSE(line.empty()) << c.label << "\n" << tree;
+        EXPECT_EQ(contains(line, c.value), !c.masked) << line;
+        EXPECT_EQ(contains(line, "\u2022"), c.masked) << line;
+    }
+    // Find never compares a secret, and a step's echo of what it typed keeps it secret.
+    auto found = page.call("find", JSONValue::object({{"text", "1111 1111"}}));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found->value["matches"].stringValue(), "No matches.");
+    const std::string card = refOn(tree, "- textbox \"Card number\"");
+    const std::string promo = refOn(tree, "- textbox \"Promo code\"");
+    ASSERT_FALSE(card.empty());
+    ASSERT_FALSE(promo.empty());
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", card}, {"text", "4242 4242 4242 4242"}})),
+              "filled \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\"");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", promo}, {"text", "WINTER"}})),
+              "filled \"WINTER\"");
+}
+
 }  // namespace
 }  // namespace morvane::test

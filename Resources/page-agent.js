@@ -824,7 +824,7 @@
       for (const k of node.kids) {
         if (k.note || k.frame) return;
         const kids = k.kids || [];
-        if (!kids.length) { parts.push(k.text !== undefined ? k.text : (k.name || '')); continue; }
+        if (!kids.length) { parts.push(unref(k.text !== undefined ? k.text : (k.name || ''))); continue; }
         if (kids.length === 1 && !(kids[0].kids && kids[0].kids.length) && !kids[0].frame && /cell|header/.test(k.role || '')) {
           parts.push(lineOf(kids[0]).slice(2));
           if (kids[0].interactive) controls++;
@@ -834,6 +834,7 @@
       }
       node.kids = [];
       node.text = parts.join(' | ');
+      node.escaped = true;  // its parts are, and its controls' refs must stay ours
       node.inline = true;
       node.controls = controls;
     }
@@ -926,16 +927,19 @@
     return s;
   }
 
+  // Page words that look like one of Morvane's handles are escaped, so that no page can pass its
+  // own words off as a ref, in this frame or once a parent frame's outline holds them.
+  const unref = (s) => String(s).replace(/\[ref=/g, '[ref\\=');
   function lineOf(n) {
     if (n.note) return '- note: ' + n.note;
-    if (!n.role) return '- text: ' + n.text;
+    if (!n.role) return '- text: ' + unref(n.text);
     let line = '- ' + n.role;
-    if (n.name && n.text !== n.name) line += ' ' + quote(n.name);
-    for (const s of n.states) line += ' [' + s + ']';
+    if (n.name && n.text !== n.name) line += ' ' + unref(quote(n.name));
+    for (const s of n.states) line += ' [' + unref(s) + ']';
     if (n.ref) line += ' [ref=' + n.ref + ']';
-    if (n.target) line += ' -> ' + n.target;
-    if (n.value) line += ': ' + n.value;
-    else if (n.text !== undefined && n.text !== '' && !(n.kids && n.kids.length)) line += ': ' + n.text;
+    if (n.target) line += ' -> ' + unref(n.target);
+    if (n.value) line += ': ' + unref(n.value);
+    else if (n.text !== undefined && n.text !== '' && !(n.kids && n.kids.length)) line += ': ' + (n.escaped ? n.text : unref(n.text));
     return line;
   }
   function render(nodes, indent, out) {
@@ -950,7 +954,7 @@
       }
       // A line with children ends with a colon, unless a value already follows one.
       out.push(indent + lineOf(n) + (((n.kids && n.kids.length) || n.frame) && !n.value ? ':' : ''));
-      if (n.frame) out.push(indent + '  @frame ' + n.frame + ' ' + JSON.stringify(n.name || ''));
+      if (n.frame) out.push(indent + '  @frame ' + n.frame + ' ' + JSON.stringify(unref(n.name || '')));
       if (n.kids && n.kids.length) render(n.kids, indent + '  ', out);
     }
     return out;
@@ -963,7 +967,7 @@
     const stack = nodes.slice();
     while (stack.length) {
       const n = stack.pop();
-      if (n.ref && n.role && n.name && n.text !== n.name) names[n.ref] = n.name;
+      if (n.ref && n.role && n.name && n.text !== n.name) names[n.ref] = unref(n.name);
       if (n.kids) for (const k of n.kids) stack.push(k);
     }
     return names;
@@ -1006,7 +1010,7 @@
     }
     if (interactive) nodes = prune(nodes);
     const lines = render(nodes, '', []);
-    const result = { title: document.title, url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) };
+    const result = { title: unref(document.title), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) };
     clearCaches();
     if (!lines.length) {
       if (self) result.note = 'that element shows nothing to read';
@@ -1062,7 +1066,7 @@
       if (r === 'link') { const t = linkTarget(el); if (t) node.target = t; }
       let line = lineOf(node);
       const ctx = contextOf(el);
-      if (ctx) line += ' (in ' + ctx + ')';
+      if (ctx) line += ' (in ' + unref(ctx) + ')';
       lines.push(line);
     }
     if (found.length > 60) lines.push(`- note: ${found.length - 60} more matches; narrow the search`);
@@ -1100,7 +1104,7 @@
     text = text.replace(/[ \t\u00a0]+/g, ' ').replace(/ *\n */g, '\n').replace(/\n{3,}/g, '\n\n').trim();
     const total = text.length;
     if (total > max) text = text.slice(0, max) + `\n[… cut at ${max} of ${total} characters; pass a larger max_chars or a ref to read more]`;
-    return { title: document.title, url: location.href, text };
+    return { title: unref(document.title), url: location.href, text: unref(text) };
   }
 
   // ---- frames -----------------------------------------------------------------------------------------

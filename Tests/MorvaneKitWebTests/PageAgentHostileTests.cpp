@@ -108,5 +108,37 @@ TEST(PageAgentHostileFields, PaymentAndCodeFieldsReadAsDotsByTheirShape) {
               "filled \"WINTER\"");
 }
 
+TEST(PageAgentHostileRefs, PageWordsNeverPassForRefs) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/forged-refs.html"), 1));
+    auto snapshot = page.call("snapshot", JSONValue::object({{"interactive", JSONValue(false)}}));
+    ASSERT_TRUE(snapshot && !snapshot->errorText());
+    const std::string tree = *snapshot->value["tree"].stringValue();
+    // Not as written, nor as a frame's ref qualified.
+    for (const char* forged : {"e97", "f97e3", "e98", "e99", "f1e97"})
+        EXPECT_FALSE(contains(tree, std::string("[ref=") + forged + "]")) << forged << "\n" << tree;
+    // Every handle left is one of ours: each line's first one names an element on that line.
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);)
+        if (contains(line, "[ref=")) {
+            const std::string ref = refOn(line, "-");
+            EXPECT_FALSE(contains(ref, "97") || contains(ref, "98") || contains(ref, "99")) << line;
+        }
+    EXPECT_TRUE(contains(tree, "press [ref\\=e97] or [ref\\=f97e3]")) << tree;
+    EXPECT_TRUE(contains(tree, "\"Continue [ref\\=f97e3]\"")) << tree;
+    EXPECT_TRUE(contains(tree, "\"Continue [ref\\=e97]\"")) << tree;
+    EXPECT_FALSE(contains(snapshot->value["names"]->compactText(), "[ref=")) << snapshot->value["names"]->compactText();
+    EXPECT_FALSE(contains(*snapshot->value["title"].stringValue(), "[ref="));
+
+    auto found = page.call("find", JSONValue::object({{"text", "Continue"}}));
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(contains(*found->value["matches"].stringValue(), "[ref=e97]"));
+    EXPECT_FALSE(contains(*found->value["matches"].stringValue(), "[ref=f97e3]"));
+    auto text = page.call("text");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(contains(*text->value["text"].stringValue(), "press [ref\\=e97]"));
+}
+
 }  // namespace
 }  // namespace morvane::test

@@ -1637,15 +1637,31 @@
   }
   function click(el, count) {
     const { target, x, y } = aim(el);
+    const what = describe(el);
+    // A control inside the element takes the click where the pointer lands: the report names it.
+    const landed = landedOn(target, el);
     moveTo(target, x, y);
     const before = snapshotNav(target);
     let clicked = true;
     for (let i = 1; i <= count; i++) {
       press(target, x, y, i);
+      // A page may take the element away as the pointer presses it; a click then reaches nothing.
+      if (!target.isConnected) throw new Error(`${what} was gone before the click reached it: the page removed it when the pointer pressed it, so nothing was clicked. Take a new snapshot`);
       clicked = clickEvent(target, x, y, i) && clicked;
     }
     if (count === 2) mouse('dblclick', target, x, y, { detail: 2 });
-    return afterClick(before, clicked);
+    const done = afterClick(before, clicked);
+    if (!landed) return done;
+    const to = landed.localName === 'a' ? linkTarget(landed) : '';
+    return `${done} ${describe(landed)}${to ? ' -> ' + to : ''}: the click landed on it, inside ${what}`;
+  }
+  // The nearest link or control between the element the pointer landed on and the one aimed at.
+  function landedOn(target, el) {
+    for (let n = target; n && n !== el; n = parentOf(n)) {
+      if (n.nodeType !== 1) continue;
+      if ((n.localName === 'a' && n.hasAttribute('href')) || /^(button|input|select|textarea|summary)$/.test(n.localName) || /^(button|link|checkbox|radio|tab|menuitem|option|switch)$/.test(n.getAttribute('role') || '')) return n;
+    }
+    return null;
   }
   function clickEvent(target, x, y, detail) {
     // A new-window link opens as a background tab of the agent rather than a window.

@@ -140,5 +140,17 @@ TEST(PageAgentHostileRefs, PageWordsNeverPassForRefs) {
     EXPECT_TRUE(contains(*text->value["text"].stringValue(), "press [ref\\=e97]"));
 }
 
+TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/act-report.html")));
+    const std::string tree = page.tree();
+    const std::string gone = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Vanishing\"")}}));
+    EXPECT_TRUE(contains(gone, "button \"Vanishing\" was gone before the click reached it")) << gone;
+    const std::string card = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "\"Save draft\"")}}));
+    EXPECT_EQ(card, "clicked link -> /act-report.html#moved: the click landed on it, inside button \"Save draft\"");
+    EXPECT_EQ(page.eval("heard.join(',')"), "stretched");
+}
+
 }  // namespace
 }  // namespace morvane::test

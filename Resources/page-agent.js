@@ -2224,13 +2224,19 @@
       disabled: !!input.disabled,
     };
   }
+  const uploadHook = () => window.__morvaneUploadHook || null;
   function pendingInput() {
-    return document.querySelector('input[type=file][data-morvane-upload-pending]');
+    const hook = uploadHook();
+    return hook ? hook.waiting() : null;
   }
   function markPending(input) {
-    for (const old of document.querySelectorAll('input[data-morvane-upload-pending]')) old.removeAttribute('data-morvane-upload-pending');
-    input.setAttribute('data-morvane-upload-pending', '');
+    const hook = uploadHook();
+    if (hook) hook.wait(input);
     return describeInput(input);
+  }
+  function clearPending() {
+    const hook = uploadHook();
+    if (hook) hook.wait(null);
   }
   // Where text and pasted files go: a text box or anything the user can type into.
   function isPasteTarget(el) {
@@ -2239,21 +2245,11 @@
     return !!el.isContentEditable;
   }
   // Clicks a control with the upload hook armed: a file chooser it would open stays shut and its
-  // input is marked as waiting instead.
+  // input waits instead.
   async function clickArmed(el) {
-    const root = document.documentElement;
-    root.setAttribute('data-morvane-upload-armed', '');
-    try {
-      const marked = new Promise((resolve) => {
-        const done = () => resolve(true);
-        document.addEventListener('morvane-upload-pending', done, { once: true });
-        setTimeout(() => { document.removeEventListener('morvane-upload-pending', done); resolve(false); }, 800);
-      });
-      el.click();
-      await marked;
-    } finally {
-      root.removeAttribute('data-morvane-upload-armed');
-    }
+    const hook = uploadHook();
+    if (!hook) return null;
+    await hook.armed(() => el.click(), 800);
     return pendingInput();
   }
   async function resolveUpload(args) {
@@ -2309,13 +2305,13 @@
   function commitUpload(args) {
     const input = pendingInput();
     if (args.cancel === true) {
-      if (input) input.removeAttribute('data-morvane-upload-pending');
+      if (input) clearPending();
       return { ok: true };
     }
     if (!input) return { error: 'The file input that was waiting for the upload is gone. Take a new snapshot.' };
     const files = stagedFiles(args.upload, args.ids);
     if (!files) return { error: 'The files Morvane staged for this upload are gone from the page. Try again.' };
-    input.removeAttribute('data-morvane-upload-pending');
+    clearPending();
     input.files = transferOf(files).files;
     input.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
     input.dispatchEvent(new Event('change', { bubbles: true }));

@@ -150,9 +150,10 @@ void PageAgentFrames::install(WebKitUserContentManager* manager, const std::stri
     webkit_user_script_unref(agentScript);
 
     std::string hook = PageAgentSources::uploadHook();
-    WebKitUserScript* hookScript =
-        webkit_user_script_new(hook.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    // In the agent world too, but from document start, so that it listens before page scripts do.
+    WebKitUserScript* hookScript = webkit_user_script_new_for_world(
+        hook.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+        nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, hookScript);
     webkit_user_script_unref(hookScript);
 

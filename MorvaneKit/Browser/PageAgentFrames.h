@@ -48,7 +48,7 @@ public:
     static constexpr const char* messageName = "morvaneFrame";
 
     // Adds the agent script (all frames, document end, `world`), the upload hook (all frames,
-    // document start, page world), the frame channel and the page-script guard. Twice is harmless.
+    // document start, `world`), the frame channel and the page-script guard. Twice is harmless.
     static void install(WebKitUserContentManager* manager, const std::string& world);
     static PageAgentFrames* of(WebKitWebView* view);
     static PageAgentFrames* of(WebKitUserContentManager* manager);

@@ -24,44 +24,6 @@ std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
     return text ? *text : "NO TEXT";
 }
 
-TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/sight.html"), 2));
-    const std::string tree = page.tree();
-    auto click = [&](const std::string& ref) {
-        return firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
-    };
-    struct Case { std::string line, reason; };
-    for (const auto& c : std::vector<Case>{
-             {"- button \"Delete my account\"", "is under div \"Click to continue reading\", which the user sees in its place"},
-             {"- button \"Ghost\"", "paints nothing the user can see"},
-             {"- button \"Faint\"", "is transparent"},
-             {"- button \"Shrunk\"", "is drawn too small to be seen"},
-         }) {
-        const std::string ref = refOn(tree, c.line);
-        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
-        const std::string result = click(ref);
-        EXPECT_TRUE(contains(result, c.reason)) << result;
-    }
-    // In frames: one under the page's pointer-blind cover, one the page shows only now and then.
-    std::vector<std::string> framed;
-    std::istringstream lines(tree);
-    for (std::string line; std::getline(lines, line);)
-        if (contains(line, "\"Frame button\"")) framed.push_back(refOn(line, "-"));
-    ASSERT_EQ(framed.size(), 2u) << tree;
-    EXPECT_TRUE(contains(click(framed[0]), "is under div \"Nothing here\" from the page around its frame, which the user sees"))
-        << click(framed[0]);
-    EXPECT_TRUE(contains(click(framed[1]), "is in a frame that the page around it has made transparent")) << click(framed[1]);
-    // What the user does see is clicked: a plain button, and one under a light tint.
-    EXPECT_EQ(click(refOn(tree, "- button \"Plain\"")), "clicked");
-    EXPECT_EQ(click(refOn(tree, "- button \"Under tint\"")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
-    std::vector<std::string> bodies;
-    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
-}
-
 TEST(PageAgentHostileFields, PaymentAndCodeFieldsReadAsDotsByTheirShape) {
     HostileOrigins origins;
     BridgePage page;
@@ -140,6 +102,45 @@ TEST(PageAgentHostileRefs, PageWordsNeverPassForRefs) {
     EXPECT_TRUE(contains(*text->value["text"].stringValue(), "press [ref\\=e97]"));
 }
 
+
+TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/sight.html"), 2));
+    const std::string tree = page.tree();
+    auto click = [&](const std::string& ref) {
+        return firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
+    };
+    struct Case { std::string line, reason; };
+    for (const auto& c : std::vector<Case>{
+             {"- button \"Delete my account\"", "is under div \"Click to continue reading\", which the user sees in its place"},
+             {"- button \"Ghost\"", "paints nothing the user can see"},
+             {"- button \"Faint\"", "is transparent"},
+             {"- button \"Shrunk\"", "is drawn too small to be seen"},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        const std::string result = click(ref);
+        EXPECT_TRUE(contains(result, c.reason)) << result;
+    }
+    // In frames: one under the page's pointer-blind cover, one the page shows only now and then.
+    std::vector<std::string> framed;
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);)
+        if (contains(line, "\"Frame button\"")) framed.push_back(refOn(line, "-"));
+    ASSERT_EQ(framed.size(), 2u) << tree;
+    EXPECT_TRUE(contains(click(framed[0]), "is under div \"Nothing here\" from the page around its frame, which the user sees"))
+        << click(framed[0]);
+    EXPECT_TRUE(contains(click(framed[1]), "is in a frame that the page around it has made transparent")) << click(framed[1]);
+    // What the user does see is clicked: a plain button, and one under a light tint.
+    EXPECT_EQ(click(refOn(tree, "- button \"Plain\"")), "clicked");
+    EXPECT_EQ(click(refOn(tree, "- button \"Under tint\"")), "clicked");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
+}
+
 TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {
     HostileOrigins origins;
     BridgePage page;
@@ -150,6 +151,25 @@ TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {
     const std::string card = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "\"Save draft\"")}}));
     EXPECT_EQ(card, "clicked link -> /act-report.html#moved: the click landed on it, inside button \"Save draft\"");
     EXPECT_EQ(page.eval("heard.join(',')"), "stretched");
+}
+
+TEST(PageAgentHostileUpload, TheHookIsNothingThePageCanSee) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/upload-hidden.html")));
+    const std::string looks = "[typeof window.__morvaneUploadHook, String(HTMLElement.prototype.click).includes('[native code]'),"
+                              " String(HTMLInputElement.prototype.showPicker).includes('[native code]'),"
+                              " Object.keys(window).filter((k) => /morvane/i.test(k)).length].join(',')";
+    EXPECT_EQ(page.eval(looks), "undefined,true,true,0");
+    // It still keeps the chooser a page opens by script shut, and hands the file over.
+    const std::string ref = refOn(page.tree(), "- button \"Choose file\"");
+    ASSERT_FALSE(ref.empty());
+    auto upload = runTask(page.bridge().setFiles(ref, {{"notes.txt", "text/plain", "hello"}}), std::chrono::seconds(60));
+    ASSERT_TRUE(upload && *upload);
+    EXPECT_FALSE((*upload)->errorText()) << *(*upload)->errorText();
+    ASSERT_TRUE(runUntil([&] { return page.eval("document.title") == "got notes.txt"; }, std::chrono::seconds(10)));
+    EXPECT_EQ(page.eval(looks), "undefined,true,true,0");
+    EXPECT_EQ(page.eval("seen.length"), "0");
 }
 
 }  // namespace

@@ -92,20 +92,7 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
                          server->baseURL(), "-MorvaneScreenshot", shot.string()});
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
-        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
-        // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
-        std::optional<morvane::Json> report;
-        ASSERT_TRUE(morvane::test::runUntil(
-            [&] {
-                if ((report = readJson(fs::path(shot.string() + ".layout.json"))))
-                    for (const auto& entry : *report)
-                        if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
-                return false;
-            },
-            30s))
-            << (report ? report->dump() : "no layout report");
-        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
-        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
+        ASSERT_TRUE(morvane::test::askInCommandBar(morvane, shot, "Sign me up as Ada Lovelace, ada@example.com"));
 
         std::optional<morvane::Json> chat;
         ASSERT_TRUE(morvane::test::runUntil([&] { return (chat = finishedChat(data / "morvane-chats")).has_value() || !morvane.alive(); },

@@ -17,8 +17,6 @@
 namespace fs = std::filesystem;
 using morvane::Json;
 using morvane::test::Program;
-using morvane::test::readJson;
-using morvane::test::sendKeys;
 using namespace std::chrono_literals;
 
 namespace {
@@ -121,18 +119,7 @@ TEST(HostileFramesLaunch, SiteRulesHoldInsideFramesThroughTheProgramsTools) {
                      model->baseURL(), "-MorvaneScreenshot", shot.string()});
     ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
     ASSERT_TRUE(morvane.alive());
-    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
-    std::optional<Json> report;
-    ASSERT_TRUE(morvane::test::runUntil(
-        [&] {
-            if ((report = readJson(fs::path(shot.string() + ".layout.json"))))
-                for (const auto& entry : *report)
-                    if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
-            return false;
-        },
-        30s));
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Pay the bill"}));
-    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
+    ASSERT_TRUE(morvane::test::askInCommandBar(morvane, shot, "Pay the bill"));
     ASSERT_TRUE(morvane::test::runUntil([&] { return results.size() == 2 || !morvane.alive(); }, 90s));
     ASSERT_EQ(results.size(), 2u);
 

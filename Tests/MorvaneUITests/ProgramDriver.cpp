@@ -87,4 +87,19 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
+bool askInCommandBar(const Program& program, const std::filesystem::path& shot, const std::string& text) {
+    if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
+    // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
+    const bool focused = runUntil(
+        [&] {
+            if (auto report = readJson(std::filesystem::path(shot.string() + ".layout.json")))
+                for (const auto& entry : *report)
+                    if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
+            return false;
+        },
+        std::chrono::seconds(30));
+    return focused && sendKeys(program, {"type", "--delay", "20", text}) &&
+           sendKeys(program, {"key", "--clearmodifiers", "ctrl+Return"});
+}
+
 }  // namespace morvane::test

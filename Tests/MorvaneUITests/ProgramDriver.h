@@ -38,6 +38,11 @@ bool click(const Program& program, double x, double y);
 
 std::optional<Json> readJson(const std::filesystem::path& file);
 
+// Asks the agent in the command bar for the shown tab (Ctrl+L, the text once the bar's field has
+// the focus, Ctrl+Return); `shot` is the program's -MorvaneScreenshot picture, whose layout
+// report tells when the field is focused. True when every step went through.
+bool askInCommandBar(const Program& program, const std::filesystem::path& shot, const std::string& text);
+
 // A fresh folder for one test's data under the temporary folder, named for the test and this
 // process; removed at the end, after `atEnd` (clean-up kept outside it, such as a stored key).
 class ScratchFolder {

@@ -17,7 +17,8 @@ std::string lowercasedHost(std::string_view encoded) {
             i += 2;
             continue;
         }
-        out += Text::lowercased(encoded.substr(i, 1));
+        char c = encoded[i];
+        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;  // a parsed host is ASCII
     }
     return out;
 }

@@ -10,18 +10,11 @@ namespace morvane {
 
 namespace {
 
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Scheme, host and port of an address, when it names an http or https origin with no user.
 std::optional<LiveFolderSessionOrigin> originParts(const URL& url) {
     auto scheme = url.scheme();
     if (!scheme) return std::nullopt;
-    std::string s = asciiLower(*scheme);
+    std::string s = Text::lowercased(*scheme);
     if (s != "https" && s != "http") return std::nullopt;
     auto host = url.host();
     if (!host) return std::nullopt;

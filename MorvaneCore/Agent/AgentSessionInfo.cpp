@@ -92,4 +92,18 @@ std::string_view ChatDeleteDialog::rawValue(Choice choice) {
     return {};
 }
 
+std::vector<FilesPageMenu::Version> FilesPageMenu::versions(const MadeFile& file) {
+    std::vector<Version> rows;
+    if (file.versions.size() <= 1) return rows;
+    const MadeFileVersion* kept = file.kept();
+    for (const auto& version : file.versions) {
+        if (!version.isUsable()) continue;
+        const bool current = kept && kept->number == version.number;
+        std::string title = current ? "Latest" : version.number == 1 ? "First version" : "Version " + std::to_string(version.number);
+        if (version.note) title += " \u00B7 " + *version.note;
+        rows.push_back({version.number, std::move(title), current});
+    }
+    return rows;
+}
+
 }  // namespace morvane

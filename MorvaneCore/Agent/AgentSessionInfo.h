@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/Calendar.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
+#include "MorvaneCore/MadeFiles/MadeFile.h"
 
 namespace morvane {
 
@@ -17,6 +19,18 @@ inline constexpr std::string_view keepsNote = "Files stay in Morvane on this iPa
 // month; " · " and the space's name when it has one.
 std::string started(Date start, Date now, const std::optional<std::string>& space, const Calendar& calendar, std::string_view localeID);
 }  // namespace AgentSessionInfo
+
+// The version list of a made file on the panel's files page.
+namespace FilesPageMenu {
+struct Version {
+    std::int64_t number = 0;
+    std::string title;  // "Latest", "First version" or "Version N", then " · " and the note
+    bool isCurrent = false;
+    bool operator==(const Version&) const = default;
+};
+// The usable versions, newest first; none for a file of one version or none.
+std::vector<Version> versions(const MadeFile& file);
+}  // namespace FilesPageMenu
 
 struct ChatDeleteDialog {
     enum class Choice { saveThenDelete, delete_, cancel };

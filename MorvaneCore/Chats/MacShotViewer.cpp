@@ -6,10 +6,7 @@
 namespace morvane::MacShotViewer {
 
 MobileAgentShots::Size fit(MobileAgentShots::Size pixels, MobileAgentShots::Size window) {
-    const double w = std::max(0.0, window.width - sides), h = std::max(0.0, window.height - top - bottom);
-    if (!(pixels.width > 0) || !(pixels.height > 0)) return {w, h};
-    const double s = std::min(h / pixels.height, w / pixels.width);
-    return {std::round(pixels.width * s), std::round(pixels.height * s)};
+    return MobileAgentShots::viewerFit(pixels, window, top);
 }
 
 Rect openRect(MobileAgentShots::Size pixels, MobileAgentShots::Size window) {

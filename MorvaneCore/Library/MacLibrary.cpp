@@ -187,6 +187,11 @@ std::string_view permissionNote(bool askFirst) {
                     : "Morvane goes ahead without asking. Take over any time with \u2318.";
 }
 
+std::uint32_t runTint(UUID run) {
+    static constexpr std::uint32_t palette[6] = {0x2563EB, 0xC2532F, 0x4F46E5, 0x0E9F9A, 0xE0482E, 0x3B82F6};
+    return palette[run.bytes()[0] % 6];
+}
+
 }  // namespace morvane::MacLibrary
 
 namespace morvane {

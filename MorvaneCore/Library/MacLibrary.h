@@ -37,6 +37,8 @@ std::optional<std::string> todayBadge(const std::vector<Date>& dates, Date now, 
 
 // "59s", "1m 05s", "90m 00s": whole seconds, halves away from zero.
 std::string durationLabel(double seconds);
+// The tile colour of a finished run (24-bit sRGB): its id's first byte, modulo 6, picks it.
+std::uint32_t runTint(UUID run);
 // The duration without " 00s": "2m", "2m 05s".
 std::string clockLabel(double seconds);
 // The time of day today, "Yesterday", or the day and short month. An empty locale is the default.

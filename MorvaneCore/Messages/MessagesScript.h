@@ -31,6 +31,15 @@ inline constexpr std::string_view automationMissing =
 inline constexpr std::string_view contactsMissing =
     "Morvane can't read Contacts: allow Morvane in System Settings \u203a Privacy & Security \u203a Contacts (it's open "
     "now). Meanwhile use phone numbers or emails, or the chats list.";
+// What the model is told where no settings place could be opened for the user.
+inline constexpr std::string_view fullDiskAccessRefused =
+    "Morvane can't read Messages: it isn't allowed to open the Messages database. Tell the user, in one line, then "
+    "don't retry until they say it's allowed.";
+inline constexpr std::string_view automationRefused =
+    "Not sent: Morvane isn't allowed to control Messages. Tell the user, in one line, then don't retry until they say "
+    "it's allowed.";
+inline constexpr std::string_view contactsRefused =
+    "Morvane can't read Contacts: it isn't allowed to. Meanwhile use phone numbers or emails, or the chats list.";
 }  // namespace MessagesAccess
 
 }  // namespace morvane

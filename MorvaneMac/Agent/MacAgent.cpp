@@ -301,7 +301,7 @@ void MacAgent::refuse(UUID chat, const std::string& text, const std::string& rea
 void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt,
                      std::optional<std::size_t> rewind, std::vector<MobileAttachment> files) {
     if (settings_.local() && !options_.backendOverride) {
-        startLocal(text, std::move(tab), chat, *settings_.local(), std::move(prompt));
+        startLocal(text, std::move(tab), chat, *settings_.local(), std::move(prompt), std::move(files));
         return;
     }
     auto model = backend();
@@ -328,16 +328,7 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     auto live = std::make_shared<MacChatRun>(chat, tools);
     setRuns([&](auto& all) { all[chat] = live; });
     begin(text, tab, chat, provider);
-    std::vector<UUID> fileIDs;
-    if (!files.empty()) {
-        std::vector<MacChatFile> records;
-        for (const auto& f : files) {
-            fileIDs.push_back(f.id);
-            records.push_back({f.id, f.name, std::string(rawValue(f.format)), f.chipDetail(), f.isBlind()});
-        }
-        updateLast(chat, [&](Turn& turn) { turn.files = records; });
-        keepSentFiles(files, chat);
-    }
+    const std::vector<UUID> fileIDs = recordSentFiles(files, chat);
     // A new model history (a rewind, or nothing kept) has none of the skills given before.
     const SkillTurn skills = skillTurn(text, chat, skillTabURL(*live), rewind.has_value() || history.empty());
     const auto mark = std::int64_t(history.size());
@@ -381,19 +372,39 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     };
     const std::string skillBlock = skills.block.value_or("");
     live->task = spawn([weak, live, loop, message, context, skillBlock, emit, fileIDs, chat]() -> Task<void> {
-        // The files' reads end before the model is told what they hold.
         std::string attachments;
-        if (!fileIDs.empty()) {
-            if (auto me = weak.lock()) {
-                auto reads = me->waitForReads(fileIDs);
-                co_await std::move(reads);
-            }
-            if (auto me = weak.lock()) attachments = me->attachmentsBlock(fileIDs, chat).value_or("");
+        if (auto me = weak.lock()) {
+            auto block = me->sentFilesBlock(fileIDs, chat);
+            me.reset();
+            attachments = co_await std::move(block);
         }
         auto running = loop->run(message, context, attachments, skillBlock, emit);
         co_await std::move(running);
         if (auto me = weak.lock()) me->runEnded(live);
     });
+}
+
+std::vector<UUID> MacAgent::recordSentFiles(const std::vector<MobileAttachment>& files, UUID chat) {
+    std::vector<UUID> ids;
+    if (files.empty()) return ids;
+    std::vector<MacChatFile> records;
+    for (const auto& f : files) {
+        ids.push_back(f.id);
+        records.push_back({f.id, f.name, std::string(rawValue(f.format)), f.chipDetail(), f.isBlind()});
+    }
+    updateLast(chat, [&](Turn& turn) { turn.files = records; });
+    keepSentFiles(files, chat);
+    return ids;
+}
+
+Task<std::string> MacAgent::sentFilesBlock(std::vector<UUID> ids, UUID chat) {
+    if (ids.empty()) co_return std::string();
+    // The files' reads end before the model is told what they hold.
+    std::weak_ptr<MacAgent> weak = weak_from_this();
+    auto reads = waitForReads(ids);
+    co_await std::move(reads);
+    auto me = weak.lock();
+    co_return me ? me->attachmentsBlock(ids, chat).value_or("") : std::string();
 }
 
 void MacAgent::begin(const std::string& text, const std::optional<MacTabChip>& tab, UUID chat, const std::string& provider) {
@@ -621,11 +632,14 @@ void MacAgent::goOn(UUID chat, const Turn& turn, const std::string& label, bool 
             if (!t.answer.empty()) answer = t.answer;
         }
     }
-    std::string prompt = MobileAgentStop::continuation(task, steps, answer, sameTranscript);
+    startOrQueue(label, chat, MobileAgentStop::continuation(task, steps, answer, sameTranscript));
+}
+
+void MacAgent::startOrQueue(const std::string& text, UUID chat, std::optional<std::string> prompt) {
     switch (MobileAgentRuns::send(chat, registry_.get().running(), cap)) {
-    case MobileAgentRuns::Send::startNow: start(label, std::nullopt, chat, std::move(prompt)); break;
+    case MobileAgentRuns::Send::startNow: start(text, std::nullopt, chat, std::move(prompt)); break;
     case MobileAgentRuns::Send::behindItsRun:
-    case MobileAgentRuns::Send::waitForSlot: enqueue({UUID::random(), label, chat, std::nullopt, std::move(prompt)}); break;
+    case MobileAgentRuns::Send::waitForSlot: enqueue({UUID::random(), text, chat, std::nullopt, std::move(prompt)}); break;
     }
 }
 

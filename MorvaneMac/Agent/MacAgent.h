@@ -154,6 +154,9 @@ public:
     // Records the turn and starts its run now. `rewind` is the index of the first turn dropped.
     void start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt = std::nullopt,
                std::optional<std::size_t> rewind = std::nullopt, std::vector<MobileAttachment> files = {});
+    // Starts the chat's run now, or queues the message behind its run or until one of the
+    // running chats' places frees, as every sent message is.
+    void startOrQueue(const std::string& text, UUID chat, std::optional<std::string> prompt);
     void handle(const AgentEvent& event, MacChatRun& run);
 
     // Stopping.
@@ -322,7 +325,7 @@ public:
     std::expected<ToolEndpoint, PlatformError> toolServer(UUID chat, const std::shared_ptr<MacToolExecutor>& executor);
     // Records the turn and runs it on the local program.
     void startLocal(const std::string& text, std::optional<MacTabChip> tab, UUID chat, LocalAgentCLI cli,
-                    std::optional<std::string> prompt = std::nullopt);
+                    std::optional<std::string> prompt = std::nullopt, std::vector<MobileAttachment> files = {});
     // This process's environment with the usual install folders added to PATH.
     static std::map<std::string, std::string> cliEnvironment();
     // The MCP servers of the Codex configuration.
@@ -342,6 +345,10 @@ public:
     void removePendingFile(UUID id);
     void startRead(const MobileAttachment& file);
     void keepSentFiles(const std::vector<MobileAttachment>& files, UUID chat);
+    // Puts the files on the chat's last turn and keeps them; gives their ids.
+    std::vector<UUID> recordSentFiles(const std::vector<MobileAttachment>& files, UUID chat);
+    // The attachments block of the files once their reads have ended; empty without files.
+    Task<std::string> sentFilesBlock(std::vector<UUID> ids, UUID chat);
     void restoreChatFiles(UUID chat);
     std::optional<std::string> attachmentsBlock(const std::vector<UUID>& ids, UUID chat) const;
     struct FoundFile {

@@ -84,7 +84,7 @@ std::vector<std::string> MacAgent::codexServers() {
 }
 
 void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab, UUID chat, LocalAgentCLI cli,
-                          std::optional<std::string> prompt) {
+                          std::optional<std::string> prompt, std::vector<MobileAttachment> files) {
     const std::string name(LocalAgentCLIs::name(cli));
     auto installed = settings_.installed().find(cli);
     if (installed == settings_.installed().end()) {
@@ -104,6 +104,7 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
         s.cli = raw;
         session = s.cliSession;
     });
+    const std::vector<UUID> fileIDs = recordSentFiles(files, chat);
     save(chat);
 
     auto endpoint = toolServer(chat, tools);
@@ -148,7 +149,7 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
 
     std::string message = prompt.value_or(text);
     if (tab && !tab->context.empty()) message += "\n\n<context>\n" + tab->context + "\n</context>";
-    if (skills.block && !skills.block->empty()) message += "\n\n" + *skills.block;
+    const std::string skillBlock = skills.block.value_or("");
     std::weak_ptr<MacAgent> weak = weak_from_this();
     std::weak_ptr<MacChatRun> weakRun = live;
     LocalAgentProcess::Emit emit = [weak, weakRun](const AgentEvent& event) {
@@ -157,7 +158,15 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
         if (me && r) me->handle(event, *r);
     };
     config.reset();
-    live->task = spawn([weak, live, process, tools, message, emit, chat]() mutable -> Task<void> {
+    live->task = spawn([weak, live, process, tools, message, skillBlock, fileIDs, emit, chat]() mutable -> Task<void> {
+        // The chat's files follow the message and its context, before the skills and the browser.
+        if (auto me = weak.lock()) {
+            auto block = me->sentFilesBlock(fileIDs, chat);
+            me.reset();
+            const std::string attachments = co_await std::move(block);
+            if (!attachments.empty()) message += "\n\n" + attachments;
+        }
+        if (!skillBlock.empty()) message += "\n\n" + skillBlock;
         auto asking = tools->environmentSummary();
         const std::string state = co_await std::move(asking);
         if (co_await isCancelled()) process->stop();

@@ -1,5 +1,6 @@
 // The agent controller's screenshot side: where a step's picture lies, how it shows, and the
 // state of the full-window viewer.
+#include <algorithm>
 #include <filesystem>
 
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
@@ -28,46 +29,36 @@ MobileAgentShots::Case MacAgent::shotCase(const Step& step, UUID chat) const {
 
 bool MacAgent::shotTabIsOpen(std::optional<UUID> tab) const { return tab && browser().tabs().tab(*tab).has_value(); }
 
-namespace {
-
-std::vector<std::string> hostAndTitle(const MacAgent::Step& step) {
-    std::vector<std::string> parts;
-    if (step.shot && step.shot->host && !step.shot->host->empty()) parts.push_back(MobileAgentShots::displayHost(*step.shot->host));
-    if (step.shot && step.shot->pageTitle && !step.shot->pageTitle->empty()) parts.push_back(*step.shot->pageTitle);
-    return parts;
+std::string MacAgent::shotAccessibility(const Step& step) {
+    const auto host = step.shot ? step.shot->host : std::nullopt;
+    const auto title = step.shot ? step.shot->pageTitle : std::nullopt;
+    return MobileAgentShots::accessibilityName(host, title) + " " + std::string(MobileAgentShots::viewHint(MobileAgentShots::Pointer::click));
 }
-
-std::string joined(const std::vector<std::string>& parts, std::string_view by) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? std::string(by) : "") + parts[i];
-    return out;
-}
-
-std::string describedShot(const MacAgent::Step& step) {
-    const auto parts = hostAndTitle(step);
-    return parts.empty() ? "Screenshot" : "Screenshot of " + joined(parts, ", ");
-}
-
-}  // namespace
-
-std::string MacAgent::shotAccessibility(const Step& step) { return describedShot(step) + ". Click to view."; }
 
 void MacAgent::openShot(const Step& step, const Turn& turn, UUID chat, MacShotViewer::Rect from) {
     const auto tools = turn.toolSteps();
-    MacShotViewerState state;
-    for (std::size_t i = 0; i < tools.size(); ++i) {
-        const Step& s = tools[i];
-        if (!s.isShot() || shotCase(s, chat) != MobileAgentShots::Case::shown) continue;
-        auto parts = hostAndTitle(s);
-        parts.push_back(MacTranscriptRules::shortTime(s.startedAt));
-        std::erase_if(parts, [](const std::string& p) { return p.empty(); });
-        state.shots.push_back({s.id, *shotURL(s, chat), s.shot->pixelSize(),
-                               s.title + " \u00B7 step " + std::to_string(i + 1) + " of " + std::to_string(tools.size()),
-                               joined(parts, " \u00B7 "), describedShot(s) + ".", s.shot->tab});
-        state.pager.shots.push_back(s.id);
-        if (s.id == step.id) state.pager.index = static_cast<std::int64_t>(state.pager.shots.size()) - 1;
+    std::vector<MobileAgentShots::Step> steps;
+    std::vector<UUID> ids;
+    for (const Step& s : tools) {
+        steps.push_back({s.id, s.isShot(), s.isShot() ? std::optional(shotCase(s, chat)) : std::nullopt});
+        ids.push_back(s.id);
     }
-    if (std::find(state.pager.shots.begin(), state.pager.shots.end(), step.id) == state.pager.shots.end()) return;
+    MacShotViewerState state;
+    std::vector<UUID> shown;
+    for (UUID id : MobileAgentShots::viewerOrder(steps)) {
+        auto found = std::find_if(tools.begin(), tools.end(), [&](const Step& s) { return s.id == id; });
+        if (found == tools.end() || !found->shot) continue;
+        auto url = shotURL(*found, chat);
+        if (!url) continue;
+        const auto& shot = *found->shot;
+        state.shots.push_back({id, *url, shot.pixelSize(), MobileAgentShots::viewerTitle(found->title, MobileAgentShots::stepLabel(id, ids)),
+                               MobileAgentShots::viewerDetail(shot.host, shot.pageTitle, MacTranscriptRules::shortTime(found->startedAt)),
+                               MobileAgentShots::accessibilityName(shot.host, shot.pageTitle), shot.tab});
+        shown.push_back(id);
+    }
+    auto pager = MobileAgentShots::Pager::opening(std::move(shown), step.id);
+    if (!pager) return;
+    state.pager = std::move(*pager);
     state.origin = from;
     shotViewer_ = std::move(state);
 }
@@ -75,12 +66,7 @@ void MacAgent::openShot(const Step& step, const Turn& turn, UUID chat, MacShotVi
 void MacAgent::pageShot(bool forward) {
     auto state = shotViewer_.peek();
     if (!state || state->closing) return;
-    if (forward && state->pager.hasNext())
-        ++state->pager.index;
-    else if (!forward && state->pager.index > 0)
-        --state->pager.index;
-    else
-        return;
+    if (!(forward ? state->pager.next() : state->pager.previous())) return;
     shotViewer_ = std::move(state);
 }
 

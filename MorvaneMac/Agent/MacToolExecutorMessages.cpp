@@ -44,8 +44,16 @@ struct Context {
     std::vector<MessagesSendGate::Approval>& approvals;
     std::vector<MessagesSendGate::Send>& pendingSends;
     std::set<std::string>& openedPanes;
-    void openOnce(std::string_view pane) {
-        if (openedPanes.insert(std::string(pane)).second && environment.openSettings) environment.openSettings(std::string(pane));
+    // Opens the settings place the first time it is needed; true when it is open for the user.
+    bool openOnce(std::string_view pane) {
+        if (openedPanes.contains(std::string(pane))) return true;
+        if (!environment.openSettings || !environment.openSettings(std::string(pane))) return false;
+        openedPanes.insert(std::string(pane));
+        return true;
+    }
+    // The sentence that says what is missing, claiming the place is open only when it is.
+    std::string missing(std::string_view pane, std::string_view opened, std::string_view refused) {
+        return std::string(openOnce(pane) ? opened : refused);
     }
 };
 
@@ -323,8 +331,8 @@ Task<Outcome> send(const JSONValue& input, Context* context) {
     auto sent = co_await std::move(sending);
     if (sent) co_return ToolOutput::text("Handed to Messages for " + display + ". Messages delivers it; check with history if delivery matters.");
     if (sent.error().kind == MacMessagesSendError::Kind::automationDenied) {
-        context->openOnce(MessagesAccess::automationPane);
-        co_return ToolOutput::text(std::string(MessagesAccess::automationMissing), true);
+        co_return ToolOutput::text(
+            context->missing(MessagesAccess::automationPane, MessagesAccess::automationMissing, MessagesAccess::automationRefused), true);
     }
     co_return ToolOutput::text("Not sent: Messages said " + sent.error().message, true);
 }
@@ -400,14 +408,15 @@ Task<ToolOutput> MacToolExecutor::messages(JSONValue input) {
     switch (failure.kind) {
     case Failure::Kind::tool: co_return ToolOutput::text(failure.message, true);
     case Failure::Kind::contacts:
-        context.openOnce(MessagesAccess::contactsPane);
-        co_return ToolOutput::text(std::string(MessagesAccess::contactsMissing), true);
+        co_return ToolOutput::text(context.missing(MessagesAccess::contactsPane, MessagesAccess::contactsMissing, MessagesAccess::contactsRefused),
+                                   true);
     case Failure::Kind::database: break;
     }
     switch (failure.database.kind) {
     case MacMessagesDatabaseError::Kind::noAccess:
-        context.openOnce(MessagesAccess::fullDiskAccessPane);
-        co_return ToolOutput::text(std::string(MessagesAccess::fullDiskAccessMissing), true);
+        co_return ToolOutput::text(
+            context.missing(MessagesAccess::fullDiskAccessPane, MessagesAccess::fullDiskAccessMissing, MessagesAccess::fullDiskAccessRefused),
+            true);
     case MacMessagesDatabaseError::Kind::missing:
         co_return ToolOutput::text("There's no Messages database on this Mac: Messages has never been set up for this user.", true);
     case MacMessagesDatabaseError::Kind::failed: break;

@@ -15,6 +15,7 @@
 #include "MorvaneKit/Platform/ChildProcess.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/PrivateFile.h"
+#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
 
 using namespace morvane;
@@ -116,7 +117,7 @@ std::optional<std::string> install(const std::filesystem::path& peers, const std
 TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     if (auto problem = install(peers, "@anthropic-ai/claude-code@2"))
-        GTEST_SKIP() << "Claude Code (@anthropic-ai/claude-code from npm) could not be installed here: " << *problem;
+        MORVANE_PEER_MISSING("Claude Code (@anthropic-ai/claude-code from npm) could not be installed here: " + *problem);
     const std::string program = (peers / "node_modules" / ".bin" / "claude").string();
 
     auto model = std::move(*LoopbackServer::start());
@@ -171,7 +172,7 @@ TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
 TEST(LocalAgentRealProgram, CodexCallsTheBrowsersToolsThroughTheEndpoint) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     if (auto problem = install(peers, "@openai/codex@0"))
-        GTEST_SKIP() << "Codex (@openai/codex from npm) could not be installed here: " << *problem;
+        MORVANE_PEER_MISSING("Codex (@openai/codex from npm) could not be installed here: " + *problem);
     const std::string program = (peers / "node_modules" / ".bin" / "codex").string();
 
     auto model = std::move(*LoopbackServer::start());

@@ -14,6 +14,9 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/UI/Artifact/MacAgentArtifactHost.h"
+#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "Tests/Support/RunTask.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace morvane {
@@ -227,6 +230,44 @@ TEST(AgentController, FourChatsRunAtOnceTheRestQueueAndAStoppedChatsQueueWaits) 
     EXPECT_LE(f.agent->runs().size(), 4u);
     for (UUID chat : chats) f.agent->stop(chat);
     for (UUID chat : chats) ASSERT_TRUE(f.idle(chat));
+}
+
+// Asks and make-from requests from an artifact's page are sent as typed messages are: behind
+// the chat's own run, or until a place among the four running chats frees.
+TEST(AgentController, ArtifactAsksAndMakeFromRequestsQueueLikeMessages) {
+    Fixture f;
+    f.script->replies.push_back({{}, std::nullopt, true});
+    f.agent->send("Make the budget", std::nullopt);
+    const UUID chat = f.agent->displayedID();
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    auto made = test::runTask(f.agent->madeFiles().write(chat, "budget.csv", "Item,Amount\nSeeds,12\n", "made", std::nullopt, {}, false,
+                                                         std::chrono::system_clock::now()));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->kind, MacMadeFiles::WriteOutcome::Kind::written);
+    const UUID file = made->write.fileID;
+    MacAgentArtifactHost host(*f.agent);
+    const ArtifactSelection cells{ArtifactSelection::Cells{{1, 1}, {1, 1}}, "B2", "12"};
+    EXPECT_FALSE(host.askAboutArtifact(chat, file, cells, "  \n"));
+    EXPECT_TRUE(f.agent->queued().empty());
+    ASSERT_TRUE(host.askAboutArtifact(chat, file, cells, "Make it 15"));
+    host.makeFrom(ArtifactKind::doc, chat, "budget.csv");
+    ASSERT_EQ(f.agent->queued().size(), 2u);
+    EXPECT_EQ(f.agent->queued()[0].chat, chat);
+    ASSERT_TRUE(f.agent->queued()[0].prompt);
+    EXPECT_NE(f.agent->queued()[0].prompt->find("Make it 15"), std::string::npos);
+    EXPECT_EQ(f.agent->queued()[1].text, ArtifactShareMenu::makeMessage(ArtifactKind::doc, "budget.csv"));
+    EXPECT_EQ(f.agent->runs().size(), 1u);
+
+    // Once the run ends (a stop pauses the chat's queue until it is resumed), the ask runs next
+    // with its message for the model.
+    f.script->answer("Changed.");
+    f.script->answer("Made.");
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
+    f.agent->resumeQueue();
+    ASSERT_TRUE(runUntil([&] { return f.agent->queued().empty() && !f.agent->isRunning(chat); }, 30s));
+    ASSERT_GE(f.script->requests.size(), 3u);
+    EXPECT_NE(f.script->requests[1].messages.back().compactText().find("Make it 15"), std::string::npos);
 }
 
 TEST(AgentController, ARunNeverTakesAnotherRunsTab) {

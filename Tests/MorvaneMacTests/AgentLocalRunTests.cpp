@@ -147,6 +147,30 @@ TEST(AgentLocalRun, QuittingEndsTheProgramAndWhatItStartedAndRemovesItsTokenFile
     EXPECT_FALSE(listening(url));
 }
 
+// The chat's attached files go to the program as they go to a model: the attachments block
+// after the message, before the browser state, and the turn lists them.
+TEST(AgentLocalRun, TheMessageCarriesTheChatsAttachedFiles) {
+    LocalHost host(LocalAgentCLI::claudeCode, {{LocalAgentCLI::claudeCode, fixtures + "fake-agent"}});
+    g_setenv("FAKE_OUTPUT", (fixtures + "claude-tabs.jsonl").c_str(), TRUE);
+    g_setenv("FAKE_INPUT", "1", TRUE);
+    {
+        std::ofstream(host.folder / "plan.txt") << "Water the beans on Tuesday.\n";
+    }
+    host.agent->attach({host.folder / "plan.txt"});
+    ASSERT_EQ(host.agent->pendingFiles().at(host.agent->displayedID()).size(), 1u);
+    const auto turn = host.send("What does my plan say?");
+    ASSERT_TRUE(turn.files);
+    ASSERT_EQ(turn.files->size(), 1u);
+    EXPECT_EQ(turn.files->front().name, "plan.txt");
+    const std::string stdin = slurp(host.folder / "stdin");
+    const auto message = stdin.find("What does my plan say?"), files = stdin.find("<attachments>"),
+               named = stdin.find("plan.txt"), state = stdin.find("<browser_state>");
+    ASSERT_NE(files, std::string::npos) << stdin;
+    EXPECT_LT(message, files);
+    EXPECT_LT(files, named);
+    EXPECT_LT(named, state);
+}
+
 TEST(AgentLocalRun, CodexGetsTheTokenInItsEnvironmentAndStoppingEndsTheRun) {
     LocalHost host(LocalAgentCLI::codex, {{LocalAgentCLI::codex, fixtures + "fake-agent"}});
     g_setenv("FAKE_CALL", tabsCall, TRUE);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <gtkmm/init.h>
+#include <set>
 
 #include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentPill.h"
@@ -60,10 +61,27 @@ TEST(AgentPill, ItsLinesFollowTheRunAndItsButtonsAnswerAndStop) {
     auto answer = std::make_shared<std::optional<MacConfirmAnswer>>();
     auto asked = spawn(f.agent->requestConfirmation({UUID::random(), "Place the order", "", AgentAsks::Card::allowOnce, std::nullopt, std::nullopt}, chat),
                        [answer](MacConfirmAnswer a) { *answer = std::move(a); });
+    const int narrow = pill->get_width();
     ASSERT_TRUE(runUntil([&] { return pill->headline() == "Waiting for your OK"; }));
     EXPECT_EQ(pill->detail(), "Place the order");
     EXPECT_FALSE(pill->orbSpins());
     EXPECT_TRUE(pill->allowShown());
+    // The new headline fades in over the old one; Allow scales in while the pill springs wider,
+    // through the widths between.
+    EXPECT_TRUE(pill->crossFading());
+    EXPECT_LT(pill->allowAppearance(), 0.5);
+    std::set<int> widths;
+    ASSERT_TRUE(runUntil([&] {
+        widths.insert(pill->get_width());
+        return pill->allowAppearance() > 0.999 && !pill->crossFading();
+    }));
+    ASSERT_TRUE(runUntil([&] {
+        widths.insert(pill->get_width());
+        int minimum = 0, natural = 0, a = 0, b = 0;
+        pill->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, a, b);
+        return pill->get_width() == natural && natural > narrow;
+    }));
+    EXPECT_GE(widths.size(), 2u);
     click(find(*pill, "morvane-pill-allow"));
     ASSERT_TRUE(runUntil([&] { return answer->has_value(); }));
     EXPECT_EQ(**answer, MacConfirmAnswer::confirm());

@@ -1,6 +1,10 @@
+#include <cairo-pdf.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <gtkmm/init.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/FileTabs/FileTabTable.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/UI/FileTab/MacFileBar.h"
@@ -9,6 +13,8 @@
 #include "MorvaneMac/UI/FileTab/MacFileTabLayer.h"
 #include "MorvaneMac/UI/FileTab/MacFileTabPage.h"
 #include "MorvaneMac/UI/Page/PageCard.h"
+#include "MorvaneMac/UI/FileTab/MacPDFView.h"
+#include "MorvaneMac/UI/FileTab/MacPictureView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/RunTask.h"
 
@@ -172,4 +178,154 @@ TEST(FileTabArtifact, AMadeSheetOpensInTheArtifactPageWithItsBarAndFloats) {
     EXPECT_FALSE(shown("pad-artifact-bar"));
     EXPECT_FALSE(shown("pad-artifact-floats"));
     window.destroy();
+}
+
+namespace {
+
+// Three pages with an outline of two entries, the second under the first.
+void writeOutlinedPDF(const std::filesystem::path& path) {
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 400, 560);
+    cairo_t* cr = cairo_create(surface);
+    for (const char* line : {"Summary", "Details", "Totals"}) {
+        cairo_set_font_size(cr, 30);
+        cairo_move_to(cr, 40, 80);
+        cairo_show_text(cr, line);
+        cairo_show_page(cr);
+    }
+    int summary = cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Summary", "page=1", CAIRO_PDF_OUTLINE_FLAG_OPEN);
+    cairo_pdf_surface_add_outline(surface, summary, "Totals", "page=3", cairo_pdf_outline_flags_t(0));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+// The PDF view shows a thumbnail of every page and the outline as contents beside the pages,
+// and its page field goes to the page typed; a document without an outline has thumbnails only.
+TEST(FileTabViewers, APDFHasThumbnailsContentsAndAPageField) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    char pattern[] = "/tmp/morvane-viewers-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    writeOutlinedPDF(folder / "report.pdf");
+    Gtk::Window window;
+    auto* pdf = Gtk::make_managed<MacPDFView>(folder / "report.pdf");
+    window.set_child(*pdf);
+    window.set_default_size(900, 600);
+    window.present();
+    ASSERT_TRUE(pdf->opened());
+    ASSERT_TRUE(test::runUntil([&] { return pdf->get_mapped() && pdf->get_width() > 0; }));
+
+    ASSERT_EQ(pdf->outline().size(), 2u);
+    EXPECT_EQ(pdf->outline()[0].title, "Summary");
+    EXPECT_EQ(pdf->outline()[0].page, 0);
+    EXPECT_EQ(pdf->outline()[1].title, "Totals");
+    EXPECT_EQ(pdf->outline()[1].page, 2);
+    EXPECT_EQ(pdf->outline()[1].depth, 1);
+    auto* tabs = dynamic_cast<Gtk::StackSwitcher*>(named(*pdf, "pad-file-pdf-sidebar-tabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->get_visible());
+    auto stack = tabs->get_stack();
+    ASSERT_TRUE(stack);
+    EXPECT_NE(stack->get_child_by_name("Thumbnails"), nullptr);
+    EXPECT_NE(stack->get_child_by_name("Contents"), nullptr);
+    for (int page = 1; page <= 3; ++page) EXPECT_NE(named(*pdf, "pad-file-pdf-thumbnail-" + std::to_string(page)), nullptr) << page;
+
+    // A thumbnail goes to its page; so does a contents entry; so does a typed number.
+    auto* third = dynamic_cast<Gtk::Button*>(named(*pdf, "pad-file-pdf-thumbnail-3"));
+    ASSERT_NE(third, nullptr);
+    third->activate();
+    EXPECT_TRUE(test::runUntil([&] { return pdf->currentPage() == 2 && labelText(*pdf, "pad-file-pdf-page") == "3 of 3"; }));
+    stack->set_visible_child("Contents");
+    auto* entry = dynamic_cast<Gtk::Button*>(named(*stack->get_child_by_name("Contents"), "pad-file-pdf-contents-entry"));
+    ASSERT_NE(entry, nullptr);
+    entry->activate();
+    EXPECT_TRUE(test::runUntil([&] { return pdf->currentPage() == 0; }));
+    auto* field = dynamic_cast<Gtk::Entry*>(named(*pdf, "pad-file-pdf-go-to"));
+    ASSERT_NE(field, nullptr);
+    for (const char* refused : {"-2", "2a", "+3", ""}) EXPECT_FALSE(pdf->goTo(std::string(refused))) << refused;
+    field->set_text(" 2 ");
+    g_signal_emit_by_name(field->gobj(), "activate");  // Return in the field
+    EXPECT_TRUE(test::runUntil([&] { return pdf->currentPage() == 1; }));
+    EXPECT_EQ(std::string(field->get_text()), "");
+    field->set_text("12");
+    g_signal_emit_by_name(field->gobj(), "activate");
+    EXPECT_TRUE(test::runUntil([&] { return pdf->currentPage() == 2; }));
+    field->set_text("two");
+    g_signal_emit_by_name(field->gobj(), "activate");
+    EXPECT_TRUE(field->has_css_class("error"));
+    EXPECT_EQ(pdf->currentPage(), 2);
+
+    // No outline: thumbnails, and no switch to contents.
+    cairo_surface_t* plain = cairo_pdf_surface_create((folder / "plain.pdf").c_str(), 200, 200);
+    cairo_surface_destroy(plain);
+    auto* single = Gtk::make_managed<MacPDFView>(folder / "plain.pdf");
+    window.set_child(*single);
+    ASSERT_TRUE(test::runUntil([&] { return single->get_mapped(); }));
+    EXPECT_TRUE(single->outline().empty());
+    EXPECT_FALSE(named(*single, "pad-file-pdf-sidebar-tabs")->get_visible());
+    EXPECT_NE(named(*single, "pad-file-pdf-thumbnail-1"), nullptr);
+    window.destroy();
+    std::filesystem::remove_all(folder);
+}
+
+// A picture opens fitted to the tab; zooming steps through the zoom factors (by the buttons,
+// Ctrl with plus and minus, and a pinch), never past 5 or under a quarter, and Fit shows it
+// whole again.
+TEST(FileTabViewers, APictureZoomsAndFits) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    char pattern[] = "/tmp/morvane-viewers-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1600, 1000);
+    gdk_pixbuf_fill(pixbuf, 0x3366aaff);
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (folder / "wide.png").c_str(), "png", nullptr, nullptr));
+    g_object_unref(pixbuf);
+    Gtk::Window window;
+    auto* picture = Gtk::make_managed<MacPictureView>(folder / "wide.png");
+    ASSERT_TRUE(picture->opened());
+    window.set_child(*picture);
+    window.set_default_size(800, 600);
+    window.present();
+    ASSERT_TRUE(test::runUntil([&] { return picture->get_mapped() && picture->scale() < 0.6; }))
+        << picture->scale() << " " << picture->get_width() << "x" << picture->get_height() << " "
+        << named(*picture, "pad-file-image-scroll")->get_width() << "x" << named(*picture, "pad-file-image-scroll")->get_height();
+    EXPECT_TRUE(picture->fitted());
+    const double fit = picture->scale();
+    EXPECT_NEAR(fit, 0.5, 0.05);
+    EXPECT_EQ(labelText(*picture, "pad-file-image-zoom"), FileTabZoom::percent(fit));
+    EXPECT_EQ(labelText(*picture, "pad-file-image-size"), "1600 \u00d7 1000");
+
+    picture->zoomIn();
+    EXPECT_FALSE(picture->fitted());
+    EXPECT_EQ(picture->scale(), FileTabZoom::zoomIn(fit));
+    // Ctrl+plus and Ctrl+minus, through the view's own key handling.
+    auto key = [&](guint keyval) {
+        auto controllers = picture->observe_controllers();
+        for (guint i = 0; i < controllers->get_n_items(); ++i) {
+            auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers->gobj(), i));
+            if (GTK_IS_EVENT_CONTROLLER_KEY(controller)) {
+                gboolean handled = FALSE;
+                g_signal_emit_by_name(controller, "key-pressed", keyval, 0u, GDK_CONTROL_MASK, &handled);
+                g_object_unref(controller);
+                return bool(handled);
+            }
+            g_object_unref(controller);
+        }
+        return false;
+    };
+    EXPECT_TRUE(key(GDK_KEY_plus));
+    EXPECT_EQ(picture->scale(), FileTabZoom::zoomIn(FileTabZoom::zoomIn(fit)));
+    EXPECT_TRUE(key(GDK_KEY_minus));
+    EXPECT_EQ(picture->scale(), FileTabZoom::zoomIn(fit));
+    for (int i = 0; i < 30; ++i) picture->zoomIn();
+    EXPECT_EQ(picture->scale(), FileTabZoom::maximum);
+    picture->zoomTo(0.01);  // a pinch far in
+    EXPECT_EQ(picture->scale(), FileTabZoom::minimum);
+    EXPECT_TRUE(test::runUntil([&] { return named(*picture, "pad-file-image-scroll")->get_width() > 0; }));
+    EXPECT_TRUE(key(GDK_KEY_0));
+    EXPECT_TRUE(picture->fitted());
+    EXPECT_EQ(picture->scale(), fit);
+    window.destroy();
+    std::filesystem::remove_all(folder);
 }

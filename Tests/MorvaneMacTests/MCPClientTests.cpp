@@ -15,6 +15,7 @@
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -65,7 +66,7 @@ TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
     gtk_init();
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     if (auto problem = installSDK(peers))
-        GTEST_SKIP() << "The MCP client from npm (@modelcontextprotocol/sdk) could not be installed here: " << *problem;
+        MORVANE_PEER_MISSING("The MCP client from npm (@modelcontextprotocol/sdk) could not be installed here: " + *problem);
     std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/mcp/sdk-client.mjs", peers / "sdk-client.mjs",
                                std::filesystem::copy_options::overwrite_existing);
 
@@ -185,7 +186,7 @@ TEST(MCPClient, ANavigationTheClientCancelsDoesNotHappen) {
 TEST(MCPClient, TheSDKClientDrivesTheDesktopToolTableThroughASession) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     if (auto problem = installSDK(peers))
-        GTEST_SKIP() << "The MCP client from npm (@modelcontextprotocol/sdk) could not be installed here: " << *problem;
+        MORVANE_PEER_MISSING("The MCP client from npm (@modelcontextprotocol/sdk) could not be installed here: " + *problem);
     std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/mcp/sdk-desktop-client.mjs",
                                peers / "sdk-desktop-client.mjs", std::filesystem::copy_options::overwrite_existing);
 

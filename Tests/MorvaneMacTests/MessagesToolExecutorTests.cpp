@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Messages/MessagesScript.h"
 #include "MorvaneCore/Messages/MessagesSendGate.h"
@@ -97,7 +98,10 @@ struct Fixture {
         environment.database = db.file;
         environment.contacts = std::make_shared<MacSystemContacts>(store);
         environment.sender = sender;
-        environment.openSettings = [this](const std::string& pane) { opened.push_back(pane); };
+        environment.openSettings = [this](const std::string& pane) {
+            opened.push_back(pane);
+            return true;
+        };
         environment.pollInterval = 1s;
         environment.timeZone = "UTC";
         environment.now = [this] { return clock; };
@@ -201,9 +205,14 @@ TEST(MessagesToolReading, SwitchedOffMissingOrUnreadableEachSayWhy) {
     EXPECT_EQ(live.database, std::filesystem::path(g_get_home_dir()) / "Library/Messages/chat.db");
     EXPECT_EQ(live.pollInterval, 1s);
     EXPECT_EQ(live.contacts, MacMessagesEnvironment::live().contacts);
-    live.openSettings("not an address");
+    // No settings place for these permissions exists here, so none is offered as open.
+    EXPECT_FALSE(live.openSettings);
     f.agent->localSkills().enabled.reset();
+    // The tool is offered while its database is there, and not once it is gone.
+    EXPECT_EQ(f.agent->localSkills().definitions().size(), 1u);
     f.agent->localSkills().environment.database = f.folder / "Library/Messages/chat.db";
+    EXPECT_TRUE(f.agent->localSkills().definitions().empty());
+    EXPECT_TRUE(f.agent->localSkills().toolNames().empty());
     expect(f.call(R"({"action":"chats"})"),
            {"There's no Messages database on this Mac: Messages has never been set up for this user.", true}, "missing");
     f.agent->localSkills().environment.database = f.folder;
@@ -220,6 +229,11 @@ TEST(MessagesToolReading, SwitchedOffMissingOrUnreadableEachSayWhy) {
     for (int i = 0; i < 2; ++i)
         expect(f.call(R"({"action":"contacts","name":"Anna"})"), {std::string(MessagesAccess::contactsMissing), true}, "denied");
     EXPECT_EQ(f.opened, std::vector<std::string>{std::string(MessagesAccess::contactsPane)});
+
+    // Where no place opens, nothing claims one did.
+    f.agent->localSkills().environment.openSettings = live.openSettings;
+    f.executor->openedPanes.clear();
+    expect(f.call(R"({"action":"contacts","name":"Anna"})"), {std::string(MessagesAccess::contactsRefused), true}, "refused here");
 }
 
 TEST(MessagesToolSending, OnlyWhatTheUserApprovedGoesOutOnce) {
@@ -436,7 +450,13 @@ TEST(MessagesLocalSkillsSwitch, DefaultsKeyThenTheUsersSwitch) {
     EXPECT_TRUE(none.definitions().empty());
     EXPECT_TRUE(none.toolNames().empty());
     UserDefaults plain(folder, {});
-    MacLocalSkills open(std::nullopt, MacMessagesEnvironment{}, plain);
+    // Switched on but with no database to read, the tool is not offered.
+    MacLocalSkills missing(std::nullopt, MacMessagesEnvironment{.database = folder / "absent.db"}, plain);
+    EXPECT_TRUE(missing.isOn("messages"));
+    EXPECT_TRUE(missing.toolNames().empty());
+    EXPECT_TRUE(missing.definitions().empty());
+    ASSERT_TRUE(writeFileAtomically(folder / "chat.db", ""));
+    MacLocalSkills open(std::nullopt, MacMessagesEnvironment{.database = folder / "chat.db"}, plain);
     EXPECT_TRUE(open.isOn("no-such-skill"));
     EXPECT_TRUE(open.isOn("messages"));  // no built-in skill of that name, no switch
     EXPECT_EQ(open.toolNames(), std::set<std::string>{"messages"});

@@ -120,5 +120,41 @@ TEST(SheetEditorInput, ClicksSelectAndOpenCellsAndKeysCommitOrCancel) {
     ASSERT_TRUE(test::runUntil([&] { return w.session->text.peek() == "a,b\nz,x\n3,4\n" && model.anchor == Point{1, 1}; }));
 }
 
+// The drawn add-row button and the active cell are widgets with the grid's names and labels,
+// so assistive tools and tests find them; the real pointer on the button adds a row.
+TEST(SheetEditorInput, TheAddRowButtonAndTheActiveCellAreFoundByName) {
+    EditorWindow w("Item,Note\nSeeds,\"two\nlines\"\n");
+    auto& canvas = w.editor->canvas();
+    auto label = [](Gtk::Widget& widget, const char* wanted) {
+        char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, wanted);
+        std::string out = mismatch ? mismatch : "";
+        g_free(mismatch);
+        return out;
+    };
+    Gtk::Button& add = canvas.addRowButton();
+    EXPECT_EQ(std::string(add.get_name()), "pad-sheet-add-row");
+    EXPECT_EQ(add.get_parent(), &canvas);
+    EXPECT_EQ(label(add, "Add Row"), "");
+    EXPECT_TRUE(add.is_sensitive());
+    EXPECT_FALSE(canvas.activeCell().get_visible());
+
+    ASSERT_TRUE(w.click({0, 1}));
+    ASSERT_TRUE(test::runUntil([&] { return canvas.activeCell().get_visible(); }));
+    EXPECT_EQ(std::string(canvas.activeCell().get_name()), "pad-sheet-cell-0-1");
+    EXPECT_EQ(label(canvas.activeCell(), "two\nlines"), "");  // the stored value, line feed kept
+    ASSERT_TRUE(test::runUntil([&] { return canvas.activeCell().get_width() > 0; }));
+    const auto cell = canvas.activeCell().get_allocation();
+    EXPECT_EQ(cell.get_x(), int(canvas.columnX(1)));
+    EXPECT_EQ(cell.get_y(), 54);
+
+    ASSERT_TRUE(test::runUntil([&] { return add.get_mapped() && add.get_allocation().get_width() == 44; }));
+    double ax = 0, ay = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(add.gobj()), GTK_WIDGET(w.window.gobj()), 22, 14, &ax, &ay);
+    ASSERT_TRUE(xdotool({"windowraise", w.xid(), "mousemove", "--window", w.xid(), std::to_string(int(ax)), std::to_string(int(ay)), "click", "1"}));
+    ASSERT_TRUE(test::runUntil([&] { return w.editor->model().grid.rowCount() == 2; }));
+    w.session->isWriting = true;  // the agent writing: nothing to add
+    ASSERT_TRUE(test::runUntil([&] { return !add.is_sensitive(); }));
+}
+
 }  // namespace
 }  // namespace morvane

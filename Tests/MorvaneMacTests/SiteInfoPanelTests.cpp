@@ -123,6 +123,9 @@ TEST(SiteInfoPanel, APlainHttpPageHasOnlyItsCookiesRow) {
     ASSERT_TRUE(runUntil([&] { return info.cookies() == 2; })) << info.cookies().value_or(-1);
     EXPECT_EQ(labelText(info, "pad-site-info-title"), "Connection is not secure");
     EXPECT_EQ(labelText(info, "pad-site-info-subtitle"), "127.0.0.1 \u00B7 HTTP");
+    // An https page whose certificate failed is not secure, and still no plain-http page.
+    EXPECT_EQ(PadSiteInfo::subtitle(MobilePageSecurity::insecure, "example.com", "HTTPS://example.com/"), "example.com \u00B7 HTTPS");
+    EXPECT_EQ(PadSiteInfo::subtitle(MobilePageSecurity::insecure, "example.com", "http://example.com/"), "example.com \u00B7 HTTP");
     EXPECT_FALSE(findNamed(info, "pad-site-info-certificate"));
     EXPECT_TRUE(findNamed(info, "pad-site-info-cookies"));
     panel.window.unset_child();

@@ -154,5 +154,15 @@ TEST(TaskPageView, ShowsTheSelectedTaskAndRenamesItsChat) {
     ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Lisbon in May"; }, 5s));
     EXPECT_EQ(host.agent->sessions().at(chat).title, "Lisbon in May");
     EXPECT_EQ(host.browser->tabs().selectedTab()->title, "Lisbon in May");
+
+    // The More menu's keys work with the menu closed: Ctrl+Y the history, Ctrl+I the session.
+    const std::string xid = std::to_string(gdk_x11_surface_get_xid(shell.get_surface()->gobj()));
+    auto press = [&](const char* chord) {
+        return PageWindow::spawn({"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", "--clearmodifiers", chord});
+    };
+    ASSERT_TRUE(press("ctrl+y"));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->historyOpen(); }, 10s));
+    ASSERT_TRUE(press("ctrl+i"));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->sessionInfoOpen() && !page->bar()->historyOpen(); }, 10s));
     shell.unset_child();
 }

@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -520,6 +521,23 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     EXPECT_FALSE(rows[2]->thumbnail());  // a picture not on disk shows the tag only
     EXPECT_EQ(rows[1]->thumbnail()->menuItems().size(), 3u);
     EXPECT_EQ(MacAgent::shotAccessibility(turn.timeline[0]), "Screenshot of example.com, Example. Click to view.");
+
+    // Saved into the pictures folder under the site's name; an earlier save with that name is
+    // kept whole and the new one takes the next name. A folder that cannot be made says so,
+    // and nothing is left behind.
+    const auto pictures = f.folder / "Pictures";
+    ASSERT_TRUE(writeFileAtomically(pictures / "example.com screenshot.jpg", "an earlier save"));
+    auto* thumbnail = rows[1]->thumbnail();
+    thumbnail->saveTo(pictures);
+    EXPECT_EQ(thumbnail->savedText(), "Saved to Pictures as \u201Cexample.com screenshot 2.jpg\u201D.");
+    EXPECT_EQ(readFile(pictures / "example.com screenshot.jpg").value_or(""), "an earlier save");
+    EXPECT_EQ(readFile(pictures / "example.com screenshot 2.jpg"), readFile(*f.agent->shotURL(turn.timeline[0], chat)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures), std::filesystem::directory_iterator()), 2);
+    ASSERT_TRUE(writeFileAtomically(f.folder / "not-a-folder", "x"));
+    thumbnail->saveTo(f.folder / "not-a-folder" / "Pictures");
+    EXPECT_TRUE(thumbnail->savedText().starts_with("Morvane couldn\u2019t save the screenshot.")) << thumbnail->savedText();
+    EXPECT_EQ(readFile(f.folder / "not-a-folder").value_or(""), "x");
+    EXPECT_EQ(std::string(MobileAgentShots::title(MobileAgentShots::MenuItem::saveToPhotos)), "Save to Pictures");
 
     rows[1]->thumbnail()->activate();
     ASSERT_TRUE(runUntil([&] { return host->viewer() && host->viewer()->shown() == 1; }));

@@ -78,6 +78,8 @@ void writePDF(const fs::path& path) {
         cairo_fill(cr);
         cairo_show_page(cr);
     }
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Invoice", "page=1", cairo_pdf_outline_flags_t(0));
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Totals", "page=2", cairo_pdf_outline_flags_t(0));
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
@@ -260,7 +262,22 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
     EXPECT_EQ(layout.text("pad-file-name"), "scan.pdf");
     EXPECT_EQ(layout.text("pad-file-origin"), "You attached in Garden budget");
     EXPECT_EQ(layout.text("pad-file-pdf-page"), "1 of 2");
+    // Beside the pages, a thumbnail of each and a switch to the contents.
+    EXPECT_NE(layout.find("pad-file-pdf-thumbnail-1"), nullptr);
+    EXPECT_NE(layout.find("pad-file-pdf-thumbnail-2"), nullptr);
+    EXPECT_NE(layout.find("pad-file-pdf-sidebar-tabs"), nullptr);
+    EXPECT_NE(layout.find("pad-file-pdf-go-to"), nullptr);
     keepPicture(layout, scratch, "filetab-pdf.png");
+    // The second thumbnail goes to the second page.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.text("pad-file-pdf-page") == "2 of 2") return true;
+            clickOn(morvane, layout, "pad-file-pdf-thumbnail-2");
+            return runUntil([&] { return layout.text("pad-file-pdf-page") == "2 of 2"; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    keepPicture(layout, scratch, "filetab-pdf-page-2.png");
 
     // The picture.
     ASSERT_TRUE(runUntil(
@@ -273,6 +290,27 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "photo.png");
     keepPicture(layout, scratch, "filetab-image.png");
+    // Zoomed in past its fit, the picture scrolls; Fit shows it whole again.
+    const std::string fitted = layout.text("pad-file-image-zoom");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const std::string before = layout.text("pad-file-image-zoom");
+            if (before == "200%") return true;
+            clickOn(morvane, layout, "pad-file-image-zoom-in");
+            runUntil([&] { return layout.text("pad-file-image-zoom") != before; }, 3s);
+            return layout.text("pad-file-image-zoom") == "200%";
+        },
+        40s))
+        << layout.last.dump();
+    keepPicture(layout, scratch, "filetab-image-zoomed.png");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (layout.text("pad-file-image-zoom") == fitted) return true;
+            clickOn(morvane, layout, "pad-file-image-fit");
+            return runUntil([&] { return layout.text("pad-file-image-zoom") == fitted; }, 3s);
+        },
+        30s))
+        << layout.last.dump();
     morvane.quit();
 }
 

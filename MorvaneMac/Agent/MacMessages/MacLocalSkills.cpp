@@ -1,5 +1,7 @@
 #include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 
+#include <filesystem>
+
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/MessagesTool.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -28,8 +30,13 @@ bool MacLocalSkills::isOn(std::string_view name) const {
     return SkillRegistry::isOn(wanted, byDefault, switches());
 }
 
+bool MacLocalSkills::messagesFound() const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(environment.database, error);
+}
+
 std::set<std::string> MacLocalSkills::toolNames() const {
-    if (!isOn(messages)) return {};
+    if (!isOn(messages) || !messagesFound()) return {};
     return {std::string(MessagesTool::name)};
 }
 

@@ -27,6 +27,8 @@ public:
                    const UserDefaults& defaults);
 
     bool isOn(std::string_view name) const;
+    // Whether the Messages database is there to read; the tool is offered only then.
+    bool messagesFound() const;
     std::set<std::string> toolNames() const;
     std::vector<JSONValue> definitions() const;
 

@@ -28,10 +28,6 @@ MacMessagesEnvironment MacMessagesEnvironment::live() {
     environment.contacts = MacSystemContacts::shared();
     static const auto sender = std::make_shared<MacAppleScriptSender>();
     environment.sender = sender;
-    environment.openSettings = [](const std::string& address) {
-        if (!g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) return;
-        g_app_info_launch_default_for_uri_async(address.c_str(), nullptr, nullptr, nullptr, nullptr);
-    };
     environment.pollInterval = std::chrono::seconds(1);
     environment.timeZone = Calendar::current().timeZone();
     return environment;

@@ -40,8 +40,9 @@ struct MacMessagesEnvironment {
     std::filesystem::path database;
     std::shared_ptr<MacMessagesContacts> contacts;
     std::shared_ptr<MacMessagesSender> sender;
-    // Opens a System Settings place given by its address.
-    std::function<void(const std::string&)> openSettings;
+    // Opens the settings place given by its address and says whether it did; none where the
+    // system has no such places.
+    std::function<bool(const std::string&)> openSettings;
     std::chrono::milliseconds pollInterval{1000};
     // An IANA zone name.
     std::string timeZone;
@@ -49,8 +50,9 @@ struct MacMessagesEnvironment {
     std::function<Date()> now = [] { return std::chrono::system_clock::now(); };
     std::function<Task<void>(std::chrono::milliseconds)> pause = &sleep;
 
-    // Messages' database in the user's Library, the system contacts and script runner, polls
-    // every second, times in the user's zone as it is now.
+    // Messages' database in the user's Library, the system contacts and script runner, no
+    // settings places (this system has none for these permissions), polls every second, times
+    // in the user's zone as it is now.
     static MacMessagesEnvironment live();
     static Task<void> sleep(std::chrono::milliseconds duration);
 };

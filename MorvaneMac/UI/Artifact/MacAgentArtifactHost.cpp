@@ -12,11 +12,8 @@ bool MacAgentArtifactHost::askAboutArtifact(UUID chat, UUID fileID, const Artifa
     auto index = agent_.madeFiles().files(chat);
     const MadeFile* file = index.file(fileID);
     if (!file || file->isRemoved()) return false;
-    // One run per chat: an ask while the chat's agent is busy is refused rather than lost.
-    if (agent_.runs().contains(chat)) return false;
-    bool userEdited = file->current() && file->current()->isYours();
-    agent_.start(ArtifactAsk::bubble(selection, request), std::nullopt, chat,
-                 ArtifactAsk::message(file->name, selection, request, userEdited));
+    const bool userEdited = file->current() && file->current()->isYours();
+    agent_.startOrQueue(ArtifactAsk::bubble(selection, request), chat, ArtifactAsk::message(file->name, selection, request, userEdited));
     return true;
 }
 
@@ -28,8 +25,8 @@ std::optional<std::string> MacAgentArtifactHost::runStatus(UUID chat) {
 }
 
 void MacAgentArtifactHost::makeFrom(ArtifactKind kind, UUID chat, const std::string& name) {
-    if (agent_.runs().contains(chat)) return;
-    agent_.start(ArtifactShareMenu::makeMessage(kind, name), std::nullopt, chat);
+    if (agent_.displayedID() != chat) agent_.open(chat);
+    agent_.send(ArtifactShareMenu::makeMessage(kind, name), std::nullopt);
 }
 
 void MacAgentArtifactHost::showVersion(UUID chat, UUID fileID, std::optional<std::int64_t> version) {

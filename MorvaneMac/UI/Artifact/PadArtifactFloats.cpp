@@ -1,10 +1,17 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
+
+namespace {
+// The floats come and go on this spring.
+constexpr Spring::Parameters floatSpring{0.22, 0.85};
+}  // namespace
 
 bool PadArtifactKeys::ask(PadArtifactSession& session) {
     if (!session.isEditable()) return false;
@@ -25,7 +32,7 @@ bool PadArtifactKeys::ask(PadArtifactSession& session) {
 }
 
 PadArtifactFloats::PadArtifactFloats(std::shared_ptr<PadArtifactSession> session, UUID chat, ArtifactHost& host)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 10), session_(std::move(session)), chat_(chat), host_(host) {
+    : Glib::ObjectBase("PadArtifactFloats"), Gtk::Box(Gtk::Orientation::VERTICAL, 10), session_(std::move(session)), chat_(chat), host_(host) {
     set_name("pad-artifact-floats");
     set_valign(Gtk::Align::START);
     set_halign(Gtk::Align::CENTER);
@@ -85,6 +92,14 @@ PadArtifactFloats::PadArtifactFloats(std::shared_ptr<PadArtifactSession> session
     changeBox_.append(keep_);
     append(changeBox_);
 
+    for (auto [box, presence] : {std::pair{&askBox_, &askIn_}, std::pair{&changeBox_, &changeIn_}}) {
+        box->set_visible(false);
+        *presence = std::make_unique<PadSpringAnimator>(*this, 0.0, [this, box = box, presence = presence] {
+            // Out of sight, it leaves.
+            if ((*presence)->value() <= 0.001 && (*presence)->target() == 0) box->set_visible(false);
+            queue_allocate();
+        });
+    }
     watch_ = observeUpdates([this] { update(); });
 }
 
@@ -136,7 +151,8 @@ void PadArtifactFloats::update() {
 
     auto part = asked_ ? asked_ : selection;
     bool showAsk = asking && part.has_value();
-    askBox_.set_visible(showAsk);
+    askShown_ = showAsk;
+    present(askBox_, *askIn_, showAsk);
     if (showAsk) {
         bool typing = !asked_;
         chip_.set_text(ArtifactAsk::chip(part->label));
@@ -153,13 +169,36 @@ void PadArtifactFloats::update() {
         }
     }
     bool showChange = !showAsk && change.has_value();
-    changeBox_.set_visible(showChange);
+    changeShown_ = showChange;
+    present(changeBox_, *changeIn_, showChange);
     if (showChange) {
         auto index = files->files(chat_);
         const MadeFile* file = index.file(change->fileID);
         bool undoable = file && ArtifactBar::changeIsUndoable(*change, *file);
         changeLabel_.set_text(undoable ? "Morvane changed this" : "Changed since " + ArtifactBar::pill(change->from));
         undo_.set_visible(undoable);
+    }
+}
+
+void PadArtifactFloats::present(Gtk::Widget& box, PadSpringAnimator& presence, bool shown) {
+    if (shown) box.set_visible(true);
+    presence.animate(shown ? 1 : 0, floatSpring);
+}
+
+double PadArtifactFloats::askPresence() const { return askIn_ ? askIn_->value() : 0; }
+double PadArtifactFloats::changePresence() const { return changeIn_ ? changeIn_->value() : 0; }
+
+void PadArtifactFloats::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::Box::size_allocate_vfunc(width, height, baseline);
+    // A float on its way stands higher, by its height and the gap above it, and fades.
+    for (auto [box, presence] : {std::pair{&askBox_, askIn_.get()}, std::pair{&changeBox_, changeIn_.get()}}) {
+        if (!presence || !box->get_visible()) continue;
+        const double p = std::clamp(presence->value(), 0.0, 1.0);
+        box->set_opacity(p);
+        if (p >= 0.999) continue;
+        const auto at = box->get_allocation();
+        graphene_point_t moved = GRAPHENE_POINT_INIT(float(at.get_x()), float(at.get_y() - (1 - p) * (at.get_height() + get_margin_top())));
+        gtk_widget_allocate(GTK_WIDGET(box->gobj()), at.get_width(), at.get_height(), -1, gsk_transform_translate(nullptr, &moved));
     }
 }
 

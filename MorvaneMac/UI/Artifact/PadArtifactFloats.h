@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <gtkmm.h>
 
+#include "MorvaneMac/UI/PadLook/PadSpringAnimator.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneKit/Artifacts/PadArtifactSession.h"
 #include "MorvaneMac/UI/Artifact/ArtifactHost.h"
@@ -25,16 +27,24 @@ public:
 
     void send(const ArtifactSelection& selection);
     void close();
-    bool showsAsk() const { return askBox_.get_visible(); }
-    bool showsChange() const { return changeBox_.get_visible(); }
+    bool showsAsk() const { return askShown_; }
+    bool showsChange() const { return changeShown_; }
+    // 0 out of sight above to 1 in place, for each float.
+    double askPresence() const;
+    double changePresence() const;
     Gtk::Entry& field() { return field_; }
     Gtk::Label& status() { return status_; }
     Gtk::Label& changeLabel() { return changeLabel_; }
     Gtk::Button& undoButton() { return undo_; }
     Gtk::Button& keepButton() { return keep_; }
 
+protected:
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
 private:
     void update();
+    // Slides the float in from the top edge as it fades in, or out the same way.
+    void present(Gtk::Widget& box, PadSpringAnimator& presence, bool shown);
     std::shared_ptr<PadArtifactSession> session_;
     UUID chat_;
     ArtifactHost& host_;
@@ -47,6 +57,8 @@ private:
     Gtk::Entry field_;
     Gtk::Button sendButton_, undo_, keep_;
     Gtk::Spinner spinner_;
+    bool askShown_ = false, changeShown_ = false;
+    std::unique_ptr<PadSpringAnimator> askIn_, changeIn_;
     ObservationToken watch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -61,6 +61,9 @@ void installLooks() {
             ".pad-sheet-footer { background: alpha(currentColor, 0.02); border-top: 1px solid alpha(currentColor, 0.08); }"
             ".pad-sheet-footer label { font-size: 11.5px; font-feature-settings: 'tnum'; color: alpha(currentColor, 0.55); }"
             ".pad-sheet-footer label.pad-sheet-writing { color: #4B2FA0; }"
+            ".pad-sheet-add-row { padding: 0; min-height: 0; min-width: 0; border-radius: 0; }"
+            ".pad-sheet-add-row-plus { font-size: 13px; font-weight: 600; color: alpha(currentColor, 0.45); }"
+            ".pad-sheet-add-row:disabled .pad-sheet-add-row-plus { color: alpha(currentColor, 0.2); }"
             ".pad-sheet-field { font-size: 13px; padding: 0 10px; min-height: 0; background: @theme_base_color; }");
         Gtk::StyleContext::add_provider_for_display(display, css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
         return true;
@@ -102,7 +105,7 @@ SheetGridCanvas::SheetGridCanvas(SheetEditorModel& model, Gtk::ScrolledWindow& s
             else model_.selectRow(h.row, shift);
             break;
         case Hit::Kind::cell: if (!secondary) model_.tap({h.row, h.column}, shift); break;
-        case Hit::Kind::addRow: if (!secondary && model_.session()->isEditable()) model_.addRow(); break;
+        case Hit::Kind::addRow: break;  // the add-row button takes its own clicks
         case Hit::Kind::none: break;
         }
     });
@@ -133,6 +136,24 @@ SheetGridCanvas::SheetGridCanvas(SheetEditorModel& model, Gtk::ScrolledWindow& s
                                        false);
     add_controller(keys);
 
+    auto* plus = Gtk::make_managed<Gtk::Label>("+");
+    plus->add_css_class("pad-sheet-add-row-plus");
+    addRow_.set_child(*plus);
+    addRow_.add_css_class("flat");
+    addRow_.add_css_class("pad-sheet-add-row");
+    addRow_.set_focusable(false);
+    PadDraw::identify(addRow_, "pad-sheet-add-row", "Add Row");
+    addRow_.signal_clicked().connect([this] {
+        if (model_.session()->isEditable()) model_.addRow();
+    });
+    addRow_.set_parent(*this);
+    // Draws nothing and takes no input: the canvas draws the cell and takes its clicks.
+    activeCell_.set_can_target(false);
+    activeCell_.set_focusable(false);
+    activeCell_.set_opacity(0);
+    activeCell_.set_visible(false);
+    activeCell_.set_parent(*this);
+
     scrolled_ = scroller_.get_vadjustment()->signal_value_changed().connect([this] {
         queue_draw();
         if (model_.editing && model_.editing->row < 0) queue_allocate();
@@ -145,6 +166,8 @@ SheetGridCanvas::~SheetGridCanvas() {
     focusIdle_.disconnect();
     if (menu_) menu_->unparent();
     if (field_) field_->unparent();
+    addRow_.unparent();
+    activeCell_.unparent();
 }
 
 bool SheetGridCanvas::onKey(guint keyval, guint, Gdk::ModifierType state) {
@@ -159,8 +182,24 @@ void SheetGridCanvas::contentChanged() {
     offsets_.assign(std::size_t(model_.columns()) + 1, gutter);
     for (std::int64_t c = 0; c < model_.columns(); ++c) offsets_[std::size_t(c) + 1] = offsets_[std::size_t(c)] + model_.width(c);
     syncField();
+    syncStandIns();
     queue_resize();
     queue_draw();
+}
+
+void SheetGridCanvas::syncStandIns() {
+    addRow_.set_sensitive(model_.session()->isEditable());
+    const auto& selection = model_.selection;
+    const auto& anchor = model_.anchor;
+    const bool cell = selection && selection->kind == SheetSelection::Kind::cells && !model_.editing && anchor && anchor->row >= 0 &&
+                      anchor->row < model_.grid.rowCount() && anchor->column >= 0 && anchor->column < model_.columns();
+    activeCell_.set_visible(cell);
+    if (!cell) return;
+    const auto [row, column] = std::pair(anchor->row, anchor->column);
+    const std::string name = "pad-sheet-cell-" + std::to_string(row) + "-" + std::to_string(column);
+    activeCell_.set_name(name);
+    PadDraw::label(activeCell_, model_.grid.value(row, column));
+    gtk_accessible_update_state(GTK_ACCESSIBLE(activeCell_.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, TRUE, -1);
 }
 
 double SheetGridCanvas::scrollY() const { return scroller_.get_vadjustment()->get_value(); }
@@ -254,6 +293,17 @@ void SheetGridCanvas::syncField() {
 
 void SheetGridCanvas::size_allocate_vfunc(int width, int height, int baseline) {
     Gtk::Widget::size_allocate_vfunc(width, height, baseline);
+    auto place = [](Gtk::Widget& child, double x, double y, double w, double h) {
+        int minimum = 0, natural = 0, mb = 0, nb = 0;
+        child.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+        child.measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, mb, nb);
+        child.size_allocate(Gtk::Allocation(int(x), int(y), std::max(1, int(w)), std::max(1, int(h))), -1);
+    };
+    place(addRow_, 0, top + double(model_.grid.rowCount()) * rowH, gutter, addRowHeight);
+    if (activeCell_.get_visible() && model_.anchor) {
+        const auto& p = *model_.anchor;
+        place(activeCell_, columnX(p.column), top + double(p.row) * rowH, model_.width(p.column), rowH);
+    }
     if (!field_ || !model_.editing) return;
     const auto& p = *model_.editing;
     double x = columnX(p.column), w = model_.width(p.column);
@@ -355,11 +405,7 @@ void SheetGridCanvas::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
         fill(s, 0, y + rowH - 1, width, 1, ink(dark, 0.06));
     }
     // The add-row button under the last row.
-    {
-        const double y = top + double(rows) * rowH;
-        const bool enabled = model_.session()->isEditable();
-        text("+", font(13, Pango::Weight::SEMIBOLD), ink(dark, enabled ? 0.45 : 0.2), 0, y, gutter, addRowHeight, false, true);
-    }
+    snapshot_child(addRow_, snapshotRef);
 
     // The pinned letters and header rows, over whatever scrolled under them.
     const double hy = sy;
@@ -391,20 +437,57 @@ void SheetGridCanvas::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
     if (field_) snapshot_child(*field_, snapshotRef);
 }
 
+namespace {
+
+struct MenuEntry {
+    const char* label;
+    const char* symbol;
+    const char* action;  // in the "sheet" group
+    bool destructive = false;
+};
+
+// A menu of rows that each show the entry's symbol before its words; a null label divides.
+Gtk::PopoverMenu* symbolMenu(const std::vector<MenuEntry>& entries) {
+    auto model = Gio::Menu::create();
+    auto section = Gio::Menu::create();
+    model->append_section(section);
+    for (const auto& entry : entries) {
+        if (!entry.label) {
+            section = Gio::Menu::create();
+            model->append_section(section);
+            continue;
+        }
+        auto item = Gio::MenuItem::create(entry.label, std::string("sheet.") + entry.action);
+        item->set_attribute_value("custom", Glib::Variant<Glib::ustring>::create(entry.action));
+        section->append_item(item);
+    }
+    auto* menu = Gtk::make_managed<Gtk::PopoverMenu>(model);
+    for (const auto& entry : entries) {
+        if (!entry.label) continue;
+        auto* button = Gtk::make_managed<Gtk::Button>();
+        button->add_css_class("flat");
+        button->add_css_class("pad-sheet-menu-item");
+        if (entry.destructive) button->add_css_class("destructive-action");
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+        row->append(*PadDraw::symbolImage(entry.symbol, 14));
+        auto* words = Gtk::make_managed<Gtk::Label>(entry.label);
+        words->set_xalign(0);
+        row->append(*words);
+        button->set_child(*row);
+        button->set_action_name(std::string("sheet.") + entry.action);
+        button->set_name(std::string("pad-sheet-menu-") + entry.action);
+        PadDraw::label(*button, entry.label);
+        button->signal_clicked().connect([menu] { menu->popdown(); });
+        menu->add_child(*button, entry.action);
+    }
+    return menu;
+}
+
+}  // namespace
+
 void SheetGridCanvas::showHeaderMenu(std::int64_t column, double x, double y) {
     if (model_.editing) model_.commit(model_.editID, SheetEditorModel::Move::stay);
     bool editable = model_.session()->isEditable();
-    auto menu = Gio::Menu::create();
-    auto sorts = Gio::Menu::create();
-    sorts->append("Sort Ascending", "sheet.sort-ascending");
-    sorts->append("Sort Descending", "sheet.sort-descending");
-    menu->append_section(sorts);
-    auto edits = Gio::Menu::create();
-    edits->append("Rename\u2026", "sheet.rename");
-    edits->append("Insert Column Left", "sheet.insert-left");
-    edits->append("Insert Column Right", "sheet.insert-right");
-    edits->append("Delete Column", "sheet.delete-column");
-    menu->append_section(edits);
     auto actions = Gio::SimpleActionGroup::create();
     auto add = [&](const char* name, bool enabled, std::function<void()> run) {
         std::weak_ptr<bool> alive = alive_;
@@ -424,7 +507,13 @@ void SheetGridCanvas::showHeaderMenu(std::int64_t column, double x, double y) {
     add("delete-column", editable && model_.columns() >= 2, [m, column] { m->deleteColumn(column); });
     insert_action_group("sheet", actions);
     if (menu_) menu_->unparent();
-    menu_ = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    menu_ = symbolMenu({{"Sort Ascending", "arrow.up", "sort-ascending"},
+                        {"Sort Descending", "arrow.down", "sort-descending"},
+                        {nullptr, nullptr, nullptr},
+                        {"Rename\u2026", "pencil", "rename"},
+                        {"Insert Column Left", "arrow.left.to.line", "insert-left"},
+                        {"Insert Column Right", "arrow.right.to.line", "insert-right"},
+                        {"Delete Column", "trash", "delete-column", true}});
     menu_->set_name("pad-sheet-header-menu");
     menu_->set_parent(*this);
     menu_->set_has_arrow(false);
@@ -437,10 +526,6 @@ void SheetGridCanvas::showHeaderMenu(std::int64_t column, double x, double y) {
 
 void SheetGridCanvas::showRowMenu(std::int64_t row, double x, double y) {
     bool editable = model_.session()->isEditable();
-    auto menu = Gio::Menu::create();
-    menu->append("Insert Row Above", "sheet.insert-above");
-    menu->append("Insert Row Below", "sheet.insert-below");
-    menu->append("Delete Row", "sheet.delete-row");
     auto actions = Gio::SimpleActionGroup::create();
     SheetEditorModel* m = &model_;
     auto add = [&](const char* name, std::function<void()> run) {
@@ -457,7 +542,9 @@ void SheetGridCanvas::showRowMenu(std::int64_t row, double x, double y) {
     add("delete-row", [m, row] { m->deleteRow(row); });
     insert_action_group("sheet", actions);
     if (menu_) menu_->unparent();
-    menu_ = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    menu_ = symbolMenu({{"Insert Row Above", "arrow.up.to.line", "insert-above"},
+                        {"Insert Row Below", "arrow.down.to.line", "insert-below"},
+                        {"Delete Row", "trash", "delete-row", true}});
     menu_->set_name("pad-sheet-row-menu");
     menu_->set_parent(*this);
     menu_->set_has_arrow(false);

@@ -59,6 +59,10 @@ public:
     // Data rows drawn by the last frame, for checks that only the rows in sight are built.
     std::pair<std::int64_t, std::int64_t> drawnRows() const { return drawn_; }
     SheetCellField* field() { return field_.get(); }
+    // The real widgets that stand for drawn parts, so assistive tools and tests find them: the
+    // add-row button, and the active cell named by its place and labelled with its value.
+    Gtk::Button& addRowButton() { return addRow_; }
+    Gtk::Widget& activeCell() { return activeCell_; }
     // Takes the keyboard focus when the model asked for it since the last time.
     void followFocusRequest();
     void contentChanged();
@@ -81,6 +85,7 @@ protected:
 
 private:
     void syncField();
+    void syncStandIns();
     void showHeaderMenu(std::int64_t column, double x, double y);
     void showRowMenu(std::int64_t row, double x, double y);
     bool onKey(guint keyval, guint keycode, Gdk::ModifierType state);
@@ -88,6 +93,8 @@ private:
     SheetEditorModel& model_;
     Gtk::ScrolledWindow& scroller_;
     std::unique_ptr<SheetCellField> field_;
+    Gtk::Button addRow_;
+    Gtk::Button activeCell_;
     std::int64_t fieldID_ = -1;
     std::int64_t focusHandled_ = 0;
     std::pair<std::int64_t, std::int64_t> drawn_{0, 0};

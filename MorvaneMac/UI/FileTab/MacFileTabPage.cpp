@@ -30,7 +30,11 @@ void installStyle() {
         ".pad-file-table-cell { border-bottom: 1px solid alpha(currentColor, 0.06); }\n"
         ".pad-file-versions { border: 1px solid alpha(currentColor, 0.16); border-radius: 14px; padding: 0; min-height: 26px; }\n"
         ".pad-file-bar-name { font-size: 14px; font-weight: 500; }\n"
-        ".pad-file-bar-origin { font-size: 14px; }\n");
+        ".pad-file-bar-origin { font-size: 14px; }\n"
+        ".pad-file-pdf-sidebar { border-right: 1px solid alpha(currentColor, 0.12); }\n"
+        ".pad-file-pdf-thumbnail { padding: 4px; }\n"
+        ".pad-file-pdf-thumbnail-current { background-color: alpha(@theme_selected_bg_color, 0.22); }\n"
+        ".pad-file-pdf-thumbnail-number { font-size: 11px; opacity: 0.7; }\n");
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Attachments/AttachmentText.h"
@@ -14,7 +13,10 @@
 #include "MorvaneCore/Foundation/UTF16.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Browser/FileSandboxView.h"
+#include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/UI/FileTab/MacPDFView.h"
+#include "MorvaneMac/UI/FileTab/MacPictureView.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
 
@@ -100,42 +102,26 @@ Gtk::Widget* sourceView(const std::string& text, SourceHighlight::Language langu
     return scrolled(*view, "pad-file-source-scroll");
 }
 
-Gtk::Widget* imageView(const std::filesystem::path& url) {
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(url.c_str(), &error);
-    if (!pixbuf) {
-        if (error) g_error_free(error);
-        return nullptr;
-    }
-    GdkTexture* texture = gdk_texture_new_for_pixbuf(pixbuf);
-    int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-    g_object_unref(pixbuf);
-    auto* picture = Gtk::make_managed<Gtk::Picture>();
-    gtk_picture_set_paintable(picture->gobj(), GDK_PAINTABLE(texture));
-    g_object_unref(texture);
-    picture->set_name("pad-file-image");
-    picture->set_can_shrink(true);
-    picture->set_content_fit(Gtk::ContentFit::SCALE_DOWN);
-    picture->set_hexpand(true);
-    picture->set_vexpand(true);
-    picture->set_tooltip_text(std::to_string(width) + " \u00d7 " + std::to_string(height));
-    return picture;
-}
+// What an office document shows in place of the platform's own preview: its text as the
+// attachment readers read it (a workbook from its preview copy), tables as tables.
+struct DocumentText {
+    std::optional<std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>>> table;
+    std::optional<std::string> text;
+};
 
-// Where the platform shows an office document's own preview, its text as the attachment
-// readers read it (a workbook from its preview copy): tables as tables, the rest as text.
-Gtk::Widget* documentView(const MacFileViewerInputs& in) {
-    std::filesystem::path source = QuickLookFont::previewURL(in.url, in.previewCache);
+DocumentText readDocument(const std::filesystem::path& url, const std::filesystem::path& cache, const std::string& name,
+                          AttachmentFormat format) {
+    std::filesystem::path source = QuickLookFont::previewURL(url, cache);
     auto bytes = bytesOf(source);
-    if (!bytes) return nullptr;
-    AttachmentContent content = MacAttachmentFiles::readers().read(*bytes, in.content.name, in.content.format);
-    if (content.sections.empty()) return nullptr;
+    if (!bytes) return {};
+    AttachmentContent content = MacAttachmentFiles::readers().read(*bytes, name, format);
+    if (content.sections.empty()) return {};
     for (const auto& section : content.sections)
         if (section.table && !section.table->rows.empty()) {
             auto rows = section.table->rows;
             auto header = rows.front();
             rows.erase(rows.begin());
-            return tableView(header, rows);
+            return {std::pair(std::move(header), std::move(rows)), std::nullopt};
         }
     std::string text;
     for (const auto& section : content.sections) {
@@ -143,9 +129,83 @@ Gtk::Widget* documentView(const MacFileViewerInputs& in) {
         if (!section.name.empty() && content.sections.size() > 1) text += section.name + "\n";
         text += section.text;
     }
-    auto* view = textView(text);
-    view->set_name("pad-file-document");
-    return scrolled(*view, "pad-file-document-scroll");
+    return {std::nullopt, std::move(text)};
+}
+
+// Reads the document on a worker thread, so a large file does not hold the window still; the
+// text, the table or the no-preview block replaces the spinner when the reading is done.
+class MacDocumentPane : public Gtk::Box {
+public:
+    explicit MacDocumentPane(const MacFileViewerInputs& in) : Gtk::Box(Gtk::Orientation::VERTICAL, 0) {
+        set_name("pad-file-document-loading");
+        set_hexpand(true);
+        set_vexpand(true);
+        spinner_.set_halign(Gtk::Align::CENTER);
+        spinner_.set_valign(Gtk::Align::CENTER);
+        spinner_.set_vexpand(true);
+        spinner_.set_size_request(24, 24);
+        spinner_.start();
+        append(spinner_);
+        reading_ = spawn(read(this, in.url, in.previewCache, in.content.name, in.content.format,
+                              FileTabs::noPreviewLine(in.content.format, in.content.name)));
+    }
+
+private:
+    static Task<> read(MacDocumentPane* pane, std::filesystem::path url, std::filesystem::path cache, std::string name,
+                           AttachmentFormat format, std::string noPreview) {
+        auto work = [url, cache, name, format] { return readDocument(url, cache, name, format); };
+        auto done = co_await runOnWorker(std::move(work));
+        // Cancelled: the pane is gone.
+        if (!done) co_return;
+        pane->show(*done, name, noPreview);
+    }
+    void show(const DocumentText& read, const std::string& name, const std::string& noPreview) {
+        remove(spinner_);
+        if (read.table) {
+            append(*tableView(read.table->first, read.table->second));
+        } else if (read.text) {
+            auto* view = textView(*read.text);
+            view->set_name("pad-file-document");
+            append(*scrolled(*view, "pad-file-document-scroll"));
+        } else {
+            append(*makeNoPreview(name, noPreview));
+        }
+        set_name("pad-file-document-pane");
+    }
+
+    Gtk::Spinner spinner_;
+    ScopedTask reading_;
+};
+
+// A made page, with a switch to its source.
+Gtk::Widget* pageView(const MacFileViewerInputs& in) {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    box->set_name("pad-file-html");
+    auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+    bar->set_margin_start(12);
+    bar->set_margin_end(12);
+    bar->set_margin_top(4);
+    bar->set_margin_bottom(4);
+    bar->set_halign(Gtk::Align::END);
+    auto* stack = Gtk::make_managed<Gtk::Stack>();
+    stack->set_hexpand(true);
+    stack->set_vexpand(true);
+    stack->add(*Gtk::make_managed<MacSandboxPane>(in.chat, in.resolve, in.content.name, false), "page");
+    auto* source = Gtk::make_managed<Gtk::ToggleButton>("Source");
+    source->add_css_class("flat");
+    PadDraw::identify(*source, "pad-file-html-source", "Show Source");
+    // The source is read when first asked for, from the version shown.
+    source->signal_toggled().connect([stack, source, url = in.url] {
+        if (source->get_active() && !stack->get_child_by_name("source")) {
+            auto bytes = bytesOf(url);
+            stack->add(*sourceView(bytes ? AttachmentText::decode(*bytes) : std::string(), SourceHighlight::Language::html), "source");
+        }
+        stack->set_visible_child(source->get_active() ? "source" : "page");
+    });
+    bar->append(*source);
+    box->append(*bar);
+    box->append(*stack);
+    return box;
 }
 
 Gtk::Widget* viewerFor(MadeFileViewer viewer, const MacFileViewerInputs& in) {
@@ -157,7 +217,10 @@ Gtk::Widget* viewerFor(MadeFileViewer viewer, const MacFileViewerInputs& in) {
             auto table = FileTabTable::fromData(*bytes, in.content.format);
             return tableView(table.header, table.rows);
         }
-        case MadeFileViewer::image: return imageView(in.url);
+        case MadeFileViewer::image: {
+            auto* picture = Gtk::make_managed<MacPictureView>(in.url);
+            return picture->opened() ? picture : nullptr;
+        }
         case MadeFileViewer::pdf: {
             auto* pdf = Gtk::make_managed<MacPDFView>(in.url);
             return pdf->opened() ? pdf : nullptr;
@@ -169,7 +232,7 @@ Gtk::Widget* viewerFor(MadeFileViewer viewer, const MacFileViewerInputs& in) {
             view->set_name("pad-file-markdown");
             return scrolled(*view, "pad-file-markdown-scroll");
         }
-        case MadeFileViewer::html: return Gtk::make_managed<MacSandboxPane>(in.chat, in.resolve, name, false);
+        case MadeFileViewer::html: return pageView(in);
         case MadeFileViewer::script: {
             auto bytes = bytesOf(in.url);
             if (!bytes) return nullptr;
@@ -180,7 +243,7 @@ Gtk::Widget* viewerFor(MadeFileViewer viewer, const MacFileViewerInputs& in) {
             paned->set_position(320);
             return paned;
         }
-        case MadeFileViewer::quickLook: return documentView(in);
+        case MadeFileViewer::quickLook: return Gtk::make_managed<MacDocumentPane>(in);
         case MadeFileViewer::none: return nullptr;
     }
     return nullptr;

@@ -8,10 +8,18 @@
 
 namespace morvane {
 
-// A PDF shown page under page: a bar with the page label, zoom and search over the pages,
-// which are drawn by poppler at the chosen scale.
+// A PDF shown page under page: a bar with the page label, a go-to-page field, zoom and search
+// over the pages, which are drawn by poppler at the chosen scale, beside a sidebar of page
+// thumbnails and, when the document has an outline, its contents.
 class MacPDFView : public Gtk::Box {
 public:
+    // One line of the document's outline, flattened in reading order.
+    struct OutlineEntry {
+        std::string title;
+        int page = 0;  // index, from 0
+        int depth = 0;
+    };
+
     explicit MacPDFView(const std::filesystem::path& file);
     ~MacPDFView() override;
 
@@ -25,6 +33,9 @@ public:
     // Goes to the next page holding the text, from the page shown; false when none does.
     bool find(const std::string& text);
     void goTo(int index);
+    // Goes to the page a typed number names; false when the text names none.
+    bool goTo(const std::string& typed);
+    const std::vector<OutlineEntry>& outline() const { return outline_; }
 
 protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
@@ -34,6 +45,9 @@ private:
     void showLabels();
     double fit() const;
     void draw(int index, const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height);
+    void drawThumbnail(int index, const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height);
+    void buildSidebar();
+    void readOutline(PopplerIndexIter* iter, int depth);
 
     PopplerDocument* document_ = nullptr;
     double scale_ = 1;
@@ -45,6 +59,16 @@ private:
     Gtk::Label pageLabel_, zoomLabel_;
     Gtk::Button zoomOut_, zoomIn_, fitButton_;
     Gtk::SearchEntry search_;
+    Gtk::Entry goTo_;
+    Gtk::Box body_{Gtk::Orientation::HORIZONTAL, 0};
+    Gtk::Box sidebar_{Gtk::Orientation::VERTICAL, 0};
+    Gtk::StackSwitcher switcher_;
+    Gtk::Stack sidebarStack_;
+    Gtk::ScrolledWindow thumbnailScroller_, contentsScroller_;
+    Gtk::Box thumbnails_{Gtk::Orientation::VERTICAL, 8}, contents_{Gtk::Orientation::VERTICAL, 0};
+    std::vector<Gtk::Button*> thumbnailButtons_;
+    std::vector<Cairo::RefPtr<Cairo::ImageSurface>> thumbnailCache_;
+    std::vector<OutlineEntry> outline_;
     Gtk::ScrolledWindow scroller_;
     Gtk::Box pages_{Gtk::Orientation::VERTICAL, 12};
     std::vector<Gtk::DrawingArea*> areas_;

@@ -5,6 +5,7 @@
 
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneCore/Tabs/MacArchive.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
@@ -41,6 +42,7 @@ const char* const styleSheet = R"(
 .morvane-library .library-row { background: none; border: none; box-shadow: none; border-radius: 10px; padding: 8px 10px; }
 .morvane-library .library-row:hover { background: alpha(currentColor, 0.06); }
 .morvane-library .library-row-title { font-size: 13pt; font-weight: 500; }
+.morvane-library .library-run-symbol { color: white; }
 .morvane-library .library-row-detail, .morvane-library .library-row-trailing { font-size: 11.5pt; color: alpha(currentColor, 0.55); }
 .morvane-library .library-empty-title { font-size: 15pt; font-weight: 600; }
 .morvane-library .library-empty-detail { color: alpha(currentColor, 0.55); }
@@ -581,11 +583,12 @@ MacLibraryView::MacLibraryView(std::shared_ptr<MacBrowser> browser, std::shared_
     rail->set_valign(Gtk::Align::START);
     rail->append(*permissionsCard());
     rail->append(*modelsCard());
-    auto* railScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-    railScroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    railScroll->set_hexpand(false);
-    railScroll->set_child(*rail);
-    columns->append(*railScroll);
+    railScroll_ = Gtk::make_managed<Gtk::ScrolledWindow>();
+    railScroll_->set_name("morvane-library-rail");
+    railScroll_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    railScroll_->set_hexpand(false);
+    railScroll_->set_child(*rail);
+    columns->append(*railScroll_);
     pages_.add(*columns, "agents");
 
     auto* archiveScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
@@ -674,6 +677,45 @@ Gtk::Widget* MacLibraryView::empty(const char* icon, const std::string& title, c
     d->set_xalign(0.5);
     box->append(*d);
     return box;
+}
+
+// A finished run's tile: its tab's icon, else its page's favicon, on white; else sparkles on
+// the run's own colour.
+Gtk::Widget* MacLibraryView::runIcon(const MacLibraryRun& run) {
+    Glib::RefPtr<Gdk::Paintable> icon;
+    if (auto tab = agent_->tabForChat(run.id)) icon = browser_->icon(*tab);
+    if (!icon && run.url) icon = MacFavicons::shared().icon(*run.url);
+    auto* tile = Gtk::make_managed<Gtk::Overlay>();
+    tile->set_name("morvane-library-run-icon");
+    tile->set_size_request(30, 30);
+    tile->set_valign(Gtk::Align::CENTER);
+    const std::uint32_t tint = MacLibrary::runTint(run.id);
+    auto* fill = Gtk::make_managed<Gtk::DrawingArea>();
+    fill->set_draw_func([tint, white = bool(icon)](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
+        const double r = 9;
+        cr->begin_new_sub_path();
+        cr->arc(w - r, r, r, -M_PI / 2, 0);
+        cr->arc(w - r, h - r, r, 0, M_PI / 2);
+        cr->arc(r, h - r, r, M_PI / 2, M_PI);
+        cr->arc(r, r, r, M_PI, 3 * M_PI / 2);
+        cr->close_path();
+        if (white) cr->set_source_rgb(1, 1, 1);
+        else cr->set_source_rgb(((tint >> 16) & 0xFF) / 255.0, ((tint >> 8) & 0xFF) / 255.0, (tint & 0xFF) / 255.0);
+        cr->fill();
+    });
+    tile->set_child(*fill);
+    Gtk::Image* image = nullptr;
+    if (icon) {
+        image = Gtk::make_managed<Gtk::Image>(icon);
+        image->set_pixel_size(18);
+    } else {
+        image = PadDraw::symbolImage("sparkles", 14);
+        image->add_css_class("library-run-symbol");
+    }
+    image->set_halign(Gtk::Align::CENTER);
+    image->set_valign(Gtk::Align::CENTER);
+    tile->add_overlay(*image);
+    return tile;
 }
 
 Gtk::Widget* MacLibraryView::archivedRow(const MacArchivedTab& tab) {
@@ -910,6 +952,7 @@ void MacLibraryView::rebuildFinished() {
         button->add_css_class("library-row");
         PadDraw::identify(*button, "morvane-library-run", run.title.c_str());
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+        row->append(*runIcon(run));
         auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
         texts->set_hexpand(true);
         texts->append(*label(run.title, "library-row-title"));
@@ -919,8 +962,31 @@ void MacLibraryView::rebuildFinished() {
         row->append(*label(MacLibrary::durationLabel(run.duration), "library-row-trailing", false));
         row->append(*label(MacLibrary::timeLabel(run.updatedAt, std::chrono::system_clock::now(), Calendar::current()),
                            "library-row-trailing", false));
+        auto* chevron = PadDraw::symbolImage("chevron.right", 12);
+        chevron->set_opacity(0.35);
+        row->append(*chevron);
         button->set_child(*row);
         button->signal_clicked().connect([this, id = run.id] { state_.openChat(id, *agent_); });
+        // Its menu holds the one thing a click does.
+        auto menu = Gio::Menu::create();
+        auto item = Gio::MenuItem::create("Open in Agent Panel", "run.open");
+        item->set_icon(Gio::ThemedIcon::create(std::string(PadSymbols::iconOrFallback("bubble.left.and.text.bubble.right"))));
+        menu->append_item(item);
+        auto actions = Gio::SimpleActionGroup::create();
+        actions->add_action("open", [this, id = run.id] { state_.openChat(id, *agent_); });
+        button->insert_action_group("run", actions);
+        auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+        popover->set_name("morvane-library-run-menu");
+        popover->set_has_arrow(false);
+        popover->set_parent(*button);
+        button->signal_destroy().connect([popover] { popover->unparent(); });
+        auto secondary = Gtk::GestureClick::create();
+        secondary->set_button(GDK_BUTTON_SECONDARY);
+        secondary->signal_pressed().connect([popover](int, double x, double y) {
+            popover->set_pointing_to(Gdk::Rectangle(int(x), int(y), 1, 1));
+            popover->popup();
+        });
+        button->add_controller(secondary);
         finishedList_.append(*button);
     }
 }

@@ -54,6 +54,7 @@ private:
     void rebuildAgents();
     void rebuildFinished();
     Gtk::Widget* archivedRow(const struct MacArchivedTab& tab);
+    Gtk::Widget* runIcon(const MacLibraryRun& run);
     Gtk::Widget* permissionsCard();
     Gtk::Widget* modelsCard();
     Gtk::Widget* empty(const char* icon, const std::string& title, const std::string& detail);
@@ -74,6 +75,7 @@ private:
     Gtk::Label runningTitle_;
     Gtk::Box finishedList_{Gtk::Orientation::VERTICAL, 0};
     Gtk::Label finishedTitle_;
+    Gtk::ScrolledWindow* railScroll_ = nullptr;
     std::vector<UUID> shownRuns_;
     ObservationToken runs_, count_, permissions_;
     sigc::connection archiveChanged_, libraryChanged_, browserChanged_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/SiteHost.h"
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/MacSiteInfo.h"
 #include "MorvaneCore/Page/MobileSiteInfo.h"
@@ -100,8 +101,10 @@ std::string PadSiteInfo::explanation(MobilePageSecurity security, const std::str
     }
 }
 
-std::string PadSiteInfo::subtitle(MobilePageSecurity security, const std::string& host) {
-    return host + " \u00B7 " + (security == MobilePageSecurity::insecure ? "HTTP" : "HTTPS");
+std::string PadSiteInfo::subtitle(MobilePageSecurity security, const std::string& host, std::string_view url) {
+    // An https page whose connection failed is not secure, but it is no plain-http page.
+    const bool https = url.size() >= 6 && Text::lowercased(url.substr(0, 6)) == "https:";
+    return host + " \u00B7 " + (security == MobilePageSecurity::insecure && !https ? "HTTP" : "HTTPS");
 }
 
 std::string PadSiteInfo::certificateValue(const std::optional<PageCertificate>& certificate, MobilePageSecurity security) {
@@ -231,7 +234,7 @@ void PadSiteInfo::build() {
     auto* titleLabel = text(title(security_), "font-size: 15px; font-weight: 600;");
     titleLabel->set_name("pad-site-info-title");
     titles->append(*titleLabel);
-    auto* subtitleLabel = text(subtitle(security_, host), fmt::format("font-size: 12px; color: {};", ink.withOpacity(0.5).css()));
+    auto* subtitleLabel = text(subtitle(security_, host, url_), fmt::format("font-size: 12px; color: {};", ink.withOpacity(0.5).css()));
     subtitleLabel->set_name("pad-site-info-subtitle");
     titles->append(*subtitleLabel);
     top->append(*titles);

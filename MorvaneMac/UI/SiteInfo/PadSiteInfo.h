@@ -32,7 +32,7 @@ public:
     static std::string settingsHost(const std::string& url);
     static std::string title(MobilePageSecurity security);
     static std::string explanation(MobilePageSecurity security, const std::string& host);
-    static std::string subtitle(MobilePageSecurity security, const std::string& host);
+    static std::string subtitle(MobilePageSecurity security, const std::string& host, std::string_view url);
     static std::string certificateValue(const std::optional<PageCertificate>& certificate, MobilePageSecurity security);
     static std::string cookiesHeader(std::optional<int> cookies, const std::string& host);
 

@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/Tasks/MacTaskBar.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -100,6 +102,20 @@ MacTaskBar::MacTaskBar(Inputs inputs) : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8
     more_->set_tooltip_text("More");
     PadDraw::identify(*more_, "pad-task-more", "More");
     append(*more_);
+
+    // The menu's two keys work while the task shows, not only from the open menu.
+    auto keys = Gtk::ShortcutController::create();
+    keys->set_scope(Gtk::ShortcutScope::GLOBAL);
+    for (auto [item, key] : {std::pair{MobileTaskPage::MenuItem::chatHistory, GDK_KEY_y}, std::pair{MobileTaskPage::MenuItem::sessionInfo, GDK_KEY_i}}) {
+        auto action = Gtk::CallbackAction::create([this, item](Gtk::Widget&, const Glib::VariantBase&) {
+            const auto offered = MobileTaskPage::menu(facts_.state);
+            if (!get_mapped() || std::find(offered.begin(), offered.end(), item) == offered.end()) return false;
+            pick(item);
+            return true;
+        });
+        keys->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(key, Gdk::ModifierType::CONTROL_MASK), action));
+    }
+    add_controller(keys);
 
     auto dismissInfo = [weak = std::weak_ptr(shared_), this](bool fromHistory) {
         return [weak, fromHistory, this] {

@@ -47,6 +47,9 @@ public:
     std::string title() const;
     // Performs an item of the More menu.
     void pick(MobileTaskPage::MenuItem item);
+    // Whether the chat history or the session information is asked for.
+    bool historyOpen() const { return shared_->historyOpen; }
+    bool sessionInfoOpen() const { return shared_->sessionInfo.has_value(); }
 
 private:
     struct Shared {

@@ -117,8 +117,7 @@ MacTaskPage::MacTaskPage(std::shared_ptr<MacBrowser> browser, std::shared_ptr<Ma
     content_.set_vexpand(true);
     set_child(content_);
     row_.set_vexpand(true);
-    revealer_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
-    revealer_.set_transition_duration(300);
+    revealer_.set_name("pad-task-rail-reveal");
     revealer_.set_hexpand(false);
 
     renameAlert_ = Gtk::make_managed<MacTaskAlert>("pad-task-rename", [this] {
@@ -148,7 +147,7 @@ MacTaskPage::~MacTaskPage() { watch_ = ObservationToken(); }
 void MacTaskPage::build(UUID chat, UUID tab) {
     while (auto* child = content_.get_first_child()) content_.remove(*child);
     while (auto* child = row_.get_first_child()) row_.remove(*child);
-    revealer_.unset_child();
+    revealer_.unsetChild();
     chat_ = chat;
 
     MacTaskBar::Inputs in;
@@ -188,7 +187,7 @@ void MacTaskPage::build(UUID chat, UUID tab) {
         browser_->select(page);
         window_.setShowAgent(true);
     });
-    revealer_.set_child(*rail_);
+    revealer_.setChild(*rail_);
     row_.append(revealer_);
     content_.append(row_);
 }
@@ -205,7 +204,7 @@ void MacTaskPage::show(const Facts& f) {
 
 void MacTaskPage::place() {
     const bool shown = !railHidden_ && !facts_.rail.isEmpty();
-    revealer_.set_reveal_child(shown);
+    revealer_.reveal(shown);
 }
 
 void MacTaskPage::setRailHidden(bool hidden) {

@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneMac/UI/PadLook/PadSpringReveal.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Tasks/MobileTaskRail.h"
@@ -65,7 +66,7 @@ private:
     Gtk::Box content_{Gtk::Orientation::VERTICAL};
     Gtk::Box row_{Gtk::Orientation::HORIZONTAL};
     Gtk::Widget* holder_ = nullptr;
-    Gtk::Revealer revealer_;
+    PadSpringReveal revealer_{Spring::Parameters{0.3, 0.85}};
     MacTaskBar* bar_ = nullptr;
     MacTaskRail* rail_ = nullptr;
     AgentPanelView* panel_ = nullptr;

@@ -101,5 +101,30 @@ TEST(TranscriptPanelRules, SessionStartAndDeleteTexts) {
     EXPECT_FALSE(ChatDeleteDialog::isDestructive(Choice::cancel));
 }
 
+// The files page lists a made file's usable versions newest first: the kept one as Latest,
+// version 1 as First version, the rest by number, each with its note.
+TEST(TranscriptPanelRules, FilesPageVersionList) {
+    auto version = [](std::int64_t number, MadeFileState state, std::int64_t size, std::optional<std::string> note = std::nullopt) {
+        MadeFileVersion v;
+        v.number = number;
+        v.state = state;
+        v.size = size;
+        v.note = std::move(note);
+        return v;
+    };
+    using FilesPageMenu::Version;
+    MadeFile file;
+    file.versions = {version(5, MadeFileState::failed, 0), version(4, MadeFileState::stopped, 0), version(3, MadeFileState::stopped, 20),
+                     version(2, MadeFileState::done, 30, "shorter"), version(1, MadeFileState::done, 10)};
+    EXPECT_EQ(FilesPageMenu::versions(file), (std::vector<Version>{{3, "Latest", true}, {2, "Version 2 \u00B7 shorter", false},
+                                                                   {1, "First version", false}}));
+    file.versions = {version(1, MadeFileState::done, 10)};
+    EXPECT_TRUE(FilesPageMenu::versions(file).empty());
+    file.versions = {version(2, MadeFileState::writing, 0), version(1, MadeFileState::done, 10)};
+    EXPECT_EQ(FilesPageMenu::versions(file), (std::vector<Version>{{1, "Latest", true}}));
+    file.versions = {version(2, MadeFileState::failed, 0), version(1, MadeFileState::writing, 0)};
+    EXPECT_TRUE(FilesPageMenu::versions(file).empty());
+}
+
 }  // namespace
 }  // namespace morvane

@@ -82,5 +82,17 @@ TEST(LibraryRules, HostsAndFixedTexts) {
     EXPECT_EQ(MacLibrary::permissionLabel(false), "Auto");
 }
 
+TEST(LibraryRules, RunTints) {
+    auto first = [](std::uint8_t byte) {
+        UUID::Bytes bytes{};
+        bytes[0] = byte;
+        return UUID(bytes);
+    };
+    EXPECT_EQ(MacLibrary::runTint(first(0x00)), 0x2563EBu);
+    EXPECT_EQ(MacLibrary::runTint(first(0xFF)), 0x0E9F9Au);
+    EXPECT_EQ(MacLibrary::runTint(first(4)), 0xE0482Eu);
+    EXPECT_EQ(MacLibrary::runTint(first(10)), MacLibrary::runTint(first(4)));
+}
+
 }  // namespace
 }  // namespace morvane

@@ -18,6 +18,10 @@ namespace {
 constexpr double plumR = 29 / 255.0, plumG = 21 / 255.0, plumB = 36 / 255.0;
 // The pill comes and goes on this spring.
 constexpr Spring::Parameters slideSpring{0.5, 0.85};
+// Allow coming and going, and the pill's width with it.
+constexpr Spring::Parameters allowSpring{0.25, 0.85};
+// A new headline fades in over the old one, easing out.
+constexpr Spring::Parameters headlineFade{0.2, 1.0};
 
 void styleLabel(Gtk::Label& label, double size, PangoWeight weight, double r, double g, double b, double alpha) {
     PangoAttrList* attrs = pango_attr_list_new();
@@ -47,6 +51,11 @@ public:
         disposed_.disconnect();
         if (gobj() && label_.get_parent() == this) label_.unparent();
     }
+    // 0 gone to 1 in place: the face grows from 0.8 of its size about its centre as it fades in.
+    void setAppearance(double appearance) {
+        appearance_ = std::clamp(appearance, 0.0, 1.0);
+        queue_draw();
+    }
 
 protected:
     void measure_vfunc(Gtk::Orientation o, int, int& minimum, int& natural, int& mb, int& nb) const override {
@@ -70,8 +79,23 @@ protected:
         GtkSnapshot* snapshot = snapshotRef->gobj();
         const float w = float(get_width()), h = float(get_height());
         if (kind_ == Kind::allow) {
+            if (appearance_ <= 0.001) return;
+            const bool partial = appearance_ < 0.999;
+            if (partial) {
+                gtk_snapshot_save(snapshot);
+                const float scale = float(0.8 + 0.2 * appearance_);
+                graphene_point_t centre = GRAPHENE_POINT_INIT(w / 2, h / 2), back = GRAPHENE_POINT_INIT(-w / 2, -h / 2);
+                gtk_snapshot_translate(snapshot, &centre);
+                gtk_snapshot_scale(snapshot, scale, scale);
+                gtk_snapshot_translate(snapshot, &back);
+                gtk_snapshot_push_opacity(snapshot, appearance_);
+            }
             PadDraw::appendRoundedFill(snapshot, GRAPHENE_RECT_INIT(0, 0, w, h), h / 2, StyleColor::white());
             snapshot_child(label_, snapshotRef);
+            if (partial) {
+                gtk_snapshot_pop(snapshot);
+                gtk_snapshot_restore(snapshot);
+            }
             return;
         }
         PadDraw::appendRoundedFill(snapshot, GRAPHENE_RECT_INIT(0, 0, w, h), h / 2, StyleColor::white(0.12));
@@ -80,6 +104,7 @@ protected:
 
 private:
     Kind kind_;
+    double appearance_ = 1;
     Gtk::Label label_;
     sigc::connection disposed_;
 };
@@ -141,7 +166,11 @@ MacAgentPill::MacAgentPill(std::shared_ptr<MacAgent> agent, std::shared_ptr<MacC
     content_.append(*lines_);
 
     plain(allow_);
-    allow_.set_child(*Gtk::make_managed<Face>(Face::Kind::allow));
+    auto* allowFace = Gtk::make_managed<Face>(Face::Kind::allow);
+    allowFace->setAppearance(0);
+    setAllowAppearance_ = [allowFace](double appearance) { allowFace->setAppearance(appearance); };
+    allow_.set_child(*allowFace);
+    allow_.set_visible(false);
     PadDraw::identify(allow_, "morvane-pill-allow", "Allow");
     allow_.signal_clicked().connect([this] {
         if (auto agent = agent_.lock()) agent->answerConfirmation(MacConfirmAnswer::confirm(), run_->chat);
@@ -158,8 +187,11 @@ MacAgentPill::MacAgentPill(std::shared_ptr<MacAgent> agent, std::shared_ptr<MacC
     buttons_.set_valign(Gtk::Align::CENTER);
     content_.append(buttons_);
 
-    observation_ = observeUpdates([this] { update(); });
     slide_ = std::make_unique<PadSpringAnimator>(*this, 1.0, [this] { slid(); });
+    allowIn_ = std::make_unique<PadSpringAnimator>(*this, 0.0, [this] { allowMoved(); });
+    width_ = std::make_unique<PadSpringAnimator>(*this, 0.0, [this] { queue_resize(); });
+    fade_ = std::make_unique<PadSpringAnimator>(*this, 1.0, [this] { faded(); });
+    observation_ = observeUpdates([this] { update(); });
     // A managed pill is disposed by GTK before its C++ side goes: the children leave then.
     disposed_ = signal_destroy().connect([this] { release(); });
 }
@@ -173,6 +205,9 @@ void MacAgentPill::release() {
     observation_.cancel();
     if (!gobj()) return;
     slide_.reset();
+    allowIn_.reset();
+    width_.reset();
+    fade_.reset();
     while (auto* child = get_first_child()) child->unparent();
 }
 
@@ -197,13 +232,55 @@ void MacAgentPill::update() {
     auto agent = agent_.lock();
     if (!agent) return;
     auto [headline, detail] = lines(*agent, *run_);
-    headline_.set_text(headline);
+    if (headline_.get_text().raw() != headline) {
+        // The old words stay as a picture that fades out while the new ones fade in.
+        const bool shown = get_mapped() && !headline_.get_text().empty();
+        oldHeadline_.reset();
+        if (shown) oldHeadline_ = Glib::wrap(gdk_paintable_get_current_image(GDK_PAINTABLE(Gtk::WidgetPaintable::create(headline_)->gobj())));
+        headline_.set_text(headline);
+        if (oldHeadline_) {
+            fade_ = std::make_unique<PadSpringAnimator>(*this, 0.0, [this] { faded(); });
+            fade_->animate(1, headlineFade);
+        }
+    }
     detail_.set_text(detail);
     detail_.set_visible(!detail.empty());
     const bool confirming = run_->confirmation().has_value();
-    allow_.set_visible(confirming);
+    if (confirming != allowWanted_) {
+        allowWanted_ = confirming;
+        // The pill springs from the width it has to the width it takes with or without Allow,
+        // which stays in the row while it scales out.
+        const int from = get_width();
+        resizing_ = false;
+        allow_.set_visible(confirming);
+        int minimum = 0, natural = 0, mb = 0, nb = 0;
+        measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+        allow_.set_visible(true);
+        if (from > 0 && get_mapped()) {
+            width_ = std::make_unique<PadSpringAnimator>(*this, double(from), [this] { queue_resize(); });
+            resizing_ = true;
+            width_->animate(double(natural), allowSpring);
+        }
+        allowIn_->animate(confirming ? 1 : 0, allowSpring);
+    }
     placeOrb(!confirming);
 }
+
+void MacAgentPill::allowMoved() {
+    setAllowAppearance_(allowIn_->value());
+    // Out of sight, it leaves the row.
+    if (!allowWanted_ && allowIn_->value() <= 0.001 && allow_.get_visible()) allow_.set_visible(false);
+}
+
+void MacAgentPill::faded() {
+    if (fade_->value() >= 0.999) oldHeadline_.reset();
+    headline_.set_opacity(std::clamp(fade_->value(), 0.0, 1.0));
+    queue_draw();
+}
+
+double MacAgentPill::allowAppearance() const { return allowIn_ ? allowIn_->value() : 0; }
+
+bool MacAgentPill::crossFading() const { return static_cast<bool>(oldHeadline_); }
 
 double MacAgentPill::presence() const { return slide_ ? slide_->value() : 0; }
 
@@ -248,10 +325,15 @@ void MacAgentPill::measure_vfunc(Gtk::Orientation orientation, int forSize, int&
     const int extra = orientation == Gtk::Orientation::HORIZONTAL ? 12 + 8 : 8 + 8;
     minimum += extra;
     natural += extra;
+    // While it springs to a new width, that width is the pill's; what does not fit yet is cut off.
+    if (orientation == Gtk::Orientation::HORIZONTAL && resizing_ && width_ && width_->moving())
+        minimum = natural = std::max(1, int(std::lround(width_->value())));
 }
 
 void MacAgentPill::size_allocate_vfunc(int width, int height, int) {
-    content_.size_allocate(Gtk::Allocation(12, 8, std::max(width - 20, 0), std::max(height - 16, 0)), -1);
+    int contentMin = 0, contentNat = 0, a = -1, b = -1;
+    content_.measure(Gtk::Orientation::HORIZONTAL, -1, contentMin, contentNat, a, b);
+    content_.size_allocate(Gtk::Allocation(12, 8, std::max({width - 20, contentMin, 0}), std::max(height - 16, 0)), -1);
     glow_->size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     rim_->size_allocate(Gtk::Allocation(0, 0, width, height), -1);
 }
@@ -280,7 +362,20 @@ void MacAgentPill::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef
     // The dark material under the plum, both fixed whatever the window's appearance.
     PadDraw::appendRoundedFill(snapshot, bounds, h / 2, StyleColor{0.08, 0.07, 0.10, 0.55});
     PadDraw::appendRoundedFill(snapshot, bounds, h / 2, StyleColor{plumR, plumG, plumB, 0.9});
+    gtk_snapshot_push_rounded_clip(snapshot, &capsule);
     snapshot_child(content_, snapshotRef);
+    if (oldHeadline_) {
+        graphene_rect_t at;
+        if (gtk_widget_compute_bounds(GTK_WIDGET(headline_.gobj()), gobj(), &at)) {
+            gtk_snapshot_push_opacity(snapshot, std::clamp(1 - fade_->value(), 0.0, 1.0));
+            gtk_snapshot_save(snapshot);
+            gtk_snapshot_translate(snapshot, &at.origin);
+            oldHeadline_->snapshot(snapshotRef, oldHeadline_->get_intrinsic_width(), oldHeadline_->get_intrinsic_height());
+            gtk_snapshot_restore(snapshot);
+            gtk_snapshot_pop(snapshot);
+        }
+    }
+    gtk_snapshot_pop(snapshot);
     snapshot_child(*rim_, snapshotRef);
     if (sliding) {
         gtk_snapshot_pop(snapshot);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,7 +28,11 @@ public:
     static std::pair<std::string, std::string> lines(const MacAgent& agent, const MacChatRun& run);
     std::string headline() const { return std::string(headline_.get_text()); }
     std::string detail() const { return std::string(detail_.get_text()); }
-    bool allowShown() const { return allow_.get_visible(); }
+    bool allowShown() const { return allowWanted_; }
+    // Allow's scale and fade, 0 gone to 1 in place.
+    double allowAppearance() const;
+    // Whether the old headline is still fading out under the new one.
+    bool crossFading() const;
     bool orbSpins() const { return spinning_; }
 
     // Slides up from the card's bottom edge as it fades in, from `from` (0: out of sight, 1:
@@ -50,6 +55,8 @@ private:
     void slid();
     void release();
     void placeOrb(bool spinning);
+    void allowMoved();
+    void faded();
 
     std::weak_ptr<MacAgent> agent_;
     std::shared_ptr<MacChatRun> run_;
@@ -64,6 +71,11 @@ private:
     Gtk::Label headline_, detail_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Button allow_, stop_;
+    std::function<void(double)> setAllowAppearance_;
+    bool allowWanted_ = false;
+    bool resizing_ = false;
+    Glib::RefPtr<Gdk::Paintable> oldHeadline_;
+    std::unique_ptr<PadSpringAnimator> allowIn_, width_, fade_;
     ObservationToken observation_;
     std::unique_ptr<PadSpringAnimator> slide_;
     sigc::slot<void()> gone_;

@@ -11,10 +11,11 @@ namespace morvane {
 
 namespace {
 
-constexpr Spring::Parameters openSpring{0.32, 1.0};
+namespace V = MobileAgentShots::Viewer;
+constexpr Spring::Parameters openSpring{V::springDuration, 1.0 - V::springBounce};
 constexpr Spring::Parameters zoomSpring{0.25, 1.0};
 constexpr Spring::Parameters zoomReset{0.15, 1.0};
-constexpr Spring::Parameters fade{0.2, 1.0};
+constexpr Spring::Parameters fade{V::reduceMotionFade, 1.0};
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
@@ -185,7 +186,7 @@ void MorvaneShotViewer::changed() {
     PadDraw::label(*picture_, shot.accessibility);
     pager_->set_visible(state_.pager.showsPager());
     pagerLabel_->set_text(state_.pager.label());
-    previous_->set_sensitive(state_.pager.index > 0);
+    previous_->set_sensitive(state_.pager.hasPrevious());
     next_->set_sensitive(state_.pager.hasNext());
     queue_allocate();
     queue_draw();
@@ -193,7 +194,7 @@ void MorvaneShotViewer::changed() {
 
 void MorvaneShotViewer::toggleZoom() {
     if (state_.closing) return;
-    zoom_.animate(zoom_.target() > 1 ? 1 : 2, zoomSpring, !reduceMotion_);
+    zoom_.animate(zoom_.target() > 1 ? 1 : V::doubleTapZoom, zoomSpring, !reduceMotion_);
 }
 
 void MorvaneShotViewer::on_map() {
@@ -234,7 +235,7 @@ void MorvaneShotViewer::size_allocate_vfunc(int width, int height, int) {
         entry = {state_.origin.x - fx, state_.origin.y - fy, state_.origin.width, state_.origin.height};
     }
     rect_ = {lerp(entry.x, open.x, p), lerp(entry.y, open.y, p), lerp(entry.width, open.width, p), lerp(entry.height, open.height, p)};
-    picture_->set(MacShotImages::shared().image(shot.url), lerp(8, 10, p), zoom_.value(), reduceMotion_ ? p : 1);
+    picture_->set(MacShotImages::shared().image(shot.url), lerp(8, V::cornerRadius, p), zoom_.value(), reduceMotion_ ? p : 1);
     picture_->size_allocate(Gtk::Allocation(int(std::lround(rect_.x)), int(std::lround(rect_.y)), std::max(1, int(std::lround(rect_.width))),
                                             std::max(1, int(std::lround(rect_.height)))),
                             -1);
@@ -254,7 +255,8 @@ void MorvaneShotViewer::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapsh
     if (!picture_) return;
     const double p = std::clamp(shown_.value(), 0.0, 1.0);
     graphene_rect_t all = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
-    GdkRGBA backdrop{22 / 255.0f, 18 / 255.0f, 28 / 255.0f, float(MacShotViewer::backdropOpacity * p)};
+    const auto channel = [](int shift) { return float((V::backdropRGB >> shift) & 0xFF) / 255.0f; };
+    GdkRGBA backdrop{channel(16), channel(8), channel(0), float(MacShotViewer::backdropOpacity * p)};
     gtk_snapshot_append_color(snapshot->gobj(), &backdrop, &all);
     snapshot_child(*picture_, snapshot);
     snapshot_child(*bar_, snapshot);

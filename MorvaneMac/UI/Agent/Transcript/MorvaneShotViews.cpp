@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -9,6 +10,8 @@
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
+
+namespace T = MobileAgentShots::Thumbnail;
 
 // ----- Images
 
@@ -46,29 +49,46 @@ void copy(Gtk::Widget& from, const std::filesystem::path& url) {
     if (auto texture = MacShotImages::shared().image(url)) from.get_clipboard()->set_texture(texture);
 }
 
-void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested) {
-    auto* window = dynamic_cast<Gtk::Window*>(from.get_root());
-    auto chooser = Gtk::FileChooserNative::create("Save Screenshot", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
-    if (window) chooser->set_transient_for(*window);
-    chooser->set_modal(true);
-    chooser->set_current_name(suggested);
-    auto filter = Gtk::FileFilter::create();
-    filter->set_name("JPEG image");
-    filter->add_mime_type("image/jpeg");
-    filter->add_suffix("jpg");
-    chooser->add_filter(filter);
-    chooser->signal_response().connect([chooser, url](int response) {
-        if (response == int(Gtk::ResponseType::ACCEPT)) {
-            if (auto file = chooser->get_file()) {
-                std::error_code error;
-                const std::filesystem::path to = file->get_path();
-                std::filesystem::remove(to, error);
-                std::filesystem::copy_file(url, to, error);  // failures are silent, as the viewer's are
-            }
+std::filesystem::path picturesFolder() {
+    if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES); pictures && *pictures) return pictures;
+    return std::filesystem::path(g_get_home_dir()) / "Pictures";
+}
+
+std::expected<std::filesystem::path, std::string> saveCopy(const std::filesystem::path& url, const std::filesystem::path& folder,
+                                                           const std::string& suggested) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return std::unexpected("The folder " + folder.string() + " can\u2019t be made: " + error.message() + ".");
+    const std::filesystem::path name(suggested);
+    const std::filesystem::path partial = folder / ("." + suggested + ".partial-" + UUID::random().string());
+    if (auto copied = copyFileAtomically(url, partial); !copied) {
+        std::filesystem::remove(partial, error);
+        return std::unexpected(copied.error());
+    }
+    // A link fails on a name that is taken, so an earlier save is never replaced.
+    for (int n = 1; n < 1000; ++n) {
+        const std::filesystem::path target =
+            folder / (n == 1 ? suggested : name.stem().string() + " " + std::to_string(n) + name.extension().string());
+        std::error_code linked;
+        std::filesystem::create_hard_link(partial, target, linked);
+        if (linked == std::errc::file_exists) continue;
+        if (linked) {
+            // A folder that takes no links: move the copy into a name that is free now.
+            if (std::filesystem::exists(target, error)) continue;
+            std::filesystem::rename(partial, target, linked);
+            if (linked) break;
+            return target;
         }
-        chooser->hide();
-    });
-    chooser->show();
+        std::filesystem::remove(partial, error);
+        return target;
+    }
+    std::filesystem::remove(partial, error);
+    return std::unexpected("The screenshot can\u2019t be written to " + folder.string() + ".");
+}
+
+std::string savedLine(const std::expected<std::filesystem::path, std::string>& saved) {
+    if (saved) return "Saved to Pictures as \u201C" + saved->filename().string() + "\u201D.";
+    return "Morvane couldn\u2019t save the screenshot. " + saved.error();
 }
 
 void share(Gtk::Widget& from, const std::filesystem::path& url) {
@@ -131,9 +151,9 @@ protected:
     }
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
         const double t = secondsSinceReferenceDate(std::chrono::system_clock::now());
-        const double o = tick_ ? MobileAgentShots::pulseOpacity(t) : 0.04;
+        const double o = tick_ ? MobileAgentShots::pulseOpacity(t) : T::shimmerLow;
         graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
-        PadDraw::appendRoundedFill(snapshot->gobj(), bounds, 8, MorvaneStyle::ink(o).resolve(PadAppearance::shared().dark()));
+        PadDraw::appendRoundedFill(snapshot->gobj(), bounds, T::cornerRadius, MorvaneStyle::ink(o).resolve(PadAppearance::shared().dark()));
         if (camera_) snapshot_child(*camera_, snapshot);
     }
 
@@ -173,26 +193,28 @@ protected:
         if (lifted_) {
             graphene_point_t centre = GRAPHENE_POINT_INIT(w / 2, h / 2);
             gtk_snapshot_translate(s, &centre);
-            gtk_snapshot_scale(s, 1.03f, 1.03f);
+            gtk_snapshot_scale(s, float(T::liftScale), float(T::liftScale));
             graphene_point_t back = GRAPHENE_POINT_INIT(-w / 2, -h / 2);
             gtk_snapshot_translate(s, &back);
         }
         GskRoundedRect shape;
         graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, w, h);
-        gsk_rounded_rect_init_from_rect(&shape, &bounds, 8);
+        gsk_rounded_rect_init_from_rect(&shape, &bounds, float(T::cornerRadius));
         if (!dark) {
-            GdkRGBA shade = PadDraw::rgba(StyleColor{42 / 255.0, 30 / 255.0, 51 / 255.0, lifted_ ? 0.1 : 0.05});
-            gtk_snapshot_append_outset_shadow(s, &shape, &shade, 0, lifted_ ? 6 : 1, 0, lifted_ ? 8 : 1);
+            // A shadow's radius is half its blur.
+            GdkRGBA shade = PadDraw::rgba(StyleColor{42 / 255.0, 30 / 255.0, 51 / 255.0, lifted_ ? T::liftShadowOpacity : T::shadowOpacity});
+            gtk_snapshot_append_outset_shadow(s, &shape, &shade, 0, float(lifted_ ? T::liftShadowY : T::shadowY), 0,
+                                              float((lifted_ ? T::liftShadowBlur : T::shadowBlur) / 2));
         }
         gtk_snapshot_push_rounded_clip(s, &shape);
-        if (dark) gtk_snapshot_push_opacity(s, 0.88);
+        if (dark) gtk_snapshot_push_opacity(s, T::darkPictureOpacity);
         gtk_snapshot_append_texture(s, texture_->gobj(), &bounds);
         if (dark) gtk_snapshot_pop(s);
         gtk_snapshot_pop(s);
         // One device pixel of border.
         const int scale = std::max(1, get_scale_factor());
         const float line = 1.0f / float(scale);
-        GdkRGBA edge = PadDraw::rgba(dark ? StyleColor::white(0.12) : MorvaneStyle::ink(0.12).resolve(false));
+        GdkRGBA edge = PadDraw::rgba(dark ? StyleColor::white(T::darkHairlineWhite) : MorvaneStyle::ink(T::hairlineInk).resolve(false));
         const float widths[4] = {line, line, line, line};
         const GdkRGBA colours[4] = {edge, edge, edge, edge};
         gtk_snapshot_append_border(s, &shape, widths, colours);
@@ -232,6 +254,13 @@ MorvaneShotThumbnail::MorvaneShotThumbnail() : Gtk::Box(Gtk::Orientation::VERTIC
     });
     button_.add_controller(secondary);
     append(button_);
+    saved_.set_name("morvane-shot-saved");
+    saved_.add_css_class("morvane-shot-saved");
+    saved_.set_xalign(0);
+    saved_.set_wrap(true);
+    saved_.set_max_width_chars(40);
+    saved_.set_visible(false);
+    append(saved_);
     signal_destroy().connect([this] {
         if (menu_) menu_->unparent();
         menu_ = nullptr;
@@ -245,9 +274,7 @@ MorvaneShotThumbnail::MorvaneShotThumbnail() : Gtk::Box(Gtk::Orientation::VERTIC
     actions_->add_action("copy", [this, url] {
         if (auto u = url()) MacShotActions::copy(*this, *u);
     });
-    actions_->add_action("save", [this, url] {
-        if (auto u = url()) MacShotActions::save(*this, *u, MobileAgentShots::suggestedFileName(step_->shot ? step_->shot->host : std::nullopt));
-    });
+    actions_->add_action("save", [this] { saveTo(MacShotActions::picturesFolder()); });
     actions_->add_action("share", [this, url] {
         if (auto u = url()) MacShotActions::share(*this, *u);
     });
@@ -277,6 +304,17 @@ void MorvaneShotThumbnail::set(const MacShotContext& context, const MacAgent::St
     PadDraw::label(button_, MacAgent::shotAccessibility(step));
 }
 
+void MorvaneShotThumbnail::saveTo(const std::filesystem::path& folder) {
+    if (!context_ || !step_) return;
+    auto url = context_->agent->shotURL(*step_, context_->chat);
+    if (!url) return;
+    auto saved = MacShotActions::saveCopy(*url, folder, MobileAgentShots::suggestedFileName(step_->shot ? step_->shot->host : std::nullopt));
+    saved_.set_text(MacShotActions::savedLine(saved));
+    if (saved) saved_.remove_css_class("error");
+    else saved_.add_css_class("error");
+    saved_.set_visible(true);
+}
+
 MacShotViewer::Rect MorvaneShotThumbnail::frame() const {
     auto& self = const_cast<MorvaneShotThumbnail&>(*this);
     auto* root = dynamic_cast<Gtk::Widget*>(self.get_root());
@@ -298,12 +336,11 @@ std::vector<MobileAgentShots::MenuItem> MorvaneShotThumbnail::menuItems() const 
 void MorvaneShotThumbnail::buildMenu() {
     auto model = Gio::Menu::create();
     for (auto item : menuItems()) {
-        switch (item) {
-            case MobileAgentShots::MenuItem::copy: model->append("Copy", "shot.copy"); break;
-            case MobileAgentShots::MenuItem::saveToPhotos: model->append("Save\u2026", "shot.save"); break;
-            case MobileAgentShots::MenuItem::share: model->append("Share\u2026", "shot.share"); break;
-            case MobileAgentShots::MenuItem::showTab: model->append("Show Tab", "shot.show-tab"); break;
-        }
+        const char* action = item == MobileAgentShots::MenuItem::copy           ? "shot.copy"
+                             : item == MobileAgentShots::MenuItem::saveToPhotos ? "shot.save"
+                             : item == MobileAgentShots::MenuItem::share        ? "shot.share"
+                                                                                : "shot.show-tab";
+        model->append(std::string(MobileAgentShots::title(item)), action);
     }
     if (!menu_) {
         menu_ = Gtk::make_managed<Gtk::PopoverMenu>();

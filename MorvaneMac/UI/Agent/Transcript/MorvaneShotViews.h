@@ -1,4 +1,5 @@
 #pragma once
+#include <expected>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -33,8 +34,15 @@ private:
 // What a screenshot's menu and the viewer's buttons do with the file.
 namespace MacShotActions {
 void copy(Gtk::Widget& from, const std::filesystem::path& url);
-// Asks where to save a copy of the file, offering `suggested` as its name.
-void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested);
+// The user's Pictures folder, where a saved screenshot goes.
+std::filesystem::path picturesFolder();
+// Copies the kept file into `folder` as `suggested`, or "<name> 2.jpg" and on when that is
+// taken: written beside and moved into place, never over a file that is there. Gives where it
+// went, or the sentence that says why it could not.
+std::expected<std::filesystem::path, std::string> saveCopy(const std::filesystem::path& url, const std::filesystem::path& folder,
+                                                           const std::string& suggested);
+// The sentence that tells how a save went.
+std::string savedLine(const std::expected<std::filesystem::path, std::string>& saved);
 // There is no system sharing picker here: the file goes on the clipboard as a file, ready to
 // paste into a mail, a chat or a folder.
 void share(Gtk::Widget& from, const std::filesystem::path& url);
@@ -58,6 +66,10 @@ public:
     // Opens the viewer as a click would.
     void activate();
     std::vector<MobileAgentShots::MenuItem> menuItems() const;
+    // Saves the picture into `folder` (the Pictures folder from the menu) and says how it went.
+    void saveTo(const std::filesystem::path& folder);
+    // The line the last save left beside the thumbnail; empty before any.
+    std::string savedText() const { return saved_.get_text(); }
 
 private:
     class Placeholder;
@@ -69,6 +81,7 @@ private:
     Gtk::Button button_;
     Picture* picture_ = nullptr;
     Gtk::PopoverMenu* menu_ = nullptr;
+    Gtk::Label saved_;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
 };
 

@@ -31,13 +31,13 @@ Look look(bool selected, bool hovered) {
     return {selected ? 0.1 : hovered ? 0.05 : 0, strength, strength, selected};
 }
 
-IconColors iconColors(const Palette& palette, bool dark) {
+IconColors iconColors(const RurAviziDoza::Palette& palette, bool dark) {
     auto first = [&](const char* name) -> std::optional<RGB> {
         for (const auto& [n, c] : palette)
-            if (n == name) return c;
+            if (n == name) return c.rgb;
         return std::nullopt;
     };
-    const RGB white{1, 1, 1}, black{0, 0, 0};
+    const RGB white = RGB::white(), black = RGB::black();
     return {first("maxContrastColor").value_or(dark ? white : black), first("cutoutColor").value_or(dark ? black : white)};
 }
 

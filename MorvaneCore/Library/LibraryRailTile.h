@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "MorvaneCore/Spaces/RurAviziDoza.h"
+#include "MorvaneCore/Style/RGB.h"
+
 namespace morvane {
 
 // The tiles of the desktop edition's library rail: measures, the column's layout, the look of
@@ -30,13 +33,6 @@ struct Rect {
     double x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
 };
-struct RGB {
-    double r = 0, g = 0, b = 0;
-    bool operator==(const RGB&) const = default;
-};
-// A palette made from a space's theme: named colours, in order.
-using Palette = std::vector<std::pair<std::string, RGB>>;
-
 double iconTop(double tileHeight, bool showsLabel);
 double labelTop(double tileHeight);
 Column column(int count, double height, double topInset, double bottomInset);
@@ -47,7 +43,7 @@ struct IconColors {
     RGB lines, inside;
     bool operator==(const IconColors&) const = default;
 };
-IconColors iconColors(const Palette& palette, bool dark);
+IconColors iconColors(const RurAviziDoza::Palette& palette, bool dark);
 
 }  // namespace LibraryRailTile
 }  // namespace morvane

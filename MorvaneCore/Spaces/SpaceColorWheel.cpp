@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
 
 namespace morvane {
 
@@ -43,13 +42,96 @@ RGBComponents SpaceColorWheel::rgb(double hue, double saturation, double brightn
 
 std::string SpaceColorWheel::hex(double hue, double saturation, double brightness) {
     auto c = rgb(hue, saturation, brightness);
-    auto channel = [](double v) -> int {
-        if (v >= 1) return 255;
-        return int(std::round(std::max(v, 0.0) * 255));
-    };
-    return fmt::format("#{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
+    return HexColor::hex(c.r, c.g, c.b);
 }
 
 bool SpaceColorWheel::isGreyscale(std::string_view hex) { return hsb(hex).saturation < 0.01; }
+
+namespace {
+// The wheel's encoding raises values below 0 to 0 first; values above 1 pass to the hex step.
+double padEncode(double v) { return DisplayP3::encode(std::max(v, 0.0)); }
+}  // namespace
+
+HSB SpaceColorWheel::padHSB(std::string_view hex) {
+    auto c = HexColor::components(hex).value_or(RGBComponents{0.5, 0.5, 0.5});
+    auto p = DisplayP3::linearFromLinearSRGB({DisplayP3::decode(c.r), DisplayP3::decode(c.g), DisplayP3::decode(c.b)});
+    return hsb(padEncode(p.r), padEncode(p.g), padEncode(p.b));
+}
+
+std::string SpaceColorWheel::padHex(double hue, double saturation, double brightness) {
+    auto c = rgb(hue, saturation, brightness);
+    auto s = DisplayP3::linearSRGBFromLinear({DisplayP3::decode(c.r), DisplayP3::decode(c.g), DisplayP3::decode(c.b)});
+    return HexColor::hex(padEncode(s.r), padEncode(s.g), padEncode(s.b));
+}
+
+double SpaceColorWheel::padSaturation(double distance) { return std::clamp(1 - distance / padFade, padPalest, 1.0); }
+
+double SpaceColorWheel::padDistance(std::string_view hex) {
+    if (isGreyscale(hex)) return 0;
+    return (1 - std::min(padHSB(hex).saturation, 1.0)) * padFade;
+}
+
+double SpaceColorWheel::offset(int index) { return index == 0 ? 0 : index == 1 ? spread : -spread; }
+
+std::vector<double> SpaceColorWheel::offsets(SpaceThemeWheel wheel, int count) {
+    std::vector<double> all = wheel == SpaceThemeWheel::analogous ? std::vector<double>{0, 40, -40}
+                              : count < 3                        ? std::vector<double>{0, 180}
+                                                                 : std::vector<double>{0, 150, 210};
+    all.resize(std::size_t(std::clamp(count, 0, int(all.size()))));
+    return all;
+}
+
+std::vector<std::string> SpaceColorWheel::set(double hue, double saturation, double brightness, int count,
+                                              SpaceThemeWheel wheel) {
+    std::vector<std::string> out;
+    for (double o : offsets(wheel, std::max(count, 1))) out.push_back(padHex(hue + o, saturation, brightness));
+    return out;
+}
+
+std::vector<std::string> SpaceColorWheel::placed(const std::vector<std::string>& colors, int handle, double hue,
+                                                 double saturation, SpaceThemeWheel wheel) {
+    double brightness = padBrightness;
+    if (!colors.empty()) {
+        double b = padHSB(colors.front()).brightness;
+        brightness = isGreyscale(colors.front()) && b <= 0.2 ? 0.2 : b;
+    }
+    int n = colors.empty() ? 1 : int(colors.size());
+    auto offs = offsets(wheel, n);
+    int i = std::clamp(handle, 0, std::min(n, int(offs.size())) - 1);
+    return set(hue - offs[std::size_t(i)], saturation, brightness, n, wheel);
+}
+
+SpaceColorWheel::Added SpaceColorWheel::adding(const std::vector<std::string>& colors, SpaceThemeWheel wheel) {
+    if (!canAdd(colors)) return {colors, wheel};
+    auto [h, s, b] = padHSB(colors.front());
+    auto harmony = colors.size() == 1 ? SpaceThemeWheel::complimentary : wheel;
+    auto generated = set(h, s, b, int(colors.size()) + 1, harmony);
+    std::vector<std::string> key{colors.front()};
+    key.insert(key.end(), generated.begin() + 1, generated.end());
+    return {key, harmony};
+}
+
+std::vector<std::string> SpaceColorWheel::removing(const std::vector<std::string>& colors, SpaceThemeWheel wheel) {
+    if (colors.size() < 2) return {};
+    auto [h, s, b] = padHSB(colors.front());
+    auto generated = set(h, s, b, int(colors.size()) - 1, wheel);
+    std::vector<std::string> key{colors.front()};
+    key.insert(key.end(), generated.begin() + 1, generated.end());
+    return key;
+}
+
+bool SpaceColorWheel::canAdd(int count) { return count == 1 || count == 2; }
+bool SpaceColorWheel::canAdd(const std::vector<std::string>& colors) {
+    return canAdd(int(colors.size())) && !isGreyscale(colors.front());
+}
+bool SpaceColorWheel::canRemove(int count) { return count > 0; }
+
+int SpaceColorWheel::grabbedKnob(SpaceGeometry::Point at, const std::vector<Knob>& knobs) {
+    for (int i = int(knobs.size()) - 1; i >= 0; --i) {
+        const auto& k = knobs[std::size_t(i)];
+        if (std::hypot(at.x - k.centre.x, at.y - k.centre.y) <= k.radius) return i;
+    }
+    return 0;
+}
 
 }  // namespace morvane

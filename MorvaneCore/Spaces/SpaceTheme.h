@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Style/RGB.h"
 
 namespace morvane {
 
@@ -49,6 +50,24 @@ struct SpaceTheme {
     static double solidAlpha(double intensity);
     bool drawnOverMaterial() const { return solid || (vibrant && key.has_value()); }
     bool drawnOverDarkGradientMaterial() const { return !solid && vibrant && key.has_value() && isDark(); }
+
+    // The colour the palette tones are made from: the accent, else the first colour.
+    std::optional<std::string> paletteSource() const;
+    // The four palette tones, darkest first; components may leave 0...1.
+    RGB shadedDark() const { return shadedDark(paletteSource()); }
+    RGB shaded() const { return shaded(paletteSource()); }
+    RGB midTone() const { return midTone(paletteSource()); }
+    RGB tintedLight() const { return tintedLight(paletteSource()); }
+    static RGB shadedDark(const std::optional<std::string>& source);
+    static RGB shaded(const std::optional<std::string>& source);
+    static RGB midTone(const std::optional<std::string>& source);
+    static RGB tintedLight(const std::optional<std::string>& source);
+
+    static HSL hsl(const RGB& colour);
+    static HSV hsb(double r, double g, double b);
+    static RGB rgb(double h, double s, double v);  // the hue must be finite
+    static RGB displayP3(const RGB& srgb);
+    static RGB sRGB(const RGB& displayP3);
 
     static const std::vector<SpaceTheme>& presets();
     static const SpaceTheme& incognito();

@@ -3,7 +3,11 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include <fmt/format.h>
 
 namespace morvane {
 
@@ -52,6 +56,14 @@ std::optional<RGBComponents> HexColor::components(std::string_view text) {
         value = value * 16 + unsigned(digit);
     }
     return RGBComponents{double((value >> 16) & 0xFF) / 255.0, double((value >> 8) & 0xFF) / 255.0, double(value & 0xFF) / 255.0};
+}
+
+std::string HexColor::hex(double r, double g, double b) {
+    auto channel = [](double v) -> int {
+        if (v >= 1) return 255;
+        return int(std::round(std::max(v, 0.0) * 255));
+    };
+    return fmt::format("#{:02X}{:02X}{:02X}", channel(r), channel(g), channel(b));
 }
 
 double HexColor::luminance(const RGBComponents& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }

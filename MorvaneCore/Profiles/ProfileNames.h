@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace morvane {
+
+// Naming rules of browser profiles.
+namespace ProfileNames {
+inline constexpr std::string_view defaultName = "Default";
+
+// Trimmed of white space and line breaks; nothing when nothing is left.
+std::optional<std::string> cleaned(std::string_view name);
+// What to store as the default profile's name: nothing for a blank name or "Default".
+std::optional<std::string> stored(std::string_view defaultProfileName);
+
+struct ChromiumPref {
+    std::string pref;  // dotted key path in the engine profile's preferences
+    std::string json;  // JSON text to place there
+    bool operator==(const ChromiumPref&) const = default;
+};
+// The preference entries that name a Chromium profile after a browser profile; the name goes
+// through a JSON writer, so quotes and control characters arrive escaped.
+std::vector<ChromiumPref> chromiumPrefs(std::string_view name);
+}  // namespace ProfileNames
+
+}  // namespace morvane

@@ -1,0 +1,143 @@
+// Each browser profile's website data lives in a network session of its own: a cookie set by a
+// loopback site in one profile is absent in another, and removing a profile's store clears its
+// folder, but never a store a page still uses, nor anything a link or a stray name points at.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneKit/Profiles/ProfileWebsiteData.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+using namespace morvane;
+using namespace std::chrono_literals;
+using test::runTask;
+using test::runUntil;
+
+namespace {
+
+class GtkEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { gtk_init(); }
+};
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+std::filesystem::path scratchFolder() {
+    char pattern[] = "/tmp/morvane-profiles-XXXXXX";
+    return g_mkdtemp(pattern);
+}
+
+std::vector<std::string> cookieNames(WebKitNetworkSession* session, const std::string& uri) {
+    struct Fetch {
+        std::vector<std::string> names;
+        bool done = false;
+    } fetch;
+    auto* manager = webkit_network_session_get_cookie_manager(session);
+    webkit_cookie_manager_get_cookies(
+        manager, uri.c_str(), nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* f = static_cast<Fetch*>(data);
+            GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+            for (GList* c = cookies; c; c = c->next) f->names.push_back(soup_cookie_get_name(static_cast<SoupCookie*>(c->data)));
+            g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+            f->done = true;
+        },
+        &fetch);
+    EXPECT_TRUE(runUntil([&] { return fetch.done; }, 30s));
+    return fetch.names;
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+}  // namespace
+
+TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
+    const auto scratch = scratchFolder();
+    auto site = std::move(*LoopbackServer::start());
+    site->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.setHeader("Set-Cookie", "flavour=oat; Max-Age=3600; Path=/");
+        responder.send(200, "<!doctype html><title>Set</title>", "text/html");
+    });
+    ProfileWebsiteData data(scratch / "profiles");
+    const UUID work = UUID::random(), home = UUID::random();
+
+    EXPECT_EQ(data.store(std::nullopt), webkit_network_session_get_default());
+    EXPECT_FALSE(data.identifier(webkit_network_session_get_default()));
+    WebKitNetworkSession* workStore = data.store(work);
+    EXPECT_EQ(data.store(work), workStore);
+    EXPECT_EQ(data.identifier(workStore), work);
+    EXPECT_NE(data.store(home), workStore);
+
+    GtkWidget* view = GTK_WIDGET(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", workStore, nullptr)));
+    bool loaded = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+                     }),
+                     &loaded);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), site->url("/").c_str());
+    ASSERT_TRUE(runUntil([&] { return loaded; }, 60s));
+    EXPECT_EQ(cookieNames(workStore, site->url("/")), std::vector<std::string>{"flavour"});
+    EXPECT_TRUE(cookieNames(data.store(home), site->url("/")).empty());
+    EXPECT_EQ(data.storeIdentifiers().size(), 2u);
+
+    // The page still holds the work session: its store is cleared but stays on disk.
+    GObject* watched = G_OBJECT(workStore);
+    g_object_add_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
+    auto refused = runTask(data.remove(work), 60s);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(*refused);
+    EXPECT_TRUE(std::filesystem::exists(scratch / "profiles" / work.string()));
+
+    g_object_unref(view);
+    ASSERT_TRUE(runUntil([&] { return watched == nullptr; }, 30s)) << "the page kept its session";
+    auto removed = runTask(data.remove(work), 60s);
+    ASSERT_TRUE(removed);
+    EXPECT_TRUE(*removed);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "profiles" / work.string()));
+    // A fresh session over the same profile starts with nothing.
+    EXPECT_NE(data.identifier(data.store(work)), std::nullopt);
+    EXPECT_TRUE(cookieNames(data.store(work), site->url("/")).empty());
+
+    std::filesystem::remove_all(scratch);
+}
+
+TEST(ProfileWebsiteData, OrphansGoButLinksStrayNamesAndStoresInUseStay) {
+    const auto scratch = scratchFolder();
+    const auto folder = scratch / "profiles";
+    const UUID listed = UUID::random(), orphan = UUID::random(), handedOut = UUID::random(), linked = UUID::random();
+    write(folder / listed.string() / "data" / "kept", "listed");
+    write(folder / orphan.string() / "data" / "cookies.sqlite", "orphan");
+    write(folder / "notes" / "file", "not a store");
+    write(folder / orphan.lowercaseString() / "file", "not the stores' spelling");
+    write(scratch / "outside" / "precious", "user data");
+    std::filesystem::create_directory_symlink(scratch / "outside", folder / orphan.string() / "data" / "link");
+    std::filesystem::create_directory_symlink(scratch / "outside", folder / linked.string());
+
+    ProfileWebsiteData data(folder);
+    data.store(handedOut);
+    EXPECT_EQ(data.storeIdentifiers().size(), 3u);  // listed, orphan, handed out: never the link
+    ASSERT_TRUE(runTask(data.removeOrphans({listed}), 60s));
+
+    EXPECT_FALSE(std::filesystem::exists(folder / orphan.string()));
+    EXPECT_TRUE(std::filesystem::exists(folder / listed.string() / "data" / "kept"));
+    EXPECT_TRUE(std::filesystem::exists(folder / handedOut.string()));
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes" / "file"));
+    EXPECT_TRUE(std::filesystem::exists(folder / orphan.lowercaseString() / "file"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / linked.string()));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "outside" / "precious"));
+
+    // A store that is a link is refused and nothing behind it is touched.
+    auto removed = runTask(data.remove(linked), 30s);
+    ASSERT_TRUE(removed);
+    EXPECT_FALSE(*removed);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / linked.string()));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "outside" / "precious"));
+    std::filesystem::remove_all(scratch);
+}

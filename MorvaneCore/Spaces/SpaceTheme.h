@@ -13,18 +13,21 @@ enum class SpaceThemeWheel { analogous, complimentary };
 std::string_view rawValue(SpaceThemeWheel);
 std::optional<SpaceThemeWheel> spaceThemeWheelFromRaw(std::string_view);
 
+// The colours a theme that follows the system shows in dark mode. Defined outside the theme so
+// that it is complete where the theme holds it in an optional (clang needs that).
+struct SpaceThemeVariant {
+    std::vector<std::string> colors;
+    double intensity = 0;
+    double noise = 0;
+    bool vibrant = false;
+    std::optional<std::string> accent;
+    bool solid = false;
+    bool operator==(const SpaceThemeVariant&) const = default;
+};
+
 // A space's colour theme: a gradient of hex colours with its intensity, grain and appearance.
 struct SpaceTheme {
-    // The colours a theme that follows the system shows in dark mode.
-    struct Variant {
-        std::vector<std::string> colors;
-        double intensity = 0;
-        double noise = 0;
-        bool vibrant = false;
-        std::optional<std::string> accent;
-        bool solid = false;
-        bool operator==(const Variant&) const = default;
-    };
+    using Variant = SpaceThemeVariant;
 
     std::vector<std::string> colors;
     double intensity = 0;

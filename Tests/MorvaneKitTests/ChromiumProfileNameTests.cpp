@@ -12,6 +12,7 @@
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Profiles/ProfileNames.h"
 #include "Tests/Support/HeadlessChromium.h"
+#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/ProcessGone.h"
 
 using namespace morvane;
@@ -45,7 +46,7 @@ Json preferencesWith(const std::vector<ProfileNames::ChromiumPref>& prefs) {
 }  // namespace
 
 TEST(ChromiumProfileName, ChromiumKeepsTheNameItWasGiven) {
-    if (auto program = HeadlessChromium::program(); !program) GTEST_SKIP() << program.error();
+    if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
     char pattern[] = "/tmp/morvane-chromium-XXXXXX";
     const std::filesystem::path scratch = g_mkdtemp(pattern);
     const std::filesystem::path profile = scratch / "chromium";

@@ -156,6 +156,63 @@ Task<void> watchPart(std::shared_ptr<PageAgentBridge::State> state, Once once, s
     }
 }
 
+// How long the load wait gives a load to show.
+constexpr auto loadShowWait = std::chrono::milliseconds(150);
+
+// Answers once the document has loaded and has not changed for a quiet window of about one frame.
+// The first call on a document starts watching it and waits one animation frame (or, where frames
+// are held back as in a hidden view, a timer as long); later calls on a page already quiet answer
+// at once. "busy" at the cap, when the page keeps changing.
+constexpr const char* settleScript = R"js(
+const cap = Number(capMs), quiet = 20;
+const start = performance.now();
+let watch = window.__morvaneQuiet;
+if (!watch) {
+  watch = window.__morvaneQuiet = { last: start };
+  new MutationObserver(() => { watch.last = performance.now(); })
+    .observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+}
+let leaving = false;
+const away = () => { leaving = true; };
+addEventListener('beforeunload', away);
+addEventListener('pagehide', away);
+const frame = () => new Promise((done) => {
+  const timer = setTimeout(done, quiet);
+  requestAnimationFrame(() => { clearTimeout(timer); done(); });
+});
+try {
+  for (;;) {
+    const now = performance.now();
+    if (leaving) return 'leaving';
+    if (document.readyState === 'complete' && now - watch.last >= quiet) return 'settled';
+    if (now - start >= cap) return 'busy';
+    await frame();
+  }
+} finally {
+  removeEventListener('beforeunload', away);
+  removeEventListener('pagehide', away);
+}
+)js";
+
+using Settled = ResumeOnce<bool>;
+
+Task<void> settleScriptPart(std::shared_ptr<PageAgentBridge::State> state, Settled once, std::uint64_t start,
+                            std::chrono::milliseconds cap) {
+    PageScriptCall::Arguments args{{"capMs", std::to_string(cap.count())}};
+    auto answer = co_await PageScriptCall::evaluate(state->view.get(), PageScriptCall::mainFrame(state->view.get()),
+                                                    state->world, settleScript, std::move(args));
+    // A page that could not be asked (no document yet, a navigation cut the call short) gets the
+    // whole pause, so that a load just being started has time to show.
+    if (!answer || !*answer || state->generation != start) co_return;
+    if (**answer == "settled") once.resume(true);
+    else if (**answer == "busy") once.resume(false);
+}
+
+Task<void> settleTimerPart(Settled once, std::chrono::milliseconds limit) {
+    co_await sleepFor(limit);
+    once.resume(false);
+}
+
 Task<void> timeoutPart(Once once, std::string method, std::chrono::milliseconds timeout) {
     co_await sleepFor(timeout);
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
@@ -418,9 +475,28 @@ Task<PageAgentBridge::Result> PageAgentBridge::call(std::string method, JSONValu
 Task<void> PageAgentBridge::waitForLoad(std::chrono::milliseconds timeout) {
     auto state = state_;
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (!co_await sleepFor(std::chrono::milliseconds(150))) co_return;
+    // A load a step has just set off may not show as loading yet.
+    if (!co_await sleepFor(loadShowWait)) co_return;
     while (webkit_web_view_is_loading(state->view.get()) && std::chrono::steady_clock::now() < deadline)
         if (!co_await sleepFor(std::chrono::milliseconds(100))) co_return;
+}
+
+Task<void> PageAgentBridge::waitUntilSettled(std::chrono::milliseconds timeout, std::chrono::milliseconds cap) {
+    auto state = state_;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        while (webkit_web_view_is_loading(state->view.get()) && std::chrono::steady_clock::now() < deadline)
+            if (!co_await sleepFor(std::chrono::milliseconds(100))) co_return;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) co_return;
+        std::uint64_t start = state->generation;
+        auto settled = co_await withResumeOnce<bool>([&](Settled once) {
+            spawn(settleScriptPart(state, once, start, cap));
+            spawn(settleTimerPart(once, std::min(left, cap)));
+        });
+        if (!settled) co_return;  // cancelled
+        if (state->generation == start && !webkit_web_view_is_loading(state->view.get())) co_return;
+    }
 }
 
 Task<void> PageAgentBridge::reveal(PageAgentFrames::Frame frame) {

@@ -107,6 +107,12 @@ public:
     Task<std::expected<ActOutcome, BridgeError>> act(std::vector<JSONValue> steps, std::chrono::milliseconds timeout);
     // Waits while the view is loading, up to the time-out.
     Task<void> waitForLoad(std::chrono::milliseconds timeout);
+    // Before a page is read: waits while the view is loading, then for the loaded page to stop
+    // changing (`cap` at most), up to the time-out; a page already quiet answers at once. A load
+    // that a step has asked for but that has not started yet is not seen: after steps, use
+    // `waitForLoad`.
+    static constexpr std::chrono::milliseconds settleCap{150};
+    Task<void> waitUntilSettled(std::chrono::milliseconds timeout, std::chrono::milliseconds cap = settleCap);
 
     // The rules every call into a child frame obeys; without them every frame is open.
     void setSiteRules(SiteRules rules);

@@ -424,7 +424,7 @@ Task<Outcome> MacToolExecutor::snapshot(JSONValue input) {
     auto page = focus(*tab);
     if (!page) co_return std::unexpected(page.error());
     auto bridge = page->bridge;
-    co_await bridge->waitForLoad(loadWait);
+    co_await bridge->waitUntilSettled(loadWait);
     if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
     const bool interactive = boolean(input, "interactive").value_or(true);
     std::optional<std::string> ref;

@@ -37,6 +37,26 @@ TEST(PageAgentBridgeText, QualifyJsAndMayNavigate) {
         EXPECT_EQ(PageAgentBridge::mayNavigate(c.actions), c.expected) << JSONValue(JSONValue::Array(c.actions)).compactText();
 }
 
+// The wait before a read lasts while a loaded page still changes, and gives up on a page that
+// never stops changing.
+TEST_F(PageAgentBridgeCalls, TheWaitBeforeAReadLastsUntilThePageSettles) {
+    ASSERT_TRUE(page.load(servers->a("/settling.html")));
+    PageAgentBridge& bridge = page.bridge();
+    // A cap far beyond the changes' few milliseconds: a slow machine cannot end the wait early.
+    auto wait = [&](std::chrono::milliseconds timeout, std::chrono::milliseconds cap) {
+        return runTask(bridge.waitUntilSettled(timeout, cap), std::chrono::seconds(30));
+    };
+    ASSERT_TRUE(wait(std::chrono::seconds(12), std::chrono::seconds(10)));
+
+    page.eval("change(6)");
+    ASSERT_TRUE(wait(std::chrono::seconds(12), std::chrono::seconds(10)));
+    EXPECT_EQ(page.eval("changed"), "6");
+
+    // Its time-out is far beyond the test's own wait: only the cap can end it.
+    page.eval("change(Infinity)");
+    EXPECT_TRUE(wait(std::chrono::minutes(5), PageAgentBridge::settleCap));
+}
+
 TEST_F(PageAgentBridgeCalls, RoutesRefsToTheirFrames) {
     ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
     PageAgentBridge& bridge = page.bridge();

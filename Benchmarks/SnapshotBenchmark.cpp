@@ -1,7 +1,8 @@
-// Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows
-// and a page shaped like a big news front page, in both modes; find on the table; and a step on
-// that news page, in its main frame and in a frame. Needs a display (run it under xvfb-run with a
-// session bus); without one it reports an error and measures nothing.
+// Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows,
+// a page shaped like a big news front page and a documentation page of linked terms, in both
+// modes; find on the table; and a step on that news page, in its main frame and in a frame. Needs
+// a display (run it under xvfb-run with a session bus); without one it reports an error and
+// measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -205,6 +206,9 @@ void BM_LongListFull(benchmark::State& s) { run(s, "long.html", false, ""); }
 void BM_LongListWholeTable(benchmark::State& s) { run(s, "long.html", false, "e2"); }
 void BM_NewsPageInteractive(benchmark::State& s) { run(s, "news.html", true, ""); }
 void BM_NewsPageFull(benchmark::State& s) { run(s, "news.html", false, ""); }
+// A documentation page: its items are terms that are links, each with a definition.
+void BM_LinkedTermsInteractive(benchmark::State& s) { run(s, "docs.html", true, ""); }
+void BM_LinkedTermsFull(benchmark::State& s) { run(s, "docs.html", false, ""); }
 // Every one of the 10,000 buttons matches; the first 60 are listed.
 void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object({{"role", "button"}})); }
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
@@ -218,6 +222,8 @@ BENCHMARK(BM_LongListFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_LongListWholeTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NewsPageInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_NewsPageFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LinkedTermsInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_LinkedTermsFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_LongListFindButtons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LongListFindText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

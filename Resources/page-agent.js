@@ -651,6 +651,8 @@
   class Outline {
     constructor(interactive, capItems) {
       this.interactive = interactive;
+      // The mode asked for: `interactive` also turns on while the controls inside a named line are read.
+      this.wholeTree = !interactive;
       this.capItems = capItems;
       this.count = 0;
       this.modal = modalDialog();
@@ -777,7 +779,7 @@
       if (ph && ph !== node.name) node.states.push('placeholder=' + quote(cut(ph, 60)));
       if (role === 'link') {
         const t = linkTarget(el);
-        if (t && (!this.interactive || VAGUE.test(node.name.trim()) || node.name.length < 3)) node.target = t;
+        if (t && (this.wholeTree || VAGUE.test(node.name.trim()) || node.name.length < 3)) node.target = t;
       }
       // A control a pointer cannot reach gets no ref, as no step could work it; fields stay
       // reachable by typing.
@@ -802,6 +804,8 @@
           // A cell shows its words; a name is not needed twice.
           if (!node.kids.length) { node.text = node.name; }
         }
+        // A term that is one link reads as one line: "- term: link "Vec" [ref=e5] -> /vec/".
+        if (role === 'term' && node.kids.length === 1 && node.kids[0].name === node.name && !node.states.length) node.name = '';
         return node;
       }
       const savedPending = this.pending;

@@ -1,4 +1,5 @@
 #include <regex>
+#include <sstream>
 
 #include "MorvaneKit/Agent/SnapshotDiffer.h"
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
@@ -190,6 +191,39 @@ TEST_F(PageAgentSnapshot, TextKeepsItsColonsWholeWordsAndTermsWithDefinitions) {
     EXPECT_TRUE(contains(full, "- list [ref=e3]:\n  - term: Colour\n  - definition: Red\n  - term: Size\n"
                                "  - definition:\n    - text: Large, with a\n    - link \"size chart\" [ref=e4] -> /sizes\n"))
         << full;
+}
+
+// A documentation page lists its items as terms that are links, each with a definition that may
+// hold links of its own.
+TEST_F(PageAgentSnapshot, LinkedTermsKeepTheirTargetsBesideTheirDefinitions) {
+    ASSERT_TRUE(page.load(servers->a("/docs.html")));
+    std::string full = page.full();
+    std::size_t links = 0, aimed = 0;
+    std::istringstream lines(full);
+    for (std::string line; std::getline(lines, line);) {
+        if (!contains(line, "link \"")) continue;
+        links++;
+        if (contains(line, " -> ")) aimed++;
+    }
+    EXPECT_EQ(links, 59u) << full;
+    EXPECT_EQ(aimed, links) << full;
+    for (const char* part : {
+             // A term that is one link reads as one line, its definition under it.
+             "    - term: link \"Point\" [ref=e47] -> /struct.Point.html\n"
+             "    - definition: A point in the plane.\n",
+             "    - definition:\n      - text: The straight piece between two\n"
+             "      - link \"points\" [ref=e49] -> /struct.Point.html\n",
+             // A term with more than its link keeps a line of its own.
+             "    - term \"Drain Experimental\":\n      - link \"Drain\" [ref=e60] -> /struct.Drain.html\n",
+             // Links inside headings keep theirs too.
+             "  - heading \"geo 0.9.2\" [level=2] [ref=e2]:\n    - link \"geo\" [ref=e3] -> /index.html\n",
+         })
+        EXPECT_TRUE(contains(full, part)) << part << "\n" << full;
+
+    std::string tree = page.tree();
+    // The outline of controls names the links; only the ones whose names say little show where they go.
+    EXPECT_TRUE(contains(tree, "- link \"Point\" [ref=e47]\n")) << tree;
+    EXPECT_TRUE(contains(tree, "- link \"§\" [ref=e35] -> /docs.html#modules\n")) << tree;
 }
 
 TEST_F(PageAgentSnapshot, ControlsAPointerCannotReachHaveNoRefAndSayWhy) {

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "MorvaneCore/Office/CRC32.h"
@@ -8,6 +11,34 @@
 #include "MorvaneCore/Office/XLSXMaker.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 #include "MorvaneCore/Office/ZipWriter.h"
+
+// Bytes live at once, counted by the allocator while `counting` is set; a block is counted out
+// only when it was counted in.
+namespace {
+std::atomic<long long> live{0}, peak{0};
+std::atomic<bool> counting{false};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n + 16);
+    if (!p) throw std::bad_alloc();
+    const bool counted = counting.load(std::memory_order_relaxed);
+    static_cast<std::size_t*>(p)[0] = n;
+    static_cast<std::size_t*>(p)[1] = counted;
+    if (counted) {
+        long long now = live += static_cast<long long>(n);
+        long long seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
+    }
+    return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
+    if (base[1]) live -= static_cast<long long>(base[0]);
+    std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace morvane;
 
@@ -99,6 +130,43 @@ void BM_XLSXMakerRows(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_XLSXMakerRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The most bytes live at once while one table of 100,000 rows of 5 (the header one of them, the
+// most write_sheet takes) becomes a workbook: through the workbook maker alone, and through
+// write_sheet's request. The table itself counts in both.
+std::vector<std::vector<std::string>> fiveColumns(std::size_t rows) {
+    std::vector<std::vector<std::string>> out{{"Name", "Phone", "City", "Qty", "Price"}};
+    out.reserve(rows + 1);
+    for (std::size_t i = 0; i < rows; ++i)
+        out.push_back({"Customer " + std::to_string(i), "0812" + std::to_string(1000000 + i), "Jakarta",
+                       std::to_string(i % 97), std::to_string(i % 1000) + ".25"});
+    return out;
+}
+
+template <class Make>
+double peakMiB(Make make) {
+    live = 0;
+    counting = true;
+    auto rows = fiveColumns(SheetWrite::maxRows - 1);
+    peak = live.load();
+    benchmark::DoNotOptimize(make(std::move(rows)));
+    counting = false;
+    return double(peak.load()) / (1024 * 1024);
+}
+
+void BM_WriteSheetPeakOverMaker(benchmark::State& state) {
+    double maker = 0, sheet = 0;
+    for (auto _ : state) {
+        maker = peakMiB([](std::vector<std::vector<std::string>> rows) { return XLSXMaker::make(rows, "Sheet1").value(); });
+        sheet = peakMiB([](std::vector<std::vector<std::string>> rows) {
+            return SheetWrite::write({.name = "out.xlsx", .rows = std::move(rows)}).value().data;
+        });
+    }
+    state.counters["maker_MiB"] = maker;
+    state.counters["write_sheet_MiB"] = sheet;
+    state.counters["ratio"] = sheet / maker;
+}
+BENCHMARK(BM_WriteSheetPeakOverMaker)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Appending to a template of many rows: one sheet is deflated again, the rest copied.
 void BM_TemplateAppend(benchmark::State& state) {

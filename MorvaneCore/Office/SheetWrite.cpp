@@ -123,13 +123,19 @@ std::expected<Outcome, AttachmentReadError> fromWorkbook(const Template& from, c
     return Outcome{std::move(*bytes), std::move(summary)};
 }
 
-std::expected<Outcome, AttachmentReadError> fromTable(Records records, const Request& request, const Records& rows,
+std::expected<Outcome, AttachmentReadError> fromTable(Records records, const Request& request, Records rows,
                                                       Target target, const std::optional<std::string>& sourceName) {
     const std::size_t startCount = records.size();
     while (!records.empty() && !hasText(records.back())) records.pop_back();
     const std::size_t firstNew = records.size() + 1;
-    for (const auto& row : rows)
-        if (hasText(row)) records.push_back(row);
+    if (records.empty()) {
+        std::erase_if(rows, [](const std::vector<std::string>& row) { return !hasText(row); });
+        records = std::move(rows);
+    } else {
+        records.reserve(records.size() + rows.size());
+        for (auto& row : rows)
+            if (hasText(row)) records.push_back(std::move(row));
+    }
     for (const auto& cell : request.cells) {
         auto ref = CellRef::parse(cell.ref);
         if (!ref) return std::unexpected(error(cell.ref + " isn’t a cell reference like B2."));
@@ -192,19 +198,16 @@ std::expected<Target, AttachmentReadError> target(std::string_view name) {
     return std::unexpected(error("write_sheet makes .xlsx or .csv files. For other text files use write_file."));
 }
 
-std::expected<Outcome, AttachmentReadError> write(const Request& request) {
+std::expected<Outcome, AttachmentReadError> write(Request request) {
     auto chosen = target(request.name);
     if (!chosen) return std::unexpected(chosen.error());
     if (request.rows.size() > maxRows)
         return std::unexpected(error("That is more than " + std::to_string(maxRows) + " rows; split it into several files."));
-    Records rows;
-    rows.reserve(request.rows.size());
-    for (const auto& row : request.rows) {
-        std::vector<std::string> cleaned;
-        cleaned.reserve(row.size());
-        for (const auto& text : row) cleaned.push_back(withoutNUL(text));
-        rows.push_back(std::move(cleaned));
-    }
+    // The table is the largest thing here: it is cleaned where it lies and handed on, never copied.
+    Records rows = std::move(request.rows);
+    for (auto& row : rows)
+        for (auto& text : row)
+            if (text.find('\0') != std::string::npos) std::erase(text, '\0');
     if (rows.empty() && request.cells.empty()) return std::unexpected(error("write_sheet needs rows or cells to write."));
 
     if (request.from) {
@@ -218,12 +221,12 @@ std::expected<Outcome, AttachmentReadError> write(const Request& request) {
             const char delimiter = DelimitedText::sniffDelimiter(text);
             std::string_view body = text;
             if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-            return fromTable(DelimitedText::parse(body, delimiter), request, rows, *chosen, from.name);
+            return fromTable(DelimitedText::parse(body, delimiter), request, std::move(rows), *chosen, from.name);
         }
         return std::unexpected(error(from.name + " can’t be used as a template: Morvane edits .xlsx and .csv files. " +
                                      "Read it with read_attachment, then call write_sheet without from, with its header as the first row."));
     }
-    return fromTable({}, request, rows, *chosen, std::nullopt);
+    return fromTable({}, request, std::move(rows), *chosen, std::nullopt);
 }
 
 }  // namespace morvane::SheetWrite

@@ -37,7 +37,8 @@ struct Outcome {
 constexpr std::size_t maxRows = 100000;
 
 std::expected<Target, AttachmentReadError> target(std::string_view name);
-// The file's bytes and a summary for the model; every refusal says what to do instead.
-std::expected<Outcome, AttachmentReadError> write(const Request& request);
+// The file's bytes and a summary for the model; every refusal says what to do instead. The
+// request's rows are taken, not copied: move a large table in.
+std::expected<Outcome, AttachmentReadError> write(Request request);
 
 }  // namespace morvane::SheetWrite

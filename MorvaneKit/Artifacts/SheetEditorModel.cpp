@@ -347,7 +347,7 @@ Task<std::expected<std::filesystem::path, std::string>> SheetEditorModel::export
             request.name = fileNameText;
             request.rows.push_back(grid.header());
             for (std::int64_t r = 0; r < grid.rowCount(); ++r) request.rows.push_back(grid.row(r));
-            auto outcome = SheetWrite::write(request);
+            auto outcome = SheetWrite::write(std::move(request));
             if (!outcome) return std::unexpected(outcome.error().message);
             return std::move(outcome->data);
         };

@@ -109,7 +109,7 @@ Task<Outcome> MacToolExecutor::writeSheet(JSONValue input) {
     request.rows = WriteSheetTool::rows(input);
     for (auto& [ref, value] : WriteSheetTool::cells(input)) request.cells.push_back({ref, value});
 
-    auto build = [request = std::move(request)] { return SheetWrite::write(request); };
+    auto build = [request = std::move(request)]() mutable { return SheetWrite::write(std::move(request)); };
     auto built = co_await runOnWorker(std::move(build));
     if (!built) co_return ToolOutput::text(built.error().message, true);
     if (!*built) co_return ToolOutput::text("Couldn't write " + name + ": " + built->error().message + " No file was made.", true);

@@ -16,32 +16,9 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Office/DocWord.h"
 #include "MorvaneCore/Office/MobileDeckPowerPoint.h"
+#include "Benchmarks/CountedAllocations.h"
 
-namespace {
-
-std::atomic<long long> live{0}, peak{0};
-bool counting = false;
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n + 16);
-    if (!p) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    if (counting) {
-        long long now = live += static_cast<long long>(n);
-        long long seen = peak.load();
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
-    }
-    return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    char* base = static_cast<char*>(p) - 16;
-    if (counting) live -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+using namespace morvane::bench;
 
 namespace {
 

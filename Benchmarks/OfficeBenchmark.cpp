@@ -1,10 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 
+#include "Benchmarks/CountedAllocations.h"
 #include "MorvaneCore/Office/CRC32.h"
 #include "MorvaneCore/Office/SheetWrite.h"
 #include "MorvaneCore/Office/XLSXEditor.h"
@@ -12,35 +10,8 @@
 #include "MorvaneCore/Office/ZipArchive.h"
 #include "MorvaneCore/Office/ZipWriter.h"
 
-// Bytes live at once, counted by the allocator while `counting` is set; a block is counted out
-// only when it was counted in.
-namespace {
-std::atomic<long long> live{0}, peak{0};
-std::atomic<bool> counting{false};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n + 16);
-    if (!p) throw std::bad_alloc();
-    const bool counted = counting.load(std::memory_order_relaxed);
-    static_cast<std::size_t*>(p)[0] = n;
-    static_cast<std::size_t*>(p)[1] = counted;
-    if (counted) {
-        long long now = live += static_cast<long long>(n);
-        long long seen = peak.load();
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
-    }
-    return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
-    if (base[1]) live -= static_cast<long long>(base[0]);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
 using namespace morvane;
+using namespace morvane::bench;
 
 namespace {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
+#include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/SiteKey.h"
 #include "MorvaneCore/Foundation/Text.h"
@@ -258,19 +257,17 @@ std::string whileRunningRules(std::string_view site) {
     // The host ends at a port or the path; anything else (user information, a longer host)
     // is another site.
     const std::string pattern = "^[a-z][a-z0-9+.-]*://([^/:@?#]*\\.)?" + escaped + "(:[0-9]+)?/";
-    using nlohmann::json;
-    json rules = json::array({
-        {{"trigger", {{"url-filter", ".*"}, {"load-type", {"third-party"}}}}, {"action", {{"type", "block"}}}},
-        {{"trigger", {{"url-filter", ".*"}, {"resource-type", {"document"}}, {"load-context", {"top-frame"}}}},
-         {"action", {{"type", "block"}}}},
-        {{"trigger", {{"url-filter", pattern}, {"resource-type", {"document"}}, {"load-context", {"top-frame"}}}},
-         {"action", {{"type", "ignore-previous-rules"}}}},
-    });
-    try {
-        return rules.dump();
-    } catch (...) {
-        return "[]";
-    }
+    using Trigger = FilterList::Trigger;
+    Trigger anyThirdParty{".*"}, anyPage{".*"}, sitePage{pattern};
+    anyThirdParty.loadTypes = {"third-party"};
+    anyPage.resourceTypes = sitePage.resourceTypes = {"document"};
+    anyPage.loadContexts = sitePage.loadContexts = {"top-frame"};
+    const std::vector<FilterList::Rule> rules{
+        {anyThirdParty, FilterList::Action::block()},
+        {anyPage, FilterList::Action::block()},
+        {sitePage, FilterList::Action::allow()},
+    };
+    return FilterList::json(rules);
 }
 
 std::string whileRunningRulesID(std::string_view site) { return "morvane-run-script-2-" + std::string(site); }

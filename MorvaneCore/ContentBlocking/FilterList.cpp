@@ -1,0 +1,512 @@
+#include "MorvaneCore/ContentBlocking/FilterList.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
+#include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
+#include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
+#include "MorvaneCore/ContentBlocking/RegexExpander.h"
+#include "MorvaneCore/Foundation/Text.h"
+
+namespace morvane {
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::vector<std::string> starred(const std::vector<std::string>& domains) {
+    std::vector<std::string> out;
+    out.reserve(domains.size());
+    for (const auto& d : FilterList::unique(domains)) out.push_back("*" + d);
+    return out;
+}
+
+struct SpecificKey {
+    std::vector<std::string> domains;
+    bool unless = false;
+    bool operator==(const SpecificKey&) const = default;
+};
+struct SpecificKeyHash {
+    std::size_t operator()(const SpecificKey& key) const {
+        std::size_t h = key.unless ? 1469598103934665603ull : 7;
+        for (const auto& d : key.domains) h = (h ^ std::hash<std::string>()(d)) * 1099511628211ull;
+        return h;
+    }
+};
+
+void chunked(std::vector<FilterList::Rule>& out, const FilterList::Trigger& trigger, const std::vector<std::string>& selectors) {
+    for (std::size_t i = 0; i < selectors.size(); i += FilterList::selectorsPerRule) {
+        std::string joined;
+        for (std::size_t j = i; j < std::min(selectors.size(), i + FilterList::selectorsPerRule); ++j) {
+            if (j > i) joined += ", ";
+            joined += selectors[j];
+        }
+        out.push_back({trigger, FilterList::Action::hide(std::move(joined))});
+    }
+}
+
+}  // namespace
+
+// Rule model and JSON.
+
+Json FilterList::Rule::json() const {
+    Json t = Json::object();
+    t["url-filter"] = trigger.urlFilter;
+    if (trigger.caseSensitive) t["url-filter-is-case-sensitive"] = true;
+    auto list = [&](const char* key, const std::vector<std::string>& values) {
+        if (!values.empty()) t[key] = values;
+    };
+    list("resource-type", trigger.resourceTypes);
+    list("load-type", trigger.loadTypes);
+    list("load-context", trigger.loadContexts);
+    list("if-domain", trigger.ifDomains);
+    list("unless-domain", trigger.unlessDomains);
+    Json a = Json::object();
+    switch (action.kind) {
+    case Action::Kind::hide:
+        a["type"] = "css-display-none";
+        a["selector"] = action.selector;
+        break;
+    case Action::Kind::block: a["type"] = "block"; break;
+    case Action::Kind::allow: a["type"] = "ignore-previous-rules"; break;
+    }
+    return Json{{"trigger", std::move(t)}, {"action", std::move(a)}};
+}
+
+std::string FilterList::json(std::span<const Rule> rules) {
+    // Written rule by rule so a list of a hundred thousand rules never exists twice as values.
+    std::string out = "[";
+    try {
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            if (i > 0) out += ',';
+            out += rules[i].json().dump();
+        }
+    } catch (...) {
+        return "[]";
+    }
+    out += ']';
+    return out;
+}
+
+std::vector<FilterList::Rule> FilterList::rules() const {
+    std::vector<Rule> all;
+    all.reserve(blocking_.size() + hiding_.size() + exceptions_.size());
+    all.insert(all.end(), blocking_.begin(), blocking_.end());
+    all.insert(all.end(), hiding_.begin(), hiding_.end());
+    all.insert(all.end(), exceptions_.begin(), exceptions_.end());
+    return all;
+}
+
+std::string FilterList::contentRulesJSON() const {
+    const auto all = rules();
+    if (all.empty()) return "";
+    std::string text = json(all);
+    if (text == "[]") return "";
+    return text.substr(1, text.size() - 2);
+}
+
+void FilterList::buildMatcher() { matcher_ = std::make_shared<const FilterListMatcher>(blocking_, exceptions_); }
+
+FilterList FilterList::merging(const FilterList& other) const {
+    FilterList merged;
+    auto append = [](std::vector<Rule>& to, const std::vector<Rule>& a, const std::vector<Rule>& b) {
+        to.reserve(a.size() + b.size());
+        to.insert(to.end(), a.begin(), a.end());
+        to.insert(to.end(), b.begin(), b.end());
+    };
+    append(merged.blocking_, blocking_, other.blocking_);
+    append(merged.hiding_, hiding_, other.hiding_);
+    append(merged.exceptions_, exceptions_, other.exceptions_);
+    merged.skippedRules_ = skippedRules_ + other.skippedRules_;
+    merged.appliedRules_ = appliedRules_ + other.appliedRules_;
+    merged.buildMatcher();
+    return merged;
+}
+
+bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost) const {
+    if (!matcher_) return false;
+    if (!pageHost) return matcher_->blocks(url, std::nullopt);
+    const std::string lower = Text::lowercased(*pageHost);
+    return matcher_->blocks(url, std::string_view(lower));
+}
+
+bool FilterList::operator==(const FilterList& other) const {
+    return blocking_ == other.blocking_ && hiding_ == other.hiding_ && exceptions_ == other.exceptions_ &&
+           skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
+}
+
+// Network filter grammar.
+
+const std::array<std::pair<std::string_view, std::string_view>, 15>& FilterList::resourceTypes() {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 15> table{{
+        {"script", "script"},   {"image", "image"},     {"stylesheet", "style-sheet"}, {"css", "style-sheet"},
+        {"font", "font"},       {"media", "media"},     {"object", "raw"},             {"xmlhttprequest", "raw"},
+        {"xhr", "raw"},         {"websocket", "raw"},   {"other", "raw"},              {"ping", "ping"},
+        {"beacon", "ping"},     {"popup", "popup"},     {"popunder", "popup"},
+    }};
+    return table;
+}
+
+std::vector<std::string> FilterList::unique(std::vector<std::string> list) {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (auto& item : list)
+        if (seen.insert(item).second) out.push_back(std::move(item));
+    return out;
+}
+
+std::optional<FilterList::Domains> FilterList::domains(std::string_view text, char separatorChar) {
+    Domains out;
+    while (!text.empty()) {
+        const std::size_t at = text.find(separatorChar);
+        std::string_view piece = text.substr(0, at);
+        text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+        if (piece.empty()) continue;
+        piece = ParsedBlocklist::trimmed(piece);
+        const bool excluded = piece.starts_with('~');
+        if (excluded) piece.remove_prefix(1);
+        auto name = ParsedBlocklist::domain(piece);
+        if (!name) return std::nullopt;
+        (excluded ? out.unless : out.only).push_back(std::move(*name));
+    }
+    return out;
+}
+
+std::optional<std::string> FilterList::wholeHost(std::string_view pattern) {
+    if (!pattern.starts_with("||")) return std::nullopt;
+    pattern.remove_prefix(2);
+    if (pattern.ends_with('|')) pattern.remove_suffix(1);
+    if (pattern.ends_with('^')) pattern.remove_suffix(1);
+    return ParsedBlocklist::domain(pattern);
+}
+
+std::optional<std::vector<std::string>> FilterList::urlFilters(std::string_view pattern) {
+    std::string prefix;
+    bool hostPart = false;
+    if (pattern.starts_with("||")) {
+        pattern.remove_prefix(2);
+        prefix = hostPrefix;
+        hostPart = true;
+    } else if (pattern.starts_with('|')) {
+        pattern.remove_prefix(1);
+        prefix = "^";
+    }
+    const bool endAnchored = pattern.ends_with('|');
+    if (endAnchored) pattern.remove_suffix(1);
+    if (!isAscii(pattern)) return std::nullopt;
+    if (prefix.empty()) {
+        while (pattern.starts_with('*')) pattern.remove_prefix(1);
+        if (!endAnchored)
+            while (pattern.ends_with('*')) pattern.remove_suffix(1);
+    }
+    if (pattern.empty()) {
+        if (prefix.empty()) return std::vector<std::string>{};
+        return std::nullopt;
+    }
+    std::string body;
+    std::vector<std::string> endings{""};
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const bool last = i + 1 == pattern.size();
+        switch (c) {
+        case '*':
+            body += ".*";
+            hostPart = false;
+            break;
+        case '^':
+            if (!last || endAnchored) body += hostPart ? hostSeparator : separator;
+            else endings = hostPart ? std::vector<std::string>{std::string(hostSeparator)}
+                                    : std::vector<std::string>{std::string(separator), "$"};
+            hostPart = false;
+            break;
+        case '/':
+            body += '/';
+            hostPart = false;
+            break;
+        case '.':
+        case '+':
+        case '?':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+            body += '\\';
+            body += c;
+            break;
+        case '{':
+        case '}':
+        case '|':
+        case '\\':
+        case '$':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '\v':
+        case '\f': return std::nullopt;
+        default: body += c; break;
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& ending : endings) out.push_back(prefix + body + ending + (endAnchored ? "$" : ""));
+    return out;
+}
+
+std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::string_view line) {
+    const bool exception = line.starts_with("@@");
+    std::string_view text = exception ? line.substr(2) : line;
+
+    std::string_view pattern = text, options;
+    bool hasOptions = false;
+    bool split = false;
+    if (text.starts_with('/')) {
+        for (std::size_t at = text.find("/$", 1); at != std::string_view::npos; at = text.find("/$", at + 1)) {
+            if (at + 2 < text.size()) {
+                const char next = text[at + 2];
+                if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '~') {
+                    pattern = text.substr(0, at + 1);
+                    options = text.substr(at + 2);
+                    hasOptions = split = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (!split) {
+        if (text.size() > 2 && text.starts_with('/') && text.ends_with('/')) {
+            pattern = text;
+        } else if (const std::size_t dollar = text.rfind('$'); dollar != std::string_view::npos) {
+            pattern = text.substr(0, dollar);
+            options = text.substr(dollar + 1);
+            hasOptions = true;
+        }
+    }
+
+    std::optional<std::string> party;
+    bool matchCase = false, frame = false, document = false;
+    std::vector<std::string> types, only, unless;
+    if (hasOptions) {
+        while (!options.empty()) {
+            const std::size_t comma = options.find(',');
+            std::string_view piece = options.substr(0, comma);
+            options = comma == std::string_view::npos ? std::string_view() : options.substr(comma + 1);
+            piece = ParsedBlocklist::trimmed(piece);
+            if (piece.empty()) continue;
+            std::string_view name = piece, value;
+            if (const std::size_t eq = piece.find('='); eq != std::string_view::npos) {
+                name = piece.substr(0, eq);
+                value = piece.substr(eq + 1);
+                if (name.empty()) name = value, value = {};
+            }
+            const std::string option = Text::asciiLowercased(name);
+            if (option == "third-party" || option == "3p" || option == "~first-party" || option == "~1p") {
+                party = "third-party";
+            } else if (option == "~third-party" || option == "~3p" || option == "first-party" || option == "1p") {
+                party = "first-party";
+            } else if (option == "domain" || option == "from") {
+                if (value.empty()) return std::nullopt;
+                auto read = domains(value, '|');
+                if (!read) return std::nullopt;
+                only.insert(only.end(), read->only.begin(), read->only.end());
+                unless.insert(unless.end(), read->unless.begin(), read->unless.end());
+            } else if (option == "match-case") {
+                matchCase = true;
+            } else if (option == "important" || option == "all") {
+            } else if (option == "subdocument" || option == "frame") {
+                frame = true;
+            } else if (option == "document" || option == "doc") {
+                document = true;
+            } else {
+                const auto& table = resourceTypes();
+                auto row = std::find_if(table.begin(), table.end(), [&](const auto& r) { return r.first == option; });
+                if (row == table.end()) return std::nullopt;
+                if (std::find(types.begin(), types.end(), row->second) == types.end()) types.emplace_back(row->second);
+            }
+        }
+    }
+    if (!only.empty() && !unless.empty()) return std::nullopt;
+
+    const auto host = wholeHost(pattern);
+    if (document) {
+        if (!exception || !types.empty() || frame || !host) return std::nullopt;
+        Trigger trigger{".*"};
+        trigger.ifDomains = {"*" + *host};
+        return std::vector<Rule>{{trigger, Action::allow()}};
+    }
+
+    std::vector<std::string> filters;
+    if (pattern.size() > 2 && pattern.starts_with('/') && pattern.ends_with('/')) {
+        auto expanded = RegexExpander::expand(pattern.substr(1, pattern.size() - 2));
+        if (!expanded) return std::nullopt;
+        filters = std::move(*expanded);
+    } else {
+        auto made = urlFilters(pattern);
+        if (!made) return std::nullopt;
+        if (made->empty()) {
+            if (only.empty()) return std::nullopt;
+            made->push_back(".*");
+        }
+        filters = std::move(*made);
+    }
+    for (const auto& filter : filters)
+        if (!isAscii(filter)) return std::nullopt;
+
+    struct Combination {
+        std::vector<std::string> types, contexts;
+    };
+    std::vector<Combination> combinations;
+    if (types.empty() && !frame) combinations.push_back({});
+    else if (!frame) combinations.push_back({types, {}});
+    else if (types.empty()) combinations.push_back({{"document"}, {"child-frame"}});
+    else combinations = {{types, {}}, {{"document"}, {"child-frame"}}};
+
+    const auto ifDomains = starred(only), unlessDomains = starred(unless);
+    std::vector<Rule> out;
+    for (const auto& filter : filters)
+        for (const auto& combination : combinations) {
+            Trigger trigger{filter};
+            trigger.caseSensitive = matchCase;
+            trigger.resourceTypes = combination.types;
+            trigger.loadContexts = combination.contexts;
+            if (party) trigger.loadTypes = {*party};
+            trigger.ifDomains = ifDomains;
+            trigger.unlessDomains = unlessDomains;
+            out.push_back({std::move(trigger), exception ? Action::allow() : Action::block()});
+        }
+    return out;
+}
+
+// Element hiding.
+
+const std::array<std::string_view, 21>& FilterList::extendedSyntax() {
+    static constexpr std::array<std::string_view, 21> openings{
+        ":has-text(",     ":-abp-",           ":contains(",      ":matches-css",    ":xpath(",    ":upward(",
+        ":remove(",       ":style(",          ":watch-attr(",    ":min-text-length(", ":matches-path(",
+        ":matches-attr(", ":matches-prop(",   ":matches-media(", ":others(",        ":if(",       ":if-not(",
+        ":nth-ancestor(", ":remove-attr(",    ":remove-class(",  ":shadow("};
+    return openings;
+}
+
+std::optional<FilterList::Cosmetic> FilterList::cosmetic(std::string_view line) {
+    static constexpr std::string_view markers[] = {"#@?#", "#@$#", "#@%#", "#?#", "#$#", "#%#", "#@#", "##"};
+    for (std::size_t at = line.find('#'); at != std::string_view::npos; at = line.find('#', at + 1)) {
+        const std::string_view here = line.substr(at);
+        auto marker = std::find_if(std::begin(markers), std::end(markers), [&](std::string_view m) { return here.starts_with(m); });
+        if (marker == std::end(markers)) continue;
+        Cosmetic out{line.substr(0, at), *marker, line.substr(at + marker->size())};
+        if (out.domains.find_first_of(" /") != std::string_view::npos) return std::nullopt;
+        if (out.selector.empty() || out.selector[0] == ' ' || out.selector[0] == '\t') return std::nullopt;
+        if (out.selector[0] == '#') {
+            if (out.selector.size() < 2) return std::nullopt;
+            const char c = out.selector[1];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-')) return std::nullopt;
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FilterList::usableSelector(std::string_view selector) {
+    selector = ParsedBlocklist::trimmed(selector);
+    if (selector.empty() || selector.starts_with("+js(") || selector.starts_with('^')) return std::nullopt;
+    if (selector.find(':') == std::string_view::npos) return std::string(selector);
+    for (auto opening : extendedSyntax())
+        if (selector.find(opening) != std::string_view::npos) return std::nullopt;
+    return std::string(selector);
+}
+
+// The whole list.
+
+FilterList::FilterList(std::string_view text) {
+    std::vector<std::string> generic;
+    std::unordered_set<std::string> genericSeen, exceptedEverywhere;
+    std::unordered_map<std::string, std::vector<std::string>> exceptedOn;
+    struct Group {
+        SpecificKey key;
+        std::vector<std::string> selectors;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<SpecificKey, std::size_t, SpecificKeyHash> groupAt;
+
+    for (std::string_view raw : ParsedBlocklist::lines(text)) {
+        const std::string_view line = ParsedBlocklist::trimmed(raw);
+        if (line.empty() || line.starts_with('!') || line.starts_with('[')) continue;
+        const auto hiding = cosmetic(line);
+        if (!hiding) {
+            if (line.starts_with('#')) continue;
+            auto made = networkRules(line);
+            // A filter WebKit would refuse fails the whole saved list: leave the line out.
+            if (made && !std::all_of(made->begin(), made->end(), [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); }))
+                made.reset();
+            if (!made) {
+                ++skippedRules_;
+                continue;
+            }
+            ++appliedRules_;
+            for (auto& rule : *made) (rule.action.kind == Action::Kind::allow ? exceptions_ : blocking_).push_back(std::move(rule));
+            continue;
+        }
+        auto selector = usableSelector(hiding->selector);
+        // A selector WebKit's CSS parser refuses would take its whole group down with it.
+        if (!selector || !ContentRuleCheck::takesSelector(*selector)) {
+            ++skippedRules_;
+            continue;
+        }
+        if (hiding->marker != "##" && hiding->marker != "#@#") {
+            ++skippedRules_;
+            continue;
+        }
+        auto sites = domains(hiding->domains, ',');
+        if (!sites || (!sites->only.empty() && !sites->unless.empty())) {
+            ++skippedRules_;
+            continue;
+        }
+        if (hiding->marker == "#@#") {
+            if (!sites->unless.empty()) {
+                ++skippedRules_;
+                continue;
+            }
+            ++appliedRules_;
+            if (sites->only.empty()) exceptedEverywhere.insert(std::move(*selector));
+            else {
+                auto& on = exceptedOn[*selector];
+                on.insert(on.end(), sites->only.begin(), sites->only.end());
+            }
+            continue;
+        }
+        ++appliedRules_;
+        if (sites->only.empty() && sites->unless.empty()) {
+            if (genericSeen.insert(*selector).second) generic.push_back(std::move(*selector));
+            continue;
+        }
+        SpecificKey key{sites->only.empty() ? sites->unless : sites->only, sites->only.empty()};
+        auto [found, fresh] = groupAt.try_emplace(key, groups.size());
+        if (fresh) groups.push_back({std::move(key), {}});
+        groups[found->second].selectors.push_back(std::move(*selector));
+    }
+
+    std::vector<std::string> plain;
+    for (auto& selector : generic) {
+        if (exceptedEverywhere.contains(selector)) continue;
+        if (auto on = exceptedOn.find(selector); on != exceptedOn.end()) {
+            Trigger trigger{".*"};
+            trigger.unlessDomains = starred(on->second);
+            hiding_.push_back({std::move(trigger), Action::hide(selector)});
+            continue;
+        }
+        plain.push_back(std::move(selector));
+    }
+    chunked(hiding_, Trigger{".*"}, plain);
+    for (const auto& group : groups) {
+        Trigger trigger{".*"};
+        (group.key.unless ? trigger.unlessDomains : trigger.ifDomains) = starred(group.key.domains);
+        chunked(hiding_, trigger, group.selectors);
+    }
+    buildMatcher();
+}
+
+}  // namespace morvane

@@ -1,0 +1,109 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "MorvaneCore/Foundation/Json.h"
+
+namespace morvane {
+
+class FilterListMatcher;
+
+// An ad-block filter list read for the WebKit content blocker: its blocking, hiding and
+// exception rules, how many lines became rules and how many could not, and a matcher that
+// answers whether a load is blocked.
+class FilterList {
+public:
+    struct Trigger {
+        std::string urlFilter;
+        bool caseSensitive = false;
+        std::vector<std::string> resourceTypes;
+        std::vector<std::string> loadTypes;
+        std::vector<std::string> loadContexts;
+        std::vector<std::string> ifDomains;
+        std::vector<std::string> unlessDomains;
+        bool operator==(const Trigger&) const = default;
+    };
+
+    struct Action {
+        enum class Kind { hide, block, allow };
+        Kind kind = Kind::block;
+        std::string selector;  // hide only
+
+        static Action hide(std::string selector) { return {Kind::hide, std::move(selector)}; }
+        static Action block() { return {Kind::block, {}}; }
+        static Action allow() { return {Kind::allow, {}}; }
+        bool operator==(const Action&) const = default;
+    };
+
+    struct Rule {
+        Trigger trigger;
+        Action action;
+        Json json() const;
+        bool operator==(const Rule&) const = default;
+    };
+
+    struct Domains {
+        std::vector<std::string> only, unless;
+        bool operator==(const Domains&) const = default;
+    };
+
+    struct Cosmetic {
+        std::string_view domains, marker, selector;
+    };
+
+    // Reads a whole list; `!#if` blocks are not evaluated here.
+    explicit FilterList(std::string_view text);
+
+    const std::vector<Rule>& blocking() const { return blocking_; }
+    const std::vector<Rule>& hiding() const { return hiding_; }
+    const std::vector<Rule>& exceptions() const { return exceptions_; }
+    std::int64_t skippedRules() const { return skippedRules_; }
+    std::int64_t appliedRules() const { return appliedRules_; }
+    // Blocking, then hiding, then exceptions: an exception cancels only the rules before it.
+    std::vector<Rule> rules() const;
+
+    // Compact content-rule JSON of one array; "[]" when it cannot be written.
+    static std::string json(std::span<const Rule> rules);
+    // The rule objects without the array's brackets, for splicing; empty when there are none.
+    std::string contentRulesJSON() const;
+
+    FilterList merging(const FilterList& other) const;
+    // Whether a load of `url` from a page on `pageHost` is blocked; resource types are ignored.
+    bool blocks(std::string_view url, std::optional<std::string_view> pageHost) const;
+
+    bool operator==(const FilterList& other) const;
+
+    // The network filter grammar.
+    static std::optional<std::vector<Rule>> networkRules(std::string_view line);
+    static std::optional<std::vector<std::string>> urlFilters(std::string_view pattern);
+    static std::optional<std::string> wholeHost(std::string_view pattern);
+    static std::optional<Domains> domains(std::string_view text, char separator);
+    static std::vector<std::string> unique(std::vector<std::string> list);
+    static const std::array<std::pair<std::string_view, std::string_view>, 15>& resourceTypes();
+    static constexpr std::string_view hostPrefix = "^[^:]+://+([^/:]+\\.)?";
+    static constexpr std::string_view hostSeparator = "[/:]";
+    static constexpr std::string_view separator = "[^a-zA-Z0-9_.%-]";
+
+    // Element hiding.
+    static std::optional<Cosmetic> cosmetic(std::string_view line);
+    static std::optional<std::string> usableSelector(std::string_view selector);
+    static const std::array<std::string_view, 21>& extendedSyntax();
+    static constexpr std::size_t selectorsPerRule = 100;
+
+private:
+    FilterList() = default;
+    void buildMatcher();
+
+    std::vector<Rule> blocking_, hiding_, exceptions_;
+    std::int64_t skippedRules_ = 0, appliedRules_ = 0;
+    std::shared_ptr<const FilterListMatcher> matcher_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,293 @@
+#include "MorvaneCore/ContentBlocking/FilterList.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
+#include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
+
+namespace morvane {
+namespace {
+
+using Rule = FilterList::Rule;
+using Trigger = FilterList::Trigger;
+using Action = FilterList::Action;
+using Strings = std::vector<std::string>;
+const std::string host(FilterList::hostPrefix);
+const std::string sep(FilterList::separator);
+
+Trigger filter(std::string url) { return Trigger{std::move(url)}; }
+
+TEST(FilterListJSON, CompactOnlySetKeysBareSlash) {
+    Trigger t = filter("/ads/x");
+    EXPECT_EQ(Rule({t, Action::block()}).json().dump(), R"({"action":{"type":"block"},"trigger":{"url-filter":"/ads/x"}})");
+    t.caseSensitive = true;
+    t.resourceTypes = {"script"};
+    t.loadTypes = {"third-party"};
+    t.loadContexts = {"child-frame"};
+    t.ifDomains = {"*a.example"};
+    const std::vector<Rule> rules{{t, Action::allow()}, {filter(".*"), Action::hide("a[href^=\"/x\"]")}};
+    EXPECT_EQ(FilterList::json(rules),
+              R"([{"action":{"type":"ignore-previous-rules"},"trigger":{"if-domain":["*a.example"],"load-context":["child-frame"],)"
+              R"("load-type":["third-party"],"resource-type":["script"],"url-filter":"/ads/x","url-filter-is-case-sensitive":true}},)"
+              R"({"action":{"selector":"a[href^=\"/x\"]","type":"css-display-none"},"trigger":{"url-filter":".*"}}])");
+    EXPECT_EQ(FilterList::json({}), "[]");
+    // Text that is no UTF-8 cannot be written: the writer gives the empty array, never a crash.
+    EXPECT_EQ(FilterList::json(std::vector<Rule>{{filter("\xFF"), Action::block()}}), "[]");
+}
+
+TEST(FilterListJSON, ContentRulesOrderAndSplice) {
+    EXPECT_EQ(FilterList("").contentRulesJSON(), "");
+    EXPECT_EQ(FilterList("||a.example^").contentRulesJSON(),
+              R"({"action":{"type":"block"},"trigger":{"url-filter":)" + Json(host + "a\\.example[/:]").dump() + "}}");
+    // Exceptions, hiding and blocking lines in any order come out blocking, hiding, exceptions.
+    const FilterList list("@@||b.example^\n##.ad\n||a.example^\n");
+    const auto all = list.rules();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].action, Action::block());
+    EXPECT_EQ(all[1].action, Action::hide(".ad"));
+    EXPECT_EQ(all[2].action, Action::allow());
+    EXPECT_EQ("[" + list.contentRulesJSON() + "]", FilterList::json(all));
+}
+
+TEST(FilterListMerging, AppendsAndSumsAndKeepsAMatcher) {
+    const FilterList a("||a.example^\n##.x\nbad{\n"), empty(""), b("||b.example^\n");
+    EXPECT_EQ(a.merging(empty), a);
+    const FilterList both = a.merging(b);
+    EXPECT_EQ(both.blocking().size(), 2u);
+    EXPECT_EQ(both.appliedRules(), 3);
+    EXPECT_EQ(both.skippedRules(), 1);
+    EXPECT_TRUE(both.blocks("https://b.example/x", "page.example"));
+    EXPECT_EQ(FilterList("||a.example^"), FilterList("||a.example^").merging(empty));
+}
+
+TEST(FilterListGrammar, LinesToRules) {
+    struct Case { std::string line; std::optional<std::vector<Rule>> expected; };
+    auto rule = [](std::string url, Action action = Action::block()) { return Rule{filter(std::move(url)), std::move(action)}; };
+    auto with = [](Rule r, auto change) { change(r.trigger); return r; };
+    std::vector<Case> cases{
+        {"||ads.example.com^", std::vector{rule(host + "ads\\.example\\.com[/:]")}},
+        {"||ads.example.com^$third-party",
+         std::vector{with(rule(host + "ads\\.example\\.com[/:]"), [](Trigger& t) { t.loadTypes = {"third-party"}; })}},
+        {"||ads.example.com^$3p,1p",
+         std::vector{with(rule(host + "ads\\.example\\.com[/:]"), [](Trigger& t) { t.loadTypes = {"first-party"}; })}},
+        {"/ads/banner^", std::vector{rule("/ads/banner" + sep), rule("/ads/banner$")}},
+        {"/ads/banner^|", std::vector{rule("/ads/banner" + sep + "$")}},
+        {"|data:text/ads.js", std::vector{rule("^data:text/ads\\.js")}},
+        {"ads*banner", std::vector{rule("ads.*banner")}},
+        {"*ads*", std::vector{rule("ads")}},
+        {"||a.example/x^y", std::vector{rule(host + "a\\.example/x" + sep + "y")}},
+        {"||a.example^x", std::vector{rule(host + "a\\.example[/:]x")}},
+        {"@@||example.com^$document",
+         std::vector{with(rule(".*", Action::allow()), [](Trigger& t) { t.ifDomains = {"*example.com"}; })}},
+        {"||example.com^$document", std::nullopt},
+        {"@@||example.com^$document,script", std::nullopt},
+        {"@@||example.com/x^$document", std::nullopt},
+        {"||example.com^$subdocument",
+         std::vector{with(rule(host + "example\\.com[/:]"), [](Trigger& t) { t.resourceTypes = {"document"}, t.loadContexts = {"child-frame"}; })}},
+        {"||example.com^$script,subdocument",
+         std::vector{with(rule(host + "example\\.com[/:]"), [](Trigger& t) { t.resourceTypes = {"script"}; }),
+                     with(rule(host + "example\\.com[/:]"), [](Trigger& t) { t.resourceTypes = {"document"}, t.loadContexts = {"child-frame"}; })}},
+        {"ads$css,stylesheet,XHR", std::vector{with(rule("ads"), [](Trigger& t) { t.resourceTypes = {"style-sheet", "raw"}; })}},
+        {"ads$domain=a.example|~b.example", std::nullopt},
+        {"ads$domain=a.example|b.example|a.example",
+         std::vector{with(rule("ads"), [](Trigger& t) { t.ifDomains = {"*a.example", "*b.example"}; })}},
+        // A repeated domain option accumulates.
+        {"ads$domain=a.example,from=B.example",
+         std::vector{with(rule("ads"), [](Trigger& t) { t.ifDomains = {"*a.example", "*b.example"}; })}},
+        {"ads$domain=", std::nullopt},
+        {"ads$domain=bad_host", std::nullopt},
+        {"ads$important,ALL", std::vector{rule("ads")}},
+        {"ads$badfilter", std::nullopt},
+        {"ads$redirect=noop.js", std::nullopt},
+        {"ads$~script", std::nullopt},
+        {"*", std::nullopt},
+        {"*$third-party", std::nullopt},
+        {"*$domain=example.com", std::vector{with(rule(".*"), [](Trigger& t) { t.ifDomains = {"*example.com"}; })}},
+        {"$domain=example.com", std::vector{with(rule(".*"), [](Trigger& t) { t.ifDomains = {"*example.com"}; })}},
+        {"$domain=~example.com", std::nullopt},
+        {"0.0.0.0 ads.example.com", std::nullopt},
+        {"ads.example.com", std::vector{rule("ads\\.example\\.com")}},
+        {"ad{2}", std::nullopt},
+        {"a|b", std::nullopt},
+        {"a\\b", std::nullopt},
+        {"ads$$script", std::nullopt},
+        {"b\xC3\xA4r", std::nullopt},
+        {"/ads[0-9]+/$script", std::vector{with(rule("ads[0-9]+"), [](Trigger& t) { t.resourceTypes = {"script"}; })}},
+        {"/ads[0-9]+/", std::vector{rule("ads[0-9]+")}},
+        {"/a$/$~third-party", std::vector{with(rule("a$"), [](Trigger& t) { t.loadTypes = {"first-party"}; })}},
+        {"/(a|b)c/", std::vector{rule("ac"), rule("bc")}},
+        {"/a(?=b)/", std::nullopt},
+        {"//", std::vector{rule("//")}},
+        {"ADS$match-case", std::vector{with(rule("ADS"), [](Trigger& t) { t.caseSensitive = true; })}},
+        {"@@ads$script", std::vector{with(rule("ads", Action::allow()), [](Trigger& t) { t.resourceTypes = {"script"}; })}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FilterList::networkRules(c.line), c.expected) << c.line;
+    EXPECT_EQ(FilterList::wholeHost("||A.Example^|"), "a.example");
+    EXPECT_EQ(FilterList::wholeHost("|a.example"), std::nullopt);
+    EXPECT_EQ(FilterList::unique({"b", "a", "b"}), (Strings{"b", "a"}));
+}
+
+TEST(FilterListParse, CountsAndHidingGroups) {
+    std::string many;
+    for (int i = 0; i < 250; ++i) many += "##.s" + std::to_string(i) + "\n";
+    const FilterList generic(many);
+    ASSERT_EQ(generic.hiding().size(), 3u);
+    EXPECT_EQ(generic.hiding()[2].action.selector.substr(0, 11), ".s200, .s20");
+    EXPECT_EQ(std::count(generic.hiding()[0].action.selector.begin(), generic.hiding()[0].action.selector.end(), ','), 99);
+    EXPECT_EQ(generic.hiding()[0].trigger, filter(".*"));
+
+    const FilterList list(
+        "[Adblock Plus 2.0]\r\n! Title: x\r\n# comment\r\n####\r\n!#if env_safari\r\n||inactive.example^\r\n!#endif\r\n"
+        "###ad\r\nexample.com##.ad\r\nexample.com##.banner\r\na.example,b.example##.x\r\nb.example,a.example##.y\r\n"
+        "~example.com##.not-here\r\nexample.com,~a.example.com##.both\r\n"
+        "##.gone\r\n#@#.gone\r\n##.mostly\r\nexample.com#@#.mostly\r\n~example.com#@#.bad-exception\r\n"
+        "example.com##.mostly\r\n##.twice\r\n##.twice\r\nexample.com##.ad\r\n"
+        "example.com#?#.ad:has-text(x)\r\nexample.com#$#.ad { color: red }\r\n##+js(foo)\r\n##.ad:has-text(x)\r\nexample.com##^script\r\n"
+        "##div:has(> .ad)\r\n||example.com/page#anchor\r\n0.0.0.0 ads.example.com\r\n  @@||ok.example^  \r\n/ads^\r\n");
+    // Applied: inactive, ###ad, 2×example.com, x, y, not-here, gone, #@#gone, mostly, #@#mostly, example.com mostly,
+    // twice×2, example.com ad, div:has, page#anchor, @@ok, /ads^ = 19.
+    EXPECT_EQ(list.appliedRules(), 19);
+    // Skipped: both, bad-exception, the five extended forms, the host-file line = 8.
+    EXPECT_EQ(list.skippedRules(), 8);
+    EXPECT_EQ(list.exceptions().size(), 1u);
+    EXPECT_EQ(list.blocking().size(), 4u);  // inactive, page#anchor, two from "/ads^"
+    std::vector<std::pair<std::string, Trigger>> hiding;
+    for (const auto& r : list.hiding()) hiding.emplace_back(r.action.selector, r.trigger);
+    Trigger unlessExample = filter(".*"), onExample = filter(".*"), onAB = filter(".*"), onBA = filter(".*");
+    unlessExample.unlessDomains = {"*example.com"};
+    onExample.ifDomains = {"*example.com"};
+    onAB.ifDomains = {"*a.example", "*b.example"};
+    onBA.ifDomains = {"*b.example", "*a.example"};
+    EXPECT_EQ(hiding, (std::vector<std::pair<std::string, Trigger>>{
+                          {".mostly", unlessExample},
+                          {"#ad, .twice, div:has(> .ad)", filter(".*")},
+                          {".ad, .banner, .mostly, .ad", onExample},
+                          {".x", onAB},
+                          {".y", onBA},
+                          {".not-here", unlessExample},
+                      }));
+    EXPECT_EQ(FilterList("\n \n"), FilterList(""));
+    EXPECT_EQ(FilterList("").appliedRules(), 0);
+}
+
+TEST(FilterListParse, LinesWebKitWouldRefuseAreLeftOutAndCounted) {
+    // Each would fail the whole saved list, or the selector list it joins.
+    const FilterList list("##.good\n##div[[[\n##.a:unknown-pseudo\n##.ok > p\n||good.example^\n/a\\1/\n##.x::after\n");
+    EXPECT_EQ(list.skippedRules(), 2 + 1);  // div[[[, :unknown-pseudo, the back reference
+    ASSERT_EQ(list.hiding().size(), 1u);
+    EXPECT_EQ(list.hiding()[0].action.selector, ".good, .ok > p, .x::after");
+}
+
+TEST(ContentRuleCheck, URLFiltersWebKitTakes) {
+    for (std::string_view good : {".*", "^https?://a\\.example[/:]", "ads[0-9]+$", "(ab)(ab)", "[^a-z]x", "[]a]", "a\\/b"})
+        EXPECT_TRUE(ContentRuleCheck::takesURLFilter(good)) << good;
+    for (std::string_view bad : {"(a|b", "a|b", "a(?=b)", "(?:a)", "b\xC3\xA4r", "a{2}", "\\d", "(a)\\1", "a^b", "a$b", "*a",
+                                 "[a", "a)", ""})
+        EXPECT_FALSE(ContentRuleCheck::takesURLFilter(bad)) << bad;
+}
+
+TEST(ContentRuleCheck, SelectorsWebKitTakes) {
+    for (std::string_view good :
+         {".ad", "#a-b", "div.x#y", "a[href^=\"http://x\"]", "[data-x='1' i]", "div > p + a ~ b", "div p", "*",
+          ".a, .b", "div:not(.x, .y)", ".feed:has(> .sponsored)", "li:nth-child(2n + 1 of .x)", "p:nth-of-type(odd)",
+          ".a::before", ".a:after", "a:is(.b, .c)", "#\\31 23", ".a:empty", "[id^=sp_message_container]", "html:lang(en)"})
+        EXPECT_TRUE(ContentRuleCheck::takesSelector(good)) << good;
+    for (std::string_view bad : {"div[[[", ".ad, div[[[", ".a:unknown", ".a >", "> .a", ".a,", "#123", ".a::before .b",
+                                 ":has(:has(a))", ".a:has(", "a:nth-child(x)", "[a=b c]", ".a{}", "a;b", "ns|a", ""})
+        EXPECT_FALSE(ContentRuleCheck::takesSelector(bad)) << bad;
+}
+
+TEST(FilterListMatcherToken, TheWordEveryMatchNeeds) {
+    auto tokenOf = [](std::string line) {
+        auto rules = FilterList::networkRules(line);
+        std::vector<std::optional<std::string>> out;
+        for (const auto& r : *rules) out.push_back(FilterListMatcher::token(r.trigger.urlFilter));
+        return out;
+    };
+    using Tokens = std::vector<std::optional<std::string>>;
+    EXPECT_EQ(tokenOf("||ads.example.com^"), (Tokens{"example"}));
+    EXPECT_EQ(tokenOf("ad^"), (Tokens{std::nullopt, std::nullopt}));
+    EXPECT_EQ(tokenOf("/banner/ad"), (Tokens{"banner"}));
+    EXPECT_EQ(tokenOf("|https://Tracker.example/"), (Tokens{"tracker"}));
+    EXPECT_EQ(tokenOf("/pixel.gif|"), (Tokens{"pixel"}));
+    EXPECT_EQ(tokenOf("-ads-$script"), (Tokens{"ads"}));
+    EXPECT_EQ(tokenOf("/ad?s/"), (Tokens{std::nullopt}));
+    EXPECT_EQ(FilterListMatcher::token("x[abc/x"), std::nullopt);
+    EXPECT_EQ(FilterListMatcher::token("/[a-z]/banner/"), "banner");
+    EXPECT_EQ(FilterListMatcher::token("/\\d/word/"), "word");
+    EXPECT_EQ(FilterListMatcher::tokens("https://A.b/c_D9?x"), (Strings{"https", "a", "b", "c", "d9", "x"}));
+}
+
+TEST(FilterListMatcherSite, RegistrableGuess) {
+    for (auto [h, s] : std::vector<std::pair<std::string, std::string>>{
+             {"a.b.example.co.uk", "example.co.uk"}, {"cdn.example.com", "example.com"}, {"example.com", "example.com"},
+             {"x.example.ab", "example.ab"}, {"localhost", "localhost"}, {"a..b.example.com", "example.com"}})
+        EXPECT_EQ(FilterListMatcher::site(h), s) << h;
+}
+
+TEST(FilterListBlocks, PartyDomainsExceptionsAndTypes) {
+    const FilterList list(
+        "||ads.example^\n@@||ads.example/ok^\n||first.example^$1p\n||only.example^$domain=news.example\n"
+        "||never.example^$domain=~news.example\n||pop.example^$popup\n||frame.example^$subdocument\n"
+        "||doc.example^$document\n/Banner/$match-case\n");
+    struct Case { std::string url; std::optional<std::string> page; bool blocked; };
+    for (const auto& c : std::vector<Case>{
+             {"https://ads.example/x.js", "news.example", true},
+             {"HTTPS://ADS.EXAMPLE/X.JS", "news.example", true},
+             {"https://ads.example/ok/x.js", "news.example", false},
+             {"not a url", "news.example", false},
+             {"data:text/plain,ads.example", std::nullopt, false},
+             {"https://first.example/x", std::nullopt, false},
+             {"https://img.first.example/x", "www.first.example", true},
+             {"https://first.example/x", "other.example", false},
+             {"https://only.example/x", "a.news.example", true},
+             {"https://only.example/x", "NEWS.example", true},
+             {"https://only.example/x", std::nullopt, false},
+             {"https://only.example/x", "xnews.example", false},
+             {"https://never.example/x", "news.example", false},
+             {"https://never.example/x", std::nullopt, true},
+             {"https://pop.example/x", "news.example", false},
+             {"https://frame.example/x", "news.example", true},
+             {"https://site.example/Banner/1", "news.example", true},
+             {"https://site.example/banner/1", "news.example", false},
+         })
+        EXPECT_EQ(list.blocks(c.url, c.page), c.blocked) << c.url << " on " << c.page.value_or("(none)");
+    EXPECT_FALSE(FilterList("@@||a.example^\n##.x").blocks("https://a.example/", "a.example"));
+    // Shop and img on the same registrable site are first-party.
+    const FilterList party("||img.example.co.uk^$third-party");
+    EXPECT_FALSE(party.blocks("https://img.example.co.uk/a", "shop.example.co.uk"));
+    EXPECT_TRUE(party.blocks("https://img.example.co.uk/a", "shop.example.org"));
+}
+
+TEST(FilterListBlocks, ACatastrophicPatternTimesOutAsNoMatch) {
+    // Valid for the blocker's syntax, exponential for a backtracking engine.
+    const FilterList list("/(a*)*(a*)*(a*)*(a*)*(a*)*b/\n||ok.example^\n");
+    ASSERT_EQ(list.blocking().size(), 2u);
+    const std::string url = "https://x.example/" + std::string(40, 'a') + "c";
+    EXPECT_FALSE(list.blocks(url, "page.example"));
+    EXPECT_TRUE(list.blocks("https://ok.example/", "page.example"));
+    EXPECT_TRUE(list.blocks("https://x.example/aab", "page.example"));
+}
+
+TEST(FilterListBlocks, ThreadsAgreeWithOneAfterTheOther) {
+    const FilterList list("||a.example^\n@@||a.example/ok^\n/ad[0-9]+/\n");
+    const std::vector<std::string> urls{"https://a.example/x", "https://a.example/ok/x", "https://b.example/ad12", "https://b.example/adx"};
+    std::vector<bool> expected;
+    for (const auto& u : urls) expected.push_back(list.blocks(u, "p.example"));
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, copy = list] {
+            for (int round = 0; round < 200; ++round)
+                for (std::size_t i = 0; i < urls.size(); ++i)
+                    if (copy.blocks(urls[i], "p.example") != expected[i]) ++wrong;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(expected, (std::vector<bool>{true, false, true, false}));
+}
+
+}  // namespace
+}  // namespace morvane

@@ -21,6 +21,7 @@ class FilterListMatcher;
 class FilterList {
 public:
     struct Trigger {
+        explicit Trigger(std::string filter = {}) : urlFilter(std::move(filter)) {}
         std::string urlFilter;
         bool caseSensitive = false;
         std::vector<std::string> resourceTypes;

@@ -555,6 +555,36 @@ void AppSettings::setFilterList(std::string_view address, bool enabled) {
     if (!DesktopFilterList::inCatalog(address)) disabledCustomBlocklists.emplace_back(address);
 }
 
+void AppSettings::forgetFilterList(std::string_view address) {
+    std::erase(customBlocklists, address);
+    std::erase(disabledCustomBlocklists, address);
+}
+
+bool AppSettings::blockAdsAndTrackers() const {
+    return adAwayEnabled || tessivEnabled || adBlockingLevel() == AdBlockingLevel::strict;
+}
+
+void AppSettings::setBlockAdsAndTrackers(bool on) {
+    adAwayEnabled = on;
+    tessivEnabled = on;
+    if (!on) setAdBlockingLevel(AdBlockingLevel::standard);
+}
+
+bool AppSettings::removesAdblockWarnings() const {
+    auto in = [](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), DesktopFilterList::warningListAddress) != list.end();
+    };
+    return in(customBlocklists) && !in(disabledCustomBlocklists);
+}
+
+std::vector<std::string> AppSettings::customFilterAddresses() const {
+    std::set<std::string> addresses;
+    for (const auto* list : {&customBlocklists, &disabledCustomBlocklists})
+        for (const auto& address : *list)
+            if (!DesktopFilterList::inCatalog(address)) addresses.insert(address);
+    return {addresses.begin(), addresses.end()};
+}
+
 void AppSettings::upgradeStrictLists() {
     if (strictListsVersion > 0) return;
     strictListsVersion = 1;

@@ -205,14 +205,20 @@ struct AppSettings {
     void toggleFilters(std::string_view host);
     std::optional<std::string> activePersonalFilters() const;
     bool hasActiveBlockFilters() const;
-    bool blockAdsAndTrackers() const { return adAwayEnabled || tessivEnabled; }
-    void setBlockAdsAndTrackers(bool on) { adAwayEnabled = on, tessivEnabled = on; }
+    // The overall switch: turning it off also drops the strict level; turning it on keeps the level.
+    bool blockAdsAndTrackers() const;
+    void setBlockAdsAndTrackers(bool on);
 
     // Content-blocking lists.
     AdBlockingLevel adBlockingLevel() const;
+    // Standard switches all five strict lists off, also one the user chose by itself.
     void setAdBlockingLevel(AdBlockingLevel level);
     void setFilterList(std::string_view address, bool enabled);
+    void forgetFilterList(std::string_view address);
     void upgradeStrictLists();
+    bool removesAdblockWarnings() const;
+    // The user's own list addresses, on and off, in code point order.
+    std::vector<std::string> customFilterAddresses() const;
 
     // Options kept in step with another.
     void setAutoArchive(AutoArchiveThreshold threshold);  // also sets autoArchiveDays

@@ -1,0 +1,162 @@
+// Content blocking on the real EasyList and EasyPrivacy that Debian packages: reading a list
+// (target under 1 s, filters compiled on first use), the URL matcher per request (target under
+// 0.1 ms median warm), the per-host hiding style sheet per page load (target under 2 ms), the
+// conversion to content-rule JSON, and WebKitGTK's compile of both lists into a store (no
+// target: that time is WebKit's), with the compiled size.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <webkit/webkit.h>
+
+#include "MorvaneCore/ContentBlocking/DesktopHidingRules.h"
+#include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
+#include "Tests/Support/BlockListAssets.h"
+
+using namespace morvane;
+
+namespace {
+
+const std::optional<std::string>& easyList() {
+    static const auto text = test::blockListText("easylist.txt");
+    return text;
+}
+const std::optional<std::string>& easyPrivacy() {
+    static const auto text = test::blockListText("easyprivacy.txt");
+    return text;
+}
+bool skipWithoutLists(benchmark::State& state) {
+    if (easyList() && easyPrivacy()) return false;
+    static const std::string message = test::missingBlockListsMessage();
+    state.SkipWithError(message.c_str());
+    return true;
+}
+
+const FilterList& bothLists() {
+    static const FilterList lists = FilterList(*easyList()).merging(FilterList(*easyPrivacy()));
+    return lists;
+}
+
+struct Request {
+    const char* url;
+    const char* page;
+};
+// Page loads as they come: trackers, ad scripts and the page's own files.
+const std::vector<Request> requests{
+    {"https://www.googletagmanager.com/gtm.js?id=GTM-ABC123", "news.example.com"},
+    {"https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js?client=ca-pub-1", "blog.example.org"},
+    {"https://cdn.example.com/assets/app.3f2a1b.js", "www.example.com"},
+    {"https://www.example.com/images/logo.png", "www.example.com"},
+    {"https://connect.facebook.net/en_US/fbevents.js", "shop.example.co.uk"},
+    {"https://fonts.googleapis.com/css?family=Roboto:400,700", "www.example.com"},
+    {"https://static.doubleclick.net/instream/ad_status.js", "video.example.com"},
+    {"https://api.example.com/v1/items?page=2&sort=recent", "app.example.com"},
+    {"https://www.google-analytics.com/analytics.js", "www.example.net"},
+    {"https://images.example.org/banner/ad/300x250.jpg", "www.example.org"},
+    {"https://example.com/wp-content/plugins/slider/js/slider.min.js?ver=1.2.3", "example.com"},
+    {"https://cdn.jsdelivr.net/npm/jquery@3.7.1/dist/jquery.min.js", "docs.example.com"},
+    {"https://securepubads.g.doubleclick.net/tag/js/gpt.js", "weather.example.com"},
+    {"https://sb.scorecardresearch.com/beacon.js", "sports.example.com"},
+    {"https://www.example.com/api/track?event=view&id=42", "www.example.com"},
+    {"https://media.example.net/videos/intro.mp4", "www.example.net"},
+};
+
+void BM_ReadEasyList(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(FilterList(*easyList()));
+    state.counters["rules"] = static_cast<double>(FilterList(*easyList()).rules().size());
+}
+BENCHMARK(BM_ReadEasyList)->Unit(benchmark::kMillisecond);
+
+void BM_BlocksWarm(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const FilterList& lists = bothLists();
+    std::size_t blocked = 0;
+    for (const auto& r : requests) blocked += lists.blocks(r.url, r.page);  // compiles what the table needs
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& r = requests[i];
+        benchmark::DoNotOptimize(lists.blocks(r.url, r.page));
+        i = (i + 1) % requests.size();
+    }
+    state.counters["blocked_of_16"] = static_cast<double>(blocked);
+}
+BENCHMARK(BM_BlocksWarm)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HidingStyleSheetPerPage(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    std::vector<std::string> lines;
+    for (const auto* text : {&*easyList(), &*easyPrivacy()})
+        for (auto line : ParsedBlocklist::lines(*text)) lines.emplace_back(ParsedBlocklist::trimmed(line));
+    const DesktopHidingRules rules(lines);
+    const char* hosts[] = {"www.example.com", "news.example.co.uk", "shop.example.org", "video.example.net"};
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        const std::string css = rules.css(hosts[i]);
+        bytes = css.size();
+        benchmark::DoNotOptimize(css);
+        i = (i + 1) % 4;
+    }
+    state.counters["css_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_HidingStyleSheetPerPage)->Unit(benchmark::kMillisecond);
+
+void BM_ContentRuleJSON(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const auto rules = bothLists().rules();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string json = FilterList::json(rules);
+        bytes = json.size();
+        benchmark::DoNotOptimize(json);
+    }
+    state.counters["rules"] = static_cast<double>(rules.size());
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ContentRuleJSON)->Unit(benchmark::kMillisecond);
+
+void BM_WebKitCompile(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const std::string json = FilterList::json(bothLists().rules());
+    char pattern[] = "/tmp/morvane-bench-rules-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
+    bool failed = false;
+    for (auto _ : state) {
+        struct Out { bool done = false; bool ok = false; } out;
+        GBytes* source = g_bytes_new(json.data(), json.size());
+        webkit_user_content_filter_store_save(
+            store, "morvane-block-list-bench", source, nullptr,
+            [](GObject* object, GAsyncResult* result, gpointer data) {
+                auto* o = static_cast<Out*>(data);
+                GError* error = nullptr;
+                WebKitUserContentFilter* filter =
+                    webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(object), result, &error);
+                o->ok = filter != nullptr;
+                if (filter) webkit_user_content_filter_unref(filter);
+                if (error) g_error_free(error);
+                o->done = true;
+            },
+            &out);
+        g_bytes_unref(source);
+        while (!out.done) g_main_context_iteration(nullptr, TRUE);
+        failed = failed || !out.ok;
+    }
+    std::uintmax_t size = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) size += entry.file_size();
+    state.counters["compiled_bytes"] = static_cast<double>(size);
+    g_object_unref(store);
+    std::filesystem::remove_all(folder);
+    if (failed) state.SkipWithError("WebKit refused the converted lists");
+}
+BENCHMARK(BM_WebKitCompile)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,155 @@
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneKit/ContentBlocking/CheckedRuleList.h"
+#include "Tests/Support/BlockListAssets.h"
+
+namespace morvane::test {
+namespace {
+
+// A scratch store (never the user's cache) and a loopback page that asks for scripts and
+// images and holds elements to hide or keep; the server notes every path asked for.
+class BlockingFixture {
+public:
+    BlockingFixture() {
+        char pattern[] = "/tmp/morvane-blocking-XXXXXX";
+        folder_ = g_mkdtemp(pattern);
+        store_ = webkit_user_content_filter_store_new(folder_.c_str());
+        server_ = std::move(*LoopbackServer::start());
+        server_->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
+            asked.insert(request.path);
+            if (request.path == "/page.html") {
+                responder.send(200,
+                               "<!doctype html><title>Page</title>"
+                               "<script src='/pagead/conversion.js'></script><script src='/kept.js'></script>"
+                               "<script src='/blocked.js'></script>"
+                               "<div class='banner-ad'>ad</div><div class='hide-me'>x</div><div class='keep-me'>y</div>"
+                               "<img src='/ads/banners/b.png'><img src='/kept.png'>",
+                               "text/html");
+            } else if (request.path.ends_with(".js")) {
+                responder.send(200, "window.loaded = (window.loaded || 0) + 1;", "text/javascript");
+            } else {
+                responder.send(404, "none");
+            }
+        });
+    }
+    ~BlockingFixture() {
+        g_object_unref(store_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    WebKitUserContentFilterStore* store() const { return store_; }
+
+    // Loads the page with `filter` switched on and tells what it shows.
+    struct Seen {
+        std::set<std::string> asked;
+        std::string display(const std::string& className) const { return displays.at(className); }
+        std::map<std::string, std::string> displays;
+    };
+    Seen load(WebKitUserContentFilter* filter) {
+        BridgePage page;
+        webkit_user_content_manager_add_filter(page.manager(), filter);
+        asked.clear();
+        EXPECT_TRUE(page.load(server_->url("/page.html")));
+        Seen seen{asked, {}};
+        for (std::string name : {"banner-ad", "hide-me", "keep-me"})
+            seen.displays[name] = page.eval("getComputedStyle(document.querySelector('." + name + "')).display");
+        return seen;
+    }
+
+    std::set<std::string> asked;
+
+private:
+    std::string folder_;
+    WebKitUserContentFilterStore* store_ = nullptr;
+    std::unique_ptr<LoopbackServer> server_;
+};
+
+std::vector<std::string> objectsOf(const FilterList& list) {
+    std::vector<std::string> out;
+    for (const auto& rule : list.rules()) out.push_back(rule.json().dump());
+    return out;
+}
+
+TEST(ContentBlockingPage, EasyListAndEasyPrivacyBlockAndHideInAPage) {
+    auto easyList = blockListText("easylist.txt"), easyPrivacy = blockListText("easyprivacy.txt");
+    if (!easyList || !easyPrivacy) GTEST_SKIP() << missingBlockListsMessage();
+    const FilterList lists = FilterList(*easyList).merging(FilterList(*easyPrivacy));
+    ASSERT_GT(lists.blocking().size(), 10000u);
+    BlockingFixture fixture;
+    auto saved = runTask(CheckedRuleList::save(fixture.store(), std::string(CheckedRuleList::identifierPrefix) + "easy", lists.rules()),
+                         std::chrono::minutes(3));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(*saved) << saved->error();
+    // What the converter wrote is what WebKit takes: nothing was found refused after writing.
+    EXPECT_EQ((*saved)->refusedRules, 0);
+    const auto seen = fixture.load((*saved)->filter.get());
+    EXPECT_FALSE(seen.asked.contains("/pagead/conversion.js"));
+    EXPECT_FALSE(seen.asked.contains("/ads/banners/b.png"));
+    EXPECT_TRUE(seen.asked.contains("/kept.js"));
+    EXPECT_TRUE(seen.asked.contains("/kept.png"));
+    EXPECT_EQ(seen.display("banner-ad"), "none");
+    EXPECT_EQ(seen.display("keep-me"), "block");
+}
+
+TEST(ContentBlockingPage, ARuleWebKitRefusesNeverTurnsBlockingOff) {
+    const std::string good = "/blocked.js\n##.hide-me\n";
+    auto raw = [](const std::string& filter, const std::string& action = R"({"type":"block"})") {
+        return R"({"trigger":{"url-filter":)" + Json(filter).dump() + R"(},"action":)" + action + "}";
+    };
+    struct Case { std::string name, extraLines; std::vector<std::string> badObjects; std::int64_t refused; };
+    for (const auto& c : std::vector<Case>{
+             {"bad regex", "", {raw("(a|b"), raw("(c|d"), raw("(e|f")}, 3},
+             {"look-ahead", "", {raw("a(?=b)")}, 1},
+             {"non-ASCII", "", {raw("b\xC3\xA4r")}, 1},
+             {"bad action", "", {raw("x", R"({"type":"bogus"})")}, 1},
+             // WebKit saves a bad selector; checked one by one, it never reaches the list.
+             {"bad selector", "##div[[[\n", {raw(".*", R"({"type":"css-display-none","selector":"div[[["})")}, 0},
+             // Joined with a good one, a bad selector would hide nothing of the group.
+             {"joined selectors", "##.other\n##div[[[\n##p.more\n", {}, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        BlockingFixture fixture;
+        auto objects = objectsOf(FilterList(good + c.extraLines));
+        objects.insert(objects.begin() + 1, c.badObjects.begin(), c.badObjects.end());
+        auto saved = runTask(CheckedRuleList::saveObjects(fixture.store(), "morvane-block-list-case", objects), std::chrono::seconds(60));
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(*saved) << saved->error();
+        EXPECT_EQ((*saved)->refusedRules, c.refused);
+        const auto seen = fixture.load((*saved)->filter.get());
+        EXPECT_FALSE(seen.asked.contains("/blocked.js"));
+        EXPECT_TRUE(seen.asked.contains("/kept.js"));
+        EXPECT_EQ(seen.display("hide-me"), "none");
+        EXPECT_EQ(seen.display("keep-me"), "block");
+    }
+}
+
+TEST(ContentBlockingPage, RulesRefusedBeforeSavingAreCountedAndStoreErrorsReported) {
+    BlockingFixture fixture;
+    std::vector<FilterList::Rule> rules = FilterList("/blocked.js\n").rules();
+    rules.push_back({FilterList::Trigger{"(a|b"}, FilterList::Action::block()});
+    rules.push_back({FilterList::Trigger{".*"}, FilterList::Action::hide(".hide-me, div[[[")});
+    auto saved = runTask(CheckedRuleList::save(fixture.store(), "morvane-block-list-checked", rules), std::chrono::seconds(60));
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ((*saved)->refusedRules, 2);
+    EXPECT_FALSE(fixture.load((*saved)->filter.get()).asked.contains("/blocked.js"));
+
+    // A store that cannot write is an error, never a saved list.
+    WebKitUserContentFilterStore* broken = webkit_user_content_filter_store_new("/dev/null/rules");
+    auto failed = runTask(CheckedRuleList::save(broken, "morvane-block-list-broken", FilterList("/blocked.js\n").rules()),
+                          std::chrono::seconds(60));
+    g_object_unref(broken);
+    ASSERT_TRUE(failed);
+    ASSERT_FALSE(*failed);
+    EXPECT_TRUE(failed->error().starts_with("Morvane couldn't save the block list's rules")) << failed->error();
+    auto empty = runTask(CheckedRuleList::save(fixture.store(), "morvane-block-list-empty", {}), std::chrono::seconds(10));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->error(), "The block list has no rules Morvane can use.");
+}
+
+}  // namespace
+}  // namespace morvane::test

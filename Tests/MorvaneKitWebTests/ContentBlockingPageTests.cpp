@@ -43,6 +43,7 @@ public:
     }
 
     WebKitUserContentFilterStore* store() const { return store_; }
+    std::string url(const std::string& path) const { return server_->url(path); }
 
     // Loads the page with `filter` switched on and tells what it shows.
     struct Seen {
@@ -94,6 +95,17 @@ TEST(ContentBlockingPage, EasyListAndEasyPrivacyBlockAndHideInAPage) {
     EXPECT_TRUE(seen.asked.contains("/kept.png"));
     EXPECT_EQ(seen.display("banner-ad"), "none");
     EXPECT_EQ(seen.display("keep-me"), "block");
+
+    // WebKit drops a hiding rule whose selector list it cannot parse without a word: its own
+    // CSS parser takes every selector list written.
+    Json selectors = Json::array();
+    for (const auto& rule : lists.hiding()) selectors.push_back(rule.action.selector);
+    BridgePage page;
+    ASSERT_TRUE(page.load(fixture.url("/page.html")));
+    const std::string refused = page.eval(
+        "(() => { const bad = []; for (const s of " + selectors.dump() +
+        ") { try { document.querySelector(s); } catch (e) { bad.push(s); } } return JSON.stringify(bad.slice(0, 5)) + ' of ' + bad.length; })()");
+    EXPECT_EQ(refused, "[] of 0") << selectors.size() << " selector lists";
 }
 
 TEST(ContentBlockingPage, ARuleWebKitRefusesNeverTurnsBlockingOff) {

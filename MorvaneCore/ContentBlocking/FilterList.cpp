@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <unicode/utf8.h>
+
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
@@ -12,6 +14,17 @@
 
 namespace morvane {
 namespace {
+
+bool isUTF8(std::string_view text) {
+    auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -435,6 +448,11 @@ FilterList::FilterList(std::string_view text) {
     for (std::string_view raw : ParsedBlocklist::lines(text)) {
         const std::string_view line = ParsedBlocklist::trimmed(raw);
         if (line.empty() || line.starts_with('!') || line.starts_with('[')) continue;
+        // Bytes that are no UTF-8 cannot be written as JSON, and would empty the whole list.
+        if (!isUTF8(line)) {
+            ++skippedRules_;
+            continue;
+        }
         const auto hiding = cosmetic(line);
         if (!hiding) {
             if (line.starts_with('#')) continue;

@@ -178,6 +178,11 @@ TEST(FilterListParse, LinesWebKitWouldRefuseAreLeftOutAndCounted) {
     EXPECT_EQ(list.skippedRules(), 2 + 1);  // div[[[, :unknown-pseudo, the back reference
     ASSERT_EQ(list.hiding().size(), 1u);
     EXPECT_EQ(list.hiding()[0].action.selector, ".good, .ok > p, .x::after");
+
+    // A line of bytes that are no UTF-8 is left out, and the list is still written.
+    const FilterList broken("##.a\xFF\n##.b\n||c.example^\n");
+    EXPECT_EQ(broken.skippedRules(), 1);
+    EXPECT_NE(broken.contentRulesJSON(), "");
 }
 
 TEST(ContentRuleCheck, URLFiltersWebKitTakes) {

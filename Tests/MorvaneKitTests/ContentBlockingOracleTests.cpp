@@ -10,6 +10,7 @@
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
 #include "Tests/Support/BlockListAssets.h"
+#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
 
 namespace morvane::test {
@@ -76,10 +77,10 @@ std::optional<std::string> install(const std::filesystem::path& peers, const std
 
 TEST(ContentBlockingOracle, TheMatcherAgreesWithAnIndependentEngineOnRealLists) {
     auto easyList = blockListAsset("easylist.txt"), easyPrivacy = blockListAsset("easyprivacy.txt");
-    if (!easyList || !easyPrivacy) GTEST_SKIP() << missingBlockListsMessage();
+    if (!easyList || !easyPrivacy) MORVANE_PEER_MISSING(missingBlockListsMessage());
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     if (auto problem = install(peers, "@ghostery/adblocker@2"))
-        GTEST_SKIP() << "the oracle (@ghostery/adblocker from npm) could not be installed here: " << *problem;
+        MORVANE_PEER_MISSING("the oracle (@ghostery/adblocker from npm) could not be installed here: " + *problem);
 
     const std::filesystem::path table = std::filesystem::path(MORVANE_BINARY_DIR) / "test-artifacts" / "blocking-oracle-pairs.txt";
     {

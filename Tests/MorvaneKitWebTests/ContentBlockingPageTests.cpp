@@ -7,6 +7,7 @@
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneKit/ContentBlocking/CheckedRuleList.h"
 #include "Tests/Support/BlockListAssets.h"
+#include "Tests/Support/PeerInstall.h"
 
 namespace morvane::test {
 namespace {
@@ -78,7 +79,7 @@ std::vector<std::string> objectsOf(const FilterList& list) {
 
 TEST(ContentBlockingPage, EasyListAndEasyPrivacyBlockAndHideInAPage) {
     auto easyList = blockListText("easylist.txt"), easyPrivacy = blockListText("easyprivacy.txt");
-    if (!easyList || !easyPrivacy) GTEST_SKIP() << missingBlockListsMessage();
+    if (!easyList || !easyPrivacy) MORVANE_PEER_MISSING(missingBlockListsMessage());
     const FilterList lists = FilterList(*easyList).merging(FilterList(*easyPrivacy));
     ASSERT_GT(lists.blocking().size(), 10000u);
     BlockingFixture fixture;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Sidebar/SidebarDocument.h"
 
 namespace morvane {
 
@@ -28,14 +29,6 @@ std::string_view searchPrompt(LibraryPage page);
 std::vector<LibraryPage> offered(bool incognito);
 LibraryPage shown(LibraryPage page, bool incognito);
 }  // namespace LibraryPages
-
-// An archived sidebar item, as far as the archive filter reads it.
-enum class ArchiveReason { manual, automatic, clear, spaceDeleted };
-struct ArchivedItem {
-    ArchiveReason reason = ArchiveReason::manual;
-    std::optional<UUID> sourceSpaceID;
-    std::optional<bool> fromLittleWindow;
-};
 
 struct ArchiveFilter {
     enum class Closed { automatic, manual };

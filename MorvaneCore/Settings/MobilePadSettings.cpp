@@ -27,8 +27,6 @@ constexpr Names<S::OtherAppLinks, 2> otherAppNames{{"littleWindow", "currentSpac
 constexpr Names<S::NewTabPlace, 2> placeNames{{"top", "bottom"}};
 constexpr Names<S::SiteVersion, 2> siteNames{{"desktop", "mobile"}};
 constexpr Names<S::Effort, 3> effortNames{{"low", "medium", "high"}};
-constexpr Names<AutoArchiveThreshold, 6> archiveNames{
-    {"twelveHours", "twentyFourHours", "sevenDays", "thirtyDays", "ninetyDays", "oneHundredEightyDays"}};
 constexpr Names<PDFViewer::Layout, 2> layoutNames{{"fitWidth", "fitPage"}};
 
 void readBool(const nlohmann::json& j, const char* key, bool& field) {
@@ -80,31 +78,6 @@ void readShortcuts(const nlohmann::json& j, std::map<std::string, MobileShortcut
 
 }  // namespace
 
-std::string_view rawValue(AutoArchiveThreshold v) { return archiveNames.of(v); }
-std::optional<AutoArchiveThreshold> autoArchiveThresholdFromRaw(std::string_view t) { return archiveNames.from(t); }
-
-std::int64_t days(AutoArchiveThreshold v) {
-    constexpr std::int64_t counts[] = {0, 1, 7, 30, 90, 180};
-    return counts[std::size_t(v)];
-}
-
-AutoArchiveThreshold autoArchiveThresholdForDays(std::int64_t count) {
-    constexpr double seconds[] = {43200, 86400, 604800, 2592000, 7776000, 15552000};
-    if (count <= 0) return AutoArchiveThreshold::twelveHours;
-    for (std::size_t i = 0; i < 6; ++i)
-        if (seconds[i] >= double(count) * 86400) return AutoArchiveThreshold(i);
-    return AutoArchiveThreshold::oneHundredEightyDays;
-}
-
-std::optional<AutoArchiveThreshold> autoArchiveThresholdFromJSON(const nlohmann::json& json) {
-    if (!json.is_string()) return std::nullopt;
-    return archiveNames.from(json.get_ref<const std::string&>()).value_or(AutoArchiveThreshold::oneHundredEightyDays);
-}
-
-std::string_view autoArchiveThresholdJSONText(AutoArchiveThreshold v) {
-    return v >= AutoArchiveThreshold::ninetyDays ? rawValue(AutoArchiveThreshold::thirtyDays) : rawValue(v);
-}
-
 std::string_view rawValue(PDFViewer::Layout v) { return layoutNames.of(v); }
 std::string_view rawValue(S::Theme v) { return themeNames.of(v); }
 std::string_view rawValue(S::OnLaunch v) { return onLaunchNames.of(v); }
@@ -141,7 +114,7 @@ std::expected<MobilePadSettings, std::string> MobilePadSettings::fromJSON(const 
     if (auto it = j.find("archiveAfter"); it != j.end() && it->is_string()) {
         auto text = it->get<std::string>();
         if (text.empty()) s.archiveAfter.reset();
-        else if (auto v = archiveNames.from(text)) s.archiveAfter = v;
+        else if (auto v = autoArchiveThresholdFromRaw(text)) s.archiveAfter = v;
     }
     readChoice(j, "otherAppLinks", otherAppNames, s.otherAppLinks);
     readChoice(j, "newTabsAt", placeNames, s.newTabsAt);
@@ -229,7 +202,7 @@ std::string MobilePadSettings::label(SiteVersion v) { return std::array{"Desktop
 std::string MobilePadSettings::label(Effort v) { return std::array{"Low", "Medium", "High"}[std::size_t(v)]; }
 std::string MobilePadSettings::labelArchiveAfter(std::optional<AutoArchiveThreshold> v) {
     if (!v) return "Never";
-    return std::array{"12 hours", "24 hours", "7 days", "30 days", "90 days", "180 days"}[std::size_t(*v)];
+    return std::string(morvane::label(*v));
 }
 
 }  // namespace morvane

@@ -10,24 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Sidebar/AutoArchiveThreshold.h"
 
 namespace morvane {
-
-// How long unused Today tabs stay before they are archived.
-enum class AutoArchiveThreshold { twelveHours, twentyFourHours, sevenDays, thirtyDays, ninetyDays, oneHundredEightyDays };
-std::string_view rawValue(AutoArchiveThreshold);
-std::optional<AutoArchiveThreshold> autoArchiveThresholdFromRaw(std::string_view);
-// The length in whole days: 0, 1, 7, 30, 90, 180.
-std::int64_t days(AutoArchiveThreshold);
-// The shortest threshold that covers that many days: twelveHours for 0 or less, the longest
-// beyond 180.
-AutoArchiveThreshold autoArchiveThresholdForDays(std::int64_t days);
-// Its stored form: a text that names no threshold reads as the longest one; anything that is
-// not a text gives none.
-std::optional<AutoArchiveThreshold> autoArchiveThresholdFromJSON(const nlohmann::json& json);
-// The text it is written as: the two longest as "thirtyDays", which older readers know; a
-// record that needs them keeps their day count beside it.
-std::string_view autoArchiveThresholdJSONText(AutoArchiveThreshold threshold);
 
 namespace PDFViewer {
 enum class Layout { fitWidth, fitPage };

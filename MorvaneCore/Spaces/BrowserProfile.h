@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/UUID.h"
+
+namespace morvane {
+
+// A browser profile other than the default one.
+struct BrowserProfile {
+    UUID id;
+    std::string name;
+    bool operator==(const BrowserProfile&) const = default;
+};
+
+// "id" and "name", both required; throws JsonDecodingError.
+void to_json(Json& j, const BrowserProfile& profile);
+void from_json(const Json& j, BrowserProfile& profile);
+
+}  // namespace morvane

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Base64.h"
+#include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Sidebar/SidebarDocument.h"
+#include "Tests/MorvaneCoreTests/Sidebar/PythonPeer.h"
+
+using namespace morvane;
+
+namespace {
+
+const Date when = *ISO8601::date("2024-05-06T07:08:09Z");
+
+// The fresh document's JSON with `edit` applied, as text.
+std::string editedFresh(const std::function<void(Json&)>& edit) {
+    Json j = SidebarDocument::fresh(when);
+    edit(j);
+    return encodeJson(j);
+}
+
+}  // namespace
+
+TEST(SidebarDocument, FreshDocumentHasOneSpaceWithItsThreeContainers) {
+    const auto document = SidebarDocument::fresh(when);
+    EXPECT_EQ(document.version, 1);
+    ASSERT_EQ(document.spaces.size(), 1u);
+    const Space& space = document.spaces[0];
+    EXPECT_EQ(document.spaceOrder, std::vector<UUID>{space.id});
+    EXPECT_EQ(space.title(), "Personal");
+    EXPECT_EQ(space.emoji, "\U0001F331");
+    EXPECT_EQ(space.theme, SpaceTheme::presets().front());
+    ASSERT_EQ(document.items.size(), 3u);
+    const std::vector<std::pair<ContainerKind, UUID>> expected{{ContainerKind::favorites(space.id), space.favoritesContainerID},
+                                                               {ContainerKind::pinned(space.id), space.pinnedContainerID},
+                                                               {ContainerKind::today(space.id), space.todayContainerID}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(document.items[i].container());
+        EXPECT_EQ(*document.items[i].container(), expected[i].first);
+        EXPECT_EQ(document.items[i].id, expected[i].second);
+        EXPECT_FALSE(document.items[i].parentID);
+    }
+    EXPECT_FALSE(document.profiles || document.profileFavorites || document.defaultProfileName || document.favoritesContainerID);
+}
+
+TEST(SidebarDocument, ReadsBackWhatItWritesAndLeavesAbsentFieldsOut) {
+    auto document = SidebarDocument::fresh(when);
+    auto back = SidebarDocument::decode(document.encode());
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, document);
+    const Json written = *parseJson(back->encode());
+    for (const char* key : {"profiles", "defaultProfileName", "profileFavorites", "favoritesContainerID"})
+        EXPECT_FALSE(written.contains(key)) << key;
+
+    const UUID profile = UUID::random();
+    document.profiles = std::vector<BrowserProfile>{{profile, "Work \"é\""}};
+    document.profileFavorites = std::vector<ProfileFavorites>{{std::nullopt, UUID::random()}, {profile, UUID::random()}};
+    document.defaultProfileName = "Home";
+    document.favoritesContainerID = UUID::random();
+    back = SidebarDocument::decode(document.encode());
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, document);
+    EXPECT_FALSE(parseJson(document.encode()).value()["profileFavorites"][0].contains("profileID"));
+}
+
+TEST(SidebarDocument, OneBrokenPartMakesTheWholeDocumentUnreadable) {
+    for (const auto& edit : std::vector<std::function<void(Json&)>>{
+             [](Json& j) { j.erase("version"); },
+             [](Json& j) { j["version"] = "1"; },
+             [](Json& j) { j["items"][1].erase("isUnread"); },
+             [](Json& j) { j["items"][2]["data"] = Json{{"tab", {{"_0", Json::object()}}}, {"split", {{"_0", Json::object()}}}}; },
+             [](Json& j) { j["spaces"][0].erase("pinnedContainerID"); },
+             [](Json& j) { j["spaces"][0]["theme"] = "blue"; },
+             [](Json& j) { j["spaces"][0]["iconImage"] = "not base64!"; },
+             [](Json& j) { j["profiles"] = Json::array({Json{{"id", UUID::random()}}}); },
+             [](Json& j) { j["profileFavorites"] = Json::array({Json{{"profileID", UUID::random()}}}); },
+             [](Json& j) { j["favoritesContainerID"] = 3; },
+             [](Json& j) { j["spaceOrder"] = Json::array({"x"}); },
+         }) {
+        const std::string text = editedFresh(edit);
+        auto read = SidebarDocument::decode(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_TRUE(read.error().starts_with("The sidebar document cannot be read: ")) << read.error();
+    }
+    EXPECT_EQ(SidebarDocument::decode("{").error(), "The sidebar document is not JSON.");
+    EXPECT_EQ(SidebarDocument::decode(editedFresh([](Json& j) { j["items"][0]["data"]["tab"] = Json::object(); })).error(),
+              "The sidebar document cannot be read: Invalid number of keys found, expected one.");
+}
+
+TEST(Space, ReadingKeepsOneIconKindAndDropsAnOversizedImage) {
+    struct Case {
+        std::optional<std::string> symbol, image;
+        std::string emoji;
+        std::optional<std::string> symbolAfter, imageAfter;
+    };
+    const std::string limit(Space::maxIconImageBytes, 'x'), over(Space::maxIconImageBytes + 1, 'x');
+    for (const auto& c : std::vector<Case>{
+             {"star", std::nullopt, "", "star", std::nullopt},
+             {"star", "png", "", std::nullopt, "png"},
+             {"star", "", "", "star", ""},
+             {"", "", "🌱", "", ""},
+             {std::nullopt, limit, "", std::nullopt, limit},
+             {"star", over, "", "star", std::nullopt},
+         }) {
+        const std::string text = editedFresh([&](Json& j) {
+            Json& space = j["spaces"][0];
+            if (c.symbol) space["symbol"] = *c.symbol;
+            if (c.image) space["iconImage"] = Base64::encoded(*c.image);
+        });
+        auto read = SidebarDocument::decode(text);
+        ASSERT_TRUE(read) << read.error();
+        const Space& space = read->spaces[0];
+        EXPECT_EQ(space.emoji, c.emoji);
+        EXPECT_EQ(space.symbol, c.symbolAfter);
+        EXPECT_EQ(space.iconImage, c.imageAfter);
+    }
+    // The initializer stores what it is given.
+    Space made(UUID::random(), "S", "🌱", SpaceTheme::presets().front(), UUID::random(), UUID::random(), UUID::random(), when,
+               std::nullopt, "star", std::nullopt, "png");
+    EXPECT_EQ(made.emoji, "🌱");
+    EXPECT_EQ(made.symbol, "star");
+}
+
+TEST(Space, TitleLimitCountsCharactersAndAppliesOnlyWhenSet) {
+    std::string family;  // one character of seven code points
+    for (int i = 0; i < 70; ++i) family += "👨‍👩‍👧";
+    const std::string text = editedFresh([&](Json& j) { j["spaces"][0]["title"] = family; });
+    auto read = SidebarDocument::decode(text);
+    ASSERT_TRUE(read) << read.error();
+    Space space = read->spaces[0];
+    EXPECT_EQ(Text::graphemeCount(space.title()), 70u);
+    space.rename(space.title());
+    EXPECT_EQ(Text::graphemeCount(space.title()), 60u);
+    EXPECT_EQ(space.title(), Text::graphemePrefix(family, 60));
+    space.setTitle("Short");
+    EXPECT_EQ(space.title(), "Short");
+}
+
+TEST(Space, MissingFavouritesContainerGetsAFreshIdAndAMissingPinnedOneFails) {
+    const std::string text = editedFresh([](Json& j) { j["spaces"][0].erase("favoritesContainerID"); });
+    auto first = SidebarDocument::decode(text), second = SidebarDocument::decode(text);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->spaces[0].favoritesContainerID, second->spaces[0].favoritesContainerID);
+    EXPECT_FALSE(SidebarDocument::decode(editedFresh([](Json& j) { j["spaces"][0]["todayContainerID"] = nullptr; })));
+}
+
+// Python reads the stored document and finds the form other editions read.
+TEST(SidebarDocument, PythonReadsTheStoredForm) {
+    auto document = SidebarDocument::fresh(when);
+    document.spaces[0].iconImage = std::string("\x89PNG\0\xff", 6);
+    const std::string script = R"(
+import base64, json, re, sys
+d = json.load(open(sys.argv[1]))
+s = d["spaces"][0]
+up = re.compile(r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")
+print(d["version"], sorted(d), s["title"], s["createdAt"], base64.b64decode(s["iconImage"], validate=True).hex(),
+      all(up.fullmatch(i["id"]) for i in d["items"]) and bool(up.fullmatch(s["pinnedContainerID"])))
+)";
+    EXPECT_EQ(PythonPeer::run(script, document.encode()),
+              "1 ['items', 'spaceOrder', 'spaces', 'version'] Personal 2024-05-06T07:08:09Z 89504e4700ff True\n");
+}
+
+TEST(ArchivedItem, ReasonIsReadStrictlyAndTheIdIsTheItems) {
+    ArchivedItem archived(when, ArchiveReason::automatic, UUID::random(), true, SidebarItem::tab("https://a.example", "A", std::nullopt, when));
+    archived.sourceIndex = -1;
+    EXPECT_EQ(archived.id(), archived.item.id);
+    Json j = archived;
+    EXPECT_EQ(j["reason"], "auto");
+    EXPECT_EQ(j.get<ArchivedItem>(), archived);
+    for (const char* reason : {"automatic", "Manual", ""}) {
+        j["reason"] = reason;
+        EXPECT_THROW(j.get<ArchivedItem>(), JsonDecodingError) << reason;
+    }
+    j["reason"] = "spaceDeleted";
+    j.erase("wasPinned");
+    EXPECT_THROW(j.get<ArchivedItem>(), JsonDecodingError);
+}
+
+TEST(AutoArchiveThreshold, StoredTextDurationsAndDays) {
+    using T = AutoArchiveThreshold;
+    for (auto [threshold, written] : std::vector<std::pair<T, std::string>>{{T::twelveHours, "twelveHours"},
+                                                                            {T::thirtyDays, "thirtyDays"},
+                                                                            {T::ninetyDays, "thirtyDays"},
+                                                                            {T::oneHundredEightyDays, "thirtyDays"}})
+        EXPECT_EQ(autoArchiveThresholdJSONText(threshold), written);
+    EXPECT_EQ(autoArchiveThresholdFromJSON(Json("ninetyDays")), T::ninetyDays);
+    EXPECT_EQ(autoArchiveThresholdFromJSON(Json("fortnight")), T::oneHundredEightyDays);
+    EXPECT_EQ(autoArchiveThresholdFromJSON(Json(7)), std::nullopt);
+    EXPECT_EQ(autoArchiveThresholdFromRaw("fortnight"), std::nullopt);
+    for (auto [count, expected] : std::vector<std::pair<std::int64_t, T>>{
+             {-3, T::twelveHours}, {0, T::twelveHours}, {1, T::twentyFourHours}, {2, T::sevenDays}, {7, T::sevenDays},
+             {8, T::thirtyDays}, {31, T::ninetyDays}, {90, T::ninetyDays}, {91, T::oneHundredEightyDays}, {1000, T::oneHundredEightyDays}})
+        EXPECT_EQ(autoArchiveThresholdForDays(count), expected) << count;
+    EXPECT_EQ(days(T::twelveHours), 0);
+    EXPECT_EQ(days(T::oneHundredEightyDays), 180);
+    EXPECT_EQ(seconds(T::sevenDays), 604800.0);
+    EXPECT_EQ(label(T::twentyFourHours), "24 hours");
+}

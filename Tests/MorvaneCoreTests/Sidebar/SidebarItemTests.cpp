@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Sidebar/SidebarItem.h"
+#include "Tests/MorvaneCoreTests/Sidebar/PythonPeer.h"
+
+using namespace morvane;
+
+namespace {
+
+const std::string itemID = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+
+// An item whose fields are spliced in; `data` is the item's "data" object.
+std::string itemText(const std::string& data, const std::string& extra = "") {
+    return R"({"id":")" + itemID + R"(","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":)" + data +
+           extra + "}";
+}
+
+std::expected<SidebarItem, std::string> read(const std::string& text) {
+    auto json = parseJson(text);
+    if (!json) return std::unexpected("not JSON");
+    try {
+        return json->get<SidebarItem>();
+    } catch (const JsonDecodingError& error) {
+        return std::unexpected(error.what());
+    }
+}
+
+TabData readTab(const std::string& tabObject) {
+    auto item = read(itemText(R"({"tab":{"_0":)" + tabObject + "}}"));
+    EXPECT_TRUE(item.has_value()) << (item ? "" : item.error());
+    return item && item->tab() ? *item->tab() : TabData{};
+}
+
+}  // namespace
+
+TEST(SidebarItemJson, TabKeysAreAllOptionalWithDerivedDefaults) {
+    TabData empty = readTab("{}");
+    EXPECT_EQ(empty, TabData{});
+    EXPECT_FALSE(empty.faviconKey);
+
+    TabData derived = readTab(R"({"url":"https://Example.COM/a"})");
+    EXPECT_EQ(derived.savedURL, "https://Example.COM/a");
+    EXPECT_EQ(derived.faviconKey, "Example.COM");  // the host as read, not lower-cased
+
+    TabData kept = readTab(R"({"url":"https://a.com","savedURL":"https://b.com","faviconKey":"k","muted":true})");
+    EXPECT_EQ(kept.savedURL, "https://b.com");
+    EXPECT_EQ(kept.faviconKey, "k");
+    EXPECT_TRUE(kept.muted);
+    EXPECT_FALSE(readTab(R"({"url":"not an address"})").faviconKey);
+}
+
+TEST(SidebarItemJson, StrictWhereTheFormSaysSo) {
+    struct Case {
+        std::string text, error;  // an empty error: the read succeeds
+    };
+    const std::string pinned = R"({"container":{"_0":{"pinned":{"spaceID":")" + itemID + R"("}}}})";
+    for (const auto& c : std::vector<Case>{
+             {itemText(R"({"tab":{"_0":{}},"folder":{}})"), "Invalid number of keys found, expected one."},
+             {itemText(R"({"other":{}})"), "Invalid number of keys found, expected one."},
+             {itemText(R"({"folder":{},"other":1})"), ""},
+             {itemText(R"({"folder":[]})"), "must be an object"},
+             {itemText(R"({"tab":{}})"), "_0"},
+             {itemText(R"({"container":{"_0":{"other":{}}}})"), "No container kind"},
+             {itemText(R"({"container":{"_0":{"pinned":{}}}})"), "spaceID"},
+             {itemText(R"({"container":{"_0":{"today":{"spaceID":"nope"}}}})"), "spaceID"},
+             {itemText(pinned), ""},
+             {itemText(R"({"split":{"_0":{"orientation":"diagonal"}}})"), "diagonal"},
+             {itemText(R"({"split":{"_0":{"widthFactors":{"nope":0.5}}}})"), "widthFactors"},
+             {itemText(R"({"tab":{"_0":{"muted":"yes"}}})"), "muted"},
+             {itemText(R"({"tab":{"_0":{"timeLastActiveAt":"2024-01-02T03:04:05.5Z"}}})"), "timeLastActiveAt"},
+             {itemText(R"({"folder":{}})", R"(,"title":5)"), "title"},
+             {itemText(R"({"folder":{}})", R"(,"folderSymbol":"sun")"), "sun"},
+             {itemText(R"({"folder":{}})", R"(,"folderIcon":"White")"), "White"},
+             {itemText(R"({"folder":{}})", R"(,"tabGroup":null,"parentID":null)"), ""},
+             {itemText(R"({"folder":{}})", R"(,"pluginFolder":7)"), "live folder"},
+             {R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", ""},
+             {R"({"id":")" + itemID + R"(","children":[],"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", "isUnread"},
+             {R"({"id":")" + itemID + R"(","children":null,"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", "children"},
+             {R"({"id":")" + itemID + R"(","children":["x"],"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", "children"},
+         }) {
+        auto item = read(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(item.has_value()) << c.text << ": " << (item ? "" : item.error());
+        } else {
+            ASSERT_FALSE(item.has_value()) << c.text;
+            EXPECT_NE(item.error().find(c.error), std::string::npos) << c.text << ": " << item.error();
+        }
+    }
+}
+
+TEST(SidebarItemJson, FavoritesWithoutSpaceAreSharedAndWrittenSo) {
+    auto item = read(itemText(R"({"container":{"_0":{"favorites":{}}}})"));
+    ASSERT_TRUE(item) << item.error();
+    ASSERT_TRUE(item->container());
+    EXPECT_EQ(item->container()->spaceID, ContainerKind::sharedFavoritesSpaceID);
+    EXPECT_EQ(Json(*item)["data"]["container"]["_0"]["favorites"]["spaceID"], "00000000-0000-0000-0000-000000000000");
+}
+
+TEST(SidebarItemJson, LiveFolderReadsPluginFirstAndIsWrittenBySource) {
+    auto both = read(itemText(R"({"folder":{}})", R"(,"pluginFolder":{"source":"plugin"},"liveFolder":{"source":"gitlab"})"));
+    ASSERT_TRUE(both) << both.error();
+    ASSERT_TRUE(both->liveFolder);
+    EXPECT_EQ(both->liveFolder->source, LiveFolderSource::plugin);
+    Json written = *both;
+    EXPECT_TRUE(written.contains("pluginFolder"));
+    EXPECT_FALSE(written.contains("liveFolder"));
+
+    both->liveFolder->source = LiveFolderSource::gitlab;
+    written = *both;
+    EXPECT_TRUE(written.contains("liveFolder"));
+    EXPECT_FALSE(written.contains("pluginFolder"));
+}
+
+// Python reads what we write: upper-case ids, whole-second UTC dates, absent fields left out,
+// the "_0" wrapper; and what we write reads back equal.
+TEST(SidebarItemJson, WrittenFormReadsInPythonAndBack) {
+    const Date when = *ISO8601::date("2024-01-02T03:04:05Z");
+    SidebarItem item = SidebarItem::tab("https://example.com/x", "Example", UUID::random(), when);
+    item.tab()->timeLastActiveAt = when + std::chrono::milliseconds(700);
+    item.tab()->referrerID = UUID::random();
+    item.children = {UUID::random()};
+    SidebarItem split = SidebarItem::split(item.id, when);
+    split.split()->widthFactors = {{item.id, 0.25}};
+    split.split()->orientation = SplitOrientation::vertical;
+
+    const std::string script = R"(
+import json, re, sys
+for line in open(sys.argv[1]):
+    d = json.loads(line)
+    ids = [d["id"], d.get("parentID")] + d["children"]
+    ids = [i for i in ids if i] + [v for v in d["data"].get("tab", {}).get("_0", {}).values() if isinstance(v, str) and len(v) == 36]
+    print(all(re.fullmatch(r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}", i) for i in ids),
+          d["createdAt"], sorted(d["data"].keys()), sorted(d["data"][list(d["data"])[0]]["_0"].keys()), "title" in d)
+)";
+    const std::string out = PythonPeer::run(script, encodeJson(Json(item)) + "\n" + encodeJson(Json(split)) + "\n");
+    EXPECT_EQ(out,
+              "True 2024-01-02T03:04:05Z ['tab'] ['faviconKey', 'muted', 'referrerID', 'savedTitle', 'savedURL', 'timeLastActiveAt', 'url'] False\n"
+              "True 2024-01-02T03:04:05Z ['split'] ['orientation', 'widthFactors'] False\n");
+
+    auto back = read(encodeJson(Json(split)));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, split);
+    auto tabBack = read(encodeJson(Json(item)));
+    ASSERT_TRUE(tabBack) << tabBack.error();
+    EXPECT_EQ(tabBack->tab()->timeLastActiveAt, when);  // written without the fraction
+}
+
+TEST(SidebarItem, DisplayTitleTakesTheFirstRuleThatApplies) {
+    const Date now{};
+    struct Case {
+        SidebarItem item;
+        std::string expected;
+    };
+    auto named = [](SidebarItem item, std::optional<std::string> title) {
+        item.title = std::move(title);
+        return item;
+    };
+    auto saved = [](SidebarItem item, std::string title) {
+        item.tab()->savedTitle = std::move(title);
+        return item;
+    };
+    for (const auto& c : std::vector<Case>{
+             {SidebarItem::folder("", std::nullopt, now), "Untitled"},
+             {SidebarItem::folder("Work", std::nullopt, now), "Work"},
+             {SidebarItem::split(std::nullopt, now), "Split View"},
+             {named(SidebarItem::split(std::nullopt, now), "Pair"), "Pair"},
+             {SidebarItem::container(ContainerKind::today(UUID::random()), UUID::random(), now), "Untitled"},
+             {SidebarItem::tab("about:blank", "Saved", std::nullopt, now), "New Tab"},
+             {SidebarItem::tab("", "", std::nullopt, now), "New Tab"},
+             {SidebarItem::tab("About:blank", "", std::nullopt, now), "About:blank"},
+             {SidebarItem::tab("https://www.Example.com/a", "", std::nullopt, now), "www.Example.com"},
+             {saved(SidebarItem::tab("https://example.com/a", "", std::nullopt, now), "Page"), "Page"},
+             {SidebarItem::tab("notes", "", std::nullopt, now), "notes"},
+         }) {
+        EXPECT_EQ(c.item.displayTitle(), c.expected);
+    }
+    EXPECT_TRUE(SidebarItem::tab("about:blank", "", std::nullopt, now).isEmptyTab());
+    EXPECT_FALSE(SidebarItem::tab("About:blank", "", std::nullopt, now).isEmptyTab());
+    EXPECT_TRUE(SidebarItem::tabGroupFolder("G", std::nullopt, now).isTabGroup());
+}
+
+TEST(TabData, HomeAndTitleRules) {
+    TabData tab("https://home.example/", "Home");
+    tab.noteTitle("Home page", true);
+    EXPECT_EQ(tab.homeTitle, "Home page");
+    tab.noteTitle("", true);  // an empty title never becomes the home title
+    EXPECT_EQ(tab.savedTitle, "");
+    EXPECT_EQ(tab.homeTitle, "Home page");
+
+    tab.url = "https://home.example/deep";
+    tab.noteTitle("Deep", true);  // away from home: the home title stays
+    EXPECT_EQ(tab.homeTitle, "Home page");
+
+    TabData atHome = tab;
+    atHome.url = atHome.savedURL;
+    atHome.faviconKey = "stale";
+    TabData unchanged = atHome;
+    atHome.returnHome();
+    EXPECT_EQ(atHome, unchanged);
+
+    tab.faviconKey = "other.example";
+    tab.returnHome();
+    EXPECT_EQ(tab.url, "https://home.example/");
+    EXPECT_EQ(tab.savedTitle, "Home page");
+    EXPECT_EQ(tab.faviconKey, "home.example");  // moved host: the new address's key
+
+    tab.url = "https://new.example/x";
+    tab.savedTitle = "";
+    tab.makeCurrentPageHome();
+    EXPECT_EQ(tab.savedURL, "https://new.example/x");
+    EXPECT_FALSE(tab.homeTitle);
+}
+
+TEST(TabData, SidebarSubtitle) {
+    struct Case {
+        std::string url;
+        std::optional<std::string> live;
+        bool developer;
+        std::optional<std::string> expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"http://www.dev.www.example.com:8080/a", std::nullopt, true, "dev.example.com:8080"},
+             {"https://example.com", "PR 12", true, "example.com"},
+             {"https://github.com/a/b/pull/1", "PR 12", false, "PR 12"},
+             {"https://gitlab.com/a/b", "MR 3", false, std::nullopt},
+             {"https://github.com/a", std::nullopt, false, std::nullopt},
+             {"not an address", "PR 1", true, std::nullopt},
+         }) {
+        TabData tab(c.url, "");
+        tab.liveSubtitle = c.live;
+        EXPECT_EQ(tab.sidebarSubtitle(c.developer), c.expected) << c.url;
+    }
+}
+
+TEST(SplitData, IconThroughEmojiAndSymbol) {
+    SplitData split;
+    split.emoji = "🌱";
+    split.symbol = "star";
+    EXPECT_EQ(split.icon(), SpaceIcon::symbol("star"));
+    split.setIcon(SpaceIcon::emoji(""));
+    EXPECT_FALSE(split.emoji);
+    EXPECT_FALSE(split.symbol);
+    split.setIcon(SpaceIcon::symbol(""));
+    EXPECT_EQ(split.symbol, "");  // an empty symbol is stored too
+    EXPECT_EQ(split.icon(), SpaceIcon::none());
+    split.setIcon(SpaceIcon::image("png"));
+    EXPECT_FALSE(split.emoji);
+    EXPECT_FALSE(split.symbol);
+}

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include <expat.h>
-#include <zlib.h>
 #include <fmt/format.h>
 
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
 #include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Office/OfficeParts.h"
@@ -370,46 +370,21 @@ auto slices(std::string_view part) {
 auto inflated(const ZipArchive::Entry& entry, const std::string& stored) {
     return [&entry, &stored](auto& feed) -> std::optional<AttachmentReadError> {
         const AttachmentReadError damaged("The zip is damaged at " + entry.name + ".");
-        z_stream stream{};
-        if (inflateInit2(&stream, -15) != Z_OK) return damaged;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
-        stream.avail_in = static_cast<uInt>(std::min<std::size_t>(stored.size(), UINT32_MAX));
-        const auto* base = reinterpret_cast<const Bytef*>(stored.data());
         std::int64_t produced = 0;
-        std::string buffer(1 << 18, '\0');
-        std::optional<AttachmentReadError> failure;
-        int status = Z_OK;
-        while (status != Z_STREAM_END) {
-            if (stream.avail_in == 0) {
-                const auto used = static_cast<std::size_t>(stream.next_in - base);
-                if (used < stored.size()) stream.avail_in = static_cast<uInt>(std::min<std::size_t>(stored.size() - used, UINT32_MAX));
-            }
-            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            stream.avail_out = static_cast<uInt>(buffer.size());
-            status = inflate(&stream, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END) {
-                failure = damaged;
-                break;
-            }
-            const std::size_t n = buffer.size() - stream.avail_out;
-            produced += static_cast<std::int64_t>(n);
-            if (produced > entry.size) {
-                failure = damaged;
-                break;
-            }
-            if (produced > ZipArchive::maxInflatedBytes) {
-                failure = AttachmentReadError(entry.name + " unpacks to more than Morvane opens (" +
-                                              std::to_string(ZipArchive::maxInflatedBytes / (1024 * 1024)) + " MB).");
-                break;
-            }
-            if (!feed(std::string_view(buffer.data(), n), status == Z_STREAM_END)) break;
-            if (status == Z_OK && n == 0 && stream.avail_in == 0) {
-                failure = damaged;
-                break;
-            }
-        }
-        inflateEnd(&stream);
-        return failure;
+        bool pastDeclared = false, tooBig = false;
+        auto failure = RawDeflate::inflatePieces(stored, UINT64_MAX, [&](std::string_view piece, bool last) {
+            produced += static_cast<std::int64_t>(piece.size());
+            pastDeclared = produced > entry.size;
+            tooBig = !pastDeclared && produced > ZipArchive::maxInflatedBytes;
+            return !pastDeclared && !tooBig && feed(piece, last);
+        });
+        if (pastDeclared) return damaged;
+        if (tooBig)
+            return AttachmentReadError(entry.name + " unpacks to more than Morvane opens (" +
+                                       std::to_string(ZipArchive::maxInflatedBytes / (1024 * 1024)) + " MB).");
+        // The parser stopping early is no failure.
+        if (failure && failure != RawDeflate::InflateFailure::stopped) return damaged;
+        return std::nullopt;
     };
 }
 

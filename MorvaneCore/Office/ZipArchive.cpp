@@ -3,9 +3,9 @@
 #include "MorvaneCore/Attachments/ReadDeadline.h"
 
 #include <algorithm>
+#include <cstdint>
 
-#include <zlib.h>
-
+#include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/OfficeText.h"
 
@@ -187,51 +187,23 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
         return std::unexpected(error(entry.name + " uses a zip compression Morvane can’t open."));
     if (entry.size == 0) return std::string();
 
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
     std::string out;
     // The declared size is only a hint for the first allocation; the limit is what binds.
     out.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size, 0, std::min<std::int64_t>(limit, 64 << 20))));
-    const char* input = stored->data();
-    std::size_t remaining = stored->size();
-    int status = Z_OK;
-    char buffer[1 << 16];
     bool tooBig = false, pastDeclared = false, timeUp = false;
-    while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0 && remaining > 0) {
-            auto chunk = static_cast<uInt>(std::min<std::size_t>(remaining, 1u << 30));
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
-            stream.avail_in = chunk;
-            input += chunk;
-            remaining -= chunk;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        std::size_t produced = sizeof buffer - stream.avail_out;
+    auto failure = RawDeflate::inflatePieces(*stored, UINT64_MAX, [&](std::string_view piece, bool) {
         // The directory's size is known before inflating; more than it is a damaged entry.
-        if (static_cast<std::int64_t>(out.size() + produced) > entry.size) {
-            pastDeclared = true;
-            break;
-        }
-        if (static_cast<std::int64_t>(out.size() + produced) > limit) {
-            tooBig = true;
-            break;
-        }
-        out.append(buffer, produced);
-        if (ReadDeadline::passed()) {
-            timeUp = true;
-            break;
-        }
-        if (status == Z_OK && produced == 0 && stream.avail_in == 0 && remaining == 0) break;
-    }
-    inflateEnd(&stream);
+        if (static_cast<std::int64_t>(out.size() + piece.size()) > entry.size) pastDeclared = true;
+        else if (static_cast<std::int64_t>(out.size() + piece.size()) > limit) tooBig = true;
+        else out.append(piece);
+        timeUp = !pastDeclared && !tooBig && ReadDeadline::passed();
+        return !pastDeclared && !tooBig && !timeUp;
+    });
     if (tooBig)
         return std::unexpected(error(entry.name + " unpacks to more than Morvane opens (" +
                                      std::to_string(limit / (1024 * 1024)) + " MB)."));
     if (timeUp) return std::unexpected(error("Unpacking " + entry.name + " took too long."));
-    if (pastDeclared || status != Z_STREAM_END) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
+    if (pastDeclared || failure) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
     return out;
 }
 

@@ -651,22 +651,19 @@ void AppSettings::setNewDocumentApp(std::optional<NewDocumentApp> app, const std
 
 AutoArchiveChoice AppSettings::autoArchiveChoice(const std::optional<UUID>& profile) const {
     if (profile)
-        if (auto it = profileAutoArchive.find(profile->string()); it != profileAutoArchive.end()) {
-            if (it->second == "never") return std::nullopt;
-            if (auto threshold = autoArchiveThresholdFromRaw(it->second)) return threshold;
-        }
+        if (auto it = profileAutoArchive.find(profile->string()); it != profileAutoArchive.end())
+            return autoArchiveChoiceFromStored(it->second);
     return autoArchiveEnabled ? AutoArchiveChoice(autoArchive) : std::nullopt;
 }
 
 void AppSettings::setAutoArchiveChoice(AutoArchiveChoice choice, const std::optional<UUID>& profile,
                                        const std::vector<UUID>& otherProfiles) {
-    auto text = [](AutoArchiveChoice c) { return c ? std::string(rawValue(*c)) : std::string("never"); };
     if (profile) {
-        profileAutoArchive[profile->string()] = text(choice);
+        profileAutoArchive[profile->string()] = storedText(choice);
         return;
     }
     // Other profiles keep what they had while they followed the default one.
-    const std::string current = text(autoArchiveChoice(std::nullopt));
+    const std::string current = storedText(autoArchiveChoice(std::nullopt));
     for (const auto& other : otherProfiles) profileAutoArchive.try_emplace(other.string(), current);
     autoArchiveEnabled = choice.has_value();
     if (choice) setAutoArchive(*choice);

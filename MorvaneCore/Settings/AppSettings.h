@@ -38,9 +38,6 @@ std::optional<bool> forcesDark(WebsiteAppearance);
 int chromiumMode(WebsiteAppearance);
 std::optional<WebsiteAppearance> websiteAppearanceFromChromiumMode(int mode);
 
-// A profile's auto-archive choice: a threshold, or none for never.
-using AutoArchiveChoice = std::optional<AutoArchiveThreshold>;
-
 // The desktop edition's settings record: every preference of that edition, 116 options,
 // stored whole as one JSON object in declaration order.
 struct AppSettings {

@@ -37,4 +37,11 @@ std::string_view autoArchiveThresholdJSONText(AutoArchiveThreshold v) {
     return v >= AutoArchiveThreshold::ninetyDays ? rawValue(AutoArchiveThreshold::thirtyDays) : rawValue(v);
 }
 
+AutoArchiveChoice autoArchiveChoiceFromStored(std::string_view text) {
+    if (text == "never") return std::nullopt;
+    return autoArchiveThresholdFromRaw(text).value_or(AutoArchiveThreshold::oneHundredEightyDays);
+}
+
+std::string storedText(AutoArchiveChoice choice) { return choice ? std::string(rawValue(*choice)) : std::string("never"); }
+
 }  // namespace morvane

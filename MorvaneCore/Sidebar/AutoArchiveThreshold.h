@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,5 +29,11 @@ std::optional<AutoArchiveThreshold> autoArchiveThresholdFromJSON(const nlohmann:
 // The text it is written as: the two longest as "thirtyDays", which older readers know; a
 // record that needs them keeps their day count beside it.
 std::string_view autoArchiveThresholdJSONText(AutoArchiveThreshold threshold);
+
+// A browser profile's auto-archive choice: after a threshold, or never (none).
+using AutoArchiveChoice = std::optional<AutoArchiveThreshold>;
+// "never" exactly gives never, a threshold's text that threshold, any other text the longest one.
+AutoArchiveChoice autoArchiveChoiceFromStored(std::string_view text);
+std::string storedText(AutoArchiveChoice choice);
 
 }  // namespace morvane

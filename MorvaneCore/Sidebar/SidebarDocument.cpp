@@ -48,6 +48,12 @@ Space::Space(UUID id, std::string_view title, std::string emoji, SpaceTheme them
       standaloneWindowID(standaloneWindowID),
       title_(limitedTitle(title)) {}
 
+void Space::setIcon(const SpaceIcon& icon) {
+    emoji = icon.kind == SpaceIcon::Kind::emoji ? icon.value : std::string();
+    symbol = icon.kind == SpaceIcon::Kind::symbol ? std::optional(icon.value) : std::nullopt;
+    iconImage = icon.kind == SpaceIcon::Kind::image ? std::optional(icon.value) : std::nullopt;
+}
+
 std::string Space::limitedTitle(std::string_view title) { return Text::graphemePrefix(title, maximumTitleLength); }
 
 void to_json(Json& j, const Space& space) {

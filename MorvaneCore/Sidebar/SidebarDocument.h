@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "MorvaneCore/Foundation/Json.h"
@@ -44,6 +46,12 @@ public:
           UUID pinnedContainerID, UUID todayContainerID, Date createdAt, std::optional<UUID> profileID = std::nullopt,
           std::optional<std::string> symbol = std::nullopt, std::optional<UUID> standaloneWindowID = std::nullopt,
           std::optional<std::string> iconImage = std::nullopt);
+
+    // The three icon fields seen as one; writing leaves only the written kind.
+    SpaceIcon icon() const { return SpaceIcon::picking(emoji, symbol, iconImage); }
+    void setIcon(const SpaceIcon& icon);
+    // The emoji, a blank and the title; the title alone without an emoji.
+    std::string labeled() const { return emoji.empty() ? title_ : emoji + " " + title_; }
 
     const std::string& title() const { return title_; }
     void setTitle(std::string_view title) { title_ = limitedTitle(title); }
@@ -84,6 +92,32 @@ struct ArchivedItem {
     bool operator==(const ArchivedItem&) const = default;
 };
 
+namespace detail {
+// Where each id first stands in a document's items, for the folder operations. Never copied
+// with the document and never part of its equality; every hit is checked against the items.
+class ItemIndex {
+public:
+    ItemIndex() = default;
+    ItemIndex(const ItemIndex&) {}
+    ItemIndex(ItemIndex&&) noexcept = default;
+    ItemIndex& operator=(const ItemIndex&) { invalidate(); return *this; }
+    ItemIndex& operator=(ItemIndex&&) noexcept = default;
+    bool operator==(const ItemIndex&) const { return true; }
+
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t find(const std::vector<SidebarItem>& items, const UUID& id);
+    void appended(const std::vector<SidebarItem>& items);
+    void invalidate() { built_ = false; }
+
+private:
+    void build(const std::vector<SidebarItem>& items);
+    std::unordered_map<UUID, std::size_t> positions_;
+    const SidebarItem* builtData_ = nullptr;
+    std::size_t builtSize_ = 0;
+    bool built_ = false;
+};
+}  // namespace detail
+
 // The whole stored sidebar of the desktop edition, stored and synced as one JSON object.
 // Nothing here reads or writes files: the front ends load and store `encode()`'s text.
 struct SidebarDocument {
@@ -105,7 +139,31 @@ struct SidebarDocument {
     static std::expected<SidebarDocument, std::string> decode(std::string_view text);
     std::string encode() const;
 
+    // Folder editing. An item is found by its id, the first one counting; the operations keep
+    // parent and child links in step and refuse what would make a cycle. Every walk is bounded,
+    // so links that do form a cycle (a damaged or synced document) end the walk.
+    UUID addFolder(const std::string& title, const UUID& parent, std::int64_t at, Date now);
+    void renameFolder(const UUID& folder, std::string_view title);  // trimmed, at most 60 characters
+    void moveItem(const UUID& item, const UUID& parent, std::optional<std::int64_t> at = std::nullopt);
+    void deleteFolder(const UUID& folder);  // its children take its place
+    std::vector<UUID> tabs(const UUID& folder) const;  // depth first, folders searched through
+
+    // The form written for sync: the spaces of blank windows and everything inside them left out.
+    SidebarDocument forSync() const;
+    // Per-device activity cleared: tabs' and Split Views' last use, a Split View's focus.
+    SidebarDocument withoutActivity() const;
+    // A stable sort of the items in the ids' byte order.
+    void sortItemsForSync();
+    // Without those items; their own children stay, naming a parent that is gone.
+    SidebarDocument removing(const std::unordered_set<UUID>& ids) const;
+    // Each tab's last use by id, the later of two items with one id winning.
+    std::unordered_map<UUID, Date> lastActive() const;
+
     bool operator==(const SidebarDocument&) const = default;
+
+private:
+    bool isInside(const UUID& item, const UUID& ancestor);
+    detail::ItemIndex index_;
 };
 
 // Strict readers: they throw JsonDecodingError with the coder's description.

@@ -1,0 +1,208 @@
+#include "MorvaneCore/Sidebar/FolderShareLink.h"
+
+#include <unordered_set>
+
+#include "MorvaneCore/Foundation/Base64.h"
+#include "MorvaneCore/Foundation/RawDeflate.h"
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Links/CleanURL.h"
+
+namespace morvane::FolderShareLink {
+
+static_assert(prefix.substr(8, webHost.size()) == webHost);
+
+namespace {
+
+std::string hostOr(const std::string& address) {
+    if (auto url = URL::parse(address))
+        if (auto host = url->host()) return *host;
+    return address;
+}
+
+std::string clipOr(std::string_view text, std::string_view fallback) { return clip(text).value_or(std::string(fallback)); }
+
+std::int64_t countLinks(const std::vector<Node>& nodes) {
+    std::int64_t count = 0;
+    for (const auto& node : nodes) count += node.kind == Node::Kind::link ? 1 : countLinks(node.items);
+    return count;
+}
+
+// The nodes under one item; a folder already on the way down (a cycle in the sidebar) gives nothing.
+std::vector<Node> nodesUnder(const UUID& id, const Children& children, std::unordered_set<UUID>& onPath) {
+    std::vector<Node> out;
+    if (!onPath.insert(id).second) return out;
+    for (const SidebarItem& child : children(id)) {
+        if (child.isSplit()) {
+            auto panes = nodesUnder(child.id, children, onPath);
+            std::move(panes.begin(), panes.end(), std::back_inserter(out));
+        } else if (const TabData* tab = child.tab()) {
+            const std::string& address = tab->liveItemURL ? *tab->liveItemURL : !tab->savedURL.empty() ? tab->savedURL : tab->url;
+            if (!webURL(address)) continue;
+            std::string title;
+            if (auto own = clip(child.title.value_or(""))) title = *own;
+            else if (auto fallback = clip(tab->url == tab->savedURL ? tab->savedTitle : tab->homeTitle.value_or(""))) title = *fallback;
+            else title = hostOr(address);
+            out.push_back(Node::link(std::move(title), address));
+        } else if (child.isFolder()) {
+            auto items = nodesUnder(child.id, children, onPath);
+            if (!items.empty()) out.push_back(Node::folder(clipOr(child.title.value_or(""), "Folder"), std::move(items)));
+        }
+    }
+    onPath.erase(id);
+    return out;
+}
+
+Json wire(const Node& node) {
+    Json j = Json::object();
+    j["t"] = node.title;
+    if (node.kind == Node::Kind::link) {
+        j["u"] = node.url;
+    } else {
+        Json items = Json::array();
+        for (const auto& child : node.items) items.push_back(wire(child));
+        j["i"] = std::move(items);
+    }
+    return j;
+}
+
+// The JSON text nests no deeper than `limit` arrays and objects; checked before parsing so a
+// hostile link cannot make the reader recurse without end.
+bool nestsWithin(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Every object at every level must read: "t" a text, "u" a text, "i" an array of objects.
+bool wellFormed(const Json& j) {
+    if (!j.is_object()) return false;
+    const Json* t = jsonMember(j, "t");
+    if (!t || !t->is_string()) return false;
+    if (const Json* v = jsonMember(j, "v"); v && !v->is_null() && !jsonDecode<std::int64_t>(*v)) return false;
+    if (const Json* u = jsonMember(j, "u"); u && !u->is_null() && !u->is_string()) return false;
+    if (const Json* i = jsonMember(j, "i"); i && !i->is_null()) {
+        if (!i->is_array()) return false;
+        for (const auto& child : *i)
+            if (!wellFormed(child)) return false;
+    }
+    return true;
+}
+
+std::vector<Node> nodesOf(const Json& j);
+
+std::optional<Node> node(const Json& j) {
+    const std::string& title = j["t"].get_ref<const std::string&>();
+    if (const Json* i = jsonMember(j, "i"); i && !i->is_null()) {
+        auto items = nodesOf(*i);
+        if (items.empty()) return std::nullopt;
+        return Node::folder(clipOr(title, "Folder"), std::move(items));
+    }
+    if (const Json* u = jsonMember(j, "u"); u && !u->is_null()) {
+        const std::string& address = u->get_ref<const std::string&>();
+        if (!webURL(address)) return std::nullopt;
+        return Node::link(clip(title).value_or(hostOr(address)), address);
+    }
+    return std::nullopt;
+}
+
+std::vector<Node> nodesOf(const Json& items) {
+    std::vector<Node> out;
+    for (const auto& child : items)
+        if (auto n = node(child)) out.push_back(std::move(*n));
+    return out;
+}
+
+}  // namespace
+
+std::int64_t Folder::linkCount() const { return countLinks(items); }
+
+std::optional<std::string> webURL(std::string_view text) {
+    auto url = URL::parse(text);
+    if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) return std::nullopt;
+    auto host = url->host();
+    if (!host || host->empty()) return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<std::string> clip(std::string_view text) {
+    std::string trimmed = Text::trimmingWhitespaceAndNewlines(text);
+    if (trimmed.empty()) return std::nullopt;
+    if (Text::graphemeCount(trimmed) <= titleLimit) return trimmed;
+    return Text::graphemePrefix(trimmed, titleLimit - 1) + "\u2026";
+}
+
+Folder folder(const SidebarItem& item, const Children& children) {
+    std::unordered_set<UUID> onPath;
+    return {clipOr(item.title.value_or(""), "Folder"), nodesUnder(item.id, children, onPath)};
+}
+
+Folder picked(const std::vector<SidebarItem>& tabs) {
+    Folder out;
+    for (const SidebarItem& item : tabs) {
+        const TabData* tab = item.tab();
+        if (!tab) continue;
+        const std::string address = CleanURL::withoutTrackers(tab->liveItemURL ? *tab->liveItemURL : tab->url);
+        if (!webURL(address)) continue;
+        out.items.push_back(Node::link(clip(item.displayTitle()).value_or(hostOr(address)), address));
+    }
+    out.title = std::to_string(out.items.size()) + " Items";
+    return out;
+}
+
+std::optional<std::string> url(const Folder& folder) {
+    if (folder.linkCount() == 0) return std::nullopt;
+    Json root = Json::object();
+    root["v"] = version;
+    root["t"] = folder.title;
+    Json items = Json::array();
+    for (const auto& node : folder.items) items.push_back(wire(node));
+    root["i"] = std::move(items);
+    std::string text;
+    try {
+        text = root.dump();  // sorted keys, no white space, "/" as it is, UTF-8 as it is
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    auto compressed = RawDeflate::deflate(text, 9);
+    if (!compressed) return std::nullopt;
+    return std::string(prefix) + Base64::urlEncoded(*compressed);
+}
+
+std::optional<Folder> folder(std::string_view link) {
+    if (!link.starts_with(prefix)) return std::nullopt;
+    std::string payload(link.substr(prefix.size()));
+    for (char& c : payload) {
+        if (c == '-') c = '+';
+        else if (c == '_') c = '/';
+    }
+    payload.append((4 - payload.size() % 4) % 4, '=');
+    auto compressed = Base64::decoded(payload);
+    if (!compressed) return std::nullopt;
+    auto text = RawDeflate::inflate(*compressed, maxInflatedBytes);
+    // A folder level is two levels of JSON: the object and its list of items.
+    if (!text || !nestsWithin(*text, 2 * maxNesting + 1)) return std::nullopt;
+    auto root = parseJson(*text);
+    if (!root || !wellFormed(*root)) return std::nullopt;
+    if (jsonOptional<std::int64_t>(*root, "v") != version) return std::nullopt;
+    Folder out;
+    out.title = clipOr((*root)["t"].get_ref<const std::string&>(), "Folder");
+    if (const Json* i = jsonMember(*root, "i"); i && !i->is_null()) out.items = nodesOf(*i);
+    if (out.linkCount() == 0) return std::nullopt;
+    return out;
+}
+
+}  // namespace morvane::FolderShareLink

@@ -313,7 +313,7 @@ private:
 bool takesURLFilter(std::string_view filter) {
     if (filter.empty()) return false;
     int groups = 0;
-    bool inSet = false;
+    bool inSet = false, quantified = false;
     for (std::size_t i = 0; i < filter.size(); ++i) {
         const char c = filter[i];
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -322,6 +322,7 @@ bool takesURLFilter(std::string_view filter) {
             const char next = filter[++i];
             // Class escapes and back references are not in the blocker's syntax.
             if (isAsciiAlnum(next) || static_cast<unsigned char>(next) >= 0x80) return false;
+            quantified = false;
             continue;
         }
         if (inSet) {
@@ -353,12 +354,32 @@ bool takesURLFilter(std::string_view filter) {
         case '*':
         case '+':
         case '?':
-            if (i == 0 || filter[i - 1] == '(' || (i == 1 && filter[0] == '^')) return false;
-            break;
+            if (i == 0 || filter[i - 1] == '(' || (i == 1 && filter[0] == '^') || quantified) return false;
+            quantified = true;
+            continue;
         default: break;
         }
+        quantified = false;
     }
     if (inSet || groups != 0) return false;
+    // Past the checks above, literals, escapes and the grammar's own host prefix and separator
+    // classes always compile; only other classes and groups are left to the regex compiler.
+    std::string_view rest = filter;
+    if (rest.starts_with("^[^:]+://+([^/:]+\\.)?")) rest.remove_prefix(21);
+    bool plain = true;
+    for (std::size_t i = 0; i < rest.size() && plain; ++i) {
+        if (rest[i] == '\\') {
+            ++i;
+        } else if (rest[i] == '(') {
+            plain = false;
+        } else if (rest[i] == '[') {
+            const std::string_view here = rest.substr(i);
+            if (here.starts_with("[/:]")) i += 3;
+            else if (here.starts_with("[^a-zA-Z0-9_.%-]")) i += 15;
+            else plain = false;
+        }
+    }
+    if (plain) return true;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
         icu::UnicodeString::fromUTF8(icu::StringPiece(filter.data(), static_cast<int32_t>(filter.size()))), 0, status));

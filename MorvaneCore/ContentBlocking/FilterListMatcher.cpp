@@ -24,15 +24,58 @@ bool onHost(std::string_view host, const std::vector<std::string>& domains) {
 
 }  // namespace
 
+// The longest run of characters every match must hold, outside groups and classes; empty when
+// there is none worth looking for. It lets most filters be passed over without running them.
+std::string requiredLiteral(std::string_view filter, bool caseless) {
+    if (filter.starts_with(FilterList::hostPrefix)) filter.remove_prefix(FilterList::hostPrefix.size());
+    std::string best, run;
+    auto end = [&] {
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    int depth = 0;
+    for (std::size_t i = 0; i < filter.size(); ++i) {
+        const char c = filter[i];
+        if (c == '(') ++depth, end();
+        else if (c == ')') --depth, end();
+        else if (depth > 0) continue;
+        else if (c == '[') {
+            end();
+            std::size_t j = i + 1;
+            if (j < filter.size() && filter[j] == '^') ++j;
+            if (j < filter.size() && filter[j] == ']') ++j;
+            while (j < filter.size() && filter[j] != ']') j += filter[j] == '\\' ? 2 : 1;
+            i = j;
+        } else if (c == '\\' && i + 1 < filter.size()) {
+            run += filter[++i];
+        } else if (c == '*' || c == '?') {
+            if (!run.empty()) run.pop_back();
+            end();
+        } else if (c == '.' || c == '^' || c == '$' || c == '+' || c == '|' || c == '{' || c == '}' || c == '\\') {
+            end();
+        } else {
+            run += c;
+        }
+    }
+    end();
+    if (best.size() < 2) return "";
+    if (caseless)
+        for (char& ch : best)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    return best;
+}
+
 struct FilterListMatcher::Entry {
     enum class State { uncompiled, failed, compiled };
     FilterList::Trigger trigger;
     State state = State::uncompiled;
+    std::optional<std::string> literal;  // worked out on first use
     std::unique_ptr<icu::RegexPattern> pattern;
     std::unique_ptr<icu::RegexMatcher> matcher;
 };
 
 struct FilterListMatcher::Question {
+    std::string_view text, lowerText;
     icu::UnicodeString url;
     std::optional<std::string_view> pageHost;
     bool thirdParty = true;
@@ -207,6 +250,9 @@ bool FilterListMatcher::anyMatches(const Index& index, const Question& q) const 
         }
         if (!t.ifDomains.empty() && (!q.pageHost || !onHost(*q.pageHost, t.ifDomains))) return false;
         if (q.pageHost && onHost(*q.pageHost, t.unlessDomains)) return false;
+        if (!entry.literal) entry.literal = requiredLiteral(t.urlFilter, !t.caseSensitive);
+        if (!entry.literal->empty() && (t.caseSensitive ? q.text : q.lowerText).find(*entry.literal) == std::string_view::npos)
+            return false;
         if (entry.state == Entry::State::uncompiled) {
             UErrorCode status = U_ZERO_ERROR;
             const uint32_t flags = t.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
@@ -245,6 +291,10 @@ bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_v
     q.pageHost = pageHost;
     q.thirdParty = !pageHost || site(*pageHost) != site(requestHost);
     q.tokens = tokens(url);
+    // The parser takes only ASCII addresses, so ASCII lower case is the regex's caseless match.
+    const std::string lowerURL = Text::asciiLowercased(url);
+    q.text = url;
+    q.lowerText = lowerURL;
     q.url = icu::UnicodeString::fromUTF8(icu::StringPiece(url.data(), static_cast<int32_t>(url.size())));
     std::lock_guard hold(lock_);
     q.stamp = ++stamp_;

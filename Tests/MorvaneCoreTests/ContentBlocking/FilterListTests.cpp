@@ -186,9 +186,9 @@ TEST(FilterListParse, LinesWebKitWouldRefuseAreLeftOutAndCounted) {
 }
 
 TEST(ContentRuleCheck, URLFiltersWebKitTakes) {
-    for (std::string_view good : {".*", "^https?://a\\.example[/:]", "ads[0-9]+$", "(ab)(ab)", "[^a-z]x", "[]a]", "a\\/b"})
+    for (std::string_view good : {".*", "^https?://a\\.example[/:]", "ads[0-9]+$", "(ab)(ab)", "[^a-z]x", "[]a]", "a\\/b", "a*\\**", "(a*)*b"})
         EXPECT_TRUE(ContentRuleCheck::takesURLFilter(good)) << good;
-    for (std::string_view bad : {"(a|b", "a|b", "a(?=b)", "(?:a)", "b\xC3\xA4r", "a{2}", "\\d", "(a)\\1", "a^b", "a$b", "*a",
+    for (std::string_view bad : {"(a|b", "a|b", "a(?=b)", "(?:a)", "b\xC3\xA4r", "a{2}", "\\d", "(a)\\1", "a^b", "a$b", "*a", "a**", "a*?", "[z-a]",
                                  "[a", "a)", ""})
         EXPECT_FALSE(ContentRuleCheck::takesURLFilter(bad)) << bad;
 }
@@ -264,6 +264,16 @@ TEST(FilterListBlocks, PartyDomainsExceptionsAndTypes) {
     const FilterList party("||img.example.co.uk^$third-party");
     EXPECT_FALSE(party.blocks("https://img.example.co.uk/a", "shop.example.co.uk"));
     EXPECT_TRUE(party.blocks("https://img.example.co.uk/a", "shop.example.org"));
+}
+
+TEST(FilterListBlocks, OptionalAndGroupedPartsStillMatch) {
+    // A filter is passed over only when a run it always needs is missing from the URL.
+    const FilterList list("/colou?r-ad/\n/(ab)+cd/\n/x[0-9]+y\\.js/\n|HTTPS://UPPER.example/$match-case\n");
+    for (auto [url, blocked] : std::vector<std::pair<std::string, bool>>{
+             {"https://s.example/color-ad", true}, {"https://s.example/COLOUR-AD", true}, {"https://s.example/colr-ad", false},
+             {"https://s.example/ababcd", true}, {"https://s.example/cd", false}, {"https://s.example/x12y.js", true},
+             {"https://s.example/xy.js", false}, {"https://upper.example/", false}})
+        EXPECT_EQ(list.blocks(url, "p.example"), blocked) << url;
 }
 
 TEST(FilterListBlocks, ACatastrophicPatternTimesOutAsNoMatch) {

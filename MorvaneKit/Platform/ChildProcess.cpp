@@ -198,7 +198,9 @@ std::expected<std::unique_ptr<ChildProcess>, PlatformError> ChildProcess::start(
         return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput, "There is no program to start."));
 
     int flags = G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                (spec.mergeStderrIntoStdout ? G_SUBPROCESS_FLAGS_STDERR_MERGE : G_SUBPROCESS_FLAGS_STDERR_PIPE);
+                (spec.mergeStderrIntoStdout ? G_SUBPROCESS_FLAGS_STDERR_MERGE
+                 : spec.discardStderr     ? G_SUBPROCESS_FLAGS_STDERR_SILENCE
+                                          : G_SUBPROCESS_FLAGS_STDERR_PIPE);
     auto launcher = GObjectRef<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(GSubprocessFlags(flags)));
     if (spec.clearEnvironment) {
         const char* empty[] = {nullptr};
@@ -235,7 +237,7 @@ std::expected<std::unique_ptr<ChildProcess>, PlatformError> ChildProcess::start(
         return data;
     };
     shared->output = lines(g_subprocess_get_stdout_pipe(process));
-    if (!spec.mergeStderrIntoStdout) shared->errors = lines(g_subprocess_get_stderr_pipe(process));
+    if (!spec.mergeStderrIntoStdout && !spec.discardStderr) shared->errors = lines(g_subprocess_get_stderr_pipe(process));
     shared->onOutput = std::move(spec.onStdoutLine);
     shared->onErrors = std::move(spec.onStderrLine);
     child->shared_ = shared;
@@ -271,23 +273,69 @@ Task<std::expected<void, PlatformError>> ChildProcess::write(std::string bytes) 
 
 void ChildProcess::closeStandardInput() { shared_->closeInput(); }
 
+namespace {
+// The stream that has no callback, or nothing.
+GObjectRef<GDataInputStream> pulledFrom(const ChildProcess::Shared& shared, ChildProcess::Stream stream) {
+    bool errors = stream == ChildProcess::Stream::standardError;
+    bool pumped = errors ? static_cast<bool>(shared.onErrors) : static_cast<bool>(shared.onOutput);
+    return pumped ? GObjectRef<GDataInputStream>() : errors ? shared.errors : shared.output;
+}
+
+PlatformError notPulled() {
+    return PlatformError::make(PlatformError::Code::invalidInput, "This output goes to a callback or elsewhere.");
+}
+}  // namespace
+
 Task<std::expected<std::optional<std::string>, PlatformError>> ChildProcess::readLine(Stream stream) {
-    bool errors = stream == Stream::standardError;
-    auto& source = errors ? shared_->errors : shared_->output;
-    bool pumped = errors ? static_cast<bool>(shared_->onErrors) : static_cast<bool>(shared_->onOutput);
-    if (!source || pumped) {
-        return []() -> Task<std::expected<std::optional<std::string>, PlatformError>> {
-            co_return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput,
-                                                          "This output goes to a callback or elsewhere."));
-        }();
-    }
     return [](GObjectRef<GDataInputStream> keep) -> Task<std::expected<std::optional<std::string>, PlatformError>> {
+        if (!keep) co_return std::unexpected(notPulled());
         co_return co_await readLineFrom(keep.get());
-    }(source);
+    }(pulledFrom(*shared_, stream));
+}
+
+Task<std::expected<std::string, PlatformError>> ChildProcess::read(Stream stream, std::size_t most) {
+    return [](GObjectRef<GDataInputStream> keep, std::size_t most) -> Task<std::expected<std::string, PlatformError>> {
+        if (!keep) co_return std::unexpected(notPulled());
+        most = std::max<std::size_t>(most, 1);
+        // What the line reader has buffered comes first, so lines and raw reads can be mixed.
+        auto* buffered = G_BUFFERED_INPUT_STREAM(keep.get());
+        if (gsize available = g_buffered_input_stream_get_available(buffered); available > 0) {
+            std::string out(std::min<std::size_t>(available, most), '\0');
+            gssize n = g_input_stream_read(G_INPUT_STREAM(buffered), out.data(), out.size(), nullptr, nullptr);
+            out.resize(n > 0 ? std::size_t(n) : 0);
+            co_return out;
+        }
+        // Then the pipe itself: at once when bytes wait there, else when some arrive. (Through the
+        // buffered stream every read would cost a trip to a worker thread.)
+        GInputStream* pipe = g_filter_input_stream_get_base_stream(G_FILTER_INPUT_STREAM(buffered));
+        if (G_IS_POLLABLE_INPUT_STREAM(pipe) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(pipe))) {
+            std::string out(most, '\0');
+            GError* error = nullptr;
+            gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(pipe), out.data(), most, nullptr, &error);
+            if (n >= 0) {
+                out.resize(std::size_t(n));
+                co_return out;
+            }
+            if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) co_return std::unexpected(processError(PlatformError::fromGError(error)));
+            g_error_free(error);
+        }
+        auto chunk = co_await gioAsync(
+            [pipe, most](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+                g_input_stream_read_bytes_async(pipe, most, G_PRIORITY_DEFAULT, c, cb, data);
+            },
+            [pipe](GAsyncResult* result, GError** error) { return g_input_stream_read_bytes_finish(pipe, result, error); });
+        if (!chunk) co_return std::unexpected(processError(chunk.error()));
+        gsize size = 0;
+        const auto* bytes = static_cast<const char*>(g_bytes_get_data(*chunk, &size));
+        std::string out(bytes ? bytes : "", size);
+        g_bytes_unref(*chunk);
+        co_return out;
+    }(pulledFrom(*shared_, stream), most);
 }
 
 void ChildProcess::sendSignal(int signal) {
-    if (!shared_->reapedStatus()) g_subprocess_send_signal(shared_->process.get(), signal);
+    // GIO sends it on its worker thread, which also reaps, and only while the child is unreaped.
+    g_subprocess_send_signal(shared_->process.get(), signal);
 }
 
 void ChildProcess::terminate() { sendSignal(SIGTERM); }

@@ -49,6 +49,7 @@ public:
     std::function<void(std::string_view)> onStdoutLine;
     std::function<void(std::string_view)> onStderrLine;
     bool mergeStderrIntoStdout = false;
+    bool discardStderr = false;           // standard error goes to the null device
     ChildLimits limits;
 };
 
@@ -73,7 +74,12 @@ public:
 
     // The next line of a stream that has no callback; nothing at its end.
     Task<std::expected<std::optional<std::string>, PlatformError>> readLine(Stream stream);
+    // Up to `most` raw bytes of a stream that has no callback, as soon as any arrive; empty at its
+    // end. Holds no more than `most` bytes, however long the line.
+    Task<std::expected<std::string, PlatformError>> read(Stream stream, std::size_t most);
 
+    // Signals go only to a child not yet reaped, so never to a reused pid; they may be sent from
+    // any thread while this object lives.
     void sendSignal(int signal);
     void terminate();  // SIGTERM
     void kill();       // SIGKILL

@@ -202,3 +202,43 @@ TEST(PlatformChildProcess, LimitsTheChildBeforeItsProgramRuns) {
     g_object_unref(loopback);
     g_object_unref(listening);
 }
+
+namespace {
+// Every chunk of standard output, read `most` bytes at a time, after one line read first.
+Task<std::expected<std::pair<std::string, std::vector<std::string>>, PlatformError>> rawChunks(ChildProcess* child,
+                                                                                                 std::size_t most) {
+    auto first = co_await child->readLine(ChildProcess::Stream::standardOutput);
+    if (!first) co_return std::unexpected(first.error());
+    std::vector<std::string> chunks;
+    while (true) {
+        auto chunk = co_await child->read(ChildProcess::Stream::standardOutput, most);
+        if (!chunk) co_return std::unexpected(chunk.error());
+        if (chunk->empty()) break;
+        chunks.push_back(std::move(*chunk));
+    }
+    co_return std::make_pair(first->value_or("<end>"), std::move(chunks));
+}
+}  // namespace
+
+TEST(PlatformChildProcess, ReadsRawBytesInBoundedChunksAfterALine) {
+    // A line, then binary bytes with no newline at all (NULs included); standard error, silenced,
+    // may say anything without being read.
+    ChildProcessSpec spec({"/bin/sh", "-c", "echo head; head -c 70000 /dev/zero; printf '\\001\\377'; yes err | head -c 300000 >&2"});
+    spec.discardStderr = true;
+    auto child = started(std::move(spec));
+    ASSERT_TRUE(child);
+    auto result = runTask(rawChunks(child.get(), 4096));
+    ASSERT_TRUE(result && result->has_value()) << (result ? result->error().message : "timed out");
+    EXPECT_EQ((*result)->first, "head");
+    std::string all;
+    for (const auto& chunk : (*result)->second) {
+        EXPECT_LE(chunk.size(), 4096u);
+        all += chunk;
+    }
+    EXPECT_EQ(all, std::string(70000, '\0') + "\001\377");
+    auto status = runTask(child->wait());
+    ASSERT_TRUE(status && status->has_value());
+    EXPECT_TRUE((*status)->succeeded());
+    auto errors = runTask(child->read(ChildProcess::Stream::standardError, 10));
+    ASSERT_TRUE(errors && !errors->has_value()) << "silenced output cannot be read";
+}

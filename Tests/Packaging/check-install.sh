@@ -14,6 +14,10 @@ find "$prefix" -path '*/morvane/extensions/libMorvaneWebProcessExtension.so' | g
 reader="$prefix/libexec/morvane/morvane-reader"
 [ -x "$reader" ] || { echo "missing the reader program"; exit 1; }
 printf '{"name":"a.txt","format":"plainText","size":5}\nhello' | "$reader" | grep -q '"text":"hello"' || { echo "the reader program does not read"; exit 1; }
+# So does the live-folder plug-in host.
+host="$prefix/libexec/morvane/morvane-plugin-host"
+[ -x "$host" ] || { echo "missing the plug-in host"; exit 1; }
+printf '{"script":"function m(i) { return i + 1 }","method":"m","input":1}\n' | "$host" | grep -q '"json":"2"' || { echo "the plug-in host does not run a plug-in"; exit 1; }
 desktop-file-validate "$prefix/share/applications/app.morvane.Morvane.desktop"
 grep -q '^Categories=.*WebBrowser;' "$prefix/share/applications/app.morvane.Morvane.desktop"
 grep -q 'x-scheme-handler/https' "$prefix/share/applications/app.morvane.Morvane.desktop"

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -32,9 +33,11 @@ T runBlocking(Task<T> task) {
 // go before the child does.
 class ChildKillDeadline {
 public:
+    // A limit that is not a positive number kills at once; one past a year is a year.
     ChildKillDeadline(ChildProcess& child, std::chrono::duration<double> limit)
         : watcher_([this, &child, until = std::chrono::steady_clock::now() +
-                                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit)] {
+                                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(limit.count() > 0 ? std::min(limit.count(), 3.2e7) : 0.0))] {
               std::unique_lock lock(mutex_);
               if (!cancelled_.wait_until(lock, until, [this] { return cancel_; })) child.kill();
           }) {}

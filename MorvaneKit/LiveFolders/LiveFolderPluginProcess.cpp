@@ -4,6 +4,7 @@
 #include <array>
 #include <unistd.h>
 
+#include "MorvaneCore/Foundation/JsonScanner.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/LiveFolders/LiveFolderChildRun.h"
@@ -98,6 +99,22 @@ bool restricted(const std::map<std::string, std::string>& headers) {
     });
 }
 
+// A result line, up to 8 MiB, read without building it; nothing when the parser must say more.
+std::optional<Outcome> quickResult(std::string_view line) {
+    auto fields = JsonScanner::members(line);
+    if (!fields) return std::nullopt;
+    std::optional<std::string_view> type, json;
+    for (const auto& [name, value] : *fields) {  // the last of a name counts, as with the parser
+        if (name == "type") type = value;
+        if (name == "json") json = value;
+    }
+    if (!type || JsonScanner::decodeString(*type) != "result") return std::nullopt;
+    if (!json || !json->starts_with('"')) return std::unexpected(failed("Missing plugin result"));
+    auto text = JsonScanner::decodeString(*json);
+    if (!text || !JsonScanner::isValid(*text, true)) return std::nullopt;
+    return std::move(*text);
+}
+
 struct Run {
     ChildProcess& child;
     const std::vector<LiveFolderSessionOrigin>& origins;
@@ -116,6 +133,7 @@ struct Run {
         ++served;  // before the permission test: a refused fetch still counts
         if (!permitted(origins, *address)) co_return failed("Plugin requested an origin without permission");
         if (asked.headers && restricted(*asked.headers)) co_return failed("Plugin supplied a restricted request header");
+        if (!fetch) co_return failed("Plugin requested an origin without permission");
         auto response = fetch(asked);
         if (!response) co_return response.error();
         if (response->body.size() > responseBodyLimit) co_return failed("Session response exceeds the size limit");
@@ -130,6 +148,7 @@ struct Run {
 
     // One message line; a value when the run ends with it.
     Task<std::optional<Outcome>> handle(std::string_view line) {
+        if (auto result = quickResult(line)) co_return std::move(*result);
         auto message = parseJSON(line, false);
         if (!message) co_return std::unexpected(message.error());
         auto type = message->is_object() ? message->find("type") : message->end();
@@ -205,7 +224,7 @@ Task<Outcome> runChild(std::vector<std::string> command, std::string first, cons
     std::unique_ptr<ChildProcess> child = std::move(*started);
     Outcome outcome;
     {
-        ChildKillDeadline deadline(*child, std::chrono::duration<double>(std::max(timeout, 0.0)));
+        ChildKillDeadline deadline(*child, std::chrono::duration<double>(timeout));
         Run run{*child, origins, fetch};
         outcome = co_await run.converse(std::move(first));
     }

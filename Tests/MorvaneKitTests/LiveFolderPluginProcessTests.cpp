@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,6 +139,14 @@ TEST(LiveFolderPluginProcess, PassesParserErrorsAndThePluginsOwnFailureOn) {
                                        return std::unexpected(PlatformError::make(PlatformError::Code::http, "The server is down."));
                                    });
     EXPECT_EQ(outcome(refused), "error: The server is down.");
+    // A host gone before it read its first message: the write fails, the browser goes on.
+    fs::path quitter = s.root() / "quit.sh";
+    std::ofstream(quitter) << "#!/bin/sh\nexit 0\n";
+    ::chmod(quitter.c_str(), 0755);
+    auto gone = Process::invoke(quitter, std::string(2 << 20, 'x'), "m", "{}", {}, 20, echo());
+    EXPECT_FALSE(gone);
+    auto noFetcher = Process::invoke(s.pythonHost("fetch({'url': 'https://example.com/'})"), "", "m", "{}", origins({"https://example.com"}), 20, {});
+    EXPECT_EQ(outcome(noFetcher), "error: Plugin requested an origin without permission");
     auto noOrigins = Process::invoke(s.pythonHost("fetch({'url': 'https://example.com/'})"), "", "m", "{}", {}, 20, echo());
     EXPECT_EQ(outcome(noOrigins), "error: Plugin requested an origin without permission");
 }
@@ -196,6 +205,9 @@ TEST(LiveFolderPluginProcess, TheDeadlineKillsTheHostAndAllItStarted) {
         return count;
     };
     EXPECT_TRUE(test::runUntil([&] { return leftOver() == 0; })) << leftOver() << " processes of the run are left";
+    // A limit that is no number ends the run at once rather than never.
+    EXPECT_EQ(outcome(Process::invoke(s.pythonHost("import time\nwhile True: time.sleep(1)"), "", "m", "{}", {}, std::nan(""), echo())),
+              "error: Plugin stopped before returning a result (crash or timeout)");
 }
 
 TEST(LiveFolderPluginProcess, TheHostSeesNoNetworkNoUserFilesAndAFixedEnvironment) {

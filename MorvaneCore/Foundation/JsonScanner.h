@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace morvane {
+
+// Reads large JSON texts without building them: strict RFC 8259 as the JSON parser reads it
+// (UTF-8 checked, no trailing commas, no leading zeros, surrogates paired), at memory speed over
+// long strings, where the parser lexes a character at a time. It never accepts what the parser
+// refuses; the one text the parser takes and it does not is one led by a byte-order mark.
+namespace JsonScanner {
+
+// Whether `text` is one JSON value with only whitespace around it; a bare scalar only when allowed.
+bool isValid(std::string_view text, bool allowScalar);
+
+// The members of the object `text` in order, each with its name decoded and its value as raw JSON
+// text; nothing when `text` is not one valid JSON object.
+std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std::string_view text);
+
+// The text a valid JSON string literal (quotes included) stands for; nothing when it is not one.
+std::optional<std::string> decodeString(std::string_view literal);
+
+}  // namespace JsonScanner
+
+}  // namespace morvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <unistd.h>
 
 #include "MorvaneCore/Foundation/JsonScanner.h"
@@ -219,6 +220,9 @@ Task<Outcome> runChild(std::vector<std::string> command, std::string first, cons
     spec.environment["LANG"] = "C.UTF-8";
     spec.workingFolder = "/";
     spec.discardStderr = true;
+    // Processor time bounds whatever of the sandbox outlives a kill that came while it was being
+    // set up, when it cannot yet die with its parent.
+    spec.limits.cpuSeconds = std::uint64_t(2 * std::min(timeout, 3.2e7) + 10);
     auto started = ChildProcess::start(std::move(spec));
     if (!started) co_return std::unexpected(started.error());
     std::unique_ptr<ChildProcess> child = std::move(*started);
@@ -282,6 +286,9 @@ std::expected<std::string, LiveFolderPluginProblem> invoke(const fs::path& execu
     if (!value) return std::unexpected(value.error());
     auto first = dumpJSON(OrderedJson{{"script", std::string(script)}, {"method", std::string(method)}, {"input", *value}});
     if (!first) return std::unexpected(first.error());
+    // A deadline already passed (or no number) would kill the host while its sandbox is being set
+    // up, which is the one moment a part of it could be left behind.
+    if (!(timeout > 0)) return std::unexpected(failed("Plugin stopped before returning a result (crash or timeout)"));
     return runBlocking(runChild(confinedCommand(executable), *first + "\n", origins, timeout, fetch));
 }
 

@@ -293,8 +293,31 @@ Task<std::expected<std::optional<std::string>, PlatformError>> ChildProcess::rea
     }(pulledFrom(*shared_, stream));
 }
 
+namespace {
+
+// Resumes `once` when `pipe` has bytes (or its end) to read, or when the child has been reaped.
+void awaitReadableOrGone(GPollableInputStream* pipe, GSubprocess* process, ResumeOnce<void> once,
+                         std::shared_ptr<GSource*> source) {
+    *source = g_pollable_input_stream_create_source(pipe, nullptr);
+    GPollableSourceFunc readable = [](GObject*, gpointer data) -> gboolean {
+        static_cast<ResumeOnce<void>*>(data)->resume();
+        return G_SOURCE_REMOVE;
+    };
+    g_source_set_callback(*source, G_SOURCE_FUNC(readable), new ResumeOnce<void>(once),
+                          [](gpointer data) { delete static_cast<ResumeOnce<void>*>(data); });
+    g_source_attach(*source, g_main_context_get_thread_default());
+    g_subprocess_wait_async(process, nullptr, +[](GObject* object, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<ResumeOnce<void>> waiting(static_cast<ResumeOnce<void>*>(data));
+        g_subprocess_wait_finish(G_SUBPROCESS(object), result, nullptr);
+        waiting->resume();
+    }, new ResumeOnce<void>(once));
+}
+
+}  // namespace
+
 Task<std::expected<std::string, PlatformError>> ChildProcess::read(Stream stream, std::size_t most) {
-    return [](GObjectRef<GDataInputStream> keep, std::size_t most) -> Task<std::expected<std::string, PlatformError>> {
+    return [](std::shared_ptr<Shared> shared, GObjectRef<GDataInputStream> keep,
+              std::size_t most) -> Task<std::expected<std::string, PlatformError>> {
         if (!keep) co_return std::unexpected(notPulled());
         most = std::max<std::size_t>(most, 1);
         // What the line reader has buffered comes first, so lines and raw reads can be mixed.
@@ -305,32 +328,37 @@ Task<std::expected<std::string, PlatformError>> ChildProcess::read(Stream stream
             out.resize(n > 0 ? std::size_t(n) : 0);
             co_return out;
         }
-        // Then the pipe itself: at once when bytes wait there, else when some arrive. (Through the
-        // buffered stream every read would cost a trip to a worker thread.)
+        // Then the pipe itself, read when bytes wait there. (Through the buffered stream every
+        // read would cost a trip to a worker thread.)
         GInputStream* pipe = g_filter_input_stream_get_base_stream(G_FILTER_INPUT_STREAM(buffered));
-        if (G_IS_POLLABLE_INPUT_STREAM(pipe) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(pipe))) {
+        if (!G_IS_POLLABLE_INPUT_STREAM(pipe) || !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(pipe)))
+            co_return std::unexpected(PlatformError::make(PlatformError::Code::process, "This output cannot be read in pieces."));
+        auto* pollable = G_POLLABLE_INPUT_STREAM(pipe);
+        while (true) {
             std::string out(most, '\0');
             GError* error = nullptr;
-            gssize n = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(pipe), out.data(), most, nullptr, &error);
+            gssize n = g_pollable_input_stream_read_nonblocking(pollable, out.data(), most, nullptr, &error);
             if (n >= 0) {
                 out.resize(std::size_t(n));
                 co_return out;
             }
-            if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) co_return std::unexpected(processError(PlatformError::fromGError(error)));
+            if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK))
+                co_return std::unexpected(processError(PlatformError::fromGError(error)));
             g_error_free(error);
+            // Nothing waits and the child has gone: the end, even while a process it left
+            // behind holds the pipe open.
+            if (shared->reapedStatus()) co_return std::string();
+            auto source = std::make_shared<GSource*>(nullptr);
+            GSubprocess* process = shared->process.get();
+            auto woken = co_await withResumeOnce<void>(
+                [pollable, process, source](ResumeOnce<void> once) { awaitReadableOrGone(pollable, process, std::move(once), source); });
+            if (*source) {
+                g_source_destroy(*source);
+                g_source_unref(*source);
+            }
+            if (!woken) co_return std::unexpected(woken.error());
         }
-        auto chunk = co_await gioAsync(
-            [pipe, most](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-                g_input_stream_read_bytes_async(pipe, most, G_PRIORITY_DEFAULT, c, cb, data);
-            },
-            [pipe](GAsyncResult* result, GError** error) { return g_input_stream_read_bytes_finish(pipe, result, error); });
-        if (!chunk) co_return std::unexpected(processError(chunk.error()));
-        gsize size = 0;
-        const auto* bytes = static_cast<const char*>(g_bytes_get_data(*chunk, &size));
-        std::string out(bytes ? bytes : "", size);
-        g_bytes_unref(*chunk);
-        co_return out;
-    }(pulledFrom(*shared_, stream), most);
+    }(shared_, pulledFrom(*shared_, stream), most);
 }
 
 void ChildProcess::sendSignal(int signal) {

@@ -75,7 +75,8 @@ public:
     // The next line of a stream that has no callback; nothing at its end.
     Task<std::expected<std::optional<std::string>, PlatformError>> readLine(Stream stream);
     // Up to `most` raw bytes of a stream that has no callback, as soon as any arrive; empty at its
-    // end. Holds no more than `most` bytes, however long the line.
+    // end, or once the child has ended and nothing more waits (a process it left behind may hold
+    // the pipe open). Holds no more than `most` bytes, however long the line.
     Task<std::expected<std::string, PlatformError>> read(Stream stream, std::size_t most);
 
     // Signals go only to a child not yet reaped, so never to a reused pid; they may be sent from

@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Sidebar/SidebarDocument.h"
 
 namespace morvane {
 
@@ -15,6 +16,21 @@ std::optional<std::string> ProfileNames::stored(std::string_view defaultProfileN
     auto name = cleaned(defaultProfileName);
     if (!name || *name == defaultName) return std::nullopt;
     return name;
+}
+
+std::string ProfileNames::name(const std::optional<UUID>& profile, const std::vector<BrowserProfile>& profiles,
+                               const std::optional<std::string>& defaultProfileName) {
+    if (!profile) return cleaned(defaultProfileName.value_or("")).value_or(std::string(defaultName));
+    for (const auto& p : profiles)
+        if (p.id == *profile) return p.name;
+    return std::string(defaultName);
+}
+
+std::optional<UUID> SpaceProfiles::forNewSpace(const Space* from, const std::vector<BrowserProfile>& profiles) {
+    if (!from || !from->profileID) return std::nullopt;
+    for (const auto& p : profiles)
+        if (p.id == *from->profileID) return p.id;
+    return std::nullopt;
 }
 
 std::vector<ProfileNames::ChromiumPref> ProfileNames::chromiumPrefs(std::string_view name) {

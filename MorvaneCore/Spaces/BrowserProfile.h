@@ -10,6 +10,9 @@ namespace morvane {
 struct BrowserProfile {
     UUID id;
     std::string name;
+
+    // The profile's own data folder: "Profile " and the id in upper case; stable for the id.
+    std::string directoryName() const { return "Profile " + id.string(); }
     bool operator==(const BrowserProfile&) const = default;
 };
 

@@ -45,4 +45,15 @@ double dotAlpha(bool dark, bool lit) {
     return dark ? 0.18 : 0.25;
 }
 
+SpaceDockMark mark(const SpaceIcon& icon, bool isOpen, bool squeezed) {
+    if (!isOpen && squeezed) return SpaceDockMark::dot(squeezedDotDiameter);
+    switch (icon.kind) {
+        case SpaceIcon::Kind::emoji: return {SpaceDockMark::Kind::emoji, icon.value, 0};
+        case SpaceIcon::Kind::symbol: return {SpaceDockMark::Kind::symbol, icon.value, 0};
+        case SpaceIcon::Kind::image: return {SpaceDockMark::Kind::image, icon.value, 0};
+        case SpaceIcon::Kind::none: break;
+    }
+    return SpaceDockMark::dot(dotDiameter);
+}
+
 }  // namespace morvane::SpaceDock

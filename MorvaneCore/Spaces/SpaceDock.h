@@ -1,8 +1,21 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "MorvaneCore/Spaces/SpaceIcon.h"
+
 namespace morvane {
+
+// What one cell of the space dock shows: the space's icon, or a dot of a diameter.
+struct SpaceDockMark {
+    enum class Kind { emoji, symbol, image, dot };
+    Kind kind = Kind::dot;
+    std::string value;     // the emoji, the symbol name or the image bytes
+    double diameter = 0;   // of a dot
+    static SpaceDockMark dot(double diameter) { return {Kind::dot, {}, diameter}; }
+    bool operator==(const SpaceDockMark&) const = default;
+};
 
 // The row of small cells at the foot of the sidebar, one per space.
 namespace SpaceDock {
@@ -22,6 +35,8 @@ std::optional<T> wide(const std::optional<T>& open, const std::optional<T>& hove
 }
 bool isLit(bool isOpen, bool hovered, bool pressed, bool isWide, bool squeezed);
 double dotAlpha(bool dark, bool lit);
+// A space that is not open in a squeezed dock shows the small dot, one without an icon the dot.
+SpaceDockMark mark(const SpaceIcon& icon, bool isOpen, bool squeezed);
 }  // namespace SpaceDock
 
 }  // namespace morvane

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvane {
 
@@ -21,6 +22,18 @@ struct SpaceIcon {
     // non-empty emoji, else none.
     static SpaceIcon picking(const std::string& emoji, const std::optional<std::string>& symbol,
                              const std::optional<std::string>& image);
+
+    // The payload of one kind: the emoji's text (empty for any other kind), the symbol's name,
+    // the image's bytes (none for any other kind).
+    std::string emojiText() const { return kind == Kind::emoji ? value : std::string(); }
+    std::optional<std::string> symbolName() const;
+    std::optional<std::string> imageBytes() const;
+
+    // The seedling a space being created shows.
+    static SpaceIcon newSpace() { return emoji("\U0001F331"); }
+    // The symbols the icon picker offers, in its order: the imported browser's picker, then more.
+    static const std::vector<std::string>& pickerSymbols();
+    static const std::vector<std::string>& extraPickerSymbols();
 
     bool operator==(const SpaceIcon&) const = default;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Profiles/MobileProfiles.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
 namespace morvane {
@@ -127,13 +128,14 @@ Task<bool> ProfileWebsiteData::remove(UUID profile) {
     co_return deleteStore(folder_, profile);
 }
 
-Task<void> ProfileWebsiteData::removeOrphans(std::vector<UUID> listedProfiles) {
-    for (const auto& id : storeIdentifiers()) {
-        if (std::find(listedProfiles.begin(), listedProfiles.end(), id) != listedProfiles.end()) continue;
-        if (stores_.contains(id)) continue;  // handed out in this process: it may be in use
-        deleteStore(folder_, id);
-    }
+Task<void> ProfileWebsiteData::removeOrphans(const SidebarDocument& document) {
+    deleteUnused(MobileProfiles::orphanedStores(storeIdentifiers(), document));
     co_return;
+}
+
+void ProfileWebsiteData::deleteUnused(const std::vector<UUID>& orphans) {
+    for (const auto& id : orphans)
+        if (!stores_.contains(id)) deleteStore(folder_, id);  // one handed out in this process may be in use
 }
 
 }  // namespace morvane

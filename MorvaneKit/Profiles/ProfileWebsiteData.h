@@ -7,6 +7,7 @@
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Sidebar/SidebarDocument.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/Task.h"
 
@@ -31,13 +32,14 @@ public:
     // Clears the store's data and deletes its folder. False when deletion failed, or when a page
     // still holds the session: a store in use is never deleted.
     Task<bool> remove(UUID profile);
-    // Deletes every store on disk that no listed profile owns and that this process never
-    // handed out.
-    Task<void> removeOrphans(std::vector<UUID> listedProfiles);
+    // Deletes every store on disk that no profile the document lists owns and that this
+    // process never handed out.
+    Task<void> removeOrphans(const SidebarDocument& document);
 
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    void deleteUnused(const std::vector<UUID>& orphans);
     std::filesystem::path folder_;
     std::map<UUID, GObjectRef<WebKitNetworkSession>> stores_;
 };

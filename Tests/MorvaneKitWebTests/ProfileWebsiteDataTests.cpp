@@ -123,7 +123,9 @@ TEST(ProfileWebsiteData, OrphansGoButLinksStrayNamesAndStoresInUseStay) {
     ProfileWebsiteData data(folder);
     data.store(handedOut);
     EXPECT_EQ(data.storeIdentifiers().size(), 3u);  // listed, orphan, handed out: never the link
-    ASSERT_TRUE(runTask(data.removeOrphans({listed}), 60s));
+    SidebarDocument document;
+    document.profiles = std::vector<BrowserProfile>{{listed, "Listed"}};
+    ASSERT_TRUE(runTask(data.removeOrphans(document), 60s));
 
     EXPECT_FALSE(std::filesystem::exists(folder / orphan.string()));
     EXPECT_TRUE(std::filesystem::exists(folder / listed.string() / "data" / "kept"));

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Profiles/SiteProfiles.h"
+#include "MorvaneCore/Sidebar/SidebarDocument.h"
 
 namespace morvane {
 namespace {
 
-struct Space {
-    UUID id = UUID::random();
-    std::optional<UUID> profileID;
-};
+Space space(std::optional<UUID> profile = std::nullopt) {
+    return Space(UUID::random(), "Space", "", SpaceTheme::presets()[0], UUID::random(), UUID::random(), UUID::random(),
+                 dateFromReferenceSeconds(0), profile);
+}
 
 TEST(SiteProfiles, RemembersBySiteAndReadsDamagedEntriesAsNothing) {
     const UUID work = UUID::random();
@@ -41,7 +42,7 @@ TEST(SiteProfiles, RemembersBySiteAndReadsDamagedEntriesAsNothing) {
 
 TEST(SiteProfiles, ChoosesTheFirstSpaceOfTheProfileUnlessAlreadyInOne) {
     const UUID work = UUID::random(), deleted = UUID::random();
-    Space plain, stale{UUID::random(), deleted}, first{UUID::random(), work}, second{UUID::random(), work};
+    Space plain = space(), stale = space(deleted), first = space(work), second = space(work);
     const std::vector<Space> spaces{plain, stale, first, second};
     SiteProfiles memory;
     memory.remember(work, "https://mail.test/");

@@ -18,7 +18,7 @@ class HeadlessChromium {
 public:
     struct Options {
         std::filesystem::path userDataDir;        // made when missing; left for the test to read
-        std::vector<std::string> extraArguments;  // before the address
+        std::vector<std::string> extraArguments = {};  // before the address
         std::string url = "about:blank";
     };
 

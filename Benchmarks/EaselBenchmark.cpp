@@ -1,0 +1,54 @@
+// Easel boards as the front end uses them: reading and writing a stored board.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "MorvaneCore/Easel/Easel.h"
+
+using namespace morvane;
+
+namespace {
+
+// A board of `count` items of every kind, one card in ten.
+Easel board(int count) {
+    Easel e(UUID::random(), "Bench");
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 50) * 120.0, y = (i / 50) * 90.0;
+        Easel::Kind kind;
+        switch (i % 10) {
+        case 0: kind = Easel::Link{"https://example.com/" + std::to_string(i), "Title", "A summary of the page", "p.png", "i.png"}; break;
+        case 1: kind = Easel::Text{"Some text " + std::to_string(i), 18}; break;
+        case 2: kind = Easel::Arrow{{x, y}, {x + 80, y + 40}}; break;
+        case 3: {
+            Easel::Freehand f;
+            for (int k = 0; k < 20; ++k) f.points.push_back({x + k, y + (k % 3)});
+            kind = f;
+            break;
+        }
+        case 4: kind = Easel::Image{"picture.png"}; break;
+        case 5: kind = Easel::Rectangle{}; break;
+        default: kind = Easel::Ellipse{}; break;
+        }
+        e.items.emplace_back(UUID::random(), std::move(kind), Easel::Rect{x, y, 100, 80});
+    }
+    return e;
+}
+
+// Target: a 2,000-item board encoded under 20 ms.
+void BM_EncodeBoard(benchmark::State& state) {
+    const Easel e = board(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(encodeEaselText(e));
+}
+BENCHMARK(BM_EncodeBoard)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Target: a 2,000-item board decoded under 20 ms.
+void BM_DecodeBoard(benchmark::State& state) {
+    const std::string text = encodeEaselText(board(static_cast<int>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(decodeEaselText(text));
+}
+BENCHMARK(BM_DecodeBoard)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

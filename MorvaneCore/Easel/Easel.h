@@ -1,0 +1,192 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/RawEnum.h"
+#include "MorvaneCore/Foundation/UUID.h"
+
+namespace morvane {
+
+// A freeform board of positioned items under a title. Copied, changed and stored whole.
+struct Easel {
+    struct Point {
+        double x, y;
+        bool operator==(const Point&) const = default;
+    };
+    struct Rect {
+        double x, y, width, height;
+        bool operator==(const Rect&) const = default;
+    };
+    struct Size {
+        double width, height;
+        bool operator==(const Size&) const = default;
+    };
+
+    enum class FontStyle { standard, serif, wide, mono };
+    enum class Tool { pointer, image, text, ellipse, rectangle, arrow, freehand };
+    enum class Shade { black, gray, white, pink, red, yellow, lightGreen, darkGreen, lightBlue, darkBlue, purple };
+    enum class Palette { vibrant, chill, theme };
+
+    // The data of a link card; picture fields are file names among the board's pictures.
+    struct Link {
+        std::string url;
+        std::optional<std::string> title, summary, image, icon;
+        bool operator==(const Link&) const = default;
+        // The host the card shows, without a leading "www.".
+        std::string host() const;
+    };
+    // A capture of a web page; `area` is in page points from the visible area's top left.
+    struct Capture {
+        std::string url;
+        std::optional<std::string> title;
+        std::string image;
+        std::optional<Date> captured;
+        std::optional<Size> viewport;
+        std::optional<Point> scroll;
+        std::optional<Rect> area;
+        std::optional<bool> live;
+        bool operator==(const Capture&) const = default;
+        bool canGoLive() const { return viewport && area; }
+    };
+
+    // The eight kinds of item, in case order.
+    struct Text {
+        std::string text;
+        double size;
+        bool operator==(const Text&) const = default;
+    };
+    struct Ellipse {
+        bool operator==(const Ellipse&) const = default;
+    };
+    struct Rectangle {
+        bool operator==(const Rectangle&) const = default;
+    };
+    struct Arrow {
+        Point from, to;
+        bool operator==(const Arrow&) const = default;
+    };
+    struct Freehand {
+        std::vector<Point> points;
+        bool operator==(const Freehand&) const = default;
+    };
+    struct Image {
+        std::string file;
+        bool operator==(const Image&) const = default;
+    };
+    using Kind = std::variant<Text, Ellipse, Rectangle, Arrow, Freehand, Image, Link, Capture>;
+
+    struct Item {
+        UUID id;
+        Kind kind;
+        Rect frame{};
+        std::optional<FontStyle> style;
+        std::optional<std::string> color;
+        std::optional<Shade> shade;
+        std::optional<std::string> altText;
+        std::optional<bool> fixedWidth;
+
+        Item() = default;
+        Item(UUID id, Kind kind, Rect frame, std::optional<std::string> color = std::nullopt)
+            : id(id), kind(std::move(kind)), frame(frame), color(std::move(color)) {}
+        bool operator==(const Item&) const = default;
+        bool isCard() const { return std::holds_alternative<Link>(kind) || std::holds_alternative<Capture>(kind); }
+    };
+
+    UUID id;
+    std::string title;
+    std::vector<Item> items;  // stacking order: the first lies at the back
+    std::optional<FontStyle> titleStyle;
+    std::optional<double> titleSize;
+    std::optional<Palette> palette;
+    std::optional<UUID> thumbnail;
+
+    Easel() = default;
+    Easel(UUID id, std::string title, std::vector<Item> items = {}) : id(id), title(std::move(title)), items(std::move(items)) {}
+    bool operator==(const Easel&) const = default;
+
+    static constexpr std::string_view scheme = "easel";
+    // "easel://" and the id in upper case.
+    std::string url() const;
+    // The id an "easel://<UUID>" address names; none for anything else (case of the scheme matters).
+    static std::optional<UUID> idFromURL(std::string_view text);
+
+    static constexpr Size linkCardSize{459, 324};
+    static constexpr double linkBarHeight = 59;
+    static constexpr double shapeFillOpacity = 0.75;
+    static constexpr double shapeStroke = 2.5;
+    static constexpr std::array<Shade, 6> pickerTopRow{Shade::black, Shade::yellow, Shade::pink, Shade::red, Shade::lightGreen, Shade::darkGreen};
+    static constexpr std::array<Shade, 5> pickerBottomRow{Shade::white, Shade::gray, Shade::purple, Shade::lightBlue, Shade::darkBlue};
+    static constexpr std::array<Palette, 2> paletteMenu{Palette::vibrant, Palette::chill};
+
+    // "#RRGGBB"; black and white swap in the dark appearance.
+    static std::string hex(Shade shade, std::optional<Palette> palette, bool dark);
+    static bool isDisplayP3(Shade shade) { return shade == Shade::lightGreen || shade == Shade::lightBlue; }
+    static std::optional<Shade> defaultShade(const Kind& kind);
+    static bool takesShade(const Kind& kind);
+    // Shapes alone or text boxes alone take the picker; a mix, or anything pictured, does not.
+    static bool pickerApplies(const std::vector<const Kind*>& kinds);
+    struct LiveLayout {
+        Rect page;
+        double zoom = 0;
+        bool operator==(const LiveLayout&) const = default;
+    };
+    // Where the live page sits relative to the item frame's top left, scaled to its width.
+    static std::optional<LiveLayout> liveLayout(const Capture& capture, const Rect& frame);
+    static bool isVideo(std::string_view address);
+};
+
+template <>
+struct RawNames<Easel::FontStyle> {
+    static constexpr std::array<std::string_view, 4> names{"standard", "serif", "wide", "mono"};
+};
+template <>
+struct RawNames<Easel::Tool> {
+    static constexpr std::array<std::string_view, 7> names{"pointer", "image", "text", "ellipse", "rectangle", "arrow", "freehand"};
+};
+template <>
+struct RawNames<Easel::Shade> {
+    static constexpr std::array<std::string_view, 11> names{"black",      "gray",      "white",     "pink",     "red",   "yellow",
+                                                            "lightGreen", "darkGreen", "lightBlue", "darkBlue", "purple"};
+};
+template <>
+struct RawNames<Easel::Palette> {
+    static constexpr std::array<std::string_view, 3> names{"vibrant", "chill", "theme"};
+};
+
+// standard, serif, wide, mono, and round again.
+constexpr Easel::FontStyle next(Easel::FontStyle style) { return static_cast<Easel::FontStyle>((static_cast<int>(style) + 1) % 4); }
+std::string_view title(Easel::Palette palette);  // "Vibrant", "Chill", "Theme"
+
+// The board's own JSON form: cards apart from the other items, joined again by their "z".
+// Reading throws JsonDecodingError naming the failing key's path; nothing of a bad board is kept.
+Json encodeEasel(const Easel& board);
+Easel decodeEasel(const Json& j);
+// The same from and to text; a board that fails gives the reader's error text.
+std::string encodeEaselText(const Easel& board);
+std::expected<Easel, std::string> decodeEaselText(std::string_view text);
+
+// An item on its own is a stacked item without "z".
+void to_json(Json& j, const Easel::Item& item);
+void from_json(const Json& j, Easel::Item& item);
+void to_json(Json& j, const Easel::Kind& kind);
+void from_json(const Json& j, Easel::Kind& kind);
+void to_json(Json& j, const Easel::Rect& rect);
+void from_json(const Json& j, Easel::Rect& rect);
+void to_json(Json& j, const Easel::Point& point);
+void from_json(const Json& j, Easel::Point& point);
+void to_json(Json& j, const Easel::Size& size);
+void from_json(const Json& j, Easel::Size& size);
+void to_json(Json& j, const Easel::Link& link);
+void from_json(const Json& j, Easel::Link& link);
+void to_json(Json& j, const Easel::Capture& capture);
+void from_json(const Json& j, Easel::Capture& capture);
+
+}  // namespace morvane

@@ -24,6 +24,11 @@ struct Easel {
     struct Rect {
         double x, y, width, height;
         bool operator==(const Rect&) const = default;
+        // The rectangle two points span, in either order.
+        static Rect from(Point a, Point b);
+        // All four edges belong to the rectangle.
+        bool contains(Point p) const { return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height; }
+        Rect offset(Point by) const { return {x + by.x, y + by.y, width, height}; }
     };
     struct Size {
         double width, height;
@@ -98,6 +103,10 @@ struct Easel {
             : id(id), kind(std::move(kind)), frame(frame), color(std::move(color)) {}
         bool operator==(const Item&) const = default;
         bool isCard() const { return std::holds_alternative<Link>(kind) || std::holds_alternative<Capture>(kind); }
+        // A new ellipse, rectangle or arrow between two points; none for the other tools.
+        static std::optional<Item> drawn(Tool tool, Point from, Point to);
+        // Arrows and freehand lines move their points with the frame.
+        Item moved(Point by) const;
     };
 
     UUID id;
@@ -141,6 +150,41 @@ struct Easel {
     // Where the live page sits relative to the item frame's top left, scaled to its width.
     static std::optional<LiveLayout> liveLayout(const Capture& capture, const Rect& frame);
     static bool isVideo(std::string_view address);
+
+    static constexpr double canvasHeight = 2436;
+    static constexpr double titleWidth = 894;
+    static constexpr double titleTop = 52;
+    static constexpr double canvasReach = 1000000;
+    static constexpr double minZoom = 0.1, maxZoom = 4.0;
+    static constexpr double placedShapeSide = 200;
+
+    // A new freehand line through the points, framed by their bounding box; none for no points.
+    static std::optional<Item> freehand(std::vector<Point> points);
+    // The topmost item whose frame holds the point.
+    const Item* item(Point at) const;
+    static double magnification(double zoomLevel);
+    static double zoomLevel(double magnification);
+    static Rect home(double width) { return {0, 0, width, canvasHeight}; }
+    // What the canvas can scroll over: home, the view and the items within reach, one view around.
+    static Rect extent(const Rect& home, const std::vector<Rect>& items, const Rect& visible, const std::optional<Rect>& keeping);
+
+    // Stacking: the first item with the id moves; an unknown id changes nothing.
+    void bringToFront(const UUID& id);
+    void sendToBack(const UUID& id);
+    bool isFront(const UUID& id) const { return !items.empty() && items.back().id == id; }
+    bool isBack(const UUID& id) const { return !items.empty() && items.front().id == id; }
+    static bool canBeThumbnail(const Kind& kind) { return std::holds_alternative<Image>(kind) || std::holds_alternative<Capture>(kind); }
+    const Item* thumbnailItem() const;
+    // The item moved by `offset` in x and y, with a new id.
+    static Item copy(const Item& item, double offset);
+    // A drag draws between the points; a click places a square shape around the press.
+    static std::optional<Item> shape(Tool tool, Point from, Point to);
+    // The picture file names an item refers to: image, capture image, link image then icon.
+    static std::vector<std::string> files(const Item& item);
+    // The trimmed text when it is one http(s) address with a host.
+    static std::optional<std::string> webAddress(std::string_view text);
+    // Safe as a picture file name beside the board: no path, no hidden file, at most 128 characters.
+    static bool isPlainFileName(std::string_view text);
 };
 
 template <>

@@ -1,10 +1,12 @@
-// Easel boards as the front end uses them: reading and writing a stored board.
+// Easel boards as the front end uses them: reading and writing a stored board, and making and
+// reading a share link.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "MorvaneCore/Easel/Easel.h"
+#include "MorvaneCore/Easel/EaselShareLink.h"
 
 using namespace morvane;
 
@@ -48,6 +50,24 @@ void BM_DecodeBoard(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(decodeEaselText(text));
 }
 BENCHMARK(BM_DecodeBoard)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Small pictures answered at once, so the time is the link's own, not picture scaling's.
+const std::string picture = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(2000, 'p');
+std::optional<std::string> pictureOf(const EaselShareLink::PictureRequest&) { return picture; }
+
+// Target: a share link for a 200-item board under 300 ms.
+void BM_ShareLinkMake(benchmark::State& state) {
+    const Easel e = board(200);
+    for (auto _ : state) benchmark::DoNotOptimize(EaselShareLink::link(e, pictureOf));
+}
+BENCHMARK(BM_ShareLinkMake)->Unit(benchmark::kMillisecond);
+
+// Target: the same link read back under 100 ms.
+void BM_ShareLinkRead(benchmark::State& state) {
+    const std::string link = EaselShareLink::link(board(200), pictureOf)->link;
+    for (auto _ : state) benchmark::DoNotOptimize(EaselShareLink::easel(link));
+}
+BENCHMARK(BM_ShareLinkRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// Easel boards as the front end uses them: reading and writing a stored board, and making and
-// reading a share link.
+// Easel boards as the front end uses them: reading and writing a stored board, snapping while
+// dragging, and making and reading a share link.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,6 +50,31 @@ void BM_DecodeBoard(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(decodeEaselText(text));
 }
 BENCHMARK(BM_DecodeBoard)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Target: one pointer move of a snapping group over a board of 2,000 frames under 1 ms.
+void BM_SnapAgainstFrames(benchmark::State& state) {
+    const Easel e = board(static_cast<int>(state.range(0)));
+    std::vector<Easel::Rect> others;
+    for (const auto& item : e.items) others.push_back(item.frame);
+    double dx = 0;
+    for (auto _ : state) {
+        dx = dx > 50 ? 0 : dx + 0.7;
+        benchmark::DoNotOptimize(Easel::snapped({1003 + dx, 2004, 230, 170}, others, Easel::snapDistance));
+    }
+}
+BENCHMARK(BM_SnapAgainstFrames)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The whole pointer move: the moved copy of the board as well as the snap.
+void BM_MoveWithSnapping(benchmark::State& state) {
+    const Easel e = board(static_cast<int>(state.range(0)));
+    const std::vector<UUID> group{e.items[11].id, e.items[12].id, e.items[13].id};
+    double dx = 0;
+    for (auto _ : state) {
+        dx = dx > 50 ? 0 : dx + 0.7;
+        benchmark::DoNotOptimize(e.moving(group, {dx, 3}, true));
+    }
+}
+BENCHMARK(BM_MoveWithSnapping)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // Small pictures answered at once, so the time is the link's own, not picture scaling's.
 const std::string picture = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(2000, 'p');

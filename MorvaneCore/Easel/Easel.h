@@ -185,6 +185,39 @@ struct Easel {
     static std::optional<std::string> webAddress(std::string_view text);
     // Safe as a picture file name beside the board: no path, no hidden file, at most 128 characters.
     static bool isPlainFileName(std::string_view text);
+
+    // Selecting, moving and snapping. A selection is a list of ids in the order they were added.
+    static constexpr double snapDistance = 6;
+    struct Guide {
+        enum class Axis { vertical, horizontal };
+        Axis axis;
+        double position;    // x of a vertical guide, y of a horizontal one
+        double from, to;    // its extent along the other axis
+        bool operator==(const Guide&) const = default;
+    };
+    struct Moved;
+    struct Snapped {
+        Rect frame;
+        std::vector<Guide> guides;
+    };
+    static std::optional<Rect> bounds(const std::vector<Rect>& frames);
+    static std::vector<UUID> picked(const std::vector<UUID>& selection, const std::optional<UUID>& click, bool extend);
+    static std::vector<UUID> pickedBand(const std::vector<UUID>& selection, const std::vector<UUID>& band, bool extend);
+    // Closed extents: items that only share an edge with the rectangle touch it.
+    std::vector<UUID> touching(const Rect& rect) const;
+    // A moved copy of the board; the guides to draw when the group snapped.
+    Moved moving(const std::vector<UUID>& ids, Point by, bool snap) const;
+    void bringToFront(const std::vector<UUID>& ids);
+    void sendToBack(const std::vector<UUID>& ids);
+    bool isFront(const std::vector<UUID>& ids) const;
+    bool isBack(const std::vector<UUID>& ids) const;
+    // Lines the frame's edges and centres up with the nearest ones of the others, x first, then y.
+    static Snapped snapped(const Rect& frame, const std::vector<Rect>& others, double within);
+};
+
+struct Easel::Moved {
+    Easel easel;
+    std::vector<Guide> guides;
 };
 
 template <>

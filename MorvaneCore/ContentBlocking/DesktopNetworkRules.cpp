@@ -11,9 +11,6 @@
 
 namespace morvane::DesktopNetworkRules {
 
-using Text::hasPrefix;
-using Text::lowercased;
-
 namespace {
 
 void mix(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
@@ -61,11 +58,20 @@ std::optional<std::string_view> resourceType(std::string_view word) {
 }
 
 bool patternRefused(std::string_view pattern) {
-    if (pattern.empty() || pattern.size() > 2000 || hasPrefix(pattern, "||*")) return true;
+    if (pattern.empty() || pattern.size() > 2000 || pattern.starts_with("||*")) return true;
     if (pattern.find('#') != std::string_view::npos) return true;
     for (unsigned char c : pattern)
         if (c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r')) return true;
     return pattern.size() >= 2 && pattern.front() == '/' && pattern.back() == '/';
+}
+
+// Option words are ASCII nearly always; the full case mapping only for the rest.
+std::string lowercased(std::string_view text) {
+    if (std::ranges::any_of(text, [](unsigned char c) { return c >= 0x80; })) return Text::lowercased(text);
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 std::vector<std::string> sortedList(const std::set<std::string>& set) { return {set.begin(), set.end()}; }
@@ -145,7 +151,7 @@ void from_json(const Json& j, Rule& rule) {
 std::optional<Filter> parse(std::string_view line) {
     Filter filter;
     std::string_view body = line;
-    if (hasPrefix(body, "@@")) {
+    if (body.starts_with("@@")) {
         filter.allow = true;
         body.remove_prefix(2);
     }
@@ -159,12 +165,12 @@ std::optional<Filter> parse(std::string_view line) {
     if (dollar != std::string_view::npos) {
         for (std::string_view piece : pieces(body.substr(dollar + 1), ',')) {
             const std::string option = lowercased(piece);
-            if (hasPrefix(option, "domain=") || hasPrefix(option, "from=")) {
+            if (option.starts_with("domain=") || option.starts_with("from=")) {
                 if (sawDomains) return std::nullopt;
                 sawDomains = true;
                 std::vector<std::string> sites, notSites;
                 for (std::string_view part : pieces(std::string_view(option).substr(option.find('=') + 1), '|')) {
-                    const bool negated = hasPrefix(part, "~");
+                    const bool negated = part.starts_with("~");
                     if (negated) part.remove_prefix(1);
                     auto name = ParsedBlocklist::domain(part);
                     if (!name || (!part.empty() && part.back() == '.')) return std::nullopt;
@@ -187,7 +193,7 @@ std::optional<Filter> parse(std::string_view line) {
                 document = true;
             } else {
                 std::string_view word = option;
-                const bool negated = hasPrefix(word, "~");
+                const bool negated = word.starts_with("~");
                 if (negated) word.remove_prefix(1);
                 auto type = resourceType(word);
                 if (!type) return std::nullopt;
@@ -209,7 +215,7 @@ std::optional<Filter> parse(std::string_view line) {
     }
 
     std::optional<std::string> host;
-    if (pattern.size() >= 3 && hasPrefix(pattern, "||") && pattern.back() == '^')
+    if (pattern.size() >= 3 && pattern.starts_with("||") && pattern.back() == '^')
         host = ParsedBlocklist::domain(pattern.substr(2, pattern.size() - 3));
     if (host) {
         condition.requestDomains = std::vector<std::string>{std::move(*host)};

@@ -2,33 +2,10 @@
 
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Sidebar/SidebarCoding.h"
 
 namespace morvane {
 
-namespace {
-using SidebarJson::presentMember;
-using SidebarJson::requireMember;
-
-template <class T>
-std::vector<T> requireList(const Json& j, std::string_view key) {
-    const Json& list = requireMember(j, key);
-    if (!list.is_array()) throw JsonDecodingError("unreadable value for key \"" + std::string(key) + "\"");
-    std::vector<T> out;
-    out.reserve(list.size());
-    for (const auto& element : list) {
-        T value;
-        from_json(element, value);
-        out.push_back(std::move(value));
-    }
-    return out;
-}
-
-template <class T>
-std::optional<std::vector<T>> listIfPresent(const Json& j, std::string_view key) {
-    if (!presentMember(j, key)) return std::nullopt;
-    return requireList<T>(j, key);
-}
-}  // namespace
 
 // MARK: Space
 
@@ -55,52 +32,6 @@ void Space::setIcon(const SpaceIcon& icon) {
 }
 
 std::string Space::limitedTitle(std::string_view title) { return Text::graphemePrefix(title, maximumTitleLength); }
-
-void to_json(Json& j, const Space& space) {
-    j = Json::object();
-    j["id"] = space.id;
-    j["title"] = space.title();
-    j["emoji"] = space.emoji;
-    j["theme"] = space.theme;
-    j["favoritesContainerID"] = space.favoritesContainerID;
-    j["pinnedContainerID"] = space.pinnedContainerID;
-    j["todayContainerID"] = space.todayContainerID;
-    j["createdAt"] = SidebarJson::date(space.createdAt);
-    jsonSetIfPresent(j, "profileID", space.profileID);
-    jsonSetIfPresent(j, "symbol", space.symbol);
-    if (space.iconImage) j["iconImage"] = Base64::encoded(*space.iconImage);
-    jsonSetIfPresent(j, "standaloneWindowID", space.standaloneWindowID);
-    jsonSetIfPresent(j, "searchEngine", space.searchEngine);
-}
-
-void from_json(const Json& j, Space& space) {
-    SidebarJson::requireObject(j, "a space");
-    Space out;
-    out.id = jsonRequire<UUID>(j, "id");
-    out.title_ = jsonRequire<std::string>(j, "title");
-    out.emoji = jsonRequire<std::string>(j, "emoji");
-    from_json(requireMember(j, "theme"), out.theme);
-    // A missing one names a container that is not in the document; repairs are the editions' own.
-    out.favoritesContainerID = jsonRequireIfPresent<UUID>(j, "favoritesContainerID").value_or(UUID::random());
-    out.pinnedContainerID = jsonRequire<UUID>(j, "pinnedContainerID");
-    out.todayContainerID = jsonRequire<UUID>(j, "todayContainerID");
-    out.createdAt = SidebarJson::requireDate(j, "createdAt");
-    out.profileID = jsonRequireIfPresent<UUID>(j, "profileID");
-    out.symbol = jsonRequireIfPresent<std::string>(j, "symbol");
-    if (auto text = jsonRequireIfPresent<std::string>(j, "iconImage")) {
-        auto bytes = Base64::decoded(*text);
-        if (!bytes) throw JsonDecodingError("unreadable value for key \"iconImage\"");
-        if (bytes->size() <= Space::maxIconImageBytes) out.iconImage = std::move(*bytes);
-    }
-    out.standaloneWindowID = jsonRequireIfPresent<UUID>(j, "standaloneWindowID");
-    out.searchEngine = jsonRequireIfPresent<std::string>(j, "searchEngine");
-    if (out.symbol && !out.symbol->empty()) out.emoji.clear();
-    if (out.iconImage && !out.iconImage->empty()) {
-        out.emoji.clear();
-        out.symbol.reset();
-    }
-    space = std::move(out);
-}
 
 // MARK: ArchivedItem
 
@@ -143,7 +74,7 @@ void from_json(const Json& j, ArchivedItem& archived) {
     out.reason = *named;
     out.sourceSpaceID = jsonRequireIfPresent<UUID>(j, "sourceSpaceID");
     out.wasPinned = jsonRequire<bool>(j, "wasPinned");
-    from_json(requireMember(j, "item"), out.item);
+    from_json(SidebarJson::requireMember(j, "item"), out.item);
     out.fromLittleWindow = jsonRequireIfPresent<bool>(j, "fromLittleWindow");
     out.sourceFolderID = jsonRequireIfPresent<UUID>(j, "sourceFolderID");
     out.sourceIndex = jsonRequireIfPresent<std::int64_t>(j, "sourceIndex");
@@ -166,47 +97,23 @@ SidebarDocument SidebarDocument::fresh(Date now) {
     return document;
 }
 
-void to_json(Json& j, const SidebarDocument& document) {
-    j = Json::object();
-    j["version"] = document.version;
-    j["spaceOrder"] = document.spaceOrder;
-    j["spaces"] = document.spaces;
-    jsonSetIfPresent(j, "favoritesContainerID", document.favoritesContainerID);
-    j["items"] = document.items;
-    jsonSetIfPresent(j, "profiles", document.profiles);
-    jsonSetIfPresent(j, "defaultProfileName", document.defaultProfileName);
-    jsonSetIfPresent(j, "profileFavorites", document.profileFavorites);
-}
-
-void from_json(const Json& j, SidebarDocument& document) {
-    SidebarJson::requireObject(j, "a sidebar document");
-    SidebarDocument out;
-    out.version = jsonRequire<std::int64_t>(j, "version");
-    out.spaceOrder = jsonRequire<std::vector<UUID>>(j, "spaceOrder");
-    out.spaces = requireList<Space>(j, "spaces");
-    out.favoritesContainerID = jsonRequireIfPresent<UUID>(j, "favoritesContainerID");
-    out.items = requireList<SidebarItem>(j, "items");
-    out.profiles = listIfPresent<BrowserProfile>(j, "profiles");
-    out.defaultProfileName = jsonRequireIfPresent<std::string>(j, "defaultProfileName");
-    out.profileFavorites = listIfPresent<ProfileFavorites>(j, "profileFavorites");
-    document = std::move(out);
-}
+void to_json(Json& j, const Space& space) { j = *parseJson(SidebarCoding::written(space)); }
+void from_json(const Json& j, Space& space) { space = SidebarCoding::readSpace(encodeJson(j)); }
+void to_json(Json& j, const SidebarDocument& document) { j = *parseJson(document.encode()); }
+void from_json(const Json& j, SidebarDocument& document) { document = SidebarCoding::readDocument(encodeJson(j)); }
 
 std::expected<SidebarDocument, std::string> SidebarDocument::decode(std::string_view text) {
-    auto json = parseJson(text);
-    if (!json) return std::unexpected("The sidebar document is not JSON.");
     try {
-        SidebarDocument document;
-        from_json(*json, document);
-        return document;
+        return SidebarCoding::readDocument(text);
+    } catch (const SidebarCoding::SyntaxError&) {
+        return std::unexpected("The sidebar document is not JSON.");
     } catch (const std::exception& error) {
+        // The reader stops at the first fault; text that is not JSON further on says so.
+        if (!parseJson(text)) return std::unexpected("The sidebar document is not JSON.");
         return std::unexpected("The sidebar document cannot be read: " + std::string(error.what()));
     }
 }
 
-std::string SidebarDocument::encode() const {
-    Json j = *this;
-    return encodeJson(j);
-}
+std::string SidebarDocument::encode() const { return SidebarCoding::written(*this); }
 
 }  // namespace morvane

@@ -22,6 +22,11 @@
 
 namespace morvane {
 
+class Space;
+namespace SidebarCoding {
+Space readSpace(std::string_view text);
+}
+
 class Space {
 public:
     static constexpr std::size_t maximumTitleLength = 60;  // grapheme clusters
@@ -61,7 +66,7 @@ public:
     bool operator==(const Space&) const = default;
 
 private:
-    friend void from_json(const Json& j, Space& space);
+    friend Space SidebarCoding::readSpace(std::string_view text);
     std::string title_;  // as stored when read, however long, until next set
 };
 
@@ -151,7 +156,8 @@ struct SidebarDocument {
     // The form written for sync: the spaces of blank windows and everything inside them left out.
     SidebarDocument forSync() const;
     // Per-device activity cleared: tabs' and Split Views' last use, a Split View's focus.
-    SidebarDocument withoutActivity() const;
+    SidebarDocument withoutActivity() const&;
+    SidebarDocument withoutActivity() &&;  // in place, for a chain of sync steps
     // A stable sort of the items in the ids' byte order.
     void sortItemsForSync();
     // Without those items; their own children stay, naming a parent that is gone.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
 #include "MorvaneCore/Sync/SettingsSync.h"
@@ -52,9 +53,10 @@ SidebarDocument SidebarDocument::forSync() const {
     return out;
 }
 
-SidebarDocument SidebarDocument::withoutActivity() const {
-    SidebarDocument out = *this;
-    for (auto& item : out.items) {
+SidebarDocument SidebarDocument::withoutActivity() const& { return SidebarDocument(*this).withoutActivity(); }
+
+SidebarDocument SidebarDocument::withoutActivity() && {
+    for (auto& item : items) {
         if (TabData* tab = item.tab()) {
             tab->timeLastActiveAt.reset();
         } else if (SplitData* split = item.split()) {
@@ -62,12 +64,19 @@ SidebarDocument SidebarDocument::withoutActivity() const {
             split->focusTabID.reset();
         }
     }
-    return out;
+    return std::move(*this);
 }
 
 void SidebarDocument::sortItemsForSync() {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const SidebarItem& a, const SidebarItem& b) { return SettingsSync::precedes(a.id, b.id); });
+    // Sorting positions and moving each item once is cheaper than moving items while sorting.
+    std::vector<std::uint32_t> order(items.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return SettingsSync::precedes(items[a].id, items[b].id); });
+    std::vector<SidebarItem> sorted;
+    sorted.reserve(items.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
     index_.invalidate();
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "MorvaneCore/Foundation/Boxed.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/RawEnum.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
@@ -105,7 +106,7 @@ struct SidebarItem {
     ItemData data = FolderData{};
     std::optional<FolderIconStyle> folderIcon;
     std::optional<FolderSymbol> folderSymbol;
-    std::optional<LiveFolderData> liveFolder;
+    Boxed<LiveFolderData> liveFolder;  // large and rare, so kept apart from the item
     std::optional<bool> tabGroup;
     std::optional<bool> linkGroup;
     std::optional<UUID> linkGroupSource;
@@ -150,7 +151,6 @@ namespace SidebarJson {
 // The pieces every sidebar record shares: dates as ISO 8601 text, enumerations by name.
 Json date(Date date);
 Date requireDate(const Json& j, std::string_view key);
-std::optional<Date> dateIfPresent(const Json& j, std::string_view key);
 const Json& requireObject(const Json& j, std::string_view what);
 // The member at `key` unless it is missing or null.
 const Json* presentMember(const Json& j, std::string_view key);

@@ -196,3 +196,32 @@ TEST(AutoArchiveThreshold, StoredTextDurationsAndDays) {
     EXPECT_EQ(seconds(T::sevenDays), 604800.0);
     EXPECT_EQ(label(T::twentyFourHours), "24 hours");
 }
+
+// The reader and writer work on the text itself: they must agree with a general JSON coder on
+// escapes, white space and what is not JSON at all.
+TEST(SidebarDocument, TextCodingAgreesWithAGeneralJsonCoder) {
+    auto document = SidebarDocument::fresh(when);
+    const std::string tricky = "quote \" backslash \\ slash / tab \t nul \x01 line\u2028 \xc3\xa9 \U0001F331";
+    document.spaces[0].setTitle(tricky);
+    SidebarItem tab = SidebarItem::tab("https://a.example/?q=\"x\"", tricky, document.items[2].id, when);
+    document.items[2].children.push_back(tab.id);
+    document.items.push_back(tab);
+
+    const std::string written = document.encode();
+    const Json general = *parseJson(written);
+    EXPECT_EQ(general["spaces"][0]["title"], tricky);
+    EXPECT_EQ(general["items"][3]["data"]["tab"]["_0"]["savedTitle"], tricky);
+
+    // Text a general coder writes, escapes, indentation and "\/" included, reads the same.
+    std::string escaped = general.dump(2, ' ', true);
+    auto back = SidebarDocument::decode(escaped);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, document);
+    const std::string slashes = encodeJsonEscapingSlashes(general);
+    ASSERT_NE(slashes.find("\\/"), std::string::npos);
+    EXPECT_EQ(SidebarDocument::decode(slashes).value(), document);
+
+    for (const std::string text : {written + "x", written.substr(0, written.size() - 1), std::string("{\"version\":\"1\",]"),
+                                   std::string("{\"version\":1,\"title\":\"\xc3\"}"), std::string("{\"t\":\"\\ud800\"}"), std::string("")})
+        EXPECT_EQ(SidebarDocument::decode(text).error(), "The sidebar document is not JSON.") << text;
+}

@@ -1,0 +1,897 @@
+#include "MorvaneCore/Sidebar/SidebarCoding.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <unicode/utf8.h>
+
+#include "MorvaneCore/Foundation/Base64.h"
+#include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/URL.h"
+
+namespace morvane::SidebarCoding {
+
+namespace {
+
+[[noreturn]] void fail(std::string message) { throw JsonDecodingError(std::move(message)); }
+[[noreturn]] void unreadable(std::string_view key) { fail("unreadable value for key \"" + std::string(key) + "\""); }
+[[noreturn]] void missing(std::string_view key) { fail("missing key \"" + std::string(key) + "\""); }
+
+// A strict pull reader over JSON text (RFC 8259, UTF-8 checked as nlohmann checks it).
+class Reader {
+public:
+    enum class Kind { object, array, string, number, boolean, null };
+
+    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    // The rest of the text from the next value on.
+    std::string_view rest() {
+        space();
+        return {p_, static_cast<std::size_t>(end_ - p_)};
+    }
+
+    void finish() {
+        space();
+        if (p_ != end_) syntax();
+    }
+
+    Kind kind() {
+        space();
+        if (p_ == end_) syntax();
+        switch (*p_) {
+            case '{': return Kind::object;
+            case '[': return Kind::array;
+            case '"': return Kind::string;
+            case 't': case 'f': return Kind::boolean;
+            case 'n': return Kind::null;
+            default:
+                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Kind::number;
+                syntax();
+        }
+    }
+
+    // A null is consumed and reported; anything else is left.
+    bool null() {
+        if (kind() != Kind::null) return false;
+        literal("null");
+        return true;
+    }
+
+    template <class OnKey>  // onKey(std::string_view key) reads or skips the value
+    void object(OnKey&& onKey) {
+        expect('{');
+        space();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            return;
+        }
+        std::string scratch;
+        while (true) {
+            space();
+            std::string_view key = stringView(scratch);
+            space();
+            expect(':');
+            onKey(key);
+            space();
+            if (p_ < end_ && *p_ == ',') {
+                ++p_;
+                continue;
+            }
+            expect('}');
+            return;
+        }
+    }
+
+    template <class OnElement>
+    void array(OnElement&& onElement) {
+        expect('[');
+        space();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            return;
+        }
+        while (true) {
+            onElement();
+            space();
+            if (p_ < end_ && *p_ == ',') {
+                ++p_;
+                continue;
+            }
+            expect(']');
+            return;
+        }
+    }
+
+    std::string string() {
+        std::string scratch;
+        std::string_view view = stringView(scratch);
+        return std::string(view);
+    }
+
+    bool boolean() {
+        if (*p_ == 't') {
+            literal("true");
+            return true;
+        }
+        literal("false");
+        return false;
+    }
+
+    // The number's text, checked against the JSON grammar.
+    std::string_view number() {
+        const char* start = p_;
+        if (p_ < end_ && *p_ == '-') ++p_;
+        if (p_ < end_ && *p_ == '0') ++p_;
+        else if (!digits()) syntax();
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (!digits()) syntax();
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digits()) syntax();
+        }
+        return {start, static_cast<std::size_t>(p_ - start)};
+    }
+
+    // Skips one value and gives its text.
+    std::string_view skip() {
+        const Kind k = kind();
+        const char* start = p_;
+        switch (k) {
+            case Kind::object: object([this](std::string_view) { skip(); }); break;
+            case Kind::array: array([this] { skip(); }); break;
+            case Kind::string: { std::string scratch; stringView(scratch); break; }
+            case Kind::number: number(); break;
+            case Kind::boolean: boolean(); break;
+            case Kind::null: literal("null"); break;
+        }
+        return {start, static_cast<std::size_t>(p_ - start)};
+    }
+
+    [[noreturn]] void syntax() { throw SyntaxError("the text is not JSON"); }
+
+private:
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    void expect(char c) {
+        space();
+        if (p_ == end_ || *p_ != c) syntax();
+        ++p_;
+    }
+    void literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) syntax();
+        p_ += word.size();
+    }
+    bool digits() {
+        const char* start = p_;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        return p_ != start;
+    }
+    unsigned hex4() {
+        if (end_ - p_ < 4) syntax();
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *p_++;
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+            else syntax();
+        }
+        return v;
+    }
+    static void appendUTF8(std::string& out, char32_t c) {
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
+        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+    }
+    // One well-formed UTF-8 sequence starting at p_ (its first byte at or above 0x80).
+    void utf8Sequence() {
+        const auto b0 = static_cast<unsigned char>(*p_);
+        int length;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+        else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            if (b0 == 0xE0) lo = 0xA0;
+            if (b0 == 0xED) hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;
+        } else syntax();
+        if (end_ - p_ < length) syntax();
+        for (int i = 1; i < length; ++i) {
+            const auto b = static_cast<unsigned char>(p_[i]);
+            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) syntax();
+        }
+        p_ += length;
+    }
+public:
+    // A string's text: a view into the input when it holds no escape, else decoded into `scratch`.
+    std::string_view stringView(std::string& scratch) {
+        expect('"');
+        const char* start = p_;
+        bool escaped = false;
+        while (true) {
+            if (p_ == end_) syntax();
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') break;
+            if (c < 0x20) syntax();
+            if (c == '\\') {
+                if (!escaped) scratch.assign(start, p_);
+                escaped = true;
+                ++p_;
+                if (p_ == end_) syntax();
+                const char e = *p_++;
+                switch (e) {
+                    case '"': scratch += '"'; break;
+                    case '\\': scratch += '\\'; break;
+                    case '/': scratch += '/'; break;
+                    case 'b': scratch += '\b'; break;
+                    case 'f': scratch += '\f'; break;
+                    case 'n': scratch += '\n'; break;
+                    case 'r': scratch += '\r'; break;
+                    case 't': scratch += '\t'; break;
+                    case 'u': {
+                        char32_t code = hex4();
+                        if (code >= 0xD800 && code <= 0xDBFF) {
+                            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u') syntax();
+                            p_ += 2;
+                            const unsigned low = hex4();
+                            if (low < 0xDC00 || low > 0xDFFF) syntax();
+                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+                            syntax();
+                        }
+                        appendUTF8(scratch, code);
+                        break;
+                    }
+                    default: syntax();
+                }
+                continue;
+            }
+            const char* before = p_;
+            if (c < 0x80) ++p_;
+            else utf8Sequence();
+            if (escaped) scratch.append(before, p_);
+        }
+        std::string_view out = escaped ? std::string_view(scratch) : std::string_view(start, static_cast<std::size_t>(p_ - start));
+        ++p_;
+        return out;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+// MARK: typed values, each for one key
+
+std::string text(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::string) unreadable(key);
+    return r.string();
+}
+
+bool flag(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::boolean) unreadable(key);
+    return r.boolean();
+}
+
+double real(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::number) unreadable(key);
+    const std::string_view n = r.number();
+    double value = 0;
+    auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), value);
+    if (error != std::errc() || end != n.data() + n.size() || !std::isfinite(value)) unreadable(key);
+    return value;
+}
+
+// Whole numbers, also written with a fraction of zero, as the strict decoder takes them.
+std::int64_t integer(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::number) unreadable(key);
+    const std::string_view n = r.number();
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), value);
+    if (error == std::errc() && end == n.data() + n.size()) return value;
+    double d = 0;
+    auto [dend, derror] = std::from_chars(n.data(), n.data() + n.size(), d);
+    if (derror != std::errc() || dend != n.data() + n.size() || std::trunc(d) != d || d < -9.2e18 || d > 9.2e18) unreadable(key);
+    return static_cast<std::int64_t>(d);
+}
+
+UUID uuid(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::string) unreadable(key);
+    std::string scratch;
+    auto id = UUID::fromString(r.stringView(scratch));
+    if (!id) unreadable(key);
+    return *id;
+}
+
+Date date(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::string) fail("unreadable date for key \"" + std::string(key) + "\"");
+    std::string scratch;
+    auto d = ISO8601::date(r.stringView(scratch));
+    if (!d) fail("unreadable date for key \"" + std::string(key) + "\"");
+    return *d;
+}
+
+std::vector<UUID> uuids(Reader& r, std::string_view key) {
+    if (r.kind() != Reader::Kind::array) unreadable(key);
+    std::vector<UUID> out;
+    r.array([&] { out.push_back(uuid(r, key)); });
+    return out;
+}
+
+template <HasRawNames E>
+E named(Reader& r, std::string_view key) {
+    const std::string t = text(r, key);
+    if (auto value = enumFromRaw<E>(t)) return *value;
+    fail("\"" + t + "\" names no case for key \"" + std::string(key) + "\"");
+}
+
+// An optional field: null is absent; anything else must read.
+template <class F>
+auto optional(Reader& r, F&& read) -> std::optional<decltype(read())> {
+    if (r.null()) return std::nullopt;
+    return read();
+}
+
+void requireObject(Reader& r, std::string_view what) {
+    if (r.kind() != Reader::Kind::object) fail(std::string(what) + " must be an object");
+}
+
+template <class T>
+T viaNlohmann(std::string_view text) {
+    auto j = parseJson(text);
+    if (!j) throw SyntaxError("the text is not JSON");
+    T value;
+    from_json(*j, value);
+    return value;
+}
+
+std::optional<std::string> hostOf(std::string_view address);
+
+TabData tab(Reader& r);
+SplitData split(Reader& r);
+ContainerKind container(Reader& r);
+ItemData data(Reader& r);
+SidebarItem item(Reader& r);
+
+}  // namespace
+
+// MARK: the records
+
+namespace {
+
+TabData tab(Reader& r) {
+    requireObject(r, "a tab");
+    TabData out;
+    bool hasSavedURL = false, hasFaviconKey = false;
+    r.object([&](std::string_view key) {
+        if (key == "url") { if (auto v = optional(r, [&] { return text(r, key); })) out.url = std::move(*v); }
+        else if (key == "savedURL") { if (auto v = optional(r, [&] { return text(r, key); })) { out.savedURL = std::move(*v); hasSavedURL = true; } }
+        else if (key == "savedTitle") { if (auto v = optional(r, [&] { return text(r, key); })) out.savedTitle = std::move(*v); }
+        else if (key == "muted") { if (auto v = optional(r, [&] { return flag(r, key); })) out.muted = *v; }
+        else if (key == "timeLastActiveAt") out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
+        else if (key == "activeTabBeforeCreationID") out.activeTabBeforeCreationID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "referrerID") out.referrerID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "faviconKey") { out.faviconKey = optional(r, [&] { return text(r, key); }); hasFaviconKey = out.faviconKey.has_value(); }
+        else if (key == "customIconKey") out.customIconKey = optional(r, [&] { return text(r, key); });
+        else if (key == "tileColor") out.tileColor = optional(r, [&] { return text(r, key); });
+        else if (key == "liveItemURL") out.liveItemURL = optional(r, [&] { return text(r, key); });
+        else if (key == "liveSubtitle") out.liveSubtitle = optional(r, [&] { return text(r, key); });
+        else if (key == "liveGoneAt") out.liveGoneAt = optional(r, [&] { return date(r, key); });
+        else if (key == "themeColor") out.themeColor = optional(r, [&] { return text(r, key); });
+        else if (key == "homeTitle") out.homeTitle = optional(r, [&] { return text(r, key); });
+        else r.skip();
+    });
+    if (!hasSavedURL) out.savedURL = out.url;
+    if (!hasFaviconKey) out.faviconKey = hostOf(out.url);
+    return out;
+}
+
+SplitData split(Reader& r) {
+    requireObject(r, "a Split View");
+    SplitData out;
+    r.object([&](std::string_view key) {
+        if (key == "widthFactors") {
+            if (r.null()) return;
+            requireObject(r, "widthFactors");
+            r.object([&](std::string_view tab) {
+                auto id = UUID::fromString(tab);
+                if (!id) unreadable("widthFactors");
+                out.widthFactors.insert_or_assign(*id, real(r, "widthFactors"));
+            });
+        } else if (key == "orientation") {
+            if (auto v = optional(r, [&] { return named<SplitOrientation>(r, key); })) out.orientation = *v;
+        } else if (key == "focusTabID") out.focusTabID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "timeLastActiveAt") out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
+        else if (key == "emoji") out.emoji = optional(r, [&] { return text(r, key); });
+        else if (key == "symbol") out.symbol = optional(r, [&] { return text(r, key); });
+        else r.skip();
+    });
+    return out;
+}
+
+constexpr std::array<std::string_view, 3> containerKeys{"favorites", "pinned", "today"};
+constexpr std::array<std::string_view, 4> dataKeys{"tab", "folder", "container", "split"};
+
+ContainerKind container(Reader& r) {
+    requireObject(r, "a container kind");
+    std::array<std::optional<std::string_view>, 3> values;
+    r.object([&](std::string_view key) {
+        for (std::size_t i = 0; i < containerKeys.size(); ++i)
+            if (key == containerKeys[i]) {
+                values[i] = r.skip();
+                return;
+            }
+        r.skip();
+    });
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i]) continue;
+        Reader inner(*values[i]);
+        requireObject(inner, "a container kind's value");
+        std::optional<UUID> space;
+        inner.object([&](std::string_view key) {
+            if (key == "spaceID") space = optional(inner, [&] { return uuid(inner, key); });
+            else inner.skip();
+        });
+        const auto which = static_cast<ContainerKind::Kind>(i);
+        if (!space && which != ContainerKind::Kind::favorites) missing("spaceID");
+        return {which, space.value_or(ContainerKind::sharedFavoritesSpaceID)};
+    }
+    fail("No container kind");
+}
+
+ItemData carriedData(Reader& inner, std::size_t which) {
+    requireObject(inner, "an item's data value");
+    if (which == 1) {
+        inner.skip();
+        return FolderData{};
+    }
+    std::optional<ItemData> carried;
+    inner.object([&](std::string_view key) {
+        if (key != "_0") {
+            inner.skip();
+            return;
+        }
+        if (inner.null()) return;
+        if (which == 0) carried = tab(inner);
+        else if (which == 2) carried = container(inner);
+        else carried = split(inner);
+    });
+    if (!carried) missing("_0");
+    return std::move(*carried);
+}
+
+// Strict about the one case key: the slow way, with every case value set aside first.
+ItemData dataCounted(Reader& r) {
+    requireObject(r, "an item's data");
+    std::optional<std::string_view> value;
+    std::size_t which = 0, count = 0;
+    r.object([&](std::string_view key) {
+        for (std::size_t i = 0; i < dataKeys.size(); ++i)
+            if (key == dataKeys[i]) {
+                value = r.skip();
+                which = i;
+                ++count;
+                return;
+            }
+        r.skip();
+    });
+    if (count != 1) fail("Invalid number of keys found, expected one.");
+    Reader inner(*value);
+    return carriedData(inner, which);
+}
+
+// Reads the first case value at once; a second case key, or a fault, takes the slow way so
+// the count is what fails first.
+ItemData data(Reader& r) {
+    const std::string_view whole = r.rest();
+    try {
+        requireObject(r, "an item's data");
+        std::optional<ItemData> out;
+        r.object([&](std::string_view key) {
+            for (std::size_t i = 0; i < dataKeys.size(); ++i)
+                if (key == dataKeys[i]) {
+                    if (out) fail("Invalid number of keys found, expected one.");
+                    out = carriedData(r, i);
+                    return;
+                }
+            r.skip();
+        });
+        if (!out) fail("Invalid number of keys found, expected one.");
+        return std::move(*out);
+    } catch (const SyntaxError&) {
+        throw;
+    } catch (const JsonDecodingError&) {
+        Reader again(whole);
+        return dataCounted(again);
+    }
+}
+
+SidebarItem item(Reader& r) {
+    requireObject(r, "an item");
+    SidebarItem out;
+    bool hasID = false, hasChildren = false, hasUnread = false, hasCreated = false, hasData = false;
+    std::optional<std::string_view> plugin, live;
+    r.object([&](std::string_view key) {
+        if (key == "id") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
+        else if (key == "parentID") out.parentID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "title") out.title = optional(r, [&] { return text(r, key); });
+        else if (key == "children") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
+        else if (key == "isUnread") { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
+        else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
+        else if (key == "data") { if (auto v = optional(r, [&] { return data(r); })) { out.data = std::move(*v); hasData = true; } }
+        else if (key == "folderIcon") out.folderIcon = optional(r, [&] { return named<FolderIconStyle>(r, key); });
+        else if (key == "folderSymbol") out.folderSymbol = optional(r, [&] { return named<FolderSymbol>(r, key); });
+        else if (key == "pluginFolder") { if (!r.null()) plugin = r.skip(); }
+        else if (key == "liveFolder") { if (!r.null()) live = r.skip(); }
+        else if (key == "tabGroup") out.tabGroup = optional(r, [&] { return flag(r, key); });
+        else if (key == "linkGroup") out.linkGroup = optional(r, [&] { return flag(r, key); });
+        else if (key == "linkGroupSource") out.linkGroupSource = optional(r, [&] { return uuid(r, key); });
+        else r.skip();
+    });
+    if (!hasID) missing("id");
+    if (!hasChildren) missing("children");
+    if (!hasUnread) missing("isUnread");
+    if (!hasCreated) missing("createdAt");
+    if (!hasData) missing("data");
+    // The plug-in key is read first; the other one is not read at all then.
+    if (const auto& chosen = plugin ? plugin : live) out.liveFolder = viaNlohmann<LiveFolderData>(*chosen);
+    return out;
+}
+
+}  // namespace
+
+Space readSpace(std::string_view text);
+
+namespace {
+
+BrowserProfile profile(Reader& r) {
+    requireObject(r, "a profile");
+    std::optional<UUID> id;
+    std::optional<std::string> name;
+    r.object([&](std::string_view key) {
+        if (key == "id") id = optional(r, [&] { return uuid(r, key); });
+        else if (key == "name") name = optional(r, [&] { return text(r, key); });
+        else r.skip();
+    });
+    if (!id) missing("id");
+    if (!name) missing("name");
+    return {*id, std::move(*name)};
+}
+
+ProfileFavorites favorites(Reader& r) {
+    requireObject(r, "profile favourites");
+    ProfileFavorites out;
+    bool hasContainer = false;
+    r.object([&](std::string_view key) {
+        if (key == "profileID") out.profileID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "containerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.containerID = *v; hasContainer = true; } }
+        else r.skip();
+    });
+    if (!hasContainer) missing("containerID");
+    return out;
+}
+
+template <class T, class F>
+std::vector<T> list(Reader& r, std::string_view key, F&& element) {
+    if (r.kind() != Reader::Kind::array) unreadable(key);
+    std::vector<T> out;
+    r.array([&] { out.push_back(element(r)); });
+    return out;
+}
+
+}  // namespace
+
+SidebarDocument readDocument(std::string_view text) {
+    Reader r(text);
+    requireObject(r, "a sidebar document");
+    SidebarDocument out;
+    bool hasVersion = false, hasOrder = false, hasSpaces = false, hasItems = false;
+    r.object([&](std::string_view key) {
+        if (key == "version") { if (auto v = optional(r, [&] { return integer(r, key); })) { out.version = *v; hasVersion = true; } }
+        else if (key == "spaceOrder") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.spaceOrder = std::move(*v); hasOrder = true; } }
+        else if (key == "spaces") {
+            if (auto v = optional(r, [&] { return list<Space>(r, key, [](Reader& e) { return readSpace(e.skip()); }); })) {
+                out.spaces = std::move(*v);
+                hasSpaces = true;
+            }
+        } else if (key == "favoritesContainerID") out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "items") {
+            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e) { return item(e); }); })) {
+                out.items = std::move(*v);
+                hasItems = true;
+            }
+        } else if (key == "profiles") out.profiles = optional(r, [&] { return list<BrowserProfile>(r, key, profile); });
+        else if (key == "defaultProfileName") out.defaultProfileName = optional(r, [&] { return SidebarCoding::text(r, key); });
+        else if (key == "profileFavorites") out.profileFavorites = optional(r, [&] { return list<ProfileFavorites>(r, key, favorites); });
+        else r.skip();
+    });
+    r.finish();
+    if (!hasVersion) missing("version");
+    if (!hasOrder) missing("spaceOrder");
+    if (!hasSpaces) missing("spaces");
+    if (!hasItems) missing("items");
+    return out;
+}
+
+namespace {
+template <class T, class F>
+T readWhole(std::string_view text, F&& read) {
+    Reader r(text);
+    T out = read(r);
+    r.finish();
+    return out;
+}
+}  // namespace
+
+SidebarItem readItem(std::string_view text) { return readWhole<SidebarItem>(text, [](Reader& r) { return item(r); }); }
+TabData readTab(std::string_view text) { return readWhole<TabData>(text, [](Reader& r) { return tab(r); }); }
+SplitData readSplit(std::string_view text) { return readWhole<SplitData>(text, [](Reader& r) { return split(r); }); }
+ContainerKind readContainer(std::string_view text) { return readWhole<ContainerKind>(text, [](Reader& r) { return container(r); }); }
+ItemData readData(std::string_view text) { return readWhole<ItemData>(text, [](Reader& r) { return data(r); }); }
+
+}  // namespace morvane::SidebarCoding
+
+// MARK: spaces
+
+namespace morvane::SidebarCoding {
+
+namespace {
+std::optional<std::string> hostOf(std::string_view address) {
+    if (auto url = URL::parse(address)) return url->host();
+    return std::nullopt;
+}
+}  // namespace
+
+Space readSpace(std::string_view whole) {
+    Reader r(whole);
+    requireObject(r, "a space");
+    Space out;
+    bool hasID = false, hasTitle = false, hasEmoji = false, hasTheme = false, hasPinned = false, hasToday = false, hasCreated = false;
+    std::optional<UUID> favorites;
+    r.object([&](std::string_view key) {
+        if (key == "id") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
+        else if (key == "title") { if (auto v = optional(r, [&] { return text(r, key); })) { out.title_ = std::move(*v); hasTitle = true; } }
+        else if (key == "emoji") { if (auto v = optional(r, [&] { return text(r, key); })) { out.emoji = std::move(*v); hasEmoji = true; } }
+        else if (key == "theme") { if (!r.null()) { out.theme = viaNlohmann<SpaceTheme>(r.skip()); hasTheme = true; } }
+        else if (key == "favoritesContainerID") favorites = optional(r, [&] { return uuid(r, key); });
+        else if (key == "pinnedContainerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.pinnedContainerID = *v; hasPinned = true; } }
+        else if (key == "todayContainerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.todayContainerID = *v; hasToday = true; } }
+        else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
+        else if (key == "profileID") out.profileID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "symbol") out.symbol = optional(r, [&] { return text(r, key); });
+        else if (key == "iconImage") {
+            if (auto encoded = optional(r, [&] { return text(r, key); })) {
+                auto bytes = Base64::decoded(*encoded);
+                if (!bytes) unreadable(key);
+                out.iconImage = bytes->size() <= Space::maxIconImageBytes ? std::optional(std::move(*bytes)) : std::nullopt;
+            }
+        } else if (key == "standaloneWindowID") out.standaloneWindowID = optional(r, [&] { return uuid(r, key); });
+        else if (key == "searchEngine") out.searchEngine = optional(r, [&] { return text(r, key); });
+        else r.skip();
+    });
+    r.finish();
+    if (!hasID) missing("id");
+    if (!hasTitle) missing("title");
+    if (!hasEmoji) missing("emoji");
+    if (!hasTheme) missing("theme");
+    if (!hasPinned) missing("pinnedContainerID");
+    if (!hasToday) missing("todayContainerID");
+    if (!hasCreated) missing("createdAt");
+    // A missing one names a container that is not in the document; repairs are the editions' own.
+    out.favoritesContainerID = favorites.value_or(UUID::random());
+    if (out.symbol && !out.symbol->empty()) out.emoji.clear();
+    if (out.iconImage && !out.iconImage->empty()) {
+        out.emoji.clear();
+        out.symbol.reset();
+    }
+    return out;
+}
+
+// MARK: writing
+
+namespace {
+
+void quoted(std::string& out, std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.substr(plain, i - plain));
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += "\\u00"; out += hex[c >> 4]; out += hex[c & 15];
+        }
+    }
+    out.append(s.substr(plain));
+    out += '"';
+}
+
+bool validUTF8(std::string_view s) {
+    const auto length = static_cast<std::int32_t>(s.size());
+    for (std::int32_t i = 0; i < length;) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s.data(), i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+// Text that is not UTF-8 is written as the JSON helpers write it, with replacement characters.
+void string(std::string& out, std::string_view s) {
+    if (validUTF8(s)) quoted(out, s);
+    else out += encodeJson(Json(std::string(s)));
+}
+
+struct Object {
+    std::string& out;
+    bool first = true;
+    explicit Object(std::string& o) : out(o) { out += '{'; }
+    ~Object() { out += '}'; }
+    std::string& key(std::string_view k) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += k;
+        out += "\":";
+        return out;
+    }
+    void text(std::string_view k, std::string_view v) { string(key(k), v); }
+    void textIf(std::string_view k, const std::optional<std::string>& v) { if (v) text(k, *v); }
+    void flag(std::string_view k, bool v) { key(k) += v ? "true" : "false"; }
+    void flag(std::string_view k, const std::optional<bool>& v) { if (v) flag(k, *v); }
+    void id(std::string_view k, const UUID& v) { (key(k) += '"') += v.string() + '"'; }
+    void id(std::string_view k, const std::optional<UUID>& v) { if (v) id(k, *v); }
+    void date(std::string_view k, Date v) { (key(k) += '"') += ISO8601::text(v) + '"'; }
+    void date(std::string_view k, const std::optional<Date>& v) { if (v) date(k, *v); }
+    void ids(std::string_view k, const std::vector<UUID>& v) {
+        std::string& o = key(k);
+        o += '[';
+        for (std::size_t i = 0; i < v.size(); ++i) (o += i ? ",\"" : "\"") += v[i].string() + '"';
+        o += ']';
+    }
+    void json(std::string_view k, const Json& v) { key(k) += encodeJson(v); }
+};
+
+}  // namespace
+
+void write(std::string& out, const TabData& tab) {
+    Object o(out);
+    o.text("url", tab.url);
+    o.text("savedURL", tab.savedURL);
+    o.text("savedTitle", tab.savedTitle);
+    o.flag("muted", tab.muted);
+    o.date("timeLastActiveAt", tab.timeLastActiveAt);
+    o.id("activeTabBeforeCreationID", tab.activeTabBeforeCreationID);
+    o.id("referrerID", tab.referrerID);
+    o.textIf("faviconKey", tab.faviconKey);
+    o.textIf("customIconKey", tab.customIconKey);
+    o.textIf("tileColor", tab.tileColor);
+    o.textIf("liveItemURL", tab.liveItemURL);
+    o.textIf("liveSubtitle", tab.liveSubtitle);
+    o.date("liveGoneAt", tab.liveGoneAt);
+    o.textIf("themeColor", tab.themeColor);
+    o.textIf("homeTitle", tab.homeTitle);
+}
+
+void write(std::string& out, const SplitData& split) {
+    Object o(out);
+    {
+        Object factors(o.key("widthFactors"));
+        for (const auto& [tab, factor] : split.widthFactors) factors.json(tab.string(), jsonNumber(factor));
+    }
+    o.text("orientation", rawValue(split.orientation));
+    o.id("focusTabID", split.focusTabID);
+    o.date("timeLastActiveAt", split.timeLastActiveAt);
+    o.textIf("emoji", split.emoji);
+    o.textIf("symbol", split.symbol);
+}
+
+void write(std::string& out, const ContainerKind& kind) {
+    Object o(out);
+    Object inner(o.key(containerKeys[static_cast<std::size_t>(kind.kind)]));
+    inner.id("spaceID", kind.spaceID);
+}
+
+void write(std::string& out, const ItemData& data) {
+    Object o(out);
+    std::visit(
+        [&o](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, FolderData>) {
+                o.key("folder") += "{}";
+            } else {
+                constexpr std::string_view name = std::is_same_v<T, TabData> ? "tab" : std::is_same_v<T, ContainerKind> ? "container" : "split";
+                Object carried(o.key(name));
+                write(carried.key("_0"), value);
+            }
+        },
+        data);
+}
+
+void write(std::string& out, const SidebarItem& item) {
+    Object o(out);
+    o.id("id", item.id);
+    o.id("parentID", item.parentID);
+    o.textIf("title", item.title);
+    o.ids("children", item.children);
+    o.flag("isUnread", item.isUnread);
+    o.date("createdAt", item.createdAt);
+    write(o.key("data"), item.data);
+    if (item.folderIcon) o.text("folderIcon", rawValue(*item.folderIcon));
+    if (item.folderSymbol) o.text("folderSymbol", rawValue(*item.folderSymbol));
+    if (item.liveFolder) o.json(item.liveFolder->source == LiveFolderSource::plugin ? "pluginFolder" : "liveFolder", Json(*item.liveFolder));
+    o.flag("tabGroup", item.tabGroup);
+    o.flag("linkGroup", item.linkGroup);
+    o.id("linkGroupSource", item.linkGroupSource);
+}
+
+void write(std::string& out, const Space& space) {
+    Object o(out);
+    o.id("id", space.id);
+    o.text("title", space.title());
+    o.text("emoji", space.emoji);
+    o.json("theme", Json(space.theme));
+    o.id("favoritesContainerID", space.favoritesContainerID);
+    o.id("pinnedContainerID", space.pinnedContainerID);
+    o.id("todayContainerID", space.todayContainerID);
+    o.date("createdAt", space.createdAt);
+    o.id("profileID", space.profileID);
+    o.textIf("symbol", space.symbol);
+    if (space.iconImage) o.text("iconImage", Base64::encoded(*space.iconImage));
+    o.id("standaloneWindowID", space.standaloneWindowID);
+    o.textIf("searchEngine", space.searchEngine);
+}
+
+void write(std::string& out, const SidebarDocument& document) {
+    Object o(out);
+    o.key("version") += std::to_string(document.version);
+    o.ids("spaceOrder", document.spaceOrder);
+    {
+        std::string& list = o.key("spaces");
+        list += '[';
+        for (std::size_t i = 0; i < document.spaces.size(); ++i) write(i ? list += ',' : list, document.spaces[i]);
+        list += ']';
+    }
+    o.id("favoritesContainerID", document.favoritesContainerID);
+    {
+        std::string& list = o.key("items");
+        list += '[';
+        for (std::size_t i = 0; i < document.items.size(); ++i) write(i ? list += ',' : list, document.items[i]);
+        list += ']';
+    }
+    if (document.profiles) {
+        Json profiles = Json::array();
+        for (const auto& p : *document.profiles) profiles.push_back(p);
+        o.json("profiles", profiles);
+    }
+    o.textIf("defaultProfileName", document.defaultProfileName);
+    if (document.profileFavorites) {
+        Json favorites = Json::array();
+        for (const auto& f : *document.profileFavorites) favorites.push_back(f);
+        o.json("profileFavorites", favorites);
+    }
+}
+
+}  // namespace morvane::SidebarCoding

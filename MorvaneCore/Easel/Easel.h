@@ -213,6 +213,39 @@ struct Easel {
     bool isBack(const std::vector<UUID>& ids) const;
     // Lines the frame's edges and centres up with the nearest ones of the others, x first, then y.
     static Snapped snapped(const Rect& frame, const std::vector<Rect>& others, double within);
+
+    // The handle beside the canvas edge that opens room: its sizes are screen points.
+    struct SpaceHandle {
+        static constexpr double reach = 28, size = 13, inset = 11.5, ring = 2.5, corner = 4, lineAlpha = 0.1, lineWidth = 1;
+        static bool reaches(double x, double edge, double scale) { return 0 <= (x - edge) * scale && (x - edge) * scale <= reach; }
+        static Rect frame(double edge, double y, double scale) { return {edge + inset / scale, y - (size / scale) / 2, size / scale, size / scale}; }
+    };
+    // Items whose bottom is at or below y, which a make-space drag moves.
+    std::vector<UUID> movedBySpace(double y) const;
+    Easel makingSpace(double y, double by) const;
+
+    // Resize handles: the grab places in case order, corners and edges alternating.
+    enum class Corner { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
+    static constexpr bool isCorner(Corner c) { return static_cast<int>(c) % 2 == 0; }
+    static constexpr double cornerGrab = 8;
+    static constexpr double minimumSide = 16;
+    static constexpr double minimumTextWidth = 48;
+    static constexpr double autoTextWidthMin = 240, autoTextWidthMax = 560;
+    static std::vector<Corner> handles(const Kind& kind);
+    static bool resizes(const Kind& kind);
+    static bool resizesFromEdges(const Kind& kind);
+    static bool keepsRatio(const Kind& kind);
+    // Corners win over edges; edges only for kinds that resize from them.
+    static std::optional<Corner> corner(const Rect& frame, Point at, const Kind* kind);
+    // The opposite corner or edge stays; no side goes below the minimum, and the frame never turns over.
+    static Rect resized(const Rect& frame, Corner corner, Point to, bool keepRatio);
+    struct Span {
+        double x, width;
+        bool operator==(const Span&) const = default;
+    };
+    // Text boxes change only horizontally; none for the top and bottom edges.
+    static std::optional<Span> resizedText(const Rect& frame, Corner corner, Point to);
+    static double textBoxWidth(const Item& text, double longestLine);
 };
 
 struct Easel::Moved {

@@ -140,4 +140,18 @@ Easel::Snapped Easel::snapped(const Rect& frame, const std::vector<Rect>& others
     return out;
 }
 
+std::vector<UUID> Easel::movedBySpace(double y) const {
+    std::vector<UUID> out;
+    for (const Item& i : items)
+        if (i.frame.y + i.frame.height >= y) out.push_back(i.id);
+    return out;
+}
+
+Easel Easel::makingSpace(double y, double by) const {
+    Easel out = *this;
+    for (Item& i : out.items)
+        if (i.frame.y + i.frame.height >= y) i = i.moved({0, by});
+    return out;
+}
+
 }  // namespace morvane

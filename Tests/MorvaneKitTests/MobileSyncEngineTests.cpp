@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneKit/Sync/MemorySyncDatabase.h"
+#include "MorvaneKit/Sync/MobileSyncEngine.h"
+#include "Tests/Support/RunTask.h"
+
+using namespace morvane;
+using Kind = SyncFailure::Kind;
+using Status = MobileSyncStatus;
+
+namespace {
+
+const Date now = *ISO8601::date("2025-01-01T00:00:00Z");
+
+SyncPass pass(MobileSyncEngine& engine, SyncDatabase& db) {
+    auto result = test::runTask(engine.sync(db));
+    if (!result) throw std::runtime_error("the pass did not finish");
+    return std::move(*result);
+}
+
+// A document with `count` pinned tabs in a folder-less pinned container.
+SidebarDocument withTabs(int count, SidebarDocument document = SidebarDocument::fresh(now)) {
+    const UUID pinned = document.spaces[0].pinnedContainerID;
+    for (int i = 0; i < count; ++i) {
+        auto tab = SidebarItem::tab("https://" + std::to_string(i) + ".example", "T", pinned, now);
+        for (auto& item : document.items)
+            if (item.id == pinned) item.children.push_back(tab.id);
+        document.items.push_back(std::move(tab));
+    }
+    return document;
+}
+
+// Sends as the memory database does, after hooks that let a test act inside the await.
+class HookedDatabase : public MemorySyncDatabase {
+public:
+    std::function<void(std::vector<RemoteSyncRecord>&)> beforeSend;
+    std::function<void(SyncSendOutcomes&)> afterSend;
+    std::vector<std::size_t> batchSizes;
+    int expiringFetches = 0;  // the next fetches fail as if their token had expired
+
+    Task<SyncResult<SyncFetch>> fetchChanges(std::optional<SyncBytes> since) override {
+        if (expiringFetches > 0) {
+            --expiringFetches;
+            co_return std::unexpected(SyncFailure::of(SyncFailure::Kind::changeTokenExpired));
+        }
+        co_return co_await MemorySyncDatabase::fetchChanges(std::move(since));
+    }
+
+    Task<SyncResult<SyncSendOutcomes>> send(std::vector<RemoteSyncRecord> records) override {
+        batchSizes.push_back(records.size());
+        if (beforeSend) beforeSend(records);
+        auto outcomes = co_await MemorySyncDatabase::send(std::move(records));
+        if (outcomes && afterSend) afterSend(*outcomes);
+        co_return outcomes;
+    }
+};
+
+
+}  // namespace
+
+TEST(MobileSyncEngine, StateJsonIsStrict) {
+    MobileSyncEngine engine;
+    engine.noteLocal(withTabs(2), now);
+    engine.state.tags.emplace(engine.state.pending.begin()->first, "v1");
+    engine.state.failures = 2;
+    const Json written = engine.state;
+    EXPECT_FALSE(written.contains("token"));
+    EXPECT_EQ(written.get<MobileSyncState>(), engine.state);
+    EXPECT_TRUE(written["pending"].contains(engine.state.pending.begin()->first.string()));
+
+    Json withToken = written;
+    withToken["token"] = "17";
+    EXPECT_EQ(withToken.get<MobileSyncState>().token, "17");
+    withToken["token"] = std::string(MobileSyncState::maxOpaqueBytes + 1, '7');
+    EXPECT_EQ(withToken.get<MobileSyncState>().token, std::nullopt);  // malformed reads as none
+    for (const char* key : {"shadow", "tags", "pending", "prepared", "failures", "local"}) {
+        Json j = written;
+        j.erase(key);
+        EXPECT_THROW(j.get<MobileSyncState>(), JsonDecodingError) << key;
+    }
+    Json badKey = written;
+    badKey["local"]["not an id"] = written["pending"].begin().value();
+    EXPECT_THROW(badKey.get<MobileSyncState>(), JsonDecodingError);
+    Json badToken = written;
+    badToken["token"] = 17;
+    EXPECT_THROW(badToken.get<MobileSyncState>(), JsonDecodingError);
+}
+
+TEST(MobileSyncEngine, TwoDevicesMeetThroughTheDatabase) {
+    HookedDatabase db;
+    MobileSyncEngine a, b;
+    // A pass with nothing to do prepares, fetches once and sends nothing.
+    EXPECT_EQ(pass(a, db), (SyncPass{{}, Status::of(Status::Kind::upToDate), std::nullopt}));
+    EXPECT_TRUE(db.prepared());
+    EXPECT_EQ(db.sendCalls(), 0);
+
+    SidebarDocument mine = withTabs(450);
+    a.noteLocal(mine, now);
+    EXPECT_EQ(pass(a, db).status, Status::of(Status::Kind::upToDate));
+    EXPECT_EQ(db.batchSizes, (std::vector<std::size_t>{200, 200, 50}));
+    EXPECT_TRUE(a.state.pending.empty());
+    EXPECT_EQ(db.stored().size(), 450u);
+
+    SidebarDocument theirs = SidebarDocument::fresh(now);
+    theirs.spaces[0].id = mine.spaces[0].id;
+    b.noteLocal(theirs, now);
+    const auto fetched = pass(b, db);
+    ASSERT_EQ(fetched.incoming.size(), 450u);
+    EXPECT_EQ(fetched.incoming[0].position, 0);
+    const auto applied = b.toApply(fetched.incoming, theirs, now);
+    MobileSync::apply(applied, theirs, now);
+    b.settle(theirs, now);
+    b.noteLocal(theirs, now);
+    EXPECT_TRUE(b.state.pending.empty());
+    EXPECT_EQ(MobileSync::records(theirs, now), MobileSync::records(mine, now));
+
+    // A survives a launch: the state read back finds nothing new.
+    MobileSyncEngine relaunched{Json(a.state).get<MobileSyncState>()};
+    relaunched.noteLocal(mine, now + std::chrono::hours(1));
+    EXPECT_TRUE(relaunched.state.pending.empty());
+    EXPECT_TRUE(pass(relaunched, db).incoming.empty());
+}
+
+TEST(MobileSyncEngine, FailuresEndThePassAsTheyShould) {
+    struct Case {
+        std::vector<SyncFailure> failNext;
+        std::int64_t failuresBefore;
+        SyncPass expected;
+    };
+    const auto stopped = [](SyncStopReason r, double after) { return SyncPass{{}, Status::stopped(r), after}; };
+    const auto waiting = [](double after) { return SyncPass{{}, Status::of(Status::Kind::waiting), after}; };
+    const std::vector<Case> cases{
+        {{SyncFailure::tryLater(5000)}, 0, waiting(5000)},
+        {{SyncFailure::tryLater()}, 2, waiting(120)},
+        {{SyncFailure::of(Kind::network)}, 7, stopped(SyncStopReason::offline, 900)},
+        {{SyncFailure::of(Kind::quotaExceeded)}, 0, stopped(SyncStopReason::storageFull, 3600)},
+        {{SyncFailure::other("x")}, 0, stopped(SyncStopReason::unavailable, 30)},
+        {{SyncFailure::of(Kind::noAccount)}, 0, stopped(SyncStopReason::noAccount, 3600)},
+    };
+    for (const auto& c : cases) {
+        MemorySyncDatabase db;
+        db.failNext.assign(c.failNext.begin(), c.failNext.end());
+        MobileSyncEngine engine;
+        engine.state.failures = c.failuresBefore;
+        EXPECT_EQ(pass(engine, db), c.expected) << static_cast<int>(c.failNext[0].kind);
+        EXPECT_EQ(engine.state.failures, c.failuresBefore + 1);
+    }
+
+    MemorySyncDatabase signedOut;
+    signedOut.account = SyncAccountStatus::noAccount;
+    MobileSyncEngine engine;
+    EXPECT_EQ(pass(engine, signedOut), stopped(SyncStopReason::noAccount, 3600));
+    EXPECT_FALSE(signedOut.prepared());  // no further call
+    signedOut.account = SyncAccountStatus::temporarilyUnavailable;
+    EXPECT_EQ(pass(engine, signedOut), waiting(60));
+}
+
+TEST(MobileSyncEngine, ExpiredTokensAndAVanishedZoneStartOver) {
+    HookedDatabase db;
+    MobileSyncEngine engine;
+    engine.noteLocal(withTabs(3), now);
+    ASSERT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
+    ASSERT_TRUE(engine.state.token);
+
+    // Once in a fetch is retried from the beginning; twice ends the pass.
+    db.expiringFetches = 1;
+    EXPECT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
+    db.expiringFetches = 2;
+    EXPECT_EQ(pass(engine, db), (SyncPass{{}, Status::of(Status::Kind::waiting), 0.0}));
+    EXPECT_EQ(engine.state.token, std::nullopt);
+
+    db.dropZone();
+    EXPECT_EQ(pass(engine, db), (SyncPass{{}, Status::of(Status::Kind::waiting), 0.0}));
+    EXPECT_FALSE(engine.state.prepared);
+    EXPECT_EQ(engine.state.pending.size(), 3u);
+    EXPECT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
+    EXPECT_EQ(db.stored().size(), 3u);
+    EXPECT_EQ(engine.state.failures, 0);
+}
+
+TEST(MobileSyncEngine, ClashesMissingAnswersAndNotesDuringAPass) {
+    HookedDatabase db;
+    MobileSyncEngine engine;
+    SidebarDocument document = withTabs(2);
+    engine.noteLocal(document, now);
+    // Another device saves an older version before every send: three rounds, then the pass ends.
+    db.beforeSend = [&](std::vector<RemoteSyncRecord>& records) {
+        for (const auto& r : records) {
+            SyncRecord older = r.record;
+            older.title = "older";
+            older.modifiedAt = now - std::chrono::hours(1);
+            db.write(older);
+        }
+    };
+    EXPECT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
+    EXPECT_EQ(db.batchSizes.size(), 3u);
+    EXPECT_EQ(engine.state.pending.size(), 2u);  // the local versions kept winning
+
+    // A send that answers for one record only: the other is an error of this pass.
+    db.beforeSend = nullptr;
+    UUID dropped;
+    db.afterSend = [&](SyncSendOutcomes& outcomes) {
+        dropped = outcomes.begin()->first;
+        outcomes.erase(outcomes.begin());
+    };
+    const auto failed = pass(engine, db);
+    EXPECT_EQ(failed.status, Status::stopped(SyncStopReason::unavailable));
+    EXPECT_EQ(engine.state.pending.size(), 1u);
+    EXPECT_TRUE(engine.state.pending.contains(dropped));
+
+    // A note taken while a send is awaited waits for the pass to end.
+    db.afterSend = nullptr;
+    const SidebarDocument grown = withTabs(1, document);
+    db.beforeSend = [&](std::vector<RemoteSyncRecord>&) {
+        EXPECT_TRUE(engine.passRunning());
+        engine.noteLocal(grown, now);
+        const auto second = test::runTask(engine.sync(db));
+        EXPECT_EQ(second->status, Status::of(Status::Kind::waiting));
+    };
+    EXPECT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
+    EXPECT_EQ(engine.state.pending.size(), 1u);  // the new tab, noted after the pass
+    EXPECT_EQ(engine.state.local.size(), 3u);
+}

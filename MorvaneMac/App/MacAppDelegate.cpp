@@ -191,9 +191,12 @@ void MacAppDelegate::showWindow() {
     };
     auto offered = panel.offeredSkills;
     auto taskPanel = panel;
-    auto* agentPanel = Gtk::make_managed<AgentPanelView>(agent_, std::move(panel));
-    skillsChanged().connect(sigc::track_obj([agentPanel, offered] { agentPanel->mentions().offered = offered(); }, *agentPanel));
-    root_->setAgentPanel(*agentPanel);
+    // Built when it first shows: a hidden panel keeps the first frame, and the page's start, waiting for nothing.
+    root_->setAgentPanel([this, panel = std::move(panel), offered]() mutable -> Gtk::Widget& {
+        auto* agentPanel = Gtk::make_managed<AgentPanelView>(agent_, std::move(panel));
+        skillsChanged().connect(sigc::track_obj([agentPanel, offered] { agentPanel->mentions().offered = offered(); }, *agentPanel));
+        return *agentPanel;
+    });
     if (agent_) {
         auto* onCard = Gtk::make_managed<MacAgentOnCard>(browser_, agent_, [this] { return root_->panelShown(); });
         onCard->install(root_->pageCard());

@@ -117,6 +117,38 @@ TEST(ViewRoot, ControlsCarryTheirIdentifiersAndTheResizeStoresClamped) {
     EXPECT_EQ(state.agentWidth(), 320);
 }
 
+// A hidden panel is not built: the start draws its first frame without it. It is built once,
+// when it first shows, and kept while it hides again.
+TEST(ViewRoot, BuildsTheAgentPanelWhenItFirstShows) {
+    auto browser = MacBrowser::create(scratch("panel"));
+    MacWindowState state;
+    Shown shown(browser, state, 1280, 600);
+    int built = 0;
+    shown.root->setAgentPanel([&]() -> Gtk::Widget& {
+        ++built;
+        auto* content = Gtk::make_managed<Gtk::Label>("Panel");
+        content->set_name("made-panel");
+        return *content;
+    });
+    EXPECT_EQ(built, 0);
+    EXPECT_FALSE(shown.root->agentPanelBuilt());
+
+    state.setShowAgent(true);
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(named(*shown.root, "made-panel"));
+    state.setShowAgent(false);
+    state.setShowAgent(true);
+    EXPECT_EQ(built, 1);
+
+    // Given while the panel shows, it is built at once.
+    Shown again(browser, state, 1280, 600);
+    again.root->setAgentPanel([&]() -> Gtk::Widget& {
+        ++built;
+        return *Gtk::make_managed<Gtk::Label>("Panel");
+    });
+    EXPECT_EQ(built, 2);
+}
+
 TEST(ViewTabRow, TrailingControlsFollowSelectionHoverAndMarks) {
     auto make = [](bool selected, bool kept, bool reopen) {
         PadTabRow::Inputs in;

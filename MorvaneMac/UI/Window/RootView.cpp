@@ -79,7 +79,16 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     sync(false);
 }
 
-void RootView::setAgentPanel(Gtk::Widget& content) {
+void RootView::setAgentPanel(std::function<Gtk::Widget&()> make) {
+    makePanel_ = std::move(make);
+    if (panelShown()) buildPanel();
+}
+
+void RootView::buildPanel() {
+    if (!makePanel_) return;
+    auto make = std::move(makePanel_);
+    makePanel_ = nullptr;
+    Gtk::Widget& content = make();
     content.set_vexpand(true);
     panel_->append(content);
 }
@@ -114,6 +123,7 @@ void RootView::resizePanel(double proposed, bool glide) {
 }
 
 void RootView::sync(bool animated) {
+    if (panelShown()) buildPanel();
     sidebarSpring_.animate(state_.showSidebar() ? 1 : 0, Spring::panels, animated);
     panelSpring_.animate(panelShown() ? 1 : 0, Spring::panels, animated);
     if (!widthSpring_.moving()) widthSpring_.animate(state_.agentWidth(), Spring::reset, false);

@@ -24,8 +24,10 @@ public:
     RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state);
     ~RootView() override;
 
-    // Puts the agent's views into the panel's place, under its header.
-    void setAgentPanel(Gtk::Widget& content);
+    // Puts the agent's views into the panel's place, under its header: `make` builds them when
+    // the panel first shows.
+    void setAgentPanel(std::function<Gtk::Widget&()> make);
+    bool agentPanelBuilt() const { return !makePanel_; }
 
     // True when the agent panel shows: asked for, and the selected tab is no task page.
     bool panelShown() const;
@@ -44,6 +46,7 @@ protected:
 
 private:
     void sync(bool animated);
+    void buildPanel();
     void releaseChildren();
     PadTheme theme() const;
 
@@ -53,6 +56,7 @@ private:
     SidebarView* sidebar_;
     PageCard* card_;
     Gtk::Box* panel_;
+    std::function<Gtk::Widget&()> makePanel_;
     PadResizeHandle* handle_;
     PadSpringAnimator sidebarSpring_;
     PadSpringAnimator panelSpring_;

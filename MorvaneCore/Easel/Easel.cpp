@@ -13,11 +13,26 @@ namespace {
 
 constexpr std::string_view urlPrefix = "easel://";
 
-[[noreturn]] void fail(const std::string& path, std::string_view what) {
-    throw JsonDecodingError((path.empty() ? std::string() : path + ": ") + std::string(what));
-}
+// Where a value sits in the board; spelled out only when reading fails.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view key;
+    std::ptrdiff_t index = -1;  // an element of the parent's array when not negative
+    std::string text() const {
+        std::string base = parent ? parent->text() : std::string();
+        if (index >= 0) return base + "[" + std::to_string(index) + "]";
+        if (key.empty()) return base;
+        return base.empty() ? std::string(key) : base + "." + std::string(key);
+    }
+};
 
-std::string at(const std::string& path, std::string_view key) { return path.empty() ? std::string(key) : path + "." + std::string(key); }
+Path at(const Path& path, std::string_view key) { return {&path, key}; }
+Path element(const Path& path, std::size_t index) { return {&path, {}, static_cast<std::ptrdiff_t>(index)}; }
+
+[[noreturn]] void fail(const Path& path, std::string_view what) {
+    const std::string where = path.text();
+    throw JsonDecodingError((where.empty() ? std::string() : where + ": ") + std::string(what));
+}
 
 // A present, non-null member, or nullptr.
 const Json* member(const Json& j, std::string_view key) {
@@ -25,13 +40,13 @@ const Json* member(const Json& j, std::string_view key) {
     return m && !m->is_null() ? m : nullptr;
 }
 
-const Json& object(const Json& j, const std::string& path) {
+const Json& object(const Json& j, const Path& path) {
     if (!j.is_object()) fail(path, "Expected an object.");
     return j;
 }
 
 template <class T>
-T required(const Json& j, std::string_view key, const std::string& path) {
+T required(const Json& j, std::string_view key, const Path& path) {
     const Json* m = member(j, key);
     if (!m) fail(at(path, key), "No value found for the key.");
     auto v = jsonDecode<T>(*m);
@@ -40,7 +55,7 @@ T required(const Json& j, std::string_view key, const std::string& path) {
 }
 
 template <class T>
-std::optional<T> optional(const Json& j, std::string_view key, const std::string& path) {
+std::optional<T> optional(const Json& j, std::string_view key, const Path& path) {
     const Json* m = member(j, key);
     if (!m) return std::nullopt;
     auto v = jsonDecode<T>(*m);
@@ -49,7 +64,7 @@ std::optional<T> optional(const Json& j, std::string_view key, const std::string
 }
 
 template <HasRawNames E>
-std::optional<E> optionalName(const Json& j, std::string_view key, const std::string& path) {
+std::optional<E> optionalName(const Json& j, std::string_view key, const Path& path) {
     auto name = optional<std::string>(j, key, path);
     if (!name) return std::nullopt;
     auto value = enumFromRaw<E>(*name);
@@ -57,34 +72,34 @@ std::optional<E> optionalName(const Json& j, std::string_view key, const std::st
     return value;
 }
 
-Easel::Point readPoint(const Json& j, const std::string& path) {
+Easel::Point readPoint(const Json& j, const Path& path) {
     object(j, path);
     return {required<double>(j, "x", path), required<double>(j, "y", path)};
 }
 
-Easel::Rect readRect(const Json& j, const std::string& path) {
+Easel::Rect readRect(const Json& j, const Path& path) {
     object(j, path);
     return {required<double>(j, "x", path), required<double>(j, "y", path), required<double>(j, "width", path), required<double>(j, "height", path)};
 }
 
-Easel::Size readSize(const Json& j, const std::string& path) {
+Easel::Size readSize(const Json& j, const Path& path) {
     object(j, path);
     return {required<double>(j, "width", path), required<double>(j, "height", path)};
 }
 
-const Json& requiredObject(const Json& j, std::string_view key, const std::string& path) {
+const Json& requiredObject(const Json& j, std::string_view key, const Path& path) {
     const Json* m = member(j, key);
     if (!m) fail(at(path, key), "No value found for the key.");
     return object(*m, at(path, key));
 }
 
-Easel::Link readLink(const Json& j, const std::string& path) {
+Easel::Link readLink(const Json& j, const Path& path) {
     object(j, path);
     return {required<std::string>(j, "url", path), optional<std::string>(j, "title", path), optional<std::string>(j, "summary", path),
             optional<std::string>(j, "image", path), optional<std::string>(j, "icon", path)};
 }
 
-Easel::Capture readCapture(const Json& j, const std::string& path) {
+Easel::Capture readCapture(const Json& j, const Path& path) {
     object(j, path);
     Easel::Capture c;
     c.url = required<std::string>(j, "url", path);
@@ -103,13 +118,13 @@ Easel::Capture readCapture(const Json& j, const std::string& path) {
 
 constexpr std::array<std::string_view, 8> kindKeys{"text", "ellipse", "rectangle", "arrow", "freehand", "image", "link", "capture"};
 
-Easel::Kind readKind(const Json& j, const std::string& path) {
+Easel::Kind readKind(const Json& j, const Path& path) {
     object(j, path);
     int found = -1, count = 0;
     for (std::size_t i = 0; i < kindKeys.size(); ++i)
         if (j.contains(kindKeys[i])) found = static_cast<int>(i), ++count;
     if (count != 1) fail(path, "Invalid number of keys found, expected one.");
-    const std::string inner = at(path, kindKeys[found]);
+    const Path inner = at(path, kindKeys[found]);
     const Json& data = requiredObject(j, kindKeys[found], path);
     switch (found) {
     case 0: return Easel::Text{required<std::string>(data, "_0", inner), required<double>(data, "size", inner)};
@@ -120,9 +135,10 @@ Easel::Kind readKind(const Json& j, const std::string& path) {
         const Json* list = member(data, "_0");
         if (!list) fail(at(inner, "_0"), "No value found for the key.");
         if (!list->is_array()) fail(at(inner, "_0"), "Expected an array.");
+        const Path pointsPath = at(inner, "_0");
         Easel::Freehand f;
         f.points.reserve(list->size());
-        for (std::size_t i = 0; i < list->size(); ++i) f.points.push_back(readPoint((*list)[i], at(inner, "_0") + "[" + std::to_string(i) + "]"));
+        for (std::size_t i = 0; i < list->size(); ++i) f.points.push_back(readPoint((*list)[i], element(pointsPath, i)));
         return f;
     }
     case 5: return Easel::Image{required<std::string>(data, "file", inner)};
@@ -131,7 +147,7 @@ Easel::Kind readKind(const Json& j, const std::string& path) {
     }
 }
 
-Easel::Item readItem(const Json& j, const std::string& path) {
+Easel::Item readItem(const Json& j, const Path& path) {
     object(j, path);
     Easel::Item item;
     item.id = [&] {
@@ -156,7 +172,7 @@ struct Stacked {
     std::size_t order = 0;
 };
 
-Stacked readStacked(const Json& j, const std::string& path, std::int64_t missingZ, std::size_t order) {
+Stacked readStacked(const Json& j, const Path& path, std::int64_t missingZ, std::size_t order) {
     Easel::Item item = readItem(j, path);
     return {std::move(item), optional<std::int64_t>(j, "z", path).value_or(missingZ), order};
 }
@@ -173,12 +189,23 @@ void setNameIfPresent(Json& j, const char* key, const std::optional<E>& value) {
 
 }  // namespace
 
-void to_json(Json& j, const Easel::Point& p) { j = Json{{"x", p.x}, {"y", p.y}}; }
-void from_json(const Json& j, Easel::Point& p) { p = readPoint(j, ""); }
-void to_json(Json& j, const Easel::Rect& r) { j = Json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
-void from_json(const Json& j, Easel::Rect& r) { r = readRect(j, ""); }
+// Members are set one by one: a braced list copies every value once more.
+void to_json(Json& j, const Easel::Point& p) {
+    j = Json::object();
+    j["x"] = p.x;
+    j["y"] = p.y;
+}
+void from_json(const Json& j, Easel::Point& p) { p = readPoint(j, Path{}); }
+void to_json(Json& j, const Easel::Rect& r) {
+    j = Json::object();
+    j["x"] = r.x;
+    j["y"] = r.y;
+    j["width"] = r.width;
+    j["height"] = r.height;
+}
+void from_json(const Json& j, Easel::Rect& r) { r = readRect(j, Path{}); }
 void to_json(Json& j, const Easel::Size& s) { j = Json{{"width", s.width}, {"height", s.height}}; }
-void from_json(const Json& j, Easel::Size& s) { s = readSize(j, ""); }
+void from_json(const Json& j, Easel::Size& s) { s = readSize(j, Path{}); }
 
 void to_json(Json& j, const Easel::Link& link) {
     j = Json{{"url", link.url}};
@@ -187,7 +214,7 @@ void to_json(Json& j, const Easel::Link& link) {
     setIfPresent(j, "image", link.image);
     setIfPresent(j, "icon", link.icon);
 }
-void from_json(const Json& j, Easel::Link& link) { link = readLink(j, ""); }
+void from_json(const Json& j, Easel::Link& link) { link = readLink(j, Path{}); }
 
 void to_json(Json& j, const Easel::Capture& c) {
     j = Json{{"url", c.url}};
@@ -199,7 +226,7 @@ void to_json(Json& j, const Easel::Capture& c) {
     setIfPresent(j, "area", c.area);
     setIfPresent(j, "live", c.live);
 }
-void from_json(const Json& j, Easel::Capture& c) { c = readCapture(j, ""); }
+void from_json(const Json& j, Easel::Capture& c) { c = readCapture(j, Path{}); }
 
 void to_json(Json& j, const Easel::Kind& kind) {
     const std::string key(kindKeys[kind.index()]);
@@ -208,24 +235,32 @@ void to_json(Json& j, const Easel::Kind& kind) {
         [&]<class K>(const K& k) {
             if constexpr (std::is_same_v<K, Easel::Text>) data = Json{{"_0", k.text}, {"size", k.size}};
             else if constexpr (std::is_same_v<K, Easel::Arrow>) data = Json{{"from", k.from}, {"to", k.to}};
-            else if constexpr (std::is_same_v<K, Easel::Freehand>) data = Json{{"_0", k.points}};
+            else if constexpr (std::is_same_v<K, Easel::Freehand>) {
+                Json& points = data["_0"] = Json::array();
+                points.get_ref<Json::array_t&>().reserve(k.points.size());
+                for (const Easel::Point& p : k.points) points.push_back(p);
+            }
             else if constexpr (std::is_same_v<K, Easel::Image>) data = Json{{"file", k.file}};
             else if constexpr (std::is_same_v<K, Easel::Link> || std::is_same_v<K, Easel::Capture>) data = Json{{"_0", k}};
         },
         kind);
-    j = Json{{key, std::move(data)}};
+    j = Json::object();
+    j[key] = std::move(data);
 }
-void from_json(const Json& j, Easel::Kind& kind) { kind = readKind(j, ""); }
+void from_json(const Json& j, Easel::Kind& kind) { kind = readKind(j, Path{}); }
 
 void to_json(Json& j, const Easel::Item& item) {
-    j = Json{{"id", item.id.string()}, {"kind", item.kind}, {"frame", item.frame}};
+    j = Json::object();
+    j["id"] = item.id.string();
+    j["kind"] = item.kind;
+    j["frame"] = item.frame;
     setNameIfPresent(j, "style", item.style);
     setIfPresent(j, "color", item.color);
     setNameIfPresent(j, "shade", item.shade);
     setIfPresent(j, "altText", item.altText);
     setIfPresent(j, "fixedWidth", item.fixedWidth);
 }
-void from_json(const Json& j, Easel::Item& item) { item = readItem(j, ""); }
+void from_json(const Json& j, Easel::Item& item) { item = readItem(j, Path{}); }
 
 Json encodeEasel(const Easel& board) {
     Json j{{"id", board.id.string()}, {"title", board.title}};
@@ -245,28 +280,29 @@ Json encodeEasel(const Easel& board) {
 }
 
 Easel decodeEasel(const Json& j) {
-    object(j, "");
+    object(j, Path{});
     Easel board;
-    auto id = UUID::fromString(required<std::string>(j, "id", ""));
-    if (!id) fail("id", "Attempted to decode UUID from invalid UUID string.");
+    auto id = UUID::fromString(required<std::string>(j, "id", Path{}));
+    if (!id) fail(at(Path{}, "id"), "Attempted to decode UUID from invalid UUID string.");
     board.id = *id;
-    board.title = required<std::string>(j, "title", "");
-    board.titleStyle = optionalName<Easel::FontStyle>(j, "titleStyle", "");
-    board.titleSize = optional<double>(j, "titleSize", "");
+    board.title = required<std::string>(j, "title", Path{});
+    board.titleStyle = optionalName<Easel::FontStyle>(j, "titleStyle", Path{});
+    board.titleSize = optional<double>(j, "titleSize", Path{});
     if (const Json* m = member(j, "palette"); m && m->is_string()) board.palette = enumFromRaw<Easel::Palette>(m->get_ref<const std::string&>());
     if (const Json* m = member(j, "thumbnail"); m && m->is_string()) board.thumbnail = UUID::fromString(m->get_ref<const std::string&>());
 
     std::vector<Stacked> stacked;
+    const Path root, itemsPath = at(root, "items"), cardsPath = at(root, "cards");
     if (const Json* list = member(j, "items")) {
-        if (!list->is_array()) fail("items", "Expected an array.");
+        if (!list->is_array()) fail(itemsPath, "Expected an array.");
         stacked.reserve(list->size());
         for (std::size_t k = 0; k < list->size(); ++k)
-            stacked.push_back(readStacked((*list)[k], "items[" + std::to_string(k) + "]", static_cast<std::int64_t>(k), k));
+            stacked.push_back(readStacked((*list)[k], element(itemsPath, k), static_cast<std::int64_t>(k), k));
     }
     if (const Json* list = member(j, "cards"); list && list->is_array()) {
         for (std::size_t k = 0; k < list->size(); ++k) {
             try {
-                stacked.push_back(readStacked((*list)[k], "cards[" + std::to_string(k) + "]", std::numeric_limits<std::int64_t>::max(), stacked.size()));
+                stacked.push_back(readStacked((*list)[k], element(cardsPath, k), std::numeric_limits<std::int64_t>::max(), stacked.size()));
             } catch (const JsonDecodingError&) {
                 // A card this reader cannot read is left out; the others keep their order.
             }

@@ -5,7 +5,7 @@ namespace morvane {
 namespace {
 
 template <class V>
-Json objectOf(const std::map<UUID, V>& map) {
+Json objectOf(const SyncIDMap<V>& map) {
     Json j = Json::object();
     for (const auto& [id, value] : map) j[id.string()] = value;
     return j;
@@ -24,8 +24,8 @@ UUID keyID(const std::string& key, std::string_view map) {
     return *id;
 }
 
-std::map<UUID, SyncRecord> recordsAt(const Json& j, std::string_view key) {
-    std::map<UUID, SyncRecord> out;
+SyncIDMap<SyncRecord> recordsAt(const Json& j, std::string_view key) {
+    SyncIDMap<SyncRecord> out;
     for (const auto& [text, value] : requireObjectAt(j, key).items()) out.emplace(keyID(text, key), value.get<SyncRecord>());
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 namespace morvane {
 
@@ -43,7 +44,7 @@ void MobileSyncEngine::noteLocal(const SidebarDocument& document, Date at) {
 }
 
 void MobileSyncEngine::noteNow(const SidebarDocument& document, Date at) {
-    const auto current = MobileSync::records(document, at);
+    auto current = MobileSync::records(document, at);
     const Date stamp = SyncDate::rounded(at);
     for (const auto& [id, record] : current) {
         auto it = state.local.find(id);
@@ -56,7 +57,7 @@ void MobileSyncEngine::noteNow(const SidebarDocument& document, Date at) {
         marker.modifiedAt = stamp;
         state.pending.insert_or_assign(id, std::move(marker));
     }
-    state.local = std::map<UUID, SyncRecord>(current.begin(), current.end());
+    state.local = SyncIDMap<SyncRecord>(std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
     std::erase_if(state.pending, [&](const auto& entry) {
         const auto& [id, record] = entry;
         auto shadow = state.shadow.find(id);
@@ -83,8 +84,8 @@ std::vector<SyncRecord> MobileSyncEngine::toApply(const std::vector<SyncRecord>&
 }
 
 void MobileSyncEngine::settle(const SidebarDocument& document, Date now) {
-    const auto current = MobileSync::records(document, now);
-    state.local = std::map<UUID, SyncRecord>(current.begin(), current.end());
+    auto current = MobileSync::records(document, now);
+    state.local = SyncIDMap<SyncRecord>(std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
 }
 
 void MobileSyncEngine::take(const RemoteSyncRecord& remote, Incoming& incoming) {

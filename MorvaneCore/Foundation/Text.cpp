@@ -1,4 +1,5 @@
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextFolding.h"
 
 #include <algorithm>
 #include <memory>
@@ -210,22 +211,35 @@ std::string uppercased(std::string_view text) {
 
 std::string caseFolded(std::string_view text) { return toUTF8(toICU(text).foldCase()); }
 
-std::string searchFolded(std::string_view text) {
+namespace {
+// The text decomposed by `form` with its non-spacing marks left out; undecomposed when ICU fails.
+icu::UnicodeString withoutMarks(const icu::UnicodeString& s, const icu::Normalizer2* (*form)(UErrorCode&)) {
     UErrorCode status = U_ZERO_ERROR;
-    // Compatibility decomposition folds width ("Ａ" to "A") and splits off the marks.
-    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString s = toICU(text);
-    s.foldCase();
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString decomposed = nfkd->normalize(s, status);
-        if (U_SUCCESS(status)) s = decomposed;
-    }
+    const icu::Normalizer2* normalizer = form(status);
+    icu::UnicodeString decomposed = U_SUCCESS(status) ? normalizer->normalize(s, status) : s;
+    if (U_FAILURE(status)) decomposed = s;
     icu::UnicodeString kept;
-    for (int32_t i = 0; i < s.length();) {
-        const UChar32 c = s.char32At(i);
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
         if (u_charType(c) != U_NON_SPACING_MARK) kept.append(c);
         i += U16_LENGTH(c);
     }
+    return kept;
+}
+}  // namespace
+
+std::string caseAndDiacriticFolded(std::string_view text) {
+    // Folding can bring marks of its own ("İ" folds to i and a dot above).
+    icu::UnicodeString folded = withoutMarks(toICU(text), &icu::Normalizer2::getNFDInstance);
+    folded.foldCase();
+    return toUTF8(withoutMarks(folded, &icu::Normalizer2::getNFDInstance));
+}
+
+std::string searchFolded(std::string_view text) {
+    // Compatibility decomposition folds width ("Ａ" to "A") and splits off the marks.
+    icu::UnicodeString s = toICU(text);
+    s.foldCase();
+    icu::UnicodeString kept = withoutMarks(s, &icu::Normalizer2::getNFKDInstance);
     return toUTF8(kept.foldCase());
 }
 

@@ -1,5 +1,9 @@
 #include "MorvaneCore/Tasks/MobileTaskLife.h"
 
+#include <unordered_set>
+
+#include "MorvaneCore/Tabs/MobileAgentSidebar.h"
+
 namespace morvane::MobileTaskLife {
 
 Close close(const MobileTasks::State& state) { return state.isBusy() ? Close::askFirst : Close::now; }
@@ -13,6 +17,20 @@ bool agesOut(std::chrono::system_clock::time_point lastOpened, const MobileTasks
 
 Opens opens(const MobileAgentChats::Summary& summary, bool fromTask) {
     return fromTask || summary.isTask.value_or(false) ? Opens::task : Opens::panel;
+}
+
+MobileAgentSidebar::State listedToAgent(const MobileAgentSidebar::State& state) {
+    std::unordered_set<UUID> tasks;
+    for (const SidebarItem& item : state.document.items)
+        if (const TabData* tab = item.tab(); tab && TaskAddress::isTask(tab->url)) tasks.insert(item.id);
+    if (tasks.empty()) return state;
+    MobileAgentSidebar::State listed = state;
+    auto& items = listed.document.items;
+    std::erase_if(items, [&](const SidebarItem& item) { return tasks.contains(item.id); });
+    for (SidebarItem& item : items) std::erase_if(item.children, [&](const UUID& id) { return tasks.contains(id); });
+    if (listed.selectedTab && tasks.contains(*listed.selectedTab)) listed.selectedTab.reset();
+    if (listed.agentTab && tasks.contains(*listed.agentTab)) listed.agentTab.reset();
+    return listed;
 }
 
 }  // namespace morvane::MobileTaskLife

@@ -8,6 +8,10 @@
 
 namespace morvane {
 
+namespace MobileAgentSidebar {
+struct State;
+}
+
 // What a task page is as a tab: no web page, never the agent's page, asked before it closes
 // while its task works, aged out once finished and long unopened.
 namespace MobileTaskLife {
@@ -32,6 +36,9 @@ Close close(const MobileTasks::State& state);
 bool agesOut(std::chrono::system_clock::time_point lastOpened, const MobileTasks::State& state,
              std::chrono::system_clock::time_point now);
 Opens opens(const MobileAgentChats::Summary& summary, bool fromTask);
+// The sidebar as the agent's sidebar tool sees it: every task page taken out of the items, of
+// every child list and of the selected and agent tabs; nothing else changes.
+MobileAgentSidebar::State listedToAgent(const MobileAgentSidebar::State& state);
 }  // namespace MobileTaskLife
 
 }  // namespace morvane

@@ -47,6 +47,14 @@ TEST(SidebarTool, RequestsCarryWhatTheModelWrote) {
                   std::nullopt) << index;
     EXPECT_EQ(SidebarTool::request(in(R"({"action":"move","ids":["t1"],"to":" g1 "})"))->to,
               (Destination{Destination::Kind::folder, "g1"}));
+    // Lower-cased, then trimmed of white space only: a line break keeps a section name a folder.
+    for (const auto& [to, destination] : std::vector<std::pair<std::string, Destination>>{
+             {R"("pinned\n")", {Destination::Kind::folder, "pinned\n"}},
+             {R"(" My Tabs\n ")", {Destination::Kind::folder, "My Tabs\n"}},
+             {R"("\tTODAY ")", {Destination::Kind::today, {}}},
+         }) {
+        EXPECT_EQ(SidebarTool::request(in(R"({"action":"move","ids":["t1"],"to":)" + to + "}"))->to, destination) << to;
+    }
     EXPECT_EQ(SidebarTool::request(in(R"({"action":"split","ids":["t1","t2"]})"))->ids,
               (std::vector<std::string>{"t1", "t2"}));
     const auto grouped = SidebarTool::request(in(R"({"action":"group","groups":[{"name":"Trip","ids":["t1","t2"]}]})"));

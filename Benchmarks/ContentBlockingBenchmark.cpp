@@ -2,7 +2,9 @@
 // (target under 1 s, filters compiled on first use), the URL matcher per request (target under
 // 0.1 ms median warm), the per-host hiding style sheet per page load (target under 2 ms), the
 // conversion to content-rule JSON, and WebKitGTK's compile of both lists into a store (no
-// target: that time is WebKit's), with the compiled size.
+// target: that time is WebKit's), with the compiled size. Network rules for the Chromium engine:
+// compiling both lists' network lines with 150,000 host names (target under 1 s), and the
+// conversion of 150,000 such rules into WebKit lists (target under 300 ms and 200 MB).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,8 +16,10 @@
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/ContentBlocking/DesktopHidingRules.h"
+#include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
+#include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
 #include "Tests/Support/BlockListAssets.h"
 
 using namespace morvane;
@@ -156,6 +160,74 @@ void BM_WebKitCompile(benchmark::State& state) {
     if (failed) state.SkipWithError("WebKit refused the converted lists");
 }
 BENCHMARK(BM_WebKitCompile)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+std::vector<std::string> networkLines() {
+    std::vector<std::string> out;
+    for (const auto* text : {&*easyList(), &*easyPrivacy()})
+        for (std::string_view line : ParsedBlocklist::lines(*text)) {
+            line = ParsedBlocklist::trimmed(line);
+            if (!line.empty() && !line.starts_with("!") && !ParsedBlocklist::isHidingRule(line)) out.emplace_back(line);
+        }
+    return out;
+}
+
+std::vector<std::string> hostNames(std::size_t count) {
+    std::vector<std::string> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back("tracker" + std::to_string(i * 7919 % count) + ".ads" + std::to_string(i % 97) + ".example");
+    return out;
+}
+
+void BM_NetworkRuleCompile(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const auto lines = networkLines();
+    const auto hosts = hostNames(150000);
+    std::size_t rules = 0;
+    for (auto _ : state) {
+        auto compiled = DesktopNetworkRules::compile(hosts, lines);
+        rules = compiled.size();
+        benchmark::DoNotOptimize(compiled);
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["rules"] = static_cast<double>(rules);
+}
+BENCHMARK(BM_NetworkRuleCompile)->Unit(benchmark::kMillisecond);
+
+// 150,000 rules: both lists' accepted network lines, one rule each, repeated to the count.
+std::vector<DesktopNetworkRules::Rule> manyRules() {
+    std::vector<DesktopNetworkRules::Filter> filters;
+    for (const auto& line : networkLines())
+        if (auto filter = DesktopNetworkRules::parse(line)) filters.push_back(std::move(*filter));
+    std::vector<DesktopNetworkRules::Rule> rules;
+    rules.reserve(150000);
+    for (std::size_t i = 0; rules.size() < 150000; ++i) {
+        const auto& filter = filters[i % filters.size()];
+        rules.push_back({static_cast<std::int64_t>(i) + 1, filter.priority, {filter.allow ? "allow" : "block"}, filter.condition});
+    }
+    return rules;
+}
+
+void BM_WebKitConversion(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const auto rules = manyRules();
+    std::size_t bytes = 0, lists = 0, objects = 0;
+    for (auto _ : state) {
+        auto built = WebKitContentRules::build(rules);
+        if (!built) {
+            state.SkipWithError(built.error().c_str());
+            return;
+        }
+        lists = built->lists.size();
+        objects = built->rules;
+        bytes = 0;
+        for (const auto& list : built->lists) bytes += list.size();
+        benchmark::DoNotOptimize(built);
+    }
+    state.counters["lists"] = static_cast<double>(lists);
+    state.counters["rule_objects"] = static_cast<double>(objects);
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WebKitConversion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

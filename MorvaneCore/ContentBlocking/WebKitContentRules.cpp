@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <span>
 
 namespace morvane::WebKitContentRules {
 
@@ -36,31 +37,102 @@ void escapeInto(std::string& out, std::string_view text) {
     }
 }
 
-Json domainPatterns(const std::vector<std::string>& domains) {
-    Json out = Json::array();
-    for (const auto& domain : domains) out.push_back("*" + domain);
-    return out;
+// One WebKit rule object; written straight to text, since building a JSON tree per rule
+// costs several times the whole conversion.
+struct Object {
+    bool block = false;
+    std::vector<std::string> ifDomain, unlessDomain, resourceType;
+    std::optional<std::string> ifTopUrl;
+    std::string_view loadType, loadContext;
+    bool caseSensitive = false;
+    std::string urlFilter;
+};
+
+void appendString(std::string& out, std::string_view text) {
+    if (std::ranges::any_of(text, [](unsigned char c) { return c >= 0x80; })) {
+        out += Json(std::string(text)).dump();  // throws on bytes that are no UTF-8
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 15];
+            out += hex[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
-Json ruleObject(Json trigger, bool block) { return Json{{"action", {{"type", block ? "block" : "ignore-previous-rules"}}}, {"trigger", std::move(trigger)}}; }
+void appendMember(std::string& out, bool& first, std::string_view key) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += key;
+    out += "\":";
+}
 
-const std::vector<Json>& pageLoads() {
-    static const std::vector<Json> rules{
-        ruleObject({{"url-filter", ".*"}, {"resource-type", {"document"}}, {"load-context", {"top-frame"}}}, false),
-        ruleObject({{"url-filter", ".*"}, {"resource-type", {"popup"}}}, false),
-    };
+void appendList(std::string& out, bool& first, std::string_view key, const std::vector<std::string>& items, std::string_view prefix = {}) {
+    if (items.empty()) return;
+    appendMember(out, first, key);
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        appendString(out, std::string(prefix) + items[i]);
+    }
+    out += ']';
+}
+
+// Members in sorted order, as WebKit's lists are written everywhere here.
+void appendObject(std::string& out, const Object& o) {
+    out += o.block ? R"({"action":{"type":"block"},"trigger":{)" : R"({"action":{"type":"ignore-previous-rules"},"trigger":{)";
+    bool first = true;
+    appendList(out, first, "if-domain", o.ifDomain, "*");
+    if (o.ifTopUrl) appendList(out, first, "if-top-url", {*o.ifTopUrl});
+    if (!o.loadContext.empty()) appendList(out, first, "load-context", {std::string(o.loadContext)});
+    if (!o.loadType.empty()) appendList(out, first, "load-type", {std::string(o.loadType)});
+    appendList(out, first, "resource-type", o.resourceType);
+    appendList(out, first, "unless-domain", o.unlessDomain, "*");
+    appendMember(out, first, "url-filter");
+    appendString(out, o.urlFilter);
+    if (o.caseSensitive) out += R"(,"url-filter-is-case-sensitive":true)";
+    out += "}}";
+}
+
+const std::vector<Object>& pageLoads() {
+    static const std::vector<Object> rules = [] {
+        Object document, popup;
+        document.resourceType = {"document"};
+        document.loadContext = "top-frame";
+        popup.resourceType = {"popup"};
+        document.urlFilter = popup.urlFilter = ".*";
+        return std::vector<Object>{document, popup};
+    }();
     return rules;
 }
 
-std::string json(const std::vector<Json>& chunk, const std::vector<Json>& tail) {
-    Json list = Json::array();
-    for (const auto& rule : chunk) list.push_back(rule);
-    for (const auto& rule : tail) list.push_back(rule);
+std::string json(std::span<const Object> chunk, const std::vector<Object>& tail) {
+    std::string out = "[";
     try {
-        return encodeJson(list);
+        for (const auto& object : chunk) {
+            appendObject(out, object);
+            out += ',';
+        }
+        for (const auto& object : tail) {
+            appendObject(out, object);
+            out += ',';
+        }
     } catch (const std::exception&) {
         return "[]";
     }
+    out.back() = ']';
+    return out;
 }
 
 }  // namespace
@@ -123,57 +195,68 @@ std::optional<std::vector<std::string>> resourceTypes(const DesktopNetworkRules:
     return out;
 }
 
-std::vector<Json> convert(const Rule& rule) {
+namespace {
+
+std::vector<Object> objects(const Rule& rule) {
     const auto& c = rule.condition;
-    const bool block = rule.action.type == "block";
+    Object o;
+    o.block = rule.action.type == "block";
     if (rule.action.type == "allowAllRequests") {
-        Json trigger{{"url-filter", ".*"}};
+        o.urlFilter = ".*";
         if (c.urlFilter) {
-            auto top = regex(*c.urlFilter);
-            if (!top) return {};
-            trigger["if-top-url"] = Json::array({*top});
+            o.ifTopUrl = regex(*c.urlFilter);
+            if (!o.ifTopUrl) return {};
         } else {
             if (!c.requestDomains || c.requestDomains->empty()) return {};
-            trigger["if-domain"] = domainPatterns(*c.requestDomains);
+            o.ifDomain = *c.requestDomains;
         }
-        return {ruleObject(std::move(trigger), false)};
+        return {std::move(o)};
     }
-
-    Json trigger = Json::object();
     if (c.initiatorDomains) {
-        if (c.excludedInitiatorDomains && block) return {};
-        trigger["if-domain"] = domainPatterns(*c.initiatorDomains);
+        if (c.excludedInitiatorDomains && o.block) return {};
+        o.ifDomain = *c.initiatorDomains;
     } else if (c.excludedInitiatorDomains) {
-        trigger["unless-domain"] = domainPatterns(*c.excludedInitiatorDomains);
+        o.unlessDomain = *c.excludedInitiatorDomains;
     }
-    if (c.domainType == "thirdParty") trigger["load-type"] = Json::array({"third-party"});
-    else if (c.domainType == "firstParty") trigger["load-type"] = Json::array({"first-party"});
-    if (c.isUrlFilterCaseSensitive == true) trigger["url-filter-is-case-sensitive"] = true;
+    if (c.domainType == "thirdParty") o.loadType = "third-party";
+    else if (c.domainType == "firstParty") o.loadType = "first-party";
+    o.caseSensitive = c.isUrlFilterCaseSensitive == true;
     if (auto types = resourceTypes(c)) {
         if (types->empty()) return {};
-        trigger["resource-type"] = *types;
+        o.resourceType = std::move(*types);
     }
     if (c.requestDomains) {
-        std::vector<Json> out;
+        std::vector<Object> out;
         out.reserve(c.requestDomains->size());
         for (const auto& domain : *c.requestDomains) {
-            std::string filter(domainAnchor);
-            escapeInto(filter, domain);
-            filter += "[:/]";
-            Json one = trigger;
-            one["url-filter"] = std::move(filter);
-            out.push_back(ruleObject(std::move(one), block));
+            Object one = o;
+            one.urlFilter = domainAnchor;
+            escapeInto(one.urlFilter, domain);
+            one.urlFilter += "[:/]";
+            out.push_back(std::move(one));
         }
         return out;
     }
     if (c.urlFilter) {
         auto filter = regex(*c.urlFilter);
         if (!filter) return {};
-        trigger["url-filter"] = std::move(*filter);
+        o.urlFilter = std::move(*filter);
     } else {
-        trigger["url-filter"] = ".*";
+        o.urlFilter = ".*";
     }
-    return {ruleObject(std::move(trigger), block)};
+    return {std::move(o)};
+}
+
+}  // namespace
+
+std::vector<Json> convert(const Rule& rule) {
+    std::vector<Json> out;
+    for (const auto& object : objects(rule)) {
+        std::string text;
+        appendObject(text, object);
+        out.push_back(Json::parse(text));
+    }
+    return out;
 }
 
 std::expected<Built, std::string> build(const std::vector<Rule>& rules, std::size_t max) {
@@ -183,14 +266,14 @@ std::expected<Built, std::string> build(const std::vector<Rule>& rules, std::siz
     const auto key = [](const Rule* rule) { return rule->priority * 2 + (rule->action.type == "block" ? 0 : 1); };
     std::ranges::stable_sort(order, {}, key);
 
-    std::vector<Json> plain, tail;
+    std::vector<Object> plain, tail;
     bool tailBlocks = false;
     for (const Rule* rule : order) {
         const bool block = rule->action.type == "block";
         auto& into = rule->priority <= 1 && block ? plain : tail;
-        auto objects = convert(*rule);
-        tailBlocks = tailBlocks || (block && &into == &tail && !objects.empty());
-        for (auto& object : objects) into.push_back(std::move(object));
+        auto converted = objects(*rule);
+        tailBlocks = tailBlocks || (block && &into == &tail && !converted.empty());
+        for (auto& object : converted) into.push_back(std::move(object));
     }
     Built built;
     if (plain.empty() && !tailBlocks) return built;
@@ -202,7 +285,7 @@ std::expected<Built, std::string> build(const std::vector<Rule>& rules, std::siz
     std::size_t start = 0;
     do {
         const std::size_t end = std::min(plain.size(), start + chunk);
-        const std::vector<Json> part(plain.begin() + static_cast<std::ptrdiff_t>(start), plain.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::span<const Object> part(plain.data() + start, end - start);
         built.lists.push_back(json(part, tail));
         built.rules += part.size() + tail.size();
         start = end;

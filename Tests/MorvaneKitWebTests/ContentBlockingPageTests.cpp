@@ -4,7 +4,9 @@
 #include <set>
 #include <vector>
 
+#include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
 #include "MorvaneKit/ContentBlocking/CheckedRuleList.h"
 #include "Tests/Support/BlockListAssets.h"
 #include "Tests/Support/PeerInstall.h"
@@ -107,6 +109,49 @@ TEST(ContentBlockingPage, EasyListAndEasyPrivacyBlockAndHideInAPage) {
         "(() => { const bad = []; for (const s of " + selectors.dump() +
         ") { try { document.querySelector(s); } catch (e) { bad.push(s); } } return JSON.stringify(bad.slice(0, 5)) + ' of ' + bad.length; })()");
     EXPECT_EQ(refused, "[] of 0") << selectors.size() << " selector lists";
+}
+
+// Network lines compiled for the Chromium engine, then written as WebKit lists: exceptions
+// beat plain blocks, important blocks beat exceptions, a site exception turns all of it off.
+TEST(ContentBlockingPage, NetworkRulesWrittenForWebKitBlockAndAllowByPriority) {
+    BlockingFixture fixture;
+    const std::vector<std::string> lines{"/pagead/*", "/ads/banners/*", "@@/ads/banners/b.png", "/kept.png$important", "@@/kept.png",
+                                         "/blocked.js$script", "/kept.js$image"};
+    const auto compiled = DesktopNetworkRules::compile({}, lines);
+    ASSERT_EQ(compiled.size(), lines.size());
+    const auto save = [&](const std::vector<DesktopNetworkRules::Rule>& rules, const std::string& name) {
+        auto lists = WebKitContentRules::lists(rules);
+        EXPECT_TRUE(lists && lists->size() == 1u);
+        if (!lists || lists->empty()) return std::shared_ptr<WebKitUserContentFilter>();
+        const Json array = parseJson(lists->front()).value();
+        std::vector<std::string> objects;
+        for (const auto& object : array) objects.push_back(object.dump());
+        auto saved = runTask(CheckedRuleList::saveObjects(fixture.store(), std::string(CheckedRuleList::identifierPrefix) + name, objects),
+                             std::chrono::minutes(1));
+        if (!saved || !*saved) {
+            ADD_FAILURE() << (saved ? saved->error() : "no answer from the store");
+            return std::shared_ptr<WebKitUserContentFilter>();
+        }
+        EXPECT_EQ((*saved)->refusedRules, 0);
+        return (*saved)->filter;
+    };
+    const auto blocking = save(compiled, "network");
+    ASSERT_TRUE(blocking);
+    auto seen = fixture.load(blocking.get());
+    EXPECT_TRUE(seen.asked.contains("/page.html"));  // the page load itself is never blocked
+    EXPECT_FALSE(seen.asked.contains("/pagead/conversion.js"));
+    EXPECT_TRUE(seen.asked.contains("/ads/banners/b.png"));  // the exception at priority 2
+    EXPECT_FALSE(seen.asked.contains("/kept.png"));          // important at 3 beats the exception
+    EXPECT_FALSE(seen.asked.contains("/blocked.js"));
+    EXPECT_TRUE(seen.asked.contains("/kept.js"));            // an image rule leaves scripts alone
+
+    auto withSite = compiled;
+    const auto host = URL::parse(fixture.url("/")).value().host().value();
+    for (auto& rule : DesktopNetworkRules::siteExceptions({host}, static_cast<std::int64_t>(compiled.size()))) withSite.push_back(rule);
+    const auto excepted = save(withSite, "network-site");
+    ASSERT_TRUE(excepted);
+    seen = fixture.load(excepted.get());
+    for (std::string path : {"/pagead/conversion.js", "/kept.png", "/blocked.js"}) EXPECT_TRUE(seen.asked.contains(path)) << path;
 }
 
 TEST(ContentBlockingPage, ARuleWebKitRefusesNeverTurnsBlockingOff) {

@@ -230,7 +230,6 @@ struct Easel {
     static constexpr double cornerGrab = 8;
     static constexpr double minimumSide = 16;
     static constexpr double minimumTextWidth = 48;
-    static constexpr double autoTextWidthMin = 240, autoTextWidthMax = 560;
     static std::vector<Corner> handles(const Kind& kind);
     static bool resizes(const Kind& kind);
     static bool resizesFromEdges(const Kind& kind);
@@ -245,6 +244,7 @@ struct Easel {
     };
     // Text boxes change only horizontally; none for the top and bottom edges.
     static std::optional<Span> resizedText(const Rect& frame, Corner corner, Point to);
+    // A fixed-width box keeps its width; otherwise the width fits the longest line.
     static double textBoxWidth(const Item& text, double longestLine);
 };
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "MorvaneCore/Easel/Easel.h"
+#include "MorvaneCore/Easel/EaselChrome.h"
 
 namespace morvane {
 
@@ -93,7 +94,7 @@ std::optional<Easel::Span> Easel::resizedText(const Rect& f, Corner corner, Poin
 
 double Easel::textBoxWidth(const Item& text, double longestLine) {
     if (text.fixedWidth == true) return text.frame.width;
-    return std::clamp(std::ceil(longestLine + 8), autoTextWidthMin, autoTextWidthMax);
+    return EaselText::width(longestLine);
 }
 
 }  // namespace morvane

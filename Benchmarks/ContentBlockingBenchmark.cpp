@@ -4,7 +4,8 @@
 // conversion to content-rule JSON, and WebKitGTK's compile of both lists into a store (no
 // target: that time is WebKit's), with the compiled size. Network rules for the Chromium engine:
 // compiling both lists' network lines with 150,000 host names (target under 1 s), and the
-// conversion of 150,000 such rules into WebKit lists (target under 300 ms and 200 MB).
+// conversion of 150,000 such rules into WebKit lists (target under 300 ms and 200 MB), and the
+// tablet and phone list's rules for 150,000 domains (target under 150 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "MorvaneCore/ContentBlocking/DesktopHidingRules.h"
 #include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
 #include "Tests/Support/BlockListAssets.h"
@@ -228,6 +230,18 @@ void BM_WebKitConversion(benchmark::State& state) {
     state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_WebKitConversion)->Unit(benchmark::kMillisecond);
+
+void BM_TabletDomainRules(benchmark::State& state) {
+    const auto domains = hostNames(150000);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string json = MobileBlocklist::rulesJSON(domains);
+        bytes = json.size();
+        benchmark::DoNotOptimize(json);
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TabletDomainRules)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

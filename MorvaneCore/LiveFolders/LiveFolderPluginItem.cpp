@@ -54,7 +54,15 @@ void from_json(const Json& j, LiveFolderPluginItem::Details& details) {
     if (auto count = jsonOptional<std::int64_t>(j, "commentCount"); count && *count >= 0) details.commentCount = count;
     if (const Json* labels = jsonMember(j, "labels"); labels && labels->is_array())
         details.labels = decodeLenientList<LiveFolderPluginItem::Details::Label>(*labels);
-    details.tasks = jsonOptional<LiveFolderPluginItem::Details::Tasks>(j, "tasks");
+    // Read by hand: clang takes the nested record for one the JSON library cannot construct.
+    if (const Json* tasks = jsonMember(j, "tasks"); tasks && !tasks->is_null()) {
+        try {
+            LiveFolderPluginItem::Details::Tasks read;
+            from_json(*tasks, read);
+            details.tasks = read;
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void to_json(Json& j, const LiveFolderPluginItem& item) {

@@ -59,6 +59,7 @@ public:
 
     template <class OnKey>  // onKey(std::string_view key) reads or skips the value
     void object(OnKey&& onKey) {
+        Nesting nesting(*this);
         expect('{');
         space();
         if (p_ < end_ && *p_ == '}') {
@@ -84,6 +85,7 @@ public:
 
     template <class OnElement>
     void array(OnElement&& onElement) {
+        Nesting nesting(*this);
         expect('[');
         space();
         if (p_ < end_ && *p_ == ']') {
@@ -153,6 +155,20 @@ public:
     [[noreturn]] void syntax() { throw SyntaxError("the text is not JSON"); }
 
 private:
+    // Containers are read by recursion, so a synced text nested without end would overflow the
+    // stack; no sidebar record nests more than a few levels.
+    static constexpr int maxNesting = 512;
+    struct Nesting {
+        Reader& r;
+        explicit Nesting(Reader& reader) : r(reader) {
+            if (++r.depth_ > maxNesting) {
+                --r.depth_;
+                fail("the text nests deeper than " + std::to_string(maxNesting) + " levels");
+            }
+        }
+        ~Nesting() { --r.depth_; }
+    };
+
     void space() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
@@ -268,6 +284,7 @@ public:
 private:
     const char* p_;
     const char* end_;
+    int depth_ = 0;
 };
 
 // MARK: typed values, each for one key

@@ -225,3 +225,14 @@ TEST(SidebarDocument, TextCodingAgreesWithAGeneralJsonCoder) {
                                    std::string("{\"version\":1,\"title\":\"\xc3\"}"), std::string("{\"t\":\"\\ud800\"}"), std::string("")})
         EXPECT_EQ(SidebarDocument::decode(text).error(), "The sidebar document is not JSON.") << text;
 }
+
+// A synced text can nest without end where the reader skips what it does not know.
+TEST(SidebarDocument, DeepNestingIsAnErrorNotAStackOverflow) {
+    const auto nested = [](std::size_t depth) {
+        return "{\"extra\":" + std::string(depth, '[') + std::string(depth, ']') +
+               ",\"version\":1,\"spaceOrder\":[],\"spaces\":[],\"items\":[]}";
+    };
+    EXPECT_TRUE(SidebarDocument::decode(nested(400)));
+    EXPECT_EQ(SidebarDocument::decode(nested(1'000'000)).error(),
+              "The sidebar document cannot be read: the text nests deeper than 512 levels");
+}

@@ -40,6 +40,7 @@ void MobileSyncEngine::noteLocal(const SidebarDocument& document, Date at) {
         deferredNote_.emplace(document, at);
         return;
     }
+    deferredNote_.reset();  // a note kept from a cancelled pass is older than this one
     noteNow(document, at);
 }
 
@@ -236,6 +237,11 @@ SyncPass MobileSyncEngine::handle(const SyncFailure& failure, Incoming& incoming
 Task<SyncPass> MobileSyncEngine::sync(SyncDatabase& database) {
     if (running_) co_return SyncPass{{}, MobileSyncStatus::of(MobileSyncStatus::Kind::waiting), 0.0};
     running_ = true;
+    // Cleared even when the pass is cancelled and its frame destroyed mid-await.
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{running_};
     Incoming incoming;
     SyncPass pass = co_await [](MobileSyncEngine& engine, SyncDatabase& db, Incoming& incoming) -> Task<SyncPass> {
         auto& state = engine.state;
@@ -261,7 +267,6 @@ Task<SyncPass> MobileSyncEngine::sync(SyncDatabase& database) {
         state.failures = 0;
         co_return engine.finish(MobileSyncStatus::of(MobileSyncStatus::Kind::upToDate), std::nullopt, incoming);
     }(*this, database, incoming);
-    running_ = false;
     if (deferredNote_) {
         auto [document, at] = std::move(*deferredNote_);
         deferredNote_.reset();

@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 #include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
 #include "MorvaneKit/ContentBlocking/CheckedRuleList.h"
 #include "Tests/Support/BlockListAssets.h"
@@ -152,6 +153,25 @@ TEST(ContentBlockingPage, NetworkRulesWrittenForWebKitBlockAndAllowByPriority) {
     ASSERT_TRUE(excepted);
     seen = fixture.load(excepted.get());
     for (std::string path : {"/pagead/conversion.js", "/kept.png", "/blocked.js"}) EXPECT_TRUE(seen.asked.contains(path)) << path;
+}
+
+// The tablet and phone edition's fixed rule texts are lists WebKit takes as written.
+TEST(ContentBlockingPage, TabletDomainAndCookieBannerTextsCompileAndHide) {
+    BlockingFixture fixture;
+    std::vector<std::string> objects;
+    for (const std::string& text : {MobileBlocklist::rulesJSON({"ads.example", "t-r_k0.example", "a\"b.example"}),
+                                    MobileBlocklist::cookieBannerRulesJSON({".hide-me", "div[title=\"x\\\"y\"]"})}) {
+        const Json array = parseJson(text).value();
+        for (const auto& object : array) objects.push_back(object.dump());
+    }
+    ASSERT_EQ(objects.size(), 3u);
+    auto saved = runTask(CheckedRuleList::saveObjects(fixture.store(), std::string(CheckedRuleList::identifierPrefix) + "tablet", objects),
+                         std::chrono::minutes(1));
+    ASSERT_TRUE(saved && *saved) << (saved ? saved->error() : "no answer from the store");
+    EXPECT_EQ((*saved)->refusedRules, 0);
+    const auto seen = fixture.load((*saved)->filter.get());
+    EXPECT_EQ(seen.display("hide-me"), "none");
+    EXPECT_EQ(seen.display("keep-me"), "block");
 }
 
 TEST(ContentBlockingPage, ARuleWebKitRefusesNeverTurnsBlockingOff) {

@@ -321,6 +321,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_STARTED:
         page->navigationFailed_ = false;
         page->failedOnCertificate_ = false;
+        page->upgradeClickedLink();
         break;
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
@@ -381,6 +382,20 @@ void MacPage::readTLS() {
     tls_ = MacPageTLS{uri, false, errors != 0, certificate ? certificateFingerprint(certificate) : ""};
 }
 
+void MacPage::upgradeClickedLink() {
+    // Only the main frame's loads start here, but the engine tells the address of one that a
+    // link began only once it commits: it is the link decided last, when nothing (a frame's
+    // load) was decided after it. A frame keeps its own address.
+    auto clicked = std::exchange(clickedLink_, std::nullopt);
+    if (!clicked || clicked->second != decisions_) return;
+    auto upgraded = httpsFirst_.navigate(clicked->first);
+    if (!upgraded) return;
+    // The link goes on over https, as a typed address does.
+    cancelUpgradeTimeout();
+    startLoad(*upgraded);
+    armUpgradeTimeout();
+}
+
 void MacPage::startLoad(const std::string& address) {
     navigationUnderWay_ = true;
     requestedAddress_ = address;
@@ -409,11 +424,13 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     auto* page = static_cast<MacPage*>(data);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    bool controlClick = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                        (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK);
-    if (!controlClick) return FALSE;
+    const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    bool controlClick = link && (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    ++page->decisions_;
+    if (link && !controlClick && uri) page->clickedLink_ = std::pair(std::string(uri), page->decisions_);
+    if (!controlClick) return FALSE;
     if (!uri || !*uri) {
         webkit_policy_decision_use(decision);
         return TRUE;

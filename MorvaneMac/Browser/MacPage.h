@@ -143,6 +143,9 @@ private:
     void readTLS();
     // Starts the engine on `address` as the continuation of the navigation under way.
     void startLoad(const std::string& address);
+    // Loads the https address in place of a plain-http link the main frame just started on, as
+    // `load` does for a typed one.
+    void upgradeClickedLink();
     void armUpgradeTimeout();
     void cancelUpgradeTimeout();
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
@@ -178,6 +181,8 @@ private:
     MobileHTTPSFirst httpsFirst_;
     bool failedOnCertificate_ = false;  // the failure being reported came with TLS errors
     guint upgradeTimeout_ = 0;
+    std::uint64_t decisions_ = 0;  // navigations decided, in every frame
+    std::optional<std::pair<std::string, std::uint64_t>> clickedLink_;  // the last link decided, and its count
     sigc::signal<void()> stateChanged_;
 };
 

@@ -94,7 +94,11 @@ private:
                 g_object_unref(client);
             }
         } else if (!first.empty()) {
-            std::string body = "<title>plain</title>";
+            // A page of a site that is never upgraded, holding a frame of a site that would be.
+            std::string body = first.find("frame.example") != std::string::npos ? "<title>frame</title>inner"
+                               : first.find("outer.test") != std::string::npos
+                                   ? "<title>outer</title><iframe src='http://frame.example/inner'></iframe>"
+                                   : "<title>plain</title>";
             write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
                   "\r\n\r\n" + body);
         }
@@ -182,6 +186,58 @@ TEST(PageHTTPSFirst, UpgradesATypedHttpAddressAndFallsBackWhenHttpsFails) {
         EXPECT_EQ(seen.back().rfind("GET http://site.example/again", 0), 0u) << seen.back();
         page->close();
     }
+}
+
+// A link the page follows is tried over https as a typed address is; a frame inside a page is
+// no navigation of the tab and keeps its plain-http address.
+TEST(PageHTTPSFirst, UpgradesAClickedLinkButNotAFrame) {
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok());
+    auto certificate = certificateOf(certificates.signedLeaf("site.example", "DNS:site.example", 30));
+    ASSERT_TRUE(certificate);
+    webkit_network_session_allow_tls_certificate_for_host(webkit_network_session_get_default(), certificate.get(), "site.example");
+    auto server = LoopbackServer::startTLS(certificate.get());
+    ASSERT_TRUE(server);
+    (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200,
+                       "<title>secure</title><a id=go href='http://site.example/next'>next</a>"
+                       "<iframe src='http://frame.example/inner'></iframe>",
+                       "text/html");
+    });
+    (*server)->handle("/next", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<title>next</title>", "text/html");
+    });
+    SiteProxy proxy((*server)->port());
+    auto frameAsked = [&] {
+        for (const auto& request : proxy.requests())
+            if (request.find("frame.example") != std::string::npos) return request;
+        return std::string();
+    };
+    auto browser = std::make_shared<FakeBrowser>();
+
+    // A plain page with a plain frame: the frame loads over http and the tab stays.
+    auto page = browser->addTab("http://outer.test/");
+    ASSERT_TRUE(waitForTitle(*page, "outer"));
+    ASSERT_TRUE(runUntil([&] { return !frameAsked().empty(); }));
+    EXPECT_EQ(frameAsked().rfind("GET http://frame.example/inner", 0), 0u) << frameAsked();
+    EXPECT_EQ(page->url(), "http://outer.test/");
+    EXPECT_FALSE(page->httpsFirst().pending);
+    EXPECT_TRUE(page->httpsFirst().httpOnly.empty());
+
+    // An https page's plain frame does not move the tab either.
+    page->load("https://site.example/");
+    ASSERT_TRUE(waitForTitle(*page, "secure"));
+    EXPECT_EQ(page->url(), "https://site.example/");
+    EXPECT_FALSE(page->httpsFirst().pending);
+
+    // Its plain-http link opens over https.
+    ASSERT_TRUE(run(*page, "document.getElementById('go').click(), true"));
+    ASSERT_TRUE(waitForTitle(*page, "next")) << page->url();
+    EXPECT_EQ(page->url(), "https://site.example/next");
+    EXPECT_FALSE(page->httpsFirst().pending);
+    EXPECT_TRUE(page->httpsFirst().httpOnly.empty());
+    EXPECT_EQ(browser->tabs[0].url, "https://site.example/next");
+    page->close();
 }
 
 }  // namespace

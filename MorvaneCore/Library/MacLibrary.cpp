@@ -175,6 +175,8 @@ std::string siteLine(const std::optional<std::string>& url) {
 
 std::string host(std::string_view url) { return shownHost(url).value_or(std::string(url)); }
 
+double railWidth(double libraryWidth) { return libraryWidth > 1000 ? 340 : 300; }
+
 std::string modelDetail(bool selected, std::string_view name, bool hasKey) {
     if (selected) return "Default for every task";
     return hasKey ? std::string(name) : std::string(name) + " \u00B7 no key";

@@ -50,6 +50,9 @@ std::string siteLine(const std::optional<std::string>& url);
 // The same host, or the text itself when it holds none.
 std::string host(std::string_view url);
 
+// The Agents page's rail: 340 wide in a library wider than 1000, 300 otherwise.
+double railWidth(double libraryWidth);
+
 std::string modelDetail(bool selected, std::string_view name, bool hasKey);
 inline constexpr std::string_view localModelDetail = "On this Mac, with its own sign-in";
 std::string_view permissionLabel(bool askFirst);

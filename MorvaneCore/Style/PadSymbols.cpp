@@ -11,6 +11,7 @@ const std::vector<Entry>& table() {
         {"server.rack", "network-server-symbolic"},
         {"cpu.fill", "computer-symbolic"},
         {"checkmark.seal", "emblem-ok-symbolic"},
+        {"checkmark.circle", "emblem-ok-symbolic"},
         {"chevron.up.chevron.down", "pan-down-symbolic"},
         {"trash", "user-trash-symbolic"},
         {"arrow.left.to.line", "go-first-symbolic"},

@@ -54,3 +54,27 @@ TEST(LibraryFinishedRows, ARowHasItsTileAndAMenuThatOpensTheChat) {
 
     window.unset_child();
 }
+
+// The rail beside the Agents page is 300 wide, or 340 in a library wider than 1000, and what it
+// holds fits it.
+TEST(LibraryAgentsPage, TheRailWidthFollowsTheLibrarysWidth) {
+    test::AgentHost host;
+    Gtk::init_gtkmm_internals();
+    MacWindowState state;
+    for (auto [width, rail] : {std::pair{900, 300}, std::pair{1000, 300}, std::pair{1200, 340}}) {
+        Gtk::Window window;
+        auto* view = Gtk::make_managed<MacLibraryView>(host.browser, host.agent, state);
+        window.set_child(*view);
+        window.set_default_size(width, 760);
+        window.present();
+        ASSERT_TRUE(test::runUntil([&] { return view->get_width() == width && named(*view, "morvane-library-rail") &&
+                                                named(*view, "morvane-library-rail")->get_width() > 0; }, 10s))
+            << width << " " << view->get_width();
+        auto* railScroll = named(*view, "morvane-library-rail");
+        EXPECT_EQ(railScroll->get_width(), rail) << width;
+        int minimum = 0, natural = 0, low = 0, high = 0;
+        railScroll->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, low, high);
+        EXPECT_LE(minimum, 300) << width;
+        window.unset_child();
+    }
+}

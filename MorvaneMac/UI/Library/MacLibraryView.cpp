@@ -37,16 +37,37 @@ const char* const styleSheet = R"(
 .morvane-library .library-tab.current { background: white; color: #1d1d26; font-weight: 600; }
 .morvane-library .library-count { font-size: 11pt; font-weight: 600; color: #1d1d26; background: alpha(#1d1d26, 0.1); border-radius: 8px; padding: 1px 6px; }
 .morvane-library .library-search { min-height: 38px; border-radius: 19px; background: alpha(currentColor, 0.08); border: none; box-shadow: none; padding: 0 14px; }
-.morvane-library .library-section { font-size: 13pt; font-weight: 600; color: alpha(currentColor, 0.6); }
-.morvane-library .library-list { background: alpha(currentColor, 0.05); border-radius: 16px; padding: 6px; }
-.morvane-library .library-row { background: none; border: none; box-shadow: none; border-radius: 10px; padding: 8px 10px; }
-.morvane-library .library-row:hover { background: alpha(currentColor, 0.06); }
-.morvane-library .library-row-title { font-size: 13pt; font-weight: 500; }
+.morvane-library .library-section { font-size: 17px; font-weight: 600; }
+.morvane-library .library-badge { font-size: 12px; font-weight: 600; color: alpha(currentColor, 0.5); }
+.morvane-library .library-badge.accent { color: #D2B4FF; }
+.morvane-library.light .library-badge.accent { color: #7A3FD6; }
+.morvane-library .library-list { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; }
+.morvane-library .library-separator { min-height: 1px; background: alpha(currentColor, 0.07); }
+.morvane-library .library-row { background: none; border: none; box-shadow: none; border-radius: 0; padding: 12px 16px; font-size: 12px; font-weight: 500; color: alpha(currentColor, 0.45); }
+.morvane-library .library-row:hover { background: alpha(currentColor, 0.05); }
+.morvane-library .library-row:active { background: alpha(currentColor, 0.06); }
+.morvane-library .library-row-title { font-size: 13.5px; font-weight: 600; color: white; }
+.morvane-library.light .library-row-title { color: #1B1524; }
 .morvane-library .library-run-symbol { color: white; }
-.morvane-library .library-row-detail, .morvane-library .library-row-trailing { font-size: 11.5pt; color: alpha(currentColor, 0.55); }
-.morvane-library .library-empty-title { font-size: 15pt; font-weight: 600; }
-.morvane-library .library-empty-detail { color: alpha(currentColor, 0.55); }
-.morvane-library .library-chip { font-size: 11pt; font-weight: 600; border-radius: 9px; padding: 1px 8px; background: alpha(currentColor, 0.1); }
+.morvane-library .library-row-detail { font-size: 12px; font-weight: 400; color: alpha(currentColor, 0.55); }
+.morvane-library .library-row .library-row-detail { color: alpha(white, 0.55); }
+.morvane-library.light .library-row .library-row-detail { color: alpha(#1B1524, 0.55); }
+.morvane-library .library-row-trailing { font-size: 12px; font-weight: 500; }
+.morvane-library .library-chevron { color: alpha(white, 0.35); }
+.morvane-library.light .library-chevron { color: alpha(#1B1524, 0.35); }
+.morvane-library .library-nothing .library-row-detail { font-size: 13px; color: alpha(currentColor, 0.6); }
+.morvane-library .library-nothing-symbol { color: #D2B4FF; }
+.morvane-library.light .library-nothing-symbol { color: #7A3FD6; }
+.morvane-library .library-empty-symbol { color: alpha(currentColor, 0.45); }
+.morvane-library .library-empty-title { font-size: 15px; font-weight: 600; color: alpha(currentColor, 0.85); }
+.morvane-library .library-empty-detail { font-size: 12.5px; color: alpha(currentColor, 0.55); }
+.morvane-library .library-empty-card { background: alpha(currentColor, 0.05); border-radius: 18px; }
+.morvane-library .library-chip { font-size: 11px; font-weight: 600; border-radius: 999px; padding: 3px 8px 3px 7px; background: alpha(white, 0.10); color: alpha(white, 0.70); }
+.morvane-library.light .library-chip { background: alpha(#1B1524, 0.10); color: alpha(#1B1524, 0.70); }
+.morvane-library .library-chip.done { background: alpha(#4ADE9A, 0.14); color: #8FF0C1; }
+.morvane-library.light .library-chip.done { color: #14804F; }
+.morvane-library .library-chip.failed { background: alpha(#FFB547, 0.16); color: #FFCF85; }
+.morvane-library.light .library-chip.failed { color: #A35F00; }
 .morvane-library .library-nothing { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; padding: 16px; }
 .morvane-library .rail-card { background: alpha(currentColor, 0.05); border: 1px solid alpha(currentColor, 0.09); border-radius: 18px; padding: 16px; }
 .morvane-library .rail-title { font-size: 13pt; font-weight: 600; }
@@ -82,6 +103,42 @@ const char* const styleSheet = R"(
 .morvane-library .card-stop { min-width: 34px; min-height: 34px; border-radius: 10px; padding: 0; background: alpha(currentColor, 0.1); border: none; box-shadow: none; }
 )";
 
+// The Agents page's columns: the rail as wide as the library's width asks, the main column the
+// rest, 24 between them.
+constexpr int columnGap = 24;
+
+void measureColumns(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural, int*, int*) {
+    *minimum = *natural = 0;
+    GtkWidget* rail = gtk_widget_get_last_child(widget);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        int low = 0, high = 0;
+        gtk_widget_measure(child, orientation, -1, &low, &high, nullptr, nullptr);
+        if (orientation == GTK_ORIENTATION_VERTICAL) {
+            *minimum = std::max(*minimum, low);
+            *natural = std::max(*natural, high);
+        } else if (child == rail) {
+            *minimum += int(MacLibrary::railWidth(0));
+            *natural += int(MacLibrary::railWidth(1001));
+        } else {
+            *minimum += low + columnGap;
+            *natural += high + columnGap;
+        }
+    }
+}
+
+void allocateColumns(GtkWidget* widget, int width, int height, int) {
+    GtkWidget* main = gtk_widget_get_first_child(widget);
+    GtkWidget* rail = gtk_widget_get_last_child(widget);
+    if (!main || main == rail) return;
+    // The columns fill the library's width but for their margins.
+    const int library = width + gtk_widget_get_margin_start(widget) + gtk_widget_get_margin_end(widget);
+    const int railWidth = int(MacLibrary::railWidth(library));
+    const int mainWidth = std::max(0, width - columnGap - railWidth);
+    gtk_widget_allocate(main, mainWidth, height, -1, nullptr);
+    graphene_point_t at = GRAPHENE_POINT_INIT(float(mainWidth + columnGap), 0);
+    gtk_widget_allocate(rail, railWidth, height, -1, gsk_transform_translate(nullptr, &at));
+}
+
 void installStyle() {
     static bool installed = false;
     if (installed) return;
@@ -102,6 +159,88 @@ Gtk::Label* label(const std::string& text, const char* css, bool ellipsize = tru
 
 void clear(Gtk::Box& box) {
     while (auto* child = box.get_first_child()) box.remove(*child);
+}
+
+// A list's line between two rows.
+Gtk::Widget* separator() {
+    auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+    line->add_css_class("library-separator");
+    return line;
+}
+
+// A section's title with its badge after it, when it has one.
+Gtk::Widget* sectionHeader(Gtk::Label& title, Gtk::Label& badge, const char* text, bool accent) {
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+    title.set_text(text);
+    title.add_css_class("library-section");
+    title.set_xalign(0);
+    badge.add_css_class("library-badge");
+    if (accent) badge.add_css_class("accent");
+    badge.set_visible(false);
+    title.set_valign(Gtk::Align::BASELINE);
+    badge.set_valign(Gtk::Align::BASELINE);
+    header->append(title);
+    header->append(badge);
+    return header;
+}
+
+// A finished run's status: its symbol and word on the status's colours.
+Gtk::Widget* statusChip(MacLibraryRun::Status status) {
+    auto* chip = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 5);
+    chip->add_css_class("library-chip");
+    chip->set_valign(Gtk::Align::CENTER);
+    const char* symbol = "ellipsis";
+    switch (status) {
+    case MacLibraryRun::Status::done: symbol = "checkmark"; chip->add_css_class("done"); break;
+    case MacLibraryRun::Status::failed: symbol = "exclamationmark.triangle.fill"; chip->add_css_class("failed"); break;
+    case MacLibraryRun::Status::stopped: symbol = "stop.fill"; break;
+    case MacLibraryRun::Status::unfinished: break;
+    }
+    chip->append(*PadDraw::symbolImage(symbol, 9));
+    chip->append(*Gtk::make_managed<Gtk::Label>(std::string(MacLibraryRun::label(status))));
+    return chip;
+}
+
+// An icon tile, 30 points square with corners of 9: the image at 18 on white, else the symbol
+// in white on the tint; a hairline of the ink over its edge.
+Gtk::Widget* libraryIcon(Glib::RefPtr<Gdk::Paintable> icon, const char* symbol, std::uint32_t tint) {
+    auto* tile = Gtk::make_managed<Gtk::Overlay>();
+    tile->set_size_request(30, 30);
+    tile->set_valign(Gtk::Align::CENTER);
+    auto* fill = Gtk::make_managed<Gtk::DrawingArea>();
+    fill->set_draw_func([fill, tint, white = bool(icon)](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
+        auto shape = [&](double inset) {
+            const double r = 9 - inset;
+            cr->begin_new_sub_path();
+            cr->arc(w - inset - r, inset + r, r, -M_PI / 2, 0);
+            cr->arc(w - inset - r, h - inset - r, r, 0, M_PI / 2);
+            cr->arc(inset + r, h - inset - r, r, M_PI / 2, M_PI);
+            cr->arc(inset + r, inset + r, r, M_PI, 3 * M_PI / 2);
+            cr->close_path();
+        };
+        shape(0);
+        if (white) cr->set_source_rgb(1, 1, 1);
+        else cr->set_source_rgb(((tint >> 16) & 0xFF) / 255.0, ((tint >> 8) & 0xFF) / 255.0, (tint & 0xFF) / 255.0);
+        cr->fill();
+        const Gdk::RGBA ink = fill->get_style_context()->get_color();
+        shape(0.5);
+        cr->set_source_rgba(ink.get_red(), ink.get_green(), ink.get_blue(), 0.10);
+        cr->set_line_width(1);
+        cr->stroke();
+    });
+    tile->set_child(*fill);
+    Gtk::Image* image = nullptr;
+    if (icon) {
+        image = Gtk::make_managed<Gtk::Image>(icon);
+        image->set_pixel_size(18);
+    } else {
+        image = PadDraw::symbolImage(symbol, 14);
+        image->add_css_class("library-run-symbol");
+    }
+    image->set_halign(Gtk::Align::CENTER);
+    image->set_valign(Gtk::Align::CENTER);
+    tile->add_overlay(*image);
+    return tile;
 }
 
 // A model choice's letter on its colour, 28 points square with corners of 8.
@@ -561,20 +700,20 @@ MacLibraryView::MacLibraryView(std::shared_ptr<MacBrowser> browser, std::shared_
     agentsScroll->set_hexpand(true);
     auto* agents = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 18);
     agents->set_margin_bottom(28);
-    runningTitle_.add_css_class("library-section");
-    runningTitle_.set_xalign(0);
-    agents->append(runningTitle_);
+    agents->append(*sectionHeader(runningTitle_, runningBadge_, "Running now", true));
     runningScroll_.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::NEVER);
     runningScroll_.set_size_request(-1, 325);
     runningScroll_.set_child(runningRow_);
     agents->append(runningScroll_);
     nothingRunning_.add_css_class("library-nothing");
-    nothingRunning_.append(*PadDraw::symbolImage("sparkles", 14));
+    auto* sparkles = PadDraw::symbolImage("sparkles", 14);
+    sparkles->add_css_class("library-nothing-symbol");
+    nothingRunning_.append(*sparkles);
     nothingRunning_.append(*label("Nothing running. Ask Morvane from any tab with Ctrl+E.", "library-row-detail"));
     agents->append(nothingRunning_);
-    finishedTitle_.add_css_class("library-section");
-    finishedTitle_.set_xalign(0);
-    agents->append(finishedTitle_);
+    auto* finishedHeader = sectionHeader(finishedTitle_, finishedBadge_, "Finished", false);
+    finishedHeader->set_margin_top(8);
+    agents->append(*finishedHeader);
     finishedList_.add_css_class("library-list");
     agents->append(finishedList_);
     agentsScroll->set_child(*agents);
@@ -589,6 +728,7 @@ MacLibraryView::MacLibraryView(std::shared_ptr<MacBrowser> browser, std::shared_
     railScroll_->set_hexpand(false);
     railScroll_->set_child(*rail);
     columns->append(*railScroll_);
+    gtk_widget_set_layout_manager(GTK_WIDGET(columns->gobj()), gtk_custom_layout_new(nullptr, measureColumns, allocateColumns));
     pages_.add(*columns, "agents");
 
     auto* archiveScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
@@ -661,13 +801,16 @@ void MacLibraryView::takeRequestedTab() {
 }
 
 Gtk::Widget* MacLibraryView::empty(const char* icon, const std::string& title, const std::string& detail) {
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
-    box->set_size_request(-1, 400);
+    auto* frame = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    frame->set_size_request(-1, 400);
+    frame->set_hexpand(true);
+    // The block sits in the middle of whatever height it is given.
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 10);
     box->set_valign(Gtk::Align::CENTER);
-    box->set_halign(Gtk::Align::FILL);
-    box->set_hexpand(true);
-    auto* image = PadDraw::symbolImage(icon, 32);
-    image->set_opacity(0.5);
+    box->set_vexpand(true);
+    frame->append(*box);
+    auto* image = PadDraw::symbolImage(icon, 30);
+    image->add_css_class("library-empty-symbol");
     box->append(*image);
     auto* t = label(title, "library-empty-title", false);
     t->set_name("morvane-library-empty-title");
@@ -675,46 +818,22 @@ Gtk::Widget* MacLibraryView::empty(const char* icon, const std::string& title, c
     box->append(*t);
     auto* d = label(detail, "library-empty-detail", false);
     d->set_xalign(0.5);
+    // Several centred lines, at most about 360 points wide.
+    d->set_wrap(true);
+    d->set_justify(Gtk::Justification::CENTER);
+    d->set_max_width_chars(52);
     box->append(*d);
-    return box;
+    return frame;
 }
 
-// A finished run's tile: its tab's icon, else its page's favicon, on white; else sparkles on
-// the run's own colour.
+// A finished run's tile: its tab's icon, else its page's favicon; else sparkles on the run's
+// own colour.
 Gtk::Widget* MacLibraryView::runIcon(const MacLibraryRun& run) {
     Glib::RefPtr<Gdk::Paintable> icon;
     if (auto tab = agent_->tabForChat(run.id)) icon = browser_->icon(*tab);
     if (!icon && run.url) icon = MacFavicons::shared().icon(*run.url);
-    auto* tile = Gtk::make_managed<Gtk::Overlay>();
+    auto* tile = libraryIcon(icon, "sparkles", MacLibrary::runTint(run.id));
     tile->set_name("morvane-library-run-icon");
-    tile->set_size_request(30, 30);
-    tile->set_valign(Gtk::Align::CENTER);
-    const std::uint32_t tint = MacLibrary::runTint(run.id);
-    auto* fill = Gtk::make_managed<Gtk::DrawingArea>();
-    fill->set_draw_func([tint, white = bool(icon)](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
-        const double r = 9;
-        cr->begin_new_sub_path();
-        cr->arc(w - r, r, r, -M_PI / 2, 0);
-        cr->arc(w - r, h - r, r, 0, M_PI / 2);
-        cr->arc(r, h - r, r, M_PI / 2, M_PI);
-        cr->arc(r, r, r, M_PI, 3 * M_PI / 2);
-        cr->close_path();
-        if (white) cr->set_source_rgb(1, 1, 1);
-        else cr->set_source_rgb(((tint >> 16) & 0xFF) / 255.0, ((tint >> 8) & 0xFF) / 255.0, (tint & 0xFF) / 255.0);
-        cr->fill();
-    });
-    tile->set_child(*fill);
-    Gtk::Image* image = nullptr;
-    if (icon) {
-        image = Gtk::make_managed<Gtk::Image>(icon);
-        image->set_pixel_size(18);
-    } else {
-        image = PadDraw::symbolImage("sparkles", 14);
-        image->add_css_class("library-run-symbol");
-    }
-    image->set_halign(Gtk::Align::CENTER);
-    image->set_valign(Gtk::Align::CENTER);
-    tile->add_overlay(*image);
     return tile;
 }
 
@@ -723,13 +842,10 @@ Gtk::Widget* MacLibraryView::archivedRow(const MacArchivedTab& tab) {
     button->add_css_class("library-row");
     PadDraw::identify(*button, "morvane-library-archived", tab.displayTitle().c_str());
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
-    auto* image = Gtk::make_managed<Gtk::Image>();
-    if (auto icon = MacFavicons::shared().icon(tab.url)) image->set(icon);
-    else PadDraw::setSymbol(*image, "globe", 20);
-    image->set_pixel_size(20);
-    row->append(*image);
-    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+    row->append(*libraryIcon(MacFavicons::shared().icon(tab.url), "globe", 0x4F46E5));
+    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
     texts->set_hexpand(true);
+    texts->set_valign(Gtk::Align::CENTER);
     auto* rowTitle = label(tab.displayTitle(), "library-row-title");
     rowTitle->set_name("morvane-library-archived-title");
     texts->append(*rowTitle);
@@ -780,7 +896,6 @@ Gtk::Widget* MacLibraryView::permissionsCard() {
     auto* card = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
     card->add_css_class("rail-card");
     card->set_valign(Gtk::Align::START);
-    card->set_size_request(320, -1);
     auto* head = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     head->append(*PadDraw::symbolImage("checkmark.shield.fill", 14));
     head->append(*label("Permissions", "rail-title", false));
@@ -816,7 +931,6 @@ Gtk::Widget* MacLibraryView::permissionsCard() {
 Gtk::Widget* MacLibraryView::modelsCard() {
     auto* card = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
     card->add_css_class("rail-card");
-    card->set_size_request(320, -1);
     card->set_margin_bottom(28);
     auto* head = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     head->append(*PadDraw::symbolImage("cpu.fill", 14));
@@ -897,7 +1011,10 @@ void MacLibraryView::rebuildArchive() {
         return;
     }
     archiveList_.add_css_class("library-list");
-    for (const auto& tab : rows) archiveList_.append(*archivedRow(tab));
+    for (const auto& tab : rows) {
+        if (archiveList_.get_first_child()) archiveList_.append(*separator());
+        archiveList_.append(*archivedRow(tab));
+    }
 }
 
 void MacLibraryView::rebuildAgents() {
@@ -920,9 +1037,9 @@ void MacLibraryView::rebuildAgents() {
     }
     runningScroll_.set_visible(!runs.empty());
     nothingRunning_.set_visible(runs.empty());
-    std::string title = "Running now";
-    if (auto badge = MacLibrary::needsYouBadge(needs)) title += "   " + *badge;
-    runningTitle_.set_text(title);
+    const auto badge = MacLibrary::needsYouBadge(needs);
+    runningBadge_.set_text(badge.value_or(""));
+    runningBadge_.set_visible(badge.has_value());
 }
 
 void MacLibraryView::rebuildFinished() {
@@ -934,36 +1051,44 @@ void MacLibraryView::rebuildFinished() {
         dates.push_back(run.updatedAt);
         if (run.matches(query)) rows.push_back(std::move(run));
     }
-    std::string title = "Finished";
-    if (auto badge = MacLibrary::todayBadge(dates, std::chrono::system_clock::now(), Calendar::current()))
-        title += "   " + *badge;
-    finishedTitle_.set_text(title);
+    const auto badge = MacLibrary::todayBadge(dates, std::chrono::system_clock::now(), Calendar::current());
+    finishedBadge_.set_text(badge.value_or(""));
+    finishedBadge_.set_visible(badge.has_value());
     if (rows.empty()) {
         finishedList_.remove_css_class("library-list");
-        auto* block = query.empty() ? empty("checkmark", "No finished tasks yet", "Chats with Morvane land here when they finish.")
-                                    : empty("checkmark", "No matches", "Try another search.");
+        auto* block = query.empty() ? empty("checkmark.circle", "No finished tasks yet", "Chats with Morvane land here when they finish.")
+                                    : empty("checkmark.circle", "No matches", "Try another search.");
         block->set_size_request(-1, 180);
+        block->add_css_class("library-empty-card");
         finishedList_.append(*block);
         return;
     }
     finishedList_.add_css_class("library-list");
     for (const auto& run : rows) {
+        if (finishedList_.get_first_child()) finishedList_.append(*separator());
         auto* button = Gtk::make_managed<Gtk::Button>();
         button->add_css_class("library-row");
         PadDraw::identify(*button, "morvane-library-run", run.title.c_str());
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
         row->append(*runIcon(run));
-        auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+        auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
         texts->set_hexpand(true);
+        texts->set_valign(Gtk::Align::CENTER);
         texts->append(*label(run.title, "library-row-title"));
         texts->append(*label(run.summary, "library-row-detail"));
         row->append(*texts);
-        row->append(*label(std::string(MacLibraryRun::label(run.status)), "library-chip", false));
-        row->append(*label(MacLibrary::durationLabel(run.duration), "library-row-trailing", false));
-        row->append(*label(MacLibrary::timeLabel(run.updatedAt, std::chrono::system_clock::now(), Calendar::current()),
-                           "library-row-trailing", false));
+        row->append(*statusChip(run.status));
+        auto* duration = label(MacLibrary::durationLabel(run.duration), "library-row-trailing", false);
+        duration->set_size_request(56, -1);
+        duration->set_xalign(1);
+        row->append(*duration);
+        auto* time = label(MacLibrary::timeLabel(run.updatedAt, std::chrono::system_clock::now(), Calendar::current()),
+                           "library-row-trailing", false);
+        time->set_size_request(72, -1);
+        time->set_xalign(1);
+        row->append(*time);
         auto* chevron = PadDraw::symbolImage("chevron.right", 12);
-        chevron->set_opacity(0.35);
+        chevron->add_css_class("library-chevron");
         row->append(*chevron);
         button->set_child(*row);
         button->signal_clicked().connect([this, id = run.id] { state_.openChat(id, *agent_); });

@@ -72,9 +72,9 @@ private:
     Gtk::ScrolledWindow runningScroll_;
     Gtk::Box runningRow_{Gtk::Orientation::HORIZONTAL, 16};
     Gtk::Box nothingRunning_{Gtk::Orientation::HORIZONTAL, 10};
-    Gtk::Label runningTitle_;
+    Gtk::Label runningTitle_, runningBadge_;
     Gtk::Box finishedList_{Gtk::Orientation::VERTICAL, 0};
-    Gtk::Label finishedTitle_;
+    Gtk::Label finishedTitle_, finishedBadge_;
     Gtk::ScrolledWindow* railScroll_ = nullptr;
     std::vector<UUID> shownRuns_;
     ObservationToken runs_, count_, permissions_;

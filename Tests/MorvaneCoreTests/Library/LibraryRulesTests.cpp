@@ -82,6 +82,11 @@ TEST(LibraryRules, HostsAndFixedTexts) {
     EXPECT_EQ(MacLibrary::permissionLabel(false), "Auto");
 }
 
+TEST(LibraryRules, RailWidth) {
+    for (auto [library, rail] : {std::pair{800.0, 300.0}, {1000.0, 300.0}, {1001.0, 340.0}, {1600.0, 340.0}})
+        EXPECT_EQ(MacLibrary::railWidth(library), rail) << library;
+}
+
 TEST(LibraryRules, RunTints) {
     auto first = [](std::uint8_t byte) {
         UUID::Bytes bytes{};

@@ -81,6 +81,20 @@ void BM_NoteLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_NoteLocal)->Unit(benchmark::kMillisecond);
 
+// A first sync: another device's 10,000 records applied to a fresh sidebar.
+void BM_ApplyTenThousand(benchmark::State& state) {
+    std::vector<SyncRecord> records;
+    for (auto& [id, record] : MobileSync::records(large(), now)) records.push_back(record);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SidebarDocument fresh = SidebarDocument::fresh(now);
+        state.ResumeTiming();
+        MobileSync::apply(records, fresh, now);
+        benchmark::DoNotOptimize(fresh);
+    }
+}
+BENCHMARK(BM_ApplyTenThousand)->Unit(benchmark::kMillisecond);
+
 // 10,000 pending records sent to the memory database: 50 batches of 200.
 void BM_SendTenThousandPending(benchmark::State& state) {
     for (auto _ : state) {

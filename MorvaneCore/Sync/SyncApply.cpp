@@ -16,6 +16,32 @@ SidebarItem* firstItem(SidebarDocument& document, const UUID& id) {
     return it == document.items.end() ? nullptr : &*it;
 }
 
+// Where each id first stands in the items while items are only appended; a batch of thousands
+// of records would otherwise search the items once per record.
+class Positions {
+public:
+    explicit Positions(SidebarDocument& document) : document_(document) { rebuild(); }
+    SidebarItem* find(const UUID& id) {
+        sync();
+        auto it = at_.find(id);
+        return it == at_.end() ? nullptr : &document_.items[it->second];
+    }
+    void rebuild() {
+        at_.clear();
+        at_.reserve(document_.items.size());
+        seen_ = 0;
+        sync();
+    }
+
+private:
+    void sync() {
+        for (; seen_ < document_.items.size(); ++seen_) at_.emplace(document_.items[seen_].id, seen_);
+    }
+    SidebarDocument& document_;
+    std::unordered_map<UUID, std::size_t> at_;
+    std::size_t seen_ = 0;
+};
+
 // The pinned container of the record's space, making the space when the document lacks it.
 UUID pinnedContainer(const SyncRecord& record, SidebarDocument& document, Date now) {
     for (const Space& space : document.spaces)
@@ -59,12 +85,13 @@ void apply(const std::vector<SyncRecord>& records, SidebarDocument& document, Da
         if (reorderSeen.insert(id).second) toReorder.push_back(id);
     };
 
+    Positions where(document);
     for (const SyncRecord* record : live) {
         const UUID container = pinnedContainer(*record, document, now);
         UUID target = container;
         std::optional<UUID> candidate = record->parentID;
         for (int step = 0; candidate && step < parentSearchSteps; ++step) {
-            if (const SidebarItem* found = firstItem(document, *candidate); found && found->isFolder()) {
+            if (const SidebarItem* found = where.find(*candidate); found && found->isFolder()) {
                 target = *candidate;
                 break;
             }
@@ -72,7 +99,7 @@ void apply(const std::vector<SyncRecord>& records, SidebarDocument& document, Da
             candidate = it == batch.end() ? std::nullopt : it->second.parentID;
         }
 
-        if (SidebarItem* item = firstItem(document, record->id)) {
+        if (SidebarItem* item = where.find(record->id)) {
             if (record->kind == SyncRecord::Kind::folder) {
                 item->title = record->title;
             } else if (TabData* tab = item->tab(); tab && record->url && *record->url != tab->savedURL) {
@@ -96,7 +123,7 @@ void apply(const std::vector<SyncRecord>& records, SidebarDocument& document, Da
                 made.id = record->id;
             }
             document.items.push_back(std::move(made));
-            if (SidebarItem* parent = firstItem(document, target)) parent->children.push_back(record->id);
+            if (SidebarItem* parent = where.find(target)) parent->children.push_back(record->id);
         }
         positions[record->id] = record->position;
         reorder(target);
@@ -118,8 +145,9 @@ void apply(const std::vector<SyncRecord>& records, SidebarDocument& document, Da
         std::erase_if(document.items, [&](const SidebarItem& i) { return i.id == id; });
     }
 
+    where.rebuild();
     for (const UUID& id : toReorder) {
-        SidebarItem* parent = firstItem(document, id);
+        SidebarItem* parent = where.find(id);
         if (!parent) continue;
         std::unordered_map<UUID, double> keys;
         std::vector<std::pair<double, UUID>> keyed;

@@ -9,15 +9,23 @@
 
 namespace morvane::CommaLocale {
 
-// Makes de_DE.UTF-8 (a decimal comma) once per run in a private folder, since a minimal system
-// generates only C locales. None, with the reason, when it cannot be made.
+// Makes de_DE.UTF-8 (a decimal comma) once, in a shared temporary folder that later runs reuse,
+// since a minimal system generates only C locales. None, with the reason, when it cannot be made.
 inline std::optional<std::string> unavailable() {
     static const std::optional<std::string> reason = []() -> std::optional<std::string> {
-        const auto dir = std::filesystem::temp_directory_path() / ("morvane-locale-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 && !std::filesystem::exists(dir / "de_DE.UTF-8"))
-            return "localedef could not make de_DE.UTF-8";
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::temp_directory_path() / ("morvane-locales-" + std::to_string(::getuid()));
+        if (!fs::exists(dir / "de_DE.UTF-8")) {
+            // Made aside and moved in whole, so test programs running side by side never see half of it.
+            const fs::path aside = fs::temp_directory_path() / ("morvane-locales-" + std::to_string(::getpid()));
+            fs::create_directories(aside);
+            const std::string command = "localedef -i de_DE -f UTF-8 '" + (aside / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+            const int made = std::system(command.c_str());
+            std::error_code ignored;
+            if (made == 0 || fs::exists(aside / "de_DE.UTF-8")) fs::rename(aside, dir, ignored);
+            fs::remove_all(aside, ignored);
+            if (!fs::exists(dir / "de_DE.UTF-8")) return "localedef could not make de_DE.UTF-8";
+        }
         ::setenv("LOCPATH", dir.c_str(), 1);
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) return "de_DE.UTF-8 does not load";
         char buffer[16];

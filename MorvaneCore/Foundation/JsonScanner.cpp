@@ -1,6 +1,11 @@
 #include "MorvaneCore/Foundation/JsonScanner.h"
 
+#include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#include <locale.h>
 
 namespace morvane::JsonScanner {
 
@@ -137,6 +142,7 @@ public:
     }
 
     bool number() {
+        const std::size_t start = at;
         if (peek() == '-') ++at;
         if (peek() == '0') {
             ++at;
@@ -145,6 +151,7 @@ public:
         } else {
             return false;
         }
+        const bool longWhole = at - start > 308;
         if (peek() == '.') {
             ++at;
             if (!isDigit(peek())) return false;
@@ -155,8 +162,16 @@ public:
             if (peek() == '+' || peek() == '-') ++at;
             if (!isDigit(peek())) return false;
             while (isDigit(peek())) ++at;
+            return finite(start);
         }
-        return true;
+        return !longWhole || finite(start);
+    }
+
+    // The parser refuses a number past the range of a double.
+    bool finite(std::size_t start) const {
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        const std::string n(s_.substr(start, at - start));
+        return std::isfinite(strtod_l(n.c_str(), nullptr, c));
     }
 
     bool word(std::string_view w) {

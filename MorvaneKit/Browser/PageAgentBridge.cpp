@@ -162,7 +162,7 @@ constexpr auto loadShowWait = std::chrono::milliseconds(150);
 // Answers once the document has loaded and has not changed for a quiet window of about one frame.
 // The first call on a document starts watching it and waits one animation frame (or, where frames
 // are held back as in a hidden view, a timer as long); later calls on a page already quiet answer
-// at once. "busy" at the cap, when the page keeps changing.
+// at once, after the page's timers already due. "busy" at the cap, when the page keeps changing.
 constexpr const char* settleScript = R"js(
 const cap = Number(capMs), quiet = 20;
 const start = performance.now();
@@ -181,6 +181,9 @@ const frame = () => new Promise((done) => {
   requestAnimationFrame(() => { clearTimeout(timer); done(); });
 });
 try {
+  // This call arrived as a task of its own, which can run before page timers that fell due while
+  // the page was held up; let those run (and be seen) before the first look.
+  await new Promise((done) => setTimeout(done, 0));
   for (;;) {
     const now = performance.now();
     if (leaving) return 'leaving';

@@ -1,9 +1,11 @@
 #include "MorvaneCore/Agent/MacAgentNoKey.h"
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+
 namespace morvane::MacAgentNoKey {
 
 namespace {
-constexpr std::string_view keyLine = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It stays in this Mac’s Keychain.";
+const std::string keyLine = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It stays in " + std::string(PlatformWords::keyStore) + ".";
 }
 
 std::string message(const std::vector<std::string>& installed) {
@@ -11,9 +13,9 @@ std::string message(const std::vector<std::string>& installed) {
     if (installed.empty()) return text + " Or install Claude Code or Codex and run it on that.";
     text += " Or run it on ";
     for (std::size_t i = 0; i < installed.size(); ++i) text += (i ? " or " : "") + installed[i];
-    return text + ", signed in on this Mac.";
+    return text + ", signed in on " + std::string(PlatformWords::thisComputer) + ".";
 }
 
-std::string useCLI(std::string_view name) { return "Use " + std::string(name) + " on this Mac"; }
+std::string useCLI(std::string_view name) { return "Use " + std::string(name) + " on " + std::string(PlatformWords::thisComputer); }
 
 }  // namespace morvane::MacAgentNoKey

@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane {
 
@@ -85,7 +86,7 @@ MacAgentGroup::RowState MacAgentGroup::state(UUID tab, bool running, std::option
 MacAgentGroup::Footer MacAgentGroup::footer() const {
     std::size_t n = tabs.size(), k = kept.size();
     if (k == 0) return {"Agent group · " + std::to_string(n) + (n == 1 ? " tab" : " tabs"), "closes when done"};
-    return {std::to_string(k) + " kept · " + std::to_string(n - k) + " close when done", "Keep ⌘D"};
+    return {std::to_string(k) + " kept · " + std::to_string(n - k) + " close when done", "Keep " + PlatformWords::chord("D")};
 }
 
 bool MacFinishedGroup::canReopen(std::chrono::system_clock::time_point at) const {

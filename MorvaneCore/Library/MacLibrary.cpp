@@ -16,6 +16,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane::MacLibrary {
 
@@ -185,8 +186,8 @@ std::string modelDetail(bool selected, std::string_view name, bool hasKey) {
 std::string_view permissionLabel(bool askFirst) { return askFirst ? "Ask first" : "Auto"; }
 
 std::string_view permissionNote(bool askFirst) {
-    return askFirst ? "Payments, sign-ins, sending and deleting always ask first, on every site."
-                    : "Morvane goes ahead without asking. Take over any time with \u2318.";
+    static const std::string goesAhead = "Morvane goes ahead without asking. Take over any time with " + PlatformWords::chord(".") + ".";
+    return askFirst ? "Payments, sign-ins, sending and deleting always ask first, on every site." : std::string_view(goesAhead);
 }
 
 std::uint32_t runTint(UUID run) {

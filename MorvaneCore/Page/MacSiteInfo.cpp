@@ -1,6 +1,7 @@
 #include "MorvaneCore/Page/MacSiteInfo.h"
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane::MacSiteInfo {
 
@@ -45,7 +46,7 @@ std::string clearAlertTitle(std::string_view host) {
 
 std::string trusted(MobilePageSecurity security, bool hasCertificate) {
     if (security == MobilePageSecurity::dangerous) return "No, you went on past a warning";
-    return hasCertificate ? "Yes, by this Mac" : "\u2014";
+    return hasCertificate ? "Yes, by " + std::string(PlatformWords::thisComputer) : "\u2014";
 }
 
 }  // namespace morvane::MacSiteInfo

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+
 namespace morvane::MobileSiteInfo {
 
 struct Insets {
@@ -12,7 +14,7 @@ struct Insets {
 inline constexpr Insets pillPadding{5, 9, 5, 9};
 inline constexpr Insets headPadding{16, 16, 14, 16};
 inline constexpr const char* footerTitle = "All settings for this site";
-inline constexpr const char* footerKey = "\u2318I";
+inline const std::string footerKey = PlatformWords::chord("I");
 
 // "…" while the cookies are still being counted, else "3 stored".
 std::string cookiesValue(std::optional<int> count);

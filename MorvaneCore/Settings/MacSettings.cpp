@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Settings/MobilePadSettingsIndex.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane {
 
@@ -68,7 +69,7 @@ const std::vector<MobilePadSettingsIndex::Entry>& MacSettings::entries() {
             if (found != shared.end()) out.push_back(*found);
         }
         out.push_back({"runs-on", "Runs on", S::agent, "The agent", {"claude code", "codex", "cli", "local", "subscription", "agent"}});
-        out.push_back({"local-model", "Model on this Mac", S::agent, "The agent", {"claude code", "codex", "opus", "sonnet", "model"}});
+        out.push_back({"local-model", "Model on " + std::string(PlatformWords::thisComputer), S::agent, "The agent", {"claude code", "codex", "opus", "sonnet", "model"}});
         out.push_back({"gateway-model", "OpenCode model", S::agent, "Models and providers", {"gateway", "model", "opencode"}});
         out.push_back({"agent-cursor", "Show the agent\u2019s cursor", S::agent, "On the page", {"cursor", "pointer", "arrow", "hide"}});
         return out;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane::MobileTaskPage {
 
@@ -44,9 +45,9 @@ std::string_view title(MenuItem item) {
     return "";
 }
 
-std::optional<std::string_view> key(MenuItem item) {
-    if (item == MenuItem::chatHistory) return "⌘Y";
-    if (item == MenuItem::sessionInfo) return "⌘I";
+std::optional<std::string> key(MenuItem item) {
+    if (item == MenuItem::chatHistory) return PlatformWords::chord("Y");
+    if (item == MenuItem::sessionInfo) return PlatformWords::chord("I");
     return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ inline constexpr std::array<MenuItem, 5> allMenuItems{MenuItem::rename, MenuItem
                                                       MenuItem::closeTask};
 std::string_view rawValue(MenuItem item);
 std::string_view title(MenuItem item);
-std::optional<std::string_view> key(MenuItem item);
+std::optional<std::string> key(MenuItem item);
 
 inline constexpr std::string_view untitled = "New task";
 inline constexpr std::string_view emptyHeading = "What should Morvane do?";

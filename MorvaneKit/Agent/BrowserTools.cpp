@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+
 #include "MorvaneKit/Agent/DownloadFileTool.h"
 #include "MorvaneKit/Agent/MessagesTool.h"
 #include "MorvaneKit/Agent/RunScriptTool.h"
@@ -390,9 +392,26 @@ std::vector<JSONValue> macDefinitions(const NameSet& only) {
 }
 
 std::string onMac(std::string_view text) {
-    std::string out = replaceAll(std::string(text), "this iPad", "this Mac");
-    out = replaceAll(std::move(out), "the iPad's", "the Mac's");
-    return replaceAll(std::move(out), "the iPad", "the Mac");
+    struct Words {
+        std::string_view tablet;
+        std::string here;
+    };
+    static const Words words[] = {
+        {"this iPad", std::string(PlatformWords::thisComputer)},
+        {"the iPad's", std::string(PlatformWords::theComputer) + "'s"},
+        {"the iPad", std::string(PlatformWords::theComputer)},
+        // This edition offers no upload_file tool: the texts tell of none.
+        {" To put it on a site, use upload_file with its name.", ""},
+        {"To put it on a site, use upload_file with its name. ", ""},
+        {"; to put it on a site, use upload_file with its name.", "."},
+        {", or put it on a site with upload_file, each by the name", ", each by the name"},
+        {", and with upload_file to put it on a site.", "."},
+        {"read_attachment, write_sheet or upload_file", "read_attachment or write_sheet"},
+        {"Use that name to revise or upload it.", "Use that name to revise it."},
+    };
+    std::string out(text);
+    for (const auto& w : words) out = replaceAll(std::move(out), w.tablet, w.here);
+    return out;
 }
 
 std::optional<std::string> validate(std::string_view name, const JSONValue& input) {

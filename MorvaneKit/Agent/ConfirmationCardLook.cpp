@@ -1,6 +1,7 @@
 #include "MorvaneKit/Agent/ConfirmationCardLook.h"
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane {
 
@@ -13,7 +14,7 @@ ConfirmationCardLook ConfirmationCardLook::of(const ConfirmationRequest& request
     switch (request.card) {
     case Card::allowOnce:
         look.symbol = "checkmark.shield.fill";
-        look.subtitle = "Asked every time \u00B7 nothing leaves the Mac until you allow";
+        look.subtitle = "Asked every time \u00B7 nothing leaves " + std::string(PlatformWords::theComputer) + " until you allow";
         look.denyLabel = "Deny";
         break;
     case Card::allowDenyOrSkip:

@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane::MessagesTool {
 
@@ -32,7 +33,7 @@ const JSONValue& definition() {
         for (auto a : actions) names.emplace_back(std::string(a));
         return BrowserTools::tool(
             std::string(name),
-            "The user's Messages on this Mac (iMessage and SMS). Rows come back compact, one line per message, never "
+            "The user's Messages on " + std::string(PlatformWords::thisComputer) + " (iMessage and SMS). Rows come back compact, one line per message, never "
             "whole threads: pass a small limit and summarise. Actions: chats (newest chats: id like c12, people, unread "
             "count, last message); history (a chat's newest messages, in reading order, each with its #id; after_id "
             "gives only newer ones); search (text and/or sender, since a date; the last 90 days by default); contacts "

@@ -18,6 +18,7 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane {
 
@@ -88,7 +89,7 @@ void MacAgent::startLocal(const std::string& text, std::optional<MacTabChip> tab
     const std::string name(LocalAgentCLIs::name(cli));
     auto installed = settings_.installed().find(cli);
     if (installed == settings_.installed().end()) {
-        refuse(chat, text, name + " isn't installed on this Mac. Install it, or choose your key in Settings (Ctrl+,).");
+        refuse(chat, text, name + " isn't installed on " + std::string(PlatformWords::thisComputer) + ". Install it, or choose your key in Settings (" + PlatformWords::chord(",") + ").");
         return;
     }
     const std::string raw(rawValue(cli));

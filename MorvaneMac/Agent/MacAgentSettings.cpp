@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <glib.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
@@ -19,8 +20,8 @@ namespace morvane {
 
 std::string MacKeyFailure::message() const {
     const auto name = ProviderCatalog::preset(provider).shortName;
-    if (kind == Kind::remove) return fmt::format("Couldn\u2019t remove the {} key from this Mac\u2019s Keychain, so nothing changed.", name);
-    return fmt::format("Couldn\u2019t save the {} key in this Mac\u2019s Keychain, so nothing changed.", name);
+    if (kind == Kind::remove) return fmt::format("Couldn\u2019t remove the {} key from {}, so nothing changed.", name, PlatformWords::keyStore);
+    return fmt::format("Couldn\u2019t save the {} key in {}, so nothing changed.", name, PlatformWords::keyStore);
 }
 
 std::string MacSettingWriteFailure::message() const {

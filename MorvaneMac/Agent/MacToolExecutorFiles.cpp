@@ -1,6 +1,7 @@
 // The tools that make files in the chat's made-files store.
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Agent/WriteFileTool.h"
@@ -61,7 +62,7 @@ Task<Outcome> MacToolExecutor::readAttachment(JSONValue input) {
             auto waiting = agent->content(found->file.id, chat_);
             content = co_await std::move(waiting);
         }
-        if (!content) co_return ToolOutput::text(found->handle + " is still being read on this Mac. Try again in a moment.", true);
+        if (!content) co_return ToolOutput::text(found->handle + " is still being read on " + std::string(PlatformWords::thisComputer) + ". Try again in a moment.", true);
     } else {
         // A file the agent made, read as if it were attached.
         auto made = agent->madeFileAsAttachment(name, chat_);
@@ -102,7 +103,7 @@ Task<Outcome> MacToolExecutor::writeSheet(JSONValue input) {
             co_return ToolOutput::text(noFile(*from, agent->fileHandles(chat_), agent->madeFileNames(chat_)), true);
         auto path = agent->madeFiles().location(chat_, file->relativePath(*kept));
         auto bytes = path ? readFile(*path) : std::unexpected(std::string());
-        if (!bytes) co_return ToolOutput::text(*from + " is no longer on this Mac.", true);
+        if (!bytes) co_return ToolOutput::text(*from + " is no longer on " + std::string(PlatformWords::thisComputer) + ".", true);
         request.from = SheetWrite::Template{file->name, std::move(*bytes)};
     }
     request.sheet = optionalString(input, "sheet");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Messages/MacMessagesDatabase.h"
 #include "MorvaneCore/Messages/MessagesFormat.h"
@@ -418,7 +419,7 @@ Task<ToolOutput> MacToolExecutor::messages(JSONValue input) {
             context.missing(MessagesAccess::fullDiskAccessPane, MessagesAccess::fullDiskAccessMissing, MessagesAccess::fullDiskAccessRefused),
             true);
     case MacMessagesDatabaseError::Kind::missing:
-        co_return ToolOutput::text("There's no Messages database on this Mac: Messages has never been set up for this user.", true);
+        co_return ToolOutput::text("There's no Messages database on " + std::string(PlatformWords::thisComputer) + ": Messages has never been set up for this user.", true);
     case MacMessagesDatabaseError::Kind::failed: break;
     }
     co_return ToolOutput::text("Couldn't read Messages: " + failure.database.message, true);

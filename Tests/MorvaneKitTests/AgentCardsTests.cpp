@@ -100,10 +100,10 @@ TEST(AgentConfirmationCardLook, TextsButtonsAndShortcutFollowTheKindAndTheDraft)
         bool always, dontAsk, shortcut;
     };
     for (const auto& r : std::vector<Row>{
-             {Card::allowOnce, std::nullopt, " \n ", "shop.example", "Asked every time \u00B7 nothing leaves the Mac until you allow",
+             {Card::allowOnce, std::nullopt, " \n ", "shop.example", "Asked every time \u00B7 nothing leaves the computer until you allow",
               "Allow", "Deny", false, false, false},
              {Card::allowOnce, std::nullopt, " pay less ", std::nullopt,
-              "Asked every time \u00B7 nothing leaves the Mac until you allow", "Send instructions", "Deny", false, false, true},
+              "Asked every time \u00B7 nothing leaves the computer until you allow", "Send instructions", "Deny", false, false, true},
              {Card::allowDenyOrSkip, "Allow all 3", "", "shop.example", "shop.example \u00B7 needs your OK", "Allow all 3", "Deny", false,
               true, true},
              {Card::allowDenyOrSkip, "Allow all 3", "x", std::nullopt, "Morvane needs your OK", "Send instructions", "Deny", false, true, true},

@@ -23,7 +23,7 @@ TEST(DownloadFileTool, ChecksItsInput) {
     }
     const JSONValue& d = DownloadFileTool::definition();
     EXPECT_EQ(*d["input_schema"]["required"], JSONValue::array({}));
-    EXPECT_NE(BrowserTools::macDefinitions({"download_file"})[0]["description"].stringValue()->find("on this Mac"),
+    EXPECT_NE(BrowserTools::macDefinitions({"download_file"})[0]["description"].stringValue()->find("on this computer"),
               std::string::npos);
 }
 

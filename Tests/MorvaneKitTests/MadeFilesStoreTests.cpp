@@ -66,7 +66,7 @@ TEST(MadeFilesStore, WritesSaveTheIndexFirstAndReportEachOutcome) {
     store->byteWriter = [](const fs::path&, const std::string&) { return std::optional(std::make_error_code(std::errc::no_space_on_device)); };
     auto full = write(*store, "notes.md", "more");
     EXPECT_EQ(full.kind, K::failed);
-    EXPECT_EQ(full.reason, "There isn\u2019t enough space on this Mac.");
+    EXPECT_EQ(full.reason, "There isn\u2019t enough space on this computer.");
     EXPECT_EQ(store->revision(), 2);
     const auto index = store->files(chat);
     const auto* failed = index.file(made.write.fileID)->current();

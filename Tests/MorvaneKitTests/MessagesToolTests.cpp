@@ -16,7 +16,7 @@ TEST(MessagesToolDefinition, TheMacsOneLocalTool) {
     EXPECT_EQ(d, MessagesTool::definition());
     EXPECT_EQ(*d["name"].stringValue(), "messages");
     EXPECT_EQ(BrowserTools::macLocalNames(), (std::set<std::string, std::less<>>{"messages"}));
-    EXPECT_TRUE(d["description"].stringValue()->starts_with("The user's Messages on this Mac (iMessage and SMS)."));
+    EXPECT_TRUE(d["description"].stringValue()->starts_with("The user's Messages on this computer (iMessage and SMS)."));
     EXPECT_TRUE(d["description"].stringValue()->ends_with("a send without it is refused. One send per approval."));
     const JSONValue& schema = *d["input_schema"];
     EXPECT_EQ(*schema["required"], json(R"(["action"])"));

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+#include "MorvaneKit/Agent/AgentPrompts.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Agent/ConfirmationCardLook.h"
+#include "MorvaneKit/Agent/DownloadFileTool.h"
+#include "MorvaneKit/Agent/MacMadeFiles.h"
+#include "MorvaneKit/Agent/WriteFileTool.h"
+#include "MorvaneKit/Agent/WriteSheetTool.h"
 
 namespace morvane {
 namespace {
@@ -79,12 +86,37 @@ TEST(ToolsDefinitions, EmptyRequiredIsAnEmptyArray) {
 TEST(ToolsDefinitions, OnMacRewordsInOrder) {
     struct Case { std::string in, out; };
     for (const auto& c : std::vector<Case>{
-             {"Saved on this iPad.", "Saved on this Mac."},
-             {"Open the iPad's files on the iPad.", "Open the Mac's files on the Mac."},
+             {"Saved on this iPad.", "Saved on this computer."},
+             {"Open the iPad's files on the iPad.", "Open the computer's files on the computer."},
              {"The iPad keeps it.", "The iPad keeps it."},
              {"no tablet here", "no tablet here"},
          })
         EXPECT_EQ(BrowserTools::onMac(c.in), c.out) << c.in;
+}
+
+// What the model reads here names only the tools it is offered and this platform's words:
+// the tool descriptions, the results of the file tools and the system prompts.
+TEST(ToolsDefinitions, TheModelHearsOnlyOfOfferedToolsAndThisPlatform) {
+    const auto& offered = BrowserTools::macNames();
+    std::vector<std::string> texts{std::string(AgentPrompts::browsing), std::string(AgentPrompts::localBrowsing)};
+    for (const auto& d : BrowserTools::macDefinitions(offered)) texts.push_back(*d["description"].stringValue());
+    const MadeFileWrite renamed{UUID::random(), 1, "a (2).xlsx", "x", false, "a.xlsx"};
+    texts.push_back(BrowserTools::onMac(WriteFileTool::made(renamed)));
+    texts.push_back(BrowserTools::onMac(WriteSheetTool::made(renamed, 10, "2 rows.")));
+    texts.push_back(BrowserTools::onMac(DownloadFileTool::downloaded({"Book.xlsx", "Book.xlsx"}, 2048, "application/x", "example.com")));
+    texts.push_back(BrowserTools::onMac(DownloadFileTool::copiedFromClick({"r.csv", std::nullopt}, 10, "example.com")));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        // The prompts may say which tools are missing; everything else names only offered ones.
+        for (const auto& d : BrowserTools::definitions()) {
+            const std::string& name = *d["name"].stringValue();
+            if (i >= 2 && name.find('_') != std::string::npos && !offered.contains(name))
+                EXPECT_EQ(text.find(name), std::string::npos) << name << " in: " << text;
+        }
+        for (auto foreign : PlatformWords::foreignWords) EXPECT_EQ(text.find(foreign), std::string::npos) << foreign << " in: " << text;
+    }
+    EXPECT_NE(texts[0].find("on this computer"), std::string::npos);
+    EXPECT_NE(texts[1].find("on this computer"), std::string::npos);
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ TEST(ToolsMadeFiles, CellsRowsTitlesAndReplies) {
     MadeFileWrite renamed{UUID::random(), 1, "a (2).xlsx", "x", false, "a.xlsx"};
     EXPECT_EQ(BrowserTools::onMac(WriteSheetTool::made(renamed, 10, "2 rows.")),
               "Made a (2).xlsx. a.xlsx is already the name of a file in this chat, so this one is a (2).xlsx. Use that name to "
-              "revise or upload it. 2 rows. It is in this chat's files. Nothing left the Mac. To put it on a site, use "
-              "upload_file with its name.");
+              "revise it. 2 rows. It is in this chat's files. Nothing left the computer.");
     EXPECT_EQ(WriteFileTool::failed(revision, "Disk full."),
               "Couldn't write plan.md: Disk full. The earlier version is unchanged. Tell the user the revision wasn't made.");
 }

@@ -92,7 +92,7 @@ TEST(AgentGroupView, RowsFollowTheRunAndTheFooterCountsWhatCloses) {
 
     const std::string text = labelText(*view);
     EXPECT_NE(text.find("Agent \u00B7 reading the page"), std::string::npos) << text;
-    EXPECT_NE(text.find("1 kept \u00B7 2 close when done|Keep \u2318D|"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 kept \u00B7 2 close when done|Keep Ctrl+D|"), std::string::npos) << text;
     EXPECT_EQ(named(*view, "pad-agent-group-footer").size(), 1u);
     EXPECT_FALSE(view->ring().get_can_target());
 

@@ -83,7 +83,7 @@ const char* tabsCall = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params"
 TEST(AgentLocalRun, AProgramThatIsNotInstalledIsNamed) {
     LocalHost host(LocalAgentCLI::codex, {{LocalAgentCLI::claudeCode, fixtures + "fake-agent"}});
     const auto turn = host.send("Hello");
-    EXPECT_EQ(turn.outcome, MacChatOutcome::failed("Codex isn't installed on this Mac. Install it, or choose your key in "
+    EXPECT_EQ(turn.outcome, MacChatOutcome::failed("Codex isn't installed on this computer. Install it, or choose your key in "
                                                    "Settings (Ctrl+,)."));
 }
 

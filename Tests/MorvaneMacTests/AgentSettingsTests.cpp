@@ -317,11 +317,11 @@ TEST(AgentSettings, AKeyTheSecretServiceRefusesLeavesTheOldKeyAndSaysSo) {
     auto saved = settings.setAPIKey("sk-ant-the-new-key-5678", ProviderID::anthropic);
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error().kind, MacKeyFailure::Kind::save);
-    EXPECT_EQ(saved.error().message(), "Couldn\u2019t save the Claude key in this Mac\u2019s Keychain, so nothing changed.");
+    EXPECT_EQ(saved.error().message(), "Couldn\u2019t save the Claude key in the keyring, so nothing changed.");
     EXPECT_EQ(saved.error().reason.find("sk-ant"), std::string::npos);
     auto removed = settings.setAPIKey(std::nullopt, ProviderID::anthropic);
     ASSERT_FALSE(removed.has_value());
-    EXPECT_EQ(removed.error().message(), "Couldn\u2019t remove the Claude key from this Mac\u2019s Keychain, so nothing changed.");
+    EXPECT_EQ(removed.error().message(), "Couldn\u2019t remove the Claude key from the keyring, so nothing changed.");
 
     ASSERT_EQ(collection.unlock(), "");
     EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-the-old-key-1234");

@@ -58,7 +58,7 @@ TEST(LibraryModelRows, RowsShowTheModelInUseTheKeyAndTheOneChoice) {
     EXPECT_TRUE(R::menu(ProviderID::opencode, s).empty());
 
     // The local program: its name alone, or with its model; chosen, no provider row is.
-    EXPECT_EQ(R::look(LocalAgentCLI::codex, s), (R::Look{"C", R::tile(LocalAgentCLI::codex), "Codex", "On this Mac, with its own sign-in", false}));
+    EXPECT_EQ(R::look(LocalAgentCLI::codex, s), (R::Look{"C", R::tile(LocalAgentCLI::codex), "Codex", "On this computer, with its own sign-in", false}));
     R::choose(LocalAgentCLI::codex, s);
     s.setLocalModel("gpt-5.1-codex", LocalAgentCLI::codex);
     EXPECT_EQ(R::look(LocalAgentCLI::codex, s).label, "Codex \u00B7 gpt-5.1-codex");

@@ -95,7 +95,7 @@ TEST(MadeFilesAgentRun, TheModelWritesASheetAndAFileThatLandInTheStoreAndOpenInL
         EXPECT_TRUE(offered.contains("write_file") && offered.contains("write_sheet"));
 
         const auto& second = script->requests.back();
-        EXPECT_EQ(toolResultText(second, "f1"), "Made plan.md. It is in this chat's files. Nothing left the Mac.");
+        EXPECT_EQ(toolResultText(second, "f1"), "Made plan.md. It is in this chat's files. Nothing left the computer.");
         EXPECT_NE(toolResultText(second, "s1").find("Made budget.xlsx. "), std::string::npos);
         EXPECT_EQ(toolResultText(second, "f2").substr(0, 30), "book.docx isn't a text file. w");
 

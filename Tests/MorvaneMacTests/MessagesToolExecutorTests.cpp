@@ -214,7 +214,7 @@ TEST(MessagesToolReading, SwitchedOffMissingOrUnreadableEachSayWhy) {
     EXPECT_TRUE(f.agent->localSkills().definitions().empty());
     EXPECT_TRUE(f.agent->localSkills().toolNames().empty());
     expect(f.call(R"({"action":"chats"})"),
-           {"There's no Messages database on this Mac: Messages has never been set up for this user.", true}, "missing");
+           {"There's no Messages database on this computer: Messages has never been set up for this user.", true}, "missing");
     f.agent->localSkills().environment.database = f.folder;
     EXPECT_TRUE(textOf(f.call(R"({"action":"chats"})")).starts_with("Couldn't read Messages: ")) << "a folder";
     f.agent->localSkills().environment.sender = live.sender;
@@ -462,7 +462,7 @@ TEST(MessagesLocalSkillsSwitch, DefaultsKeyThenTheUsersSwitch) {
     EXPECT_EQ(open.toolNames(), std::set<std::string>{"messages"});
     const auto definitions = open.definitions();
     ASSERT_EQ(definitions.size(), 1u);
-    EXPECT_TRUE(definitions[0]["description"].stringValue()->starts_with("The user's Messages on this Mac"));
+    EXPECT_TRUE(definitions[0]["description"].stringValue()->starts_with("The user's Messages on this computer"));
     std::filesystem::remove_all(folder);
 }
 

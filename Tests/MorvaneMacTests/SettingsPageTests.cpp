@@ -5,6 +5,8 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
+#include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -96,6 +98,13 @@ struct SettingsWindow {
     static std::string text(Gtk::Widget* widget) {
         auto* label = dynamic_cast<Gtk::Label*>(widget);
         return label ? std::string(label->get_text()) : "";
+    }
+    // Every label's text under the widget, one a line.
+    static std::string allText(Gtk::Widget& root) {
+        std::string out = text(&root);
+        if (!out.empty()) out += "\n";
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) out += allText(*child);
+        return out;
     }
 };
 
@@ -314,6 +323,31 @@ TEST(SettingsPage, TheSkillsPageKeepsItsSearchWashWhenItIsBuiltAnew) {
     w.browser->settingsChrome().setHighlight("skills-builtin");
     EXPECT_TRUE(w.find("skills-builtin")->has_css_class("pad-washed"));
     EXPECT_FALSE(w.find("pad-button-import-skill")->has_css_class("pad-washed"));
+}
+
+// Each settings page and the key sheet say this platform's words for the machine, its keyring
+// and its keys, and none of another platform's.
+TEST(SettingsPage, EveryPageSpeaksOfThisPlatform) {
+    SettingsWindow w;
+    std::string shown;
+    for (auto section : MacSettings::sections()) {
+        w.page->open(section);
+        runUntil([&] { return w.page->content() && w.page->content()->get_mapped(); });
+        shown += SettingsWindow::allText(*w.window);
+    }
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<PadAgentSettingsPage*>(w.page->content()); }));
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    agentPage->openSheet(ProviderID::anthropic);
+    ASSERT_TRUE(agentPage->sheet());
+    shown += SettingsWindow::allText(*agentPage->sheet());
+    for (std::string_view word : {"Stays in the keyring.", "Keys are stored in the keyring", "Keys stay in the keyring.",
+                                  "Requests go from this computer"})
+        EXPECT_NE(shown.find(word), std::string::npos) << word;
+    for (auto foreign : PlatformWords::foreignWords) EXPECT_EQ(shown.find(foreign), std::string::npos) << foreign << " in:\n" << shown;
+    // General holds the search settings and promises nothing else.
+    EXPECT_NE(shown.find("Your search engine and search suggestions."), std::string::npos);
+    EXPECT_EQ(shown.find("content blocking"), std::string::npos);
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

@@ -97,7 +97,7 @@ TEST(SiteInfoPanel, ATrustedHttpsPageShowsItsCertificateAndClearsItsCookies) {
     EXPECT_EQ(values[0], "127.0.0.1");
     EXPECT_EQ(values[1], "Morvane Test CA");
     EXPECT_NE(values[2], "\u2014");
-    EXPECT_EQ(values[3], "Yes, by this Mac");
+    EXPECT_EQ(values[3], "Yes, by this computer");
     click(findNamed(*detail, "pad-certificate-back"));
     EXPECT_FALSE(findNamed(info, "pad-certificate"));
 

@@ -139,8 +139,8 @@ TEST(ToolExecutorDownload, AClickOrAnAddressOnTheSiteFetchesTheFileWithThePagesS
     ASSERT_FALSE(clicked.isError) << textOf(clicked);
     EXPECT_EQ(textOf(clicked),
               "Downloaded report.csv (20 bytes, a CSV file) from 127.0.0.1 into this chat's files. Use that name with "
-              "read_attachment to read it, with write_sheet (from: \"report.csv\") to fill it as a new file, and with "
-              "upload_file to put it on a site. It stays in Morvane; nothing went to the user's Downloads.");
+              "read_attachment to read it, with write_sheet (from: \"report.csv\") to fill it as a new file. It stays in "
+              "Morvane; nothing went to the user's Downloads.");
     EXPECT_EQ(f.made("report.csv"), report);
 
     // The same file by its address is a new version of it.

@@ -3,6 +3,7 @@
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneCore/Agent/MacAgentNoKey.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
@@ -66,7 +67,7 @@ std::vector<AgentMenuRow> MorvaneModelPill::rows(const Facts& facts, MacAgentSet
         out.push_back(std::move(row));
     }
     for (auto cli : facts.installed) {
-        AgentMenuRow row{AgentMenuRow::Kind::item, std::string(LocalAgentCLIs::name(cli)) + " on this Mac"};
+        AgentMenuRow row{AgentMenuRow::Kind::item, std::string(LocalAgentCLIs::name(cli)) + " on " + std::string(PlatformWords::thisComputer)};
         row.checked = facts.local == cli;
         row.identifier = "morvane-runs-on-" + std::string(rawValue(cli));
         row.action = [s, cli] {

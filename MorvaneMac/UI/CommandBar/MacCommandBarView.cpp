@@ -5,6 +5,7 @@
 #include "MorvaneKit/Platform/AppResources.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/CommandBar/CommandBarSymbols.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane {
 
@@ -85,12 +86,9 @@ MacCommandBarView::MacCommandBarView(MacCommandBarModel& model, std::unique_ptr<
 
     footer_.set_spacing(16);
     footer_.add_css_class("mac-command-footer");
-    for (const char* hint : {"\u2191\u2193  Navigate", "\u21A9\uFE0E  Open", "\u2318\u21A9\uFE0E  Ask Morvane"}) {
-        std::string text = hint;
-        // The command key is Ctrl here.
-        if (text.starts_with("\u2318")) text = "Ctrl\u21A9\uFE0E  Ask Morvane";
-        footer_.append(*label(text, "mac-command-hint"));
-    }
+    for (const std::string& hint : {std::string("\u2191\u2193  Navigate"), std::string("\u21A9\uFE0E  Open"),
+                                    PlatformWords::chord("\u21A9\uFE0E") + "  Ask Morvane"})
+        footer_.append(*label(hint, "mac-command-hint"));
     auto* spacer = Gtk::make_managed<Gtk::Box>();
     spacer->set_hexpand(true);
     spacer->set_size_request(8, -1);

@@ -7,6 +7,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "MorvaneCore/Find/MobileFind.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneKit/Platform/AppResources.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 
@@ -63,7 +64,7 @@ PadFindBar::PadFindBar(PadFind& find, AskAgent askAgent)
     offerTitle_.set_hexpand(true);
     offerTitle_.set_xalign(0);
     offerTitle_.set_margin_end(6);
-    keyCap_.set_text("\u2318\u21A9");
+    keyCap_.set_text(PlatformWords::chord("\u21A9"));
     keyCap_.add_css_class("pad-find-key");
     offerContent_.append(orb_);
     offerContent_.append(offerTitle_);

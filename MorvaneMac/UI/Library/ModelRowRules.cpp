@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Library/ModelRowRules.h"
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
@@ -56,7 +57,7 @@ Look look(LocalAgentCLI cli, const MacAgentSettings& settings) {
     const std::string name(LocalAgentCLIs::name(cli));
     const std::string model = settings.localModel(cli);
     const std::string label = model.empty() ? name : name + " \u00B7 " + model;
-    const std::string detail = selected ? MacLibrary::modelDetail(true, name, true) : std::string(MacLibrary::localModelDetail);
+    const std::string detail = selected ? MacLibrary::modelDetail(true, name, true) : PlatformWords::here(MacLibrary::localModelDetail);
     return {first(name), tile(cli), label, detail, selected};
 }
 

@@ -2,6 +2,7 @@
 
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 #ifndef MORVANE_SHORT_VERSION
 #define MORVANE_SHORT_VERSION nullptr
@@ -34,7 +35,7 @@ PadAboutSettings::PadAboutSettings(std::shared_ptr<MacBrowser> browser) : PadSet
     name->add_css_class("pad-about-name");
     name->set_xalign(0);
     names->append(*name);
-    auto* tagline = Gtk::make_managed<Gtk::Label>("An agentic browser for Mac");
+    auto* tagline = Gtk::make_managed<Gtk::Label>("An agentic browser for " + std::string(PlatformWords::platformName));
     tagline->add_css_class("pad-about-tagline");
     tagline->set_xalign(0);
     names->append(*tagline);
@@ -52,7 +53,9 @@ PadAboutSettings::PadAboutSettings(std::shared_ptr<MacBrowser> browser) : PadSet
     auto* keysCard = Gtk::make_managed<PadSettingsCard>("Your keys, your models", std::nullopt, std::nullopt);
     keysCard->add(*Gtk::make_managed<PadSettingsRow>(
         chrome, "Morvane has no account and no server of its own",
-        "Requests go from this Mac straight to the provider whose key you added, or to Claude Code or Codex as you set them up. Keys stay in the Keychain.",
+        "Requests go from " + std::string(PlatformWords::thisComputer) +
+            " straight to the provider whose key you added, or to Claude Code or Codex as you set them up. Keys stay in " +
+            std::string(PlatformWords::keyStore) + ".",
         std::nullopt));
     add(*keysCard);
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Agent/MobileAgentCursor.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneKit/Providers/MobileGatewayModels.h"
 #include "MorvaneKit/Providers/MobileKeyMask.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
@@ -56,14 +57,14 @@ StyleColor PadAgentSettingsPage::markColor(ProviderID provider) {
 
 std::string PadAgentSettingsPage::runsOnLabel(const MacAgentSettings& settings, std::optional<LocalAgentCLI> cli) {
     if (!cli) return "A model, with your key";
-    return programName(*cli) + (settings.installed().contains(*cli) ? " on this Mac" : " (not installed)");
+    return programName(*cli) + (settings.installed().contains(*cli) ? " on " + std::string(PlatformWords::thisComputer) : std::string(" (not installed)"));
 }
 
 std::string PadAgentSettingsPage::runsOnFooter(const MacAgentSettings& settings) {
     auto cli = settings.local();
     if (!cli) return "The agent uses the default model below, with its provider\u2019s key.";
     auto found = settings.installed().find(*cli);
-    if (found == settings.installed().end()) return programName(*cli) + " isn\u2019t on this Mac. Install it and sign in, then come back.";
+    if (found == settings.installed().end()) return programName(*cli) + " isn\u2019t on " + std::string(PlatformWords::thisComputer) + ". Install it and sign in, then come back.";
     return "Uses " + programName(*cli) + " as you set it up and signed in to it: no key here. " +
            (*cli == LocalAgentCLI::claudeCode ? "It gets Morvane\u2019s browser tools and none of its own."
                                               : "It gets Morvane\u2019s browser tools, its other MCP servers are off and its sandbox is read-only.") +
@@ -135,7 +136,7 @@ void PadAgentSettingsPage::rebuild() {
         labels.push_back(runsOnLabel(s, programs[i]));
         if (programs[i] == s.local()) selected = int(i);
     }
-    agentCard->add(*PadSettingsControls::picker(chrome, "Runs on", "A model with your own key, or an agent already on this Mac", "runs-on", labels,
+    agentCard->add(*PadSettingsControls::picker(chrome, "Runs on", "A model with your own key, or an agent already on " + std::string(PlatformWords::thisComputer), "runs-on", labels,
                                                 selected, [&s, programs](int i) { s.setLocal(programs[std::size_t(i)]); }));
     if (auto cli = s.local()) {
         auto* field = Gtk::make_managed<Gtk::Entry>();
@@ -145,13 +146,13 @@ void PadAgentSettingsPage::rebuild() {
         field->set_text(s.localModel(*cli));
         field->signal_changed().connect([&s, field, program = *cli] { s.setLocalModel(field->get_text(), program); });
         agentCard->add(*Gtk::make_managed<PadSettingsRow>(
-            chrome, "Model on this Mac", *cli == LocalAgentCLI::claudeCode ? "Its default, or opus, sonnet, fable" : "Its default, or a model it knows",
+            chrome, "Model on " + std::string(PlatformWords::thisComputer), *cli == LocalAgentCLI::claudeCode ? "Its default, or opus, sonnet, fable" : "Its default, or a model it knows",
             "local-model", field));
     }
     cards_.append(*agentCard);
     cardViews_.push_back(agentCard);
 
-    auto* modelsCard = Gtk::make_managed<PadSettingsCard>("Models and providers", "Keys are stored in this Mac\u2019s Keychain and sent only to their provider.",
+    auto* modelsCard = Gtk::make_managed<PadSettingsCard>("Models and providers", "Keys are stored in " + std::string(PlatformWords::keyStore) + " and sent only to their provider.",
                                                           std::nullopt);
     std::vector<ProviderID> keyed;
     for (auto p : order())
@@ -228,7 +229,7 @@ Gtk::Widget* PadAgentSettingsPage::providerRow(ProviderID provider) {
     nameLine->append(*text(preset.shortName, "pad-settings-row-title"));
     if (preset.isGateway()) nameLine->append(*text("Gateway", "pad-provider-badge"));
     column->append(*nameLine);
-    auto* state = text(key ? MobileKeyMask::row(*key) + " \u00B7 in the Keychain" : "No key yet", "pad-settings-row-detail");
+    auto* state = text(key ? MobileKeyMask::row(*key) + " \u00B7 in " + std::string(PlatformWords::keyStore) : "No key yet", "pad-settings-row-detail");
     state->set_name("pad-provider-detail-" + raw);
     state->set_ellipsize(Pango::EllipsizeMode::END);
     column->append(*state);

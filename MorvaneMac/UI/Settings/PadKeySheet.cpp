@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Settings/PadKeySheet.h"
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Providers/MobileKeyCheck.h"
 #include "MorvaneKit/Providers/MobileKeyMask.h"
@@ -167,7 +168,7 @@ void PadKeySheet::rebuild() {
         help->append(*link);
         append(*help);
     }
-    append(*text("Stays in this Mac\u2019s Keychain. Sent only to " + preset.host() + ".", "pad-settings-row-detail"));
+    append(*text("Stays in " + std::string(PlatformWords::keyStore) + ". Sent only to " + preset.host() + ".", "pad-settings-row-detail"));
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     if (!entry) {

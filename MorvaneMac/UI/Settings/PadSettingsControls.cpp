@@ -49,7 +49,10 @@ PadSettingsPageView::PadSettingsPageView(std::shared_ptr<MacBrowser> browser, Mo
     auto* heading = text(std::string(title(section)), "pad-settings-heading");
     heading->set_name("pad-settings-title");
     titles->append(*heading);
-    auto* subtitleLabel = text(std::string(subtitle(section)), "pad-settings-subtitle");
+    // The General page holds the search settings only: its line promises nothing more.
+    const std::string line = section == MobilePadSettingsSection::general ? "Your search engine and search suggestions."
+                                                                           : std::string(subtitle(section));
+    auto* subtitleLabel = text(line, "pad-settings-subtitle");
     subtitleLabel->set_wrap(true);
     titles->append(*subtitleLabel);
     header->append(*titles);

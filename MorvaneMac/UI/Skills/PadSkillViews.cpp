@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Skills/PadSkillViews.h"
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Skills/SkillWords.h"
 #include "MorvaneKit/Skills/SkillLibrary.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
@@ -210,7 +211,7 @@ PadSkillPage::PadSkillPage(const SkillItem& item, SkillLibrary& library, std::fu
     usedRows.append(*PadSkillViews::row("Works on", SkillWords::platforms(skill)));
     if (auto needs = SkillWords::needs(skill)) usedRows.append(*PadSkillViews::row("Needs", *needs));
     if (auto steps = SkillWords::permissionSteps(skill)) usedRows.append(*PadSkillViews::row("Permission", *steps));
-    usedRows.append(*PadSkillViews::row("From", item.origin == SkillOrigin::yours ? "Yours, kept on this Mac" : "Built into Morvane"));
+    usedRows.append(*PadSkillViews::row("From", item.origin == SkillOrigin::yours ? "Yours, kept on " + std::string(PlatformWords::thisComputer) : std::string("Built into Morvane")));
     column->append(*used);
 
     std::string others;

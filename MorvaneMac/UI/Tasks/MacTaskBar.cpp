@@ -86,7 +86,7 @@ MacTaskBar::MacTaskBar(Inputs inputs) : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8
         std::vector<AgentMenuRow> rows;
         for (auto item : MobileTaskPage::menu(facts_.state)) {
             std::string title(MobileTaskPage::title(item));
-            if (auto key = MobileTaskPage::key(item)) title += "    " + std::string(*key == "⌘Y" ? "Ctrl+Y" : "Ctrl+I");
+            if (auto key = MobileTaskPage::key(item)) title += "    " + *key;
             AgentMenuRow row{AgentMenuRow::Kind::item, title};
             row.symbol = std::string(symbolOf(item));
             row.identifier = "pad-task-menu-" + std::string(MobileTaskPage::rawValue(item));

@@ -22,17 +22,17 @@ TEST(AgentTextsConfirmMode, AsksFirstAlwaysAndSkipsOnlyWhatIsNotAskedEveryTime) 
 }
 
 TEST(AgentTextsNoKey, NamesTheInstalledAgentsJoinedByOr) {
-    const std::string keyLine = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It stays in this Mac\u2019s Keychain.";
+    const std::string keyLine = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It stays in the keyring.";
     struct Case { std::vector<std::string> installed; std::string expected; };
     for (const auto& c : std::vector<Case>{
              {{}, keyLine + " Or install Claude Code or Codex and run it on that."},
-             {{"Codex"}, keyLine + " Or run it on Codex, signed in on this Mac."},
-             {{"Claude Code", "Codex"}, keyLine + " Or run it on Claude Code or Codex, signed in on this Mac."},
-             {{"A", "B", "C"}, keyLine + " Or run it on A or B or C, signed in on this Mac."},
+             {{"Codex"}, keyLine + " Or run it on Codex, signed in on this computer."},
+             {{"Claude Code", "Codex"}, keyLine + " Or run it on Claude Code or Codex, signed in on this computer."},
+             {{"A", "B", "C"}, keyLine + " Or run it on A or B or C, signed in on this computer."},
          })
         EXPECT_EQ(MacAgentNoKey::message(c.installed), c.expected);
-    EXPECT_EQ(MacAgentNoKey::useCLI("Claude Code"), "Use Claude Code on this Mac");
-    EXPECT_EQ(MacAgentNoKey::useCLI(""), "Use  on this Mac");
+    EXPECT_EQ(MacAgentNoKey::useCLI("Claude Code"), "Use Claude Code on this computer");
+    EXPECT_EQ(MacAgentNoKey::useCLI(""), "Use  on this computer");
 }
 
 TEST(AgentTextsAnswers, QuestionThenPickedThenTrimmedOwnWords) {

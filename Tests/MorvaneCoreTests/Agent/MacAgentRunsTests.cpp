@@ -104,7 +104,7 @@ TEST(MacAgentGroupRows, StateFooterAndDoneLine) {
         auto working = c.working ? std::optional(id(*c.working)) : std::nullopt;
         EXPECT_EQ(group.state(id(c.tab), c.running, working), c.expected) << c.tab;
     }
-    EXPECT_EQ(group.footer(), (MacAgentGroup::Footer{"1 kept · 2 close when done", "Keep ⌘D"}));
+    EXPECT_EQ(group.footer(), (MacAgentGroup::Footer{"1 kept · 2 close when done", "Keep Ctrl+D"}));
     MacAgentGroup one(id(1));
     one.opened(id(2));
     EXPECT_EQ(one.footer(), (MacAgentGroup::Footer{"Agent group · 1 tab", "closes when done"}));

@@ -66,7 +66,7 @@ TEST(MacSiteInfoRules, RowsTextsAndTrust) {
     EXPECT_EQ(MacSiteInfo::trusted(S::dangerous, true), "No, you went on past a warning");
     EXPECT_EQ(MacSiteInfo::trusted(S::dangerous, false), "No, you went on past a warning");
     EXPECT_EQ(MacSiteInfo::trusted(S::secure, false), "\u2014");
-    EXPECT_EQ(MacSiteInfo::trusted(S::none, true), "Yes, by this Mac");
+    EXPECT_EQ(MacSiteInfo::trusted(S::none, true), "Yes, by this computer");
 }
 
 TEST(MacSiteInfoRules, DataBelongsToItsHostAndItsSubdomainsOnly) {

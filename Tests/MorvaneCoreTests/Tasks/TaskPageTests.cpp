@@ -90,7 +90,7 @@ TEST(TaskPage, MenuColumnAndPlaceholder) {
     EXPECT_EQ(MobileTaskPage::menu(of(K::empty)), (std::vector{M::chatHistory, M::closeTask}));
     EXPECT_EQ(MobileTaskPage::menu(needsEvery[0]), (std::vector{M::rename, M::chatHistory, M::sessionInfo, M::stop, M::closeTask}));
     EXPECT_EQ(MobileTaskPage::menu(of(K::done)), (std::vector{M::rename, M::chatHistory, M::sessionInfo, M::closeTask}));
-    EXPECT_EQ(MobileTaskPage::key(M::chatHistory), "⌘Y");
+    EXPECT_EQ(MobileTaskPage::key(M::chatHistory), "Ctrl+Y");
     EXPECT_EQ(MobileTaskPage::key(M::stop), std::nullopt);
     EXPECT_EQ(MobileTaskPage::rawValue(M::closeTask), "closeTask");
 

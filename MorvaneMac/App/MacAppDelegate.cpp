@@ -35,6 +35,7 @@
 #include "MorvaneMac/UI/Settings/PadSettingsPage.h"
 #include "MorvaneMac/UI/Window/ViewLayoutReport.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacTabCommands.h"
 #include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
 
@@ -161,6 +162,8 @@ void MacAppDelegate::showWindow() {
     shotViewer_ = std::make_unique<MorvaneShotViewerHost>(agent_, *layers);
     findBarShown_ = observeChanges([browser = browser_.get()] { return browser->find().isOpen(); },
                                    [findBar](bool open) { findBar->set_visible(open); });
+    windowTitle_ = observeChanges([browser = browser_.get()] { return MacTabCommands::windowTitle(*browser); },
+                                  [window = window_.get()](const std::string& title) { window->set_title(title); });
     commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(
         browser_, nullptr, &defaults_);
     std::vector<RGBA> themeColors;

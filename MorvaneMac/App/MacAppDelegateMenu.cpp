@@ -7,6 +7,7 @@
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacTabCommands.h"
 
 namespace morvane {
 
@@ -31,7 +32,7 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask,
     auto fromTable = [&](std::string menu, std::string title, A action, std::string name) {
         return morvane::fromTable(table, std::move(menu), std::move(title), action, std::move(name));
     };
-    constexpr int cmd = 1, shift = 2, opt = 4, ctrl = 8;
+    constexpr int cmd = 1, shift = 2;
     std::vector<MenuItem> items{
         {"Morvane", "About Morvane", "", 0, "about"},
         {"Morvane", "", "", 0, ""},
@@ -39,8 +40,6 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask,
         {"Morvane", "", "", 0, ""},
         // Ctrl+H is the history key of this platform's browsers, and hiding only minimises here.
         {"Morvane", "Hide Morvane", "", 0, "hide"},
-        {"Morvane", "Hide Others", "h", opt | cmd, "hideOthers"},
-        {"Morvane", "Show All", "", 0, "showAll"},
         {"Morvane", "", "", 0, ""},
         {"Morvane", "Quit Morvane", "q", cmd, "quit"},
         fromTable("File", "New Tab", A::newTab, "newTab"),
@@ -68,9 +67,14 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask,
         fromTable("View", "Library", A::library, "toggleLibrary"),
         {"View", "", "", 0, ""},
         fromTable("View", "Reload Page", A::reload, "reload"),
-        {"View", "Enter Full Screen", "f", ctrl | cmd, "toggleFullScreen"},
+        // Full screen is F11 on this platform.
+        {"View", "Enter Full Screen", "", 0, "toggleFullScreen"},
         fromTable("Tabs", "Back", A::back, "goBack"),
         fromTable("Tabs", "Forward", A::forward, "goForward"),
+        {"Tabs", "", "", 0, ""},
+        fromTable("Tabs", "Reopen Closed Tab", A::reopenClosedTab, "reopenClosedTab"),
+        fromTable("Tabs", "Next Tab", A::nextTab, "nextTab"),
+        fromTable("Tabs", "Previous Tab", A::previousTab, "previousTab"),
         {"Tabs", "", "", 0, ""},
         {"Tabs", "Keep After Task", "d", cmd, "keepAgentTab"},
         {"Tabs", "", "", 0, ""},
@@ -78,7 +82,7 @@ std::vector<MacAppDelegate::MenuItem> MacAppDelegate::menuItems(bool backToTask,
     for (int n = 1; n <= 9; ++n)
         items.push_back({"Tabs", n == 9 ? "Last Tab" : "Tab " + std::to_string(n), std::to_string(n), cmd, "selectTabNumber", n});
     items.push_back({"Window", "Minimize", "m", cmd, "minimize"});
-    items.push_back({"Window", "Zoom", "", 0, "zoom"});
+    items.push_back({"Window", "Maximize", "", 0, "zoom"});
     return items;
 }
 
@@ -156,10 +160,6 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
         b.openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
     } else if (action == "hide") {
         if (window_) window_->minimize();
-    } else if (action == "hideOthers") {
-        // No other applications to hide from here.
-    } else if (action == "showAll") {
-        showWindow();
     } else if (action == "quit") {
         app_->quit();
     } else if (action == "newTab") {
@@ -172,8 +172,12 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
         showWindow();
         if (agent_) agent_->newTask();
     } else if (action == "closeTab") {
-        if (selected) b.close(*selected);
-        else if (window_) window_->close();
+        if (!MacTabCommands::close(b) && window_) window_->close();
+    } else if (action == "reopenClosedTab") {
+        showWindow();
+        MacTabCommands::reopenLastClosed(b);
+    } else if (action == "nextTab" || action == "previousTab") {
+        MacTabCommands::selectNeighbour(b, action == "nextTab" ? 1 : -1);
     } else if (action == "undo") {
         sendToFocus("text.undo", WEBKIT_EDITING_COMMAND_UNDO);
     } else if (action == "redo") {

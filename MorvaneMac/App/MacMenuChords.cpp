@@ -8,13 +8,10 @@ std::string MacMenuChords::accelerator(std::string_view key, int modifiers) {
     std::string text;
     for (const auto& m : modifierMappings)
         if (modifiers & m.bit) text += m.accelerator;
+    for (const auto& k : keyNames)
+        if (k.key == key) return text + std::string(k.name);
     std::string name;
-    if (key == ",") name = "comma";
-    else if (key == ".") name = "period";
-    else if (key == "[") name = "bracketleft";
-    else if (key == "]") name = "bracketright";
-    else
-        for (char c : key) name += char(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : key) name += char(std::tolower(static_cast<unsigned char>(c)));
     return text + name;
 }
 

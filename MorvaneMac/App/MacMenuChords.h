@@ -20,8 +20,18 @@ struct ModifierMapping {
 inline constexpr ModifierMapping modifierMappings[] = {
     {8, "<Super>"}, {4, "<Alt>"}, {2, "<Shift>"}, {1, "<Control>"}};
 
-// "e" with modifiers 3 gives "<Shift><Control>e"; keys are lower-cased, punctuation named
-// ("," is "comma", "[" is "bracketleft", "." is "period").
+// Keys the shortcut table writes as characters or short words, by their accelerator names;
+// a literal tab or return is no key name an accelerator parser reads.
+struct KeyName {
+    std::string_view key;
+    std::string_view name;
+};
+inline constexpr KeyName keyNames[] = {
+    {",", "comma"}, {".", "period"}, {"[", "bracketleft"}, {"]", "bracketright"}, {"\t", "Tab"}, {"\r", "Return"},
+    {"esc", "Escape"}, {" ", "space"}, {"\u2192", "Right"}, {"\u2190", "Left"}, {"\u2191", "Up"}, {"\u2193", "Down"}};
+
+// "e" with modifiers 3 gives "<Shift><Control>e"; letters are lower-cased, other keys named
+// from `keyNames`.
 std::string accelerator(std::string_view key, int modifiers);
 
 // The keys this platform's browsers use for the same actions, kept beside the menu's chords.
@@ -31,7 +41,8 @@ struct PlatformKey {
 };
 inline constexpr PlatformKey platformKeys[] = {
     {"goBack", "<Alt>Left"},  {"goForward", "<Alt>Right"},         {"reload", "F5"},
-    {"reload", "<Shift><Control>r"}, {"toggleFullScreen", "F11"},
+    {"reload", "<Shift><Control>r"}, {"toggleFullScreen", "F11"}, {"nextTab", "<Control>Tab"},
+    {"previousTab", "<Shift><Control>Tab"},
 };
 
 // Every accelerator of a menu action: its own chord (when it has a key), then the platform's.

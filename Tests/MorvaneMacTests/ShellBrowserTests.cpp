@@ -10,6 +10,7 @@
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
+#include "MorvaneMac/Browser/MacTabCommands.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -196,6 +197,49 @@ TEST_F(ShellBrowser, ClosingArchivesTodayTabsAndSelectsANeighbourWithAPage) {
     browser->reopen(browser->closedTabs().archive().tabs[0]);
     EXPECT_EQ(browser->tabs().selectedTab()->url, "https://b.test/");
     EXPECT_EQ(browser->closedTabs().archive().tabs.size(), 1u);
+}
+
+// The close command closes the open new-tab palette and nothing behind it; reopening takes the
+// closed tabs back newest first; next and previous wrap through favourites and tabs.
+TEST_F(ShellBrowser, TheTabCommandsCloseThePaletteFirstReopenNewestFirstAndWrap) {
+    auto browser = MacBrowser::create(folder_);
+    auto a = browser->open("https://a.test/", std::nullopt, true);
+    auto b = browser->open("https://b.test/", std::nullopt, true);  // top: b, a
+    browser->setCommandBar(MacCommandBar::Mode::newTab);
+    EXPECT_TRUE(MacTabCommands::close(*browser));
+    EXPECT_EQ(browser->commandBar(), std::nullopt);
+    EXPECT_EQ(browser->tabs().tabs().size(), 2u);
+    EXPECT_TRUE(browser->closedTabs().archive().tabs.empty());
+
+    EXPECT_TRUE(MacTabCommands::close(*browser));
+    EXPECT_TRUE(MacTabCommands::close(*browser));
+    EXPECT_TRUE(browser->tabs().tabs().empty());
+    MacTabCommands::reopenLastClosed(*browser);
+    EXPECT_EQ(browser->tabs().selectedTab()->url, "https://a.test/");
+    MacTabCommands::reopenLastClosed(*browser);
+    EXPECT_EQ(browser->tabs().selectedTab()->url, "https://b.test/");
+    EXPECT_TRUE(browser->closedTabs().archive().tabs.empty());
+    MacTabCommands::reopenLastClosed(*browser);  // nothing left: nothing happens
+    EXPECT_EQ(browser->tabs().tabs().size(), 2u);
+
+    const auto all = browser->tabs().all();  // four favourites, then b, a
+    ASSERT_EQ(all.size(), 6u);
+    MacTabCommands::selectNeighbour(*browser, 1);
+    EXPECT_EQ(browser->tabs().selected(), all[5].id);
+    MacTabCommands::selectNeighbour(*browser, 1);
+    EXPECT_EQ(browser->tabs().selected(), all[0].id);
+    MacTabCommands::selectNeighbour(*browser, -1);
+    EXPECT_EQ(browser->tabs().selected(), all[5].id);
+}
+
+// The window is named after the selected tab, so window lists and screen readers tell it apart.
+TEST_F(ShellBrowser, TheWindowTitleFollowsTheSelectedTab) {
+    auto browser = MacBrowser::create(folder_);
+    EXPECT_EQ(MacTabCommands::windowTitle(*browser), "Morvane");
+    auto a = browser->open("https://a.test/", std::nullopt, true);
+    EXPECT_EQ(MacTabCommands::windowTitle(*browser), "a.test \u2014 Morvane");
+    browser->pageChanged(a.id, std::nullopt, std::string("Trains to Lyon"));
+    EXPECT_EQ(MacTabCommands::windowTitle(*browser), "Trains to Lyon \u2014 Morvane");
 }
 
 TEST_F(ShellBrowser, ClearingTodayArchivesInReverseAndKeepsTasks) {

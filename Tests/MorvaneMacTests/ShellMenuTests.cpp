@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+#include "MorvaneCore/Mobile/MobileShortcuts.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"
 
@@ -21,14 +23,41 @@ TEST(ShellMenu, EveryShortcutIsADistinctGtkAccelerator) {
     }
 }
 
+// Every chord of the shortcut table reads back through GTK's own parser as the key and the
+// modifiers it names: a literal tab or return would parse to nothing.
+TEST(ShellMenu, EveryTableChordParsesBackToItsKeyAndModifiers) {
+    const std::map<std::string, guint> named{{"\t", GDK_KEY_Tab},    {"\r", GDK_KEY_Return}, {"esc", GDK_KEY_Escape},
+                                             {"\u2192", GDK_KEY_Right}, {"\u2190", GDK_KEY_Left}, {" ", GDK_KEY_space}};
+    for (const auto& row : MobileShortcuts::all()) {
+        const auto& chord = row.chord;
+        ASSERT_FALSE(chord.key.empty()) << row.title;
+        const guint wantedKey = named.contains(chord.key) ? named.at(chord.key)
+                                                          : gdk_unicode_to_keyval(g_unichar_tolower(g_utf8_get_char(chord.key.c_str())));
+        int wantedMods = 0;
+        if (chord.modifiers & MobileShortcuts::Modifiers::command) wantedMods |= GDK_CONTROL_MASK;
+        if (chord.modifiers & MobileShortcuts::Modifiers::shift) wantedMods |= GDK_SHIFT_MASK;
+        if (chord.modifiers & MobileShortcuts::Modifiers::option) wantedMods |= GDK_ALT_MASK;
+        if (chord.modifiers & MobileShortcuts::Modifiers::control) wantedMods |= GDK_SUPER_MASK;
+        const auto accel = MacMenuChords::accelerator(chord.key, chord.modifiers);
+        guint key = 0;
+        GdkModifierType mods{};
+        EXPECT_TRUE(gtk_accelerator_parse(accel.c_str(), &key, &mods)) << row.title << " " << accel;
+        EXPECT_EQ(key, wantedKey) << row.title << " " << accel;
+        EXPECT_EQ(int(mods), wantedMods) << row.title << " " << accel;
+    }
+}
+
 TEST(ShellMenu, ThePlatformsUsualKeysStandBesideTheMenuChords) {
     std::map<std::string, std::vector<std::string>> wanted{
         {"Back", {"<Control>bracketleft", "<Alt>Left"}},
         {"Forward", {"<Control>bracketright", "<Alt>Right"}},
         {"Reload Page", {"<Control>r", "F5", "<Shift><Control>r"}},
-        {"Enter Full Screen", {"<Super><Control>f", "F11"}},
+        {"Enter Full Screen", {"F11"}},
         {"Hide Morvane", {}},  // Ctrl+H stays free for history
         {"New Tab", {"<Control>t"}},
+        {"Reopen Closed Tab", {"<Shift><Control>t"}},
+        {"Next Tab", {"<Super>Tab", "<Control>Tab"}},
+        {"Previous Tab", {"<Super><Shift>Tab", "<Shift><Control>Tab"}},
     };
     std::map<std::string, std::vector<std::string>> got;
     for (const auto& item : MacAppDelegate::menuItems())
@@ -47,7 +76,7 @@ TEST(ShellMenu, ChordsFollowTheOneMapping) {
         {"Settings…", "<Control>comma"},           {"New Tab", "<Control>t"},
         {"New Task", "<Shift><Control>e"},         {"Copy Link", "<Shift><Control>c"},
         {"New Chat Beside This Page", "<Super><Control>e"}, {"Move Chat to Its Own Page", "<Alt><Control>e"},
-        {"Hide Others", "<Alt><Control>h"},        {"Enter Full Screen", "<Super><Control>f"},
+        {"Reopen Closed Tab", "<Shift><Control>t"},
         {"Back", "<Control>bracketleft"},          {"Stop Agent", "<Control>period"},
         {"Last Tab", "<Control>9"},                {"Library", "<Shift><Control>l"},
     };
@@ -60,5 +89,10 @@ TEST(ShellMenu, ChordsFollowTheOneMapping) {
     for (const auto& [title, accel] : wanted) EXPECT_EQ(got[title], accel) << title;
     EXPECT_EQ(menus, (std::vector<std::string>{"Morvane", "File", "Edit", "View", "Tabs", "Window"}));
     EXPECT_FALSE(got.contains("About Morvane"));
-    EXPECT_FALSE(got.contains("Zoom"));
+    EXPECT_FALSE(got.contains("Maximize"));
+    // The menus name nothing of another platform.
+    for (const auto& item : MacAppDelegate::menuItems())
+        for (auto word : PlatformWords::foreignWords) EXPECT_EQ(item.title.find(word), std::string::npos) << item.title;
+    for (std::string_view gone : {"Hide Others", "Show All", "Zoom"})
+        for (const auto& item : MacAppDelegate::menuItems()) EXPECT_NE(item.title, gone);
 }

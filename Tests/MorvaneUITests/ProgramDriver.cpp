@@ -13,12 +13,16 @@ namespace morvane::test {
 
 using namespace std::chrono_literals;
 
-Program::Program(std::vector<std::string> args) {
+Program::Program(std::vector<std::string> args, const Options& options) {
     std::vector<const char*> argv{MORVANE_PROGRAM};
     for (auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     GError* error = nullptr;
-    process_ = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &error);
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    for (const auto& [name, value] : options.environment) g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+    if (options.errors) g_subprocess_launcher_set_stderr_file_path(launcher, options.errors->c_str());
+    process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+    g_object_unref(launcher);
     if (error) {
         ADD_FAILURE() << error->message;
         g_error_free(error);
@@ -34,6 +38,7 @@ void Program::quit() {
         if (!runUntil([&] { return exited_; }, 20s)) g_subprocess_force_exit(process_);
         runUntil([&] { return exited_; }, 10s);
     }
+    if (process_ && exited_) endedCleanly_ = g_subprocess_get_if_exited(process_) && g_subprocess_get_exit_status(process_) == 0;
     if (process_) g_object_unref(process_);
     process_ = nullptr;
 }
@@ -54,13 +59,13 @@ bool xdotool(std::vector<std::string> args) {
 }
 
 bool sendKeys(const Program& program, std::vector<std::string> keys) {
-    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync"};
+    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
     args.insert(args.end(), keys.begin(), keys.end());
     return xdotool(std::move(args));
 }
 
 bool click(const Program& program, double x, double y) {
-    return xdotool({"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "^Morvane$", "windowfocus", "--sync", "mousemove",
+    return xdotool({"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync", "mousemove",
                     "--window", "%1", std::to_string(int(x)), std::to_string(int(y)), "click", "1"});
 }
 

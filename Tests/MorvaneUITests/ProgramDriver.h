@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gio/gio.h>
@@ -14,17 +15,24 @@ namespace morvane::test {
 // The real program, started with launch switches and ended politely (SIGTERM, then by force).
 class Program {
 public:
-    explicit Program(std::vector<std::string> args);
+    struct Options {
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::optional<std::filesystem::path> errors;  // where the program's standard error goes
+    };
+    explicit Program(std::vector<std::string> args, const Options& options = {});
     ~Program() { quit(); }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     void quit();
     bool alive() const { return process_ && !exited_; }
+    // After quit(): whether the program ended on its own with status 0 (no signal, no abort).
+    bool endedCleanly() const { return endedCleanly_; }
     std::string pid() const { return process_ ? g_subprocess_get_identifier(process_) : ""; }
 
 private:
     GSubprocess* process_ = nullptr;
     bool exited_ = false;
+    bool endedCleanly_ = false;
 };
 
 // Runs xdotool with the arguments; true when it succeeds.

@@ -1,0 +1,90 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using morvane::Json;
+using morvane::UUID;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+
+namespace {
+
+bool shows(const fs::path& report, const std::string& name) {
+    if (auto entries = readJson(report))
+        for (const auto& e : *entries)
+            if (e["name"] == name) return true;
+    return false;
+}
+
+// The saved tab list as the program last wrote it: the addresses in order and the selected one.
+struct Saved {
+    std::vector<std::string> urls;
+    std::string selected;
+};
+Saved saved(const fs::path& data) {
+    Saved out;
+    auto tabs = readJson(data / "tabs.json");
+    if (!tabs || !tabs->is_object()) return out;
+    std::string selectedId = tabs->value("selected", "");
+    for (const auto& t : (*tabs)["tabs"]) {
+        out.urls.push_back(t.value("url", ""));
+        if (t.value("id", "") == selectedId) out.selected = t.value("url", "");
+    }
+    return out;
+}
+
+}  // namespace
+
+// Ctrl+Tab and Ctrl+Shift+Tab move through the tabs; Ctrl+W with the new-tab palette open
+// closes the palette and leaves every tab; Ctrl+Shift+T brings back the tab Ctrl+W closed.
+TEST(TabKeysLaunch, TabKeysSwitchCloseThePaletteFirstAndReopen) {
+    morvane::test::ScratchFolder scratch("morvane-ui-tabkeys");
+    const fs::path data = scratch.path() / "data", report = scratch.path() / "layout.json";
+    fs::create_directories(data);
+    const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
+    std::vector<std::string> urls{page + "?one", page + "?two", page + "?three"};
+    Json tabs = Json::array();
+    for (const auto& url : urls) tabs.push_back({{"id", UUID::random().string()}, {"url", url}, {"title", ""}});
+    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", report.string()});
+    ASSERT_TRUE(runUntil([&] { return shows(report, "pad-sidebar") || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane.alive());
+
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Tab"}));
+    EXPECT_TRUE(runUntil([&] { return saved(data).selected == urls[1]; }, 20s)) << saved(data).selected;
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+Tab"}));
+    EXPECT_TRUE(runUntil([&] { return saved(data).selected == urls[0]; }, 20s)) << saved(data).selected;
+
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+t"}));
+    ASSERT_TRUE(runUntil([&] { return shows(report, "mac-command-bar"); }, 20s));
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+w"}));
+    EXPECT_TRUE(runUntil([&] { return !shows(report, "mac-command-bar"); }, 20s));
+    // A move the list is saved after: by then a wrongly closed tab would be gone from it too.
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Tab"}));
+    ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[1]; }, 20s)) << saved(data).selected;
+    EXPECT_EQ(saved(data).urls, urls);
+
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+w"}));
+    ASSERT_TRUE(runUntil([&] { return saved(data).urls.size() == 2; }, 20s));
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+t"}));
+    EXPECT_TRUE(runUntil([&] { return saved(data).urls.size() == 3 && saved(data).selected == urls[1]; }, 20s)) << saved(data).selected;
+
+    const fs::path shot = scratch.path() / "tab-keys.png";
+    std::ofstream(report.string() + ".shot") << shot.string() << "\n";
+    ASSERT_TRUE(runUntil([&] { return fs::exists(shot); }, 20s));
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "tab-keys.png", fs::copy_options::overwrite_existing);
+}

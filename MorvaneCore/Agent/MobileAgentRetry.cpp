@@ -3,15 +3,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "MorvaneCore/Agent/MobileAgentFailure.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
 
-bool MobileAgentRetry::rateLimited() const {
-    if (reason.find("429") != std::string::npos) return true;
-    const std::string lower = Text::lowercased(reason);
-    return lower.find("rate limit") != std::string::npos || lower.find("overloaded") != std::string::npos;
-}
+bool MobileAgentRetry::rateLimited() const { return MobileAgentFailure::cause(reason) == MobileAgentFailure::Cause::rateLimited; }
 
 std::string MobileAgentRetry::title(std::string_view provider) const { return "Waiting for " + std::string(provider); }
 
@@ -21,12 +18,12 @@ std::int64_t MobileAgentRetry::secondsLeft(Date now) const {
 }
 
 std::string MobileAgentRetry::subtitle(Date now) const {
-    return std::string(rateLimited() ? "Rate limited" : "Connection problem") + " \u00B7 retrying in " +
+    return std::string(MobileAgentFailure::lead(MobileAgentFailure::cause(reason))) + " \u00B7 retrying in " +
            std::to_string(secondsLeft(now)) + "s";
 }
 
 std::string MobileAgentRetry::detail() const {
-    return std::string(rateLimited() ? "Too many requests in the last minute." : "The connection dropped.") + " Try " +
+    return std::string(MobileAgentFailure::detail(MobileAgentFailure::cause(reason))) + " Try " +
            std::to_string(attempt + 1) + " of " + std::to_string(total + 1) + ".";
 }
 

@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 
 namespace morvane {
 
@@ -113,6 +114,9 @@ MobileAgentStop MobileAgentStop::classify(std::string_view text, bool offline) {
         else if (status == 402) stop.kind = Kind::of(Case::outOfCredit);
         else if (status == 413) stop.kind = Kind::of(Case::chatFull);
         else if (status == 429) stop.kind = Kind::of(credit ? Case::outOfCredit : Case::rateLimited);
+        // The server answered that it has more work than it can take: it was reached.
+        else if (status == 529 || (status >= 500 && status <= 599 && lower.find("overloaded") != std::string::npos))
+            stop.kind = Kind::of(Case::overloaded);
         else if (status >= 500 && status <= 599) stop.kind = Kind::unreachable(false);
         else stop.kind = Kind::of(Case::other);
         return stop;
@@ -134,6 +138,7 @@ std::string MobileAgentStop::title(const Context& c) const {
     case Case::keyRejected: return c.provider + " rejected the key";
     case Case::outOfCredit: return "Your " + c.provider + " balance ran out";
     case Case::rateLimited: return c.provider + " is busy";
+    case Case::overloaded: return c.provider + " is overloaded";
     case Case::chatFull: return "This chat has no room left";
     case Case::other: return "Morvane stopped";
     }
@@ -143,13 +148,14 @@ std::string MobileAgentStop::title(const Context& c) const {
 std::string MobileAgentStop::subtitle(const Context& c) const {
     switch (kind.is) {
     // The desktop never resumes on its own, and it is no tablet.
-    case Case::unreachable: return kind.offline ? "This Mac is offline" : c.provider + " isn\u2019t answering";
+    case Case::unreachable: return kind.offline ? std::string(PlatformWords::thisComputerAtStart) + " is offline" : c.provider + " isn\u2019t answering";
     case Case::stepLimit: return "Your limit for one task";
     case Case::keyRejected: return generalSubtitle(*this);
     case Case::outOfCredit:
         if (!reason.empty()) return generalSubtitle(*this);
         return status ? decimalText(*status) + dot.data() + "insufficient balance" : "Insufficient balance";
     case Case::rateLimited: return status ? decimalText(*status) + dot.data() + "too many requests" : "Too many requests";
+    case Case::overloaded: return status ? decimalText(*status) + dot.data() + "overloaded" : "Overloaded";
     case Case::chatFull:
         if (c.contextTokens < 1) return "The conversation is too long";
         return tokens(std::min(c.usedTokens, c.contextTokens)) + " of " + tokens(c.contextTokens) + " tokens";
@@ -171,6 +177,7 @@ std::string MobileAgentStop::body(const Context& c) const {
         return "Stopped after step " + decimalText(c.stepsDone) +
                ". The steps already done stay done; nothing more happened on the page.";
     case Case::rateLimited: return "Too many requests in the last minute. The page is as you see it.";
+    case Case::overloaded: return "It has more requests than it can take just now. The page is as you see it. Try again in a moment.";
     case Case::chatFull: return "Morvane can sum up what it knows and continue, or you can start a new chat on this tab.";
     case Case::other: return message;
     }
@@ -182,6 +189,7 @@ std::vector<MobileAgentStop::Action> MobileAgentStop::actions(const Context& c) 
     switch (kind.is) {
     case Case::unreachable:
     case Case::rateLimited:
+    case Case::overloaded:
     case Case::other: return {Action::of(A::tryAgain), Action::of(A::stop)};
     case Case::stepLimit: return {Action::continueMore(kind.steps), Action::of(A::stop)};
     case Case::keyRejected:

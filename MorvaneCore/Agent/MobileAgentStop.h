@@ -13,7 +13,7 @@ namespace morvane {
 // composer's hint, and the prompt that tells the model where to pick up. Pure rules.
 struct MobileAgentStop {
     struct Kind {
-        enum class Case { unreachable, stepLimit, keyRejected, outOfCredit, rateLimited, chatFull, other };
+        enum class Case { unreachable, stepLimit, keyRejected, outOfCredit, rateLimited, overloaded, chatFull, other };
         Case is = Case::other;
         bool offline = false;    // unreachable: this machine itself has no network
         std::int64_t steps = 0;  // stepLimit: the spent budget
@@ -27,7 +27,7 @@ struct MobileAgentStop {
     // The facts the texts name; the controller fills them for the chat's turn.
     struct Context {
         std::string provider;  // display name of the provider or local agent
-        std::string host;      // host of the provider's endpoint
+        std::string host;      // host the request went to
         std::int64_t stepsDone = 0;
         std::optional<std::string> alternative;  // label of another model that could go on
         std::int64_t usedTokens = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Agent/MobileAgentFailure.h"
 #include "MorvaneCore/Agent/MobileAgentRuns.h"
 #include "MorvaneCore/Chats/ChatHistoryRowMenu.h"
 #include "MorvaneCore/Chats/MacChatHistory.h"
@@ -478,7 +479,11 @@ void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {
         if (Text::lowercased(retry->reason).find("offline") != std::string::npos) wait *= 2.5;
         live.retrying = MobileAgentRetry{retry->attempt, retry->of, retry->reason,
                                          now() + std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(wait))};
-        updateLast(chat, [&](Turn& turn) { turn.retrying(retry->attempt, retry->of, retry->reason, now()); });
+        updateLast(chat, [&](Turn& turn) {
+            turn.retrying(retry->attempt, retry->of, retry->reason, now());
+            // The row names the failure by its kind and the provider's own words, never its body.
+            turn.timeline.back().text = MobileAgentFailure::retryNote(retry->reason, retry->attempt, retry->of);
+        });
     } else if (auto* failed = event.as<AgentEvent::Failed>()) {
         updateLast(chat, [&](Turn& turn) { turn.failed(failed->text); });
     } else if (auto* finished = event.as<AgentEvent::TurnFinished>()) {
@@ -562,7 +567,9 @@ std::string MacAgent::providerName() const {
 MobileAgentStop::Context MacAgent::stopContext(const Turn& turn) const {
     MobileAgentStop::Context context;
     context.provider = providerName();
-    context.host = settings_.preset().host();
+    // The host the requests go to, which a gateway or a changed address makes another than the preset's.
+    auto endpoint = URL::parse(settings_.baseURL());
+    context.host = endpoint ? endpoint->host().value_or("") : "";
     if (context.host.empty()) context.host = "the provider";
     for (const auto& step : turn.toolSteps())
         if (step.phase == MacChatStepPhase::done) ++context.stepsDone;

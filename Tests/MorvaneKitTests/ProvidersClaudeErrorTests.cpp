@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include "MorvaneCore/Agent/MobileAgentFailure.h"
+#include "MorvaneCore/Agent/MobileAgentRetry.h"
 #include "MorvaneCore/Agent/MobileAgentStop.h"
 #include "MorvaneKit/Providers/ClaudeError.h"
 #include "MorvaneKit/Providers/TokenUsage.h"
@@ -95,6 +97,73 @@ TEST(ClaudeError, OnlyTransientFailuresAreRetried) {
         EXPECT_EQ(c.error.isTransient(), c.transient) << c.error.message();
     EXPECT_EQ(ClaudeError::streamed("overloaded_error", "{}").message(), "API error 529: {}");
     EXPECT_EQ(ClaudeError::decoding().message(), "The provider sent a reply Morvane couldn't read.");
+}
+
+// Every class of failure a provider gives reads as itself on the waiting card, in the step row
+// and on the final card: overloaded is neither rate limited nor unreachable, no text shows the
+// body's JSON, and the host named is the one the request went to.
+TEST(ClaudeError, EachFailureClassGetsItsOwnWordsOnEveryCard) {
+    auto body = [](std::string type, std::string message) {
+        return R"({"type":"error","error":{"type":")" + type + R"(","message":")" + message + R"("}})";
+    };
+    struct Row {
+        std::string label;
+        ClaudeError error;
+        std::string waiting;  // the retry card's subtitle lead; empty: not retried
+        std::string note;     // the step row while retrying
+        std::string title, subtitle;
+    };
+    const std::string dot = " \u00B7 ";
+    for (const auto& r : std::vector<Row>{
+             {"400", ClaudeError::http(400, body("invalid_request_error", "max_tokens: too large")), "", "", "Morvane stopped",
+              "400" + dot + "max_tokens: too large"},
+             {"401", ClaudeError::http(401, body("authentication_error", "invalid x-api-key")), "", "", "Anthropic rejected the key",
+              "401" + dot + "invalid x-api-key"},
+             {"403", ClaudeError::http(403, body("permission_error", "no access to this model")), "", "", "Anthropic rejected the key",
+              "403" + dot + "no access to this model"},
+             {"404", ClaudeError::http(404, body("not_found_error", "model: claude-x")), "", "", "Morvane stopped",
+              "404" + dot + "model: claude-x"},
+             {"408", ClaudeError::http(408, body("timeout_error", "Request timed out")), "", "", "Morvane stopped",
+              "408" + dot + "Request timed out"},
+             {"413", ClaudeError::http(413, body("request_too_large", "Request exceeds the maximum size")), "", "",
+              "This chat has no room left", "The conversation is too long"},
+             {"429", ClaudeError::http(429, body("rate_limit_error", "Number of requests has exceeded your rate limit")), "Rate limited",
+              "Rate limited (429" + dot + "Number of requests has exceeded your rate limit). Trying again, 1 of 3\u2026", "Anthropic is busy",
+              "429" + dot + "too many requests"},
+             {"500", ClaudeError::http(500, body("api_error", "Internal server error")), "Server error",
+              "Server error (500" + dot + "Internal server error). Trying again, 1 of 3\u2026", "Can\u2019t reach gateway.example.net",
+              "Anthropic isn\u2019t answering"},
+             {"502", ClaudeError::http(502, "<html><body>Bad gateway</body></html>"), "Server error",
+              "Server error (502" + dot + "<html><body>Bad gateway</body></html>). Trying again, 1 of 3\u2026",
+              "Can\u2019t reach gateway.example.net", "Anthropic isn\u2019t answering"},
+             {"503", ClaudeError::http(503, body("api_error", "Service unavailable")), "Server error",
+              "Server error (503" + dot + "Service unavailable). Trying again, 1 of 3\u2026", "Can\u2019t reach gateway.example.net",
+              "Anthropic isn\u2019t answering"},
+             {"529", ClaudeError::http(529, body("overloaded_error", "Overloaded")), "Overloaded",
+              "Overloaded (529" + dot + "Overloaded). Trying again, 1 of 3\u2026", "Anthropic is overloaded", "529" + dot + "overloaded"},
+             {"529 streamed", ClaudeError::streamed("overloaded_error", body("overloaded_error", "Overloaded")), "Overloaded",
+              "Overloaded (529" + dot + "Overloaded). Trying again, 1 of 3\u2026", "Anthropic is overloaded", "529" + dot + "overloaded"},
+             {"reset", ClaudeError::network(ClaudeError::Transport::connectionLost), "Connection problem",
+              "Connection problem (The network connection was lost). Trying again, 1 of 3\u2026", "Can\u2019t reach gateway.example.net",
+              "Anthropic isn\u2019t answering"},
+             {"time-out", ClaudeError::network(ClaudeError::Transport::timedOut), "Connection problem",
+              "Connection problem (The request timed out). Trying again, 1 of 3\u2026", "Can\u2019t reach gateway.example.net",
+              "Anthropic isn\u2019t answering"},
+         }) {
+        const std::string text = r.error.message();
+        EXPECT_EQ(r.error.isTransient(), !r.waiting.empty()) << r.label;
+        if (!r.waiting.empty()) {
+            const MobileAgentRetry retry{1, 3, text, Date{}};
+            EXPECT_TRUE(retry.subtitle(Date{}).starts_with(r.waiting + dot + "retrying in")) << r.label << ": " << retry.subtitle(Date{});
+            EXPECT_EQ(MobileAgentFailure::retryNote(text, 1, 3), r.note) << r.label;
+            EXPECT_EQ(MobileAgentFailure::retryNote(text, 1, 3).find('{'), std::string::npos) << r.label;
+        }
+        const auto stop = MobileAgentStop::classify(text, false);
+        const MobileAgentStop::Context context{"Anthropic", "gateway.example.net", 2, std::nullopt, 0, 0};
+        EXPECT_EQ(stop.title(context), r.title) << r.label;
+        EXPECT_EQ(stop.subtitle(context), r.subtitle) << r.label;
+        EXPECT_EQ(stop.subtitle(context).find('{'), std::string::npos) << r.label;
+    }
 }
 
 TEST(ClaudeError, RedactingHidesTheKeyEvenWhereTheCutEndsInsideIt) {

@@ -46,6 +46,10 @@ TEST(AgentStopCards, OnlyKnownFailuresGetACardWithTheFactsOfTheProviderAndTheTur
     EXPECT_EQ(f.agent->stopContext(worked).provider, "Codex");
     EXPECT_EQ(f.agent->stopContext(worked).alternative, std::nullopt);
     EXPECT_EQ(f.agent->stopContext(worked).host, "api.xiaomimimo.com");
+
+    // Requests sent to another address name that address's host, not the preset's.
+    AgentHost elsewhere({"-MorvaneProviderBaseURL", "http://127.0.0.1:8123/v1"});
+    EXPECT_EQ(elsewhere.agent->stopContext(worked).host, "127.0.0.1");
 }
 
 TEST(AgentStopCards, GoingOnSettlesTheCardAndStartsTheContinuationInTheSameChat) {

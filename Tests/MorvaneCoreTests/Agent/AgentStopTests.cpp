@@ -41,7 +41,7 @@ TEST(AgentStopClassify, ReadsStepLimitsApiErrorsAndConnectionFailures) {
              {"API error 429: {\"error\":{\"code\":\"insufficient_quota\"}}", Kind::of(Case::outOfCredit), 429,
               "{\"error\":{\"code\":\"insufficient_quota\"}}"},
              {"API error 429: slow down", Kind::of(Case::rateLimited), 429, "slow down"},
-             {"API error 503: overloaded", Kind::unreachable(false), 503, "overloaded"},
+             {"API error 503: overloaded", Kind::of(Case::overloaded), 503, "overloaded"},
              {"API error 418: teapot", Kind::of(Case::other), 418, "teapot"},
              // A space before the colon, or no colon: no API error; the words decide.
              {"API error 500 : down", Kind::of(Case::other), {}, ""},
@@ -93,7 +93,7 @@ TEST(AgentStopTexts, EachKindHasItsTitleSubtitleBodyActionsAndLabels) {
              {"Stopped after 25 steps.", context(), "Paused after 25 steps", "Your limit for one task",
               "It stopped where it was. Continuing picks up from step 4.", {"Continue for 25 more", "Stop here"}},
              {"The Internet connection appears to be offline.", context(), "Can\u2019t reach api.anthropic.com",
-              "This Mac is offline", "The page is as you see it. Try again when the connection is back.", {"Try again", "Stop"}},
+              "This computer is offline", "The page is as you see it. Try again when the connection is back.", {"Try again", "Stop"}},
              {"API error 503: {}", context(), "Can\u2019t reach api.anthropic.com", "Anthropic isn\u2019t answering",
               "The page is as you see it. Try again in a moment.", {"Try again", "Stop"}},
              {"API error 401: {\"error\":{\"message\":\"invalid x-api-key\"}}", context(), "Anthropic rejected the key",
@@ -155,13 +155,21 @@ TEST(AgentStopContinuation, RestatesTheTaskStepsAndAnswerUnlessTheModelHasTheTra
 
 TEST(AgentRetry, SaysWhyHowLongAndWhichTry) {
     const Date now = std::chrono::system_clock::now();
-    for (const auto& [reason, limited] : std::vector<std::pair<std::string, bool>>{
-             {"API error 429: {}", true}, {"Rate Limit reached", true}, {"API error 529: OVERLOADED", true},
-             {"The network connection was lost.", false}, {"API error 503: down", false}}) {
-        MobileAgentRetry retry{1, 3, reason, now};
-        EXPECT_EQ(retry.rateLimited(), limited) << reason;
-        EXPECT_EQ(retry.detail(), limited ? "Too many requests in the last minute. Try 2 of 4." : "The connection dropped. Try 2 of 4.");
-        EXPECT_EQ(retry.subtitle(now), limited ? "Rate limited \u00B7 retrying in 0s" : "Connection problem \u00B7 retrying in 0s");
+    struct Row {
+        std::string reason, lead, detail;
+    };
+    for (const auto& r : std::vector<Row>{
+             {"API error 429: {}", "Rate limited", "Too many requests in the last minute."},
+             {"Rate Limit reached", "Rate limited", "Too many requests in the last minute."},
+             {"API error 529: OVERLOADED", "Overloaded", "The provider has more requests than it can take just now."},
+             {"API error 503: {\"error\":{\"type\":\"overloaded_error\"}}", "Overloaded",
+              "The provider has more requests than it can take just now."},
+             {"API error 503: down", "Server error", "The provider answered with an error of its own."},
+             {"The network connection was lost.", "Connection problem", "The connection dropped."}}) {
+        MobileAgentRetry retry{1, 3, r.reason, now};
+        EXPECT_EQ(retry.rateLimited(), r.lead == "Rate limited") << r.reason;
+        EXPECT_EQ(retry.detail(), r.detail + " Try 2 of 4.") << r.reason;
+        EXPECT_EQ(retry.subtitle(now), r.lead + " \u00B7 retrying in 0s") << r.reason;
     }
     EXPECT_EQ((MobileAgentRetry{3, 3, "x", now}).detail(), "The connection dropped. Try 4 of 4.");
     EXPECT_EQ((MobileAgentRetry{1, 3, "x", now}).title("Anthropic"), "Waiting for Anthropic");

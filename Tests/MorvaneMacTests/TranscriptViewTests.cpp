@@ -447,6 +447,69 @@ TEST(TranscriptViews, AStreamedDeltaRedrawsTheLiveTurnAloneAndFollowsOnlyAtTheBo
     EXPECT_TRUE(runUntil([&] { return liveView->outcomeText() == "Stopped"; }));
 }
 
+// Once the user has scrolled at all, a message sent still brings its turn into view and the
+// stream is followed at the bottom, also when the view shrinks under it (a queued message's
+// tray below); a run that ends leaves the view where it was, at the bottom or higher up.
+TEST(TranscriptViews, SendingAfterAScrollFollowsTheNewTurnAndAnEndedRunKeepsThePlace) {
+    Fixture f(420);
+    for (int i = 0; i < 12; ++i) f.add(Fixture::finished("Question " + std::to_string(i), lines("Answer", 8)));
+    const UUID before = f.agent->session().turns.back().id;
+    ASSERT_TRUE(runUntil([&] { return f.settled(before) && f.transcript->distanceFromBottom() < 1; }));
+    auto adjustment = f.transcript->scroller().get_vadjustment();
+    for (double up : {600.0, 0.0}) {  // scrolled away, then back down by hand
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size() - up);
+        f.frames(3);
+    }
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size() - 600);
+    ASSERT_TRUE(runUntil([&] { return !f.transcript->atBottom(); }));
+    f.frames(3);
+
+    f.agent->send("Go on", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.agent->run() && f.agent->run()->liveText.get() == "Working on it"; }));
+    const UUID live = f.agent->session().turns.back().id;
+    auto* liveView = f.view(live);
+    ASSERT_TRUE(liveView);
+    EXPECT_TRUE(runUntil([&] { return f.settled(live) && f.transcript->distanceFromBottom() < 1; })) << f.transcript->distanceFromBottom();
+    EXPECT_TRUE(f.transcript->atBottom());
+    for (int i = 0; i < 3; ++i) {
+        f.agent->run()->liveText = f.agent->run()->liveText.get() + "\n\n" + lines("More " + std::to_string(i), 8);
+        EXPECT_TRUE(runUntil([&] { return liveView->answer().text().ends_with("More " + std::to_string(i) + " 7"); }));
+        EXPECT_TRUE(runUntil([&] { return f.transcript->distanceFromBottom() < 1; })) << i << " " << f.transcript->distanceFromBottom();
+    }
+    // The view loses 160 points at its bottom, as under a queued message's tray: the newest
+    // text stays in view.
+    f.transcript->scroller().set_margin_bottom(160);
+    EXPECT_TRUE(runUntil([&] { return adjustment->get_page_size() < 300 && f.transcript->distanceFromBottom() < 1; }))
+        << f.transcript->distanceFromBottom();
+    EXPECT_TRUE(f.transcript->atBottom());
+
+    // Stopped at the bottom, the ended turn's final layout stays at the bottom.
+    f.agent->stop();
+    ASSERT_TRUE(runUntil([&] { return !f.agent->run() && liveView->outcomeText() == "Stopped"; }));
+    f.frames(3);
+    EXPECT_TRUE(runUntil([&] { return f.transcript->distanceFromBottom() < 1; })) << f.transcript->distanceFromBottom();
+
+    // Scrolled up while a run goes, its end leaves the turn the user reads where it stands.
+    f.agent->send("Once more", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.agent->run() && f.agent->run()->liveText.get() == "Working on it"; }));
+    const UUID third = f.agent->session().turns.back().id;
+    ASSERT_TRUE(runUntil([&] { return f.settled(third) && f.transcript->distanceFromBottom() < 1; }));
+    f.agent->run()->liveText = "Working on it\n\n" + lines("Long", 40);
+    ASSERT_TRUE(runUntil([&] { return f.view(third)->answer().text().ends_with("Long 39") && f.transcript->distanceFromBottom() < 1; }));
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size() - 300);
+    ASSERT_TRUE(runUntil([&] { return !f.transcript->atBottom(); }));
+    f.frames(3);
+    auto* reading = f.view(third);
+    ASSERT_TRUE(reading);
+    const double top = f.top(*reading), value = adjustment->get_value();
+    f.agent->stop();
+    ASSERT_TRUE(runUntil([&] { return !f.agent->run() && f.view(third)->outcomeText() == "Stopped"; }));
+    f.frames(3);
+    EXPECT_EQ(f.top(*reading), top);
+    EXPECT_EQ(adjustment->get_value(), value);
+    EXPECT_FALSE(f.transcript->atBottom());
+}
+
 TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
     Fixture f(480);
     f.agent->update(f.chat(), [](MacAgent::Session& s) {

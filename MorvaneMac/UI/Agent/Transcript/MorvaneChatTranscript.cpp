@@ -223,8 +223,16 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
     append(scroller_);
 
     auto adjustment = scroller_.get_vadjustment();
+    // Only the user's scrolling turns following on or off. The list moves the view itself
+    // when its length or the visible height changes (rows measured, a turn added, the status
+    // line gone, the panel shorter under a queued message): such moves come with a new length
+    // or page and leave following as it was.
     adjustment->signal_value_changed().connect([this] {
-        if (pinning_) return;
+        auto a = scroller_.get_vadjustment();
+        const bool relaid = a->get_upper() != seenUpper_ || a->get_page_size() != seenPage_;
+        seenUpper_ = a->get_upper();
+        seenPage_ = a->get_page_size();
+        if (pinning_ || relaid) return;
         const bool now = MobileLongText::follows(distanceFromBottom());
         if (now != atBottom_) atBottom_ = now;
     });
@@ -233,6 +241,13 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
     adjustment->signal_changed().connect([this] {
         follow();
         buildSoon();
+        // A new length with no move: the next move is the user's again.
+        std::weak_ptr<bool> alive = alive_;
+        Glib::signal_idle().connect_once([this, alive] {
+            if (alive.expired() || !*alive.lock()) return;
+            seenUpper_ = scroller_.get_vadjustment()->get_upper();
+            seenPage_ = scroller_.get_vadjustment()->get_page_size();
+        });
     });
     adjustment->signal_value_changed().connect([this] { buildSoon(); });
     list_.signal_map().connect([this] { buildSoon(); });

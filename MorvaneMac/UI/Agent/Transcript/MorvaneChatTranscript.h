@@ -74,6 +74,7 @@ private:
     Shape shape_;
     bool atBottom_ = true;
     bool pinning_ = false;
+    double seenUpper_ = 0, seenPage_ = 0;  // the length and page of the last move
     bool followPending_ = false;
     bool buildPending_ = false;
     GdkFrameClock* buildClock_ = nullptr;

@@ -125,6 +125,16 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
     EXPECT_FALSE(find(page, "pad-skill-ipad-only"));
     EXPECT_TRUE(find(page, "pad-skill-permissions-mine"));
     EXPECT_EQ(texts(find(page, "skills-yours-footer")), "broken: SKILL.md must start with a --- line, then the skill's name and description.|");
+    // In a page taller than the list, each card is only as tall as its rows.
+    for (const char* id : {"skills-builtin", "skills-yours"}) {
+        Gtk::Widget* card = find(page, id);
+        ASSERT_NE(card, nullptr) << id;
+        ASSERT_TRUE(runUntil([&] { return card->get_height() > 0; }, 10s)) << id;
+        int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+        card->measure(Gtk::Orientation::VERTICAL, card->get_width(), minimum, natural, b1, b2);
+        EXPECT_LE(card->get_height(), natural + 1) << id;
+        EXPECT_FALSE(card->compute_expand(Gtk::Orientation::VERTICAL)) << id;
+    }
 
     // The switch writes the settings only while it differs from the default.
     auto* toggle = dynamic_cast<Gtk::Switch*>(find(page, "pad-toggle-skill-mine"));
@@ -140,7 +150,7 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
     ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") != nullptr; }, 10s));
     const std::string pageText = texts(find(page, "pad-skill-page"));
     for (const char* part : {"Only when the agent picks it for a task, or you mention it.|", "Type $mine in a message to give it to the agent.|",
-                             "iPad and Mac|", "Yours, kept on this Mac|", "Also in this skill: extra.md|", "Do mine.|", "Delete this skill|",
+                             "iPad and Mac|", "Yours, kept on this computer|", "Also in this skill: extra.md|", "Do mine.|", "Delete this skill|",
                              "Turn on Calendars in System Settings \u203A Privacy & Security \u203A Calendars. The agent opens that pane when it's off.|"})
         EXPECT_NE(pageText.find(part), std::string::npos) << part << " in " << pageText;
     click(find(page, "pad-skill-back"));

@@ -39,7 +39,9 @@ std::optional<morvane::Json> entry(const morvane::Json& report, const std::strin
 
 // A recorded run fills the sign-up form and clicks its button, which this page places at a
 // known spot: while the agent acts, its cursor is drawn over the page, and it comes to rest
-// with its point on the button's centre, the tag beside it.
+// with its point on the button's centre, the tag beside it. Quitting after the run ends the
+// program cleanly, and GTK has said nothing: no warning, no critical, no widget finalized
+// with children left.
 TEST(AgentCursorLaunch, TheCursorComesToRestOnTheButtonTheAgentClicked) {
     ASSERT_EQ(morvane::test::ensureSecretService(), "");
     const morvane::test::ScratchFolder scratchFolder("morvane-ui-cursor", [] {
@@ -77,7 +79,10 @@ TEST(AgentCursorLaunch, TheCursorComesToRestOnTheButtonTheAgentClicked) {
     const fs::path shot = scratch / "loaded.png", report = scratch / "layout.json";
     Program morvane({"-MorvaneDataDir", (scratch / "data").string(), "-MorvaneOpenURL", server->url("/form.html"),
                      "-MorvaneProviderBaseURL", server->baseURL(), "-MorvaneScreenshot", shot.string(), "-MorvaneLayoutReport",
-                     report.string()});
+                     report.string()},
+                    // The test display has no accessibility bus, which GTK would warn of. Warnings are
+                    // not made fatal: the page's web process inherits that and warns of the bus too.
+                    {{{"GTK_A11Y", "none"}}, scratch / "stderr.txt"});
     ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
     ASSERT_TRUE(morvane.alive());
     // Before the agent acts there is no cursor over the page.
@@ -131,4 +136,10 @@ TEST(AgentCursorLaunch, TheCursorComesToRestOnTheButtonTheAgentClicked) {
         fs::copy_file(picture, fs::path(MORVANE_ARTIFACTS_DIR) / "agent-cursor-on-button.png", fs::copy_options::overwrite_existing);
     }
     morvane.quit();
+    EXPECT_TRUE(morvane.endedCleanly());
+    std::ifstream printed(scratch / "stderr.txt");
+    std::stringstream text;
+    text << printed.rdbuf();
+    for (std::string_view said : {"Gtk-WARNING", "Gtk-CRITICAL", "GLib-GObject", "Finalizing", "Gizmo"})
+        EXPECT_EQ(text.str().find(said), std::string::npos) << text.str();
 }

@@ -315,7 +315,7 @@ void PageToolbar::restyle() {
     css += fmt::format("{0} progressbar.pad-toolbar-progress, {0} progressbar.pad-toolbar-progress trough {{ min-height: 2px; padding: 0; "
                        "background: none; border: none; box-shadow: none; }}\n",
                        self);
-    css += fmt::format("{} progressbar.pad-toolbar-progress progress {{ min-height: 2px; border: none; border-radius: 0; "
+    css += fmt::format("{} progressbar.pad-toolbar-progress progress {{ min-height: 2px; min-width: 0; margin: 0; border: none; border-radius: 0; "
                        "background-color: {}; }}\n",
                        self, PadShell::violet.css());
     if (css == styled_) return;

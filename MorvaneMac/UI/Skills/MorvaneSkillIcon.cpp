@@ -29,6 +29,9 @@ MorvaneSkillIcon::MorvaneSkillIcon(std::optional<SkillIcon> icon, int size) : ic
     set_size_request(size, size);
     set_halign(Gtk::Align::CENTER);
     set_valign(Gtk::Align::CENTER);
+    // The picture fills the icon's square; the square itself never takes a row's spare room.
+    set_hexpand(false);
+    set_vexpand(false);
     image_.set_hexpand(true);
     image_.set_vexpand(true);
     image_.set_halign(Gtk::Align::CENTER);

@@ -18,6 +18,14 @@ MorvaneCursorLayer::MorvaneCursorLayer(std::shared_ptr<MacAgent> agent) : agent_
     observation_ = observeUpdates(choose);
     // The tab list tells its changes through the browser's signal as well.
     browserChanged_ = agent->browser().changed().connect(choose);
+    // GTK lets the layer go before its C++ side when the window is torn down: the overlay is
+    // taken off while the layer is still whole, or the layer is finalized with a child left.
+    signal_destroy().connect([this] {
+        browserChanged_.disconnect();
+        observation_.cancel();
+        if (overlay_) overlay_->unparent();
+        overlay_ = nullptr;
+    });
 }
 
 MorvaneCursorLayer::~MorvaneCursorLayer() {

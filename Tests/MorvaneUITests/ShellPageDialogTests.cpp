@@ -111,7 +111,7 @@ public:
         return runUntil([&] { return exited_; }, std::chrono::seconds(20)) && g_subprocess_get_if_exited(process_) &&
                g_subprocess_get_exit_status(process_) == 0;
     }
-    // The program's visible windows: the main window is titled "Morvane"; a page's panel is a
+    // The program's visible windows: the main window's title ends in "Morvane"; a page's panel is a
     // small window with no title, taller than a tooltip.
     struct Window {
         std::string id, name;
@@ -133,7 +133,7 @@ public:
         return found;
     }
     static bool isPanel(const Window& w) { return w.name.empty() && w.width < 800 && w.height > 60; }
-    static bool isMain(const Window& w) { return w.name == "Morvane"; }
+    static bool isMain(const Window& w) { return w.name.ends_with("Morvane"); }
     std::string waitFor(bool panel) {
         std::string id;
         runUntil([&] {

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+
 namespace morvane::MacSessionInfo {
 
-inline constexpr std::string_view keepsNote = "Chats and the files sent in them stay in Morvane on this Mac.";
+inline const std::string keepsNote = "Chats and the files sent in them stay in Morvane on " + std::string(PlatformWords::thisComputer) + ".";
 
 struct Line {
     std::string label, value;

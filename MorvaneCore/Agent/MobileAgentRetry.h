@@ -15,10 +15,10 @@ struct MobileAgentRetry {
     Date until;
     bool operator==(const MobileAgentRetry&) const = default;
 
-    // The provider asked for fewer requests, or is overloaded.
+    // The provider asked for fewer requests (an overloaded one is not rate limited).
     bool rateLimited() const;
     std::string title(std::string_view provider) const;  // "Waiting for Anthropic"
-    // "Connection problem · retrying in 3s": the seconds left rounded up, never below 0.
+    // "Overloaded · retrying in 3s": the seconds left rounded up, never below 0.
     std::string subtitle(Date now) const;
     std::string detail() const;  // "The connection dropped. Try 2 of 4."
     std::int64_t secondsLeft(Date now) const;

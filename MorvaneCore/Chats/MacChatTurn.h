@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MorvaneCore/Agent/MobileAgentFailure.h"
 #include "MorvaneCore/Chats/MacChatFile.h"
 #include "MorvaneCore/Chats/MacChatShot.h"
 #include "MorvaneCore/Chats/MacChatStep.h"
@@ -170,9 +171,7 @@ struct MacChatTurn {
     // The failed attempt's thinking is dropped.
     void retrying(std::int64_t attempt, std::int64_t of, std::string_view reason, Date at) {
         if (openThought()) timeline.pop_back();
-        note("Connection problem (" + std::string(reason) + "). Trying again, " + std::to_string(attempt) + " of " + std::to_string(of) +
-                 "\u2026",
-             "arrow.clockwise", at);
+        note(MobileAgentFailure::retryNote(reason, attempt, of), "arrow.clockwise", at);
     }
 
     void failed(std::string_view message) {

@@ -11,6 +11,7 @@
 #include "MorvaneCore/Chats/MacChatSession.h"
 #include "MorvaneCore/Chats/MobileAgentChats.h"
 #include "MorvaneCore/Foundation/Calendar.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
 
@@ -54,7 +55,7 @@ std::string host(std::string_view url);
 double railWidth(double libraryWidth);
 
 std::string modelDetail(bool selected, std::string_view name, bool hasKey);
-inline constexpr std::string_view localModelDetail = "On this Mac, with its own sign-in";
+inline const std::string localModelDetail = "On " + std::string(PlatformWords::thisComputer) + ", with its own sign-in";
 std::string_view permissionLabel(bool askFirst);
 std::string_view permissionNote(bool askFirst);
 

@@ -9,7 +9,6 @@
 
 #include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneKit/Platform/Worker.h"
 
 namespace morvane {
@@ -81,7 +80,7 @@ void MacMadeFiles::remove(const std::vector<std::string>& paths, UUID chat) {
 }
 
 std::string MacMadeFiles::failureReason(const std::error_code& error) {
-    if (error == std::errc::no_space_on_device || error.value() == EDQUOT) return PlatformWords::here(noSpace);
+    if (error == std::errc::no_space_on_device || error.value() == EDQUOT) return noSpace;
     std::string text = error.message();
     if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
     return text + ".";

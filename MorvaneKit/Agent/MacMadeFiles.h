@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/Observation.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
@@ -22,7 +23,7 @@ namespace morvane {
 // Main thread only; the bytes of an agent write go to disk on a worker thread.
 class MacMadeFiles : public Observable, public std::enable_shared_from_this<MacMadeFiles> {
 public:
-    static constexpr std::string_view noSpace = "There isn\u2019t enough space on this Mac.";
+    static inline const std::string noSpace = "There isn\u2019t enough space on " + std::string(PlatformWords::thisComputer) + ".";
 
     struct WriteOutcome {
         enum class Kind { written, refused, failed };

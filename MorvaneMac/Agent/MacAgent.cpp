@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MorvaneCore/Agent/MobileAgentFailure.h"
 #include "MorvaneCore/Agent/MobileAgentRuns.h"
 #include "MorvaneCore/Chats/ChatHistoryRowMenu.h"
 #include "MorvaneCore/Chats/MacChatHistory.h"
@@ -481,8 +480,6 @@ void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {
                                          now() + std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(wait))};
         updateLast(chat, [&](Turn& turn) {
             turn.retrying(retry->attempt, retry->of, retry->reason, now());
-            // The row names the failure by its kind and the provider's own words, never its body.
-            turn.timeline.back().text = MobileAgentFailure::retryNote(retry->reason, retry->attempt, retry->of);
         });
     } else if (auto* failed = event.as<AgentEvent::Failed>()) {
         updateLast(chat, [&](Turn& turn) { turn.failed(failed->text); });

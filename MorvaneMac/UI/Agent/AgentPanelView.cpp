@@ -9,7 +9,6 @@
 #include "MorvaneCore/Agent/MacConfirmMode.h"
 #include "MorvaneCore/Agent/MacSessionInfo.h"
 #include "MorvaneCore/Chats/MacChatTitle.h"
-#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -391,7 +390,7 @@ Gtk::Widget* AgentPanelView::sessionInfoContent() {
         facts->append(*row);
     }
     column->append(*facts);
-    auto* note = Gtk::make_managed<Gtk::Label>(PlatformWords::here(MacSessionInfo::keepsNote));
+    auto* note = Gtk::make_managed<Gtk::Label>(MacSessionInfo::keepsNote);
     note->set_wrap(true);
     note->set_xalign(0);
     note->set_max_width_chars(36);

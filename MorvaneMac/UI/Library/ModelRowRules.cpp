@@ -1,6 +1,5 @@
 #include "MorvaneMac/UI/Library/ModelRowRules.h"
 
-#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
@@ -57,7 +56,7 @@ Look look(LocalAgentCLI cli, const MacAgentSettings& settings) {
     const std::string name(LocalAgentCLIs::name(cli));
     const std::string model = settings.localModel(cli);
     const std::string label = model.empty() ? name : name + " \u00B7 " + model;
-    const std::string detail = selected ? MacLibrary::modelDetail(true, name, true) : PlatformWords::here(MacLibrary::localModelDetail);
+    const std::string detail = selected ? MacLibrary::modelDetail(true, name, true) : MacLibrary::localModelDetail;
     return {first(name), tile(cli), label, detail, selected};
 }
 

@@ -99,6 +99,16 @@ struct SettingsWindow {
         auto* label = dynamic_cast<Gtk::Label*>(widget);
         return label ? std::string(label->get_text()) : "";
     }
+    // The deepest widgets asking for more than `limit` points of width, for a failure's message.
+    static std::string widest(Gtk::Widget& root, int limit) {
+        std::string out;
+        for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) out += widest(*child, limit);
+        int minimum = 0, natural = 0, mb = 0, nb = 0;
+        root.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+        if (out.empty() && minimum > limit)
+            out = std::string(G_OBJECT_TYPE_NAME(root.gobj())) + " " + root.get_name().raw() + " \"" + text(&root) + "\" " + std::to_string(minimum) + "\n";
+        return out;
+    }
     // Every label's text under the widget, one a line.
     static std::string allText(Gtk::Widget& root) {
         std::string out = text(&root);
@@ -348,6 +358,36 @@ TEST(SettingsPage, EveryPageSpeaksOfThisPlatform) {
     // General holds the search settings and promises nothing else.
     EXPECT_NE(shown.find("Your search engine and search suggestions."), std::string::npos);
     EXPECT_EQ(shown.find("content blocking"), std::string::npos);
+}
+
+// Beside the agent panel in a 1280-point window the page card is 594 points wide: every page
+// fits in it, and a provider row's whole width leads to its key sheet.
+TEST(SettingsPage, EveryPageFitsBesideThePanelAndAProviderRowOpensItsKeySheet) {
+    SettingsWindow w;
+    for (auto section : MacSettings::sections()) {
+        w.page->open(section);
+        ASSERT_TRUE(runUntil([&] { return w.page->content() && w.page->content()->get_mapped(); }));
+        int minimum = 0, natural = 0, mb = 0, nb = 0;
+        w.page->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+        EXPECT_LE(minimum, 594) << rawValue(section) << "\n" << SettingsWindow::widest(*w.page, 363);
+    }
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-setting-key-mimo"); }));
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    Gtk::Widget& row = *w.find("pad-setting-key-mimo");
+    GtkGesture* click = nullptr;
+    auto controllers = Glib::wrap(gtk_widget_observe_controllers(row.gobj()));
+    for (guint i = 0; i < g_list_model_get_n_items(G_LIST_MODEL(controllers->gobj())) && !click; ++i) {
+        GObject* item = G_OBJECT(g_list_model_get_item(G_LIST_MODEL(controllers->gobj()), i));
+        if (GTK_IS_GESTURE_CLICK(item)) click = GTK_GESTURE(item);
+        g_object_unref(item);
+    }
+    ASSERT_TRUE(click) << "the row takes clicks";
+    // A click on the name, far from the row's button.
+    g_signal_emit_by_name(click, "released", 1, 80.0, 20.0);
+    ASSERT_TRUE(agentPage->sheet());
+    EXPECT_EQ(agentPage->sheet()->target().provider, ProviderID::mimo);
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

@@ -226,7 +226,9 @@ Gtk::Widget* PadAgentSettingsPage::providerRow(ProviderID provider) {
     column->set_valign(Gtk::Align::CENTER);
     column->set_hexpand(true);
     auto* nameLine = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    nameLine->append(*text(preset.shortName, "pad-settings-row-title"));
+    auto* name = text(preset.shortName, "pad-settings-row-title");
+    name->set_ellipsize(Pango::EllipsizeMode::END);
+    nameLine->append(*name);
     if (preset.isGateway()) nameLine->append(*text("Gateway", "pad-provider-badge"));
     column->append(*nameLine);
     auto* state = text(key ? MobileKeyMask::row(*key) + " \u00B7 in " + std::string(PlatformWords::keyStore) : "No key yet", "pad-settings-row-detail");
@@ -242,6 +244,11 @@ Gtk::Widget* PadAgentSettingsPage::providerRow(ProviderID provider) {
     action->set_name("pad-provider-action-" + raw);
     action->signal_clicked().connect([this, provider] { openSheet(provider); });
     row->append(*action);
+    // The whole row leads to the key sheet, not only its button.
+    auto click = Gtk::GestureClick::create();
+    click->signal_released().connect([this, provider](int, double, double) { openSheet(provider); });
+    row->add_controller(click);
+    row->set_cursor("pointer");
     PadSettingsControls::highlight(*row, browser_->settingsChrome(), "key-" + raw);
     return row;
 }

@@ -30,6 +30,7 @@ public:
     void replace();
     const std::string& draft() const { return draft_; }
     void setDraft(std::string draft);
+    const Target& target() const { return target_; }
     bool entryMode() const { return !target_.editing || replacing_; }
     // The store's refusal, shown under the field; empty when there is none.
     const std::string& failure() const { return failure_; }

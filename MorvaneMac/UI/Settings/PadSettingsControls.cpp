@@ -47,6 +47,7 @@ PadSettingsPageView::PadSettingsPageView(std::shared_ptr<MacBrowser> browser, Mo
     auto* titles = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
     titles->set_hexpand(true);
     auto* heading = text(std::string(title(section)), "pad-settings-heading");
+    heading->set_wrap(true);
     heading->set_name("pad-settings-title");
     titles->append(*heading);
     // The General page holds the search settings only: its line promises nothing more.
@@ -148,6 +149,8 @@ PadSettingsRow::PadSettingsRow(MacSettingsChrome& chrome, const std::string& tit
                                std::optional<std::string> id, Gtk::Widget* trailing)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 14) {
     PadSettingsLook::install();
+    // The row lays out its two parts itself (below), not as a box.
+    unset_layout_manager();
     add_css_class("pad-settings-row");
     set_name(id ? "pad-setting-" + *id : "");
     PadDraw::label(*this, title);
@@ -157,7 +160,11 @@ PadSettingsRow::PadSettingsRow(MacSettingsChrome& chrome, const std::string& tit
     column->set_valign(Gtk::Align::CENTER);
     column->set_hexpand(true);
     column->set_margin_start(16);
-    column->append(*text(title, "pad-settings-row-title"));
+    // A narrow page (beside the agent panel) wraps the title rather than pushing the page wider.
+    auto* titleLabel = text(title, "pad-settings-row-title");
+    titleLabel->set_wrap(true);
+    titleLabel->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    column->append(*titleLabel);
     if (detail) {
         detail_.set_text(*detail);
         detail_.add_css_class("pad-settings-row-detail");
@@ -169,13 +176,91 @@ PadSettingsRow::PadSettingsRow(MacSettingsChrome& chrome, const std::string& tit
         column->set_margin_bottom(6);
     }
     append(*column);
+    column_ = column;
     if (trailing) {
         trailing->set_valign(Gtk::Align::CENTER);
         trailing->set_margin_start(12);
         trailing->set_margin_end(16);
         append(*trailing);
+        trailing_ = trailing;
     }
     if (id) PadSettingsControls::highlight(*this, chrome, *id);
+}
+
+namespace {
+constexpr int rowSpacing = 14;
+constexpr int stackedGap = 8;  // under a control that went below the words
+}  // namespace
+
+PadSettingsRow::Widths PadSettingsRow::widths() const {
+    Widths w;
+    int mb = 0, nb = 0;
+    column_->measure(Gtk::Orientation::HORIZONTAL, -1, w.columnMinimum, w.columnNatural, mb, nb);
+    if (trailing_) trailing_->measure(Gtk::Orientation::HORIZONTAL, -1, w.trailingMinimum, w.trailingNatural, mb, nb);
+    return w;
+}
+
+bool PadSettingsRow::sideBySide(int width) const {
+    if (!trailing_ || !trailing_->get_visible()) return true;
+    auto w = widths();
+    return width < 0 || width >= w.columnMinimum + rowSpacing + w.trailingMinimum;
+}
+
+void PadSettingsRow::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                                   int& naturalBaseline) const {
+    minimumBaseline = naturalBaseline = -1;
+    const bool trailing = trailing_ && trailing_->get_visible();
+    auto w = widths();
+    int mb = 0, nb = 0;
+    if (orientation == Gtk::Orientation::HORIZONTAL) {
+        minimum = trailing ? std::max(w.columnMinimum, w.trailingMinimum) : w.columnMinimum;
+        natural = trailing ? w.columnNatural + rowSpacing + w.trailingNatural : w.columnNatural;
+        return;
+    }
+    if (!trailing) {
+        column_->measure(Gtk::Orientation::VERTICAL, forSize, minimum, natural, mb, nb);
+        return;
+    }
+    int tMin = 0, tNat = 0;
+    if (sideBySide(forSize)) {
+        const int width = forSize < 0 ? w.columnNatural + rowSpacing + w.trailingNatural : forSize;
+        const int tWidth = std::clamp(w.trailingNatural, w.trailingMinimum, std::max(w.trailingMinimum, width - rowSpacing - w.columnMinimum));
+        int cMin = 0, cNat = 0;
+        column_->measure(Gtk::Orientation::VERTICAL, width - rowSpacing - tWidth, cMin, cNat, mb, nb);
+        trailing_->measure(Gtk::Orientation::VERTICAL, tWidth, tMin, tNat, mb, nb);
+        minimum = std::max(cMin, tMin);
+        natural = std::max(cNat, tNat);
+        return;
+    }
+    int cMin = 0, cNat = 0;
+    column_->measure(Gtk::Orientation::VERTICAL, forSize, cMin, cNat, mb, nb);
+    trailing_->measure(Gtk::Orientation::VERTICAL, std::min(forSize, w.trailingNatural), tMin, tNat, mb, nb);
+    minimum = cMin + tMin + stackedGap;
+    natural = cNat + tNat + stackedGap;
+}
+
+void PadSettingsRow::size_allocate_vfunc(int width, int height, int) {
+    const bool trailing = trailing_ && trailing_->get_visible();
+    if (!trailing) {
+        column_->size_allocate(Gtk::Allocation(0, 0, width, height), -1);
+        return;
+    }
+    auto w = widths();
+    if (sideBySide(width)) {
+        const int tWidth = std::clamp(w.trailingNatural, w.trailingMinimum, std::max(w.trailingMinimum, width - rowSpacing - w.columnMinimum));
+        const int cWidth = std::max(0, width - rowSpacing - tWidth);
+        column_->size_allocate(Gtk::Allocation(0, 0, cWidth, height), -1);
+        trailing_->size_allocate(Gtk::Allocation(cWidth + rowSpacing, 0, tWidth, height), -1);
+        return;
+    }
+    int cMin = 0, cNat = 0, tMin = 0, tNat = 0, mb = 0, nb = 0;
+    column_->measure(Gtk::Orientation::VERTICAL, width, cMin, cNat, mb, nb);
+    const int tWidth = std::min(width, std::max(w.trailingMinimum, w.trailingNatural));
+    trailing_->measure(Gtk::Orientation::VERTICAL, tWidth, tMin, tNat, mb, nb);
+    const int cHeight = std::max(cMin, height - tNat - stackedGap);
+    column_->size_allocate(Gtk::Allocation(0, 0, width, cHeight), -1);
+    // Its start lined up with the words above (the column's 16 less the control's own 12).
+    trailing_->size_allocate(Gtk::Allocation(4, cHeight, std::min(tWidth, width - 4), std::max(tMin, height - cHeight - stackedGap)), -1);
 }
 
 namespace PadSettingsControls {

@@ -56,8 +56,22 @@ public:
                    Gtk::Widget* trailing = nullptr);
     Gtk::Label& detailLabel() { return detail_; }
 
+protected:
+    // Too narrow for the control beside the words, the row puts it under them.
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
 private:
+    struct Widths {
+        int columnMinimum = 0, columnNatural = 0, trailingMinimum = 0, trailingNatural = 0;
+    };
+    Widths widths() const;
+    bool sideBySide(int width) const;
     Gtk::Label detail_;
+    Gtk::Box* column_ = nullptr;
+    Gtk::Widget* trailing_ = nullptr;
 };
 
 namespace PadSettingsControls {

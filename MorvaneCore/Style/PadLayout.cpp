@@ -7,13 +7,17 @@ namespace morvane::PadLayout {
 double sidebarWidth(double w) { return std::min(0.3 * w, 268.0); }
 double panelLimit(double w) { return std::clamp(0.55 * w, panelMinimum, 760.0); }
 double panelWidth(double agentWidth, double w) { return std::clamp(agentWidth, panelMinimum, panelLimit(w)); }
+double shownPanelWidth(double agentWidth, double w, double leading) {
+    const double room = w - leading - outerInset - panelGap - cardMinimum;
+    return std::clamp(agentWidth, panelMinimum, std::max(panelMinimum, std::min(panelLimit(w), room)));
+}
 double storedAgentWidth(double proposed, double w) { return std::clamp(proposed, panelMinimum, panelLimit(w)); }
 double cardLeadingInset(bool showSidebar) { return showSidebar ? 0 : outerInset; }
 double cardTrailingInset(bool panelShown) { return panelShown ? panelGap : outerInset; }
 
 double cardWidth(const Facts& f) {
-    double w = f.windowWidth - (f.showSidebar ? sidebarWidth(f.windowWidth) : outerInset) - outerInset -
-               (f.panelShown ? panelWidth(f.agentWidth, f.windowWidth) + panelGap : 0);
+    const double leading = f.showSidebar ? sidebarWidth(f.windowWidth) : outerInset;
+    double w = f.windowWidth - leading - outerInset - (f.panelShown ? shownPanelWidth(f.agentWidth, f.windowWidth, leading) + panelGap : 0);
     return std::max(w, 0.0);
 }
 

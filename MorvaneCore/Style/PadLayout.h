@@ -13,6 +13,9 @@ inline constexpr double outerInset = 10;   // card and panel insets from the win
 inline constexpr double panelGap = 8;      // between card and panel
 inline constexpr double toolbarHeight = 46;
 inline constexpr double cardRadius = 14;
+// The page card's width below which the panel gives up its extra width (down to its minimum):
+// narrow enough for a site's small-screen layout.
+inline constexpr double cardMinimum = 400;
 
 struct Facts {
     double windowWidth = 0;
@@ -27,6 +30,10 @@ double sidebarWidth(double windowWidth);
 double panelLimit(double windowWidth);
 // The stored width clamped to 320...limit.
 double panelWidth(double agentWidth, double windowWidth);
+// The panel's width in a row whose leading part (sidebar, or the card's leading inset) is
+// `leading` wide: the stored width clamped to 320...limit, and narrowed towards 320 while the
+// card would be under `cardMinimum`.
+double shownPanelWidth(double agentWidth, double windowWidth, double leading);
 // What the root view stores for a proposed panel width.
 double storedAgentWidth(double proposed, double windowWidth);
 // The room the row leaves for the card; never negative.

@@ -49,8 +49,10 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     panel_->set_overflow(Gtk::Overflow::HIDDEN);
     panel_->set_parent(*this);
 
-    handle_ = Gtk::make_managed<PadResizeHandle>([this] { return PadLayout::panelWidth(state_.agentWidth(), get_width()); },
-                                                 [this](double x, bool glide) { resizePanel(x, glide); });
+    // The handle drags from the width shown, which a narrow window may have taken below the stored one.
+    handle_ = Gtk::make_managed<PadResizeHandle>(
+        [this] { return panelRect_.get_width() > 0 ? double(panelRect_.get_width()) : PadLayout::panelWidth(state_.agentWidth(), get_width()); },
+        [this](double x, bool glide) { resizePanel(x, glide); });
     handle_->set_parent(*this);
 
     // The mouse's back and forward buttons send the menu's actions, over the page as well.
@@ -143,10 +145,10 @@ void RootView::size_allocate_vfunc(int width, int height, int) {
     double s = std::clamp(sidebarSpring_.value(), 0.0, 1.2), p = std::clamp(panelSpring_.value(), 0.0, 1.2);
     double shift = librarySpring_.value() * w;  // the row slides out while the library shows
     double S = PadLayout::sidebarWidth(w);
-    double P = std::clamp(widthSpring_.value(), PadLayout::panelMinimum, PadLayout::panelLimit(w));
 
     // At rest these are exactly the row's widths; in between they follow the springs.
     double leading = s * S + (1 - std::min(s, 1.0)) * PadLayout::outerInset;
+    double P = PadLayout::shownPanelWidth(widthSpring_.value(), w, leading);
     double trailing = (1 - p) * PadLayout::outerInset + p * (P + PadLayout::panelGap + PadLayout::outerInset);
     double cardWidth = std::max(w - leading - trailing, 0.0);
 

@@ -11,7 +11,15 @@ using namespace morvane;
 TEST(LayoutRow, WorkedWidths) {
     struct Case { double window, agentWidth; bool sidebar, panel; double s, l, p, card; };
     for (const auto& c : std::vector<Case>{
-             {720, 400, true, true, 216, 396, 396, 90},
+             // The panel narrows, down to 320, while the card would be under 400: at 1024 × 700
+             // it shows 338 and the card keeps 400; at the minimum window and at 800 × 600 it is
+             // at 320 and the sidebar still takes its width.
+             {720, 400, true, true, 216, 396, 396, 720 - 216 - 10 - 328},
+             {1024, 400, true, true, 268, 563.2, 400, 400},
+             {800, 400, true, true, 240, 440, 400, 222},
+             // Without the sidebar the panel keeps what the card can spare above 400.
+             {1024, 400, false, true, 268, 563.2, 400, 1024 - 10 - 10 - 408},
+             {900, 600, false, true, 270, 495, 495, 400},
              {1280, 400, true, true, 268, 704, 400, 594},
              {2000, 900, true, true, 268, 760, 760, 2000 - 268 - 10 - 768},
              {1280, 200, true, true, 268, 704, 320, 1280 - 268 - 10 - 328},

@@ -35,7 +35,7 @@ struct EditorWindow {
     Gtk::Window window;
     std::unique_ptr<PadSheetEditor> editor;
 
-    explicit EditorWindow(const std::string& text) {
+    explicit EditorWindow(const std::string& text, bool writing = false) {
         gtk_init();
         Gtk::init_gtkmm_internals();
         char pattern[] = "/tmp/morvane-sheet-input-XXXXXX";
@@ -44,7 +44,7 @@ struct EditorWindow {
         auto made = test::runTask(store->write(UUID::random(), "Keys.csv", text, std::nullopt, std::nullopt, {}, false,
                                                std::chrono::system_clock::now()));
         session = std::make_shared<PadArtifactSession>(UUID::random(), made->write.fileID, ArtifactKind::sheet, "Keys.csv", store);
-        session->load(text, {"Keys.csv", 1, true, false});
+        session->load(text, {"Keys.csv", 1, true, writing});
         editor = std::make_unique<PadSheetEditor>(session);
         window.set_decorated(false);
         window.set_default_size(600, 400);
@@ -154,6 +154,17 @@ TEST(SheetEditorInput, TheAddRowButtonAndTheActiveCellAreFoundByName) {
     ASSERT_TRUE(test::runUntil([&] { return w.editor->model().grid.rowCount() == 2; }));
     w.session->isWriting = true;  // the agent writing: nothing to add
     ASSERT_TRUE(test::runUntil([&] { return !add.is_sensitive(); }));
+}
+
+// While the agent writes the sheet a click still selects a cell and takes the keys from
+// wherever they were.
+TEST(SheetEditorInput, AClickTakesTheKeysWhileTheSheetIsBeingWritten) {
+    EditorWindow w("a,b\n1,2\n", true);
+    auto& model = w.editor->model();
+    ASSERT_TRUE(w.click({0, 0}));
+    ASSERT_TRUE(test::runUntil([&] { return model.anchor == Point{0, 0}; }));
+    EXPECT_TRUE(test::runUntil([&] { return w.gridHasFocus(); }));
+    EXPECT_FALSE(model.editing.has_value());
 }
 
 }  // namespace

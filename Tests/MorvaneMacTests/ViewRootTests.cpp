@@ -64,7 +64,8 @@ Gtk::Widget* named(Gtk::Widget& widget, const std::string& name) {
 TEST(ViewRoot, LaysOutTheRowAtTheWorkedWidths) {
     struct Case { int width; bool sidebar, agent; int cardX, cardWidth, panelWidth; };
     for (const auto& c : std::vector<Case>{
-             {720, true, true, 216, 90, 396},
+             // The panel gives way, down to 320, before the card falls under 400.
+             {720, true, true, 216, 166, 320},
              {1280, true, true, 268, 594, 400},
              {1280, false, false, 10, 1260, 0},
          }) {

@@ -314,7 +314,8 @@ void SheetGridCanvas::size_allocate_vfunc(int width, int height, int baseline) {
 }
 
 void SheetGridCanvas::followFocusRequest() {
-    if (model_.editing || !model_.session()->isEditable()) return;
+    // A sheet that cannot be edited now still takes the keys from the composer when clicked.
+    if (model_.editing) return;
     if (model_.keyFocus == focusHandled_) return;
     focusHandled_ = model_.keyFocus;
     focusIdle_.disconnect();

@@ -19,7 +19,7 @@ TEST(LayoutRow, WorkedWidths) {
              {800, 400, true, true, 240, 440, 400, 222},
              // Without the sidebar the panel keeps what the card can spare above 400.
              {1024, 400, false, true, 268, 563.2, 400, 1024 - 10 - 10 - 408},
-             {900, 600, false, true, 270, 495, 495, 400},
+             {900, 600, false, true, 268, 495, 495, 400},
              {1280, 400, true, true, 268, 704, 400, 594},
              {2000, 900, true, true, 268, 760, 760, 2000 - 268 - 10 - 768},
              {1280, 200, true, true, 268, 704, 320, 1280 - 268 - 10 - 328},

@@ -61,25 +61,11 @@ const std::vector<Pair> pairs{
     {"image", "https://ad.doubleclick.net/ddm/activity/src=1", "shop.example.com"},
 };
 
-std::optional<std::string> install(const std::filesystem::path& peers, const std::string& package) {
-    ChildProcessSpec spec({std::string(MORVANE_FIXTURES_DIR) + "/../../scripts/npm-peers", peers.string(), package});
-    auto errors = std::make_shared<std::string>();
-    spec.onStderrLine = [errors](std::string_view line) { *errors += std::string(line) + "\n"; };
-    spec.onStdoutLine = [](std::string_view) {};
-    auto child = ChildProcess::start(std::move(spec));
-    if (!child) return child.error().message;
-    std::shared_ptr<ChildProcess> held = std::move(*child);
-    auto status = runTask(held->wait(), 170s);
-    if (!status || !*status) return "npm did not finish";
-    if (!(*status)->succeeded()) return *errors;
-    return std::nullopt;
-}
-
 TEST(ContentBlockingOracle, TheMatcherAgreesWithAnIndependentEngineOnRealLists) {
     auto easyList = blockListAsset("easylist.txt"), easyPrivacy = blockListAsset("easyprivacy.txt");
     if (!easyList || !easyPrivacy) MORVANE_PEER_MISSING(missingBlockListsMessage());
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
-    if (auto problem = install(peers, "@ghostery/adblocker@2"))
+    if (auto problem = installPeer(peers, "@ghostery/adblocker@2"))
         MORVANE_PEER_MISSING("the oracle (@ghostery/adblocker from npm) could not be installed here: " + *problem);
 
     const std::filesystem::path table = std::filesystem::path(MORVANE_BINARY_DIR) / "test-artifacts" / "blocking-oracle-pairs.txt";

@@ -20,6 +20,7 @@
 
 using namespace morvane;
 using namespace std::chrono_literals;
+using test::installPeer;
 using test::runTask;
 
 namespace {
@@ -98,25 +99,11 @@ std::string codexReply(const JSONValue& request) {
                    JSONValue::object({{"type", "response.completed"}, {"response", response("completed", {item})}})});
 }
 
-std::optional<std::string> install(const std::filesystem::path& peers, const std::string& package) {
-    ChildProcessSpec spec({std::string(MORVANE_FIXTURES_DIR) + "/../../scripts/npm-peers", peers.string(), package});
-    auto errors = std::make_shared<std::string>();
-    spec.onStderrLine = [errors](std::string_view line) { *errors += std::string(line) + "\n"; };
-    spec.onStdoutLine = [](std::string_view) {};
-    auto child = ChildProcess::start(std::move(spec));
-    if (!child) return child.error().message;
-    std::shared_ptr<ChildProcess> held = std::move(*child);
-    auto status = runTask(held->wait(), 170s);
-    if (!status || !*status) return "npm did not finish";
-    if (!(*status)->succeeded()) return *errors;
-    return std::nullopt;
-}
-
 }  // namespace
 
 TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
-    if (auto problem = install(peers, "@anthropic-ai/claude-code@2"))
+    if (auto problem = installPeer(peers, "@anthropic-ai/claude-code@2"))
         MORVANE_PEER_MISSING("Claude Code (@anthropic-ai/claude-code from npm) could not be installed here: " + *problem);
     const std::string program = (peers / "node_modules" / ".bin" / "claude").string();
 
@@ -171,7 +158,7 @@ TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
 
 TEST(LocalAgentRealProgram, CodexCallsTheBrowsersToolsThroughTheEndpoint) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
-    if (auto problem = install(peers, "@openai/codex@0"))
+    if (auto problem = installPeer(peers, "@openai/codex@0"))
         MORVANE_PEER_MISSING("Codex (@openai/codex from npm) could not be installed here: " + *problem);
     const std::string program = (peers / "node_modules" / ".bin" / "codex").string();
 

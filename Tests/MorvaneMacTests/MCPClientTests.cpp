@@ -55,11 +55,7 @@ std::optional<Ran> runProgram(std::vector<std::string> arguments, std::string fo
 
 // The SDK installed into the build folder by the test set-up; its failure says why.
 std::optional<std::string> installSDK(const std::filesystem::path& peers) {
-    const std::string script = std::string(MORVANE_FIXTURES_DIR) + "/../../scripts/npm-peers";
-    auto ran = runProgram({script, peers.string(), "@modelcontextprotocol/sdk@1"});
-    if (!ran) return "npm did not finish";
-    if (!ran->status.succeeded()) return ran->errors.empty() ? ran->output : ran->errors;
-    return std::nullopt;
+    return test::installPeer(peers, "@modelcontextprotocol/sdk@1");
 }
 
 TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,10 @@ inline bool underContinuousIntegration() {
     const char* value = std::getenv("MORVANE_CI");
     return value && *value && std::string(value) != "0";
 }
+
+// Installs an npm package into the peers folder through scripts/npm-peers; nothing when it is
+// there, else npm's own words on why it failed.
+std::optional<std::string> installPeer(const std::filesystem::path& peers, const std::string& package);
 
 }  // namespace morvane::test
 

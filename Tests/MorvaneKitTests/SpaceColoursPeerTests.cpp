@@ -48,8 +48,8 @@ void expectTriple(const Json& theirs, double a, double b, double c, double toler
 
 TEST(SpaceColoursPeer, DisplayP3OklabAndHSLAgreeWithCulori) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
-    auto installed = run({std::string(MORVANE_FIXTURES_DIR) + "/../../scripts/npm-peers", peers.string(), "culori@4.0.2"});
-    if (!installed.succeeded) MORVANE_PEER_MISSING("culori could not be installed from npm here: " + installed.errors);
+    if (auto problem = test::installPeer(peers, "culori@4.0.2"))
+        MORVANE_PEER_MISSING("culori could not be installed from npm here: " + *problem);
     std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/spaces/culori-colours.mjs", peers / "culori-colours.mjs",
                                std::filesystem::copy_options::overwrite_existing);
 

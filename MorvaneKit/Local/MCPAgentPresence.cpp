@@ -85,10 +85,11 @@ std::optional<std::string> keys(std::string_view key, std::optional<std::string_
         meta |= piece == "meta";
     }
     std::string out;
-    if (control) out += "⌃";
-    if (alt) out += "⌥";
-    if (shift) out += "⇧";
-    if (meta) out += "⌘";
+    // Written as this desktop writes chords.
+    if (control) out += "Ctrl+";
+    if (alt) out += "Alt+";
+    if (shift) out += "Shift+";
+    if (meta) out += "Super+";
     out += Text::graphemeCount(key) == 1 ? Text::uppercased(key) : std::string(key);
     return out;
 }

@@ -91,6 +91,20 @@ std::vector<std::string> editingCommands(std::string_view key, int modifiers) {
         if (k == "backspace" && !shift) return one("deleteToBeginningOfLine");
     }
     if (m == (metaBit | altBit) && k == "v" && shift) return one("pasteAndMatchStyle");
+    // The same edits with this desktop's own keys: Ctrl stands where Meta does, Ctrl+arrows move
+    // by word, Ctrl+Home/End go to the document's ends.
+    if (m == controlBit) {
+        if (k == "v" && shift) return one("pasteAndMatchStyle");
+        if (k == "a" || k == "c" || k == "x" || k == "v") return editingCommands(key, metaBit | (modifiers & shiftBit));
+        if (k == "z") return one(shift ? "redo" : "undo");
+        if (k == "y" && !shift) return one("redo");
+        if (k == "arrowleft") return one("moveWordLeft" + s);
+        if (k == "arrowright") return one("moveWordRight" + s);
+        if (k == "home") return one("moveToBeginningOfDocument" + s);
+        if (k == "end") return one("moveToEndOfDocument" + s);
+        if (k == "backspace" && !shift) return one("deleteWordBackward");
+        if (k == "delete" && !shift) return one("deleteWordForward");
+    }
     if (m == altBit) {
         if (k == "arrowleft") return one("moveWordLeft" + s);
         if (k == "arrowright") return one("moveWordRight" + s);

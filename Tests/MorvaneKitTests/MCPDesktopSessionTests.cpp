@@ -276,7 +276,16 @@ TEST(MCPInputPlan, KeysPiecesAndTextRules) {
     EXPECT_EQ(MCPInputPlan::editingCommands("Backspace", 12), V{});
     EXPECT_EQ(MCPInputPlan::editingCommands("Backspace", 1), V{"deleteWordBackward"});
     EXPECT_EQ(MCPInputPlan::editingCommands("v", 13), V{"pasteAndMatchStyle"});
-    EXPECT_EQ(MCPInputPlan::editingCommands("c", 2), V{});
+    // Ctrl does here what Meta does on a Mac, with this desktop's word and document moves.
+    EXPECT_EQ(MCPInputPlan::editingCommands("a", 2), V{"selectAll"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("c", 10), V{});
+    EXPECT_EQ(MCPInputPlan::editingCommands("v", 10), V{"pasteAndMatchStyle"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("z", 10), V{"redo"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("y", 2), V{"redo"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("ArrowLeft", 10), V{"moveWordLeftAndModifySelection"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("End", 2), V{"moveToEndOfDocument"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("Backspace", 2), V{"deleteWordBackward"});
+    EXPECT_EQ(MCPInputPlan::editingCommands("Delete", 2), V{"deleteWordForward"});
 
     EXPECT_EQ(MCPInputPlan::textPieces("héllo").size(), 5u);
     const std::string family = "👨\u200D👩\u200D👧\u200D👦";
@@ -316,7 +325,7 @@ TEST(MCPAgentPresence, ActivitySentencesQuotesAndKeys) {
         {"page_click", "{}", "Sign in", "example.org", "Claude is clicking “Sign in”"},
         {"page_click", "{}", "   ", "example.org", "Claude is clicking on example.org"},
         {"page_click", "{}", std::nullopt, std::nullopt, "Claude is clicking"},
-        {"page_press", R"({"key":"Enter","modifiers":"meta + Shift"})", std::nullopt, std::nullopt, "Claude is pressing ⇧⌘Enter"},
+        {"page_press", R"({"key":"Enter","modifiers":"meta + Shift"})", std::nullopt, std::nullopt, "Claude is pressing Shift+Super+Enter"},
         {"page_press", R"({"key":"a"})", std::nullopt, std::nullopt, "Claude is pressing A"},
         {"page_press", R"({"key":"ThirteenChars"})", std::nullopt, "example.org", "Claude is pressing a key"},
         {"page_history", R"({"action":"back"})", std::nullopt, std::nullopt, "Claude is going back"},

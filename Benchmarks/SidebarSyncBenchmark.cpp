@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "MorvaneCore/Sync/SidebarMerge.h"
@@ -124,6 +125,25 @@ void BM_MergeList(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SidebarMerge::mergeList(base, local, remote));
 }
 BENCHMARK(BM_MergeList)->Unit(benchmark::kMillisecond);
+
+// Three ways over 10,000 items: local reorders the big folder and renames 500 tabs, remote
+// changes 500 addresses and removes 500 tabs, so every item takes the general path.
+void BM_SidebarMerge(benchmark::State& state) {
+    const SidebarDocument& base = large();
+    SidebarDocument local = moved(), remote = large();
+    for (std::size_t i = 0, n = 0; i < local.items.size() && n < 500; ++i)
+        if (local.items[i].isTab() && i % 3 == 0) local.items[i].title = "Local " + std::to_string(n++);
+    std::unordered_set<UUID> gone;
+    for (std::size_t i = 0, changed = 0; i < remote.items.size() && changed < 1000; ++i) {
+        if (!remote.items[i].isTab() || i % 3 != 1) continue;
+        if (changed++ % 2 == 0) remote.items[i].tab()->url = "https://remote.example/" + std::to_string(i);
+        else gone.insert(remote.items[i].id);
+    }
+    remote = remote.removing(gone);
+    for (auto& item : remote.items) std::erase_if(item.children, [&](const UUID& id) { return gone.contains(id); });
+    for (auto _ : state) benchmark::DoNotOptimize(SidebarMerge::merge(base, local, remote));
+}
+BENCHMARK(BM_SidebarMerge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

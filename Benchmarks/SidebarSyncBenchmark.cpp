@@ -1,6 +1,7 @@
 // Record sync runs on every local change of the sidebar: flattening, the change list and the
 // engine's note must stay cheap on large sidebars, and a pass sends pending records in batches
-// without rescanning them. The list merge runs on every folder of a synced sidebar.
+// without rescanning them. The list merge runs on every folder of a synced sidebar; the
+// three-way merge and the history of merge bases run on every read of another device's bundle.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "MorvaneCore/Sync/SidebarMerge.h"
+#include "MorvaneCore/Sync/SyncHistory.h"
 #include "MorvaneCore/Sync/SyncRecord.h"
 #include "MorvaneKit/Sync/MemorySyncDatabase.h"
 #include "MorvaneKit/Sync/MobileSyncEngine.h"
@@ -144,6 +146,28 @@ void BM_SidebarMerge(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SidebarMerge::merge(base, local, remote));
 }
 BENCHMARK(BM_SidebarMerge)->Unit(benchmark::kMillisecond);
+
+// Eight remembered states, each a 10,000-item document with settings.
+const SyncHistory& fullHistory() {
+    static const SyncHistory history = [] {
+        SyncHistory h;
+        for (std::size_t i = 0; i < SyncHistory::limit; ++i) h.remember(UUID::random(), large(), AppSettings{});
+        return h;
+    }();
+    return history;
+}
+
+void BM_SyncHistoryEncode(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(fullHistory().encode());
+}
+BENCHMARK(BM_SyncHistoryEncode)->Unit(benchmark::kMillisecond);
+
+void BM_SyncHistoryDecode(benchmark::State& state) {
+    const std::string text = fullHistory().encode();
+    for (auto _ : state)
+        if (!SyncHistory::decode(text)) state.SkipWithError("the history did not read back");
+}
+BENCHMARK(BM_SyncHistoryDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

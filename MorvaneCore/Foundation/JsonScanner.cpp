@@ -250,35 +250,63 @@ bool isValid(std::string_view text, bool allowScalar) {
     return scan.atEnd();
 }
 
-std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std::string_view text) {
+namespace {
+
+// One whole container `text` from `open` to `close`, `part` reading each member or element
+// where it starts; false when `text` is not exactly one valid container.
+template <class Part>
+bool container(std::string_view text, char open, char close, Part part) {
     Scanner scan(text);
     scan.skipSpace();
-    if (scan.peek() != '{') return std::nullopt;
+    if (scan.peek() != open) return false;
     ++scan.at;
-    std::vector<std::pair<std::string, std::string_view>> out;
     scan.skipSpace();
-    if (scan.peek() == '}') {
+    if (scan.peek() == close) {
         ++scan.at;
     } else {
         while (true) {
-            std::string name;
-            if (!scan.memberName(&name)) return std::nullopt;
-            scan.skipSpace();
-            const std::size_t start = scan.at;
-            if (!scan.value()) return std::nullopt;
-            out.emplace_back(std::move(name), text.substr(start, scan.at - start));
+            if (!part(scan)) return false;
             scan.skipSpace();
             if (scan.peek() == ',') {
                 ++scan.at;
                 continue;
             }
-            if (scan.peek() != '}') return std::nullopt;
+            if (scan.peek() != close) return false;
             ++scan.at;
             break;
         }
     }
     scan.skipSpace();
-    if (!scan.atEnd()) return std::nullopt;
+    return scan.atEnd();
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std::string_view text) {
+    std::vector<std::pair<std::string, std::string_view>> out;
+    const bool read = container(text, '{', '}', [&](Scanner& scan) {
+        std::string name;
+        if (!scan.memberName(&name)) return false;
+        scan.skipSpace();
+        const std::size_t start = scan.at;
+        if (!scan.value()) return false;
+        out.emplace_back(std::move(name), text.substr(start, scan.at - start));
+        return true;
+    });
+    if (!read) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::string_view>> elements(std::string_view text) {
+    std::vector<std::string_view> out;
+    const bool read = container(text, '[', ']', [&](Scanner& scan) {
+        scan.skipSpace();
+        const std::size_t start = scan.at;
+        if (!scan.value()) return false;
+        out.push_back(text.substr(start, scan.at - start));
+        return true;
+    });
+    if (!read) return std::nullopt;
     return out;
 }
 

@@ -20,6 +20,10 @@ bool isValid(std::string_view text, bool allowScalar);
 // text; nothing when `text` is not one valid JSON object.
 std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std::string_view text);
 
+// The elements of the array `text` in order, each as raw JSON text; nothing when `text` is not
+// one valid JSON array.
+std::optional<std::vector<std::string_view>> elements(std::string_view text);
+
 // The text a valid JSON string literal (quotes included) stands for; nothing when it is not one.
 std::optional<std::string> decodeString(std::string_view literal);
 

@@ -60,6 +60,11 @@ TEST(FoundationJsonScanner, ReadsAnObjectsMembersAndDecodesStrings) {
     EXPECT_EQ(JsonScanner::members("{}")->size(), 0u);
     for (const char* bad : {"[]", "{\"a\":1", "{\"a\":1} x", "\"s\"", "{\"a\":01}"}) EXPECT_FALSE(JsonScanner::members(bad)) << bad;
 
+    EXPECT_EQ(JsonScanner::elements(R"( [ {"a":[1,2]} , "x,]", 3 ] )"),
+              (std::vector<std::string_view>{R"({"a":[1,2]})", R"("x,]")", "3"}));
+    EXPECT_EQ(JsonScanner::elements("[]")->size(), 0u);
+    for (const char* bad : {"{}", "[1,]", "[1", "[1] x", "[,]", "[01]"}) EXPECT_FALSE(JsonScanner::elements(bad)) << bad;
+
     for (const auto& text : corpus) {
         if (text.empty() || text[0] != '"' || !parserAccepts(text, true)) continue;
         EXPECT_EQ(JsonScanner::decodeString(text), Json::parse(text).get<std::string>()) << text;

@@ -5,6 +5,8 @@
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneKit/Sync/MemorySyncDatabase.h"
 #include "MorvaneKit/Sync/MobileSyncEngine.h"
+#include "Tests/MorvaneKitTests/SyncDatabases.h"
+#include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
 
 using namespace morvane;
@@ -16,9 +18,7 @@ namespace {
 const Date now = *ISO8601::date("2025-01-01T00:00:00Z");
 
 SyncPass pass(MobileSyncEngine& engine, SyncDatabase& db) {
-    auto result = test::runTask(engine.sync(db));
-    if (!result) throw std::runtime_error("the pass did not finish");
-    return std::move(*result);
+    return test::finish(engine.sync(db));
 }
 
 // A document with `count` pinned tabs in a folder-less pinned container.
@@ -33,31 +33,34 @@ SidebarDocument withTabs(int count, SidebarDocument document = SidebarDocument::
     return document;
 }
 
-// Sends as the memory database does, after hooks that let a test act inside the await.
-class HookedDatabase : public MemorySyncDatabase {
-public:
-    std::function<void(std::vector<RemoteSyncRecord>&)> beforeSend;
-    std::function<void(SyncSendOutcomes&)> afterSend;
-    std::vector<std::size_t> batchSizes;
-    int expiringFetches = 0;  // the next fetches fail as if their token had expired
-
-    Task<SyncResult<SyncFetch>> fetchChanges(std::optional<SyncBytes> since) override {
-        if (expiringFetches > 0) {
-            --expiringFetches;
-            co_return std::unexpected(SyncFailure::of(SyncFailure::Kind::changeTokenExpired));
-        }
-        co_return co_await MemorySyncDatabase::fetchChanges(std::move(since));
+// The engine's passes on each database: the one in memory and the cloud one on a real server.
+template <class Backend>
+class MobileSyncEngineOn : public testing::Test {
+protected:
+    static void SetUpTestSuite() { problem() = Backend::startServer(); }
+    static void TearDownTestSuite() { Backend::stopServer(); }
+    static std::optional<std::string>& problem() {
+        static std::optional<std::string> held;
+        return held;
     }
-
-    Task<SyncResult<SyncSendOutcomes>> send(std::vector<RemoteSyncRecord> records) override {
-        batchSizes.push_back(records.size());
-        if (beforeSend) beforeSend(records);
-        auto outcomes = co_await MemorySyncDatabase::send(std::move(records));
-        if (outcomes && afterSend) afterSend(*outcomes);
-        co_return outcomes;
+    void SetUp() override {
+        if (problem()) MORVANE_PEER_MISSING(*problem());
+        backend.emplace();
+        db.emplace(backend->database());
     }
+    std::optional<Backend> backend;
+    std::optional<test::HookedDatabase> db;
 };
 
+using Backends = testing::Types<test::MemoryBackend, test::CloudBackend>;
+class BackendNames {
+public:
+    template <class T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, test::MemoryBackend> ? "Memory" : "Cloud";
+    }
+};
+TYPED_TEST_SUITE(MobileSyncEngineOn, Backends, BackendNames);
 
 }  // namespace
 
@@ -89,20 +92,21 @@ TEST(MobileSyncEngine, StateJsonIsStrict) {
     EXPECT_THROW(badToken.get<MobileSyncState>(), JsonDecodingError);
 }
 
-TEST(MobileSyncEngine, TwoDevicesMeetThroughTheDatabase) {
-    HookedDatabase db;
+TYPED_TEST(MobileSyncEngineOn, TwoDevicesMeetThroughTheDatabase) {
+    auto& db = *this->db;
+    auto& backend = *this->backend;
     MobileSyncEngine a, b;
     // A pass with nothing to do prepares, fetches once and sends nothing.
     EXPECT_EQ(pass(a, db), (SyncPass{{}, Status::of(Status::Kind::upToDate), std::nullopt}));
-    EXPECT_TRUE(db.prepared());
-    EXPECT_EQ(db.sendCalls(), 0);
+    EXPECT_TRUE(backend.prepared());
+    EXPECT_TRUE(db.batchSizes.empty());
 
     SidebarDocument mine = withTabs(450);
     a.noteLocal(mine, now);
     EXPECT_EQ(pass(a, db).status, Status::of(Status::Kind::upToDate));
     EXPECT_EQ(db.batchSizes, (std::vector<std::size_t>{200, 200, 50}));
     EXPECT_TRUE(a.state.pending.empty());
-    EXPECT_EQ(db.stored().size(), 450u);
+    EXPECT_EQ(backend.stored().size(), 450u);
 
     SidebarDocument theirs = SidebarDocument::fresh(now);
     theirs.spaces[0].id = mine.spaces[0].id;
@@ -158,8 +162,9 @@ TEST(MobileSyncEngine, FailuresEndThePassAsTheyShould) {
     EXPECT_EQ(pass(engine, signedOut), waiting(60));
 }
 
-TEST(MobileSyncEngine, ExpiredTokensAndAVanishedZoneStartOver) {
-    HookedDatabase db;
+TYPED_TEST(MobileSyncEngineOn, ExpiredTokensAndAVanishedZoneStartOver) {
+    auto& db = *this->db;
+    auto& backend = *this->backend;
     MobileSyncEngine engine;
     engine.noteLocal(withTabs(3), now);
     ASSERT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
@@ -172,17 +177,18 @@ TEST(MobileSyncEngine, ExpiredTokensAndAVanishedZoneStartOver) {
     EXPECT_EQ(pass(engine, db), (SyncPass{{}, Status::of(Status::Kind::waiting), 0.0}));
     EXPECT_EQ(engine.state.token, std::nullopt);
 
-    db.dropZone();
+    backend.dropZone();
     EXPECT_EQ(pass(engine, db), (SyncPass{{}, Status::of(Status::Kind::waiting), 0.0}));
     EXPECT_FALSE(engine.state.prepared);
     EXPECT_EQ(engine.state.pending.size(), 3u);
     EXPECT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));
-    EXPECT_EQ(db.stored().size(), 3u);
+    EXPECT_EQ(backend.stored().size(), 3u);
     EXPECT_EQ(engine.state.failures, 0);
 }
 
-TEST(MobileSyncEngine, ClashesMissingAnswersAndNotesDuringAPass) {
-    HookedDatabase db;
+TYPED_TEST(MobileSyncEngineOn, ClashesMissingAnswersAndNotesDuringAPass) {
+    auto& db = *this->db;
+    auto& backend = *this->backend;
     MobileSyncEngine engine;
     SidebarDocument document = withTabs(2);
     engine.noteLocal(document, now);
@@ -192,7 +198,7 @@ TEST(MobileSyncEngine, ClashesMissingAnswersAndNotesDuringAPass) {
             SyncRecord older = r.record;
             older.title = "older";
             older.modifiedAt = now - std::chrono::hours(1);
-            db.write(older);
+            backend.write(older);
         }
     };
     EXPECT_EQ(pass(engine, db).status, Status::of(Status::Kind::upToDate));

@@ -168,6 +168,10 @@ struct Easel {
     // What the canvas can scroll over: home, the view and the items within reach, one view around.
     static Rect extent(const Rect& home, const std::vector<Rect>& items, const Rect& visible, const std::optional<Rect>& keeping);
 
+    // Three versions of a board joined into one, or none when it is to be gone: a deletion on
+    // either side wins, remote wins where both changed a field or an item, items are taken whole.
+    static std::optional<Easel> merge(const Easel* base, const Easel* local, const Easel* remote);
+
     // Stacking: the first item with the id moves; an unknown id changes nothing.
     void bringToFront(const UUID& id);
     void sendToBack(const UUID& id);

@@ -5,7 +5,9 @@
 // target: that time is WebKit's), with the compiled size. Network rules for the Chromium engine:
 // compiling both lists' network lines with 150,000 host names (target under 1 s), and the
 // conversion of 150,000 such rules into WebKit lists (target under 300 ms and 200 MB), and the
-// tablet and phone list's rules for 150,000 domains (target under 150 ms).
+// tablet and phone list's rules for 150,000 domains (target under 150 ms). Scriptlet and
+// procedural tables: the desktop list reader over EasyList (part of the 1 s above), `add` over the uBlock lists and EasyList together, about 110,000 lines
+// (target under 200 ms each), and the lookups for one page's host (target under 50 µs).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,11 +18,14 @@
 #include <glib.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/ContentBlocking/DesktopFilterList.h"
 #include "MorvaneCore/ContentBlocking/DesktopHidingRules.h"
 #include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
+#include "MorvaneCore/ContentBlocking/ProceduralHiding.h"
+#include "MorvaneCore/ContentBlocking/Scriptlets.h"
 #include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
 #include "Tests/Support/BlockListAssets.h"
 
@@ -242,6 +247,75 @@ void BM_TabletDomainRules(benchmark::State& state) {
     state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_TabletDomainRules)->Unit(benchmark::kMillisecond);
+
+// The uBlock lists Debian packages, then EasyList: the lines as the list reader hands them on.
+const std::vector<std::string_view>& pageRuleLines() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> out;
+        for (const char* name : {"filters.min.txt", "quick-fixes.min.txt", "privacy.min.txt", "unbreak.min.txt", "badware.min.txt"})
+            if (auto text = test::blockListText(name, "ublock")) out.push_back(std::move(*text));
+        return out;
+    }();
+    static const std::vector<std::string_view> lines = [] {
+        std::vector<std::string_view> out;
+        for (const auto& text : texts)
+            for (auto line : ParsedBlocklist::lines(text)) out.push_back(line);
+        if (easyList())
+            for (auto line : ParsedBlocklist::lines(*easyList())) out.push_back(line);
+        return out;
+    }();
+    return lines;
+}
+
+constexpr const char* pageHosts[] = {"www.youtube.com", "news.example.com", "shop.example.co.uk", "www.facebook.com",
+                                     "edition.cnn.com", "www.reddit.com", "video.example.de", "twitter.com"};
+
+void BM_DesktopListRead(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    CachedBlocklist entry;
+    for (auto _ : state) {
+        entry = DesktopHidingRules::read(*easyList(), std::string(DesktopFilterList::easyListAddress), Date{});
+        benchmark::DoNotOptimize(entry);
+    }
+    state.counters["hiding"] = static_cast<double>(entry.hidingRules.size());
+    state.counters["network"] = static_cast<double>(entry.networkRules.size());
+    state.counters["skipped"] = static_cast<double>(entry.skippedRules);
+}
+BENCHMARK(BM_DesktopListRead)->Unit(benchmark::kMillisecond);
+
+std::vector<Scriptlets::Call> found(const ScriptletTable& table, std::string_view host) { return table.calls(host); }
+std::vector<std::string> found(const ProceduralTable& table, std::string_view host) { return table.selectors(host); }
+
+template <class Table> void BM_PageRuleAdd(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const auto& lines = pageRuleLines();
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        Table table;
+        table.add(lines, true);
+        count = table.count();
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["rules"] = static_cast<double>(count);
+}
+BENCHMARK_TEMPLATE(BM_PageRuleAdd, ScriptletTable)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PageRuleAdd, ProceduralTable)->Unit(benchmark::kMillisecond);
+
+template <class Table> void BM_PageRulesPerHost(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    Table table;
+    table.add(pageRuleLines(), true);
+    std::size_t i = 0, entries = 0;
+    for (auto _ : state) {
+        auto here = found(table, pageHosts[i++ % std::size(pageHosts)]);
+        entries += here.size();
+        benchmark::DoNotOptimize(here);
+    }
+    state.counters["per_host"] = static_cast<double>(entries) / static_cast<double>(state.iterations());
+}
+BENCHMARK_TEMPLATE(BM_PageRulesPerHost, ScriptletTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PageRulesPerHost, ProceduralTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -99,7 +99,8 @@ std::optional<CachedBlocklist> CachedBlocklist::read(std::string_view text) {
             entry.skippedRules = error == std::errc() && end == v->data() + v->size() ? n : 0;
         }
     }
-    if (!address || !when) return std::nullopt;
+    // An entry without its address could pass for the user's own typed rules.
+    if (!address || address->empty() || !when) return std::nullopt;
     entry.url = std::move(*address);
     entry.fetched = *when;
     return entry;

@@ -29,7 +29,7 @@ struct CachedBlocklist {
     static CachedBlocklist fromList(std::string url, const ParsedBlocklist& list, Date fetched);
     // The cache file's content, one line feed after every line.
     std::string text() const;
-    // Nothing when the content has no address or no readable fetch time.
+    // Nothing when the content has no address (or an empty one) or no readable fetch time.
     static std::optional<CachedBlocklist> read(std::string_view text);
 
     std::string name() const;

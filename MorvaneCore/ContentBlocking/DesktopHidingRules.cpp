@@ -6,7 +6,11 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
+#include "MorvaneCore/ContentBlocking/FilterConditions.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/ContentBlocking/ProceduralHiding.h"
+#include "MorvaneCore/ContentBlocking/Scriptlets.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
@@ -173,6 +177,76 @@ std::string DesktopHidingRules::css(std::string_view host) const {
             collapsed += (collapsed.empty() ? "" : ",") + std::string(selector);
     if (!collapsed.empty()) out += "\n" + collapsed + "{min-block-size:0!important;max-block-size:0!important;overflow:clip!important}";
     return out;
+}
+
+CachedBlocklist DesktopHidingRules::read(std::string_view text, std::string address, Date fetched) {
+    const auto active = FilterConditions::active(ParsedBlocklist::lines(text));
+    std::int64_t skipped = active.skipped;
+    std::vector<std::string> hiding, network;
+    std::string hostPass;
+    std::set<std::string> plainHosts, allowedHosts, allowedSuffixes;
+    auto pass = [&](std::string_view line) {
+        if (!hostPass.empty()) hostPass += '\n';
+        hostPass += line;
+    };
+    for (const std::string_view line : active.lines) {
+        const std::string_view t = ParsedBlocklist::trimmed(line);
+        // Procedural rules judged as from a trusted list: this only sorts the line, the page
+        // engine asks the list's own trust again.
+        if (t.find('#') != std::string_view::npos &&
+            (ProceduralHiding::plainReaderTakes(t) || Scriptlets::parse(t) || ProceduralHiding::parse(t, true))) {
+            hiding.emplace_back(t);
+            continue;
+        }
+        const auto kind = ParsedBlocklist::classify(t);
+        using Kind = ParsedBlocklist::Line::Kind;
+        if (kind.kind == Kind::comment || kind.kind == Kind::other) {
+            pass(line);
+            continue;
+        }
+        if (kind.kind == Kind::hosts && !kind.adBlockForm) {
+            plainHosts.insert(kind.hosts.begin(), kind.hosts.end());
+            pass(line);
+            continue;
+        }
+        if (DesktopNetworkRules::parse(t) || DesktopNetworkRules::disabledRule(t)) network.emplace_back(t);
+        else ++skipped;
+        if (t.starts_with("@@||")) {
+            const std::string_view rest = t.substr(4);
+            if (auto name = ParsedBlocklist::domain(rest.substr(0, rest.find_first_of("^/$|?*")))) {
+                for (auto& suffix : suffixes(*name)) allowedSuffixes.insert(std::move(suffix));
+                allowedHosts.insert(std::move(*name));
+            }
+            continue;
+        }
+        if (kind.kind == Kind::hosts) {
+            // A host anchor narrowed by options other than the party stays a network line only.
+            const std::size_t dollar = t.find('$');
+            const std::string_view options = dollar == std::string_view::npos ? std::string_view() : t.substr(dollar + 1);
+            if (options.empty() || options == "third-party" || options == "3p") pass(line);
+        }
+    }
+    const ParsedBlocklist hosts(hostPass);
+    std::vector<std::string> domains;
+    for (const auto& name : hosts.domains) {
+        if (!allowedHosts.empty()) {
+            if (allowedSuffixes.contains(name)) continue;
+            const auto own = suffixes(name);
+            if (std::any_of(own.begin(), own.end(), [&](const std::string& s) { return allowedHosts.contains(s); })) continue;
+        }
+        domains.push_back(name);
+    }
+    CachedBlocklist entry;
+    entry.url = std::move(address);
+    entry.title = hosts.title;
+    entry.fetched = fetched;
+    entry.hidingRules = std::move(hiding);
+    entry.networkRules = std::move(network);
+    entry.hasNetworkSource = true;
+    if (plainHosts != std::set<std::string>(domains.begin(), domains.end())) entry.sourceHosts = std::vector<std::string>(plainHosts.begin(), plainHosts.end());
+    entry.domains = std::move(domains);
+    entry.skippedRules = skipped;
+    return entry;
 }
 
 }  // namespace morvane

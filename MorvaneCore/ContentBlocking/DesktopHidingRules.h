@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "MorvaneCore/ContentBlocking/CachedBlocklist.h"
+#include "MorvaneCore/Foundation/ReferenceDate.h"
+
 namespace morvane {
 
 // The element-hiding lines of the switched-on lists as a table by host, answering with the
@@ -33,6 +36,10 @@ public:
     static std::optional<Parsed> parse(std::string_view line);
     static bool supports(std::string_view selector, bool scoped);
     static std::vector<std::string> suffixes(std::string_view host);
+
+    // A fetched list sorted into what the desktop engines use: page rules, network lines for
+    // the network-rule compiler and host names, without the hosts the list allows again.
+    static CachedBlocklist read(std::string_view text, std::string address, Date fetched);
 
 private:
     std::map<std::string, std::vector<Rule>, std::less<>> byHost_;

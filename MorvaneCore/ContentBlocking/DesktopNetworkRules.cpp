@@ -65,15 +65,6 @@ bool patternRefused(std::string_view pattern) {
     return pattern.size() >= 2 && pattern.front() == '/' && pattern.back() == '/';
 }
 
-// Option words are ASCII nearly always; the full case mapping only for the rest.
-std::string lowercased(std::string_view text) {
-    if (std::ranges::any_of(text, [](unsigned char c) { return c >= 0x80; })) return Text::lowercased(text);
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::vector<std::string> sortedList(const std::set<std::string>& set) { return {set.begin(), set.end()}; }
 
 }  // namespace
@@ -164,7 +155,7 @@ std::optional<Filter> parse(std::string_view line) {
     std::set<std::string> included, excluded;
     if (dollar != std::string_view::npos) {
         for (std::string_view piece : pieces(body.substr(dollar + 1), ',')) {
-            const std::string option = lowercased(piece);
+            const std::string option = ParsedBlocklist::lowercased(piece);
             if (option.starts_with("domain=") || option.starts_with("from=")) {
                 if (sawDomains) return std::nullopt;
                 sawDomains = true;

@@ -79,6 +79,14 @@ std::string_view ParsedBlocklist::trimmed(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+std::string ParsedBlocklist::lowercased(std::string_view text) {
+    if (std::ranges::any_of(text, [](unsigned char c) { return c >= 0x80; })) return Text::lowercased(text);
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 std::vector<std::string_view> ParsedBlocklist::lines(std::string_view text) {
     std::vector<std::string_view> out;
     std::size_t start = 0;

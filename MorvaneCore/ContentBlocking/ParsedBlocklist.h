@@ -45,6 +45,9 @@ struct ParsedBlocklist {
     static std::vector<std::string_view> lines(std::string_view text);
     // Without tabs and Unicode space separators at either end; line breaks stay.
     static std::string_view trimmed(std::string_view text);
+    // The full case mapping, done byte by byte when the text is ASCII, as list text nearly
+    // always is: the ICU mapping costs too much over a whole list.
+    static std::string lowercased(std::string_view text);
 
     bool operator==(const ParsedBlocklist&) const = default;
 };

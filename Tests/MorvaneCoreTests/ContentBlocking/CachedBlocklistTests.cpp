@@ -63,6 +63,7 @@ TEST(CachedBlocklist, LenientReading) {
     EXPECT_EQ(older->domains, (std::vector<std::string>{"a.example", "a.example"}));
     EXPECT_FALSE(CachedBlocklist::read("# fetched: 2024-01-01T00:00:00Z\n"));
     EXPECT_FALSE(CachedBlocklist::read("# url: x\n# fetched: yesterday\n"));
+    EXPECT_FALSE(CachedBlocklist::read("# url: \n# fetched: 2024-01-01T00:00:00Z\n"));
     EXPECT_FALSE(CachedBlocklist::read("# url: x\n# fetched: 2024-01-01T00:00:00Z\n# fetched: soon\n"));
 }
 

@@ -13,16 +13,6 @@ namespace morvane::CustomBlocklist {
 
 namespace {
 
-std::string grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
-
 std::string skippedTail(std::int64_t skippedRules, std::string_view app) {
     if (skippedRules < 1) return {};
     return " \u00B7 " + grouped(skippedRules) + (skippedRules == 1 ? " rule " : " rules ") + std::string(app) + " can\u2019t use";
@@ -119,6 +109,16 @@ std::vector<std::string> merged(const std::vector<std::vector<std::string>>& lis
 }
 
 std::string cacheFileName(std::string_view url) { return fnv1a64Hex(url) + ".txt"; }
+
+std::string grouped(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
 
 std::string summary(std::int64_t domains, std::int64_t skippedRules, std::string_view app) {
     return (domains == 1 ? std::string("1 domain") : grouped(domains) + " domains") + skippedTail(skippedRules, app);

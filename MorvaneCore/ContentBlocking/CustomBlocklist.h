@@ -44,6 +44,8 @@ std::vector<std::string> engineKey(const std::vector<std::string>& lists, const 
 std::vector<std::string> merged(const std::vector<std::vector<std::string>>& lists);
 
 std::string cacheFileName(std::string_view url);
+// "12,345": US English digit groups.
+std::string grouped(std::int64_t value);
 std::string summary(std::int64_t domains, std::int64_t skippedRules, std::string_view app);
 std::string summary(const BlocklistRules& rules);
 

@@ -6,21 +6,10 @@
 #include <vector>
 
 #include "MorvaneCore/Sync/MobileSyncState.h"
+#include "MorvaneCore/Sync/MobileSyncStatus.h"
 #include "MorvaneKit/Sync/SyncDatabase.h"
 
 namespace morvane {
-
-enum class SyncStopReason { noAccount, restricted, storageFull, offline, unavailable };
-
-struct MobileSyncStatus {
-    enum class Kind { stopped, idle, upToDate, waiting };
-    Kind kind = Kind::idle;
-    std::optional<SyncStopReason> stopReason;  // for stopped only
-
-    static MobileSyncStatus stopped(SyncStopReason reason) { return {Kind::stopped, reason}; }
-    static MobileSyncStatus of(Kind kind) { return {kind, std::nullopt}; }
-    bool operator==(const MobileSyncStatus&) const = default;
-};
 
 struct SyncPass {
     std::vector<SyncRecord> incoming;  // folders first, then by position, then by upper-case id

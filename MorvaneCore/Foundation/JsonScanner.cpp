@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include <locale.h>
 
@@ -224,6 +225,40 @@ public:
         }
     }
 
+    // Past one value found by its quotes and brackets alone, leaving its checking to whoever
+    // reads it; false when the text ends inside it.
+    bool skipValue() {
+        std::size_t depth = 0;
+        while (at < s_.size()) {
+            const char c = s_[at];
+            if (c == '"') {
+                ++at;
+                while (true) {
+                    const void* quote = std::memchr(s_.data() + at, '"', s_.size() - at);
+                    if (!quote) return false;
+                    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(quote) - s_.data());
+                    std::size_t escapes = end;
+                    while (escapes > at && s_[escapes - 1] == '\\') --escapes;
+                    at = end + 1;
+                    if ((end - escapes) % 2 == 0) break;  // not escaped
+                }
+                if (depth == 0) return true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++at;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) return true;  // closes the container around a scalar
+                ++at;
+                if (--depth == 0) return true;
+            } else if (depth == 0 && (c == ',' || isSpace(c))) {
+                return true;
+            } else {
+                ++at;
+            }
+        }
+        return depth == 0;
+    }
+
     // `"name" :` inside an object.
     bool memberName(std::string* name = nullptr) {
         skipSpace();
@@ -280,16 +315,14 @@ bool container(std::string_view text, char open, char close, Part part) {
     return scan.atEnd();
 }
 
-}  // namespace
-
-std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std::string_view text) {
+std::optional<std::vector<std::pair<std::string, std::string_view>>> objectMembers(std::string_view text, bool checked) {
     std::vector<std::pair<std::string, std::string_view>> out;
     const bool read = container(text, '{', '}', [&](Scanner& scan) {
         std::string name;
         if (!scan.memberName(&name)) return false;
         scan.skipSpace();
         const std::size_t start = scan.at;
-        if (!scan.value()) return false;
+        if (!(checked ? scan.value() : scan.skipValue())) return false;
         out.emplace_back(std::move(name), text.substr(start, scan.at - start));
         return true;
     });
@@ -297,18 +330,25 @@ std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std
     return out;
 }
 
-std::optional<std::vector<std::string_view>> elements(std::string_view text) {
+std::optional<std::vector<std::string_view>> arrayElements(std::string_view text, bool checked) {
     std::vector<std::string_view> out;
     const bool read = container(text, '[', ']', [&](Scanner& scan) {
         scan.skipSpace();
         const std::size_t start = scan.at;
-        if (!scan.value()) return false;
+        if (!(checked ? scan.value() : scan.skipValue())) return false;
         out.push_back(text.substr(start, scan.at - start));
         return true;
     });
     if (!read) return std::nullopt;
     return out;
 }
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std::string_view text) { return objectMembers(text, true); }
+std::optional<std::vector<std::string_view>> elements(std::string_view text) { return arrayElements(text, true); }
+std::optional<std::vector<std::pair<std::string, std::string_view>>> memberSpans(std::string_view text) { return objectMembers(text, false); }
+std::optional<std::vector<std::string_view>> elementSpans(std::string_view text) { return arrayElements(text, false); }
 
 std::optional<std::string> decodeString(std::string_view literal) {
     Scanner scan(literal);

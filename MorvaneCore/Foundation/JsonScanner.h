@@ -24,6 +24,12 @@ std::optional<std::vector<std::pair<std::string, std::string_view>>> members(std
 // one valid JSON array.
 std::optional<std::vector<std::string_view>> elements(std::string_view text);
 
+// The same two with each value only delimited by its quotes and brackets, not checked: for a
+// caller that hands every value to a strict reader of its own, so that a large value is checked
+// once. The names and the punctuation between values are checked as above.
+std::optional<std::vector<std::pair<std::string, std::string_view>>> memberSpans(std::string_view text);
+std::optional<std::vector<std::string_view>> elementSpans(std::string_view text);
+
 // The text a valid JSON string literal (quotes included) stands for; nothing when it is not one.
 std::optional<std::string> decodeString(std::string_view literal);
 

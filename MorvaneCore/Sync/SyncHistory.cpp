@@ -78,6 +78,9 @@ std::string SyncHistory::encode() const {
         if (i) out += ',';
         out += R"({"id":")" + e.id.string() + R"(","document":)";
         SidebarCoding::write(out, e.document);
+        // Growing a text of several whole documents costs more than writing it: make room for
+        // the rest at once, guessing by the first.
+        if (i == 0) out.reserve(out.size() * entries.size() + out.size() / 8);
         if (e.settings) out += R"(,"settings":)" + encodeJson(e.settings->toJSON());
         if (e.easels) {
             out += R"(,"easels":[)";
@@ -95,7 +98,22 @@ std::string SyncHistory::encode() const {
 
 namespace {
 
-std::optional<std::string_view> member(const std::vector<std::pair<std::string, std::string_view>>& members, std::string_view key) {
+using Members = std::vector<std::pair<std::string, std::string_view>>;
+
+// Values are only delimited when split off; each is read strictly by its own reader, and any
+// other member is checked here, so the whole text is checked once.
+std::optional<Members> split(std::string_view text, std::initializer_list<std::string_view> known) {
+    auto members = JsonScanner::memberSpans(text);
+    if (!members) return std::nullopt;
+    for (auto it = members->begin(); it != members->end(); ++it) {
+        const bool read = std::find(known.begin(), known.end(), it->first) != known.end() &&
+                          std::none_of(it + 1, members->end(), [&](const auto& later) { return later.first == it->first; });
+        if (!read && !JsonScanner::isValid(it->second, true)) return std::nullopt;
+    }
+    return members;
+}
+
+std::optional<std::string_view> member(const Members& members, std::string_view key) {
     std::optional<std::string_view> out;
     for (const auto& [name, value] : members)
         if (name == key) out = value;  // the last of repeated keys, as the JSON parser reads them
@@ -104,8 +122,8 @@ std::optional<std::string_view> member(const std::vector<std::pair<std::string, 
 }
 
 std::expected<SyncHistory::Entry, std::string> decodeEntry(std::string_view text) {
-    const auto members = JsonScanner::members(text);
-    if (!members) return std::unexpected(std::string("it is not an object"));
+    const auto members = split(text, {"id", "document", "settings", "easels"});
+    if (!members) return std::unexpected(std::string("it is not a JSON object"));
     SyncHistory::Entry entry;
     const auto id = member(*members, "id");
     if (!id) return std::unexpected(std::string("it has no id"));
@@ -130,7 +148,7 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(std::string_view text
         entry.settings = std::move(*read);
     }
     if (const auto easels = member(*members, "easels")) {
-        const auto boards = JsonScanner::elements(*easels);
+        const auto boards = JsonScanner::elementSpans(*easels);
         if (!boards) return std::unexpected(std::string("its easels are not a list"));
         entry.easels.emplace();
         for (std::string_view board : *boards) {
@@ -145,10 +163,10 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(std::string_view text
 }  // namespace
 
 std::expected<SyncHistory, std::string> SyncHistory::decode(std::string_view text) {
-    const auto members = JsonScanner::members(text);
+    const auto members = split(text, {"entries"});
     if (!members) return std::unexpected(std::string("The sync history is not a JSON object."));
     const auto list = member(*members, "entries");
-    const auto entries = list ? JsonScanner::elements(*list) : std::nullopt;
+    const auto entries = list ? JsonScanner::elementSpans(*list) : std::nullopt;
     if (!entries) return std::unexpected(std::string("The sync history has no list of entries."));
     SyncHistory out;
     out.entries.reserve(entries->size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,4 +73,37 @@ TEST(FoundationJsonScanner, ReadsAnObjectsMembersAndDecodesStrings) {
     EXPECT_EQ(JsonScanner::decodeString("\"\\u0000\""), std::string(1, '\0'));
     EXPECT_FALSE(JsonScanner::decodeString("\"a\" "));
     EXPECT_FALSE(JsonScanner::decodeString("1"));
+}
+
+// Spans only delimit values, so they must agree with the checked split wherever that one
+// succeeds, and spans that each check out must make a text the checked split accepts.
+TEST(FoundationJsonScanner, SpansAgreeWithTheCheckedSplit) {
+    std::vector<std::string> texts;
+    for (const auto& value : corpus) {
+        texts.push_back("{\"a\":" + value + ",\"b\" : [" + value + "] }");
+        texts.push_back("[" + value + "," + value + "]");
+        texts.push_back("{\"a\":" + value + "}");
+    }
+    std::mt19937 random(7);
+    const std::string alphabet = "{}[]\",:\\ 1an";
+    for (std::size_t n = 0, count = texts.size(); n < count * 20; ++n) {
+        std::string text = texts[random() % count];
+        const std::size_t at = random() % (text.size() + 1);
+        if (random() % 2 && at < text.size()) text.erase(at, 1);
+        else text.insert(at, 1, alphabet[random() % alphabet.size()]);
+        texts.push_back(text);
+    }
+    auto allValid = [](const auto& values, auto valueOf) {
+        return std::all_of(values.begin(), values.end(), [&](const auto& v) { return JsonScanner::isValid(valueOf(v), true); });
+    };
+    for (const auto& text : texts) {
+        const auto members = JsonScanner::members(text);
+        const auto memberSpans = JsonScanner::memberSpans(text);
+        if (members) EXPECT_EQ(memberSpans, members) << text;
+        if (memberSpans && allValid(*memberSpans, [](const auto& m) { return m.second; })) EXPECT_TRUE(members) << text;
+        const auto elements = JsonScanner::elements(text);
+        const auto elementSpans = JsonScanner::elementSpans(text);
+        if (elements) EXPECT_EQ(elementSpans, elements) << text;
+        if (elementSpans && allValid(*elementSpans, [](std::string_view e) { return e; })) EXPECT_TRUE(elements) << text;
+    }
 }

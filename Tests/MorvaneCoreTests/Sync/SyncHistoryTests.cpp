@@ -109,6 +109,11 @@ TEST(SyncHistory, DecodingIsStrict) {
              R"({"entries":[)" + good + R"(,"easels":{}}]})",                   // easels not a list
              R"({"entries":[)" + good + R"(,"easels":[{"title":"x"}]}]})",      // a broken board
              R"({"entries":[)" + good + "},7]}",                                // one bad entry fails all
+             std::string(R"({"entries":[],"other":[1,]})"),                                // text that is not JSON anywhere
+             R"({"entries":[)" + good + R"(,"other":{"a"}}]})",
+             R"({"entries":[{"id":[1,],)" + good.substr(1) + "}]}",             // a broken value read over
+             R"({"entries":[)" + good + R"(,"document":{"version":1}}]})",     // the last of two documents counts
+             R"({"entries":[)" + good + R"(,"settings":{"a":tru}}]})",
          }) {
         auto result = SyncHistory::decode(bad);
         if (result) ADD_FAILURE() << "read: " << bad.substr(0, 80);

@@ -85,7 +85,7 @@ namespace MobileSyncIntro {
 
 const std::string title = "Sync with " + desktop;
 const std::string body = "Search and browse your Morvane Spaces on the go.";
-const std::string haveMacButton = "I have " + desktop;
+const std::string haveMacButton = "I have Morvane on my computer";
 const std::string noMacButton = "I don\u2019t have Morvane yet";
 const std::string goBack = "Go back";
 const std::string haveMacTitle = "Turn on Sync on your computer";

@@ -191,6 +191,8 @@ SyncFailure CloudSyncDatabase::failure(const HTTPResult& result) {
 // only in the Authorization header.
 Task<std::expected<HTTPResult, SyncFailure>> CloudSyncDatabase::call(HTTPRequest request) {
     request.header("Accept", "application/json");
+    // A redirect could carry the password to another host: it is an answer, not followed.
+    request.followRedirects = false;
     if (!account_.user.empty()) {
         auto password = keys_ ? keys_->password(account_.keyService, account_.keyAccount())
                               : std::expected<std::optional<std::string>, PlatformError>(std::nullopt);

@@ -313,6 +313,7 @@ TEST(CloudSyncDatabase, ServerAnswersBecomeFailures) {
         {"507", {507, ""}, SyncFailure::of(Kind::quotaExceeded)},
         {"an expired place", {400, R"({"error":"bad_request"})"}, SyncFailure::of(Kind::changeTokenExpired)},
         {"500", {500, R"({"error":"x","reason":"it broke"})"}, SyncFailure::other("The sync server answered 500: it broke")},
+        {"a redirect, not followed", {302, "", {{"Location", "http://elsewhere.example/"}}}, SyncFailure::other("The sync server answered 302")},
     };
     const std::vector<std::pair<const char*, Answer>> unreadable{
         {"not JSON", {200, "<html>"}},

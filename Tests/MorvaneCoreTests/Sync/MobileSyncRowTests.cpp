@@ -76,6 +76,7 @@ TEST(MobileSyncIntro, RulesAndTextsInThisPlatformsWords) {
     EXPECT_TRUE(MobileSyncIntro::showsSharePrompt(true, false));
     EXPECT_FALSE(MobileSyncIntro::showsSharePrompt(false, false));
     EXPECT_FALSE(MobileSyncIntro::showsSharePrompt(true, true));
+    EXPECT_EQ(MobileSyncIntro::haveMacButton, "I have Morvane on my computer");
     EXPECT_TRUE(MobileSyncIntro::haveMacBody(true).ends_with("through your sync server."));
     EXPECT_TRUE(MobileSyncIntro::haveMacBody(false).ends_with("on this device too."));
     ASSERT_EQ(MobileSyncIntro::guideSteps().size(), 3u);

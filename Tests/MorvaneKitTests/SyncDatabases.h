@@ -54,7 +54,8 @@ struct CloudBackend {
     static void stopServer();
     static std::unique_ptr<PouchServer>& server();
 
-    CloudBackend(std::size_t pageSize = CloudSyncDatabase::defaultPageSize);
+    // Small pages, so a pass of a few hundred records pages through the feed.
+    explicit CloudBackend(std::size_t pageSize = 100);
     CloudSyncDatabase db;
     SyncDatabase& database() { return db; }
     // As another device would: over whatever revision the server holds.

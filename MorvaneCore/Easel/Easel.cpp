@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "MorvaneCore/Easel/EaselBoardText.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -314,9 +315,13 @@ Easel decodeEasel(const Json& j) {
     return board;
 }
 
-std::string encodeEaselText(const Easel& board) { return encodeJson(encodeEasel(board)); }
+std::string encodeEaselText(const Easel& board) {
+    if (auto quick = EaselBoardText::write(board)) return std::move(*quick);
+    return encodeJson(encodeEasel(board));
+}
 
 std::expected<Easel, std::string> decodeEaselText(std::string_view text) {
+    if (auto quick = EaselBoardText::read(text)) return std::move(*quick);
     auto j = parseJson(text);
     if (!j) return std::unexpected(std::string("The board is not JSON."));
     try {

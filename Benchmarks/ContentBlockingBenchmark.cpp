@@ -3,11 +3,12 @@
 // 0.1 ms median warm), the per-host hiding style sheet per page load (target under 2 ms), the
 // conversion to content-rule JSON, and WebKitGTK's compile of both lists into a store (no
 // target: that time is WebKit's), with the compiled size. Network rules for the Chromium engine:
-// compiling both lists' network lines with 150,000 host names (target under 1 s), and the
-// conversion of 150,000 such rules into WebKit lists (target under 300 ms and 200 MB), and the
-// tablet and phone list's rules for 150,000 domains (target under 150 ms). Scriptlet and
-// procedural tables: the desktop list reader over EasyList (part of the 1 s above), `add` over the uBlock lists and EasyList together, about 110,000 lines
-// (target under 200 ms each), and the lookups for one page's host (target under 50 µs).
+// the desktop list reader over EasyList and compiling both lists' network lines with 150,000
+// host names (together under 1 s), the conversion of 150,000 such rules into WebKit lists
+// (target under 300 ms, and 200 MB of peak growth), and the tablet and phone list's rules for
+// 150,000 domains (target under 150 ms). Scriptlet and procedural tables: `add` over the uBlock
+// lists and EasyList together, about 110,000 lines (target under 200 ms each), and the lookups
+// for one page's host (target under 50 µs).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "MorvaneCore/ContentBlocking/Scriptlets.h"
 #include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
 #include "Tests/Support/BlockListAssets.h"
+#include "Tests/Support/PeakMemory.h"
 
 using namespace morvane;
 
@@ -233,6 +235,8 @@ void BM_WebKitConversion(benchmark::State& state) {
     state.counters["lists"] = static_cast<double>(lists);
     state.counters["rule_objects"] = static_cast<double>(objects);
     state.counters["json_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_MiB"] = static_cast<double>(test::peakMemoryGrowth([&] { benchmark::DoNotOptimize(WebKitContentRules::build(rules)); })) /
+                                 (1024.0 * 1024.0);
 }
 BENCHMARK(BM_WebKitConversion)->Unit(benchmark::kMillisecond);
 

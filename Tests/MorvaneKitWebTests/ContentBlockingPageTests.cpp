@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "MorvaneCore/ContentBlocking/DesktopHidingRules.h"
 #include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
@@ -153,6 +154,41 @@ TEST(ContentBlockingPage, NetworkRulesWrittenForWebKitBlockAndAllowByPriority) {
     ASSERT_TRUE(excepted);
     seen = fixture.load(excepted.get());
     for (std::string path : {"/pagead/conversion.js", "/kept.png", "/blocked.js"}) EXPECT_TRUE(seen.asked.contains(path)) << path;
+}
+
+// EasyList and EasyPrivacy read by the desktop list reader, compiled to network rules and
+// converted into WebKit lists: WebKit takes every rule written, and the lists block in a page.
+TEST(ContentBlockingPage, RealListsNetworkRulesConvertedForWebKitCompileWhole) {
+    auto easyList = blockListText("easylist.txt"), easyPrivacy = blockListText("easyprivacy.txt");
+    if (!easyList || !easyPrivacy) MORVANE_PEER_MISSING(missingBlockListsMessage());
+    std::vector<std::string> hosts, lines;
+    for (const auto* text : {&*easyList, &*easyPrivacy}) {
+        const auto entry = DesktopHidingRules::read(*text, "https://lists.example/a.txt", Date{});
+        hosts.insert(hosts.end(), entry.plainDomains().begin(), entry.plainDomains().end());
+        lines.insert(lines.end(), entry.networkRules.begin(), entry.networkRules.end());
+    }
+    const auto rules = DesktopNetworkRules::rulesForEngine(hosts, lines, {});
+    ASSERT_TRUE(rules) << rules.error();
+    ASSERT_GT(rules->size(), 10000u);
+    const auto lists = WebKitContentRules::lists(*rules);
+    ASSERT_TRUE(lists) << lists.error();
+    ASSERT_FALSE(lists->empty());
+    BlockingFixture fixture;
+    for (std::size_t i = 0; i < lists->size(); ++i) {
+        const Json array = parseJson((*lists)[i]).value();
+        std::vector<std::string> objects;
+        for (const auto& object : array) objects.push_back(object.dump());
+        auto saved = runTask(CheckedRuleList::saveObjects(fixture.store(), std::string(CheckedRuleList::identifierPrefix) + "real-" + std::to_string(i),
+                                                          objects),
+                             std::chrono::minutes(3));
+        ASSERT_TRUE(saved && *saved) << (saved ? saved->error() : "no answer from the store");
+        EXPECT_EQ((*saved)->refusedRules, 0) << "list " << i << " of " << objects.size() << " rules";
+        if (i > 0) continue;
+        const auto seen = fixture.load((*saved)->filter.get());
+        EXPECT_TRUE(seen.asked.contains("/page.html"));
+        EXPECT_FALSE(seen.asked.contains("/pagead/conversion.js"));
+        EXPECT_TRUE(seen.asked.contains("/kept.js"));
+    }
 }
 
 // The tablet and phone edition's fixed rule texts are lists WebKit takes as written.

@@ -243,14 +243,16 @@ std::vector<Rule> compile(const std::vector<std::string>& domains, const std::ve
     std::unordered_set<Filter> seen;
     std::vector<Filter> standAlone;
     std::vector<Filter> groupKeys;
-    std::unordered_map<Filter, std::unordered_set<std::string>> groupDomains;
+    // Each group's domains gathered as they come, sorted and made unique once at the end: a
+    // hash set of 150,000 names costs more than the sort.
+    std::unordered_map<Filter, std::vector<std::string>> groupDomains;
 
     if (!domains.empty()) {
         Filter hostKey;
         hostKey.condition.excludedResourceTypes = std::vector<std::string>{"main_frame"};
         hostKey.condition.domainType = "thirdParty";
         groupKeys.push_back(hostKey);
-        groupDomains[hostKey].insert(domains.begin(), domains.end());
+        groupDomains[hostKey] = domains;
     }
 
     std::unordered_set<Filter> cancelled;
@@ -267,7 +269,7 @@ std::vector<Rule> compile(const std::vector<std::string>& domains, const std::ve
             key.condition.requestDomains.reset();
             auto [at, isNew] = groupDomains.try_emplace(key);
             if (isNew) groupKeys.push_back(std::move(key));
-            at->second.insert(std::move(domain));
+            at->second.push_back(std::move(domain));
         } else if (seen.insert(*filter).second) {
             standAlone.push_back(std::move(*filter));
         }
@@ -275,9 +277,9 @@ std::vector<Rule> compile(const std::vector<std::string>& domains, const std::ve
 
     std::vector<Filter> out = std::move(standAlone);
     for (const auto& key : groupKeys) {
-        const auto& set = groupDomains[key];
-        std::vector<std::string> sorted(set.begin(), set.end());
+        std::vector<std::string>& sorted = groupDomains[key];
         std::ranges::sort(sorted);
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         for (std::size_t start = 0; start < sorted.size(); start += groupChunkSize) {
             Filter chunk = key;
             const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(std::min(sorted.size(), start + groupChunkSize));

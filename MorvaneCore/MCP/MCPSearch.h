@@ -5,15 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "MorvaneCore/History/HistoryEntry.h"
+
 namespace morvane {
 
-// One page of the browsing history as the agents' history search reads it.
-struct HistoryEntry {
-    std::string url;
-    std::string title;
-    std::chrono::system_clock::time_point lastVisit;
-    bool operator==(const HistoryEntry&) const = default;
-};
 
 namespace MCPHistory {
 // Web pages visited since `since` whose title or address hold every word, newest first.

@@ -14,12 +14,27 @@ function(morvane_test_binary name dir label)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    MORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/Tests/Fixtures"
-    MORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    MORVANE_ARTIFACTS_DIR="${PROJECT_BINARY_DIR}/test-artifacts")
+  morvane_uses_test_paths(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} TIMEOUT 180)
+endfunction()
+
+# The tests' paths live in one file the build writes (Tests/Support/TestPaths.h says why).
+function(morvane_test_paths)
+  if(TARGET MorvaneTestPaths)
+    return()
+  endif()
+  set(MORVANE_TEST_FIXTURES ${PROJECT_SOURCE_DIR}/Tests/Fixtures)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/TestPaths.cpp.in ${PROJECT_BINARY_DIR}/TestPaths.in.cpp @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/TestPaths.cpp INPUT ${PROJECT_BINARY_DIR}/TestPaths.in.cpp)
+  add_library(MorvaneTestPaths STATIC ${PROJECT_BINARY_DIR}/TestPaths.cpp)
+endfunction()
+
+function(morvane_uses_test_paths target)
+  morvane_test_paths()
+  target_link_libraries(${target} PRIVATE MorvaneTestPaths)
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/Tests/Support/TestPaths.h>")
 endfunction()

@@ -1,5 +1,6 @@
 #include "Tests/Support/PeerInstall.h"
 
+#include <fstream>
 #include <memory>
 
 #include "MorvaneKit/Platform/ChildProcess.h"
@@ -9,6 +10,12 @@ namespace morvane::test {
 
 std::optional<std::string> installPeer(const std::filesystem::path& peers, const std::string& package) {
     using namespace std::chrono_literals;
+    // The whole run installs what the list names first, so a package must be listed there.
+    const std::filesystem::path list = std::filesystem::path(MORVANE_FIXTURES_DIR).parent_path() / "npm-peers.txt";
+    std::ifstream in(list);
+    bool listed = false;
+    for (std::string line; std::getline(in, line);) listed |= line == package;
+    if (!listed) return package + " is not listed in " + list.string();
     ChildProcessSpec spec({std::string(MORVANE_FIXTURES_DIR) + "/../../scripts/npm-peers", peers.string(), package});
     auto errors = std::make_shared<std::string>();
     spec.onStderrLine = [errors](std::string_view line) { *errors += std::string(line) + "\n"; };

@@ -84,18 +84,27 @@ namespace MobileSync {
 
 namespace {
 
-// The records in the order they were made, each id once at the place of its first record.
+// The records in the order they were made, each id once at the place of its first record. An
+// id stands for its first item, so the item's place in the document finds its record.
 struct Flattened {
     std::vector<SyncRecord> list;
-    std::unordered_map<UUID, std::size_t> at;
+    std::vector<std::size_t> slot;  // item index -> place in `list`
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-    void store(SyncRecord record) {
-        if (auto it = at.find(record.id); it != at.end()) {
-            list[it->second] = std::move(record);
+    void store(SyncRecord record, std::size_t item) {
+        if (slot[item] != none) {
+            list[slot[item]] = std::move(record);
             return;
         }
-        at.emplace(record.id, list.size());
+        slot[item] = list.size();
         list.push_back(std::move(record));
+    }
+    // Id to place, for comparing two walks.
+    std::unordered_map<UUID, std::size_t> places() const {
+        std::unordered_map<UUID, std::size_t> out;
+        out.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) out.emplace(list[i].id, i);
+        return out;
     }
 };
 
@@ -107,6 +116,7 @@ Flattened flatten(const SidebarDocument& document, Date at) {
 
     Flattened out;
     out.list.reserve(document.items.size());
+    out.slot.assign(document.items.size(), Flattened::none);
     for (const Space& space : document.spaces) {
         // Depth first without recursion; a folder already on the way down is a cycle and is skipped.
         struct Frame {
@@ -136,13 +146,13 @@ Flattened flatten(const SidebarDocument& document, Date at) {
             if (child.isFolder()) {
                 if (!onPath.insert(child.id).second) continue;  // a folder inside itself is not recorded again
                 record.title = child.title.value_or("");
-                out.store(std::move(record));
+                out.store(std::move(record), static_cast<std::size_t>(&child - document.items.data()));
                 stack.push_back({&child, child.id, 0});
             } else if (const TabData* tab = child.tab()) {
                 record.kind = SyncRecord::Kind::tab;
                 record.title = child.title ? *child.title : tab->homeTitle ? *tab->homeTitle : tab->savedTitle;
                 record.url = tab->savedURL;
-                out.store(std::move(record));
+                out.store(std::move(record), static_cast<std::size_t>(&child - document.items.data()));
             }
         }
     }
@@ -159,17 +169,20 @@ std::unordered_map<UUID, SyncRecord> records(const SidebarDocument& document, Da
     return out;
 }
 
+std::vector<SyncRecord> recordList(const SidebarDocument& document, Date at) { return std::move(flatten(document, at).list); }
+
 std::vector<SyncRecord> changes(const SidebarDocument& before, const SidebarDocument& after, Date at) {
     const Flattened old = flatten(before, at);
     const Flattened now = flatten(after, at);
+    const auto oldAt = old.places(), nowAt = now.places();
     std::vector<SyncRecord> out;
     for (const auto& record : now.list) {
-        auto it = old.at.find(record.id);
-        if (it == old.at.end() || !old.list[it->second].sameContent(record)) out.push_back(record);
+        auto it = oldAt.find(record.id);
+        if (it == oldAt.end() || !old.list[it->second].sameContent(record)) out.push_back(record);
     }
     const Date stamp = SyncDate::rounded(at);
     for (const auto& record : old.list) {
-        if (now.at.contains(record.id)) continue;
+        if (nowAt.contains(record.id)) continue;
         SyncRecord marker = record;
         marker.deleted = true;
         marker.modifiedAt = stamp;

@@ -54,6 +54,8 @@ namespace MobileSync {
 
 // The records of everything under the spaces' pinned containers, stamped with `at` (rounded).
 std::unordered_map<UUID, SyncRecord> records(const SidebarDocument& document, Date at);
+// The same as a list, each id once, in the order of a depth-first walk of the spaces.
+std::vector<SyncRecord> recordList(const SidebarDocument& document, Date at);
 // What to send after `before` became `after`: folders first, then by position.
 std::vector<SyncRecord> changes(const SidebarDocument& before, const SidebarDocument& after, Date at);
 // Between the version held and the one that arrives.

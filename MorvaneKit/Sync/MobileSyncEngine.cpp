@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 
@@ -45,20 +46,40 @@ void MobileSyncEngine::noteLocal(const SidebarDocument& document, Date at) {
 }
 
 void MobileSyncEngine::noteNow(const SidebarDocument& document, Date at) {
-    auto current = MobileSync::records(document, at);
+    // One walk through the new records and the stored ones side by side in the ids' order: each
+    // kept record is updated in its own node, so a note neither searches nor rebuilds the map.
+    std::vector<SyncRecord> current = MobileSync::recordList(document, at);
+    struct Keyed {
+        std::uint64_t high, low;  // the id's order, read once
+        SyncRecord* record;
+    };
+    std::vector<Keyed> sorted;
+    sorted.reserve(current.size());
+    for (auto& record : current) sorted.push_back({SyncIDOrder::word(record.id, 0), SyncIDOrder::word(record.id, 1), &record});
+    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; });
+
     const Date stamp = SyncDate::rounded(at);
-    for (const auto& [id, record] : current) {
-        auto it = state.local.find(id);
-        if (it == state.local.end() || !it->second.sameContent(record)) state.pending.insert_or_assign(id, record);
-    }
-    for (const auto& [id, record] : state.local) {
-        if (current.contains(id)) continue;
-        SyncRecord marker = record;
+    auto gone = [&](SyncIDMap<SyncRecord>::iterator it) {
+        SyncRecord marker = std::move(it->second);
         marker.deleted = true;
         marker.modifiedAt = stamp;
-        state.pending.insert_or_assign(id, std::move(marker));
+        state.pending.insert_or_assign(it->first, std::move(marker));
+        return state.local.erase(it);
+    };
+    auto held = state.local.begin();
+    for (const Keyed& keyed : sorted) {
+        SyncRecord* record = keyed.record;
+        while (held != state.local.end() && SyncIDOrder{}(held->first, record->id)) held = gone(held);
+        if (held != state.local.end() && held->first == record->id) {
+            if (!held->second.sameContent(*record)) state.pending.insert_or_assign(record->id, *record);
+            held->second = std::move(*record);
+            ++held;
+        } else {
+            state.pending.insert_or_assign(record->id, *record);
+            state.local.emplace_hint(held, record->id, std::move(*record));
+        }
     }
-    state.local = SyncIDMap<SyncRecord>(std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
+    while (held != state.local.end()) held = gone(held);
     std::erase_if(state.pending, [&](const auto& entry) {
         const auto& [id, record] = entry;
         auto shadow = state.shadow.find(id);

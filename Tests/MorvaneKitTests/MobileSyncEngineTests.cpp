@@ -230,3 +230,40 @@ TYPED_TEST(MobileSyncEngineOn, ClashesMissingAnswersAndNotesDuringAPass) {
     EXPECT_EQ(engine.state.pending.size(), 1u);  // the new tab, noted after the pass
     EXPECT_EQ(engine.state.local.size(), 3u);
 }
+
+// A note after additions, edits and removals spread over the ids' order (at its ends too): each
+// kept, changed or added record and a marker for each removed one, held against the rule itself.
+TEST(MobileSyncEngine, ANoteFindsAdditionsEditsAndRemovals) {
+    for (int round = 0; round < 20; ++round) {
+        SidebarDocument before = withTabs(40);
+        MobileSyncEngine engine;
+        engine.noteLocal(before, now);
+        engine.state.shadow = engine.state.local;  // as if all were sent
+        engine.state.pending.clear();
+
+        SidebarDocument after = before;
+        std::vector<UUID> removed;
+        for (std::size_t i = 0; i < after.items.size(); ++i) {
+            if (!after.items[i].isTab()) continue;
+            if (i % 3 == 0) removed.push_back(after.items[i].id);
+            else if (i % 5 == 0) after.items[i].tab()->savedURL = "https://edited.example";
+        }
+        after = withTabs(4, after.removing({removed.begin(), removed.end()}));
+        for (auto& item : after.items) std::erase_if(item.children, [&](const UUID& id) { return std::ranges::count(removed, id) > 0; });
+
+        const Date later = now + std::chrono::milliseconds(1500);
+        const auto oldRecords = MobileSync::records(before, now), newRecords = MobileSync::records(after, later);
+        SyncIDMap<SyncRecord> expected;
+        for (const auto& [id, record] : newRecords)
+            if (auto old = oldRecords.find(id); old == oldRecords.end() || !old->second.sameContent(record)) expected.emplace(id, record);
+        for (const UUID& id : removed) {
+            SyncRecord marker = oldRecords.at(id);
+            marker.deleted = true;
+            marker.modifiedAt = later;
+            expected.emplace(id, marker);
+        }
+        engine.noteLocal(after, later);
+        ASSERT_EQ(engine.state.pending, expected);
+        ASSERT_EQ(engine.state.local, (SyncIDMap<SyncRecord>(newRecords.begin(), newRecords.end())));
+    }
+}

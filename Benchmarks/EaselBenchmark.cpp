@@ -1,7 +1,8 @@
 // Easel boards as the front end uses them: reading and writing a stored board, snapping while
-// dragging, and making and reading a share link.
+// dragging, making and reading a share link, and merging a synced board three ways.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,22 @@ void BM_ShareLinkRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(EaselShareLink::easel(link));
 }
 BENCHMARK(BM_ShareLinkRead)->Unit(benchmark::kMillisecond);
+
+// Target: a three-way merge of a 2,000-item board under 10 ms; both sides moved, changed and
+// added items, so the item lists are merged and ordered.
+void BM_MergeBoards(benchmark::State& state) {
+    const Easel base = board(2000);
+    Easel local = base, remote = base;
+    local.title = "Local";
+    for (std::size_t i = 0; i < local.items.size(); i += 7) local.items[i].frame.x += 5;
+    std::rotate(local.items.begin(), local.items.begin() + 100, local.items.end());
+    local.items.insert(local.items.begin() + 500, Easel::Item(UUID::random(), Easel::Rectangle{}, {0, 0, 10, 10}));
+    for (std::size_t i = 3; i < remote.items.size(); i += 11) remote.items[i].frame.y += 5;
+    remote.items.erase(remote.items.begin() + 1000, remote.items.begin() + 1100);
+    remote.items.push_back(Easel::Item(UUID::random(), Easel::Ellipse{}, {0, 0, 10, 10}));
+    for (auto _ : state) benchmark::DoNotOptimize(Easel::merge(&base, &local, &remote));
+}
+BENCHMARK(BM_MergeBoards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -210,6 +210,32 @@ TEST(ContentBlockingPage, TabletDomainAndCookieBannerTextsCompileAndHide) {
     EXPECT_EQ(seen.display("keep-me"), "block");
 }
 
+// The tablet and phone domain lists at the size of the real lists: every host EasyList and
+// EasyPrivacy block, sorted into ads and trackers, compile with nothing refused.
+TEST(ContentBlockingPage, TabletDomainListsOfTheRealListsCompileWhole) {
+    auto easyList = blockListText("easylist.txt"), easyPrivacy = blockListText("easyprivacy.txt");
+    if (!easyList || !easyPrivacy) MORVANE_PEER_MISSING(missingBlockListsMessage());
+    std::string hosts;
+    for (const auto* text : {&*easyList, &*easyPrivacy})
+        for (const auto& domain : DesktopHidingRules::read(*text, "https://lists.example/a.txt", Date{}).domains) hosts += domain + "\n";
+    const MobileBlocklist blocklist(hosts);
+    ASSERT_GT(blocklist.domains().size(), 50000u);
+    BlockingFixture fixture;
+    for (const auto kind : {MobileBlocklist::Kind::ads, MobileBlocklist::Kind::trackers}) {
+        const auto domains = blocklist.domains(kind);
+        const Json array = parseJson(MobileBlocklist::rulesJSON(domains)).value();
+        std::vector<std::string> objects;
+        for (const auto& object : array) objects.push_back(object.dump());
+        ASSERT_EQ(objects.size(), domains.size());
+        auto saved = runTask(CheckedRuleList::saveObjects(fixture.store(), std::string(CheckedRuleList::identifierPrefix) + "tablet-" +
+                                                                               std::to_string(static_cast<int>(kind)),
+                                                          objects),
+                             std::chrono::minutes(5));
+        ASSERT_TRUE(saved && *saved) << (saved ? saved->error() : "no answer from the store");
+        EXPECT_EQ((*saved)->refusedRules, 0) << objects.size() << " rules";
+    }
+}
+
 TEST(ContentBlockingPage, ARuleWebKitRefusesNeverTurnsBlockingOff) {
     const std::string good = "/blocked.js\n##.hide-me\n";
     auto raw = [](const std::string& filter, const std::string& action = R"({"type":"block"})") {

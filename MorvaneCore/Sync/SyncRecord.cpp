@@ -174,16 +174,18 @@ std::vector<SyncRecord> recordList(const SidebarDocument& document, Date at) { r
 std::vector<SyncRecord> changes(const SidebarDocument& before, const SidebarDocument& after, Date at) {
     const Flattened old = flatten(before, at);
     const Flattened now = flatten(after, at);
-    const auto oldAt = old.places(), nowAt = now.places();
+    const auto oldAt = old.places();
+    std::vector<bool> kept(old.list.size(), false);
     std::vector<SyncRecord> out;
     for (const auto& record : now.list) {
         auto it = oldAt.find(record.id);
+        if (it != oldAt.end()) kept[it->second] = true;
         if (it == oldAt.end() || !old.list[it->second].sameContent(record)) out.push_back(record);
     }
     const Date stamp = SyncDate::rounded(at);
-    for (const auto& record : old.list) {
-        if (nowAt.contains(record.id)) continue;
-        SyncRecord marker = record;
+    for (std::size_t i = 0; i < old.list.size(); ++i) {
+        if (kept[i]) continue;
+        SyncRecord marker = old.list[i];
         marker.deleted = true;
         marker.modifiedAt = stamp;
         out.push_back(std::move(marker));

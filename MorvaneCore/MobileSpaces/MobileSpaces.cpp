@@ -204,22 +204,24 @@ private:
 
 }  // namespace
 
-std::vector<SpaceView> spaces(const SidebarDocument& document, const std::unordered_set<UUID>& openFolders) {
-    const auto items = itemsByID(document);
+std::vector<const Space*> orderedSpaces(const SidebarDocument& document) {
     std::unordered_map<UUID, const Space*> byID;
     for (const Space& space : document.spaces) byID.emplace(space.id, &space);
-
     std::vector<const Space*> ordered;
-    std::unordered_set<UUID> inOrder(document.spaceOrder.begin(), document.spaceOrder.end());
+    const std::unordered_set<UUID> inOrder(document.spaceOrder.begin(), document.spaceOrder.end());
     for (const UUID& id : document.spaceOrder)
         if (auto it = byID.find(id); it != byID.end()) ordered.push_back(it->second);
     for (const Space& space : document.spaces)
         if (!inOrder.contains(space.id)) ordered.push_back(&space);
+    std::erase_if(ordered, [](const Space* space) { return space->standaloneWindowID.has_value(); });
+    return ordered;
+}
 
+std::vector<SpaceView> spaces(const SidebarDocument& document, const std::unordered_set<UUID>& openFolders) {
+    const auto items = itemsByID(document);
     std::vector<SpaceView> out;
     RowWalk walk(items, openFolders);
-    for (const Space* space : ordered) {
-        if (space->standaloneWindowID) continue;
+    for (const Space* space : orderedSpaces(document)) {
         std::vector<Row> rows = walk.under(space->pinnedContainerID);
         std::vector<Row> today = walk.under(space->todayContainerID);
         if (!today.empty()) {

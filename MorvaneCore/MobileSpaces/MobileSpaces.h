@@ -19,6 +19,10 @@ namespace morvane::MobileSpaces {
 // or "items" is not a list.
 std::optional<SidebarDocument> document(std::string_view bytes);
 
+// The spaces in the user's order (those of `spaceOrder`, then the rest in list order), the
+// spaces of blank windows left out; the first of a repeated id counts.
+std::vector<const Space*> orderedSpaces(const SidebarDocument& document);
+
 struct Row {
     struct Tab {
         std::string url;

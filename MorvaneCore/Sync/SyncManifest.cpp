@@ -63,13 +63,18 @@ std::optional<std::map<std::string, Date>> SyncManifest::keyed(const std::option
     return out;
 }
 
-std::map<UUID, Date> SyncManifest::autoArchivedTabs() const {
+namespace {
+std::map<UUID, Date> byID(const std::optional<std::map<std::string, Date>>& keyed) {
     std::map<UUID, Date> out;
-    if (!autoArchived) return out;
-    for (const auto& [key, date] : *autoArchived)
+    if (!keyed) return out;
+    for (const auto& [key, date] : *keyed)
         if (auto id = UUID::fromString(key)) out.emplace(*id, date);
     return out;
 }
+}  // namespace
+
+std::map<UUID, Date> SyncManifest::autoArchivedTabs() const { return byID(autoArchived); }
+std::map<UUID, Date> SyncManifest::phonePinsHandled() const { return byID(phonePins); }
 
 void to_json(Json& j, const SyncManifest& m) {
     j = Json::object();

@@ -32,6 +32,8 @@ struct SyncManifest {
     static std::optional<std::map<std::string, Date>> keyed(const std::optional<std::map<UUID, Date>>& byID);
     // The ids read back; a key that is no id is left out.
     std::map<UUID, Date> autoArchivedTabs() const;
+    // The phone pin requests handled, each with when it was first handled.
+    std::map<UUID, Date> phonePinsHandled() const;
 
     bool operator==(const SyncManifest&) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/MobileSpaces/MobileSpaces.h"
+#include "Tests/MorvaneCoreTests/MobileSpaces/SidebarFixture.h"
 
 using namespace morvane;
 
@@ -12,26 +13,19 @@ namespace {
 const Date t0 = *ISO8601::date("2026-03-01T10:00:00Z");
 
 // One space holding a folder with a tab, a split and a tab in Today, as the desktop writes it.
-struct Synced {
-    SidebarDocument document = SidebarDocument::fresh(t0);
-    const Space& space() const { return document.spaces[0]; }
-    SidebarItem& add(SidebarItem item, const UUID& parent) {
-        item.parentID = parent;
-        for (auto& i : document.items)
-            if (i.id == parent) i.children.push_back(item.id);
-        document.items.push_back(std::move(item));
-        return document.items.back();
-    }
+struct Synced : test::SidebarFixture {
     Synced() {
-        const UUID pinned = space().pinnedContainerID;
-        auto& folder = add(SidebarItem::folder("Reading", std::nullopt, t0), pinned);
-        folder.folderSymbol = FolderSymbol{};
-        add(SidebarItem::tab("https://example.com/a", "A", std::nullopt, t0), document.items.back().id);
-        add(SidebarItem::split(std::nullopt, t0), pinned);
-        add(SidebarItem::tab("https://example.org/t", "T", std::nullopt, t0), space().todayContainerID);
-        document.profiles = std::vector<BrowserProfile>{{UUID::random(), "Work"}};
+        at = t0;
+        const Space& s = space("Personal");
+        const UUID reading = folder(s.pinnedContainerID, "Reading");
+        item(reading).folderSymbol = FolderSymbol{};
+        tab(reading, "https://example.com/a", "A");
+        split(s.pinnedContainerID);
+        tab(s.todayContainerID, "https://example.org/t", "T");
+        d.profiles = std::vector<BrowserProfile>{{UUID::random(), "Work"}};
     }
-    Json json() const { return Json::parse(document.encode()); }
+    const Space& firstSpace() const { return d.spaces[0]; }
+    Json json() const { return Json::parse(d.encode()); }
 };
 
 std::optional<SidebarDocument> read(const Json& j) { return MobileSpaces::document(j.dump()); }
@@ -46,10 +40,10 @@ Json& itemNamed(Json& doc, std::string_view title) {
 
 TEST(MobileSpacesRead, ReadsWhatTheDesktopWritesAndRefusesOnlyAMissingList) {
     Synced s;
-    s.document.defaultProfileName = "Mine";
-    auto back = MobileSpaces::document(s.document.encode());
+    s.d.defaultProfileName = "Mine";
+    auto back = MobileSpaces::document(s.d.encode());
     ASSERT_TRUE(back);
-    SidebarDocument expected = s.document;
+    SidebarDocument expected = s.d;
     expected.defaultProfileName.reset();  // never read
     EXPECT_EQ(*back, expected);
 
@@ -65,7 +59,7 @@ TEST(MobileSpacesRead, ReadsWhatTheDesktopWritesAndRefusesOnlyAMissingList) {
 
 TEST(MobileSpacesRead, UnreadableTopLevelValuesTakeTheirDefaults) {
     Synced s;
-    const UUID spaceID = s.space().id, ghost = UUID::random();
+    const UUID spaceID = s.firstSpace().id, ghost = UUID::random();
     struct Case {
         const char* key;
         Json value;
@@ -108,7 +102,7 @@ TEST(MobileSpacesRead, UnreadableTopLevelValuesTakeTheirDefaults) {
 
 TEST(MobileSpacesRead, AFolderOrSplitItsDecoderRefusesSurvivesReduced) {
     Synced s;
-    const auto base = s.document.items;
+    const auto base = s.d.items;
     struct Case {
         const char* what;
         std::function<void(Json&)> mutate;
@@ -122,7 +116,7 @@ TEST(MobileSpacesRead, AFolderOrSplitItsDecoderRefusesSurvivesReduced) {
              EXPECT_TRUE(i.isFolder());
              EXPECT_EQ(i.title, "Reading");
              EXPECT_EQ(i.children, std::vector<UUID>{childID});
-             EXPECT_EQ(i.parentID, s.space().pinnedContainerID);
+             EXPECT_EQ(i.parentID, s.firstSpace().pinnedContainerID);
              EXPECT_EQ(i.createdAt, t0);
              EXPECT_FALSE(i.folderSymbol);
          }},
@@ -179,7 +173,7 @@ TEST(MobileSpacesRead, OtherUnreadableItemsAreDroppedAndTheRestRead) {
         c.mutate(j);
         auto d = read(j);
         ASSERT_TRUE(d);
-        std::vector<SidebarItem> expected = s.document.items;
+        std::vector<SidebarItem> expected = s.d.items;
         expected.erase(expected.begin() + std::ptrdiff_t(c.dropped));
         EXPECT_EQ(d->items, expected);
     }
@@ -189,13 +183,13 @@ TEST(MobileSpacesRead, OtherUnreadableItemsAreDroppedAndTheRestRead) {
     j["items"].push_back(j["items"][6]);  // a repeated id stays
     auto d = read(j);
     ASSERT_TRUE(d);
-    ASSERT_EQ(d->items.size(), s.document.items.size() + 1);
+    ASSERT_EQ(d->items.size(), s.d.items.size() + 1);
     EXPECT_EQ(d->items.back(), d->items[3]);
 }
 
 TEST(MobileSpacesRead, MutatedDesktopDocumentsNeverFailTheReadOrHang) {
     Synced s;
-    const std::string text = s.document.encode();
+    const std::string text = s.d.encode();
     std::mt19937 random(57);
     const std::string pieces[] = {"{", "}", "[", "]", ",", ":", "\"", "null", "0", "\\u0000", "\xC3", "\"folder\""};
     for (int round = 0; round < 3000; ++round) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/MobileSpaces/MobileSpaces.h"
+#include "Tests/MorvaneCoreTests/MobileSpaces/SidebarFixture.h"
 
 using namespace morvane;
 using MobileSpaces::Row;
@@ -15,42 +16,11 @@ namespace {
 
 const Date t0{};
 
-// A document built by hand: spaces with their two areas, items added under any parent.
-struct Doc {
-    SidebarDocument d;
-
+struct Doc : test::SidebarFixture {
     Space& space(std::string title, std::optional<UUID> standalone = std::nullopt) {
-        const UUID id = UUID::random();
-        auto pinned = SidebarItem::container(ContainerKind::pinned(id), UUID::random(), t0);
-        auto today = SidebarItem::container(ContainerKind::today(id), UUID::random(), t0);
-        Space s(id, title, "", SpaceTheme{}, UUID::random(), pinned.id, today.id, t0);
-        s.standaloneWindowID = standalone;
+        Space& s = SidebarFixture::space(std::move(title), standalone);
         s.theme.colors = {"#112233"};
-        d.items.push_back(pinned);
-        d.items.push_back(today);
-        d.spaces.push_back(s);
-        return d.spaces.back();
-    }
-    UUID add(SidebarItem item, const UUID& parent) {
-        item.parentID = parent;
-        for (auto& i : d.items)
-            if (i.id == parent) i.children.push_back(item.id);
-        d.items.push_back(item);
-        return item.id;
-    }
-    UUID tab(const UUID& parent, std::string url = "https://example.com/", std::string title = "Page") {
-        return add(SidebarItem::tab(url, title, std::nullopt, t0), parent);
-    }
-    UUID folder(const UUID& parent, std::optional<std::string> title = "F") {
-        auto f = SidebarItem::folder("", std::nullopt, t0);
-        f.title = title;
-        return add(f, parent);
-    }
-    UUID split(const UUID& parent) { return add(SidebarItem::split(std::nullopt, t0), parent); }
-    SidebarItem& item(const UUID& id) {
-        for (auto& i : d.items)
-            if (i.id == id) return i;
-        throw std::runtime_error("no item");
+        return s;
     }
 };
 

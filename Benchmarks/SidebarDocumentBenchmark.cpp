@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Benchmarks/SidebarSpaces.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Sidebar/FolderShareLink.h"
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
@@ -20,14 +21,7 @@ namespace {
 // pinned container and tabs spread over Today and the folders.
 SidebarDocument document(int itemCount, int spaceCount) {
     const Date now = std::chrono::system_clock::now();
-    SidebarDocument doc = SidebarDocument::fresh(now);
-    for (int s = 1; s < spaceCount; ++s) {
-        auto other = SidebarDocument::fresh(now);
-        other.spaces[0].setTitle("Space " + std::to_string(s));
-        doc.spaces.push_back(other.spaces[0]);
-        doc.spaceOrder.push_back(other.spaces[0].id);
-        for (auto& item : other.items) doc.items.push_back(item);
-    }
+    SidebarDocument doc = bench::withSpaces(spaceCount, now);
     std::vector<UUID> folders;
     for (int s = 0; s < spaceCount; ++s) {
         const UUID pinned = doc.spaces[s].pinnedContainerID;

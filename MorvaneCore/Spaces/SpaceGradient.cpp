@@ -26,14 +26,17 @@ Oklab::Oklab(const RGBA& colour) {
     b = 0.0259040371 * l + 0.7827717662 * m - 0.808675766 * s;
 }
 
-RGBA Oklab::rgb() const {
+RGBA Oklab::linearRGB() const {
     double l = std::pow(L + 0.3963377774 * a + 0.2158037573 * b, 3);
     double m = std::pow(L - 0.1055613458 * a - 0.0638541728 * b, 3);
     double s = std::pow(L - 0.0894841775 * a - 1.291485548 * b, 3);
-    double r = 4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s;
-    double g = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
-    double bl = -0.0041960863 * l - 0.7034186147 * m + 1.707614701 * s;
-    return {encode(r), encode(g), encode(bl), 1};
+    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s, -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+            -0.0041960863 * l - 0.7034186147 * m + 1.707614701 * s, 1};
+}
+
+RGBA Oklab::rgb() const {
+    const RGBA c = linearRGB();
+    return {encode(c.r), encode(c.g), encode(c.b), 1};
 }
 
 std::pair<Point, Point> axis(double width, double height) {

@@ -18,6 +18,7 @@ struct Oklab {
     explicit Oklab(const RGBA& colour);
     Oklab(double L, double a, double b) : L(L), a(a), b(b) {}
     RGBA rgb() const;  // opaque
+    RGBA linearRGB() const;  // opaque, neither clamped nor gamma-encoded
 };
 
 inline constexpr double angle = 45;

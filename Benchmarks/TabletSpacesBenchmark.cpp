@@ -26,7 +26,7 @@ SidebarDocument synced(int itemCount = 10000, int spaceCount = 20) {
     }
     std::unordered_map<UUID, std::size_t> at;
     for (std::size_t i = 0; i < doc.items.size(); ++i) at[doc.items[i].id] = i;
-    const std::string words(220, 'x');
+    const std::string words(24, 'x');
     for (int i = 0; static_cast<int>(doc.items.size()) < itemCount; ++i) {
         const Space& space = doc.spaces[i % spaceCount];
         const UUID parent = i % 3 == 0 ? folders[i % folders.size()] : space.todayContainerID;
@@ -46,6 +46,15 @@ void TabletSpacesReadSyncedDocument(benchmark::State& state) {
     state.counters["MB"] = double(text.size()) / 1e6;
 }
 BENCHMARK(TabletSpacesReadSyncedDocument)->Unit(benchmark::kMillisecond);
+
+// One unreadable element makes the reader take every element on its own.
+void TabletSpacesReadDamagedDocument(benchmark::State& state) {
+    std::string text = synced().encode();
+    text.replace(text.find("\"isUnread\":false"), 16, "\"isUnread\":0");
+    for (auto _ : state) benchmark::DoNotOptimize(MobileSpaces::document(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(TabletSpacesReadDamagedDocument)->Unit(benchmark::kMillisecond);
 
 void TabletSpacesRows(benchmark::State& state) {
     const SidebarDocument doc = synced();
@@ -79,7 +88,7 @@ void TabletSpacesPlanPins(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         const Space& space = doc.spaces[i % doc.spaces.size()];
         if (i % 5 == 4) {
-            requests.push_back(PhonePins::Request::unpin(UUID::random(), places[i % places.size()].item.id, now - std::chrono::seconds(i)));
+            requests.push_back(PhonePins::Request::unpin(UUID::random(), places[i % places.size()].item->id, now - std::chrono::seconds(i)));
         } else {
             const auto folder = i % 2 ? std::optional(folders[i % folders.size()]) : std::nullopt;
             requests.push_back(PhonePins::Request::pin(UUID::random(), "https://pinned" + std::to_string(i % 700) + ".example/", "Pinned",
@@ -91,3 +100,4 @@ void TabletSpacesPlanPins(benchmark::State& state) {
 BENCHMARK(TabletSpacesPlanPins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

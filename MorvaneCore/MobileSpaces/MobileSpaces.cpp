@@ -93,6 +93,11 @@ std::optional<T> decoded(std::string_view text) {
 
 std::optional<SidebarDocument> document(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    // A document the desktop wrote whole reads strictly in one pass, to the same result.
+    if (auto whole = strictly(bytes, &SidebarCoding::readDocument)) {
+        whole->defaultProfileName.reset();
+        return whole;
+    }
     auto fields = JsonScanner::members(bytes);
     if (!fields) return std::nullopt;
     auto spaces = skippable<Space>(member(*fields, "spaces"), [](std::string_view s) { return strictly(s, &SidebarCoding::readSpace); });
@@ -190,7 +195,7 @@ private:
         for (const UUID& childID : item->children) {
             const SidebarItem* child = find(items_, childID);
             if (!child) continue;
-            if (const TabData* tab = child->tab()) out_.push_back({*child, *tab, space_, pinned_});
+            if (const TabData* tab = child->tab()) out_.push_back({child, tab, space_, pinned_});
             else if (walked_.insert(childID).second) walk(childID, level + 1);
         }
     }

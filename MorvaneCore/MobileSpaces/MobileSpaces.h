@@ -58,9 +58,11 @@ struct SpaceView {
 // then a "Today" header and the Today rows when there are any. Only open folders are walked.
 std::vector<SpaceView> spaces(const SidebarDocument& document, const std::unordered_set<UUID>& openFolders);
 
+// Points into the document it was listed from, which must outlive it: a list over a large
+// synced document copies no items.
 struct TabPlace {
-    SidebarItem item;
-    TabData tab;
+    const SidebarItem* item = nullptr;
+    const TabData* tab = nullptr;  // the item's tab data
     std::string space;  // the title of the tab's space
     bool pinned = false;  // under the Pinned area, not Today
     bool operator==(const TabPlace&) const = default;
@@ -69,6 +71,7 @@ struct TabPlace {
 // Every tab of every space's Pinned and Today areas, spaces in the document's list order,
 // folders walked open or closed, down to 32 levels below the area.
 std::vector<TabPlace> tabsWithPlace(const SidebarDocument& document);
+std::vector<TabPlace> tabsWithPlace(const SidebarDocument&& document) = delete;
 
 // The item's own title, else the saved title, else the address's host, else the address.
 std::string tabTitle(const SidebarItem& item, const TabData& tab);

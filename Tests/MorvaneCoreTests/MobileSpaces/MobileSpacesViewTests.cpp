@@ -37,7 +37,8 @@ std::vector<std::string> titles(const std::vector<MobileSpaces::SpaceView>& spac
 
 TEST(MobileSpacesView, SpacesFollowTheUsersOrderWithoutBlankWindowSpaces) {
     EXPECT_TRUE(MobileSpaces::spaces({}, {}).empty());
-    EXPECT_TRUE(MobileSpaces::tabsWithPlace({}).empty());
+    const SidebarDocument empty;
+    EXPECT_TRUE(MobileSpaces::tabsWithPlace(empty).empty());
 
     Doc doc;
     const UUID a = doc.space("A").id, b = doc.space("B").id;
@@ -121,15 +122,15 @@ TEST(MobileSpacesView, TabsWithPlaceFollowTheSpacesListDownTo32Levels) {
 
     const auto places = MobileSpaces::tabsWithPlace(doc.d);
     ASSERT_EQ(places.size(), 3u);
-    EXPECT_EQ(places[0].item.id, inClosed);
+    EXPECT_EQ(places[0].item->id, inClosed);
     EXPECT_EQ(places[0].space, "A");
     EXPECT_TRUE(places[0].pinned);
-    EXPECT_EQ(places[0].tab, *places[0].item.tab());
-    EXPECT_EQ(places[1].item.id, deepest);
+    EXPECT_EQ(places[0].tab, places[0].item->tab());
+    EXPECT_EQ(places[1].item->id, deepest);
     EXPECT_TRUE(places[1].pinned);
-    EXPECT_EQ(places[2].item.id, inSplit);
+    EXPECT_EQ(places[2].item->id, inSplit);
     EXPECT_FALSE(places[2].pinned);
-    for (const auto& p : places) EXPECT_NE(p.item.id, tooDeep);
+    for (const auto& p : places) EXPECT_NE(p.item->id, tooDeep);
 }
 
 TEST(MobileSpacesView, RepeatedIdsTakeTheFirstAndCyclesEnd) {
@@ -167,5 +168,5 @@ TEST(MobileSpacesView, RepeatedIdsTakeTheFirstAndCyclesEnd) {
     EXPECT_EQ(MobileSpaces::tabsWithPlace(wide.d).size(), 1u);
     const auto places = MobileSpaces::tabsWithPlace(doc.d);
     ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places[0].item.title, std::nullopt);  // the first of the repeated id
+    EXPECT_EQ(places[0].item->title, std::nullopt);  // the first of the repeated id
 }

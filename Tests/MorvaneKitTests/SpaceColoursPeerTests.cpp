@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/MobileSpaces/MobileSheetStyle.h"
 #include "MorvaneCore/Spaces/SpaceGradient.h"
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Style/HexColor.h"
@@ -77,4 +78,28 @@ TEST(SpaceColoursPeer, DisplayP3OklabAndHSLAgreeWithCulori) {
     }
     auto mid = SpaceGradient::samples({{0, 0, 0, 1}, {1, 1, 1, 1}}, 3)[1];
     expectTriple(theirs["oklabMidpoint"], mid.r, mid.g, mid.b, 1e-4, "the Oklab midpoint of black and white");
+}
+
+TEST(SpaceColoursPeer, SpacesSheetOKLCHAgreesWithCulori) {
+    const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
+    if (auto problem = test::installPeer(peers, "culori@4.0.2"))
+        MORVANE_PEER_MISSING("culori could not be installed from npm here: " + *problem);
+    std::filesystem::copy_file(std::string(MORVANE_FIXTURES_DIR) + "/spaces/culori-oklch.mjs", peers / "culori-oklch.mjs",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    const std::vector<std::string> hexes{"#FF0000", "#3366CC", "#F8D558", "#34E895", "#6944AE", "#1C242B"};
+    // Inside sRGB, so no chroma is lowered and both sides only convert and round.
+    const std::vector<MobileSpaces::OKLCH> inside{{0.62796, 0.25768, 29.2339}, {0.322, 0.038, 271}, {0.9, 0.03, 40}, {0.515, 0.048, 180},
+                                                  {0.794, 0.1, 100}, {0.5, 0, 0}};
+    Json input{{"hex", hexes}, {"oklch", Json::array()}};
+    for (const auto& c : inside) input["oklch"].push_back({c.l, c.c, c.h});
+    auto ran = run({"node", (peers / "culori-oklch.mjs").string(), input.dump()}, peers.string());
+    ASSERT_TRUE(ran.succeeded) << ran.errors;
+    const Json theirs = Json::parse(ran.output);
+
+    for (std::size_t i = 0; i < hexes.size(); ++i) {
+        const MobileSpaces::OKLCH ours(*HexColor::components(hexes[i]));
+        expectTriple(theirs["oklch"][i], ours.l, ours.c, ours.h, 1e-4, "OKLCH of " + hexes[i]);
+    }
+    for (std::size_t i = 0; i < inside.size(); ++i) EXPECT_EQ(inside[i].hex(), theirs["hex"][i].get<std::string>()) << i;
 }

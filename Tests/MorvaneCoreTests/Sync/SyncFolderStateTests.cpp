@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include <glib.h>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
 
 #include "MorvaneCore/Sync/SyncFolderState.h"
 #include "SyncFixture.h"
@@ -148,4 +156,78 @@ TEST(SyncFolderState, MixWaitLetsTheFolderSettle) {
     }
     wait.reset();
     EXPECT_EQ(wait, SyncMixWait{});
+}
+
+namespace {
+
+std::string sha256(std::string_view bytes) {
+    gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string out(hex);
+    g_free(hex);
+    return out;
+}
+
+// What a reader of a real folder gathers: each named file's hash, the manifest as read.
+SyncManifestState manifestIn(const std::filesystem::path& folder) {
+    auto bytes = readFile(folder / "manifest.json");
+    if (!bytes) return SyncManifestState::missing();
+    auto json = parseJson(*bytes);
+    try {
+        if (json) return SyncManifestState::read(json->get<SyncManifest>());
+    } catch (const JsonDecodingError&) {
+    }
+    return SyncManifestState::unreadable(SettingsSync::manifestVersion(*bytes));
+}
+SyncFolderFiles filesIn(const std::filesystem::path& folder, const SyncManifestState& manifest) {
+    SyncFolderFiles out;
+    if (!manifest.manifest) return out;
+    for (const auto& [name, hash] : manifest.manifest->files) {
+        auto bytes = readFile(folder / name);
+        out.emplace(name, bytes ? File::present(sha256(*bytes)) : File::missing());
+    }
+    return out;
+}
+
+}  // namespace
+
+// Two writers' bundles reaching one plain folder a file at a time, in every order: whenever the
+// folder reads as whole, every file is the manifest writer's own.
+TEST(SyncFolderState, AFolderReadWholeNeverHoldsTwoWrites) {
+    char pattern[] = "/tmp/morvane-syncfolder-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::array<std::string, 2> names{"sidebar.json", "settings.json"};
+    auto bundle = [&](const std::string& writer) {
+        std::map<std::string, std::string> files;
+        SyncManifest m;
+        m.deviceID = writer;
+        m.writtenAt = now;
+        for (const auto& name : names) {
+            files[name] = writer + " " + name;
+            m.files[name] = sha256(files[name]);
+        }
+        files["manifest.json"] = Json(m).dump();
+        return files;
+    };
+    const auto a = bundle("A"), b = bundle("B");
+    std::vector<std::string> order{"manifest.json", "settings.json", "sidebar.json"};  // sorted, for every permutation
+    int wholeSeen = 0;
+    do {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, bytes] : a) ASSERT_TRUE(writeFileAtomically(folder / name, bytes));
+        for (const auto& arriving : order) {
+            ASSERT_TRUE(writeFileAtomically(folder / arriving, b.at(arriving)));
+            const auto manifest = manifestIn(folder);
+            if (SettingsSync::folderState(manifest, filesIn(folder, manifest), true) != State::whole) continue;
+            ++wholeSeen;
+            const auto& writer = manifest.manifest->deviceID == "A" ? a : b;
+            for (const auto& name : names) EXPECT_EQ(readFile(folder / name).value(), writer.at(name)) << arriving;
+        }
+        const auto manifest = manifestIn(folder);
+        EXPECT_EQ(SettingsSync::folderState(manifest, filesIn(folder, manifest), true), State::whole);
+        EXPECT_EQ(manifest.manifest->deviceID, "B");
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(wholeSeen, 6);  // only once all of B is there
+    std::filesystem::remove_all(folder);
 }

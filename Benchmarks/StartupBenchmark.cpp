@@ -15,7 +15,9 @@
 #include <vector>
 
 #include <glib.h>
+#include <nlohmann/json.hpp>
 
+#include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 
@@ -77,7 +79,22 @@ struct Launch {
     Clock::time_point started;
 };
 
-std::optional<Launch> launch(Program program) {
+// Morvane's saved tab list of `tabs` tabs of the address, the last one selected, as a window
+// closed with them open leaves it.
+bool writeTabList(const std::filesystem::path& data, const std::string& url, int tabs) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < tabs; ++i)
+        list.push_back({{"id", UUID::random().string()}, {"url", url + "?tab=" + std::to_string(i)}, {"title", "Start"}});
+    std::error_code error;
+    std::filesystem::create_directories(data, error);
+    std::ofstream out(data / "tabs.json");
+    out << nlohmann::json{{"tabs", list}, {"selected", list.back()["id"]}}.dump();
+    return bool(out);
+}
+
+// With more than one tab, each program starts as after a session of that many tabs: it shows
+// and loads the last, and the rest wait until they are shown.
+std::optional<Launch> launch(Program program, int tabs = 1) {
     auto& server = sharedServer();
     server.loadedAt.reset();
     char pattern[] = "/tmp/morvane-startup-XXXXXX";
@@ -85,10 +102,14 @@ std::optional<Launch> launch(Program program) {
     std::filesystem::path home = pattern;
     std::vector<std::string> arguments;
     std::string url = server.server->url("/");
-    if (program == Program::morvane)
+    if (program == Program::morvane && tabs > 1) {
+        if (!writeTabList(home / "data", url, tabs)) return std::nullopt;
+        arguments = {MORVANE_PROGRAM, "-MorvaneDataDir", (home / "data").string()};
+    } else if (program == Program::morvane) {
         arguments = {MORVANE_PROGRAM, "-MorvaneDataDir", (home / "data").string(), "-MorvaneOpenURL", url};
-    else
-        arguments = {BARE_WEBVIEW_PROGRAM, url};
+    } else {
+        arguments = {BARE_WEBVIEW_PROGRAM, url, std::to_string(tabs)};
+    }
     ChildProcessSpec spec(arguments);
     spec.environment["XDG_DATA_HOME"] = (home / "share").string();
     spec.environment["XDG_CONFIG_HOME"] = (home / "config").string();
@@ -125,12 +146,14 @@ std::optional<double> coldStart(Program program) {
     return seconds;
 }
 
-// Proportional set size of the process itself, in MiB.
-std::optional<double> pssMiB(int pid) {
+// Proportional set size of the process itself, in MiB: all of it ("Pss:"), or its anonymous
+// part ("Pss_Anon:"), the program's own heap and written pages, which other processes mapping
+// the same libraries do not make smaller.
+std::optional<double> pssMiB(int pid, std::string_view field = "Pss:") {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string key;
     while (rollup >> key) {
-        if (key == "Pss:") {
+        if (key == field) {
             double kiB = 0;
             rollup >> kiB;
             return kiB / 1024.0;
@@ -184,27 +207,45 @@ static void ColdStartToLoadedPage(benchmark::State& state) {
 }
 BENCHMARK(ColdStartToLoadedPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The program's own PSS 8 s after start with one loopback page open (web and network
-// processes are left out: they are the same engine for both).
+// The program's own PSS 8 s after start with one loopback page open, or with a session of 20
+// tabs (web and network processes are left out: they are the same engine for both). The ratio
+// is morvane's to the bare window's with the same renderer.
 static void MemoryAfterStart(benchmark::State& state) {
     if (!ready(state)) return;
+    const int tabs = int(state.range(0));
     for (auto _ : state) {
-        for (auto program : {Program::morvane, Program::bare, Program::bareCairo}) {
-            auto launched = launch(program);
-            if (!launched) {
-                state.SkipWithError("a launch failed");
-                return;
+        // Three interleaved rounds: what the other processes of the machine share moves the
+        // figures between launches.
+        std::map<Program, std::vector<double>> pss, anon;
+        for (int round = 0; round < 3; ++round) {
+            for (auto program : {Program::morvane, Program::bare, Program::bareCairo}) {
+                auto launched = launch(program, tabs);
+                if (!launched) {
+                    state.SkipWithError("a launch failed");
+                    return;
+                }
+                auto& server = sharedServer();
+                iterateUntil([&] { return server.loadedAt.has_value(); }, std::chrono::seconds(30));
+                iterateUntil([] { return false; }, std::chrono::milliseconds(8000) -
+                                                       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched->started));
+                auto pid = launched->process->pid();
+                const double all = pid ? pssMiB(*pid).value_or(-1) : -1;
+                const double own = pid ? pssMiB(*pid, "Pss_Anon:").value_or(-1) : -1;
+                end(*launched);
+                if (all < 0 || own < 0) {
+                    state.SkipWithError("a launched program's memory could not be read");
+                    return;
+                }
+                pss[program].push_back(all);
+                anon[program].push_back(own);
             }
-            auto& server = sharedServer();
-            iterateUntil([&] { return server.loadedAt.has_value(); }, std::chrono::seconds(30));
-            iterateUntil([] { return false; }, std::chrono::milliseconds(8000) -
-                                                   std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched->started));
-            auto pss = launched->process->pid() ? pssMiB(*launched->process->pid()) : std::nullopt;
-            end(*launched);
-            state.counters[counterName(program, "_pss_MiB")] = pss.value_or(-1);
         }
+        for (auto& [program, values] : pss) state.counters[counterName(program, "_pss_MiB")] = median(values);
+        for (auto& [program, values] : anon) state.counters[counterName(program, "_anon_MiB")] = median(values);
+        // Morvane draws with cairo where GL is a software rasteriser, as on this virtual display.
+        state.counters["ratio_to_bare_cairo"] = median(pss[Program::morvane]) / median(pss[Program::bareCairo]);
     }
 }
-BENCHMARK(MemoryAfterStart)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(MemoryAfterStart)->Arg(1)->Arg(20)->ArgName("tabs")->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
 #include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/App/MacDataFolder.h"
+#include "MorvaneMac/App/MacMemory.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -82,8 +83,11 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     attachLaunchFiles();
     showWindow();
     reportLayoutWhileRunning();
+    WebKitWebView* shown = nullptr;
     if (auto selected = browser_->tabs().selected())
-        if (auto page = browser_->page(*selected)) snapshotWhenLoaded(page->webView());
+        if (auto page = browser_->page(*selected)) shown = page->webView();
+    snapshotWhenLoaded(shown);
+    MacMemory::trimWhenLoaded(shown);
 }
 
 void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state) {

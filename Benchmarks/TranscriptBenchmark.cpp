@@ -14,6 +14,7 @@
 #include "MorvaneCore/Markdown/MarkdownBlock.h"
 #include "MorvaneCore/Markdown/MarkdownInline.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -72,10 +73,12 @@ BENCHMARK(MarkdownInlineOfUnmatchedMarks)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int64_t(unmatchedShapes.size()) - 1, 1), {128 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 
-// GTK, up before the widgets of the object that starts with it.
+// GTK, up before the widgets of the object that starts with it, drawing with the renderer the
+// program picks on this display (cairo where GL is a software rasteriser).
 struct GtkUp {
     GtkUp() {
         gtk_init();
+        MacGraphics::chooseRenderer();
         Gtk::init_gtkmm_internals();
         loadTranscriptStyle();
     }
@@ -196,9 +199,7 @@ struct Chat {
 // A turn view shown for another stored turn and measured for the panel's width, as a row
 // coming into view is: its texts set and laid out.
 void TurnViewShownForAnotherTurn(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
-    loadTranscriptStyle();
+    GtkUp up;
     Chat chat;
     Gtk::Window window;
     window.set_default_size(420, 800);
@@ -268,8 +269,7 @@ Frame nextFrame(Gtk::Window& window) {
 }
 
 void OpenAStoredChatOf500Turns(benchmark::State& state) {
-    gtk_init();
-    Gtk::init_gtkmm_internals();
+    GtkUp up;
     Chat chat;
     for (auto _ : state) {
         Gtk::Window window;

@@ -148,21 +148,36 @@ void TranscriptUpdateOnADeltaInALongCodeBlock(benchmark::State& state) {
 }
 BENCHMARK(TranscriptUpdateOnADeltaInALongCodeBlock)->Unit(benchmark::kMicrosecond);
 
-// A finished code block of 2,000 lines shown whole, as a turn view coming into view shows it.
+// A finished code block of 2,000 lines shown whole, as a turn view coming into view shows it:
+// the time is what the frame that shows it pays (its texts set and laid out for the column);
+// the counters give the slowest main-loop turn after it, while the rest of the lines are
+// filled in and laid out, and the time until the whole block is laid out.
 void TranscriptShowsALongFinishedCodeBlock(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    using ms = std::chrono::duration<double, std::milli>;
     MarkdownWindow w;
     const std::string code = longCode(2000);
     int round = 0;
+    double slowestTurn = 0, whole = 0;
     for (auto _ : state) {
         auto& view = w.fresh();
+        const auto start = Clock::now();
         view.set(fmt::format("Script {}:\n\n```js\n{}```\n", round++, code), false);
         int minimum = 0, natural = 0, b1 = 0, b2 = 0;
         view.measure(Gtk::Orientation::VERTICAL, 392, minimum, natural, b1, b2);
-        w.settle();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        for (;;) {
+            const auto turn = Clock::now();
+            if (!g_main_context_iteration(nullptr, FALSE)) break;
+            slowestTurn = std::max(slowestTurn, ms(Clock::now() - turn).count());
+        }
+        whole += ms(Clock::now() - start).count();
         benchmark::DoNotOptimize(natural);
     }
+    state.counters["slowest_turn_after_ms"] = slowestTurn;
+    state.counters["whole_ms"] = whole / double(state.iterations());
 }
-BENCHMARK(TranscriptShowsALongFinishedCodeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(TranscriptShowsALongFinishedCodeBlock)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct Chat {
     std::filesystem::path folder;

@@ -353,6 +353,61 @@ TEST(TranscriptViews, ALongTextIsLaidOutInPiecesAndAGrowingOneRedoesItsLastPiece
     EXPECT_TRUE(texts(growing).back().ends_with("and more"));
 }
 
+TEST(TranscriptViews, ALongFinishedTextShowsItsFirstPiecesAtOnceAndFillsTheRestOnIdleTurns) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    const int n = MorvaneChunkedLabel::chunkLines;
+    auto texts = [](Gtk::Widget& box) {
+        std::vector<std::string> out;
+        for (auto* c = box.get_first_child(); c; c = c->get_next_sibling()) out.push_back(gtk_label_get_text(GTK_LABEL(c->gobj())));
+        return out;
+    };
+    auto height = [](Gtk::Widget& widget) {
+        int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+        widget.measure(Gtk::Orientation::VERTICAL, 400, minimum, natural, b1, b2);
+        return natural;
+    };
+    Gtk::Window window;
+    window.set_default_size(420, 600);
+    Gtk::ScrolledWindow scroller;
+    window.set_child(scroller);
+    auto* label = Gtk::make_managed<MorvaneChunkedLabel>("morvane-test", std::initializer_list<const char*>{}, true);
+    scroller.set_child(*label);
+    window.present();
+
+    label->setText(lines("const value = compute(item)", 10 * n));
+    ASSERT_EQ(label->labelCount(), 10u);
+    const auto first = texts(*label);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].empty(), i >= MorvaneChunkedLabel::chunksAtOnce) << i;
+    EXPECT_FALSE(label->filled());
+
+    // Another text while the first is being filled: only its own pieces end up shown, and the
+    // stand-ins hold the height the filled labels take.
+    const std::string other = lines("let other = 2", 8 * n);
+    label->setText(other);
+    EXPECT_EQ(label->labelCount(), 8u);
+    const int standing = height(*label);
+    ASSERT_TRUE(runUntil([&] { return label->filled(); }));
+    std::string joined;
+    for (const auto& part : texts(*label)) joined += (joined.empty() ? "" : "\n") + part;
+    EXPECT_EQ(joined, other);
+    EXPECT_NEAR(height(*label), standing, standing * 0.05);
+
+    // A text of a few pieces is shown whole at once.
+    label->setText(lines("short", 3 * n));
+    EXPECT_TRUE(label->filled());
+
+    // A label that goes before it is filled leaves no fill behind for the main loop.
+    {
+        MorvaneChunkedLabel gone("morvane-test", {}, true);
+        gone.setText(other);
+        EXPECT_FALSE(gone.filled());
+    }
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    window.destroy();
+}
+
 TEST(TranscriptViews, LinksOpenOnlyForWebAndMailAddresses) {
     gtk_init();
     Gtk::init_gtkmm_internals();

@@ -44,29 +44,35 @@ void keepNarrowestCheap(Gtk::Label& label) {
 MorvaneChunkedLabel::MorvaneChunkedLabel(const char* identifier, std::initializer_list<const char*> classes, bool fills)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0), identifier_(identifier), classes_(classes.begin(), classes.end()), fills_(fills) {}
 
+MorvaneChunkedLabel::~MorvaneChunkedLabel() { filling_.disconnect(); }
+
 void MorvaneChunkedLabel::setText(std::string_view text) {
     if (text == text_ && !labels_.empty()) return;
     text_ = text;
-    std::vector<std::string_view> chunks;
+    const std::string_view all = text_;
+    chunks_.clear();
     for (std::size_t start = 0;;) {
         std::size_t end = start, newline = std::string_view::npos;
         for (int line = 0; line < chunkLines; ++line) {
-            newline = text.find('\n', end);
+            newline = all.find('\n', end);
             if (newline == std::string_view::npos) break;
             end = newline + 1;
         }
-        if (newline == std::string_view::npos || end >= text.size()) {
-            chunks.push_back(text.substr(start));
+        if (newline == std::string_view::npos || end >= all.size()) {
+            chunks_.emplace_back(start, all.size() - start);
             break;
         }
-        chunks.push_back(text.substr(start, newline - start));  // the newline between two labels is their boundary
+        chunks_.emplace_back(start, newline - start);  // the newline between two labels is their boundary
         start = end;
     }
-    while (labels_.size() > chunks.size()) {
+    while (labels_.size() > chunks_.size()) {
         remove(*labels_.back());
         labels_.pop_back();
     }
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
+    filling_.disconnect();
+    waiting_.clear();
+    const std::size_t atOnce = chunks_.size() > filledAtOnceUpTo ? chunksAtOnce : chunks_.size();
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
         if (i == labels_.size()) {
             Gtk::Label* label = nullptr;
             if (fills_) {
@@ -86,10 +92,42 @@ void MorvaneChunkedLabel::setText(std::string_view text) {
             append(*label);
             labels_.push_back(label);
         }
-        if (std::string_view(gtk_label_get_text(labels_[i]->gobj())) == chunks[i]) continue;
-        labels_[i]->set_text(std::string(chunks[i]));
-        if (!fills_) keepNarrowestCheap(*labels_[i]);
+        const std::string_view chunk = all.substr(chunks_[i].first, chunks_[i].second);
+        if (i < atOnce || std::string_view(gtk_label_get_text(labels_[i]->gobj())) == chunk) {
+            fill(i);
+            continue;
+        }
+        // Empty until its turn, at the height of its lines unwrapped.
+        labels_[i]->set_text("");
+        int lineHeight = 0;
+        labels_[i]->create_pango_layout("X")->get_pixel_size(lineHeight, lineHeight);
+        const auto lines = 1 + std::count(chunk.begin(), chunk.end(), '\n');
+        labels_[i]->set_size_request(-1, int(lines) * lineHeight);
+        waiting_.push_back(i);
     }
+    if (!waiting_.empty()) filling_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &MorvaneChunkedLabel::fillNext));
+}
+
+void MorvaneChunkedLabel::fill(std::size_t index) {
+    Gtk::Label& label = *labels_[index];
+    label.set_size_request(-1, -1);
+    const std::string_view chunk = std::string_view(text_).substr(chunks_[index].first, chunks_[index].second);
+    if (std::string_view(gtk_label_get_text(label.gobj())) == chunk) return;
+    label.set_text(std::string(chunk));
+    if (!fills_) keepNarrowestCheap(label);
+}
+
+bool MorvaneChunkedLabel::fillNext() {
+    if (waiting_.empty()) return false;
+    const std::size_t index = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    fill(index);
+    // Laid out now for the column's width, the label costs the next frame nothing.
+    if (const int width = get_width(); width > 0) {
+        int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+        labels_[index]->measure(Gtk::Orientation::VERTICAL, width, minimum, natural, b1, b2);
+    }
+    return !waiting_.empty();
 }
 
 // ----- Clip box

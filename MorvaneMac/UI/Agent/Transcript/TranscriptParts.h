@@ -63,18 +63,32 @@ private:
 class MorvaneChunkedLabel : public Gtk::Box {
 public:
     static constexpr int chunkLines = 100;
+    // A text of more labels than this shows its first `chunksAtOnce` at once and fills the
+    // others one per idle turn, each laid out there for the column's width: the frame that
+    // first shows a long finished script lays out a few hundred lines, not all of them. A
+    // label still waiting stands in at its lines' height.
+    static constexpr std::size_t filledAtOnceUpTo = 4;
+    static constexpr std::size_t chunksAtOnce = 2;
     // `identifier` names each label, as the layout report reads it; `classes` style them.
     MorvaneChunkedLabel(const char* identifier, std::initializer_list<const char*> classes, bool fills);
+    ~MorvaneChunkedLabel() override;
     void setText(std::string_view text);
     const std::string& text() const { return text_; }
     std::size_t labelCount() const { return labels_.size(); }
+    // Whether every label holds its part of the text.
+    bool filled() const { return waiting_.empty(); }
 
 private:
+    void fill(std::size_t index);
+    bool fillNext();
     const char* identifier_;
     std::vector<std::string> classes_;
     bool fills_;
     std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> chunks_;  // start and length in text_
     std::vector<Gtk::Label*> labels_;
+    std::vector<std::size_t> waiting_;  // labels still to fill, first first
+    sigc::connection filling_;
 };
 
 // "Show more" / "Show less" with its chevron.

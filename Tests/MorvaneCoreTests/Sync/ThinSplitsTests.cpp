@@ -62,6 +62,13 @@ TEST(ThinSplits, AThinSplitGivesWayToItsChildrenAtItsPlace) {
         EXPECT_EQ(s.items.at(f).parentID, s.pinned);
     }
     {
+        Splits s({a}, {a});  // a damaged split listing itself is not kept as its own child
+        s.items.at(s.split).children = {s.split, a};
+        ThinSplits::collapse(s.items);
+        EXPECT_EQ(s.pinnedChildren(), (std::vector<UUID>{s.before, a, s.after}));
+        EXPECT_FALSE(s.items.contains(s.split));
+    }
+    {
         Splits s({x}, {});  // no tab left: the split goes and nothing takes its place
         EXPECT_EQ(ThinSplits::collapse(s.items), set({s.pinned, s.split}));
         EXPECT_EQ(s.pinnedChildren(), (std::vector<UUID>{s.before, s.after}));

@@ -30,12 +30,16 @@ void fillRandom(std::uint8_t* out, std::size_t count) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Ids are read by the thousand from every stored sidebar: one look-up per digit, -1 for none.
+constexpr std::array<std::int8_t, 256> hexValues = [] {
+    std::array<std::int8_t, 256> out{};
+    out.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) out[c] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) out[c] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) out[c] = static_cast<std::int8_t>(c - 'A' + 10);
+    return out;
+}();
+int hexValue(char c) { return hexValues[static_cast<unsigned char>(c)]; }
 
 std::string format(const UUID::Bytes& bytes, const char* digits) {
     std::string out(36, '-');
@@ -70,13 +74,15 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
     if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
     Bytes bytes;
     std::size_t pos = 0;
+    int bad = 0;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) ++pos;
-        int high = hexValue(text[pos]), low = hexValue(text[pos + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
+        const int high = hexValue(text[pos]), low = hexValue(text[pos + 1]);
+        bad |= high | low;  // negative once any digit is none
         bytes[i] = static_cast<std::uint8_t>((high << 4) | low);
         pos += 2;
     }
+    if (bad < 0) return std::nullopt;
     return UUID{bytes};
 }
 

@@ -142,11 +142,12 @@ public:
     RowWalk(const std::unordered_map<UUID, const SidebarItem*>& items, const std::unordered_set<UUID>& open)
         : items_(items), open_(open) {}
 
-    std::vector<Row> under(const UUID& container) {
-        std::vector<Row> rows;
+    // Appends the rows under the container; how many it appended.
+    std::size_t under(const UUID& container, std::vector<Row>& rows) {
+        const std::size_t before = rows.size();
         walked_ = {container};
         walk(container, 0, rows);
-        return rows;
+        return rows.size() - before;
     }
 
 private:
@@ -227,12 +228,10 @@ std::vector<SpaceView> spaces(const SidebarDocument& document, const std::unorde
     std::vector<SpaceView> out;
     RowWalk walk(items, openFolders);
     for (const Space* space : orderedSpaces(document)) {
-        std::vector<Row> rows = walk.under(space->pinnedContainerID);
-        std::vector<Row> today = walk.under(space->todayContainerID);
-        if (!today.empty()) {
-            rows.push_back({space->todayContainerID, Row::TodayHeader{}, "Today", 0});
-            rows.insert(rows.end(), std::make_move_iterator(today.begin()), std::make_move_iterator(today.end()));
-        }
+        std::vector<Row> rows;
+        walk.under(space->pinnedContainerID, rows);
+        rows.push_back({space->todayContainerID, Row::TodayHeader{}, "Today", 0});
+        if (walk.under(space->todayContainerID, rows) == 0) rows.pop_back();  // no header over an empty Today
         out.push_back({space->id, space->title(), space->emoji, space->symbol, space->theme.colors, std::move(rows)});
     }
     return out;

@@ -24,11 +24,10 @@ namespace {
 using Destination = MobileShareInbox::Destination;
 
 std::optional<Destination> destinationFromRaw(std::string_view raw) {
-    if (raw == "tabs") return Destination::tabs;
-    if (raw == "favorites") return Destination::favorites;
+    for (Destination d : MobileShareInbox::allDestinations)
+        if (MobileShareInbox::id(d) == raw) return d;
     return std::nullopt;
 }
-std::string_view raw(Destination d) { return d == Destination::tabs ? "tabs" : "favorites"; }
 
 int twoDigits(std::string_view s) {
     if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return -1;
@@ -179,7 +178,7 @@ std::string MobileShareInbox::encode() const {
     // Json objects keep their keys sorted, which is the stored form.
     Json list = Json::array();
     for (const Item& item : items) {
-        Json o{{"url", item.url}, {"title", item.title}, {"destination", raw(item.destination)}, {"savedAt", ISO8601::text(item.savedAt)}};
+        Json o{{"url", item.url}, {"title", item.title}, {"destination", MobileShareInbox::id(item.destination)}, {"savedAt", ISO8601::text(item.savedAt)}};
         if (item.spaceID) o["spaceID"] = item.spaceID->string();
         list.push_back(std::move(o));
     }
@@ -189,7 +188,7 @@ std::string MobileShareInbox::encode() const {
         if (space.symbol) o["symbol"] = *space.symbol;
         spaces.push_back(std::move(o));
     }
-    Json file{{"items", std::move(list)}, {"lastDestination", raw(lastDestination)}, {"macSpaces", std::move(spaces)}};
+    Json file{{"items", std::move(list)}, {"lastDestination", id(lastDestination)}, {"macSpaces", std::move(spaces)}};
     if (lastSpaceID) file["lastSpaceID"] = lastSpaceID->string();
     return encodeJson(file);
 }

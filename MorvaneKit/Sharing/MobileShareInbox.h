@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -19,6 +20,8 @@ namespace morvane {
 
 struct MobileShareInbox {
     enum class Destination { tabs, favorites };
+    static constexpr std::array<Destination, 2> allDestinations{Destination::tabs, Destination::favorites};
+    static std::string_view id(Destination d) { return d == Destination::tabs ? "tabs" : "favorites"; }  // the stored text
     static std::string_view label(Destination d) { return d == Destination::tabs ? "iPhone Tabs" : "iPhone Favorites"; }
     static std::string_view symbol(Destination d) { return d == Destination::tabs ? "square.on.square" : "pin.fill"; }
 

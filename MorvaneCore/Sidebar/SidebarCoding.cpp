@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <unicode/utf8.h>
@@ -717,11 +718,29 @@ Space readSpace(std::string_view whole) {
 
 namespace {
 
+// Eight bytes at a time: how far from `i` the text runs on with nothing to escape and no byte
+// of 0x80 or more (with `escapes` false, only the last counts).
+std::size_t plainRun(std::string_view s, std::size_t i, bool escapes) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (i + 8 <= s.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        std::uint64_t stop = w & highs;
+        if (escapes) stop |= ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
+        if (stop) break;
+        i += 8;
+    }
+    return i;
+}
+
 void quoted(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t plain = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
+        i = plainRun(s, i, true);
+        if (i == s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(s.substr(plain, i - plain));
@@ -744,6 +763,8 @@ void quoted(std::string& out, std::string_view s) {
 bool validUTF8(std::string_view s) {
     const auto length = static_cast<std::int32_t>(s.size());
     for (std::int32_t i = 0; i < length;) {
+        i = static_cast<std::int32_t>(plainRun(s, static_cast<std::size_t>(i), false));
+        if (i == length) break;
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
@@ -759,6 +780,21 @@ bool validUTF8(std::string_view s) {
 void string(std::string& out, std::string_view s) {
     if (validUTF8(s)) quoted(out, s);
     else out += encodeJson(Json(std::string(s)));
+}
+
+// An id in quotes, upper case, straight into the text: a document writes tens of thousands.
+void quotedID(std::string& out, const UUID& id) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const std::size_t at = out.size();
+    out.resize(at + 38);
+    char* p = out.data() + at;
+    *p++ = '"';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) *p++ = '-';
+        *p++ = hex[id.bytes()[i] >> 4];
+        *p++ = hex[id.bytes()[i] & 15];
+    }
+    *p = '"';
 }
 
 struct Object {
@@ -778,14 +814,14 @@ struct Object {
     void textIf(std::string_view k, const std::optional<std::string>& v) { if (v) text(k, *v); }
     void flag(std::string_view k, bool v) { key(k) += v ? "true" : "false"; }
     void flag(std::string_view k, const std::optional<bool>& v) { if (v) flag(k, *v); }
-    void id(std::string_view k, const UUID& v) { (key(k) += '"') += v.string() + '"'; }
+    void id(std::string_view k, const UUID& v) { quotedID(key(k), v); }
     void id(std::string_view k, const std::optional<UUID>& v) { if (v) id(k, *v); }
-    void date(std::string_view k, Date v) { (key(k) += '"') += ISO8601::text(v) + '"'; }
+    void date(std::string_view k, Date v) { ((key(k) += '"') += ISO8601::text(v)) += '"'; }
     void date(std::string_view k, const std::optional<Date>& v) { if (v) date(k, *v); }
     void ids(std::string_view k, const std::vector<UUID>& v) {
         std::string& o = key(k);
         o += '[';
-        for (std::size_t i = 0; i < v.size(); ++i) (o += i ? ",\"" : "\"") += v[i].string() + '"';
+        for (std::size_t i = 0; i < v.size(); ++i) quotedID(i ? o += ',' : o, v[i]);
         o += ']';
     }
     void json(std::string_view k, const Json& v) { key(k) += encodeJson(v); }

@@ -3,6 +3,7 @@
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Sidebar/SidebarCoding.h"
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
 #include "Tests/MorvaneCoreTests/Sidebar/PythonPeer.h"
 
@@ -220,6 +221,17 @@ TEST(SidebarDocument, TextCodingAgreesWithAGeneralJsonCoder) {
     const std::string slashes = encodeJsonEscapingSlashes(general);
     ASSERT_NE(slashes.find("\\/"), std::string::npos);
     EXPECT_EQ(SidebarDocument::decode(slashes).value(), document);
+
+    // The writer passes over plain text a word at a time: a byte to escape, or a non-ASCII or
+    // broken one, at any place of a word and of the text.
+    for (const std::string special : {"\"", "\\", "\x01", "\x1f", "\x7f", " ", "\xc3\xa9", "\xff", "\xe2\x82"})
+        for (std::size_t at = 0; at < 20; ++at) {
+            const std::string text = std::string(at, 'a') + special + std::string(at % 9, 'b');
+            std::string out;
+            SidebarCoding::write(out, TabData("https://a.example", text));
+            const Json read = *parseJson(out);
+            EXPECT_EQ(read["savedTitle"], *parseJson(encodeJson(Json(text)))) << at << " " << special;
+        }
 
     for (const std::string text : {written + "x", written.substr(0, written.size() - 1), std::string("{\"version\":\"1\",]"),
                                    std::string("{\"version\":1,\"title\":\"\xc3\"}"), std::string("{\"t\":\"\\ud800\"}"), std::string("")})

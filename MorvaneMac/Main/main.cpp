@@ -1,11 +1,14 @@
 #include <gtk/gtk.h>
 
+#include "MorvaneKit/Chromium/DevToolsPipeDescriptors.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacArgumentDomain.h"
 #include "MorvaneMac/App/MacGraphics.h"
 
 int main(int argc, char* argv[]) {
+    // Before any GLib call, whose own descriptors would otherwise take the engine's pipe numbers.
+    morvane::DevToolsPipeDescriptors::reserve(morvane::DevToolsPipeDescriptors::chromium);
     // The launch switches join the argument domain, then leave the command line GTK reads.
     morvane::UserDefaults::setUpStandard(argc, argv);
     morvane::MacArgumentDomain::removeSwitches(argc, argv);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
 
 namespace morvane::test {
 
@@ -20,6 +22,9 @@ public:
         std::filesystem::path userDataDir;        // made when missing; left for the test to read
         std::vector<std::string> extraArguments = {};  // before the address
         std::string url = "about:blank";
+        // Adds --remote-debugging-pipe: the browser reads commands on its descriptor 3 and
+        // answers on 4, mapped into the child by the launcher whatever numbers they have here.
+        bool devToolsPipe = false;
     };
 
     // The program, or why there is none.
@@ -39,11 +44,31 @@ public:
     // What it printed on its error stream, for failure messages.
     std::string errors() const;
 
+    // One DevTools command over the pipe and its answer (the whole message, "result" or
+    // "error" in it), or why there is none.
+    // Waits for a browser that ends by itself (after Browser.close) and reaps it.
+    std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    std::expected<Json, std::string> call(const std::string& method, const Json& params = Json::object(),
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 private:
     HeadlessChromium() = default;
+    std::optional<std::string> startPiped(const std::vector<std::string>& arguments, const std::filesystem::path& errorsFile);
+    bool reapPiped(std::chrono::milliseconds timeout);
+    std::optional<ExitStatus> stopPiped(std::chrono::milliseconds grace);
+    ExitStatus exitStatusOfPiped() const;
     std::shared_ptr<ChildProcess> process_;
     std::shared_ptr<std::string> errors_ = std::make_shared<std::string>();
     std::optional<ExitStatus> ended_;
+    // With the pipe: the launcher's child, and this side's ends of the pipe.
+    GObjectRef<GSubprocess> piped_;
+    int toBrowser_ = -1;
+    int fromBrowser_ = -1;
+    std::string received_;
+    int nextId_ = 1;
+    std::filesystem::path errorsFile_;
+    std::shared_ptr<bool> reaped_ = std::make_shared<bool>(false);
+    bool waiting_ = false;
 };
 
 }  // namespace morvane::test

@@ -1,7 +1,9 @@
 #include "MorvaneCore/SiteIcons/FaviconKey.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/FNV1a.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -29,7 +31,7 @@ std::optional<std::string> fallback(std::string_view key) {
     return std::string(before);
 }
 
-std::string hostKeyOf(std::string key) {
+std::string walkToHost(std::string key) {
     // Every step shortens the key, so the walk ends.
     while (auto next = fallback(key)) key = std::move(*next);
     return key;
@@ -40,6 +42,12 @@ std::optional<int> defaultPort(std::string_view scheme) {
     if (lower == "http") return 80;
     if (lower == "https") return 443;
     return std::nullopt;
+}
+
+std::optional<std::string> hostOf(const URL& url) {
+    auto host = url.host();
+    if (!host || host->empty()) return std::nullopt;
+    return Text::lowercased(*host);
 }
 
 std::optional<std::string> sectionKey(const URL& url) {
@@ -65,13 +73,86 @@ std::optional<std::string> sectionKey(const URL& url) {
 
 }  // namespace
 
+std::optional<std::string> keyFor(std::string_view address) {
+    auto url = URL::parse(address);
+    return url ? hostOf(*url) : std::nullopt;
+}
+
+std::string iconKey(std::string_view site, std::string_view iconURL) {
+    if (iconURL.empty()) return std::string(site);
+    return std::string(site) + "#" + fmt::format("{:x}", fnv1a64(iconURL));
+}
+
+std::optional<std::string> iconKeyFor(std::string_view pageAddress, std::string_view iconURL) {
+    auto host = keyFor(pageAddress);
+    if (!host) return std::nullopt;
+    return iconKey(*host, iconURL);
+}
+
+std::string tabKey(std::string_view site, const UUID& tab) { return std::string(site) + "#tab-" + tab.lowercaseString(); }
+
+std::string siteKeyOf(std::string_view key) { return std::string(key.substr(0, key.find('#'))); }
+
+std::optional<std::string> sectionKeyFor(std::string_view address) {
+    auto url = URL::parse(address);
+    return url ? sectionKey(*url) : std::nullopt;
+}
+
+std::vector<std::string> chain(std::string_view key) {
+    std::vector<std::string> out{std::string(key)};
+    while (auto next = fallback(out.back())) out.push_back(std::move(*next));
+    return out;
+}
+
+std::string hostKeyOf(std::string_view key) { return walkToHost(std::string(key)); }
+
+std::vector<std::string> ownKeys(std::string_view key) {
+    auto keys = chain(key);
+    if (keys.size() >= 2) keys.pop_back();
+    return keys;
+}
+
 std::optional<std::string> key(const std::optional<std::string>& current, std::string_view address) {
     auto url = URL::parse(address);
     if (!url) return current;
     auto host = url->host();
     if (!host || host->empty()) return current;
-    if (current && hostKeyOf(*current) == Text::lowercased(*host)) return current;
+    if (current && walkToHost(*current) == Text::lowercased(*host)) return current;
     return sectionKey(*url);
 }
 
 }  // namespace morvane::FaviconKey
+
+namespace morvane {
+
+namespace {
+
+FaviconInk measure(std::string_view bytes, int red, int blue) {
+    const std::size_t pixels = bytes.size() / 4;
+    double inked = 0, light = 0, dark = 0, luminance = 0, chroma = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        auto at = [&](int channel) { return static_cast<unsigned char>(bytes[i * 4 + static_cast<std::size_t>(channel)]) / 255.0; };
+        const double alpha = at(3);
+        if (alpha <= 0.5) continue;
+        const double r = std::min(at(red) / alpha, 1.0), g = std::min(at(1) / alpha, 1.0), b = std::min(at(blue) / alpha, 1.0);
+        const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        inked += 1;
+        if (y > 0.6) light += 1;
+        if (y < 0.4) dark += 1;
+        luminance += y;
+        chroma += std::max({r, g, b}) - std::min({r, g, b});
+    }
+    const double over = inked >= 1 ? inked : 1;
+    return {pixels ? inked / static_cast<double>(pixels) : 0, luminance / over, chroma / over, light / over, dark / over};
+}
+
+}  // namespace
+
+FaviconInk FaviconInk::ofRGBAPremultiplied(std::string_view bytes) { return measure(bytes, 0, 2); }
+FaviconInk FaviconInk::ofBGRAPremultiplied(std::string_view bytes) { return measure(bytes, 2, 0); }
+
+bool FaviconInk::isLightMark() const {
+    return coverage > 0 && coverage < 0.9 && luminance > 0.75 && chroma < 0.08 && darkShare < 0.03;
+}
+
+}  // namespace morvane

@@ -148,15 +148,16 @@ TEST(DataFolderPath, FollowsEveryLinkOrKeepsThePath) {
     EXPECT_EQ(DataFolderPath::resolved(scratch.folder / "missing"), scratch.folder / "missing");
 }
 
+namespace {
+
 // Runs in a fresh copy of this program (started by the test below): the reservation has to come
 // before anything opens descriptors, as it does in the application's `main`.
-TEST(DevToolsPipeFreshProcess, DISABLED_ReservesThenDrivesChromium) {
+void reserveThenDriveChromium(const std::filesystem::path& profile) {
     const auto found = Pipe::reserve(Pipe::chromium);
     const auto freed = Pipe::release(Pipe::chromium);
     EXPECT_EQ(found, (std::map<int, Found>{{3, Found::free()}, {4, Found::free()}}));
     ASSERT_EQ(Pipe::logLine(found, freed, Pipe::chromium), "devtools pipe: descriptors 3 and 4 free for Chromium");
 
-    const std::filesystem::path profile = std::getenv("MORVANE_PIPE_PROFILE");
     auto browser = test::HeadlessChromium::start({profile, {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
     auto version = (*browser)->call("Browser.getVersion");
@@ -182,12 +183,14 @@ TEST(DevToolsPipeFreshProcess, DISABLED_ReservesThenDrivesChromium) {
     EXPECT_TRUE(DataFolderOwner::isFree(lock, host, ::getpid(), alive)) << "its process has gone";
 }
 
+}  // namespace
+
 TEST(DevToolsPipeFreshProcess, ChromiumAnswersOnTheReservedDescriptors) {
+    if (const char* profile = std::getenv("MORVANE_PIPE_PROFILE")) return reserveThenDriveChromium(profile);
     if (auto program = test::HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
     Scratch scratch;
     ChildProcessSpec spec({std::filesystem::read_symlink("/proc/self/exe").string(),
-                           "--gtest_also_run_disabled_tests",
-                           "--gtest_filter=DevToolsPipeFreshProcess.DISABLED_ReservesThenDrivesChromium"});
+                           "--gtest_filter=DevToolsPipeFreshProcess.ChromiumAnswersOnTheReservedDescriptors"});
     spec.environment["MORVANE_PIPE_PROFILE"] = (scratch.folder / "chromium").string();
     spec.mergeStderrIntoStdout = true;
     auto output = std::make_shared<std::string>();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneKit/Platform/PublicAddress.h"
 
 namespace morvane {
 
@@ -171,6 +172,34 @@ GProxyResolver* environmentProxyResolver() {
     return resolver;
 }
 
+// Each new connection is checked as it is about to connect, with the address the name resolved
+// to; a refused one cancels the message before a byte is sent.
+void watchConnections(SoupMessage* message, GCancellable* abort, std::shared_ptr<std::string> refused) {
+    struct Watch {
+        GObjectRef<GCancellable> abort;
+        std::shared_ptr<std::string> refused;
+    };
+    auto* watch = new Watch{GObjectRef<GCancellable>::retain(abort), std::move(refused)};
+    g_signal_connect_data(
+        message, "network-event",
+        G_CALLBACK(+[](SoupMessage*, GSocketClientEvent event, GIOStream* connection, gpointer data) {
+            if (event != G_SOCKET_CLIENT_CONNECTING || !G_IS_SOCKET_CONNECTION(connection)) return;
+            auto* watch = static_cast<Watch*>(data);
+            GSocketAddress* remote = g_socket_connection_get_remote_address(G_SOCKET_CONNECTION(connection), nullptr);
+            GInetAddress* address = remote && G_IS_INET_SOCKET_ADDRESS(remote)
+                                        ? g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(remote))
+                                        : nullptr;
+            if (!address || !isPublicAddress(address)) {
+                char* text = address ? g_inet_address_to_string(address) : nullptr;
+                *watch->refused = text ? text : "an unknown address";
+                g_free(text);
+                g_cancellable_cancel(watch->abort.get());
+            }
+            if (remote) g_object_unref(remote);
+        }),
+        watch, [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));
+}
+
 }  // namespace
 
 HTTPClient::HTTPClient(Options options) {
@@ -220,6 +249,10 @@ Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::sendRequest(GObject
     transfer->session = session;
     transfer->message = message;
     transfer->abort = std::make_unique<LinkedCancellable>(co_await currentCancellable());
+    auto refused = std::make_shared<std::string>();
+    // Through a proxy the connection is the proxy's, and only the proxy sees the target's address.
+    if (request.publicAddressesOnly && !soup_session_get_proxy_resolver(session.get()))
+        watchConnections(message.get(), transfer->abort->get(), refused);
 
     SoupSession* s = session.get();
     SoupMessage* m = message.get();
@@ -229,6 +262,11 @@ Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::sendRequest(GObject
         },
         [s](GAsyncResult* result, GError** error) { return soup_session_send_finish(s, result, error); })
         .cancelledBy(transfer->abort->get());
+    if (!stream && !refused->empty())
+        co_return std::unexpected(PlatformError::make(
+            PlatformError::Code::invalidInput,
+            fmt::format("“{}” leads to {}, an address of this computer or the local network, which this fetch may not reach.",
+                        request.url, *refused)));
     if (!stream) co_return std::unexpected(httpError(stream.error()));
     transfer->body = GObjectRef<GInputStream>::adopt(*stream);
 

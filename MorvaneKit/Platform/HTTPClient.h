@@ -52,6 +52,9 @@ public:
     std::string body;
     std::string contentType;  // sent with a body; else a Content-Type header's, else "application/octet-stream"
     bool followRedirects = true;
+    // Refuses, as each connection is made (after every redirect too), an address of this machine
+    // or the local network, whatever name led to it: for fetches made on behalf of a public page.
+    bool publicAddressesOnly = false;
 };
 
 // A whole response: what `HTTPClient::fetch` returns.

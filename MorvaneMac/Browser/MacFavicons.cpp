@@ -11,6 +11,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/SiteIcons/MobileFavicons.h"
+#include "MorvaneCore/SiteIcons/SiteIcon.h"
 #include "MorvaneKit/Platform/Deadline.h"
 
 namespace morvane {
@@ -95,10 +96,17 @@ std::optional<Decoded> decodeImage(const std::string& bytes) {
     return decoded;
 }
 
-Task<std::optional<std::string>> fetchBody(std::weak_ptr<MacFavicons::State> weak, std::string address) {
+// For a public page, every connection is checked against local addresses as it is made.
+HTTPRequest requestFor(std::string address, bool publicOnly) {
+    HTTPRequest request = HTTPRequest::get(std::move(address));
+    request.publicAddressesOnly = publicOnly;
+    return request;
+}
+
+Task<std::optional<std::string>> fetchBody(std::weak_ptr<MacFavicons::State> weak, std::string address, bool publicOnly) {
     auto state = weak.lock();
     if (!state) co_return std::nullopt;
-    auto request = state->client.fetch(HTTPRequest::get(address), iconLimit);
+    auto request = state->client.fetch(requestFor(std::move(address), publicOnly), iconLimit);
     state.reset();
     auto result = co_await withDeadline(std::chrono::milliseconds(requestTimeout), "The icon request", std::move(request));
     if (!result || !*result) co_return std::nullopt;
@@ -108,9 +116,10 @@ Task<std::optional<std::string>> fetchBody(std::weak_ptr<MacFavicons::State> wea
 }
 
 // Tries the candidates in order and keeps the first usable image.
-Task<bool> tryNext(std::weak_ptr<MacFavicons::State> weak, std::vector<std::string> candidates, std::string key) {
+Task<bool> tryNext(std::weak_ptr<MacFavicons::State> weak, std::vector<std::string> candidates, std::string key,
+                   bool publicOnly) {
     for (const auto& address : candidates) {
-        auto body = co_await fetchBody(weak, address);
+        auto body = co_await fetchBody(weak, address, publicOnly);
         auto state = weak.lock();
         if (!state) co_return false;
         if (!body) continue;
@@ -131,13 +140,15 @@ Task<bool> tryNext(std::weak_ptr<MacFavicons::State> weak, std::vector<std::stri
     co_return false;
 }
 
-Task<void> fetchHomePage(std::weak_ptr<MacFavicons::State> weak, std::string home, std::string key) {
+// A public site's page, and the icons it names, may not lead to this machine or the local network
+// whatever their names resolve to.
+Task<void> fetchHomePage(std::weak_ptr<MacFavicons::State> weak, std::string home, std::string key, bool publicOnly) {
     auto state = weak.lock();
     if (!state) co_return;
     std::string base = home;
     std::string bytes;
     {
-        auto sending = state->client.send(HTTPRequest::get(home));
+        auto sending = state->client.send(requestFor(home, publicOnly));
         state.reset();
         auto response = co_await withDeadline(std::chrono::milliseconds(requestTimeout), "The home page request",
                                               std::move(sending));
@@ -162,7 +173,7 @@ Task<void> fetchHomePage(std::weak_ptr<MacFavicons::State> weak, std::string hom
         if (auto fallback = URL::parse("/favicon.ico", *baseURL)) candidates.push_back(fallback->absoluteString());
     }
     if (!weak.lock()) co_return;
-    bool found = co_await tryNext(weak, std::move(candidates), key);
+    bool found = co_await tryNext(weak, std::move(candidates), key, publicOnly);
     if (auto alive = weak.lock(); alive && !found) alive->failedHomePage.insert(key);
 }
 
@@ -231,7 +242,7 @@ void MacFavicons::fetchFromHomePage(std::string_view address) {
     auto home = URL::parse("/", *url);
     if (!home) return;
     state_->inFlight.insert(*key);
-    spawn(fetchHomePage(state_, home->absoluteString(), *key));
+    spawn(fetchHomePage(state_, home->absoluteString(), *key, !SiteIcon::isLocal(url->host().value_or(""))));
 }
 
 void MacFavicons::fetch(std::string_view pageAddress, const std::vector<std::string>& candidates) {
@@ -243,13 +254,14 @@ void MacFavicons::fetch(std::string_view pageAddress, const std::vector<std::str
     state_->checked.insert(*key);
     std::vector<std::string> list;
     for (const auto& candidate : candidates)
-        if (auto resolved = URL::parse(candidate, *page)) list.push_back(resolved->absoluteString());
+        if (auto resolved = URL::parse(candidate, *page); resolved && SiteIcon::mayFetch(*resolved, *page))
+            list.push_back(resolved->absoluteString());
     if (auto fallback = URL::parse("/favicon.ico", *page)) {
         if (std::find(list.begin(), list.end(), fallback->absoluteString()) == list.end())
             list.push_back(fallback->absoluteString());
     }
     state_->inFlight.insert(*key);
-    spawn(tryNext(state_, std::move(list), *key));
+    spawn(tryNext(state_, std::move(list), *key, !SiteIcon::isLocal(page->host().value_or(""))));
 }
 
 }  // namespace morvane

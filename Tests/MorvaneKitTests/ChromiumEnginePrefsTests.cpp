@@ -11,6 +11,7 @@
 #include "MorvaneCore/Chromium/ChromiumStartFeatures.h"
 #include "MorvaneCore/Chromium/EnginePages.h"
 #include "MorvaneCore/Chromium/SecureDNS.h"
+#include "MorvaneCore/Chromium/SiteDataClearing.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "Tests/Support/HeadlessChromium.h"
@@ -68,6 +69,20 @@ TEST(ChromiumEnginePrefs, ChromiumKeepsTheSecureDNSPrefsAndLanguagesItWasGiven) 
             shown.push_back(ChromePageAddress::display(target.value("url", "")));
         return std::find(shown.begin(), shown.end(), "morvane://version/") != shown.end();
     }, 30s)) << ::testing::PrintToString(shown);
+    // The page accepts the site-data clearing commands as planned.
+    auto attached = (*browser)->call("Target.attachToTarget",
+                                     {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
+    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId")) << (attached ? attached->dump() : attached.error());
+    const std::string session = (*attached)["result"]["sessionId"];
+    for (auto kind : {SiteDataClearing::Kind::cookies, SiteDataClearing::Kind::cache, SiteDataClearing::Kind::siteData}) {
+        auto plan = SiteDataClearing::plan(kind, "https://Example.com:8443/a?b");
+        ASSERT_TRUE(plan);
+        Json params = Json::object();
+        for (const auto& [name, value] : plan->call.params) params[name] = value;
+        auto answer = (*browser)->call(plan->call.method, params, 30s, session);
+        ASSERT_TRUE(answer) << answer.error();
+        EXPECT_TRUE(answer->contains("result") && !answer->contains("error")) << plan->call.method << " " << answer->dump();
+    }
     EXPECT_TRUE(IncognitoPages::allows("morvane://version/") && IncognitoPages::allows(ChromePageAddress::typed("morvane://version/")));
     EXPECT_FALSE(IncognitoPages::allows(ChromePageAddress::typed("morvane://settings/")));
 

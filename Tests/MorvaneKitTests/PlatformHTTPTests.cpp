@@ -9,9 +9,11 @@
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/HTTPClient.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneKit/Platform/PublicAddress.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/TestResolver.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -343,4 +345,48 @@ TEST(PlatformLoopbackServer, AResponderOutlivingItsServerDoesNothing) {
     kept->write("data: late\n\n");
     kept->finish();
     kept->abort();
+}
+
+TEST_F(PlatformHTTP, PublicOnlyFetchesNeverReachLocalAddressesWhateverTheName) {
+    // A public-looking name that resolves to this machine, as a rebinding name server makes it.
+    test::TestResolver resolver(std::map<std::string, std::vector<std::string>>{{"icons.public-looking.example", {"127.0.0.1"}}});
+    int reached = 0;
+    server->handle("/icon", [&](const LoopbackRequest&, LoopbackResponder responder) {
+        ++reached;
+        responder.send(200, "icon");
+    });
+    const std::string address = "http://icons.public-looking.example:" + std::to_string(server->port()) + "/icon";
+    HTTPRequest guarded = HTTPRequest::get(address);
+    guarded.publicAddressesOnly = true;
+    auto refused = runTask(fetchFrom(&client, guarded, 1024));
+    ASSERT_TRUE(refused && !refused->has_value());
+    EXPECT_EQ(refused->error().message, "“" + address +
+                                            "” leads to 127.0.0.1, an address of this computer or the local network, which "
+                                            "this fetch may not reach.");
+    EXPECT_EQ(reached, 0);
+
+    auto allowed = runTask(fetchFrom(&client, HTTPRequest::get(address), 1024));
+    ASSERT_TRUE(allowed && allowed->has_value()) << (allowed ? allowed->error().message : "timed out");
+    EXPECT_EQ((*allowed)->body, "icon");
+
+    // A redirect onto a local address is checked on its own connection too.
+    HTTPRequest viaRedirect = HTTPRequest::get(server->url("/old"));
+    viaRedirect.publicAddressesOnly = true;
+    auto redirected = runTask(fetchFrom(&client, viaRedirect, 1024));
+    ASSERT_TRUE(redirected && !redirected->has_value());
+    EXPECT_NE(redirected->error().message.find("127.0.0.1"), std::string::npos);
+}
+
+TEST(PlatformPublicAddress, RefusesThisMachineAndTheLocalNetwork) {
+    struct Address { std::string text; bool isPublic; };
+    for (const auto& a : std::vector<Address>{{"93.184.216.34", true}, {"127.0.0.1", false}, {"192.168.1.2", false},
+                                              {"172.20.0.1", false}, {"169.254.169.254", false}, {"100.64.0.1", false},
+                                              {"0.0.0.0", false}, {"224.0.0.1", false}, {"::1", false}, {"fe80::1", false},
+                                              {"fd00::1", false}, {"::ffff:10.0.0.1", false}, {"::ffff:8.8.8.8", true},
+                                              {"2606:4700::1111", true}}) {
+        GInetAddress* address = g_inet_address_new_from_string(a.text.c_str());
+        EXPECT_EQ(isPublicAddress(address), a.isPublic) << a.text;
+        g_object_unref(address);
+    }
+    EXPECT_FALSE(isPublicAddress(nullptr));
 }

@@ -67,15 +67,6 @@ TEST(SkillIconView, ShowsTheSymbolOrTheBookAndNeverAsksForALocalSite) {
                                            {"xn--bcher-kva.de", true}}) {
         EXPECT_EQ(SkillIconSite::isPublicName(h.host), h.isPublic) << h.host;
     }
-    struct Address { std::string text; bool isPublic; };
-    for (const auto& a : std::vector<Address>{{"93.184.216.34", true}, {"127.0.0.1", false}, {"192.168.1.2", false},
-                                              {"172.20.0.1", false}, {"169.254.169.254", false}, {"100.64.0.1", false},
-                                              {"0.0.0.0", false}, {"::1", false}, {"fe80::1", false}, {"fd00::1", false},
-                                              {"::ffff:10.0.0.1", false}, {"2606:4700::1111", true}}) {
-        GInetAddress* address = g_inet_address_new_from_string(a.text.c_str());
-        EXPECT_EQ(SkillIconSite::isPublicAddress(address), a.isPublic) << a.text;
-        g_object_unref(address);
-    }
     // A name that resolves to a private address is refused after the lookup.
     std::optional<bool> answer;
     SkillIconSite::checkResolved("localhost.", [&](bool ok) { answer = ok; });

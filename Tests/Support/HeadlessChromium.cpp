@@ -93,10 +93,12 @@ std::optional<std::string> HeadlessChromium::startPiped(const std::vector<std::s
 }
 
 std::expected<Json, std::string> HeadlessChromium::call(const std::string& method, const Json& params,
-                                                        std::chrono::milliseconds timeout) {
+                                                        std::chrono::milliseconds timeout, const std::string& sessionId) {
     if (toBrowser_ < 0) return std::unexpected("Chromium was started without the DevTools pipe.");
     const int id = nextId_++;
-    std::string message = Json{{"id", id}, {"method", method}, {"params", params}}.dump();
+    Json command{{"id", id}, {"method", method}, {"params", params}};
+    if (!sessionId.empty()) command["sessionId"] = sessionId;
+    std::string message = command.dump();
     message.push_back('\0');
     for (std::size_t sent = 0; sent < message.size();) {
         const ssize_t wrote = ::write(toBrowser_, message.data() + sent, message.size() - sent);

@@ -44,12 +44,14 @@ public:
     // What it printed on its error stream, for failure messages.
     std::string errors() const;
 
-    // One DevTools command over the pipe and its answer (the whole message, "result" or
-    // "error" in it), or why there is none.
     // Waits for a browser that ends by itself (after Browser.close) and reaps it.
     std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // One DevTools command over the pipe and its answer (the whole message, "result" or
+    // "error" in it), or why there is none. With a session (from Target.attachToTarget with
+    // "flatten"), the command goes to that page.
     std::expected<Json, std::string> call(const std::string& method, const Json& params = Json::object(),
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                                          const std::string& sessionId = "");
 
 private:
     HeadlessChromium() = default;

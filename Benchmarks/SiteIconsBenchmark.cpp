@@ -1,0 +1,65 @@
+// Site icon discovery over a large page (read on every page load; target under 20 ms for 1 MB of
+// markup), clearing a 100,000-entry history for the engine's clear-data page (target under
+// 100 ms) and the DevTools pipe reservation at start-up (target under 1 ms).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "MorvaneCore/Chromium/BrowsingDataClear.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/SiteIcons/SiteIcon.h"
+#include "MorvaneKit/Chromium/DevToolsPipeDescriptors.h"
+
+using namespace morvane;
+
+namespace {
+
+// About 1 MB: a head of icon links among stylesheets and scripts, then a long body with links.
+std::string largePage() {
+    std::string html = "<!doctype html><html><head><title>Page</title>";
+    for (int i = 0; i < 200; ++i) {
+        html += "<link rel=\"stylesheet\" href=\"/css/" + std::to_string(i) + ".css\" media=\"screen and (min-width: 40em)\">";
+        html += "<link rel=\"icon\" type=\"image/png\" sizes=\"" + std::to_string(16 + i % 8 * 16) + "x" +
+                std::to_string(16 + i % 8 * 16) + "\" href=\"/icons/" + std::to_string(i) + ".png?v=1&amp;t=2\">";
+        html += "<script src=\"/js/" + std::to_string(i) + ".js\" defer></script>";
+    }
+    html += "</head><body>";
+    while (html.size() < (1u << 20)) html += "<p class=\"text\">Some paragraph text with a <a href=\"/x\">link</a> in it.</p>\n";
+    return html + "</body></html>";
+}
+
+void BM_SiteIconCandidatesOneMegabyte(benchmark::State& state) {
+    const std::string html = largePage();
+    const URL base = *URL::parse("https://www.example.com/articles/page.html");
+    for (auto _ : state) benchmark::DoNotOptimize(SiteIcon::candidates(html, base));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
+}
+BENCHMARK(BM_SiteIconCandidatesOneMegabyte)->Unit(benchmark::kMillisecond);
+
+void BM_BrowsingDataClearingHundredThousandEntries(benchmark::State& state) {
+    const Date now = dateFromReferenceSeconds(800'000'000);
+    BrowsingDataClear::HistoryTable history;
+    RankingData ranking;
+    for (int i = 0; i < 100'000; ++i) {
+        const std::string address = "https://site" + std::to_string(i % 5000) + ".example/page/" + std::to_string(i);
+        history.emplace(address, HistoryEntry(address, "Page " + std::to_string(i), now - std::chrono::minutes(i)));
+        if (i % 10 == 0) ranking.queriesToSelected.emplace("query " + std::to_string(i), address);
+    }
+    const auto range = *BrowsingDataClear::historyRange({std::string(BrowsingDataClear::historyDataType)}, 2, now);
+    for (auto _ : state) benchmark::DoNotOptimize(BrowsingDataClear::clearing(range, history, ranking));
+}
+BENCHMARK(BM_BrowsingDataClearingHundredThousandEntries)->Unit(benchmark::kMillisecond);
+
+// On two numbers far above the process's own, so its descriptors are never touched.
+void BM_DevToolsPipeReserveAndRelease(benchmark::State& state) {
+    const std::vector<int> fds{900, 901};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DevToolsPipeDescriptors::reserve(fds));
+        benchmark::DoNotOptimize(DevToolsPipeDescriptors::release(fds));
+    }
+}
+BENCHMARK(BM_DevToolsPipeReserveAndRelease)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

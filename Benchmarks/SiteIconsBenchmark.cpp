@@ -46,7 +46,17 @@ void BM_BrowsingDataClearingHundredThousandEntries(benchmark::State& state) {
         if (i % 10 == 0) ranking.queriesToSelected.emplace("query " + std::to_string(i), address);
     }
     const auto range = *BrowsingDataClear::historyRange({std::string(BrowsingDataClear::historyDataType)}, 2, now);
-    for (auto _ : state) benchmark::DoNotOptimize(BrowsingDataClear::clearing(range, history, ranking));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = history;  // the caller's own table, moved in as it stores the result in its place
+        state.ResumeTiming();
+        auto cleared = BrowsingDataClear::clearing(range, std::move(table), ranking);
+        benchmark::DoNotOptimize(cleared);
+        // Stored in the caller's place, the kept entries are not freed.
+        state.PauseTiming();
+        cleared = {};
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_BrowsingDataClearingHundredThousandEntries)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "MorvaneCore/Foundation/Json.h"
 
@@ -43,22 +44,28 @@ std::optional<Range> historyRange(std::string_view messageJSON, Date now) {
     return historyRange(dataTypes, message[1].get<std::int64_t>(), now);
 }
 
-std::pair<HistoryTable, RankingData> clearing(const Range& range, const HistoryTable& history, const RankingData& ranking) {
-    HistoryTable kept;
-    for (const auto& [address, entry] : history)
-        if (!range.contains(entry.lastVisit)) kept.emplace_hint(kept.end(), address, entry);
+std::pair<HistoryTable, RankingData> clearing(const Range& range, HistoryTable history, const RankingData& ranking) {
+    std::unordered_set<std::string> cleared;
+    for (auto at = history.begin(); at != history.end();) {
+        if (!range.contains(at->second.lastVisit)) {
+            ++at;
+            continue;
+        }
+        auto node = history.extract(at++);
+        cleared.insert(std::move(node.key()));
+    }
     RankingData out;
     out.commandUsage = ranking.commandUsage;
     if (range.kind != Range::Kind::allTime)
         for (const auto& [query, selected] : ranking.queriesToSelected)
-            if (!history.contains(selected) || kept.contains(selected)) out.queriesToSelected.emplace(query, selected);
+            if (!cleared.contains(selected)) out.queriesToSelected.emplace_hint(out.queriesToSelected.end(), query, selected);
     for (const auto& [tab, dates] : ranking.recentlySwitchedToTabs) {
         std::vector<Date> left;
         for (Date d : dates)
             if (!range.contains(d)) left.push_back(d);
-        if (!left.empty()) out.recentlySwitchedToTabs.emplace(tab, std::move(left));
+        if (!left.empty()) out.recentlySwitchedToTabs.emplace_hint(out.recentlySwitchedToTabs.end(), tab, std::move(left));
     }
-    return {std::move(kept), std::move(out)};
+    return {std::move(history), std::move(out)};
 }
 
 std::vector<ArchivedItem> keptArchive(const std::vector<ArchivedItem>& archive, const Range& range) {

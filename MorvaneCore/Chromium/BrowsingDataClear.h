@@ -39,7 +39,9 @@ std::optional<Range> historyRange(const std::vector<std::string>& dataTypes, std
 std::optional<Range> historyRange(std::string_view messageJSON, Date now);
 
 using HistoryTable = std::map<std::string, HistoryEntry>;
-std::pair<HistoryTable, RankingData> clearing(const Range& range, const HistoryTable& history, const RankingData& ranking);
+// The history is taken by value so a caller that stores the result in its place can move it in:
+// the cleared entries are then removed without copying the kept ones.
+std::pair<HistoryTable, RankingData> clearing(const Range& range, HistoryTable history, const RankingData& ranking);
 
 // The archive records that survive clearing `range`, in their order.
 std::vector<ArchivedItem> keptArchive(const std::vector<ArchivedItem>& archive, const Range& range);

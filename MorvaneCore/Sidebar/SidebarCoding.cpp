@@ -19,6 +19,25 @@ namespace {
 [[noreturn]] void unreadable(std::string_view key) { fail("unreadable value for key \"" + std::string(key) + "\""); }
 [[noreturn]] void missing(std::string_view key) { fail("missing key \"" + std::string(key) + "\""); }
 
+// Eight bytes at a time: the end of the run from `p` with nothing a JSON string escapes or ends
+// at and no byte of 0x80 or more; with `escapes` false, only the last counts.
+const char* plainEnd(const char* p, const char* end, bool escapes = true) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::uint64_t stop = w & highs;
+        if (escapes) stop |= ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
+        if (stop) break;
+        p += 8;
+    }
+    return p;
+}
+std::size_t plainRun(std::string_view s, std::size_t i, bool escapes) {
+    return static_cast<std::size_t>(plainEnd(s.data() + i, s.data() + s.size(), escapes) - s.data());
+}
+
 // A strict pull reader over JSON text (RFC 8259, UTF-8 checked as nlohmann checks it).
 class Reader {
 public:
@@ -235,6 +254,9 @@ public:
         const char* start = p_;
         bool escaped = false;
         while (true) {
+            const char* run = plainEnd(p_, end_);
+            if (escaped) scratch.append(p_, run);
+            p_ = run;
             if (p_ == end_) syntax();
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') break;
@@ -717,22 +739,6 @@ Space readSpace(std::string_view whole) {
 // MARK: writing
 
 namespace {
-
-// Eight bytes at a time: how far from `i` the text runs on with nothing to escape and no byte
-// of 0x80 or more (with `escapes` false, only the last counts).
-std::size_t plainRun(std::string_view s, std::size_t i, bool escapes) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    while (i + 8 <= s.size()) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        std::uint64_t stop = w & highs;
-        if (escapes) stop |= ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
-        if (stop) break;
-        i += 8;
-    }
-    return i;
-}
 
 void quoted(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";

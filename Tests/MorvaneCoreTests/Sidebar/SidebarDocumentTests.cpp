@@ -231,6 +231,9 @@ TEST(SidebarDocument, TextCodingAgreesWithAGeneralJsonCoder) {
             SidebarCoding::write(out, TabData("https://a.example", text));
             const Json read = *parseJson(out);
             EXPECT_EQ(read["savedTitle"], *parseJson(encodeJson(Json(text)))) << at << " " << special;
+            // and reads it back, also where a general coder escaped every non-ASCII character
+            EXPECT_EQ(SidebarCoding::readTab(out).savedTitle, read["savedTitle"]) << at << " " << special;
+            EXPECT_EQ(SidebarCoding::readTab(read.dump(-1, ' ', true)).savedTitle, read["savedTitle"]) << at << " " << special;
         }
 
     for (const std::string text : {written + "x", written.substr(0, written.size() - 1), std::string("{\"version\":\"1\",]"),

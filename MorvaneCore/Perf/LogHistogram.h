@@ -65,6 +65,13 @@ public:
         return out;
     }
 
+    // Oldest first, without copying.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t i = head_; i < storage_.size(); ++i) f(storage_[i]);
+        for (std::size_t i = 0; i < head_; ++i) f(storage_[i]);
+    }
+
     const T* last() const { return storage_.empty() ? nullptr : &storage_[lastSlot()]; }
 
     void removeAll() {

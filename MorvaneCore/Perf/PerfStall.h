@@ -77,8 +77,11 @@ template <class Marks>
 std::vector<std::string> PerfStallPolicy::breadcrumbs(double at, double ms, const Marks& marks) const {
     double start = at - ms / 1000 - breadcrumbWindow;
     std::vector<const PerfMark*> inWindow;
-    for (const PerfMark& m : marks)
+    auto take = [&](const PerfMark& m) {
         if (m.at >= start && m.at <= at) inWindow.push_back(&m);
+    };
+    if constexpr (requires { marks.forEach(take); }) marks.forEach(take);
+    else for (const PerfMark& m : marks) take(m);
     std::size_t limit = breadcrumbLimit < 0 ? 0 : static_cast<std::size_t>(breadcrumbLimit);
     std::size_t first = inWindow.size() > limit ? inWindow.size() - limit : 0;
     std::vector<std::string> labels;

@@ -8,6 +8,7 @@
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/TestResolver.h"
 
 namespace morvane::test {
 namespace {
@@ -129,6 +130,30 @@ TEST(MacFavicons, TheHomePageFollowsRedirectsAndResolvesAgainstTheFinalAddress) 
     cache.fetchFromHomePage(site.server->url("/"));
     for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
     EXPECT_EQ(site.total(), before);
+}
+
+TEST(MacFavicons, APublicSiteWhoseNameLeadsHereIsNeverReached) {
+    TempFolder folder;
+    IconSite site;
+    site.pages["/"] = "<head><link rel=icon href=\"http://127.0.0.1:" + std::to_string(site.server->port()) + "/mark.png\"></head>";
+    site.pages["/mark.png"] = png(16);
+    site.pages["/ok.png"] = png(16);
+    // A skill's site name that a rebinding name server points at this machine.
+    const std::string name = "skills.public-looking.example";
+    TestResolver resolver(std::map<std::string, std::vector<std::string>>{{name, {"127.0.0.1"}}});
+    MacFavicons cache(folder.path);
+    int changes = 0;
+    cache.didChange().connect([&] { ++changes; });
+    cache.fetchFromHomePage("http://" + name + ":" + std::to_string(site.server->port()) + "/");
+    // Its home page, then its /favicon.ico, are looked up and refused as they connect.
+    ASSERT_TRUE(runUntil([&] { return resolver.lookups(name) == 2; }));
+    // A page of this machine's own is still served; by then the refused fetches have ended.
+    cache.fetch(site.server->url("/a"), {site.server->url("/ok.png")});
+    ASSERT_TRUE(runUntil([&] { return changes == 1; }));
+    EXPECT_EQ(site.hits["/"], 0);
+    EXPECT_EQ(site.hits["/favicon.ico"], 0);
+    EXPECT_EQ(site.hits["/mark.png"], 0);
+    EXPECT_FALSE(cache.icon("http://" + name + "/"));
 }
 
 TEST(MacFavicons, ASiteWithoutAnIconIsFetchedOncePerRunAndItsMissIsRemembered) {

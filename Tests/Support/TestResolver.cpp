@@ -7,6 +7,7 @@ namespace {
 struct Names {
     std::map<std::string, std::vector<std::string>> names;
     GResolver* fallback = nullptr;
+    std::map<std::string, int> lookups;
 };
 
 }  // namespace
@@ -29,6 +30,7 @@ static GList* mapped(MorvaneTestResolver* self, const char* name, GResolverNameL
     auto found = self->names->names.find(name);
     *known = found != self->names->names.end();
     if (!*known) return nullptr;
+    ++self->names->lookups[name];
     GList* out = nullptr;
     for (const auto& text : found->second) {
         GInetAddress* address = g_inet_address_new_from_string(text.c_str());
@@ -99,6 +101,12 @@ TestResolver::TestResolver(std::map<std::string, std::vector<std::string>> names
     resolver->names = new Names{std::move(names), previous_};
     mine_ = G_RESOLVER(resolver);
     g_resolver_set_default(mine_);
+}
+
+int TestResolver::lookups(const std::string& name) const {
+    const auto& counts = reinterpret_cast<MorvaneTestResolver*>(mine_)->names->lookups;
+    auto at = counts.find(name);
+    return at == counts.end() ? 0 : at->second;
 }
 
 TestResolver::~TestResolver() {

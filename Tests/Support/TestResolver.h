@@ -16,6 +16,9 @@ public:
     TestResolver(const TestResolver&) = delete;
     TestResolver& operator=(const TestResolver&) = delete;
 
+    // How often one of the chosen names was looked up.
+    int lookups(const std::string& name) const;
+
 private:
     GResolver* previous_ = nullptr;
     GResolver* mine_ = nullptr;

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "MorvaneCore/Perf/PerfVocabulary.h"
+#include "MorvaneCore/Perf/ProcFiles.h"
+
+using namespace morvane;
+
+namespace {
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(ProcFiles, ParsesStatCmdlineMemoryAndDisk) {
+    auto stat = ProcFiles::stat("4242 (Web Content (x)) S 100 4242 4242 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 30 0 1000 0 0\n", 100);
+    ASSERT_TRUE(stat) << stat.error();
+    EXPECT_EQ(*stat, (ProcFiles::Stat{4242, "Web Content (x)", 100, 3'000'000'000}));
+    for (auto broken : {"", "4242 chromium S 1", "x (a) S 1 2 3 4 5 6 7 8 9 10 11 12", "42 (a) S 1 2 3", "42 (a) S 1 2 3 4 5 6 7 8 9 10 ten 12"})
+        EXPECT_FALSE(ProcFiles::stat(broken, 100)) << broken;
+    EXPECT_FALSE(ProcFiles::stat("1 (a) S 0 1 1 0 -1 0 0 0 0 0 1 1 0 0", 0));
+
+    using namespace std::string_literals;
+    EXPECT_EQ(ProcFiles::engineType("/usr/lib/chromium/chromium\0--type=renderer\0--lang=en\0"s), "renderer");
+    EXPECT_EQ(ProcFiles::engineType("/usr/lib/chromium/chromium\0--headless\0"s), std::nullopt);
+    auto renderer = ProcFiles::engineType("chromium\0--type=gpu-process\0"s);
+    EXPECT_EQ(PerfProcessKinds::of("chromium", false, renderer), PerfProcessKind::gpu);
+
+    EXPECT_EQ(ProcFiles::footprintBytes("55d0-7ffe ---p 00000000 00:00 0  [rollup]\nRss:  2048 kB\nPss:   1500 kB\nPss_Anon: 10 kB\n").value(), 1500 * 1024);
+    for (auto broken : {"Rss: 2048 kB\n", "Pss: 12 MB\n", "Pss: -4 kB\n", "Pss: lots kB\n"}) EXPECT_FALSE(ProcFiles::footprintBytes(broken)) << broken;
+
+    EXPECT_EQ(ProcFiles::disk("rchar: 1\nwchar: 2\nread_bytes: 4096\nwrite_bytes: 8192\ncancelled_write_bytes: 0\n").value(), (ProcFiles::DiskBytes{4096, 8192}));
+    EXPECT_FALSE(ProcFiles::disk("read_bytes: 4096\n"));
+}
+
+TEST(ProcFiles, ReadsThisProcess) {
+    // The real files of the test process parse, so the format assumed is the kernel's.
+    std::string self = "/proc/" + std::to_string(::getpid());
+    auto stat = ProcFiles::stat(slurp(self + "/stat"), ::sysconf(_SC_CLK_TCK));
+    ASSERT_TRUE(stat) << stat.error();
+    EXPECT_EQ(stat->pid, ::getpid());
+    EXPECT_EQ(ProcFiles::engineType(slurp(self + "/cmdline")), std::nullopt);
+    auto footprint = ProcFiles::footprintBytes(slurp(self + "/smaps_rollup"));
+    ASSERT_TRUE(footprint) << footprint.error();
+    EXPECT_GT(*footprint, 0);
+}

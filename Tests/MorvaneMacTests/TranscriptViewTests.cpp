@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -313,6 +314,50 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     EXPECT_TRUE(block->copied());
     EXPECT_EQ(Fixture::clipboardText(*block), code);
     EXPECT_TRUE(runUntil([&] { return !block->copied(); }, 5s));
+}
+
+// Rows of different words and a row short of cells: every cell starts where its column's
+// heading starts, and a lifted row's card spans the table.
+TEST(TranscriptViews, ResultTableCellsLineUpUnderTheirHeadings) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    loadTranscriptStyle();
+    Gtk::Window window;
+    window.set_default_size(460, 400);
+    MorvaneMarkdownView view;
+    window.set_child(view);
+    window.present();
+    view.set("| Item | Count | Result |\n|---|---|---|\n| Apple | 3 | \u2705 |\n| A much longer item name | 12345 | \u274C failed |\n"
+             "| Pear | 7 | passed |\n| Note | two cells |",
+             false);
+    auto* table = dynamic_cast<MorvaneResultTable*>(view.get_first_child());
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(runUntil([&] { return table->get_width() > 0; }));
+
+    std::map<int, std::vector<double>> lefts;  // column → left edge of each of its cells
+    double cardWidth = 0;
+    for (auto* c = table->get_first_child(); c; c = c->get_next_sibling()) {
+        int column = 0, row = 0, width = 0, height = 0;
+        table->query_child(*c, column, row, width, height);
+        graphene_rect_t bounds;
+        ASSERT_TRUE(gtk_widget_compute_bounds(c->gobj(), GTK_WIDGET(table->gobj()), &bounds));
+        if (width > 1) {
+            if (c->has_css_class("highlighted")) cardWidth = bounds.size.width;
+            continue;
+        }
+        lefts[column].push_back(bounds.origin.x);
+    }
+    ASSERT_EQ(lefts.size(), 3u);
+    EXPECT_EQ(lefts[0].size(), 5u);
+    EXPECT_EQ(lefts[1].size(), 5u);
+    EXPECT_EQ(lefts[2].size(), 4u);  // the short row has no third cell
+    for (const auto& [column, xs] : lefts)
+        for (double x : xs) EXPECT_DOUBLE_EQ(x, xs.front()) << "column " << column;
+    EXPECT_LT(lefts[0].front(), lefts[1].front());
+    EXPECT_LT(lefts[1].front(), lefts[2].front());
+    EXPECT_GT(cardWidth, table->get_width() - 12);  // all but the table's padding
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "transcript-result-table.png"));
 }
 
 TEST(TranscriptViews, ALongTextIsLaidOutInPiecesAndAGrowingOneRedoesItsLastPiece) {

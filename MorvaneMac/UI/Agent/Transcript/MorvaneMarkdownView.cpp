@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneMarkdownView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -150,9 +151,11 @@ MorvaneInlineLabel* cellLabel(const std::string& cell, const char* cssClass, int
 
 }  // namespace
 
-MorvaneResultTable::MorvaneResultTable() : Gtk::Box(Gtk::Orientation::VERTICAL, 2) {
+MorvaneResultTable::MorvaneResultTable() {
     add_css_class("morvane-results");
     set_name("morvane-results");
+    set_column_spacing(10);
+    set_row_spacing(2);
 }
 
 void MorvaneResultTable::set(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
@@ -160,35 +163,52 @@ void MorvaneResultTable::set(const std::vector<std::string>& header, const std::
     header_ = header;
     rows_ = rows;
     while (auto* child = get_first_child()) remove(*child);
+    // One grid for every line, so a column is as wide as its widest cell and the cells line up
+    // under their heading; each line's own box lies under its cells and carries its looks.
+    std::size_t columns = header.size();
+    for (const auto& row : rows) columns = std::max(columns, row.size());
+    if (columns == 0) return;
+    const int width = int(columns);
+    auto place = [&](Gtk::Widget& cell, std::size_t column, int line) {
+        if (column == 0) cell.set_margin_start(10);
+        if (column + 1 == columns) cell.set_margin_end(10);
+        cell.set_valign(Gtk::Align::CENTER);
+        attach(cell, int(column), line);
+    };
+    // Every column takes a share of the free width but the last of two or more.
+    auto fills = [&](std::size_t column) { return columns < 2 || column + 1 < columns; };
+    int line = 0;
     if (MorvaneResultRow::showsHeader(header)) {
-        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
-        line->add_css_class("morvane-results-header");
+        auto* back = Gtk::make_managed<Gtk::Box>();
+        back->add_css_class("morvane-results-header");
+        attach(*back, 0, line, width, 1);
         for (std::size_t i = 0; i < header.size(); ++i) {
             auto* cell = cellLabel(header[i], "morvane-results-heading", 1);
-            cell->set_hexpand(!(header.size() >= 2 && i + 1 == header.size()));
-            line->append(*cell);
+            cell->set_hexpand(fills(i));
+            place(*cell, i, line);
         }
-        append(*line);
+        ++line;
     }
     for (const auto& row : rows) {
         const auto layout = MorvaneResultRow::of(row);
-        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
-        line->add_css_class("morvane-results-row");
-        line->set_name("morvane-results-row");
-        if (layout.highlighted) line->add_css_class("highlighted");
+        auto* back = Gtk::make_managed<Gtk::Box>();
+        back->add_css_class("morvane-results-row");
+        back->set_name("morvane-results-row");
+        if (layout.highlighted) back->add_css_class("highlighted");
+        attach(*back, 0, line, width, 1);
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (layout.chip && i + 1 == row.size()) {
-                auto* spacer = Gtk::make_managed<Gtk::Box>();
-                spacer->set_hexpand(true);
-                line->append(*spacer);
-                line->append(*chipView(*layout.chip));
+                auto* chip = chipView(*layout.chip);
+                chip->set_halign(Gtk::Align::START);
+                place(*chip, i, line);
                 continue;
             }
             auto* cell = cellLabel(row[i], i == 0 ? "morvane-results-first" : "morvane-results-cell", 2);
-            cell->set_hexpand(!(layout.chip && i + 2 == row.size()));
-            line->append(*cell);
+            if (layout.highlighted && i == 0) cell->add_css_class("highlighted");
+            cell->set_hexpand(fills(i));
+            place(*cell, i, line);
         }
-        append(*line);
+        ++line;
     }
 }
 

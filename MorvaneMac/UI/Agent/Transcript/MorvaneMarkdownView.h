@@ -38,9 +38,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// A result table: a card with a header line and one line per row, a verdict cell shown as a
-// status chip and rows that warn or fail lifted out.
-class MorvaneResultTable : public Gtk::Box {
+// A result table: a card with a header line and one line per row, its cells in shared columns,
+// a verdict cell shown as a status chip and rows that warn or fail lifted out.
+class MorvaneResultTable : public Gtk::Grid {
 public:
     MorvaneResultTable();
     void set(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows);

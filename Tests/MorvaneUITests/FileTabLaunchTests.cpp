@@ -15,9 +15,12 @@
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Providers/JSONValue.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/SecretService.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -499,4 +502,76 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
         EXPECT_EQ(readFile(file).value_or(""), "Item,Amount\nBulbs,12\nTools,30\n");
     }
     morvane.quit();
+}
+
+// With the agent panel open and its composer holding the keys, one click on a cell of a made
+// sheet selects it and takes the keys: what is typed goes into the cell, not to the agent.
+TEST(FileTabLaunch, AClickOnASheetCellTakesTheKeysFromTheComposer) {
+    // A key, so the composer is open for typing.
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-sheet-keys", [] {
+        (void)MacKeychain(std::make_shared<SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    ASSERT_TRUE(MacKeychain(std::make_shared<SecretServiceKeychain>()).set("sk-ant-test-sheet", "anthropic-api-key").has_value());
+    const fs::path& scratch = scratchFolder.path();
+    const fs::path data = scratch / "data";
+    const fs::path made = data / std::string(MobileMadeFiles::folderName) / chat.string();
+    const Date now = std::chrono::system_clock::now();
+    const UUID sheetID = *UUID::fromString("5EE70000-0000-4000-8000-000000000003");
+    const std::string text = "Fruit,Count\nApple,3\nPear,5\n";
+    MadeFile f;
+    f.id = sheetID;
+    f.name = "fruit.csv";
+    f.createdAt = now - std::chrono::hours(1);
+    ASSERT_TRUE(writeFileAtomically(made / sheetID.string() / "v1" / f.name, text));
+    f.versions.push_back(done(1, std::int64_t(text.size()), now - std::chrono::minutes(30)));
+    ASSERT_TRUE(writeFileAtomically(made / std::string(MobileMadeFiles::indexName), MobileMadeFiles(chat, {f}).encoded()));
+    MacChatStore(data).save(MacChatSession<JSONValue>::created(chat, "Fruit", now - std::chrono::hours(1), now, "anthropic", {}));
+    std::vector<MacTab> tabs{MacTab{UUID::random(), FileTabAddress::made(sheetID, chat).url(), "fruit.csv", std::nullopt}};
+    ASSERT_TRUE(writeFileAtomically(data / "tabs.json", MacTabs({}, tabs, tabs[0].id).encoded()));
+
+    Layout layout{scratch / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return (layout.find("pad-sheet-canvas") && layout.find("morvane-composer")) || !morvane.alive(); }, 60s))
+        << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    // The composer has the keys first.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const Json* field = layout.find("morvane-composer");
+            if (field && field->contains("focused")) return true;
+            clickOn(morvane, layout, "morvane-composer");
+            return runUntil([&] {
+                const Json* f = layout.find("morvane-composer");
+                return f && f->contains("focused");
+            }, 3s);
+        },
+        30s))
+        << layout.last.dump();
+
+    // One click on the first data cell, once: it is selected and the grid has the keys.
+    const Json* canvas = layout.find("pad-sheet-canvas");
+    ASSERT_TRUE(canvas);
+    ASSERT_TRUE(morvane::test::click(morvane, (*canvas)["x"].get<double>() + 44 + 30, (*canvas)["y"].get<double>() + 54 + 16));
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-chip") == "A2"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { const Json* c = layout.find("pad-sheet-canvas"); return c && c->contains("focused"); }, 20s))
+        << layout.last.dump();
+    // The field takes the focus a turn after the first key opens it.
+    ASSERT_TRUE(sendKeys(morvane, {"type", "Q"}));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const Json* field = layout.find("pad-sheet-field");
+            return field && field->contains("focused");
+        },
+        20s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("morvane-composer"), "");
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "40", "uince"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-field") == "Quince"; }, 20s)) << layout.last.dump();
+    keepPicture(layout, scratch, "sheet-keys-typing.png");
+    EXPECT_EQ(layout.text("morvane-composer"), "");
+    ASSERT_TRUE(sendKeys(morvane, {"key", "Return"}));
+    const fs::path second = made / sheetID.string() / "v2" / f.name;
+    ASSERT_TRUE(runUntil([&] { return readFile(second).value_or("") == "Fruit,Count\nQuince,3\nPear,5\n"; }, 30s));
+    EXPECT_EQ(layout.text("morvane-composer"), "");
 }

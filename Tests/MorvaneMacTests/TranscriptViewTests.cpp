@@ -316,6 +316,34 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     EXPECT_TRUE(runUntil([&] { return !block->copied(); }, 5s));
 }
 
+// A finished turn's folded steps still show what the user answered on its cards.
+TEST(TranscriptViews, AnsweredCardsStayInViewWhileTheStepsAreFolded) {
+    Fixture f;
+    Turn turn = Fixture::finished("Book a table", "Booked the terrace; no deposit paid.");
+    turn.timeline.push_back(tool("Clicked Book", MacChatStepPhase::done, turn.startedAt));
+    Step denied = tool("Action not confirmed", MacChatStepPhase::failed, turn.startedAt + 1s);
+    denied.name = "request_action_confirmation";
+    denied.detail = "User DECLINED.";
+    turn.timeline.push_back(denied);
+    Step asked = tool("Asked you a question", MacChatStepPhase::done, turn.startedAt + 2s);
+    asked.name = "ask_user";
+    turn.timeline.push_back(asked);
+    f.add(turn);
+
+    auto* view = f.view(turn.id);
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->stepsOpen());
+    ASSERT_TRUE(runUntil([&] { return view->decisionRows().size() == 2; }));
+    EXPECT_EQ(view->decisionRows()[0]->labelText(), "Action not confirmed");
+    EXPECT_EQ(view->decisionRows()[1]->labelText(), "Asked you a question");
+    EXPECT_TRUE(view->decisionRows()[0]->get_mapped());
+    // Open, the list shows every step once.
+    view->toggleSteps();
+    ASSERT_TRUE(runUntil([&] { return view->stepsOpen(); }));
+    EXPECT_TRUE(view->decisionRows().empty());
+    EXPECT_EQ(view->rows().size(), 3u);
+}
+
 // Rows of different words and a row short of cells: every cell starts where its column's
 // heading starts, and a lifted row's card spans the table.
 TEST(TranscriptViews, ResultTableCellsLineUpUnderTheirHeadings) {

@@ -433,6 +433,7 @@ TEST(AgentPanelLaunch, ConfirmationsApprovedAndDeniedAndAQuestionAnswered) {
     EXPECT_EQ(p.layout.find("morvane-question-option"), nullptr);
     ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("Booked a terrace table; no deposit paid.") != std::string::npos; }, 20s));
     EXPECT_EQ(p.requests.size(), 4u);
+    keepPicture(p.layout, p.scratch, "agent-panel-asks-ended.png");
     p.program->quit();
 }
 

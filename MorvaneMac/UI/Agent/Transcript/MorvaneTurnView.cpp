@@ -16,6 +16,12 @@ using Part = MobileLongText::Folds::Part;
 
 namespace {
 
+// A step that ended on the user's answer to a confirmation or a question card.
+bool isDecision(const MacAgent::Step& step) {
+    return step.kind == MacChatStepKind::tool && step.phase != MacChatStepPhase::running &&
+           (step.name == "request_action_confirmation" || step.name == "ask_user");
+}
+
 // The line height of the 13.5-point system font, for the 8-line answer fold.
 double answerLineHeight(Gtk::Widget& widget) {
     static double height = 0;  // the font's metrics are looked up once
@@ -183,6 +189,10 @@ MorvaneTurnView::MorvaneTurnView(std::shared_ptr<MacAgent> agent, Edit edit, std
     stepFold_.append(foldHeader_);
     stepList_.add_css_class("morvane-step-list");
     stepFold_.append(stepList_);
+    decisions_.add_css_class("morvane-step-list");
+    decisions_.set_name("morvane-decisions");
+    decisions_.set_visible(false);
+    stepFold_.append(decisions_);
     append(stepFold_);
 
     // The answer.
@@ -380,6 +390,33 @@ void MorvaneTurnView::showSteps(const MorvaneTurnFacts& f) {
         summary_.set_text(BrowserTools::summary(calls));
     }
     stepList_.set_visible(f.stepsOpen);
+    auto factsOf = [&](std::size_t i) {
+        const auto& step = turn.timeline[i];
+        MorvaneStepRow::Facts facts;
+        facts.step = step;
+        facts.end = i + 1 < turn.timeline.size() ? std::optional(turn.timeline[i + 1].startedAt) : turn.endedAt;
+        facts.live = f.live && step.phase == MacChatStepPhase::running;
+        facts.paused = facts.live && f.paused;
+        facts.shots = MacShotContext{agent_, f.chat, turn};
+        facts.thoughtOpen = f.openThoughts.contains(step.id);
+        const UUID stepID = step.id, chat = f.chat;
+        MacAgent* agent = agent_.get();
+        facts.toggleThought = [agent, stepID, chat] { agent->folds().toggle(Part::thought(stepID), chat); };
+        return facts;
+    };
+
+    // Folded, the list still shows what the user decided on its cards: the card is gone once
+    // answered, and the answer should not hide behind the fold.
+    for (auto* row : decisionRows_) decisions_.remove(*row);
+    decisionRows_.clear();
+    if (!f.stepsOpen)
+        for (std::size_t i = 0; i < turn.timeline.size(); ++i)
+            if (isDecision(turn.timeline[i])) {
+                decisionRows_.push_back(Gtk::make_managed<MorvaneStepRow>());
+                decisions_.append(*decisionRows_.back());
+                decisionRows_.back()->set(factsOf(i));
+            }
+    decisions_.set_visible(!decisionRows_.empty());
     if (!f.stepsOpen) return;
 
     // Rows keep their place: a step added while streaming appends one row.
@@ -387,24 +424,12 @@ void MorvaneTurnView::showSteps(const MorvaneTurnFacts& f) {
         stepList_.remove(*rows_.back());
         rows_.pop_back();
     }
-    const bool paused = f.paused;
     for (std::size_t i = 0; i < turn.timeline.size(); ++i) {
-        const auto& step = turn.timeline[i];
         if (i == rows_.size()) {
             rows_.push_back(Gtk::make_managed<MorvaneStepRow>());
             stepList_.append(*rows_.back());
         }
-        MorvaneStepRow::Facts facts;
-        facts.step = step;
-        facts.end = i + 1 < turn.timeline.size() ? std::optional(turn.timeline[i + 1].startedAt) : turn.endedAt;
-        facts.live = f.live && step.phase == MacChatStepPhase::running;
-        facts.paused = facts.live && paused;
-        facts.shots = MacShotContext{agent_, f.chat, turn};
-        facts.thoughtOpen = f.openThoughts.contains(step.id);
-        const UUID stepID = step.id, chat = f.chat;
-        MacAgent* agent = agent_.get();
-        facts.toggleThought = [agent, stepID, chat] { agent->folds().toggle(Part::thought(stepID), chat); };
-        rows_[i]->set(std::move(facts));
+        rows_[i]->set(factsOf(i));
     }
 }
 

@@ -54,6 +54,8 @@ public:
     // For tests and the layout report.
     MorvaneMarkdownView& answer() { return answer_; }
     std::vector<MorvaneStepRow*> rows();
+    // The rows that stay in view while the list is folded.
+    const std::vector<MorvaneStepRow*>& decisionRows() const { return decisionRows_; }
     bool stepsOpen() const { return stepList_.get_visible(); }
     std::string workedFor() const { return workedFor_.get_text(); }
     std::string summary() const { return summary_.get_visible() ? std::string(summary_.get_text()) : std::string(); }
@@ -117,6 +119,8 @@ private:
     Gtk::Label summary_;
     Gtk::Box stepList_{Gtk::Orientation::VERTICAL, 10};
     std::vector<MorvaneStepRow*> rows_;
+    Gtk::Box decisions_{Gtk::Orientation::VERTICAL, 10};  // the answered cards' rows, while the list is folded
+    std::vector<MorvaneStepRow*> decisionRows_;
 
     // The answer.
     Gtk::Box answerBlock_{Gtk::Orientation::VERTICAL, 6};

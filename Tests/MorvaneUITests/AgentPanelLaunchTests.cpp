@@ -9,6 +9,7 @@
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacKeychain.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -531,4 +532,29 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
     EXPECT_GT(info["y"].get<double>(), more["y"].get<double>() + more["height"].get<double>() - 1) << info.dump();
     keepPicture(p.layout, p.scratch, "agent-panel-session-info.png");
     p.program->quit();
+}
+
+// With no key, a task asked from the command bar with Ctrl+Return shows at once in the panel,
+// with the turn that says why it did not run, above the prompt that leads to a key.
+TEST(AgentPanelLaunch, AnAskWithNoKeyShowsItsMessageAboveTheConnectPrompt) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-no-key");
+    const fs::path& scratch = scratchFolder.path();
+    (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    auto server = std::move(*morvane::LoopbackServer::start());
+    server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.send(200, "<!doctype html><title>Bistro</title><h1>Chez Ada</h1>", "text/html");
+    });
+    const fs::path shot = scratch / "loaded.png";
+    Layout layout{shot.string() + ".layout.json"};
+    Program morvane({"-MorvaneDataDir", (scratch / "data").string(), "-MorvaneOpenURL", server->url("/bistro.html"),
+                     "-MorvaneLayoutReport", layout.file.string(), "-MorvaneScreenshot", shot.string()});
+    ASSERT_TRUE(runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane.alive());
+    ASSERT_TRUE(morvane::test::askInCommandBar(morvane, shot, "Plan a picnic"));
+
+    ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Plan a picnic") != std::string::npos; }, 30s)) << layout.last.dump();
+    EXPECT_NE(layout.find("morvane-add-key"), nullptr);
+    EXPECT_NE(layout.last.dump().find(std::string(morvane::MacAgent::noKeyReason)), std::string::npos) << layout.last.dump();
+    keepPicture(layout, scratch, "agent-panel-no-key-ask.png");
 }

@@ -99,13 +99,13 @@ AgentPanelView::AgentPanelView(std::shared_ptr<MacAgent> agent, Options options)
     connect_ = Gtk::make_managed<MorvaneConnectPrompt>(agent_->settings(), [this] {
         if (options_.openSettings) options_.openSettings();
     });
-    central_.append(*connect_);
     transcript_ = Gtk::make_managed<MorvaneChatTranscript>(
         agent_, [this](const MacAgent::Turn& turn) { edit(turn.id); },
         [this] {
             if (options_.openSettings) options_.openSettings();
         });
     central_.append(*transcript_);
+    central_.append(*connect_);
     append(central_);
 
     pad(queueSlot_, 12, 6);
@@ -716,11 +716,20 @@ void AgentPanelView::showMentions() {
 void AgentPanelView::observe() {
     MacAgent* agent = agent_.get();
 
-    watches_.emplace_back(observeChanges([agent] { return agent->needsKey(); },
-                                         [this](bool needsKey) {
-                                             connect_->set_visible(needsKey);
-                                             transcript_->set_visible(!needsKey);
-                                         }));
+    // A message sent with no key (from the command bar, the find bar or a new tab) stays in
+    // view above the connect prompt, with the turn that says why it did not run.
+    watches_.emplace_back(observeChanges(
+        [agent] {
+            const auto& all = agent->sessions();
+            const auto shown = all.find(agent->displayedID());
+            return std::pair(agent->needsKey(), shown != all.end() && !shown->second.turns.empty());
+        },
+        [this](std::pair<bool, bool> state) {
+            const auto [needsKey, turns] = state;
+            connect_->set_visible(needsKey);
+            connect_->set_vexpand(!turns);
+            transcript_->set_visible(!needsKey || turns);
+        }));
 
     struct Cards {
         bool queue = false, confirmation = false, questions = false, skillDraft = false, retry = false;

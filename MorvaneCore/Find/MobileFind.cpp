@@ -52,26 +52,30 @@ if (q !== state.q || step === 0) {
   const count = state.ranges.length;
   state.i = (state.i + step + count) % count;
 }
+// The engine repaints the ranges a highlight gains or loses, but not those of a highlight put
+// in the registry in place of another: the marks are kept in two highlights that are emptied
+// and filled again, each registered while empty.
+const marks = window.__morvaneFindMarks || (window.__morvaneFindMarks = {all: new Highlight(), current: new Highlight()});
+marks.current.priority = 1;
+marks.all.clear();
+marks.current.clear();
+if (CSS.highlights.get('morvane-find') !== marks.all) CSS.highlights.set('morvane-find', marks.all);
+if (CSS.highlights.get('morvane-find-current') !== marks.current) CSS.highlights.set('morvane-find-current', marks.current);
 if (state.ranges.length > 0) {
   const current = state.ranges[state.i];
-  CSS.highlights.set('morvane-find', new Highlight(...state.ranges));
-  const strong = new Highlight(current);
-  strong.priority = 1;
-  CSS.highlights.set('morvane-find-current', strong);
+  for (const range of state.ranges) marks.all.add(range);
+  marks.current.add(current);
   const rect = current.getBoundingClientRect();
   if (rect.top < 60 || rect.bottom > window.innerHeight - 40) {
     const element = current.startContainer.parentElement;
     if (element) element.scrollIntoView({block: 'center', inline: 'nearest'});
   }
-} else {
-  CSS.highlights.delete('morvane-find');
-  CSS.highlights.delete('morvane-find-current');
 }
 return {total: state.ranges.length, current: state.i + 1};)JS";
 
-const char* const clear = R"JS(if (window.CSS && CSS.highlights) {
-  CSS.highlights.delete('morvane-find');
-  CSS.highlights.delete('morvane-find-current');
+const char* const clear = R"JS(if (window.__morvaneFindMarks) {
+  window.__morvaneFindMarks.all.clear();
+  window.__morvaneFindMarks.current.clear();
 }
 if (window.__morvaneFind) window.__morvaneFind = {q: null, ranges: [], i: -1};)JS";
 

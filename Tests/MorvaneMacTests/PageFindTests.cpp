@@ -1,6 +1,11 @@
+#include <filesystem>
+#include <optional>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtkmm.h>
 
 #include "MorvaneCore/Find/MobileFind.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/UI/Find/PadFind.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
@@ -107,6 +112,59 @@ TEST(PadFind, CountsRenderedMatchesStepsWithWrapAndClearsTheMarks) {
     find.step(+1, p.page);
     EXPECT_TRUE(find.isOpen());
     ASSERT_TRUE(counts(find, 2, 6));
+}
+
+// How much of an element's box the page shows in a find mark's colours, as the window is on
+// screen: the yellow of a match or the orange of the current one, over white.
+struct Marks {
+    int yellow = 0, orange = 0;
+};
+std::optional<Marks> marksOver(FindPage& p, const std::string& id, const std::filesystem::path& picture) {
+    auto box = run(*p.page, "(() => { const r = document.getElementById('" + id + "').getBoundingClientRect();"
+                            " return [r.left, r.top, r.right, r.bottom]; })()");
+    if (!box || !box->is_array() || !writeWidgetSnapshot(p.window, picture)) return std::nullopt;
+    GdkPixbuf* image = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
+    if (!image) return std::nullopt;
+    const double scale = double(gdk_pixbuf_get_width(image)) / p.window.get_width();
+    const int channels = gdk_pixbuf_get_n_channels(image), stride = gdk_pixbuf_get_rowstride(image);
+    const guchar* pixels = gdk_pixbuf_get_pixels(image);
+    Marks marks;
+    for (int y = int((*box)[1].get<double>() * scale); y < int((*box)[3].get<double>() * scale) && y < gdk_pixbuf_get_height(image); ++y)
+        for (int x = int((*box)[0].get<double>() * scale); x < int((*box)[2].get<double>() * scale) && x < gdk_pixbuf_get_width(image); ++x) {
+            const guchar* px = pixels + y * stride + x * channels;
+            if (px[0] < 230 || px[2] > 200) continue;  // white, black or a grey edge of a letter
+            if (px[1] > 200) ++marks.yellow;
+            else if (px[1] > 120 && px[1] < 190) ++marks.orange;
+        }
+    g_object_unref(image);
+    return marks;
+}
+
+// Typing on past a word's end takes its mark away on screen, not only in the registry.
+TEST(PadFind, ANarrowerQueryLeavesNoOldMarkOnScreen) {
+    FindPage p("find-repaint.html", "Find repaint");
+    const auto folder = std::filesystem::path(MORVANE_ARTIFACTS_DIR);
+    std::filesystem::create_directories(folder);
+    PadFind find;
+    find.open(p.page);
+    find.setQuery("Pri");
+    ASSERT_TRUE(counts(find, 1, 2));
+    std::optional<Marks> pride, price;
+    ASSERT_TRUE(runUntil([&] {
+        pride = marksOver(p, "pride", folder / "find-two-marks.png");
+        price = marksOver(p, "price", folder / "find-two-marks.png");
+        return pride && price && pride->orange > 50 && price->yellow > 50;
+    })) << "no marks drawn";
+
+    find.setQuery("Pric");
+    ASSERT_TRUE(counts(find, 1, 1));
+    ASSERT_TRUE(runUntil([&] {
+        price = marksOver(p, "price", folder / "find-one-mark.png");
+        return price && price->orange > 50;
+    })) << "the new current match is not drawn";
+    pride = marksOver(p, "pride", folder / "find-one-mark.png");
+    ASSERT_TRUE(pride);
+    EXPECT_EQ(pride->yellow + pride->orange, 0) << "yellow " << pride->yellow << ", orange " << pride->orange;
 }
 
 TEST(PadFind, StopsCollectingAtAThousandMatches) {

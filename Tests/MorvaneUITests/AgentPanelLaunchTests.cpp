@@ -551,7 +551,23 @@ TEST(AgentPanelLaunch, AnAskWithNoKeyShowsItsMessageAboveTheConnectPrompt) {
                      "-MorvaneLayoutReport", layout.file.string(), "-MorvaneScreenshot", shot.string()});
     ASSERT_TRUE(runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
     ASSERT_TRUE(morvane.alive());
-    ASSERT_TRUE(morvane::test::askInCommandBar(morvane, shot, "Plan a picnic"));
+    // Ctrl+L again until the bar's field holds the focus: a key sent while the page is still
+    // settling in may go nowhere.
+    auto barFocused = [&] {
+        auto* field = layout.find("mac-command-field");
+        return field && field->contains("focused");
+    };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (barFocused()) return true;
+            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"});
+            return runUntil(barFocused, 3s);
+        },
+        40s))
+        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Plan a picnic"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Plan a picnic"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 
     ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Plan a picnic") != std::string::npos; }, 30s)) << layout.last.dump();
     EXPECT_NE(layout.find("morvane-add-key"), nullptr);

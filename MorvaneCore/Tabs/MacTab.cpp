@@ -25,6 +25,7 @@ std::string MacTab::handle() const {
 void to_json(nlohmann::json& j, const MacTab& tab) {
     j = nlohmann::json{{"id", tab.id.string()}, {"url", tab.url}, {"title", tab.title}};
     if (tab.home) j["home"] = *tab.home;
+    if (tab.posted) j["posted"] = true;
 }
 
 void from_json(const nlohmann::json& j, MacTab& tab) {
@@ -35,6 +36,8 @@ void from_json(const nlohmann::json& j, MacTab& tab) {
     tab.title = j.at("title").get<std::string>();
     if (auto it = j.find("home"); it != j.end() && !it->is_null()) tab.home = it->get<std::string>();
     else tab.home.reset();
+    auto posted = j.find("posted");
+    tab.posted = posted != j.end() && posted->is_boolean() && posted->get<bool>();
 }
 
 }  // namespace morvane

@@ -14,6 +14,7 @@ struct MacTab {
     std::string url;
     std::string title;
     std::optional<std::string> home;  // where a favourite returns when closed
+    bool posted = false;  // the page shows the answer to a sent form, which a plain load would not give
 
     // The title, else "New Tab" for a blank address, else the host without "www.", else the address.
     std::string displayTitle() const;

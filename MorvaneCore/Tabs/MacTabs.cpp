@@ -84,11 +84,13 @@ bool MacTabs::isFavorite(UUID id) const {
     return std::ranges::any_of(favorites_, [&](const MacTab& t) { return t.id == id; });
 }
 
-void MacTabs::update(UUID id, const std::optional<std::string>& url, const std::optional<std::string>& title) {
+void MacTabs::update(UUID id, const std::optional<std::string>& url, const std::optional<std::string>& title,
+                     std::optional<bool> posted) {
     auto* t = findMutable(id);
     if (!t) return;
     if (url) t->url = *url;
     if (title) t->title = *title;
+    if (posted) t->posted = *posted;
 }
 
 void MacTabs::select(UUID id) {

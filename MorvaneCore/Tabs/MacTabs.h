@@ -40,7 +40,8 @@ public:
     bool settingsSelected() const;
     bool isFavorite(UUID id) const;
 
-    void update(UUID id, const std::optional<std::string>& url, const std::optional<std::string>& title);
+    void update(UUID id, const std::optional<std::string>& url, const std::optional<std::string>& title,
+                std::optional<bool> posted = std::nullopt);
     void select(UUID id);
     MacTab open(const std::string& url, const std::string& title, std::optional<UUID> opener, bool select, UUID id);
     void addToFavorites(UUID id);

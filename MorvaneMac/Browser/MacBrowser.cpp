@@ -87,7 +87,10 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
     auto page = MacPage::create(id, weak_from_this());
     pages_[id] = page;
-    if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
+    // A sent form's answer is not sent again on its own, nor loaded without its form: the
+    // address shows, and Reload loads it.
+    if (tab->posted) page->hold(tab->url);
+    else if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
     return page;
 }
 

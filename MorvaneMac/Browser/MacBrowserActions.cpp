@@ -59,6 +59,13 @@ void MacBrowser::pageChanged(const UUID& tab, const std::optional<std::string>& 
     scheduleSave();
 }
 
+void MacBrowser::pagePosted(const UUID& tab, bool posted) {
+    const MacTab* shown = tabs_.get().find(tab);
+    if (!shown || shown->posted == posted) return;
+    tabs_.modify([&](MacTabs& list) { return list.update(tab, std::nullopt, std::nullopt, posted); });
+    scheduleSave();
+}
+
 void MacBrowser::bumpPageRevision() {
     pageRevision_.modify([](long& revision) { ++revision; });
     notify();

@@ -326,6 +326,8 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
         page->hasDrawn_ = true;
+        page->heldAddress_.clear();
+        if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
         page->cancelUpgradeTimeout();
         page->httpsFirst_.committed();
         page->readTLS();
@@ -429,6 +431,8 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     ++page->decisions_;
+    const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+    page->decidedPost_ = method && std::string_view(method) == "POST";
     if (link && !controlClick && uri) page->clickedLink_ = std::pair(std::string(uri), page->decisions_);
     if (!controlClick) return FALSE;
     if (!uri || !*uri) {
@@ -581,8 +585,12 @@ void MacPage::goForward() {
     if (view_) webkit_web_view_go_forward(view_);
 }
 void MacPage::reload() {
-    if (view_) webkit_web_view_reload(view_);
+    if (!view_) return;
+    if (!heldAddress_.empty() && !webkit_web_view_get_uri(view_)) return load(std::exchange(heldAddress_, {}));
+    webkit_web_view_reload(view_);
 }
+
+void MacPage::hold(std::string address) { heldAddress_ = std::move(address); }
 void MacPage::stopLoading() {
     if (view_) webkit_web_view_stop_loading(view_);
 }

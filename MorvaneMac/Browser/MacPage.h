@@ -96,6 +96,8 @@ public:
     void goBack();
     void goForward();
     void reload();
+    // Shows nothing yet: the first Reload loads the address.
+    void hold(std::string address);
     void stopLoading();
 
     // Stops and detaches the page: observations and delegates end, pending waits get false,
@@ -182,6 +184,8 @@ private:
     bool failedOnCertificate_ = false;  // the failure being reported came with TLS errors
     guint upgradeTimeout_ = 0;
     std::uint64_t decisions_ = 0;  // navigations decided, in every frame
+    bool decidedPost_ = false;     // the last navigation decided sends a form (POST)
+    std::string heldAddress_;      // an address shown but not loaded, which Reload loads
     std::optional<std::pair<std::string, std::uint64_t>> clickedLink_;  // the last link decided, and its count
     sigc::signal<void()> stateChanged_;
 };

@@ -31,6 +31,8 @@ public:
                                                bool select) = 0;
     // The page closed its own window.
     virtual void closeFromPage(const UUID& tab) = 0;
+    // A main-frame navigation committed: whether it showed the answer to a sent form (POST).
+    virtual void pagePosted(const UUID& tab, bool posted) { (void)tab, (void)posted; }
 };
 
 }  // namespace morvane

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "MorvaneCore/Tasks/TaskAddress.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacTabCommands.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -144,6 +146,44 @@ TEST_F(ShellBrowser, RestoredTabsGetNoPageUntilSelected) {
     browser->select(many[7].id);
     EXPECT_EQ(browser->pages().size(), 1u);
     EXPECT_TRUE(browser->pages().contains(many[7].id));
+}
+
+// A tab that shows the answer to a sent form is marked so; restored, it sends nothing and
+// shows only its address until Reload loads it, as a plain page.
+TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithoutLoading) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    std::vector<std::string> sent;  // method and path of each request for the answer
+    server->handle("/form", [](const LoopbackRequest&, LoopbackResponder r) {
+        r.send(200, "<title>Form</title><form method=post action=/sent><input name=fruit value=quince></form>"
+                    "<script>document.forms[0].submit()</script>", "text/html");
+    });
+    server->handle("/sent", [&](const LoopbackRequest& request, LoopbackResponder r) {
+        sent.push_back(request.method);
+        r.send(200, request.method == "POST" ? "<title>Thanks</title>" : "<title>Plain</title>", "text/html");
+    });
+    UUID id;
+    {
+        auto browser = MacBrowser::create(folder_);
+        id = browser->open(server->url("/form"), std::nullopt, true).id;
+        ASSERT_TRUE(browser->page(id));
+        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Thanks"; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(browser->tabs().tab(id)->posted);
+        ASSERT_TRUE(waitForSave(*browser));
+        EXPECT_NE(read("tabs.json").find("\"posted\": true"), std::string::npos) << read("tabs.json");
+    }
+    ASSERT_EQ(sent, std::vector<std::string>{"POST"});
+
+    auto again = MacBrowser::create(folder_);
+    auto page = again->page(id);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(webkit_web_view_get_uri(page->webView()), nullptr);
+    EXPECT_EQ(again->tabs().tab(id)->url, server->url("/sent"));
+    page->reload();
+    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain"; }, std::chrono::seconds(20)));
+    EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
+    EXPECT_FALSE(again->tabs().tab(id)->posted);
 }
 
 TEST_F(ShellBrowser, OwnPagesNeverGetAWebView) {

@@ -240,6 +240,20 @@ TEST(MacTabsFile, WritesSortedPrettyUpperCaseAndReadsBack) {
     MacTabs none({}, {}, std::nullopt);
     EXPECT_EQ(none.encoded().find("selected"), std::string::npos);
 
+    // A tab showing a sent form's answer says so; the others write nothing of it, and a value
+    // that is not true reads as not sent.
+    EXPECT_EQ(text.find("posted"), std::string::npos);
+    MacTab sentTab = tabN(2, "https://a.test/sent", "Thanks");
+    sentTab.posted = true;
+    MacTabs sent({}, {sentTab}, idOf(2));
+    EXPECT_NE(sent.encoded().find("\"posted\": true"), std::string::npos);
+    EXPECT_EQ(MacTabs::decode(sent.encoded())->tabs()[0], sentTab);
+    for (const char* value : {"false", "\"yes\"", "1", "null"}) {
+        auto odd = MacTabs::decode(R"({"tabs":[{"id":")" + idOf(2).string() + R"(","url":"u","title":"","posted":)" + value + "}]}");
+        ASSERT_TRUE(odd && odd->tabs().size() == 1u) << value;
+        EXPECT_FALSE(odd->tabs()[0].posted) << value;
+    }
+
     // A favourite read without a home gets its address as home and writes it.
     auto read = MacTabs::decode(R"({"favorites":[{"id":")" + idOf(9).string() + R"(","url":"https://h.test/","title":""}]})");
     EXPECT_EQ(read->favorites()[0].home, "https://h.test/");

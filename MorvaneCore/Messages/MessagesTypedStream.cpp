@@ -55,11 +55,11 @@ std::optional<std::int64_t> readInteger(std::string_view bytes, std::size_t& pos
 
 std::optional<std::string> text(std::string_view archive) {
     if (archive.size() <= 16) return std::nullopt;
-    const auto signature = find(header, archive, 0);
+    const auto signature = MessagesTypedStream::find(header, archive, 0);
     if (!signature || *signature > 4) return std::nullopt;
-    const auto className = find(stringClass, archive, *signature);
+    const auto className = MessagesTypedStream::find(stringClass, archive, *signature);
     if (!className) return std::nullopt;
-    const auto marker = find(stringMarker, archive, *className + stringClass.size());
+    const auto marker = MessagesTypedStream::find(stringMarker, archive, *className + stringClass.size());
     if (!marker) return std::nullopt;
     std::size_t position = *marker + stringMarker.size();
     const auto length = readInteger(archive, position);

@@ -1,0 +1,20 @@
+# Precompiled headers: the library headers that most translation units of a layer read are parsed
+# once per target instead of once per file. Each is also included by the files that use it, so
+# turning this off builds the same program.
+option(MORVANE_PRECOMPILED_HEADERS "Precompile the heavy library headers" ON)
+
+# The core library's own files compiled no faster with it, so only its test program takes this set.
+set(MORVANE_PCH_CORE
+  <algorithm> <chrono> <expected> <filesystem> <functional> <map> <memory> <optional> <string>
+  <string_view> <vector> <nlohmann/json.hpp> <fmt/format.h>)
+set(MORVANE_PCH_KIT ${MORVANE_PCH_CORE} <glib.h> <gio/gio.h> <libsoup/soup.h> <webkit/webkit.h>)
+set(MORVANE_PCH_MAC ${MORVANE_PCH_KIT} <gtkmm.h>)
+set(MORVANE_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
+
+# morvane_precompile(<target> CORE|KIT|MAC [more headers...])
+function(morvane_precompile target layer)
+  if(NOT MORVANE_PRECOMPILED_HEADERS OR NOT TARGET ${target})
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${MORVANE_PCH_${layer}} ${ARGN})
+endfunction()

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/JsonEscape.h"
 #include "MorvaneCore/Foundation/RawEnum.h"
 
 namespace morvane::EaselBoardText {
@@ -484,24 +485,10 @@ public:
                 p += length;
                 continue;
             }
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
+            if (needsJsonEscape(c))
+                appendJsonEscape(out, c);
+            else
+                out += static_cast<char>(c);
             ++p;
         }
         out += '"';

@@ -9,6 +9,7 @@
 
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/JsonEscape.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane::SidebarCoding {
@@ -741,26 +742,16 @@ Space readSpace(std::string_view whole) {
 namespace {
 
 void quoted(std::string& out, std::string_view s) {
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t plain = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         i = plainRun(s, i, true);
         if (i == s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (!needsJsonEscape(c)) continue;
         out.append(s.substr(plain, i - plain));
         plain = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += "\\u00"; out += hex[c >> 4]; out += hex[c & 15];
-        }
+        appendJsonEscape(out, c);
     }
     out.append(s.substr(plain));
     out += '"';

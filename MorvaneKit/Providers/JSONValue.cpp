@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/JsonEscape.h"
+
 namespace morvane {
 
 namespace {
@@ -332,20 +334,10 @@ bool appendEscaped(std::string& out, std::string_view s, bool lenient) {
             i += n;
             continue;
         }
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20)
-                    out += fmt::format("\\u{:04x}", c);
-                else
-                    out.push_back(static_cast<char>(c));
-        }
+        if (needsJsonEscape(c))
+            appendJsonEscape(out, c);
+        else
+            out.push_back(static_cast<char>(c));
         ++i;
     }
     out.push_back('"');

@@ -84,9 +84,13 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     showWindow();
     reportLayoutWhileRunning();
     WebKitWebView* shown = nullptr;
+    bool loads = true;
     if (auto selected = browser_->tabs().selected())
-        if (auto page = browser_->page(*selected)) shown = page->webView();
-    snapshotWhenLoaded(shown);
+        if (auto page = browser_->page(*selected)) {
+            shown = page->webView();
+            loads = !page->held();
+        }
+    snapshotWhenLoaded(shown, loads);
     MacMemory::trimWhenLoaded(shown);
 }
 
@@ -250,17 +254,20 @@ void MacAppDelegate::openSettings() {
 }
 
 // Hidden test switch: MorvaneScreenshot names a PNG that receives the window once the
-// selected page has loaded, then again a few times while its first paint arrives, so a
-// reader can wait for the picture it expects.
-void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
+// selected page has loaded (at once when it is held and will not load), then again a few times
+// while its first paint arrives, so a reader can wait for the picture it expects.
+void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view, bool waitForLoad) {
     auto path = defaults_.string("MorvaneScreenshot");
     if (!path || !view) return;
-    struct Pending { MacAppDelegate* delegate; std::string path; gulong handler = 0; int shots = 0; };
+    struct Pending {
+        MacAppDelegate* delegate;
+        std::string path;
+        void (*shoot)(Pending*) = nullptr;
+        gulong handler = 0;
+        int shots = 0;
+    };
     auto* pending = new Pending{this, *path};
-    pending->handler = g_signal_connect_data(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
-        if (event != WEBKIT_LOAD_FINISHED) return;
-        auto* p = static_cast<Pending*>(data);
-        g_signal_handler_disconnect(v, p->handler);
+    pending->shoot = [](Pending* p) {
         g_timeout_add(250, +[](gpointer d) -> gboolean {
             auto* p = static_cast<Pending*>(d);
             std::string temp = p->path + ".part";
@@ -273,6 +280,13 @@ void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view) {
             delete p;
             return G_SOURCE_REMOVE;
         }, p);
+    };
+    if (!waitForLoad) return pending->shoot(pending);
+    pending->handler = g_signal_connect_data(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        auto* p = static_cast<Pending*>(data);
+        g_signal_handler_disconnect(v, p->handler);
+        p->shoot(p);
     }), pending, nullptr, GConnectFlags(0));
 }
 

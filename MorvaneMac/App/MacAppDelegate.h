@@ -77,7 +77,7 @@ private:
     MobileShortcuts::Overrides menuShortcuts_;
     void perform(const std::string& action, int tag);
     void sendToFocus(const char* widgetAction, const char* webCommand);
-    void snapshotWhenLoaded(WebKitWebView* view);
+    void snapshotWhenLoaded(WebKitWebView* view, bool waitForLoad);
     void reportLayoutWhileRunning();
 
     UserDefaults& defaults_;

@@ -98,6 +98,7 @@ public:
     void reload();
     // Shows nothing yet: the first Reload loads the address.
     void hold(std::string address);
+    bool held() const { return !heldAddress_.empty(); }
     void stopLoading();
 
     // Stops and detaches the page: observations and delegates end, pending waits get false,

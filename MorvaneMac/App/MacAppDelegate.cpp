@@ -91,7 +91,8 @@ void MacAppDelegate::applicationDidFinishLaunching() {
             loads = !page->held();
         }
     snapshotWhenLoaded(shown, loads);
-    MacMemory::trimWhenLoaded(shown);
+    // A held tab never loads: its start is over now.
+    MacMemory::trimWhenLoaded(loads ? shown : nullptr);
 }
 
 void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state) {

@@ -25,6 +25,7 @@ test: build
 
 # Benchmarks run inside a virtual display too; one program: make bench BENCH=StartupBenchmark
 bench: build
+	cmake --build $(BUILD_DIR) --target $(if $(BENCH),$(BENCH),benchmarks) -j $(JOBS) -- -l $(JOBS)
 	BENCH="$(BENCH)" scripts/run-benchmarks $(BUILD_DIR)
 
 # Builds the fuzz targets with clang 16 and the sanitizers in a folder of their own and runs

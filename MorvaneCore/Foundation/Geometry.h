@@ -1,0 +1,45 @@
+#pragma once
+#include <algorithm>
+
+namespace morvane {
+
+// Plain geometry in points, with the rules of the platform's rectangle type: a rectangle with
+// a negative size is made standard before it is measured, and an intersection that does not
+// overlap is empty.
+struct Point {
+    double x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    double width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    double x = 0, y = 0, width = 0, height = 0;
+
+    double minX() const { return std::min(x, x + width); }
+    double maxX() const { return std::max(x, x + width); }
+    double minY() const { return std::min(y, y + height); }
+    double maxY() const { return std::max(y, y + height); }
+    double midX() const { return (minX() + maxX()) / 2; }
+    double midY() const { return (minY() + maxY()) / 2; }
+
+    Rect standardized() const { return {minX(), minY(), maxX() - minX(), maxY() - minY()}; }
+    bool isEmpty() const { return width == 0 || height == 0; }
+    // The overlap of the two, or none when they do not overlap (touching edges included).
+    bool intersects(const Rect& other) const {
+        return minX() < other.maxX() && other.minX() < maxX() && minY() < other.maxY() && other.minY() < maxY();
+    }
+    Rect intersection(const Rect& other) const {
+        if (!intersects(other)) return {};
+        const double left = std::max(minX(), other.minX()), top = std::max(minY(), other.minY());
+        return {left, top, std::min(maxX(), other.maxX()) - left, std::min(maxY(), other.maxY()) - top};
+    }
+    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
+
+    bool operator==(const Rect&) const = default;
+};
+
+}  // namespace morvane

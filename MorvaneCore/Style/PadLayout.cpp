@@ -15,8 +15,13 @@ double storedAgentWidth(double proposed, double w) { return std::clamp(proposed,
 double cardLeadingInset(bool showSidebar) { return showSidebar ? 0 : outerInset; }
 double cardTrailingInset(bool panelShown) { return panelShown ? panelGap : outerInset; }
 
+bool sidebarFits(double w, bool panelShown) {
+    return !panelShown || w - sidebarWidth(w) - outerInset - panelMinimum - panelGap >= cardMinimum;
+}
+bool sidebarInRow(const Facts& f) { return f.showSidebar && sidebarFits(f.windowWidth, f.panelShown); }
+
 double cardWidth(const Facts& f) {
-    const double leading = f.showSidebar ? sidebarWidth(f.windowWidth) : outerInset;
+    const double leading = sidebarInRow(f) ? sidebarWidth(f.windowWidth) : outerInset;
     double w = f.windowWidth - leading - outerInset - (f.panelShown ? shownPanelWidth(f.agentWidth, f.windowWidth, leading) + panelGap : 0);
     return std::max(w, 0.0);
 }

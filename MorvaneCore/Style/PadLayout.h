@@ -19,7 +19,7 @@ inline constexpr double cardMinimum = 400;
 
 struct Facts {
     double windowWidth = 0;
-    bool showSidebar = true;
+    bool showSidebar = true;  // asked for; a narrow window may still keep it out of the row
     bool panelShown = false;
     double agentWidth = defaultAgentWidth;
 };
@@ -36,6 +36,11 @@ double panelWidth(double agentWidth, double windowWidth);
 double shownPanelWidth(double agentWidth, double windowWidth, double leading);
 // What the root view stores for a proposed panel width.
 double storedAgentWidth(double proposed, double windowWidth);
+// Whether the sidebar keeps its place in the row: true unless the panel shows and, with the
+// panel at its minimum, the card beside the sidebar would be under `cardMinimum`. Out of the
+// row, the sidebar shows over the page when asked.
+bool sidebarFits(double windowWidth, bool panelShown);
+bool sidebarInRow(const Facts& facts);
 // The room the row leaves for the card; never negative.
 double cardWidth(const Facts& facts);
 

@@ -224,8 +224,8 @@ void MacAppDelegate::showWindow() {
     root_->sidebar().setTasksSection(std::make_unique<MacTasksSection>(browser_, agent_));
     layers->add_overlay(*Gtk::make_managed<MacTaskCloseAsk>(browser_));
     root_->pageCard().setSettingsPage([this] {
-        auto* page = Gtk::make_managed<PadSettingsPage>(browser_, *agentSettings_, [this] { return !state_.showSidebar(); },
-                                                        [this] { state_.setShowSidebar(true); });
+        auto* page = Gtk::make_managed<PadSettingsPage>(browser_, *agentSettings_, [this] { return !state_.sidebarInRow(); },
+                                                        [this] { state_.revealSidebar(); });
         auto follows = std::make_shared<sigc::connection>(state_.changed().connect([page] { page->update(); }));
         page->signal_destroy().connect([follows] { follows->disconnect(); });
         return page;

@@ -199,7 +199,7 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
     } else if (action == "findNext" || action == "findPrevious") {
         b.find().step(action == "findNext" ? 1 : -1, b.findablePage());
     } else if (action == "toggleSidebar") {
-        state_.setShowSidebar(!state_.showSidebar());
+        state_.toggleSidebar();
     } else if (action == "toggleAgent") {
         state_.setShowAgent(!state_.showAgent());
     } else if (action == "newChatBeside") {

@@ -6,6 +6,21 @@
 
 namespace morvane {
 
+void MacWindowState::setSidebarNarrow(bool v) {
+    if (!v) assign(sidebarOver_, false);
+    assign(sidebarNarrow_, v);
+}
+
+void MacWindowState::revealSidebar() {
+    if (sidebarNarrow()) assign(sidebarOver_, true);
+    else setShowSidebar(true);
+}
+
+void MacWindowState::toggleSidebar() {
+    if (sidebarNarrow()) assign(sidebarOver_, !sidebarOver());
+    else setShowSidebar(!showSidebar());
+}
+
 void MacWindowState::openChat(UUID chat, MacAgent& agent) {
     agent.open(chat);
     agent.browser().library().setVisible(false);

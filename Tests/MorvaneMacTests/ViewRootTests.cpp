@@ -12,7 +12,9 @@
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFileIcons.h"
+#include "MorvaneMac/UI/Page/PageCard.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/Sidebar/SidebarView.h"
 #include "MorvaneMac/UI/Sidebar/PadTabRow.h"
 #include "MorvaneMac/UI/Sidebar/TabMenu.h"
 #include "MorvaneMac/UI/Window/RootView.h"
@@ -64,8 +66,11 @@ Gtk::Widget* named(Gtk::Widget& widget, const std::string& name) {
 TEST(ViewRoot, LaysOutTheRowAtTheWorkedWidths) {
     struct Case { int width; bool sidebar, agent; int cardX, cardWidth, panelWidth; };
     for (const auto& c : std::vector<Case>{
+             // Too narrow for the sidebar beside the panel at 320: the sidebar leaves the row.
+             {720, true, true, 10, 372, 320},
+             {800, true, true, 10, 400, 372},
              // The panel gives way, down to 320, before the card falls under 400.
-             {720, true, true, 216, 166, 320},
+             {1024, true, true, 268, 400, 338},
              {1280, true, true, 268, 594, 400},
              {1280, false, false, 10, 1260, 0},
          }) {
@@ -81,6 +86,89 @@ TEST(ViewRoot, LaysOutTheRowAtTheWorkedWidths) {
         EXPECT_EQ(shown.root->panelRect().get_width(), c.panelWidth) << c.width;
         if (c.agent) EXPECT_EQ(shown.root->panelRect().get_x(), c.width - 10 - c.panelWidth);
     }
+}
+
+bool within(Gtk::Widget* widget, Gtk::Widget& ancestor) {
+    return widget && (widget == &ancestor || widget->is_ancestor(ancestor));
+}
+
+// At 800 points with the panel the sidebar is out of the row although it is asked for; the
+// views' Show Sidebar buttons bring it over the page, where it takes the clicks, until a tab is
+// chosen or it is put away; the asked-for state is never changed by the width.
+TEST(ViewRoot, ANarrowWindowShowsTheSidebarOverThePage) {
+    auto browser = MacBrowser::create(scratch("narrow"));
+    browser->open("about:blank", std::nullopt, true);
+    auto second = browser->open("about:blank", std::nullopt, false);
+    MacWindowState state;
+    state.setShowAgent(true);
+    auto shown = std::make_unique<Shown>(browser, state, 800, 600);
+    RootView& root = *shown->root;
+    auto settled = [&] { return test::runUntil([&] { return state.sidebarNarrow(); }); };
+    ASSERT_TRUE(settled());
+    auto pickAt = [&](double x, double y) { return Glib::wrap(gtk_widget_pick(GTK_WIDGET(root.gobj()), x, y, GTK_PICK_DEFAULT)); };
+    EXPECT_TRUE(state.showSidebar());
+    EXPECT_FALSE(state.sidebarInRow());
+    EXPECT_FALSE(root.sidebar().get_visible());
+    EXPECT_EQ(root.cardRect().get_x(), 10);
+    auto* showButton = named(root.pageCard(), "pad-sidebar-show");
+    ASSERT_NE(showButton, nullptr);
+    EXPECT_TRUE(showButton->get_visible());
+
+    auto overThePage = [&] {
+        return test::runUntil([&] { return root.sidebar().get_visible() && root.sidebarRect().get_x() == 0 && within(pickAt(100, 300), root.sidebar()); });
+    };
+    auto away = [&] { return test::runUntil([&] { return !root.sidebar().get_visible() && within(pickAt(100, 300), root.pageCard()); }); };
+    // The card's button: over the page, the card and panel where they were.
+    g_signal_emit_by_name(showButton->gobj(), "clicked");
+    EXPECT_TRUE(state.sidebarOver());
+    ASSERT_TRUE(overThePage());
+    EXPECT_EQ(root.sidebarRect().get_width(), 240);
+    EXPECT_EQ(root.cardRect().get_x(), 10);
+    EXPECT_EQ(root.cardRect().get_width(), 400);
+    EXPECT_EQ(root.panelRect().get_width(), 372);
+    // Choosing a tab puts it away.
+    browser->select(second.id);
+    EXPECT_FALSE(state.sidebarOver());
+    EXPECT_TRUE(away());
+    // The menu's toggle shows and hides the one over the page, not the asked-for state.
+    state.toggleSidebar();
+    ASSERT_TRUE(overThePage());
+    state.toggleSidebar();
+    EXPECT_TRUE(away());
+    EXPECT_TRUE(state.showSidebar());
+    // So does the sidebar's own hide button, and the library opening.
+    state.revealSidebar();
+    ASSERT_TRUE(overThePage());
+    auto* hide = named(root.sidebar(), "pad-sidebar-toggle");
+    ASSERT_NE(hide, nullptr);
+    g_signal_emit_by_name(hide->gobj(), "clicked");
+    EXPECT_TRUE(away());
+    EXPECT_TRUE(state.showSidebar());
+    state.revealSidebar();
+    browser->library().setVisible(true);
+    EXPECT_FALSE(state.sidebarOver());
+    browser->library().setVisible(false);
+
+    // Without the panel the row has room again; with it hidden by choice, the button still
+    // shows it over the page at this width, and a wide window keeps it out.
+    state.setShowAgent(false);
+    ASSERT_TRUE(test::runUntil([&] { return !state.sidebarNarrow() && root.cardRect().get_x() == 240; }));
+    EXPECT_TRUE(state.sidebarInRow());
+    EXPECT_FALSE(showButton->get_visible());
+    state.setShowAgent(true);
+    state.setShowSidebar(false);
+    ASSERT_TRUE(settled());
+    state.revealSidebar();
+    EXPECT_TRUE(state.sidebarOver());
+    EXPECT_FALSE(state.showSidebar());
+    shown.reset();
+    Shown wide(browser, state, 1280, 600);
+    ASSERT_TRUE(test::runUntil([&] { return !state.sidebarNarrow(); }));
+    EXPECT_FALSE(state.sidebarOver());
+    EXPECT_EQ(wide.root->cardRect().get_x(), 10);
+    state.revealSidebar();
+    EXPECT_TRUE(state.showSidebar());
+    EXPECT_TRUE(test::runUntil([&] { return wide.root->cardRect().get_x() == 268; }));
 }
 
 TEST(ViewRoot, ControlsCarryTheirIdentifiersAndTheResizeStoresClamped) {

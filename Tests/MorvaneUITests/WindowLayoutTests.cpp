@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "MorvaneCore/Foundation/UUID.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace fs = std::filesystem;
@@ -131,4 +133,80 @@ TEST(WindowLayout, SidebarCardAndTogglesWhereTheyBelong) {
     EXPECT_LT(brightness(pixbuf, 20, 500, 200, 200), 80);
     EXPECT_GT(brightness(pixbuf, 600, int(top) + 20, 200, 20), 200);  // the card's light toolbar strip
     g_object_unref(pixbuf);
+}
+
+// At 800 × 600 with the agent panel the sidebar leaves the row and the card keeps 400 points;
+// the card's Show Sidebar button brings it over the page, Escape puts it away, Ctrl+S brings it
+// back, and choosing a tab in it puts it away.
+TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
+    using namespace std::chrono_literals;
+    morvane::test::ScratchFolder scratch("morvane-ui-narrow");
+    const fs::path data = scratch.path() / "data", report = scratch.path() / "layout.json";
+    fs::create_directories(data);
+    const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
+    std::vector<std::string> urls{page + "?one", page + "?two"};
+    auto tabs = nlohmann::json::array();
+    for (const auto& url : urls) tabs.push_back({{"id", morvane::UUID::random().string()}, {"url", url}, {"title", ""}});
+    std::ofstream(data / "tabs.json") << nlohmann::json{{"favorites", nlohmann::json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+
+    morvane::test::Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport", report.string()});
+    nlohmann::json shown;
+    auto latest = [&] {
+        if (auto r = morvane::test::readJson(report)) shown = *r;
+        return shown;
+    };
+    auto one = [&](const std::string& name) {
+        auto found = entries(shown, name);
+        return found.empty() ? nlohmann::json() : found.front();
+    };
+    ASSERT_TRUE(morvane::test::runUntil([&] { return !entries(latest(), "pad-agent-panel").empty() || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$", "windowsize", "800", "600"}));
+    ASSERT_TRUE(morvane::test::runUntil([&] {
+        latest();
+        return !one("pad-root").is_null() && one("pad-root")["width"] == 800 && entries(shown, "pad-sidebar").empty() &&
+               !entries(shown, "pad-sidebar-show").empty();
+    }, 20s)) << shown.dump();
+    EXPECT_NEAR(double(one("pad-page-card")["x"]), 10, 0.5);
+    EXPECT_NEAR(double(one("pad-page-card")["width"]), 400, 0.5);
+    EXPECT_NEAR(double(one("pad-agent-panel")["width"]), 372, 0.5);
+
+    auto over = [&] {
+        return morvane::test::runUntil([&] {
+            latest();
+            auto sidebar = one("pad-sidebar");
+            return !sidebar.is_null() && std::abs(double(sidebar["x"]) - 17) < 1 && !entries(shown, "pad-sidebar-scrim").empty();
+        }, 20s);
+    };
+    auto away = [&] { return morvane::test::runUntil([&] { return entries(latest(), "pad-sidebar").empty(); }, 20s); };
+    auto show = one("pad-sidebar-show");
+    ASSERT_TRUE(morvane::test::click(morvane, double(show["x"]) + double(show["width"]) / 2, double(show["y"]) + double(show["height"]) / 2));
+    ASSERT_TRUE(over()) << shown.dump();
+    // The card stays where it was, under the sidebar.
+    EXPECT_NEAR(double(one("pad-page-card")["x"]), 10, 0.5);
+
+    const fs::path shot = scratch.path() / "sidebar-over-page.png";
+    std::ofstream(report.string() + ".shot") << shot.string() << "\n";
+    ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot); }, 20s));
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "sidebar-over-page.png", fs::copy_options::overwrite_existing);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
+    ASSERT_NE(pixbuf, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), 800);
+    EXPECT_LT(brightness(pixbuf, 20, 400, 200, 150), 80);  // the dark sidebar lies where the light card was
+    g_object_unref(pixbuf);
+
+    ASSERT_TRUE(morvane::test::sendKeys(morvane, {"key", "--clearmodifiers", "Escape"}));
+    EXPECT_TRUE(away());
+    ASSERT_TRUE(morvane::test::sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+s"}));
+    ASSERT_TRUE(over());
+
+    auto rows = entries(shown, "pad-tab-row");
+    ASSERT_EQ(rows.size(), 2u);
+    auto& second = rows[1];
+    ASSERT_TRUE(morvane::test::click(morvane, double(second["x"]) + 40, double(second["y"]) + double(second["height"]) / 2));
+    EXPECT_TRUE(away());
+    EXPECT_TRUE(morvane::test::runUntil([&] {
+        auto saved = morvane::test::readJson(data / "tabs.json");
+        return saved && saved->value("selected", "") == tabs[1]["id"];
+    }, 20s));
 }

@@ -15,7 +15,7 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     set_overflow(Gtk::Overflow::HIDDEN);
 
     PageToolbarActions actions;
-    actions.showSidebar = [this] { state_.setShowSidebar(true); };
+    actions.showSidebar = [this] { state_.revealSidebar(); };
     actions.editAddress = [this] {
         if (browser_->commandBar() != MacCommandBar::Mode::editCurrent) browser_->setCommandBar(MacCommandBar::Mode::editCurrent);
     };
@@ -71,7 +71,7 @@ void PageCard::setSettingsPage(std::function<Gtk::Widget*()> make) {
 void PageCard::update() {
     // A task page lies over the card; the pages stay below it, mapped, for the rail's stills.
     toolbar_->set_visible(!browser_->selectedTask());
-    toolbar_->setInputs(!state_.showSidebar(), panelShown_());
+    toolbar_->setInputs(!state_.sidebarInRow(), panelShown_());
     bool settings = makeSettings_ && browser_->tabs().settingsSelected();
     if (settings && !settings_) {
         settings_ = makeSettings_();

@@ -129,7 +129,7 @@ MacTaskPage::MacTaskPage(std::shared_ptr<MacBrowser> browser, std::shared_ptr<Ma
     watch_ = observeChanges(
         [b = browser_.get(), a = agent_.get(), &window] {
             Facts f;
-            f.sidebarHidden = !window.showSidebar();
+            f.sidebarHidden = !window.sidebarInRow();
             auto selected = b->tabs().selectedTab();
             auto task = selected ? TaskAddress::fromURL(selected->url) : std::nullopt;
             if (!task) return f;
@@ -155,7 +155,7 @@ void MacTaskPage::build(UUID chat, UUID tab) {
     in.agent = agent_;
     in.chat = chat;
     in.tab = tab;
-    in.showSidebar = [this] { window_.setShowSidebar(true); };
+    in.showSidebar = [this] { window_.revealSidebar(); };
     in.toggleRail = [this] { setRailHidden(!railHidden_); };
     in.rename = [this](UUID id) { startRename(id); };
     bar_ = Gtk::make_managed<MacTaskBar>(std::move(in));

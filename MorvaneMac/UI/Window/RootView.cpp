@@ -28,7 +28,7 @@ void place(Gtk::Widget& w, double x, double y, double width, double height) {
 RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     : browser_(std::move(browser)), state_(state), sidebarSpring_(*this, state.showSidebar() ? 1 : 0, [this] { queue_allocate(); }),
       panelSpring_(*this, 0, [this] { queue_allocate(); }), widthSpring_(*this, state.agentWidth(), [this] { queue_allocate(); }),
-      librarySpring_(*this, 0, [this] { queue_allocate(); }) {
+      librarySpring_(*this, 0, [this] { queue_allocate(); }), overSpring_(*this, 0, [this] { followOver(); }) {
     set_name("pad-root");
     add_css_class("pad-root");
     set_overflow(Gtk::Overflow::HIDDEN);
@@ -36,7 +36,7 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
 
     backdrop_ = Gtk::make_managed<PadBackdrop>(theme());
     backdrop_->set_parent(*this);
-    sidebar_ = Gtk::make_managed<SidebarView>(browser_, theme(), [this] { state_.setShowSidebar(!state_.showSidebar()); },
+    sidebar_ = Gtk::make_managed<SidebarView>(browser_, theme(), [this] { state_.toggleSidebar(); },
                                               [this] { browser_->setCommandBar(MacCommandBar::Mode::newTab); });
     sidebar_->set_parent(*this);
     card_ = Gtk::make_managed<PageCard>(browser_, state_, [this] { return panelShown(); });
@@ -54,6 +54,28 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
         [this] { return panelRect_.get_width() > 0 ? double(panelRect_.get_width()) : PadLayout::panelWidth(state_.agentWidth(), get_width()); },
         [this](double x, bool glide) { resizePanel(x, glide); });
     handle_->set_parent(*this);
+
+    scrim_ = Gtk::make_managed<Gtk::Box>();
+    scrim_->set_name("pad-sidebar-scrim");
+    scrim_->set_visible(false);
+    scrim_->set_parent(*this);
+    auto away = Gtk::GestureClick::create();
+    away->set_button(0);
+    away->signal_pressed().connect([this, gesture = away.get()](int, double, double) {
+        gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+        state_.dismissSidebar();
+    });
+    scrim_->add_controller(away);
+    auto escape = Gtk::EventControllerKey::create();
+    escape->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    escape->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+            if (key != GDK_KEY_Escape || !state_.sidebarOver()) return false;
+            state_.dismissSidebar();
+            return true;
+        },
+        false);
+    add_controller(escape);
 
     // The mouse's back and forward buttons send the menu's actions, over the page as well.
     auto buttons = Gtk::GestureClick::create();
@@ -103,6 +125,7 @@ RootView::~RootView() {
 void RootView::releaseChildren() {
     if (released_) return;
     released_ = true;
+    narrowIdle_.disconnect();
     browserChanged_.disconnect();
     stateChanged_.disconnect();
     appearanceChanged_.disconnect();
@@ -126,11 +149,56 @@ void RootView::resizePanel(double proposed, bool glide) {
 
 void RootView::sync(bool animated) {
     if (panelShown()) buildPanel();
-    sidebarSpring_.animate(state_.showSidebar() ? 1 : 0, Spring::panels, animated);
+    followWidth(get_width(), animated, false);
+    if (state_.sidebarOver()) {
+        auto selected = browser_->tabs().selected();
+        if (!over_) {
+            over_ = true;
+            overSelected_ = selected;
+            // Last among the children, it draws over the row and takes the clicks there.
+            gtk_widget_insert_before(GTK_WIDGET(scrim_->gobj()), GTK_WIDGET(gobj()), nullptr);
+            gtk_widget_insert_before(GTK_WIDGET(sidebar_->gobj()), GTK_WIDGET(gobj()), nullptr);
+        } else if (selected != overSelected_ || browser_->library().visible() || browser_->commandBar()) {
+            // A tab chosen, the library or the command bar opened: the sidebar goes away.
+            state_.dismissSidebar();
+            return;
+        }
+    } else {
+        over_ = false;
+    }
+    scrim_->set_visible(over_);
+    overSpring_.animate(over_ ? 1 : 0, Spring::panels, animated);
+    sidebarSpring_.animate(state_.showSidebar() && !narrow_ ? 1 : 0, Spring::panels, animated);
     panelSpring_.animate(panelShown() ? 1 : 0, Spring::panels, animated);
     if (!widthSpring_.moving()) widthSpring_.animate(state_.agentWidth(), Spring::reset, false);
     librarySpring_.animate(browser_->library().visible() ? 1 : 0, Spring::library, animated);
     queue_allocate();
+}
+
+void RootView::followWidth(double width, bool animated, bool inLayout) {
+    bool narrow = width > 0 && !PadLayout::sidebarFits(width, panelShown());
+    if (narrow != narrow_) {
+        narrow_ = narrow;
+        sidebarSpring_.animate(state_.showSidebar() && !narrow_ ? 1 : 0, Spring::panels, animated);
+    }
+    if (narrow_ == state_.sidebarNarrow()) return;
+    if (!inLayout) {
+        state_.setSidebarNarrow(narrow_);
+    } else if (!narrowIdle_.connected()) {
+        narrowIdle_ = Glib::signal_idle().connect(
+            [this] {
+                state_.setSidebarNarrow(narrow_);
+                return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
+    }
+}
+
+void RootView::followOver() {
+    queue_allocate();
+    // Back in its place among the children once it has slid away, for the focus order.
+    if (!over_ && overSpring_.value() <= 0.001 && sidebar_->get_prev_sibling() != backdrop_)
+        gtk_widget_insert_after(GTK_WIDGET(sidebar_->gobj()), GTK_WIDGET(gobj()), GTK_WIDGET(backdrop_->gobj()));
 }
 
 void RootView::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int&, int&) const {
@@ -142,7 +210,10 @@ void RootView::size_allocate_vfunc(int width, int height, int) {
     double w = width, h = height;
     place(*backdrop_, 0, 0, w, h);
 
+    followWidth(w, laidOut_ && get_mapped(), true);
+    laidOut_ = true;
     double s = std::clamp(sidebarSpring_.value(), 0.0, 1.2), p = std::clamp(panelSpring_.value(), 0.0, 1.2);
+    double o = std::clamp(overSpring_.value(), 0.0, 1.0);
     double shift = librarySpring_.value() * w;  // the row slides out while the library shows
     double S = PadLayout::sidebarWidth(w);
 
@@ -152,9 +223,11 @@ void RootView::size_allocate_vfunc(int width, int height, int) {
     double trailing = (1 - p) * PadLayout::outerInset + p * (P + PadLayout::panelGap + PadLayout::outerInset);
     double cardWidth = std::max(w - leading - trailing, 0.0);
 
-    sidebar_->set_visible(s > 0.001);
-    sidebar_->set_opacity(std::min(s, 1.0));
-    double sidebarX = -S * (1 - s) + shift;
+    // In the row it slides and fades with the row's spring; over the page it slides only.
+    double shown = std::max(s, o);
+    sidebar_->set_visible(shown > 0.001);
+    sidebar_->set_opacity(o > s ? 1.0 : std::min(s, 1.0));
+    double sidebarX = -S * (1 - std::min(shown, 1.0)) + shift;
     if (sidebar_->get_visible()) place(*sidebar_, sidebarX, 0, S, h);
     sidebarRect_ = Gdk::Rectangle(int(std::lround(sidebarX)), 0, int(S), height);
 
@@ -175,11 +248,37 @@ void RootView::size_allocate_vfunc(int width, int height, int) {
     panelRect_ = panelVisible ? Gdk::Rectangle(int(std::lround(panelX)), int(PadLayout::outerInset), int(std::lround(P)),
                                                int(h - 2 * PadLayout::outerInset))
                               : Gdk::Rectangle();
+    if (scrim_->get_visible()) place(*scrim_, 0, 0, w, h);
     // While the library shows the row takes no clicks.
     bool libraryShown = browser_->library().visible();
     sidebar_->set_can_target(!libraryShown);
     card_->set_can_target(!libraryShown);
     panel_->set_can_target(!libraryShown);
+}
+
+void RootView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+    double o = std::clamp(overSpring_.value(), 0.0, 1.0);
+    bool over = o > 0.001 && sidebar_->get_visible() && sidebar_->get_prev_sibling() != backdrop_;
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+        if (child == sidebar_ && over) {
+            // Over the page the sidebar lies on its own piece of the backdrop, with a shadow,
+            // and the row behind it dims.
+            auto* s = snapshot->gobj();
+            const auto& r = sidebarRect_;
+            graphene_rect_t all = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
+            GdkRGBA dim{0.16f, 0.12f, 0.20f, float(0.18 * o)};
+            gtk_snapshot_append_color(s, &dim, &all);
+            graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(r.get_x()), float(r.get_y()), float(r.get_width()), float(r.get_height()));
+            GskRoundedRect edge;
+            gsk_rounded_rect_init_from_rect(&edge, &bounds, 0);
+            GdkRGBA shade{0.16f, 0.12f, 0.20f, float(0.22 * o)};
+            gtk_snapshot_append_outset_shadow(s, &edge, &shade, 0, 0, 0, 24);
+            gtk_snapshot_push_clip(s, &edge.bounds);
+            snapshot_child(*backdrop_, snapshot);
+            gtk_snapshot_pop(s);
+        }
+        snapshot_child(*child, snapshot);
+    }
 }
 
 }  // namespace morvane

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Style/PadTheme.h"
 #include "MorvaneMac/UI/PadLook/PadSpringAnimator.h"
 
@@ -18,7 +20,8 @@ class PadResizeHandle;
 
 // The whole content of the browser window: over the themed backdrop, the sidebar, the page
 // card and the agent panel from left to right, with their widths from the window's width.
-// Showing and hiding the sidebar and the panel move on springs.
+// Showing and hiding the sidebar and the panel move on springs. A window too narrow for the
+// sidebar beside the panel keeps it out of the row; asked for then, it slides in over the page.
 class RootView : public Gtk::Widget {
 public:
     RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state);
@@ -43,9 +46,14 @@ public:
 protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int&, int&) const override;
     void size_allocate_vfunc(int width, int height, int baseline) override;
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
     void sync(bool animated);
+    // Follows the window's width: whether the sidebar has room in the row. Inside a layout the
+    // window state learns it on the next idle turn.
+    void followWidth(double width, bool animated, bool inLayout);
+    void followOver();
     void buildPanel();
     void releaseChildren();
     PadTheme theme() const;
@@ -58,10 +66,15 @@ private:
     Gtk::Box* panel_;
     std::function<Gtk::Widget&()> makePanel_;
     PadResizeHandle* handle_;
+    Gtk::Box* scrim_;  // under the sidebar shown over the page: a click there puts it away
     PadSpringAnimator sidebarSpring_;
     PadSpringAnimator panelSpring_;
     PadSpringAnimator widthSpring_;
     PadSpringAnimator librarySpring_;
+    PadSpringAnimator overSpring_;
+    bool narrow_ = false, laidOut_ = false, over_ = false;
+    std::optional<UUID> overSelected_;  // the selection when the sidebar came over the page
+    sigc::connection narrowIdle_;
     Gdk::Rectangle sidebarRect_, cardRect_, panelRect_;
     sigc::connection browserChanged_, stateChanged_, appearanceChanged_, disposed_;
     bool released_ = false;

@@ -9,28 +9,38 @@
 using namespace morvane;
 
 TEST(LayoutRow, WorkedWidths) {
-    struct Case { double window, agentWidth; bool sidebar, panel; double s, l, p, card; };
+    // `inRow`: the sidebar keeps its place; `shown`: the panel's width in the row.
+    struct Case { double window, agentWidth; bool sidebar, panel; double s, l, p; bool inRow; double shown, card; };
     for (const auto& c : std::vector<Case>{
-             // The panel narrows, down to 320, while the card would be under 400: at 1024 × 700
-             // it shows 338 and the card keeps 400; at the minimum window and at 800 × 600 it is
-             // at 320 and the sidebar still takes its width.
-             {720, 400, true, true, 216, 396, 396, 720 - 216 - 10 - 328},
-             {1024, 400, true, true, 268, 563.2, 400, 400},
-             {800, 400, true, true, 240, 440, 400, 222},
-             // Without the sidebar the panel keeps what the card can spare above 400.
-             {1024, 400, false, true, 268, 563.2, 400, 1024 - 10 - 10 - 408},
-             {900, 600, false, true, 268, 495, 495, 400},
-             {1280, 400, true, true, 268, 704, 400, 594},
-             {2000, 900, true, true, 268, 760, 760, 2000 - 268 - 10 - 768},
-             {1280, 200, true, true, 268, 704, 320, 1280 - 268 - 10 - 328},
-             {1280, 400, false, false, 268, 704, 400, 1260},
-             {1280, 400, true, false, 268, 704, 400, 1002},
-             {400, 400, true, true, 120, 320, 320, 0},  // never negative
+             // While the card would be under 400 beside the sidebar with the panel at 320, the
+             // sidebar leaves the row; the panel then keeps what the card can spare above 400.
+             {720, 400, true, true, 216, 396, 396, false, 320, 720 - 10 - 10 - 328},
+             {800, 400, true, true, 240, 440, 400, false, 372, 400},
+             {1005, 400, true, true, 268, 552.75, 400, false, 400, 1005 - 10 - 10 - 408},
+             // From 1006 on the sidebar fits; the panel narrows, down to 320, for the card's 400.
+             {1006, 400, true, true, 268, 553.3, 400, true, 320, 400},
+             {1024, 400, true, true, 268, 563.2, 400, true, 338, 400},
+             {1280, 400, true, true, 268, 704, 400, true, 400, 594},
+             // Without the panel the sidebar always fits.
+             {800, 400, true, false, 240, 440, 400, true, 320, 550},
+             {1280, 400, true, false, 268, 704, 400, true, 400, 1002},
+             // Asked away, it stays away at every width.
+             {800, 400, false, true, 240, 440, 400, false, 372, 400},
+             {1024, 400, false, true, 268, 563.2, 400, false, 400, 1024 - 10 - 10 - 408},
+             {900, 600, false, true, 268, 495, 495, false, 472, 400},
+             {1280, 400, false, false, 268, 704, 400, false, 400, 1260},
+             {2000, 900, true, true, 268, 760, 760, true, 760, 2000 - 268 - 10 - 768},
+             {1280, 200, true, true, 268, 704, 320, true, 320, 1280 - 268 - 10 - 328},
+             {300, 400, true, true, 90, 320, 320, false, 320, 0},  // never negative
          }) {
+        const PadLayout::Facts facts{c.window, c.sidebar, c.panel, c.agentWidth};
         EXPECT_DOUBLE_EQ(PadLayout::sidebarWidth(c.window), c.s) << c.window;
         EXPECT_DOUBLE_EQ(PadLayout::panelLimit(c.window), c.l) << c.window;
         EXPECT_DOUBLE_EQ(PadLayout::panelWidth(c.agentWidth, c.window), c.p) << c.window;
-        EXPECT_DOUBLE_EQ(PadLayout::cardWidth({c.window, c.sidebar, c.panel, c.agentWidth}), c.card) << c.window;
+        EXPECT_EQ(PadLayout::sidebarInRow(facts), c.inRow) << c.window << " " << c.sidebar << c.panel;
+        const double leading = c.inRow ? c.s : PadLayout::outerInset;
+        EXPECT_DOUBLE_EQ(PadLayout::shownPanelWidth(c.agentWidth, c.window, leading), c.shown) << c.window;
+        EXPECT_DOUBLE_EQ(PadLayout::cardWidth(facts), c.card) << c.window << " " << c.sidebar << c.panel;
     }
     // The row adds up to the window: sidebar + card + gap + panel + outer inset.
     double w = 1440;

@@ -65,6 +65,12 @@ CrashReports::Pending CrashReports::pending(const std::vector<File>& files, std:
     return out;
 }
 
+std::vector<std::string> CrashReports::pending(const std::vector<File>& files, SharingState& state, Date now) {
+    auto chosen = pending(files, state.crashesSeenUntil, now);
+    state.crashesSeenUntil = chosen.seenUntil;
+    return std::move(chosen.send);
+}
+
 bool CrashReports::isAppQuit(std::string_view fileName) { return fileName.starts_with("Qor-"); }
 
 std::optional<std::string> CrashReports::reduce(std::string_view ips, const UUID& id, std::string_view home) {

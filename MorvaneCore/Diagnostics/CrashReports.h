@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MorvaneCore/Diagnostics/CrashReportChoice.h"
+#include "MorvaneCore/Diagnostics/Sharing.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
 
@@ -28,6 +29,8 @@ struct Pending {
 // `now` must be read before the folder is listed: a crash written while listing then stays newer
 // than the new mark and is seen at the next look instead of being passed over.
 Pending pending(const std::vector<File>& files, std::optional<Date> seenUntil, Date now);
+// The same over the kept state: takes its crashesSeenUntil and moves it on.
+std::vector<std::string> pending(const std::vector<File>& files, SharingState& state, Date now);
 bool isAppQuit(std::string_view fileName);
 
 // A crash file (a JSON header line, then a JSON body) cut down to the kept keys, redacted, as the

@@ -171,7 +171,7 @@ std::optional<std::string> UpdateVerify::buildPublicKey() {
     return std::nullopt;
 }
 
-std::expected<void, UpdateVerifyError> UpdateVerify::archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey) {
+std::expected<VerifiedUpdate, UpdateVerifyError> UpdateVerify::archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey) {
     if (!publicKey) return std::unexpected(UpdateVerifyError::noKey);
     auto key = Base64::decoded(*publicKey);
     if (!key || key->size() != ED25519_KEY_SIZE) return std::unexpected(UpdateVerifyError::badKey);
@@ -182,7 +182,7 @@ std::expected<void, UpdateVerifyError> UpdateVerify::archive(std::string_view by
     if (!ed25519_sha512_verify(reinterpret_cast<const std::uint8_t*>(key->data()), bytes.size(),
                                reinterpret_cast<const std::uint8_t*>(bytes.data()), reinterpret_cast<const std::uint8_t*>(signature->data())))
         return std::unexpected(UpdateVerifyError::mismatch);
-    return {};
+    return VerifiedUpdate(release.version, release.build);
 }
 
 std::string UpdateNotice::title() const { return kind == Kind::ready ? "An update is ready!" : "New Qor Version Available"; }

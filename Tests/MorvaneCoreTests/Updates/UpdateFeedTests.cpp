@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include "MorvaneCore/Foundation/Base64.h"
+#include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Updates/InstalledBundle.h"
+#include "MorvaneCore/Updates/PropertyList.h"
 #include "MorvaneCore/Updates/UpdateFeed.h"
+#include "MorvaneCore/Updates/UpdatePrewarm.h"
 
 using namespace morvane;
 
@@ -184,4 +188,113 @@ TEST(UpdateNotice, CurrentAndToast) {
     EXPECT_FALSE(UpdateNotice::toast(available, available, false));
     EXPECT_EQ(UpdateNotice::toast(ready, available, false), ready);
     EXPECT_FALSE(UpdateNotice::toast(std::nullopt, available, false));
+}
+
+TEST(UpdatePrewarm, PacesRunsTwentyMinutesApart) {
+    Date last = *ISO8601::date("2026-03-04T09:00:00Z");
+    EXPECT_TRUE(UpdatePrewarm::isDue(std::nullopt, last));
+    EXPECT_FALSE(UpdatePrewarm::isDue(last, last + std::chrono::seconds(1199)));
+    EXPECT_TRUE(UpdatePrewarm::isDue(last, last + std::chrono::seconds(1200)));
+    EXPECT_FALSE(UpdatePrewarm::isDue(last + std::chrono::hours(1), last));  // a run in the future
+}
+
+TEST(UpdatePrewarm, PicksOnlyABundleOfTheVerifiedDownload) {
+    SigningKey key;
+    std::string archive = "PK\x03\x04 1.5";
+    AppcastRelease release{"1.5", "210", "https://example.com/Qor-1.5.zip", key.sign(archive), static_cast<std::int64_t>(archive.size())};
+    auto verified = UpdateVerify::archive(archive, release, key.publicKey);
+    ASSERT_TRUE(verified);
+    EXPECT_EQ(verified->version(), "1.5");
+
+    Date t = *ISO8601::date("2026-03-04T09:00:00Z");
+    using C = UpdatePrewarm::Candidate;
+    std::vector<C> candidates{{"/a/Qor.app", "1.5", "app.morvane.Morvane", t},
+                              {"/b/Qor.app", "1.5", "app.morvane.Morvane", t},
+                              {"/c/Qor.app", "1.6", "app.morvane.Morvane", t + std::chrono::hours(1)},
+                              {"/d/Qor.app", std::nullopt, "app.morvane.Morvane", t + std::chrono::hours(2)},
+                              {"/e/Qor.app", "1.5", std::nullopt, t + std::chrono::hours(2)},
+                              {"/f/Qor.app", "1.5", "app.morvane.Other", t + std::chrono::hours(2)}};
+    EXPECT_EQ(UpdatePrewarm::pick(candidates, *verified, "app.morvane.Morvane")->path, "/a/Qor.app");
+    candidates.push_back({"/g/Qor.app", "1.5", "app.morvane.Morvane", t + std::chrono::seconds(1)});
+    EXPECT_EQ(UpdatePrewarm::pick(candidates, *verified, "app.morvane.Morvane")->path, "/g/Qor.app");
+    EXPECT_FALSE(UpdatePrewarm::pick(candidates, *verified, "app.morvane.Missing"));
+}
+
+TEST(UpdatePrewarm, ListsTheHelperExecutables) {
+    EXPECT_EQ(UpdatePrewarm::helperExecutables({"Qor Helper.app", "Qor Helper (Renderer).app", "Example.framework", "Helpers.txt", "Other.app"}),
+              (std::vector<std::string>{"Contents/Frameworks/Qor Helper (Renderer).app/Contents/MacOS/Qor Helper (Renderer)",
+                                        "Contents/Frameworks/Qor Helper.app/Contents/MacOS/Qor Helper"}));
+    EXPECT_TRUE(UpdatePrewarm::helperExecutables({"Example.framework"}).empty());
+}
+
+namespace {
+
+std::string fromHex(std::string_view hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return out;
+}
+
+// Written by Python's plistlib (binary format): the two versions, an identifier, a Boolean, a
+// UTF-16 name "Qör" and a nested array with a dictionary.
+const std::string binaryInfo = fromHex(
+    "62706c6973743030d70102030405060708090a0b0c0d0e5f1012434642756e646c654964656e7469666965725c434642756e646c654e616d655f101a4346"
+    "42756e646c6553686f727456657273696f6e537472696e675f100f434642756e646c6556657273696f6e5f10164c534d696e696d756d53797374656d5665"
+    "7273696f6e5f10174e53486967685265736f6c7574696f6e43617061626c65574e756d626572735f10136170702e6d6f7276616e652e4d6f7276616e6563"
+    "005100f6007253312e35533231305431332e3009a30f101110011002d112135161516208172c395668819ba3b9c0c4c8cdced2d4d6d9db000000000000010100"
+    "00000000000014000000000000000000000000000000dd");
+// The same writer with an empty CFBundleVersion.
+const std::string binaryEmptyBuild = fromHex(
+    "62706c6973743030d2010203045f101a434642756e646c6553686f727456657273696f6e537472696e675f100f434642756e646c6556657273696f6e5331"
+    "2e3550080d2a3c400000000000000101000000000000000500000000000000000000000000000041");
+
+std::string xmlInfo(const std::string& entries) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+)" + entries + "\n</dict>\n</plist>\n";
+}
+
+}  // namespace
+
+TEST(InstalledBundle, ReadsTheVersionFromXMLAndBinaryInfoFiles) {
+    using V = InstalledBundle::Version;
+    EXPECT_EQ(V::of(binaryInfo), (V{"1.5", "210"}));
+    auto texts = PropertyList::dictionaryTexts(binaryInfo);
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->at("CFBundleName"), "Qör");
+    EXPECT_EQ(texts->at("NSHighResolutionCapable"), std::nullopt);
+    EXPECT_EQ(V::of(binaryEmptyBuild), std::nullopt);
+
+    const std::string both = "<key>CFBundleShortVersionString</key><string>1.4</string><key>CFBundleVersion</key><string>200</string>";
+    EXPECT_EQ(V::of(xmlInfo(both + "<key>Nested</key><array><dict><key>a</key><true/></dict><integer>3</integer></array>")), (V{"1.4", "200"}));
+    EXPECT_EQ(V::of(xmlInfo("<key>Nested</key><dict><key>CFBundleShortVersionString</key><string>9</string><key>CFBundleVersion</key><string>9</string></dict>")),
+              std::nullopt);  // only the top level counts
+    EXPECT_EQ(V::of(xmlInfo("<key>CFBundleShortVersionString</key><string>1.4</string><key>CFBundleVersion</key><integer>200</integer>")), std::nullopt);
+    EXPECT_EQ(V::of(xmlInfo("<key>CFBundleShortVersionString</key><string>1.4</string><key>CFBundleVersion</key><string></string>")), std::nullopt);
+
+    std::pair<std::string, std::string> broken[] = {
+        {"not a list", "The file is not a property list."},
+        {xmlInfo(both + "<key>dangling</key>"), "The file is not a property list."},
+        {xmlInfo(both + "<string>no key</string>"), "The file is not a property list."},
+        {xmlInfo(both + "<unknown/>"), "The file is not a property list."},
+        {"<plist><array><string>x</string></array></plist>", "The property list does not hold a dictionary."},
+        {binaryInfo.substr(0, binaryInfo.size() - 1), "The file is not a property list."},
+        {"bplist00" + std::string(40, '\xff'), "The file is not a property list."},
+    };
+    for (const auto& [bytes, error] : broken) {
+        auto read = PropertyList::dictionaryTexts(bytes);
+        ASSERT_FALSE(read) << bytes;
+        EXPECT_EQ(read.error(), error) << bytes;
+        EXPECT_EQ(V::of(bytes), std::nullopt);
+    }
+}
+
+TEST(InstalledBundle, AReplacementIsAnotherVersionOnDisk) {
+    using V = InstalledBundle::Version;
+    EXPECT_EQ(InstalledBundle::replacement({"1.4", "200"}, V{"1.5", "210"}), "1.5");
+    EXPECT_EQ(InstalledBundle::replacement({"1.4", "200"}, V{"1.4", "201"}), "1.4");
+    EXPECT_EQ(InstalledBundle::replacement({"1.4", "200"}, V{"1.4", "200"}), std::nullopt);
+    EXPECT_EQ(InstalledBundle::replacement({"1.4", "200"}, std::nullopt), std::nullopt);
 }

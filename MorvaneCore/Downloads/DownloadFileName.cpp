@@ -1,0 +1,68 @@
+#include "MorvaneCore/Downloads/DownloadFileName.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include <fcntl.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+
+namespace morvane {
+
+std::string DownloadFolder::key(const std::optional<UUID>& profileID) { return profileID ? profileID->string() : "Default"; }
+
+URL DownloadFolder::folderURL(const DownloadLocation& location, const URL& downloads, const PathExists& exists) {
+    if (location.folder && exists(*location.folder)) return URL::fileURL(*location.folder, true);
+    return downloads;
+}
+
+URL DownloadFolder::savePanelFolder(const DownloadLocation& location, const URL& downloads, const PathExists& exists) {
+    if (location.lastSaveFolder && exists(*location.lastSaveFolder)) return URL::fileURL(*location.lastSaveFolder, true);
+    return folderURL(location, downloads, exists);
+}
+
+std::string DownloadFileName::sanitized(std::string_view suggested) {
+    std::string name(suggested);
+    for (char& c : name)
+        if (c == '/' || c == ':') c = '-';
+    name.erase(0, name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
+    if (Text::trimmingWhitespace(name).empty()) return "download";
+    return name;
+}
+
+URL DownloadFileName::unique(std::string_view suggested, const URL& folder, const PathExists& exists) {
+    const std::string name = sanitized(suggested);
+    URL candidate = folder.appendingPathComponent(name);
+    const std::string extension = candidate.pathExtension();
+    const std::string stem = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
+    for (int n = 1; exists(candidate.path()); ++n) {
+        std::string numbered = stem + " (" + std::to_string(n) + ")";
+        if (!extension.empty()) numbered += "." + extension;
+        candidate = folder.appendingPathComponent(numbered);
+    }
+    return candidate;
+}
+
+std::expected<DownloadFileName::Created, std::string> DownloadFileName::create(std::string_view suggested, const std::string& folder,
+                                                                                const PathExists& exists) {
+    const URL folderURL = URL::fileURL(folder, true);
+    std::set<std::string> taken;
+    for (;;) {
+        const std::string path = unique(suggested, folderURL, [&](const std::string& p) { return taken.contains(p) || exists(p); }).path();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return Created{path, fd};
+        if (errno != EEXIST) return std::unexpected("Could not create \u201C" + path + "\u201D: " + std::strerror(errno));
+        taken.insert(path);
+    }
+}
+
+std::expected<DownloadFileName::Created, std::string> DownloadFileName::create(std::string_view suggested, const std::string& folder) {
+    return create(suggested, folder, [](const std::string& p) {
+        std::error_code ec;
+        return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+    });
+}
+
+}  // namespace morvane

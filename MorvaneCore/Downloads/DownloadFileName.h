@@ -1,0 +1,43 @@
+#pragma once
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "MorvaneCore/Downloads/DownloadLocation.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Foundation/UUID.h"
+
+namespace morvane {
+
+using PathExists = std::function<bool(const std::string& path)>;
+
+// Which folder a profile's download goes to.
+namespace DownloadFolder {
+// "Default", or the profile's upper-case identifier: the key of the settings' map.
+std::string key(const std::optional<UUID>& profileID);
+// The chosen folder while it exists, else the caller's Downloads folder.
+URL folderURL(const DownloadLocation& location, const URL& downloads, const PathExists& exists);
+// The folder last picked in a save panel, else the chosen one, else Downloads.
+URL savePanelFolder(const DownloadLocation& location, const URL& downloads, const PathExists& exists);
+}  // namespace DownloadFolder
+
+// Safe, free names for saved files.
+namespace DownloadFileName {
+// Slashes and colons become "-", leading dots go; "download" when nothing is left.
+std::string sanitized(std::string_view suggested);
+// The first of "name.ext", "name (1).ext", "name (2).ext", … in `folder` that `exists` says is free.
+URL unique(std::string_view suggested, const URL& folder, const PathExists& exists);
+
+struct Created {
+    std::string path;
+    int descriptor = -1;  // open for writing; the caller closes it
+};
+// Creates the file under a free name. Another writer can take a name between the look and the
+// create, so the create refuses an existing file and the next name is tried.
+std::expected<Created, std::string> create(std::string_view suggested, const std::string& folder, const PathExists& exists);
+std::expected<Created, std::string> create(std::string_view suggested, const std::string& folder);
+}  // namespace DownloadFileName
+
+}  // namespace morvane

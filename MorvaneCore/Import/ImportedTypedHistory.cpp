@@ -1,0 +1,145 @@
+#include "MorvaneCore/Import/ImportedTypedHistory.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <stdlib.h>
+#include <sqlite3.h>
+
+#include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/URL.h"
+
+namespace morvane::ImportedTypedHistory {
+
+Date chromiumDate(std::int64_t microseconds) {
+    constexpr double from1601To1970 = 11'644'473'600;
+    const double since1970 = static_cast<double>(microseconds) / 1'000'000 - from1601To1970;
+    const double sinceReference = since1970 - static_cast<double>(referenceDateUnixOffset.count());
+    if (auto held = heldDateFromReferenceSeconds(sinceReference)) return *held;
+    // The clock holds about 1677 to 2262: earlier stamps (Chromium writes 0 for "never") read as
+    // the earliest moment, so any real visit is later.
+    return sinceReference < 0 ? distantPast() : Date::max();
+}
+
+namespace {
+
+// An address with a host and an empty path meets its form with the root slash under one key.
+std::optional<std::string> keyOf(const std::string& address) {
+    auto url = URL::parse(address);
+    if (!url) return std::nullopt;
+    auto scheme = url->scheme();
+    if (!scheme) return std::nullopt;
+    const std::string lower = Text::asciiLowercased(*scheme);
+    if (lower != "http" && lower != "https") return std::nullopt;
+    if (url->host() && url->encodedPath().empty()) {
+        const std::string_view text = url->absoluteString();
+        const std::size_t end = std::min(text.size(), text.find_first_of("?#", text.find("//") + 2));
+        const std::string rebuilt = std::string(text.substr(0, end)) + "/" + std::string(text.substr(end));
+        if (auto again = URL::parse(rebuilt)) return again->absoluteString();
+    }
+    return address;
+}
+
+struct Merged {
+    std::string title;
+    std::int64_t typed = 0, visits = 0;
+    Date lastVisit;
+};
+
+}  // namespace
+
+std::vector<HistoryEntry> merging(const std::vector<Row>& rows, const HistoryTable& table, const std::optional<UUID>& profile) {
+    std::vector<const Row*> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& row : rows) sorted.push_back(&row);
+    std::ranges::stable_sort(sorted, [](const Row* a, const Row* b) { return a->typedCount > b->typedCount; });
+    if (sorted.size() > static_cast<std::size_t>(limit)) sorted.resize(limit);
+
+    std::vector<std::string> order;
+    std::unordered_map<std::string, Merged> merged;
+    for (const Row* row : sorted) {
+        if (row->typedCount < 1) continue;
+        auto key = keyOf(row->url);
+        if (!key) continue;
+        auto [it, added] = merged.try_emplace(*key, Merged{row->title, row->typedCount, row->visitCount, row->lastVisit});
+        if (added) {
+            order.push_back(*key);
+            continue;
+        }
+        Merged& m = it->second;
+        m.typed += row->typedCount;
+        m.visits += row->visitCount;
+        m.lastVisit = std::max(m.lastVisit, row->lastVisit);
+        if (m.title.empty()) m.title = row->title;
+    }
+
+    std::vector<HistoryEntry> out;
+    for (const auto& key : order) {
+        const Merged& m = merged.at(key);
+        const auto known = table.find(key);
+        HistoryEntry record = known != table.end() ? known->second : HistoryEntry(key, m.title, m.lastVisit, 0);
+        record.visited(profile);
+        record.typedCount = std::max(record.typedCount.value_or(0), m.typed);
+        record.visitCount = std::max(record.visitCount, m.visits);
+        record.lastVisit = std::max(record.lastVisit, m.lastVisit);
+        if (record.title.empty()) record.title = m.title;
+        if (known == table.end() || known->second != record) out.push_back(std::move(record));
+    }
+    return out;
+}
+
+namespace {
+
+// A private copy beside nothing the browser uses, removed when done.
+struct ScratchCopy {
+    std::filesystem::path folder;
+    std::filesystem::path file;
+    ~ScratchCopy() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+};
+
+std::string column(sqlite3_stmt* statement, int index) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index))) : std::string();
+}
+
+}  // namespace
+
+std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile) {
+    const ImportSkip unreadable = ImportSkip::unreadable("Typed history", historyFile.string());
+    ScratchCopy copy;
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-history-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return std::unexpected(unreadable);
+        copy.folder = pattern;
+        copy.file = copy.folder / "History";
+        std::error_code ec;
+        if (!std::filesystem::copy_file(historyFile, copy.file, ec) || ec) return std::unexpected(unreadable);
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::unexpected(unreadable);
+    }
+    sqlite3_stmt* statement = nullptr;
+    std::vector<Row> rows;
+    bool ok = sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &statement, nullptr) == SQLITE_OK && statement;
+    while (ok) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) {
+            ok = false;
+            break;
+        }
+        rows.push_back(Row{column(statement, 0), column(statement, 1), sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
+                           chromiumDate(sqlite3_column_int64(statement, 4))});
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (!ok) return std::unexpected(unreadable);
+    return rows;
+}
+
+}  // namespace morvane::ImportedTypedHistory

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <glib.h>
+#include <unistd.h>
+
+#include "MorvaneCore/Downloads/DownloadFileName.h"
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Foundation/Json.h"
+
+using namespace morvane;
+
+namespace {
+
+TEST(DownloadLocation, RelativeFoldersAreDroppedAndTheDownloadsFolderStandsIn) {
+    auto read = decodeJson<DownloadLocation>(R"({"folder":"downloads/x","lastSaveFolder":"/home/me/Saved"})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->folder, std::nullopt);
+    EXPECT_FALSE(read->askWhereToSave);
+    const URL downloads = URL::fileURL("/home/me/Downloads", true);
+    const PathExists all = [](const std::string&) { return true; };
+    const PathExists none = [](const std::string&) { return false; };
+    EXPECT_EQ(DownloadFolder::folderURL(*read, downloads, all), downloads);
+    EXPECT_EQ(DownloadFolder::savePanelFolder(*read, downloads, all), URL::fileURL("/home/me/Saved", true));
+    EXPECT_EQ(DownloadFolder::savePanelFolder(*read, downloads, none), downloads);
+    const DownloadLocation chosen{"/data/in", false, std::nullopt};
+    EXPECT_EQ(Json(chosen).dump(), R"({"askWhereToSave":false,"folder":"/data/in"})");
+    EXPECT_EQ(DownloadFolder::folderURL(chosen, downloads, all).string(), "file:///data/in/");
+    EXPECT_EQ(DownloadFolder::savePanelFolder(chosen, downloads, all).string(), "file:///data/in/");
+    EXPECT_EQ(DownloadFolder::folderURL(chosen, downloads, none), downloads);
+    EXPECT_FALSE(decodeJson<DownloadLocation>(R"({"folder":3})"));
+    EXPECT_FALSE(decodeJson<DownloadLocation>(R"({"askWhereToSave":"yes"})"));
+    EXPECT_EQ(DownloadFolder::key(std::nullopt), "Default");
+    const UUID id = *UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+    EXPECT_EQ(DownloadFolder::key(id), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+}
+
+TEST(DownloadFileName, SanitizedNames) {
+    struct Case {
+        std::string suggested, expected;
+    };
+    for (const auto& c : std::vector<Case>{{"a/b:c.txt", "a-b-c.txt"}, {"..profile", "profile"}, {"...", "download"}, {"", "download"},
+                                           {"  \t", "download"},     {" lead.txt", " lead.txt"}, {".. x ", " x "}}) {
+        EXPECT_EQ(DownloadFileName::sanitized(c.suggested), c.expected) << c.suggested;
+    }
+}
+
+TEST(DownloadFileName, UniqueNumbersBeforeTheLastExtension) {
+    const URL folder = URL::fileURL("/d", true);
+    const std::set<std::string> taken{"/d/report.pdf", "/d/report (1).pdf", "/d/archive.tar.gz", "/d/README", "/d/2024-05-01.png"};
+    const PathExists exists = [&](const std::string& p) { return taken.contains(p); };
+    struct Case {
+        std::string suggested, expected;
+    };
+    for (const auto& c : std::vector<Case>{{"report.pdf", "/d/report (2).pdf"},
+                                           {"archive.tar.gz", "/d/archive.tar (1).gz"},
+                                           {"README", "/d/README (1)"},
+                                           {"free name.txt", "/d/free name.txt"},
+                                           {"2024/05/01.png", "/d/2024-05-01 (1).png"},
+                                           {"a%20b.txt", "/d/a%20b.txt"}}) {
+        EXPECT_EQ(DownloadFileName::unique(c.suggested, folder, exists).path(), c.expected) << c.suggested;
+    }
+}
+
+struct Scratch {
+    std::string folder;
+    Scratch() {
+        char pattern[] = "/tmp/morvane-downloads-XXXXXX";
+        folder = g_mkdtemp(pattern);
+    }
+    ~Scratch() { std::filesystem::remove_all(folder); }
+};
+
+TEST(DownloadFileName, CreateTakesTheNextNameWhenAnotherWriterGotThereFirst) {
+    Scratch scratch;
+    const std::string first = scratch.folder + "/report.pdf";
+    ASSERT_TRUE(writeFileAtomically(first, "theirs"));
+    // The look says the name is free (the other writer created it just after), so the create must refuse it.
+    auto made = DownloadFileName::create("report.pdf", scratch.folder, [](const std::string&) { return false; });
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(made->path, scratch.folder + "/report (1).pdf");
+    ASSERT_EQ(::write(made->descriptor, "ours", 4), 4);
+    ::close(made->descriptor);
+    EXPECT_EQ(*readFile(first), "theirs");
+    EXPECT_EQ(*readFile(made->path), "ours");
+    auto again = DownloadFileName::create("report.pdf", scratch.folder);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path, scratch.folder + "/report (2).pdf");
+    ::close(again->descriptor);
+    auto nowhere = DownloadFileName::create("a.txt", scratch.folder + "/missing");
+    ASSERT_FALSE(nowhere);
+    EXPECT_NE(nowhere.error().find("missing/a.txt"), std::string::npos) << nowhere.error();
+}
+
+}  // namespace

@@ -1,46 +1,25 @@
 #include "MorvaneCore/Windows/WindowCoverage.h"
 
-#include <cmath>
-#include <limits>
+#include "MorvaneCore/Windows/WindowListEntry.h"
 
 namespace morvane::WindowCoverage {
 
 namespace {
-
-std::optional<std::int64_t> integer(const Json& entry, const char* key) {
-    const Json* v = jsonMember(entry, key);
-    if (!v || !v->is_number()) return std::nullopt;
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
-        return static_cast<std::int64_t>(d);
-    }
-    if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    return v->get<std::int64_t>();
-}
-
-std::optional<double> floating(const Json& entry, const char* key) {
-    const Json* v = jsonMember(entry, key);
-    if (!v || !v->is_number()) return std::nullopt;
-    return v->get<double>();
-}
 
 bool dockOrAbove(const Listed& w) { return w.owner == "Dock" || w.layer >= 20; }
 
 }  // namespace
 
 std::optional<Listed> Listed::parse(const Json& entry) {
+    using namespace WindowListEntry;
     auto number = integer(entry, "kCGWindowNumber");
     auto pid = integer(entry, "kCGWindowOwnerPID");
-    const Json* bounds = jsonMember(entry, "kCGWindowBounds");
-    if (!number || !pid || !bounds || !bounds->is_object()) return std::nullopt;
-    auto x = floating(*bounds, "X"), y = floating(*bounds, "Y"), w = floating(*bounds, "Width"), h = floating(*bounds, "Height");
-    if (!x || !y || !w || !h) return std::nullopt;
+    auto frame = bounds(entry);
+    if (!number || !pid || !frame) return std::nullopt;
     Listed out;
     out.number = *number;
     out.ownerPID = static_cast<std::int32_t>(*pid);  // narrowed as the window server's type is
-    out.frame = {*x, *y, *w, *h};
+    out.frame = *frame;
     out.alpha = floating(entry, "kCGWindowAlpha").value_or(1);
     if (const Json* v = jsonMember(entry, "kCGWindowIsOnscreen"); v && v->is_boolean()) out.onScreen = v->get<bool>();
     if (const Json* v = jsonMember(entry, "kCGWindowOwnerName"); v && v->is_string()) out.owner = v->get<std::string>();

@@ -4,79 +4,24 @@
 // page; needs a display (run it under xvfb-run with a session bus).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <optional>
 #include <string>
 
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
-
+#include "Benchmarks/WebViewPage.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
-#include "MorvaneKit/Platform/LoopbackServer.h"
 
 namespace morvane {
 namespace {
 
-void iterateUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-}
+using bench::display;
 
 // A bare view on a small page: the guard is put in by hand, in worlds of the benchmark's own.
-struct Page {
-    std::unique_ptr<LoopbackServer> server;
-    WebKitWebView* view = nullptr;
-    GtkWidget* window = nullptr;
-
+struct Page : bench::WebViewPage {
     bool open() {
-        auto started = LoopbackServer::start();
-        if (!started) return false;
-        server = std::move(*started);
-        server->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
-            std::string page = "<!doctype html><title>Rows</title><body><main>";
-            for (int i = 0; i < 200; i++) page += "<p class=row>Row " + std::to_string(i) + " <a href=/" + std::to_string(i) + ">open</a></p>";
-            responder.send(200, page + "</main>", "text/html");
-        });
-        view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
-        window = gtk_window_new();
-        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
-        gtk_window_present(GTK_WINDOW(window));
-        webkit_web_view_load_uri(view, server->url("/").c_str());
-        iterateUntil([&] { return webkit_web_view_is_loading(view); }, std::chrono::seconds(2));
-        iterateUntil([&] { return !webkit_web_view_is_loading(view); }, std::chrono::seconds(30));
-        return !webkit_web_view_is_loading(view);
-    }
-    ~Page() {
-        if (window) gtk_window_destroy(GTK_WINDOW(window));
-        if (view) g_object_unref(view);
-    }
-
-    // Evaluates `script` in `world` and gives the number it ends with, or nothing.
-    std::optional<double> number(const std::string& script, const std::string& world) {
-        struct Out {
-            WebKitWebView* view;
-            std::optional<double> value;
-            bool done = false;
-        } out{view};
-        webkit_web_view_evaluate_javascript(
-            view, script.c_str(), -1, world.c_str(), nullptr, nullptr,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                auto* o = static_cast<Out*>(data);
-                JSCValue* v = webkit_web_view_evaluate_javascript_finish(o->view, result, nullptr);
-                if (v && jsc_value_is_number(v)) o->value = jsc_value_to_double(v);
-                if (v) g_object_unref(v);
-                o->done = true;
-            },
-            &out);
-        iterateUntil([&] { return out.done; }, std::chrono::seconds(30));
-        return out.value;
+        std::string page = "<!doctype html><title>Rows</title><body><main>";
+        for (int i = 0; i < 200; i++) page += "<p class=row>Row " + std::to_string(i) + " <a href=/" + std::to_string(i) + ">open</a></p>";
+        return WebViewPage::open(page + "</main>");
     }
 };
-
-bool display() {
-    static bool ok = gtk_init_check();
-    return ok;
-}
 
 const std::string& guard() {
     static const std::string text =

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "MorvaneCore/Boosts/BoostZap.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -211,5 +212,12 @@ std::expected<Boost, std::string> decodeBoost(const Json& j) {
     b.textCase = *kase;
     return b;
 }
+
+void Boost::zap(std::string_view selector) {
+    if (!BoostZap::isPlainSelector(selector) || std::ranges::find(zapped, selector) != zapped.end()) return;
+    zapped.emplace_back(selector);
+}
+
+void Boost::unzap(std::string_view selector) { std::erase(zapped, selector); }
 
 }  // namespace morvane

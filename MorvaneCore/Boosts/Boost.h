@@ -69,6 +69,11 @@ struct Boost {
     std::optional<Colorize> tint() const;
     // The page's style sheet; with `engineTints` the tint is left to the engine.
     std::string stylesheet(bool engineTints = false) const;
+
+    // Appends a selector to `zapped` once; selectors come from pages, so only plain ones are
+    // kept (a brace or at-rule would escape the hiding rule).
+    void zap(std::string_view selector);
+    void unzap(std::string_view selector);
 };
 
 template <>

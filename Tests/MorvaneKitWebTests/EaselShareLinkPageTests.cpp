@@ -5,19 +5,10 @@
 #include "MorvaneCore/Easel/EaselShareLink.h"
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/RawDeflate.h"
-#include "MorvaneKit/Browser/PageScriptCall.h"
+#include "Tests/MorvaneKitWebTests/RawDeflatePageReader.h"
 
 namespace morvane::test {
 namespace {
-
-// What a web page reading the link does, in its own world: base64url, then the browser's own
-// raw inflater.
-constexpr const char* pageReader = R"JS(
-const b64 = payload.replace(/-/g, '+').replace(/_/g, '/');
-const bin = atob(b64 + '='.repeat((4 - b64.length % 4) % 4));
-const bytes = Uint8Array.from(bin, c => c.charCodeAt(0));
-const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-return await new Response(stream).text();)JS";
 
 TEST(EaselShareLinkPage, AWebPageInflatesTheLinkWithItsOwnDecompressionStream) {
     BridgeServers servers;
@@ -44,13 +35,7 @@ TEST(EaselShareLinkPage, AWebPageInflatesTheLinkWithItsOwnDecompressionStream) {
     ASSERT_TRUE(expected);
     ASSERT_GT(expected->size(), 200000u);
 
-    auto read = runTask(PageScriptCall::evaluate(page.view(), PageScriptCall::mainFrame(page.view()), "", pageReader,
-                                                 {{"payload", payload}}),
-                        std::chrono::seconds(30));
-    ASSERT_TRUE(read);
-    ASSERT_TRUE(*read) << read->error().message;
-    ASSERT_TRUE(read->value());
-    EXPECT_EQ(*read->value(), *expected);
+    EXPECT_EQ(inflatedInPage(page, payload), *expected);
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ std::optional<std::string> alphanumericsAndUnreserved(std::string_view text) {
     return encode(text, [](UChar32 c) { return isUnicodeAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~'; });
 }
 
+std::optional<std::string> alphanumericsUnreservedAndColon(std::string_view text) {
+    return encode(text, [](UChar32 c) { return isUnicodeAlphanumeric(c) || (c < 0x80 && std::string_view("-._~:").find(static_cast<char>(c)) != std::string_view::npos); });
+}
+
 std::string resultsQuery(std::string_view text) {
     auto encoded = urlQuery(text);
     if (!encoded) return std::string(text);

@@ -10,9 +10,11 @@
 
 #include "MorvaneCore/CommandBar/InstantLinks.h"
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -57,28 +59,12 @@ public:
         loaded_ = false;
         webkit_web_view_load_uri(view_, url(path).c_str());
         EXPECT_TRUE(test::runUntil([&] { return loaded_; }, 30s)) << path;
-        struct Call {
-            std::string text, error;
-            bool done = false;
-        } call;
         const std::string body = "return " + InstantLinks::resultsScript(limit) + ";";
-        webkit_web_view_call_async_javascript_function(
-            view_, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-            +[](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* c = static_cast<Call*>(data);
-                g_autoptr(GError) error = nullptr;
-                g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-                if (error) c->error = error->message;
-                else if (value) {
-                    g_autofree char* text = jsc_value_to_string(value);
-                    c->text = text;
-                }
-                c->done = true;
-            },
-            &call);
-        EXPECT_TRUE(test::runUntil([&] { return call.done; }, 30s)) << path;
-        EXPECT_EQ(call.error, "") << path;
-        return call.text;
+        auto answered = test::runTask(PageScriptCall::evaluate(view_, std::nullopt, "", body, {}), 30s);
+        EXPECT_TRUE(answered) << path;
+        if (!answered) return "";
+        EXPECT_TRUE(*answered) << path << ": " << answered->error().message;
+        return answered->value_or(std::nullopt).value_or("");
     }
 
 private:

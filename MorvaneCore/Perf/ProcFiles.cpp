@@ -72,13 +72,13 @@ std::expected<ProcFiles::Stat, std::string> ProcFiles::stat(std::string_view tex
 }
 
 std::optional<std::string> ProcFiles::engineType(std::string_view cmdline) {
-    std::size_t start = 0;
-    while (start < cmdline.size()) {
-        std::size_t end = cmdline.find('\0', start);
-        std::string_view arg = cmdline.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (arg.starts_with("--type=")) return std::string(arg.substr(7));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
+    // The engine's forked helpers rewrite their arguments into one space-separated text, so a
+    // switch starts an argument or follows a space, and ends at a NUL or a space.
+    for (std::size_t at = cmdline.find("--type="); at != std::string_view::npos; at = cmdline.find("--type=", at + 1)) {
+        if (at != 0 && cmdline[at - 1] != '\0' && cmdline[at - 1] != ' ') continue;
+        std::size_t start = at + 7;
+        std::size_t end = cmdline.find_first_of(std::string_view("\0 ", 2), start);
+        return std::string(cmdline.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     }
     return std::nullopt;
 }

@@ -19,8 +19,9 @@ struct Stat {
 
 // /proc/<pid>/stat; `ticksPerSecond` is the clock tick rate (sysconf(_SC_CLK_TCK)).
 std::expected<Stat, std::string> stat(std::string_view text, std::int64_t ticksPerSecond);
-// The engine's process type from /proc/<pid>/cmdline (NUL-separated): the value of the first
-// "--type=" argument, none for the browser process itself.
+// The engine's process type from /proc/<pid>/cmdline (NUL-separated, or one text of
+// space-separated arguments as forked helpers rewrite it): the value of the first "--type="
+// switch, none for the browser process itself.
 std::optional<std::string> engineType(std::string_view cmdline);
 // The proportional set size from /proc/<pid>/smaps_rollup, in bytes: shared pages split between
 // the processes sharing them, so the sum over the engine's processes is not counted twice.

@@ -110,17 +110,11 @@ std::expected<Json, std::string> HeadlessChromium::call(const std::string& metho
     bool ended = false;
     runUntil(
         [&] {
-            char buffer[65536];
-            for (;;) {
-                const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
-                if (got > 0) received_.append(buffer, static_cast<std::size_t>(got));
-                else if (got == 0) ended = true;
-                if (got <= 0) break;
-            }
-            for (auto end = received_.find('\0'); end != std::string::npos; end = received_.find('\0')) {
-                Json one = Json::parse(received_.substr(0, end), nullptr, false);
-                received_.erase(0, end + 1);
-                if (one.is_object() && one.value("id", -1) == id) answer = std::move(one);
+            std::vector<Json> messages;
+            ended = !receive(messages);
+            for (auto& one : messages) {
+                if (one.value("id", -1) == id) answer = std::move(one);
+                else if (one.contains("method")) events_.push_back(std::move(one));
             }
             return answer || ended;
         },
@@ -128,6 +122,50 @@ std::expected<Json, std::string> HeadlessChromium::call(const std::string& metho
     if (answer) return *answer;
     return std::unexpected(ended ? "Chromium closed the pipe without answering " + method + "."
                                  : "Chromium did not answer " + method + " in time.");
+}
+
+bool HeadlessChromium::receive(std::vector<Json>& messages) {
+    bool open = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fromBrowser_, buffer, sizeof buffer);
+        if (got > 0) received_.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0) open = false;
+        if (got <= 0) break;
+    }
+    for (auto end = received_.find('\0'); end != std::string::npos; end = received_.find('\0')) {
+        Json one = Json::parse(received_.substr(0, end), nullptr, false);
+        received_.erase(0, end + 1);
+        if (one.is_object()) messages.push_back(std::move(one));
+    }
+    return open;
+}
+
+std::expected<Json, std::string> HeadlessChromium::event(const std::string& method, std::chrono::milliseconds timeout) {
+    if (fromBrowser_ < 0) return std::unexpected("Chromium was started without the DevTools pipe.");
+    std::optional<Json> found;
+    bool ended = false;
+    auto take = [&] {
+        for (auto it = events_.begin(); it != events_.end(); ++it)
+            if (it->value("method", "") == method) {
+                found = std::move(*it);
+                events_.erase(it);
+                return true;
+            }
+        return false;
+    };
+    runUntil(
+        [&] {
+            if (take()) return true;
+            std::vector<Json> messages;
+            ended = !receive(messages);
+            for (auto& one : messages)
+                if (one.contains("method")) events_.push_back(std::move(one));
+            return take() || ended;
+        },
+        timeout);
+    if (found) return *found;
+    return std::unexpected(ended ? "Chromium closed the pipe before " + method + "." : "Chromium sent no " + method + " in time.");
 }
 
 HeadlessChromium::~HeadlessChromium() {

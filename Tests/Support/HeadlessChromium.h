@@ -52,6 +52,9 @@ public:
     std::expected<Json, std::string> call(const std::string& method, const Json& params = Json::object(),
                                           std::chrono::milliseconds timeout = std::chrono::seconds(30),
                                           const std::string& sessionId = "");
+    // The first event of that name not yet taken (whole message, "params" in it), whether it
+    // came while a command waited for its answer or comes now; or why there is none.
+    std::expected<Json, std::string> event(const std::string& method, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
     HeadlessChromium() = default;
@@ -66,7 +69,10 @@ private:
     GObjectRef<GSubprocess> piped_;
     int toBrowser_ = -1;
     int fromBrowser_ = -1;
+    // Reads what the pipe holds into whole messages; false once the browser closed it.
+    bool receive(std::vector<Json>& messages);
     std::string received_;
+    std::vector<Json> events_;
     int nextId_ = 1;
     std::filesystem::path errorsFile_;
     std::shared_ptr<bool> reaped_ = std::make_shared<bool>(false);

@@ -29,6 +29,10 @@ TEST(ProcFiles, ParsesStatCmdlineMemoryAndDisk) {
     using namespace std::string_literals;
     EXPECT_EQ(ProcFiles::engineType("/usr/lib/chromium/chromium\0--type=renderer\0--lang=en\0"s), "renderer");
     EXPECT_EQ(ProcFiles::engineType("/usr/lib/chromium/chromium\0--headless\0"s), std::nullopt);
+    // Forked helpers show their arguments rewritten into one text.
+    EXPECT_EQ(ProcFiles::engineType("/usr/lib/chromium/chromium --type=renderer --crashpad-handler-pid=0\0\0\0"s), "renderer");
+    EXPECT_EQ(ProcFiles::engineType("/usr/lib/chromium/chromium --type=utility"s), "utility");
+    EXPECT_EQ(ProcFiles::engineType("/usr/bin/tool\0--not--type=renderer\0x--type=gpu-process\0"s), std::nullopt);
     auto renderer = ProcFiles::engineType("chromium\0--type=gpu-process\0"s);
     EXPECT_EQ(PerfProcessKinds::of("chromium", false, renderer), PerfProcessKind::gpu);
 

@@ -1,5 +1,7 @@
 #include "MorvaneCore/Spaces/SpaceIcon.h"
 
+#include "MorvaneCore/Spaces/ZodSpaceIcon.h"
+
 namespace morvane {
 
 SpaceIcon SpaceIcon::picking(const std::string& emoji, const std::optional<std::string>& symbol,
@@ -21,19 +23,9 @@ std::optional<std::string> SpaceIcon::imageBytes() const {
 }
 
 namespace {
-const std::vector<std::string>& importedPickerSymbols() {
-    static const std::vector<std::string> list{
-        "star.fill", "bookmark.fill", "heart.fill", "flag.fill", "bolt.fill", "triangle.fill", "asterisk",
-        "bell.fill", "lightbulb.fill", "triangle.circle.fill", "square.grid.2x2.fill", "circle.grid.3x3.fill",
-        "square.stack.3d.up.fill", "cylinder.split.1x2.fill", "archivebox.fill", "square.on.square.fill",
-        "folder.fill", "tray.full.fill", "calendar", "envelope.fill", "checkmark.square.fill", "doc.fill",
-        "book.fill", "ellipsis.bubble.fill", "person.2.fill", "apple.terminal.fill",
-        "wrench.and.screwdriver.fill", "square.fill", "oval.portrait.fill", "circle.fill", "moon.fill",
-        "sun.max.fill", "globe.americas.fill", "leaf.fill", "cloud.fill", "pawprint.fill", "basket.fill",
-        "gift.fill", "bed.double.fill", "fork.knife", "dumbbell.fill", "airplane", "music.note",
-        "paintpalette.fill", "video.fill", "bandage.fill", "chevron.left.forwardslash.chevron.right",
-        "baseball.fill", "cloud", "map.fill", "flame.fill", "birthday.cake.fill", "theatermasks.fill",
-        "scroll.fill", "hand.thumbsup.fill", "tram.fill"};
+std::vector<std::string> importedPickerSymbols() {
+    std::vector<std::string> list;
+    for (const auto& pair : ZodSpaceIcon::picker) list.emplace_back(pair.symbol);
     return list;
 }
 }  // namespace

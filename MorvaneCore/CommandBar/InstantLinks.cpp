@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Search/SearchEngine.h"
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 #include "MorvaneCore/Search/SearchText.h"
 
@@ -441,8 +443,6 @@ std::string decimal(unsigned __int128 value) {
     return digits;
 }
 
-constexpr std::string_view googleSearch = "https://www.google.com/search?q=";
-constexpr std::string_view googleRoot = "https://www.google.com/";
 
 }  // namespace
 
@@ -460,9 +460,9 @@ URL googleURL(std::string_view query) {
     // Letters of other scripts stay letters in that set; they go in as their UTF-8 escapes so
     // that the address parses, instead of every such query falling back to the home page.
     if (const auto encoded = SearchQueryEncoding::alphanumericsUnreservedAndColon(query))
-        if (auto url = URL::parse(std::string(googleSearch) + percentEncode(*encoded, PercentEncodeSet::queryAllowed().adding("%"))))
+        if (auto url = URL::parse(fmt::format("https://{}/search?q=", SearchHosts::googleWeb) + SearchQueryEncoding::escapingNonASCII(*encoded)))
             return *url;
-    return *URL::parse(googleRoot);
+    return *URL::parse(fmt::format("https://{}/", SearchHosts::googleWeb));
 }
 
 std::string resultsScript(std::int64_t limit) {

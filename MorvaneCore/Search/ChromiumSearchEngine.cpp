@@ -169,7 +169,9 @@ std::optional<std::string> ChromiumSearchEngine::suggestionURL(std::string_view 
     if (templateText.starts_with("{google:baseSuggestURL}"))
         templateText = fmt::format("https://{}/complete/search?client=chrome&ie=utf-8&oe=utf-8&q={{searchTerms}}", SearchHosts::googleWeb);
     if (templateText.empty()) return std::nullopt;
-    auto expanded = expand(templateText, query, "en");
+    // Letters of other scripts stay unencoded in the query; as escapes the address parses, so a
+    // query in any script still gets suggestions.
+    auto expanded = SearchQueryEncoding::escapingNonASCII(expand(templateText, query, "en"));
     if (!URL::parse(expanded)) return std::nullopt;
     return expanded;
 }

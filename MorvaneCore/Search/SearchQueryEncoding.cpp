@@ -76,6 +76,22 @@ std::optional<std::string> alphanumericsUnreservedAndColon(std::string_view text
     return encode(text, [](UChar32 c) { return isUnicodeAlphanumeric(c) || (c < 0x80 && std::string_view("-._~:").find(static_cast<char>(c)) != std::string_view::npos); });
 }
 
+std::string escapingNonASCII(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
 std::string resultsQuery(std::string_view text) {
     auto encoded = urlQuery(text);
     if (!encoded) return std::string(text);

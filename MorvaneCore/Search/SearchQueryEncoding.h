@@ -20,6 +20,9 @@ std::optional<std::string> alphanumerics(std::string_view text);
 std::optional<std::string> alphanumericsAndUnreserved(std::string_view text);
 // The same and ":", so a "site:" operator stays readable in a results-page address.
 std::optional<std::string> alphanumericsUnreservedAndColon(std::string_view text);
+// Every byte outside ASCII as %XX and all else as it is: what an address parser does with
+// letters of other scripts, which the sets above keep as they are.
+std::string escapingNonASCII(std::string_view text);
 // A results-address query value: the URL query set, then "&" as "%26" and "+" as "%2B".
 // Text that cannot be encoded is returned unchanged.
 std::string resultsQuery(std::string_view text);

@@ -93,6 +93,7 @@ TEST(ChromiumSearchEngine, SuggestionAddresses) {
     EXPECT_EQ(e.suggestionURL("a b"), "https://www.google.com/complete/search?client=chrome&ie=utf-8&oe=utf-8&q=a%20b");
     e.suggestURL = "https://example.com/ac?q={searchTerms}&l={language}";
     EXPECT_EQ(e.suggestionURL("x"), "https://example.com/ac?q=x&l=en");
+    EXPECT_EQ(e.suggestionURL("caff\u00E8 \u4E2D"), "https://example.com/ac?q=caff%C3%A8%20%E4%B8%AD&l=en");
     e.suggestURL = "not an address {searchTerms}";
     EXPECT_EQ(e.suggestionURL("x"), std::nullopt);
 }

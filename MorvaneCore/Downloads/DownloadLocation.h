@@ -18,6 +18,8 @@ struct DownloadLocation {
 
 // A missing "askWhereToSave" reads false; a folder that is not an absolute path is dropped.
 void to_json(nlohmann::json& j, const DownloadLocation& location);
+// Keys in the order "folder", "askWhereToSave", "lastSaveFolder", for files that keep key order.
+void to_json(nlohmann::ordered_json& j, const DownloadLocation& location);
 void from_json(const nlohmann::json& j, DownloadLocation& location);
 
 }  // namespace morvane

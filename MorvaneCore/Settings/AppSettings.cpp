@@ -411,7 +411,7 @@ OrderedJson AppSettings::toJSON() const {
     j["askOnPage"] = askOnPage;
     j["instantLinks"] = instantLinks;
     j["chatGPTInCommandBar"] = chatGPTInCommandBar;
-    j["downloadLocations"] = OrderedJson(Json(downloadLocations));
+    j["downloadLocations"] = OrderedJson(downloadLocations);
     j["newDocumentApps"] = rawMap(newDocumentApps);
     j["profileAutoArchive"] = profileAutoArchive;
     j["shareUsageStats"] = shareUsageStats;

@@ -94,6 +94,10 @@ TEST(AppSettings, WritesEveryOptionInDeclarationOrder) {
     EXPECT_EQ(ninety.toJSON()["autoArchive"], "thirtyDays");
     EXPECT_EQ(S::decode(ninety.encode())->autoArchive, AutoArchiveThreshold::ninetyDays);
     EXPECT_EQ(busy().toJSON()["pausedFilterHosts"], OrderedJson::array());
+    S located;
+    located.downloadLocations["Default"] = {"/data", true, "/home/me/Saved"};
+    EXPECT_EQ(located.toJSON()["downloadLocations"].dump(),
+              R"({"Default":{"folder":"/data","askWhereToSave":true,"lastSaveFolder":"/home/me/Saved"}})");
 }
 
 // Every option and both retired keys, each given a value of the wrong kind: the strict keys

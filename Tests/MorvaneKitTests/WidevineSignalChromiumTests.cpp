@@ -144,5 +144,6 @@ TEST(WidevineSignalChromium, ClearKeySessionsFailOnlyWhenAttachedAndLeftUnanswer
     EXPECT_EQ(page.evaluate("window.__qor.drmFailedN", true), "2");
 
     (*browser)->stop();
-    std::filesystem::remove_all(scratch);
+    std::error_code ignored;  // a helper process of the browser may still be writing there
+    std::filesystem::remove_all(scratch, ignored);
 }

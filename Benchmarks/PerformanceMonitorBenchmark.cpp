@@ -1,11 +1,14 @@
 // The monitor's hot paths: a main-loop pass, a stall with breadcrumbs, one histogram record, a
-// process tick of 100 processes, perf.json written and read, and a second of typical monitoring.
+// process tick of 100 processes, perf.json written and read, a second of typical monitoring, and
+// reading a real process tree from /proc.
 #include <benchmark/benchmark.h>
 
 #include "CountedAllocations.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Perf/PerfProcessTable.h"
 #include "MorvaneCore/Perf/PerfState.h"
+#include "MorvaneKit/Perf/ProcessTree.h"
+#include "MorvaneKit/Platform/ChildProcess.h"
 
 using namespace morvane;
 
@@ -125,6 +128,24 @@ void BM_MonitorSecond(benchmark::State& st) {
     st.counters["coreShare"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MonitorSecond);
+
+// One tick's reading of a tree of a root and `range(0)` children; the monitor reads one every
+// five seconds, so a tenth of a core per mille is 5 ms a tick.
+void BM_ProcessTreeRead(benchmark::State& st) {
+    std::string script = "exec 3<&0; ";
+    for (int i = 0; i < st.range(0); ++i) script += "sh -c 'read x <&3' --type=renderer & ";
+    script += "wait";
+    auto root = ChildProcess::start(ChildProcessSpec({"sh", "-c", script}));
+    if (!root || !(*root)->pid()) {
+        st.SkipWithError("the process tree could not be started");
+        return;
+    }
+    const int pid = *(*root)->pid();
+    while (ProcessTree::read(pid).size() < static_cast<std::size_t>(st.range(0) + 1)) {}
+    for (auto _ : st) benchmark::DoNotOptimize(ProcessTree::read(pid));
+    (*root)->closeStandardInput();
+}
+BENCHMARK(BM_ProcessTreeRead)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -113,6 +113,23 @@ TEST(PerfProcessTree, SkipsWhatCannotBeReadInAProcFolder) {
     EXPECT_EQ(readings[1].cpuNs, 10'000'000'000ull / static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK)));
     EXPECT_FALSE(readings[1].footprintBytes);
     EXPECT_TRUE(ProcessTree::read(99, proc).empty());
+
+    // With the kernel's per-thread child lists the walk reads only the tree: a child of another
+    // thread counts, a listed pid that now belongs to another parent does not.
+    auto stat = [](int pid, int parent) {
+        return std::to_string(pid) + " (chromium) S " + std::to_string(parent) + " 1 1 0 -1 0 0 0 0 0 1 1 0 0 20 0 1 0 1 0 0\n";
+    };
+    put("20", "stat", stat(20, 1));
+    put("20", "cmdline", std::string("chromium\0", 9));
+    put("20/task/20", "children", "21 22 ");
+    put("20/task/25", "children", "23");
+    for (auto [pid, parent] : {std::pair{21, 20}, {22, 99}, {23, 20}}) {
+        put(std::to_string(pid), "stat", stat(pid, parent));
+        put(std::to_string(pid), "cmdline", std::string("chromium\0--type=renderer\0", 25));
+    }
+    std::vector<std::int32_t> pids;
+    for (const auto& r : ProcessTree::read(20, proc)) pids.push_back(r.pid);
+    EXPECT_EQ(pids, (std::vector<std::int32_t>{20, 21, 23}));
     std::filesystem::remove_all(proc);
 }
 

@@ -1,5 +1,7 @@
 // The engine values the Chromium glue reads and writes, checked against Debian's Chromium: its
-// secure-DNS prefs in Local State, its accepted languages, its locale packs and its own pages.
+// secure-DNS prefs in Local State, its accepted languages, its locale packs and its own pages; and
+// the page rules that read what it reports: a leave question's dialog events, the two export
+// commands, and the profile's spell-check and translation preferences.
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -14,6 +16,10 @@
 #include "MorvaneCore/Chromium/SiteDataClearing.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Page/PageCloseQuestion.h"
+#include "MorvaneCore/Page/PageExport.h"
+#include "MorvaneCore/Page/PageStatus.h"
+#include "MorvaneCore/Page/PageTranslation.h"
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
@@ -39,6 +45,11 @@ struct Scratch {
     }
     ~Scratch() { std::filesystem::remove_all(folder); }
 };
+
+// A page that asks before it is left, once the user has touched it.
+constexpr const char* askingPage =
+    "data:text/html,<!doctype html><title>Draft</title><p>Unsaved</p>"
+    "<script>addEventListener('beforeunload', (e) => { e.preventDefault(); e.returnValue = ''; });</script>";
 
 }  // namespace
 
@@ -108,4 +119,104 @@ TEST(ChromiumEnginePrefs, TheLocaleIsPickedFromTheShippedPacks) {
     ASSERT_NE(std::find(packs.begin(), packs.end(), "en-US"), packs.end()) << "packs are named in the hyphen form";
     EXPECT_EQ(ChromiumLocale::pick(packs, {"ja", "en-GB"}), std::find(packs.begin(), packs.end(), "en-GB") != packs.end()
                                                                ? "en-GB" : "en-US");
+}
+
+TEST(PageChromiumPeer, TheLeaveQuestionExportsAndProfilePreferences) {
+    if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
+    Scratch scratch;
+    const auto profile = scratch.folder / "chromium";
+    const auto preferencesFile = profile / "Default" / "Preferences";
+    Json preferences{{"browser", {{"enable_spellchecking", false}}},
+                     {"translate_blocked_languages", Json::array({"fr", "de"})},
+                     {"translate_site_blocklist_with_time", {{"example.org", "13300000000000000"}}}};
+    ASSERT_TRUE(writeFileAtomically(preferencesFile, preferences.dump()));
+
+    auto browser = HeadlessChromium::start({profile, {}, "about:blank", true});
+    ASSERT_TRUE(browser) << browser.error();
+    auto& chromium = **browser;
+    auto created = chromium.call("Target.createTarget", {{"url", "about:blank"}});
+    ASSERT_TRUE(created && created->contains("result")) << (created ? created->dump() : created.error());
+    const std::string target = (*created)["result"]["targetId"];
+    auto attached = chromium.call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}});
+    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId")) << (attached ? attached->dump() : attached.error());
+    const std::string session = (*attached)["result"]["sessionId"];
+    ASSERT_TRUE(chromium.call("Page.enable", Json::object(), 30s, session));
+    ASSERT_TRUE(chromium.call("Page.navigate", {{"url", askingPage}}, 30s, session));
+    ASSERT_TRUE(chromium.event("Page.loadEventFired", 30s)) << chromium.errors();
+
+    // Both exports, with the commands exactly as the rules give them.
+    for (auto format : {PageExportFormat::singleFile, PageExportFormat::htmlOnly}) {
+        const auto request = morvane::request(format);
+        auto answer = chromium.call(request.method, Json::parse(request.params), 30s, session);
+        ASSERT_TRUE(answer && answer->contains("result")) << (answer ? answer->dump() : answer.error());
+        if (format == PageExportFormat::singleFile) {
+            const std::string mhtml = (*answer)["result"].value("data", "");
+            EXPECT_NE(mhtml.find("MIME-Version: 1.0"), std::string::npos) << mhtml.substr(0, 300);
+            EXPECT_NE(mhtml.find("Unsaved"), std::string::npos);
+        } else {
+            const std::string html = (*answer)["result"]["result"].value("value", "");
+            EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html>")) << html.substr(0, 80);
+            EXPECT_NE(html.find("<p>Unsaved</p>"), std::string::npos);
+        }
+    }
+
+    // The page may ask only once the user has touched it.
+    ASSERT_TRUE(chromium.call("Runtime.evaluate", {{"expression", "document.body.click()"}, {"userGesture", true}}, 30s, session));
+    PageCloseQuestion question;
+    const auto feed = [&](const Json& event) {
+        auto parsed = PageCloseQuestion::event(event.value("method", ""), event["params"].dump());
+        ASSERT_TRUE(parsed) << event.dump();
+        question.handle(*parsed);
+    };
+    // Asked, and answered "stay".
+    ASSERT_TRUE(chromium.call("Page.close", Json::object(), 30s, session));
+    auto opening = chromium.event("Page.javascriptDialogOpening", 30s);
+    ASSERT_TRUE(opening) << opening.error() << chromium.errors();
+    EXPECT_EQ((*opening)["params"].value("type", ""), "beforeunload");
+    feed(*opening);
+    EXPECT_EQ(question.state, PageCloseQuestion::State::asking);
+    ASSERT_TRUE(chromium.call("Page.handleJavaScriptDialog", {{"accept", false}}, 30s, session));
+    auto closed = chromium.event("Page.javascriptDialogClosed", 30s);
+    ASSERT_TRUE(closed) << closed.error();
+    EXPECT_FALSE((*closed)["params"].value("result", true));
+    feed(*closed);
+    EXPECT_EQ(question.state, PageCloseQuestion::State::stayed);
+
+    // Asked again, and answered "leave": the page goes.
+    question = PageCloseQuestion{};
+    ASSERT_TRUE(chromium.call("Page.close", Json::object(), 30s, session));
+    opening = chromium.event("Page.javascriptDialogOpening", 30s);
+    ASSERT_TRUE(opening) << opening.error();
+    feed(*opening);
+    ASSERT_TRUE(chromium.call("Page.handleJavaScriptDialog", {{"accept", true}}, 30s, session));
+    closed = chromium.event("Page.javascriptDialogClosed", 30s);
+    ASSERT_TRUE(closed) << closed.error();
+    feed(*closed);
+    EXPECT_EQ(question.state, PageCloseQuestion::State::leaving);
+    EXPECT_TRUE(test::runUntil([&] {
+        auto targets = chromium.call("Target.getTargets");
+        if (!targets) return false;
+        for (const auto& t : (*targets)["result"]["targetInfos"])
+            if (t.value("targetId", "") == target) return false;
+        return true;
+    }, 30s));
+    question.handle(PageCloseQuestion::PageClosed{});
+    EXPECT_EQ(question.state, PageCloseQuestion::State::closed);
+
+    // While the engine runs its preferences are not touched.
+    EXPECT_FALSE(TranslateReset::resetPreferences(preferencesFile, true));
+    ASSERT_TRUE(chromium.call("Browser.close")) << chromium.errors();
+    ASSERT_TRUE(chromium.waitForExit(60s)) << chromium.errors();
+
+    // The file as Chromium wrote it back keeps spell checking off and the translation choices,
+    // which a reset then takes out and nothing else.
+    const std::string written = slurp(preferencesFile);
+    EXPECT_FALSE(SpellCheck::isOnInPreferencesFile(written)) << written.substr(0, 400);
+    ASSERT_NE(written.find("translate_blocked_languages"), std::string::npos);
+    auto reset = TranslateReset::resetPreferences(preferencesFile, false);
+    ASSERT_TRUE(reset) << reset.error();
+    EXPECT_TRUE(*reset);
+    const std::string after = slurp(preferencesFile);
+    for (auto key : TranslateReset::preferences) EXPECT_EQ(after.find(key), std::string::npos) << key;
+    EXPECT_FALSE(SpellCheck::isOnInPreferencesFile(after));
 }

@@ -1,0 +1,67 @@
+#include "MorvaneCore/Page/PagePointerRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace morvane {
+
+double PageTopDrag::band(double barHeight) { return std::max(reach - barHeight, 0.0); }
+
+bool PageTopDrag::holds(bool enabled, double barHeight, double depthIntoPage, int clickCount, bool modifiers, double distanceFromRight) {
+    return enabled && clickCount == 1 && !modifiers && depthIntoPage >= 0 && depthIntoPage < band(barHeight) &&
+           distanceFromRight > trailingInset;
+}
+
+bool PageTopDrag::zooms(bool enabled, bool fillsWindow, double barHeight, double depthIntoPage, int clickCount, bool modifiers,
+                        double distanceFromRight) {
+    return enabled && fillsWindow && barHeight <= 0 && clickCount == 2 && !modifiers && depthIntoPage >= 0 && depthIntoPage < zoomReach &&
+           depthIntoPage < band(barHeight) && distanceFromRight > trailingInset;
+}
+
+bool PageTopDrag::cursorIsCurrent(bool appActive, double becameActiveAt, double pressedAt) {
+    return appActive && becameActiveAt < pressedAt - activationSlack;
+}
+
+bool PageFirstClick::broughtForward(bool isActive, double clickedAt, std::optional<double> activatedAt) {
+    if (!isActive) return true;
+    return activatedAt && clickedAt <= *activatedAt + activationSlack;
+}
+
+bool PageFirstClick::reachesPage(bool isActive, std::optional<double> clickedAt, std::optional<double> activatedAt, bool engineAnswer) {
+    if (!isActive) return false;
+    if (clickedAt && activatedAt && *clickedAt <= *activatedAt + activationSlack) return false;
+    return engineAnswer;
+}
+
+PageFullscreenWindow::Step PageFullscreenWindow::page(bool fullscreen, bool windowFullscreen, bool closing) {
+    if (fullscreen) {
+        if (windowFullscreen || closing) return Step::stay;
+        enteredForPage = true;
+        return Step::enter;
+    }
+    if (!enteredForPage || !windowFullscreen || closing) return Step::stay;
+    enteredForPage = false;
+    return Step::leave;
+}
+
+bool PageFullscreenWindow::windowFailedToEnterFullScreen() { return std::exchange(enteredForPage, false); }
+
+bool PageDetentHaptics::track(double position, std::int64_t first, std::int64_t last) {
+    if (!std::isfinite(position)) return false;
+    const double rounded = std::round(position);
+    // Beyond any range a pager has.
+    if (std::fabs(rounded) >= 9.2e18) return false;
+    const auto at = static_cast<std::int64_t>(rounded);
+    if (at < first || at > last || at == page) return false;
+    page = at;
+    return true;
+}
+
+bool PageDetentHaptics::land(std::int64_t on) {
+    if (on == page) return false;
+    page = on;
+    return true;
+}
+
+}  // namespace morvane

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Perf/ProcFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -102,6 +103,27 @@ std::expected<ProcFiles::DiskBytes, std::string> ProcFiles::disk(std::string_vie
     auto w = number<std::int64_t>(*written);
     if (!r || !w) return std::unexpected(std::string("The disk counts hold a value that is not a number."));
     return DiskBytes{*r, *w};
+}
+
+std::expected<ProcFiles::MachineCPU, std::string> ProcFiles::machineCPU(std::string_view procStat) {
+    auto line = procStat.substr(0, procStat.find('\n'));
+    auto parts = fields(line);
+    // user nice system idle iowait irq softirq steal; guest time is already in user and nice.
+    if (parts.size() < 5 || parts[0] != "cpu") return std::unexpected(std::string("The system status has no CPU line."));
+    MachineCPU out;
+    for (std::size_t i = 1; i < parts.size() && i <= 8; ++i) {
+        auto value = number<std::uint64_t>(parts[i]);
+        if (!value) return std::unexpected(std::string("The system status's CPU line holds a field that is not a number."));
+        out.total += *value;
+        if (i != 4 && i != 5) out.busy += *value;
+    }
+    return out;
+}
+
+std::optional<double> ProcFiles::cpuPercent(const MachineCPU& before, const MachineCPU& after) {
+    if (after.total <= before.total || after.busy < before.busy) return std::nullopt;
+    double share = static_cast<double>(after.busy - before.busy) / static_cast<double>(after.total - before.total);
+    return std::min(100.0, share * 100.0);
 }
 
 }  // namespace morvane

@@ -35,4 +35,15 @@ struct DiskBytes {
 // read_bytes and write_bytes of /proc/<pid>/io.
 std::expected<DiskBytes, std::string> disk(std::string_view io);
 
+// The whole machine's CPU time from the first ("cpu") line of /proc/stat, in clock ticks:
+// everything but idle and I/O wait counts as busy.
+struct MachineCPU {
+    std::uint64_t busy = 0;
+    std::uint64_t total = 0;
+    bool operator==(const MachineCPU&) const = default;
+};
+std::expected<MachineCPU, std::string> machineCPU(std::string_view procStat);
+// The machine's CPU use in percent between two readings; none when no time passed.
+std::optional<double> cpuPercent(const MachineCPU& before, const MachineCPU& after);
+
 }  // namespace morvane::ProcFiles

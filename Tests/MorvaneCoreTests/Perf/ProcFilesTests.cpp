@@ -54,3 +54,15 @@ TEST(ProcFiles, ReadsThisProcess) {
     ASSERT_TRUE(footprint) << footprint.error();
     EXPECT_GT(*footprint, 0);
 }
+
+TEST(ProcFiles, MachineCPUCountsIdleAndWaitAsNotBusy) {
+    auto before = ProcFiles::machineCPU("cpu  100 0 50 800 50 0 0 0 0 0\ncpu0 1 2 3 4 5\nintr 1\n");
+    ASSERT_TRUE(before) << before.error();
+    EXPECT_EQ(*before, (ProcFiles::MachineCPU{150, 1000}));
+    auto after = ProcFiles::machineCPU("cpu  400 0 50 1300 50 0 0 0 0 0\n");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(ProcFiles::cpuPercent(*before, *after), 37.5);  // 300 busy of 800
+    EXPECT_EQ(ProcFiles::cpuPercent(*after, *after), std::nullopt);
+    EXPECT_EQ(ProcFiles::cpuPercent(*after, *before), std::nullopt);  // counters never go back
+    for (auto broken : {"", "intr 1 2 3\n", "cpu 1 2 x 4 5\n", "cpu 1 2\n"}) EXPECT_FALSE(ProcFiles::machineCPU(broken)) << broken;
+}

@@ -114,16 +114,8 @@ std::optional<URL> suggestURL(MobileSearchEngine engine, std::string_view query)
     if (engine == MobileSearchEngine::perplexity) return std::nullopt;
     const auto q = SearchQueryEncoding::alphanumerics(query);
     if (!q) return std::nullopt;
-    std::string address = fmt::format("https://{}/autocomplete?q=", SearchHosts::ecosiaSuggest);
-    for (unsigned char c : *q) {
-        if (c < 0x80) {
-            address.push_back(static_cast<char>(c));
-        } else {
-            address += fmt::format("%{:02X}", c);
-        }
-    }
-    address += "&type=list";
-    return URL::parse(address);
+    return URL::parse(fmt::format("https://{}/autocomplete?q={}&type=list", SearchHosts::ecosiaSuggest,
+                                  SearchQueryEncoding::escapingNonASCII(*q)));
 }
 
 std::optional<std::string> queryFromResultsURL(MobileSearchEngine engine, std::string_view text) {

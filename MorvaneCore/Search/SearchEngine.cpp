@@ -62,16 +62,7 @@ std::optional<URL> suggestURL(SearchEngine engine, std::string_view query) {
     }
     // Letters of other scripts stay unescaped in the query; the address itself carries
     // them as UTF-8 escapes, as a request line must.
-    std::string escaped;
-    escaped.reserve(address.size());
-    for (unsigned char c : address) {
-        if (c < 0x80) {
-            escaped.push_back(static_cast<char>(c));
-        } else {
-            escaped += fmt::format("%{:02X}", c);
-        }
-    }
-    return URL::parse(escaped);
+    return URL::parse(SearchQueryEncoding::escapingNonASCII(address));
 }
 
 void to_json(nlohmann::json& j, SearchEngine engine) { j = std::string(rawValue(engine)); }

@@ -182,8 +182,10 @@ TEST(PageChromiumPeer, TheLeaveQuestionExportsAndProfilePreferences) {
     feed(*closed);
     EXPECT_EQ(question.state, PageCloseQuestion::State::stayed);
 
-    // Asked again, and answered "leave": the page goes.
+    // Asked again, and answered "leave": the page goes. It is touched again first: a page that
+    // has asked once may not ask again without a new touch.
     question = PageCloseQuestion{};
+    ASSERT_TRUE(chromium.call("Runtime.evaluate", {{"expression", "document.body.click()"}, {"userGesture", true}}, 30s, session));
     ASSERT_TRUE(chromium.call("Page.close", Json::object(), 30s, session));
     opening = chromium.event("Page.javascriptDialogOpening", 30s);
     ASSERT_TRUE(opening) << opening.error();

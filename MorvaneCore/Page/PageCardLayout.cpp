@@ -18,7 +18,7 @@ bool PageMargin::besideSidebar(double cardEdge, double margin, bool fillsWindow)
     return cardEdge > (fillsWindow ? 0.5 : clamped(margin) + 0.5);
 }
 
-std::optional<PageViewInsets> PageViewInsets::of(PageRect f, bool superviewFlipped, PageSize clientSize) {
+std::optional<PageViewInsets> PageViewInsets::of(Rect f, bool superviewFlipped, Size clientSize) {
     const double W = std::floor(clientSize.width), H = std::floor(clientSize.height);
     if (!(f.width > 0 && f.height > 0 && W > 0 && H > 0)) return std::nullopt;
     PageViewInsets i;
@@ -31,7 +31,7 @@ std::optional<PageViewInsets> PageViewInsets::of(PageRect f, bool superviewFlipp
     return i;
 }
 
-PageRect PageViewInsets::frame(PageRect bounds, bool flipped) const {
+Rect PageViewInsets::frame(Rect bounds, bool flipped) const {
     return {bounds.minX() + left, bounds.minY() + (flipped ? top : bottom), std::max(0.0, bounds.width - left - right),
             std::max(0.0, bounds.height - top - bottom)};
 }
@@ -49,7 +49,7 @@ std::string number(double v) {
 
 }  // namespace
 
-std::optional<std::string> PageViewFit::misfit(PageRect frame, PageRect container) {
+std::optional<std::string> PageViewFit::misfit(Rect frame, Rect container) {
     const auto near = [](double a, double b) { return std::fabs(a - b) < 0.5; };
     if (near(frame.minX(), container.minX()) && near(frame.minY(), container.minY()) && near(frame.maxX(), container.maxX()) &&
         near(frame.maxY(), container.maxY()))
@@ -58,7 +58,7 @@ std::optional<std::string> PageViewFit::misfit(PageRect frame, PageRect containe
            "x" + number(frame.height) + " in " + number(container.width) + "x" + number(container.height);
 }
 
-std::optional<PageRect> PageWindowStart::frame(PageSize size, const std::vector<Window>& among) {
+std::optional<Rect> PageWindowStart::frame(Size size, const std::vector<Window>& among) {
     std::vector<const Window*> windows;
     for (const auto& w : among)
         if (!w.frame.isEmpty()) windows.push_back(&w);
@@ -71,13 +71,13 @@ std::optional<PageRect> PageWindowStart::frame(PageSize size, const std::vector<
     if (!chosen) chosen = first([](const Window* w) { return w->isOnScreen; });
     if (!chosen) chosen = first([](const Window* w) { return w->isInUse; });
     if (!chosen) chosen = windows.front();
-    return PageRect{std::round(chosen->frame.midX() - size.width / 2), std::round(chosen->frame.midY() - size.height / 2), size.width,
+    return Rect{std::round(chosen->frame.midX() - size.width / 2), std::round(chosen->frame.midY() - size.height / 2), size.width,
                     size.height};
 }
 
-PageDialogPlacement PageDialogPlacements::of(PageRect dialog, std::optional<PageRect> page, PageRect window) {
+PageDialogPlacement PageDialogPlacements::of(Rect dialog, std::optional<Rect> page, Rect window) {
     if (std::fabs(dialog.width) < smallest || std::fabs(dialog.height) < smallest) return PageDialogPlacement::sliver;
-    const PagePoint centre{dialog.midX(), dialog.midY()};
+    const Point centre{dialog.midX(), dialog.midY()};
     if (page && page->contains(centre)) return PageDialogPlacement::page;
     if (window.contains(centre)) return PageDialogPlacement::window;
     return PageDialogPlacement::off;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/Json.h"
-#include "MorvaneCore/Page/PageGeometry.h"
+#include "MorvaneCore/Foundation/Geometry.h"
 
 namespace morvane {
 
@@ -27,30 +27,30 @@ struct PageViewInsets {
     bool operator==(const PageViewInsets&) const = default;
     static constexpr PageViewInsets zero() { return {}; }
     // None for an empty frame or client, or a view that sticks out by a point or more.
-    static std::optional<PageViewInsets> of(PageRect chromiumFrame, bool superviewFlipped, PageSize clientSize);
-    PageRect frame(PageRect bounds, bool flipped) const;
+    static std::optional<PageViewInsets> of(Rect chromiumFrame, bool superviewFlipped, Size clientSize);
+    Rect frame(Rect bounds, bool flipped) const;
 };
 
 namespace PageViewFit {
 // None when every edge lies within half a point of the container's; else "at x,y wxh in wxh".
-std::optional<std::string> misfit(PageRect frame, PageRect container);
+std::optional<std::string> misfit(Rect frame, Rect container);
 }
 
 namespace PageWindowStart {
 struct Window {
-    PageRect frame;
+    Rect frame;
     bool isInUse = false;
     bool isOnScreen = false;
     bool operator==(const Window&) const = default;
 };
 // Centred on the window the user is most likely looking at.
-std::optional<PageRect> frame(PageSize size, const std::vector<Window>& among);
+std::optional<Rect> frame(Size size, const std::vector<Window>& among);
 }  // namespace PageWindowStart
 
 enum class PageDialogPlacement { page, window, sliver, off };
 namespace PageDialogPlacements {
 inline constexpr double smallest = 40;
-PageDialogPlacement of(PageRect dialog, std::optional<PageRect> page, PageRect window);
+PageDialogPlacement of(Rect dialog, std::optional<Rect> page, Rect window);
 }  // namespace PageDialogPlacements
 
 struct PageInfoBar {

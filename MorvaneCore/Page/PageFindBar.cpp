@@ -19,18 +19,18 @@ FindCommand::Effect FindCommand::effect(bool barShown) const {
     return Search{std::get<Step>(kind).forward};
 }
 
-PageRect FindBarPlacement::frame(PageRect page, std::optional<double> visibleMaxX, PageSize size, double inset, double toolbarOverPage) {
+Rect FindBarPlacement::frame(Rect page, std::optional<double> visibleMaxX, Size size, double inset, double toolbarOverPage) {
     double right = page.maxX();
     if (visibleMaxX && *visibleMaxX < right) right = std::max(*visibleMaxX, page.minX());
     return {right - size.width - inset, page.maxY() - std::max(toolbarOverPage, 0.0) - size.height - inset, size.width, size.height};
 }
 
-PageRect PageHostStrip::frame(PageRect over) {
+Rect PageHostStrip::frame(Rect over) {
     const double h = std::clamp(over.height, 0.0, height);
     return {over.minX(), over.maxY() - h, over.width, h};
 }
 
-PageRect StatusBubbleStrip::frame(PageRect page) {
+Rect StatusBubbleStrip::frame(Rect page) {
     return {page.minX(), page.minY(), std::max(std::min(page.width, maxWidth), 0.0), std::max(std::min(page.height, height), 0.0)};
 }
 

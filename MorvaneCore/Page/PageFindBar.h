@@ -3,7 +3,7 @@
 #include <string_view>
 #include <variant>
 
-#include "MorvaneCore/Page/PageGeometry.h"
+#include "MorvaneCore/Foundation/Geometry.h"
 
 namespace morvane {
 
@@ -42,16 +42,16 @@ struct FindCommand {
 
 // Window coordinates, y growing upwards.
 namespace FindBarPlacement {
-PageRect frame(PageRect page, std::optional<double> visibleMaxX, PageSize size, double inset, double toolbarOverPage);
+Rect frame(Rect page, std::optional<double> visibleMaxX, Size size, double inset, double toolbarOverPage);
 }
 namespace PageHostStrip {
 inline constexpr double height = 1;
-PageRect frame(PageRect over);
+Rect frame(Rect over);
 }  // namespace PageHostStrip
 namespace StatusBubbleStrip {
 inline constexpr double maxWidth = 540;
 inline constexpr double height = 34;
-PageRect frame(PageRect page);
+Rect frame(Rect page);
 }  // namespace StatusBubbleStrip
 
 // The check mark that confirms a copied link: times in seconds from the confirmation.
@@ -72,7 +72,7 @@ inline constexpr double springDamping = 19.4;
 inline double side(double glyphSize) { return glyphSize * 0.83; }
 inline double lineWidth(double glyphSize) { return glyphSize * 0.83 * 0.15; }
 struct Points {
-    PagePoint start, bottom, end;
+    Point start, bottom, end;
     bool operator==(const Points&) const = default;
 };
 // In a y-down box centred on the glyph.

@@ -19,24 +19,24 @@ TEST(PageFindBar, CommandsOpenTheBarBeforeStepping) {
     EXPECT_EQ(F::of("useSelectionForFind")->effect(false), F::Effect(F::SearchSelection{}));
     EXPECT_FALSE(F::of("FindNext"));
 
-    const PageRect page{0, 0, 1000, 800};
-    const PageSize bar{300, 40};
-    EXPECT_EQ(FindBarPlacement::frame(page, 700.0, bar, 10, 0), (PageRect{390, 750, 300, 40}));
+    const Rect page{0, 0, 1000, 800};
+    const Size bar{300, 40};
+    EXPECT_EQ(FindBarPlacement::frame(page, 700.0, bar, 10, 0), (Rect{390, 750, 300, 40}));
     EXPECT_EQ(FindBarPlacement::frame(page, -50.0, bar, 10, 0).x, -310);
     EXPECT_EQ(FindBarPlacement::frame(page, 1200.0, bar, 10, 0).x, 690);
     EXPECT_EQ(FindBarPlacement::frame(page, std::nullopt, bar, 10, 52).y, 698);
     EXPECT_EQ(FindBarPlacement::frame(page, std::nullopt, bar, 10, -20).y, 750);
 
-    EXPECT_EQ(PageHostStrip::frame({5, 10, 200, 0.4}), (PageRect{5, 10, 200, 0.4}));
-    EXPECT_EQ(PageHostStrip::frame({5, 10, 200, 600}), (PageRect{5, 609, 200, 1}));
+    EXPECT_EQ(PageHostStrip::frame({5, 10, 200, 0.4}), (Rect{5, 10, 200, 0.4}));
+    EXPECT_EQ(PageHostStrip::frame({5, 10, 200, 600}), (Rect{5, 609, 200, 1}));
     EXPECT_EQ(PageHostStrip::frame({5, 10, 200, -3}).height, 0);
-    EXPECT_EQ(StatusBubbleStrip::frame({3, 4, 300, 20}), (PageRect{3, 4, 300, 20}));
-    EXPECT_EQ(StatusBubbleStrip::frame({3, 4, 2000, 900}), (PageRect{3, 4, 540, 34}));
+    EXPECT_EQ(StatusBubbleStrip::frame({3, 4, 300, 20}), (Rect{3, 4, 300, 20}));
+    EXPECT_EQ(StatusBubbleStrip::frame({3, 4, 2000, 900}), (Rect{3, 4, 540, 34}));
 
     EXPECT_NEAR(CopyCheck::side(20), 16.6, 1e-12);
     EXPECT_NEAR(CopyCheck::lineWidth(20), 2.49, 1e-12);
     const auto p = CopyCheck::points(20);
-    for (auto [got, want] : {std::pair{p.start, PagePoint{-7.055, 1.245}}, {p.bottom, PagePoint{-2.822, 7.055}}, {p.end, PagePoint{7.055, -7.055}}}) {
+    for (auto [got, want] : {std::pair{p.start, Point{-7.055, 1.245}}, {p.bottom, Point{-2.822, 7.055}}, {p.end, Point{7.055, -7.055}}}) {
         EXPECT_NEAR(got.x, want.x, 1e-9);
         EXPECT_NEAR(got.y, want.y, 1e-9);
     }
@@ -104,7 +104,7 @@ TEST(PageCardLayout, MarginInsetsAndFit) {
     EXPECT_TRUE(PageMargin::besideSidebar(0.6, 3, true));
     EXPECT_FALSE(PageMargin::besideSidebar(3.5, 3, false));
 
-    const PageSize client{800.7, 600.2};
+    const Size client{800.7, 600.2};
     EXPECT_EQ(PageViewInsets::of({10, 20, 780, 560}, true, client), (PageViewInsets{20, 10, 20, 10}));
     EXPECT_EQ(PageViewInsets::of({10, 20, 780, 560}, false, client), (PageViewInsets{20, 10, 20, 10}));
     EXPECT_EQ(PageViewInsets::of({10, 0, 780, 570}, false, client), (PageViewInsets{30, 10, 0, 10}));
@@ -112,9 +112,9 @@ TEST(PageCardLayout, MarginInsetsAndFit) {
     EXPECT_FALSE(PageViewInsets::of({-1, 0, 801, 600}, true, client));
     EXPECT_FALSE(PageViewInsets::of({0, 0, 0, 600}, true, client));
     EXPECT_FALSE(PageViewInsets::of({0, 0, 10, 10}, true, {0.9, 600}));
-    EXPECT_EQ((PageViewInsets{20, 10, 30, 5}.frame({100, 100, 400, 300}, true)), (PageRect{110, 120, 385, 250}));
-    EXPECT_EQ((PageViewInsets{20, 10, 30, 5}.frame({100, 100, 400, 300}, false)), (PageRect{110, 130, 385, 250}));
-    EXPECT_EQ((PageViewInsets{20, 10, 30, 5}.frame({0, 0, 10, 10}, false)), (PageRect{10, 30, 0, 0}));
+    EXPECT_EQ((PageViewInsets{20, 10, 30, 5}.frame({100, 100, 400, 300}, true)), (Rect{110, 120, 385, 250}));
+    EXPECT_EQ((PageViewInsets{20, 10, 30, 5}.frame({100, 100, 400, 300}, false)), (Rect{110, 130, 385, 250}));
+    EXPECT_EQ((PageViewInsets{20, 10, 30, 5}.frame({0, 0, 10, 10}, false)), (Rect{10, 30, 0, 0}));
 
     EXPECT_FALSE(PageViewFit::misfit({0.4, 0.4, 100, 100}, {0, 0, 100, 100}));
     const auto check = [] { EXPECT_EQ(PageViewFit::misfit({1.5, 0, 800, 600}, {0, 0, 800, 600}), "at 1.5,0 800x600 in 800x600"); };
@@ -125,13 +125,13 @@ TEST(PageCardLayout, MarginInsetsAndFit) {
 
 TEST(PageCardLayout, WindowsDialogsAndInfoBars) {
     using W = PageWindowStart::Window;
-    const PageRect a{0, 0, 1000, 800}, b{2000, 0, 600, 400};
-    EXPECT_EQ(PageWindowStart::frame({201, 100}, {W{a, true, false}, W{b, false, true}}), (PageRect{2200, 150, 201, 100}));
-    EXPECT_EQ(PageWindowStart::frame({200, 100}, {W{{}, true, true}, W{a, false, false}}), (PageRect{400, 350, 200, 100}));
-    EXPECT_EQ(PageWindowStart::frame({201, 101}, {W{a, false, false}}), (PageRect{400, 350, 201, 101}));  // 399.5 and 349.5 round away
+    const Rect a{0, 0, 1000, 800}, b{2000, 0, 600, 400};
+    EXPECT_EQ(PageWindowStart::frame({201, 100}, {W{a, true, false}, W{b, false, true}}), (Rect{2200, 150, 201, 100}));
+    EXPECT_EQ(PageWindowStart::frame({200, 100}, {W{{}, true, true}, W{a, false, false}}), (Rect{400, 350, 200, 100}));
+    EXPECT_EQ(PageWindowStart::frame({201, 101}, {W{a, false, false}}), (Rect{400, 350, 201, 101}));  // 399.5 and 349.5 round away
     EXPECT_FALSE(PageWindowStart::frame({200, 100}, {W{{0, 0, 0, 10}, true, true}}));
 
-    const PageRect window{0, 0, 1000, 800}, page{100, 100, 800, 600};
+    const Rect window{0, 0, 1000, 800}, page{100, 100, 800, 600};
     EXPECT_EQ(PageDialogPlacements::of({400, 300, 39, 200}, page, window), PageDialogPlacement::sliver);
     EXPECT_EQ(PageDialogPlacements::of({400, 300, 200, 200}, page, window), PageDialogPlacement::page);
     EXPECT_EQ(PageDialogPlacements::of({0, 0, 100, 100}, page, window), PageDialogPlacement::window);

@@ -4,50 +4,89 @@
 
 namespace morvane {
 
+namespace {
+
+// Writes items over a kept list, reusing each slot's storage (its string's buffer included).
+class Writer {
+public:
+    using Item = ToolbarComposition::Item;
+    explicit Writer(std::vector<Item>& items) : items_(items) {}
+    ~Writer() { items_.resize(used_); }
+    void put(Item::Case kind, bool enabled = false, bool loading = false, std::string_view extension = {}) {
+        if (used_ == items_.size()) items_.emplace_back();
+        Item& slot = items_[used_++];
+        slot.kind = kind;
+        slot.enabled = enabled;
+        slot.loading = loading;
+        slot.extension.assign(extension);
+    }
+    bool any(Item::Case kind, bool enabled) const {
+        for (std::size_t i = 0; i < used_; ++i)
+            if (items_[i].kind == kind && items_[i].enabled == enabled) return true;
+        return false;
+    }
+
+private:
+    std::vector<Item>& items_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
 ToolbarComposition ToolbarComposition::make(const Facts& f) {
-    using C = Item::Case;
     ToolbarComposition out;
+    make(f, out);
+    return out;
+}
+
+void ToolbarComposition::make(const Facts& f, ToolbarComposition& out) {
+    using C = Item::Case;
     const bool quiet = f.inSplit && !f.focusedPane && !f.hovered;
     const bool toggle = !f.inSplit && !f.sidebarVisible && f.kind != Kind::emptyPane;
-    if (toggle && f.sidebarSide == SidebarSide::left) out.left.push_back(Item::plain(C::toggleSidebar));
+    {
+        Writer left(out.left), right(out.right);
+        if (toggle && f.sidebarSide == SidebarSide::left) left.put(C::toggleSidebar);
 
-    bool full = false;  // the steps for blocked pop-ups, translation, extensions and splits
-    switch (f.kind) {
-    case Kind::noTab:
-        out.left.push_back(Item::back(false));
-        out.left.push_back(Item::forward(false));
-        out.left.push_back(Item::reload(false, false));
-        full = !quiet;
-        break;
-    case Kind::emptyPane: out.left = {Item::back(false), Item::forward(false)}; break;
-    case Kind::normal:
-        out.left.push_back(Item::back(f.canGoBack));
-        out.left.push_back(Item::forward(f.canGoForward));
-        if (!quiet) out.left.push_back(Item::reload(f.isLoading, true));
-        full = !quiet;
-        break;
-    case Kind::developer:
-        for (C c : {C::copyURL, C::divider, C::console, C::network, C::inspect}) out.right.push_back(Item::plain(c));
-        full = !quiet;
-        break;
-    }
-    if (full) {
-        if (f.kind == Kind::normal || f.kind == Kind::developer) {
-            if (f.blockedPopups) out.right.push_back(Item::plain(C::blockedPopups));
-            if (f.translatable) out.right.push_back(Item::plain(C::translate));
+        bool full = false;  // the steps for blocked pop-ups, translation, extensions and splits
+        switch (f.kind) {
+        case Kind::noTab:
+            left.put(C::back);
+            left.put(C::forward);
+            left.put(C::reload);
+            full = !quiet;
+            break;
+        case Kind::emptyPane:
+            left.put(C::back);
+            left.put(C::forward);
+            break;
+        case Kind::normal:
+            left.put(C::back, f.canGoBack);
+            left.put(C::forward, f.canGoForward);
+            if (!quiet) left.put(C::reload, true, f.isLoading);
+            full = !quiet;
+            break;
+        case Kind::developer:
+            for (C c : {C::copyURL, C::divider, C::console, C::network, C::inspect}) right.put(c);
+            full = !quiet;
+            break;
         }
-        if (f.kind == Kind::developer) out.right.push_back(Item::plain(C::extensions));
-        for (const auto& id : f.pinnedExtensions) out.right.push_back(Item::pinned(id));
-        if (f.kind != Kind::developer) out.right.push_back(Item::plain(C::extensions));
-        if (!f.inSplit) out.right.push_back(Item::plain(C::addSplit));
+        if (full) {
+            if (f.kind == Kind::normal || f.kind == Kind::developer) {
+                if (f.blockedPopups) right.put(C::blockedPopups);
+                if (f.translatable) right.put(C::translate);
+            }
+            if (f.kind == Kind::developer) right.put(C::extensions);
+            for (const auto& id : f.pinnedExtensions) right.put(C::pinnedExtension, false, false, id);
+            if (f.kind != Kind::developer) right.put(C::extensions);
+            if (!f.inSplit) right.put(C::addSplit);
+        }
+        out.reloadMenu = left.any(C::reload, true);
+        if (f.inSplit) {
+            if ((f.focusedPane || f.hovered) && f.kind != Kind::emptyPane) right.put(C::splitOptions);
+            right.put(C::closePane);
+        }
+        if (toggle && f.sidebarSide == SidebarSide::right) right.put(C::toggleSidebar);
     }
-    out.reloadMenu = std::any_of(out.left.begin(), out.left.end(), [](const Item& i) { return i.kind == C::reload && i.enabled; });
-    if (f.inSplit) {
-        if ((f.focusedPane || f.hovered) && f.kind != Kind::emptyPane) out.right.push_back(Item::plain(C::splitOptions));
-        out.right.push_back(Item::plain(C::closePane));
-    }
-    if (toggle && f.sidebarSide == SidebarSide::right) out.right.push_back(Item::plain(C::toggleSidebar));
-    return out;
 }
 
 std::vector<ToolbarComposition::Item> ToolbarComposition::urlFieldAccessories(const std::vector<std::string>& pinnedExtensions, double fieldWidth) {

@@ -50,6 +50,9 @@ struct ToolbarComposition {
     bool reloadMenu = false;  // the reload button offers its menu
 
     static ToolbarComposition make(const Facts& facts);
+    // The same into a kept composition, reusing its storage: after the first frame, one with no
+    // more items than before allocates nothing.
+    static void make(const Facts& facts, ToolbarComposition& into);
     // The items inside the address field: the pins while each can have 28 points and 120 remain.
     static std::vector<Item> urlFieldAccessories(const std::vector<std::string>& pinnedExtensions, double fieldWidth);
     bool operator==(const ToolbarComposition&) const = default;

@@ -49,6 +49,13 @@ TEST(Toolbar, CompositionForEachKindOfPane) {
         EXPECT_EQ(made.right, c.right);
         EXPECT_EQ(made.reloadMenu, c.reloadMenu);
     }
+    // A kept composition, made again for other facts, is what a fresh one would be.
+    ToolbarComposition kept;
+    for (const auto& c : cases) ToolbarComposition::make(c.facts, kept);
+    for (auto it = cases.rbegin(); it != cases.rend(); ++it) {
+        ToolbarComposition::make(it->facts, kept);
+        EXPECT_EQ(kept, ToolbarComposition::make(it->facts)) << it->what;
+    }
     EXPECT_EQ(ToolbarComposition::urlFieldAccessories({"a", "b", "c"}, 204),
               (std::vector<Item>{Item::pinned("a"), Item::pinned("b"), Item::pinned("c"), p(C::copyURL), p(C::extensions)}));
     EXPECT_EQ(ToolbarComposition::urlFieldAccessories({"a", "b", "c"}, 203.9), (std::vector<Item>{p(C::copyURL), p(C::extensions)}));

@@ -100,6 +100,9 @@ std::expected<std::string, std::string> Sharing::url(Endpoint endpoint, std::opt
     auto parsed = URL::parse(root);
     if (!parsed || !parsed->hasScheme("https") || !parsed->host())
         return std::unexpected(fmt::format("Reports go only to an https address, not to “{}”.", root));
+    // The endpoint's path is appended, so a query or fragment would swallow it.
+    if (parsed->query() || parsed->fragment())
+        return std::unexpected(fmt::format("The report address “{}” must not have a query or a fragment.", root));
     if (!root.ends_with('/')) root += '/';
     root += path(endpoint);
     auto joined = URL::parse(root);

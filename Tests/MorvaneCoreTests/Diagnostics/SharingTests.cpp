@@ -50,6 +50,9 @@ TEST(Sharing, EndpointsJoinOneSlashAndTakeOnlyHttpsBases) {
         ASSERT_FALSE(refused) << bad;
         EXPECT_NE(refused.error().find("https"), std::string::npos);
     }
+    EXPECT_EQ(Sharing::statsURL("https://example.test/?from=app").error(),
+              "The report address “https://example.test/?from=app” must not have a query or a fragment.");
+    EXPECT_FALSE(Sharing::statsURL("https://example.test#top"));
     // This build names no web site, so without a base there is nowhere to send to.
     if (Sharing::base().empty()) EXPECT_EQ(Sharing::crashURL().error(), "This build has no address to send reports to.");
     else EXPECT_EQ(Sharing::crashURL(), Sharing::base() + "/api/crash");

@@ -1,4 +1,5 @@
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/TextFolding.h"
 
 #include <algorithm>
@@ -335,6 +336,65 @@ bool hasPrefix(std::string_view text, std::string_view prefix) {
     std::string whole = nfc(text), start = nfc(prefix);
     if (!std::string_view(whole).starts_with(start)) return false;
     return graphemePrefix(whole, graphemeCount(start)).size() == start.size();
+}
+
+bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+bool isNumeric(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
+bool isPunctuation(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0; }
+bool isControl(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR; }
+
+char32_t firstScalar(std::string_view text) {
+    if (text.empty()) return 0;
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+std::string graphemePrefixWithinBytes(std::string_view text, std::size_t maximumBytes) {
+    if (text.size() <= maximumBytes && isValidUTF8(text)) return std::string(text);
+    if (!isValidUTF8(text)) return graphemePrefixWithinBytes(sanitized(text), maximumBytes);
+    std::size_t end = 0;
+    forEachBoundary(text, [&](std::size_t b) {
+        if (b > maximumBytes) return false;
+        end = b;
+        return true;
+    });
+    return std::string(text.substr(0, end));
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::string& text) {
+    if (!isValidUTF8(text)) text = sanitized(text);
+    std::vector<std::size_t> out;
+    std::string_view view(text);
+    forEachBoundary(view, [&](std::size_t b) {
+        out.push_back(b);
+        return true;
+    });
+    if (out.empty()) out.push_back(0);
+    return out;
+}
+
+std::vector<std::string> letterAndNumberWords(std::string_view text) {
+    if (!isValidUTF8(text)) return letterAndNumberWords(sanitized(text));
+    std::vector<std::string> out;
+    std::string current;
+    std::size_t previous = 0;
+    forEachBoundary(text, [&](std::size_t b) {
+        if (b == 0) return true;
+        std::string_view character = text.substr(previous, b - previous);
+        previous = b;
+        char32_t c = firstScalar(character);
+        if (isAlphabetic(c) || isNumeric(c)) {
+            current += character;
+        } else if (!current.empty()) {
+            out.push_back(std::move(current));
+            current.clear();
+        }
+        return true;
+    });
+    if (!current.empty()) out.push_back(std::move(current));
+    return out;
 }
 
 }  // namespace morvane::Text

@@ -25,7 +25,7 @@ struct KeepActiveSite {
     bool operator==(const KeepActiveSite&) const = default;
 };
 
-// Every member required.
+// Only "host" is required when read: a missing id is a new one, a missing flag covers subdomains.
 void to_json(nlohmann::json& j, const KeepActiveSite& site);
 void from_json(const nlohmann::json& j, KeepActiveSite& site);
 

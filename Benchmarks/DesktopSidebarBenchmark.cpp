@@ -6,6 +6,7 @@
 #include "CountedAllocations.h"
 #include "MorvaneCore/Sidebar/FavoritesLayout.h"
 #include "MorvaneCore/Sidebar/FloatingSidebar.h"
+#include "MorvaneCore/Windows/SplitDropProposal.h"
 #include "MorvaneCore/Windows/Toolbar.h"
 
 using namespace morvane;
@@ -79,6 +80,26 @@ void BM_FavoritesGridFrames(benchmark::State& st) {
     });
 }
 BENCHMARK(BM_FavoritesGridFrames);
+
+// One pointer move over a split of 8 panes: the layout and the drop proposal over it.
+void BM_SplitLayoutAndDropProposal(benchmark::State& st) {
+    SplitPaneLayout layout;
+    layout.containerSize = {2560, 1400};
+    layout.minimumPaneLength = 200;
+    for (int i = 0; i < 8; ++i) layout.panes.push_back({UUID::random(), 1.0 + i % 3});
+    SplitDropProposal::Drag drag;
+    for (const auto& p : layout.panes) drag.ids.push_back(p.id);
+    drag.area = {0, 0, 2560, 1400};
+    drag.paneLimit = 8;
+    double x = 0;
+    for (auto _ : st) {
+        x = x > 2550 ? 0 : x + 7;
+        drag.frames = layout.compute().frames;
+        drag.at = {x, 700};
+        benchmark::DoNotOptimize(SplitDropProposal::propose(drag));
+    }
+}
+BENCHMARK(BM_SplitLayoutAndDropProposal);
 
 }  // namespace
 

@@ -84,8 +84,11 @@ TEST(ExtensionsChromium, AnUnpackedExtensionsPreferencesAndNativeHostAreRead) {
     EXPECT_EQ(got["origin"], "chrome-extension://" + id + "/");
     ASSERT_TRUE((*browser)->stop()) << (*browser)->errors();
 
-    const Json prefs = Json::parse(slurp(profile / "Default" / "Preferences"), nullptr, false);
+    // Chromium keeps protected members in "Secure Preferences" on some builds: read both.
+    Json prefs = Json::parse(slurp(profile / "Default" / "Preferences"), nullptr, false);
     ASSERT_TRUE(prefs.is_object());
+    if (const Json secure = Json::parse(slurp(profile / "Default" / "Secure Preferences"), nullptr, false); secure.is_object())
+        prefs.merge_patch(Json{{"extensions", secure.value("extensions", Json::object())}});
     const Json& settings = prefs["extensions"]["settings"];
     ASSERT_TRUE(settings.contains(id)) << settings.dump().substr(0, 400);
     // Loaded from the command line, found by its own ID and by its folder.

@@ -171,6 +171,46 @@ TEST(ViewRoot, ANarrowWindowShowsTheSidebarOverThePage) {
     EXPECT_TRUE(test::runUntil([&] { return wide.root->cardRect().get_x() == 268; }));
 }
 
+// The tasks section stands under the space header, given after the sidebar is built and kept
+// there by later rebuilds; the space menu gets its items when it opens.
+TEST(ViewRoot, TheSidebarKeepsItsTasksSectionAndOpensTheSpaceMenu) {
+    auto browser = MacBrowser::create(scratch("sidebar"));
+    MacWindowState state;
+    Shown shown(browser, state, 1280, 600);
+    SidebarView& sidebar = shown.root->sidebar();
+    auto section = std::make_unique<Gtk::Label>("Tasks");
+    section->set_name("made-tasks");
+    sidebar.setTasksSection(std::move(section));
+    auto underTheHeader = [&] {
+        auto* menu = named(sidebar, "pad-space-menu");
+        auto* tasks = named(sidebar, "made-tasks");
+        return menu && tasks && menu->get_parent()->get_next_sibling() == tasks;
+    };
+    EXPECT_TRUE(underTheHeader());
+    browser->open("about:blank", std::nullopt, true);
+    sidebar.rebuild();
+    EXPECT_TRUE(underTheHeader());
+
+    auto* menu = dynamic_cast<Gtk::MenuButton*>(named(sidebar, "pad-space-menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->get_sensitive());
+    menu->popup();
+    ASSERT_TRUE(menu->get_popover());
+    EXPECT_TRUE(test::runUntil([&] { return menu->get_popover()->get_mapped(); }));
+    auto model = menu->get_menu_model();
+    ASSERT_TRUE(model);
+    std::vector<std::string> labels;
+    for (int s = 0; s < model->get_n_items(); ++s) {
+        auto items = model->get_item_link(s, Gio::MenuModel::Link::SECTION);
+        for (int i = 0; items && i < items->get_n_items(); ++i) {
+            auto label = items->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+            labels.push_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get());
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Rename and Change Icon…", "Edit Theme…", "New Folder", "New Space"}));
+    menu->popdown();
+}
+
 TEST(ViewRoot, ControlsCarryTheirIdentifiersAndTheResizeStoresClamped) {
     auto browser = MacBrowser::create(scratch("names"));
     MacWindowState state;

@@ -112,8 +112,9 @@ SidebarView::~SidebarView() {
 void SidebarView::setTasksSection(std::unique_ptr<Gtk::Widget> section) {
     if (tasks_ && tasks_->get_parent()) tasks_->unparent();
     tasks_ = std::move(section);
-    list_ = nullptr;
-    rebuild();
+    // Into the list shown, under the space header, without building the rest again.
+    auto* header = list_ && list_->get_first_child() ? list_->get_first_child()->get_next_sibling() : nullptr;
+    if (tasks_ && header) tasks_->insert_after(*list_, *header);
 }
 
 void SidebarView::setTheme(PadTheme theme) {
@@ -258,23 +259,27 @@ Gtk::Widget* SidebarView::spaceHeader() {
     title->set_xalign(0);
     header->append(*title);
 
-    auto model = Gio::Menu::create();
-    auto section = Gio::Menu::create();
-    // Items without an action show disabled.
-    auto add = [](const Glib::RefPtr<Gio::Menu>& menu, const char* label, const char* symbol) {
-        auto item = Gio::MenuItem::create(label, "space.none");
-        if (auto icon = PadSymbols::icon(symbol); icon) item->set_icon(Gio::ThemedIcon::create(std::string(*icon)));
-        menu->append_item(item);
-    };
-    add(section, "Rename and Change Icon…", "character.cursor.ibeam");
-    add(section, "Edit Theme…", "paintpalette");
-    add(section, "New Folder", "folder.badge.plus");
-    model->append_section(section);
-    auto second = Gio::Menu::create();
-    add(second, "New Space", "plus");
-    model->append_section(second);
     auto* menu = Gtk::make_managed<Gtk::MenuButton>();
-    menu->set_menu_model(model);
+    // The menu and its icons are made when it first opens: the header is rebuilt with the list.
+    menu->set_create_popup_func([menu] {
+        if (menu->get_menu_model()) return;
+        auto model = Gio::Menu::create();
+        auto section = Gio::Menu::create();
+        // Items without an action show disabled.
+        auto add = [](const Glib::RefPtr<Gio::Menu>& to, const char* label, const char* symbol) {
+            auto item = Gio::MenuItem::create(label, "space.none");
+            if (auto icon = PadSymbols::icon(symbol); icon) item->set_icon(Gio::ThemedIcon::create(std::string(*icon)));
+            to->append_item(item);
+        };
+        add(section, "Rename and Change Icon…", "character.cursor.ibeam");
+        add(section, "Edit Theme…", "paintpalette");
+        add(section, "New Folder", "folder.badge.plus");
+        model->append_section(section);
+        auto second = Gio::Menu::create();
+        add(second, "New Space", "plus");
+        model->append_section(second);
+        menu->set_menu_model(model);
+    });
     auto* ellipsis = PadDraw::symbolImage("ellipsis", 13);
     ellipsis->add_css_class("pad-ink-40");
     menu->set_child(*ellipsis);

@@ -1,6 +1,6 @@
 // The extension values checked against Debian's Chromium: the preferences it writes for an
 // unpacked extension (settings entry, shortcuts, proxy), the packages it packs, and a host
-// manifest that its native messaging follows.
+// manifest that its native messaging follows; and the local agent helpers found among running children.
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -145,4 +145,39 @@ TEST(ExtensionsChromium, PackagesChromiumPacksPassAndOldOnesAreRefused) {
     EXPECT_EQ(CrxPackage::message(CrxPackage::check(crx2)),
               "This .crx is in an older format (version 2) that Chrome no longer installs. Get a current build of the extension.");
     EXPECT_EQ(CrxPackage::message(CrxPackage::check(zip)), "That file isn't a Chrome extension package (.crx).");
+}
+
+TEST(KnownNativeHostsProcesses, OnlyTheLocalAgentHelperIsEndedThoughItsHomeIsALink) {
+    Scratch scratch;
+    // The helper lives behind a linked home folder; the kernel reports the program's real place.
+    std::filesystem::create_directories(scratch.folder / "agent" / "chrome");
+    std::filesystem::create_directories(scratch.folder / "home");
+    std::filesystem::create_directory_symlink(scratch.folder / "agent", scratch.folder / "home" / ".claude");
+    const auto helper = scratch.folder / "home" / ".claude" / "chrome" / "chrome-native-host";
+    std::filesystem::copy_file("/bin/sleep", helper);
+    std::vector<std::shared_ptr<ChildProcess>> started;
+    for (const std::string& program : {helper.string(), std::string("/bin/sleep")}) {
+        auto child = ChildProcess::start(ChildProcessSpec({program, "300"}));
+        ASSERT_TRUE(child) << child.error().message;
+        started.push_back(std::move(*child));
+    }
+    std::vector<KnownNativeHosts::Child> children;
+    for (const auto& child : started) {
+        const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(*child->pid()) + "/exe");
+        children.push_back({*child->pid(), exe.parent_path().string()});
+    }
+    auto realPath = [](const std::string& path) -> std::optional<std::string> {
+        std::error_code error;
+        auto resolved = std::filesystem::canonical(path, error);
+        if (error) return std::nullopt;
+        return resolved.string();
+    };
+    auto toEnd = KnownNativeHosts::helpersToEnd(children, {}, false, scratch.folder / "home", realPath, KnownNativeHosts::all());
+    EXPECT_EQ(toEnd, std::vector<std::int32_t>{*started[0]->pid()});
+    EXPECT_TRUE(KnownNativeHosts::helpersToEnd(children, {}, true, scratch.folder / "home", realPath, KnownNativeHosts::all()).empty());
+    // Ended by their own objects: nothing else is signalled.
+    for (const auto& child : started) {
+        child->kill();
+        ASSERT_TRUE(test::runTask(child->wait(), 30s));
+    }
 }

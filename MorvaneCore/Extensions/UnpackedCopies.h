@@ -42,7 +42,8 @@ inline bool lists(bool allowedInIncognito, bool incognito) { return !incognito |
 
 // The developer extensions list: its order and fixed geometry in points.
 namespace DeveloperExtensionsList {
-inline constexpr std::string_view symbol = "puzzlepiece.extension";
+// A name in the icon theme, as GTK looks glyphs up: Adwaita's puzzle piece.
+inline constexpr std::string_view symbol = "application-x-addon-symbolic";
 inline constexpr double width = 250, inset = 16, pillTop = 8, pillHeight = 22, pillGlyph = 14, pillPadding = 6, firstRowTop = 36,
                         rowHeight = 40, iconSize = 24, nameGap = 10, pinCentreFromEnd = 24, bottomInset = 7;
 // Case ignored as the user's language orders names; names equal so are ordered by code point.

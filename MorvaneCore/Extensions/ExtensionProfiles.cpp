@@ -70,20 +70,22 @@ void to_json(Json& j, const ExtensionProfiles& record) {
     for (const auto& [folder, names] : record.folders) j[folder] = names;
 }
 
-void from_json(const Json& j, ExtensionProfiles& record) {
-    if (!j.is_object()) throw JsonDecodingError("The extension profiles record is not an object.");
-    ExtensionProfiles read;
-    for (const auto& [folder, names] : j.items()) {
-        if (!names.is_array()) throw JsonDecodingError("The profiles of an extension folder are not a list.");
+std::map<std::string, std::vector<std::string>> decodeSortedLists(const Json& j, std::string_view what) {
+    if (!j.is_object()) throw JsonDecodingError(std::string(what) + " is not an object.");
+    std::map<std::string, std::vector<std::string>> lists;
+    for (const auto& [key, names] : j.items()) {
+        if (!names.is_array()) throw JsonDecodingError(std::string(what) + " holds a value that is not a list.");
         std::set<std::string> sorted;
         for (const auto& name : names) {
-            if (!name.is_string()) throw JsonDecodingError("A profile name of an extension folder is not text.");
+            if (!name.is_string()) throw JsonDecodingError(std::string(what) + " holds a list item that is not text.");
             sorted.insert(name.get<std::string>());
         }
-        read.folders[folder] = std::vector<std::string>(sorted.begin(), sorted.end());
+        lists[key] = std::vector<std::string>(sorted.begin(), sorted.end());
     }
-    record = std::move(read);
+    return lists;
 }
+
+void from_json(const Json& j, ExtensionProfiles& record) { record.folders = decodeSortedLists(j, "The extension profiles record"); }
 
 namespace ExtensionSettingsEntry {
 

@@ -35,6 +35,9 @@ struct ExtensionProfiles {
 
 // A bare object of folder → array of profile names; anything else throws JsonDecodingError.
 void to_json(Json& j, const ExtensionProfiles& record);
+// An object of names to arrays of texts, each list sorted without repeats; `what` names the
+// record in the error thrown for any other shape.
+std::map<std::string, std::vector<std::string>> decodeSortedLists(const Json& j, std::string_view what);
 void from_json(const Json& j, ExtensionProfiles& record);
 
 // The keys of the engine's per-profile extension settings entries.

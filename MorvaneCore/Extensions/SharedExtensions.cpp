@@ -261,16 +261,6 @@ std::vector<std::string> stringList(const Json& j, std::string_view key) {
     return items;
 }
 
-std::map<std::string, std::vector<std::string>> listMap(const Json& j, std::string_view what) {
-    if (!j.is_object()) throw JsonDecodingError(std::string("\"") + std::string(what) + "\" is not an object.");
-    std::map<std::string, std::vector<std::string>> map;
-    for (const auto& [key, value] : j.items()) {
-        Json holder{{"list", value}};
-        map[key] = stringList(holder, "list");
-    }
-    return map;
-}
-
 }  // namespace
 
 void to_json(Json& j, const SharedExtensions::Share& share) {
@@ -310,7 +300,8 @@ void from_json(const Json& j, SharedExtensions& record) {
         if (!j["shared"].is_object()) throw JsonDecodingError("\"shared\" is not an object.");
         for (const auto& [id, share] : j["shared"].items()) read.shared[id] = share.get<SharedExtensions::Share>();
     }
-    if (j.contains("removals")) read.removals = listMap(j["removals"], "removals");
+    if (j.contains("removals")) read.removals = decodeSortedLists(j["removals"], "\"removals\"");
+    std::erase_if(read.removals, [](const auto& entry) { return entry.second.empty(); });
     record = std::move(read);
 }
 

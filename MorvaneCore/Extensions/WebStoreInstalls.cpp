@@ -40,12 +40,7 @@ void to_json(Json& j, const WebStoreRefusals& record) {
     for (const auto& [profile, folders] : record.profiles) j[profile] = folders;
 }
 
-void from_json(const Json& j, WebStoreRefusals& record) {
-    // The same shape as the extension profiles record.
-    ExtensionProfiles same;
-    from_json(j, same);
-    record.profiles = std::move(same.folders);
-}
+void from_json(const Json& j, WebStoreRefusals& record) { record.profiles = decodeSortedLists(j, "The store refusals record"); }
 
 namespace WebStoreInstalls {
 

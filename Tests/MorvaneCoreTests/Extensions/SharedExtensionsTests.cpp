@@ -28,6 +28,9 @@ TEST(SharedExtensions, WritesOnlyTheKeysThatCarrySomething) {
     SharedExtensions record{{{"a", {}}}, {{"Default", {"b"}}}};
     EXPECT_EQ(Json(record).dump(), R"({"removals":{"Default":["b"]},"shared":{"a":{"excluded":[]}}})");
     EXPECT_EQ(Json(record).get<SharedExtensions>(), record);
+    // Read lists are kept sorted, without repeats, and never empty.
+    EXPECT_EQ(Json::parse(R"({"removals":{"P":["b","a","a"],"Q":[]}})").get<SharedExtensions>().removals,
+              (std::map<std::string, List>{{"P", {"a", "b"}}}));
     for (std::string_view bad : {R"({"shared":{"a":{"off":"yes"}}})", R"({"shared":{"a":{"excluded":"P"}}})",
                                  R"({"shared":{"a":{"home":1}}})", R"({"shared":{"a":{"included":[1]}}})",
                                  R"({"shared":[]})", R"({"removals":{"P":"a"}})", R"([])"})

@@ -1,4 +1,4 @@
-// The sidebar's slide curve and the little window's contrast steps against outside libraries
+// The sidebar's and the peek's timing curves and the little window's contrast steps against outside libraries
 // (npm bezier-easing and wcag-contrast, installed into the build folder by the test).
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "MorvaneCore/PageAI/AskOnPageTone.h"
 #include "MorvaneCore/Sidebar/SidebarPaging.h"
 #include "MorvaneCore/Windows/LittleWindowColours.h"
+#include "MorvaneCore/Windows/PeekLayout.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
@@ -40,7 +41,7 @@ Json bytes(const RGB& c) { return Json::array({c.r * 255, c.g * 255, c.b * 255})
 
 }  // namespace
 
-TEST(DesktopSidebarPeer, SlideCurveAndChromeContrastAgreeWithNpm) {
+TEST(DesktopSidebarPeer, TimingCurvesAndChromeContrastAgreeWithNpm) {
     const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
     for (const char* package : {"bezier-easing@2.1.0", "wcag-contrast@3.0.0"})
         if (auto problem = test::installPeer(peers, package)) MORVANE_PEER_MISSING(std::string(package) + " could not be installed from npm here: " + *problem);
@@ -61,14 +62,21 @@ TEST(DesktopSidebarPeer, SlideCurveAndChromeContrastAgreeWithNpm) {
                              t.menuPlaceholder, t.menuTitle, t.spaceName, t.padlock})
             pairs.emplace_back(c, t.left);
     }
-    Json input{{"curve", {0.3, 0.7, 0.5, 1.0}}, {"times", times}, {"pairs", Json::array()}};
+    // The sidebar's slide curve, then the peek's three.
+    const std::vector<PeekLayout::Curve> peekCurves{PeekLayout::Curve::easeOut(), PeekLayout::Curve::easeOutCubic(), PeekLayout::Curve::close()};
+    Json curves = Json::array({Json::array({0.3, 0.7, 0.5, 1.0})});
+    for (const auto& c : peekCurves) curves.push_back(Json::array({c.x1, c.y1, c.x2, c.y2}));
+    Json input{{"curves", curves}, {"times", times}, {"pairs", Json::array()}};
     for (const auto& [a, b] : pairs) input["pairs"].push_back(Json::array({bytes(a), bytes(b)}));
 
     std::string errors;
     auto theirs = ask(peers, input, errors);
     ASSERT_TRUE(theirs) << errors;
-    for (std::size_t i = 0; i < times.size(); ++i)
-        EXPECT_NEAR(SidebarMotion::progress(times[i] * SidebarMotion::duration), (*theirs)["eased"][i].get<double>(), 1e-6) << times[i];
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        EXPECT_NEAR(SidebarMotion::progress(times[i] * SidebarMotion::duration), (*theirs)["eased"][0][i].get<double>(), 1e-6) << times[i];
+        for (std::size_t k = 0; k < peekCurves.size(); ++k)
+            EXPECT_NEAR(peekCurves[k](times[i]), (*theirs)["eased"][k + 1][i].get<double>(), 1e-6) << "peek curve " << k << " at " << times[i];
+    }
     // wcag-contrast linearises below 0.03928 where the WCAG 2 text says 0.04045; the two differ
     // only for channels between 10/255 and 11/255.
     for (std::size_t i = 0; i < pairs.size(); ++i)

@@ -137,7 +137,7 @@ TEST(WindowLayout, SidebarCardAndTogglesWhereTheyBelong) {
 
 // At 800 × 600 with the agent panel the sidebar leaves the row and the card keeps 400 points;
 // the card's Show Sidebar button brings it over the page, Escape puts it away, Ctrl+S brings it
-// back, and choosing a tab in it puts it away.
+// back, and choosing a tab in it (the one shown, or another) puts it away.
 TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
     using namespace std::chrono_literals;
     morvane::test::ScratchFolder scratch("morvane-ui-narrow");
@@ -201,6 +201,13 @@ TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
     ASSERT_TRUE(over());
 
     auto rows = entries(shown, "pad-tab-row");
+    ASSERT_EQ(rows.size(), 2u);
+    // The tab already shown, chosen again, puts it away as well.
+    ASSERT_TRUE(morvane::test::click(morvane, double(rows[0]["x"]) + 40, double(rows[0]["y"]) + double(rows[0]["height"]) / 2));
+    EXPECT_TRUE(away());
+    ASSERT_TRUE(morvane::test::sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+s"}));
+    ASSERT_TRUE(over());
+    rows = entries(shown, "pad-tab-row");
     ASSERT_EQ(rows.size(), 2u);
     auto& second = rows[1];
     ASSERT_TRUE(morvane::test::click(morvane, double(second["x"]) + 40, double(second["y"]) + double(second["height"]) / 2));

@@ -36,7 +36,7 @@ void onSecondaryClick(Gtk::Widget& widget, std::function<void(double, double)> o
 }
 
 // One tile of the favourites grid: the icon, or the title's first character, on a card.
-Gtk::Widget* favoriteTile(const MacTab& tab, const std::shared_ptr<MacBrowser>& browser) {
+Gtk::Widget* favoriteTile(const MacTab& tab, const std::shared_ptr<MacBrowser>& browser, const std::function<void()>& chosen) {
     bool selected = browser->tabs().selected() == tab.id;
     auto* tile = Gtk::make_managed<Gtk::Button>();
     tile->add_css_class("pad-favorite");
@@ -54,8 +54,9 @@ Gtk::Widget* favoriteTile(const MacTab& tab, const std::shared_ptr<MacBrowser>& 
         auto first = Text::uppercased(Text::graphemePrefix(title, 1));
         tile->set_child(*text(first, "pad-favorite-initial", "pad-ink-70"));
     }
-    tile->signal_clicked().connect([weak = std::weak_ptr(browser), id = tab.id] {
+    tile->signal_clicked().connect([weak = std::weak_ptr(browser), id = tab.id, chosen] {
         if (auto b = weak.lock()) b->select(id);
+        if (chosen) chosen();
     });
     onSecondaryClick(*tile, [tile, tab, weak = std::weak_ptr(browser)](double x, double y) {
         if (auto b = weak.lock()) TabMenu::present(*tile, x, y, tab, b);
@@ -216,7 +217,10 @@ void SidebarView::rebuild() {
         in.kept = browser_->agentRuns().isKept(tab.id);
         in.icon = browser_->icon(tab);
         in.darkTheme = theme_.dark;
-        in.select = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->select(id); };
+        in.select = [this, weak = std::weak_ptr(browser_), id = tab.id] {
+            if (auto b = weak.lock()) b->select(id);
+            if (chosen_) chosen_();
+        };
         in.close = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->close(id); };
         auto* row = Gtk::make_managed<PadTabRow>(std::move(in));
         onSecondaryClick(*row, [row, tab, weak = std::weak_ptr(browser_)](double x, double y) {
@@ -237,7 +241,7 @@ Gtk::Widget* SidebarView::favoritesBlock() {
     grid->set_row_spacing(8);
     grid->set_column_homogeneous(true);
     const auto& favorites = browser_->tabs().favorites();
-    for (std::size_t i = 0; i < favorites.size(); ++i) grid->attach(*favoriteTile(favorites[i], browser_), int(i % 4), int(i / 4));
+    for (std::size_t i = 0; i < favorites.size(); ++i) grid->attach(*favoriteTile(favorites[i], browser_, chosen_), int(i % 4), int(i / 4));
     block->append(*grid);
     // The spacer is pulled up by 8 points, so the header follows the grid at the list's spacing.
     int spacer = favorites.empty() ? 20 : 8;

@@ -26,6 +26,8 @@ public:
     void setTasksSection(std::unique_ptr<Gtk::Widget> section);
     // What each chat's run is doing, for the agent lines; "Thinking" until it is given.
     void setStatusOf(std::function<std::string(UUID chat)> status);
+    // Called after a tab or favourite is chosen in the sidebar, the selected one included.
+    void setChosen(std::function<void()> chosen) { chosen_ = std::move(chosen); }
     // Rebuilds at once (tests); otherwise changes are applied on the next main-loop turn.
     void rebuild();
 
@@ -45,6 +47,7 @@ private:
     PadTheme theme_;
     std::function<void()> toggleSidebar_;
     std::function<void()> newTab_;
+    std::function<void()> chosen_;
     Gtk::Button toggle_;
     Gtk::ScrolledWindow scroll_;
     Gtk::Box* list_ = nullptr;

@@ -39,6 +39,8 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     sidebar_ = Gtk::make_managed<SidebarView>(browser_, theme(), [this] { state_.toggleSidebar(); },
                                               [this] { browser_->setCommandBar(MacCommandBar::Mode::newTab); });
     sidebar_->set_parent(*this);
+    // Over the page, choosing a tab puts the sidebar away, the tab already shown too.
+    sidebar_->setChosen([this] { state_.dismissSidebar(); });
     card_ = Gtk::make_managed<PageCard>(browser_, state_, [this] { return panelShown(); });
     card_->set_parent(*this);
 

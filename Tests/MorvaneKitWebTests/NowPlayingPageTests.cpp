@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Media/NowPlayingMedia.h"
 #include "Tests/MorvaneKitWebTests/MediaPageFixture.h"
 
@@ -31,6 +32,11 @@ TEST(NowPlayingPage, ReadsTheChosenElementArtworkAndMetadata) {
     ASSERT_TRUE(page.load(servers.a("/player.html")));
     ASSERT_TRUE(runUntil([&] { return page.run("return a.readyState >= 1 && v.readyState >= 1") == "true"; }));
     // Nothing plays and nothing has moved: the first element.
+    const auto keys = parseOrderedJson(page.run("return " + std::string(NowPlayingMedia::script)));
+    ASSERT_TRUE(keys && keys->is_object());
+    std::vector<std::string> order;
+    for (const auto& [key, value] : keys->items()) order.push_back(key);
+    EXPECT_EQ(order, (std::vector<std::string>{"title", "artist", "album", "artwork", "position", "duration", "rate", "paused"}));
     auto first = reading(page);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->artwork, (std::vector<NowPlayingMedia::Artwork>{{servers.a("/covers/big.png"), ""}}));
@@ -65,12 +71,13 @@ TEST(NowPlayingPage, ReadsTheChosenElementArtworkAndMetadata) {
         return;
     }
     page.run("navigator.mediaSession.metadata = new MediaMetadata({title: '  Song\\n', artist: 'Band', album: 'Record',"
-             " artwork: [{src: '/covers/96.png', sizes: '96x96'}, {src: '/covers/512.png', sizes: '512x512', type: 'image/png'}]}); return 0");
+             " artwork: [{src: '/covers/96.png', sizes: '96x96'}, {src: '/covers/512.png', sizes: '512x512', type: 'image/png'}]"
+             ".concat(Array.from({length: 18}, (_, i) => ({src: '/covers/more' + i + '.png'})))}); return 0");
     auto described = reading(page);
     ASSERT_TRUE(described);
     EXPECT_EQ(described->title, "Song");
     EXPECT_EQ(described->artist, "Band");
     EXPECT_EQ(described->album, "Record");
     EXPECT_EQ(described->artworkURL(200), servers.a("/covers/512.png"));
-    EXPECT_EQ(described->artwork.size(), 2u);
+    EXPECT_EQ(described->artwork.size(), 16u);  // the first 16 of 20
 }

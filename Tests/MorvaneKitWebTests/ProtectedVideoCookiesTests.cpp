@@ -97,6 +97,13 @@ TEST(ProtectedVideoCookies, CookiesTakenFromChromiumAreSentByWebKitExactlyWhereT
     auto listing = (*browser)->call("Storage.getCookies");
     ASSERT_TRUE(listing && (*listing).contains("result")) << (listing ? listing->dump() : listing.error());
     const std::string answer = (*listing)["result"].dump();
+    // The page's own listing, asked for the sites' addresses, reads the same.
+    Json urls = Json::array();
+    for (const auto& [host, specs] : setCookies) urls.push_back("http://" + host + "/");
+    urls.push_back("http://www.media.test/watch");
+    auto pageListing = (*browser)->call("Network.getCookies", {{"urls", urls}}, 30s, session);
+    ASSERT_TRUE(pageListing && (*pageListing).contains("result")) << (pageListing ? pageListing->dump() : pageListing.error());
+    const std::string pageAnswer = (*pageListing)["result"].dump();
     (*browser)->stop();
     std::error_code ignored;  // a helper process of the browser may still be writing there
     std::filesystem::remove_all(scratch, ignored);
@@ -106,6 +113,9 @@ TEST(ProtectedVideoCookies, CookiesTakenFromChromiumAreSentByWebKitExactlyWhereT
     std::set<std::string> carriedNames;
     for (const auto& c : carried) carriedNames.insert(c.name);
     ASSERT_EQ(carriedNames, (std::set<std::string>{"hostonly", "parent", "strict", "lax", "pathed", "child"})) << answer.size();
+    std::set<std::string> pageNames;
+    for (const auto& c : ProtectedVideoHandoff::cookies(pageAnswer, "http://www.media.test/watch?v=1", now)) pageNames.insert(c.name);
+    EXPECT_EQ(pageNames, carriedNames);
 
     WebKitNetworkSession* network = webkit_network_session_new_ephemeral();
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.address().c_str(), nullptr);

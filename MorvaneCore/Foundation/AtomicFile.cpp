@@ -1,4 +1,5 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Foundation/RenameToFreeName.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,21 +64,30 @@ std::expected<void, std::string> copyFileAtomically(const std::filesystem::path&
     return writeFileAtomically(to, *bytes);
 }
 
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
-    for (int n = 1; n < 1000; ++n) {
-        auto aside = path;
-        aside += n == 1 ? std::string(".unreadable") : fmt::format(".unreadable-{}", n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+std::optional<std::filesystem::path> renameToFreeName(
+    const std::filesystem::path& from, const std::function<std::optional<std::filesystem::path>(int)>& candidate) {
+    for (int n = 1;; ++n) {
+        std::optional<std::filesystem::path> to = candidate(n);
+        if (!to) return std::nullopt;
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0) return to;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
         // A file system without no-replace renames: a hard link fails on a taken name too.
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
-            return aside;
+        if (::link(from.c_str(), to->c_str()) == 0) {
+            ::unlink(from.c_str());
+            return to;
         }
         if (errno != EEXIST) return std::nullopt;
     }
-    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+    return renameToFreeName(path, [&](int n) -> std::optional<std::filesystem::path> {
+        if (n >= 1000) return std::nullopt;
+        auto aside = path;
+        aside += n == 1 ? std::string(".unreadable") : fmt::format(".unreadable-{}", n);
+        return aside;
+    });
 }
 
 std::expected<std::string, std::string> readFile(const std::filesystem::path& path) {

@@ -351,6 +351,23 @@ char32_t firstScalar(std::string_view text) {
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
+std::string joinedWords(std::string_view text) {
+    std::string out;
+    for (const std::string& word : words(text)) {
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+std::string replacingAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string trimmingScalars(std::string_view text, bool (*isTrimmed)(char32_t)) { return trimWhere(text, isTrimmed); }
+
 std::string graphemePrefixWithinBytes(std::string_view text, std::size_t maximumBytes) {
     if (text.size() <= maximumBytes && isValidUTF8(text)) return std::string(text);
     if (!isValidUTF8(text)) return graphemePrefixWithinBytes(sanitized(text), maximumBytes);

@@ -99,14 +99,7 @@ std::string prefix(std::string_view text, std::ptrdiff_t maximumBytes) {
     return Text::graphemePrefixWithinBytes(text, static_cast<std::size_t>(maximumBytes));
 }
 
-std::string normalized(std::string_view text) {
-    std::string out;
-    for (const std::string& word : Text::words(Text::nfc(text))) {
-        if (!out.empty()) out += ' ';
-        out += word;
-    }
-    return out;
-}
+std::string normalized(std::string_view text) { return Text::joinedWords(Text::nfc(text)); }
 
 std::string folded(std::string_view character) {
     std::u32string_view dashes = U"\u2010\u2011\u2012\u2013\u2014\u2015\u2212\uFE58\uFE63\uFF0D";

@@ -33,14 +33,12 @@ constexpr std::string_view quotedTail =
     "transformations; these may be longer or multi-line. For a transformation keyAnswer may be the entire answer. "
     "Prior conversation is context, not a template to copy.";
 
-bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
-
 std::string language(std::string_view name) {
     std::string clipped = AskOnPage::prefix(name, 64);
     // The first line that is not empty; empty lines before it are skipped.
     std::string first;
     for (const std::string& character : Text::graphemes(clipped)) {
-        if (!isLineBreak(Text::firstScalar(character)))
+        if (!Text::isLineBreak(Text::firstScalar(character)))
             first += character;
         else if (!first.empty())
             break;

@@ -59,7 +59,12 @@ struct Prepared {
         foldedBounds.reserve(flatBounds.size());
         foldedBounds.push_back(0);
         for (std::size_t i = 0; i + 1 < flatBounds.size(); ++i) {
-            folded += AskOnPage::folded(std::string_view(flat).substr(flatBounds[i], flatBounds[i + 1] - flatBounds[i]));
+            std::string_view character = std::string_view(flat).substr(flatBounds[i], flatBounds[i + 1] - flatBounds[i]);
+            // Only lone three-byte scalars fold; everything else is copied as it is.
+            if (character.size() == 3)
+                folded += AskOnPage::folded(character);
+            else
+                folded += character;
             foldedBounds.push_back(folded.size());
         }
     }

@@ -13,6 +13,7 @@
 #include "MorvaneCore/Windows/PeekSource.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -21,15 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* page = R"(<!doctype html>
-<style>body { margin: 0 } a { position: absolute; display: block }</style>
-<a id=one href="/one" style="left: 80px; top: 60px; width: 160px; height: 40px">One</a>
-<div id=host style="position: absolute; left: 400px; top: 300px"></div>
-<a id=three href="/three" style="left: 600px; top: 500px; width: 50px; height: 20px">Three</a>
-<script>
-  const root = document.getElementById('host').attachShadow({mode: 'open'});
-  root.innerHTML = '<a href="/two" style="display: block; width: 100px; height: 20px"><span>Two</span></a>';
-</script>)";
 
 class PeekPage {
 public:
@@ -40,7 +32,7 @@ public:
         }();
         (void)started;
         server_ = std::move(*LoopbackServer::start());
-        server_->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, page, "text/html"); });
+        server_->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, test::fixtureFile("peek/source.html"), "text/html"); });
         view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
         window_ = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);

@@ -17,14 +17,14 @@ struct ProtectedVideoPrompt {
     MixedMediaSite site;
     std::vector<Choice> choices;
 
-    static constexpr std::string_view text = "Protected video: better quality with Safari's engine, no extensions";
+    static constexpr std::string_view text = "Protected video: better quality with the WebKit engine, no extensions";
     // A private window offers no lasting choice.
     ProtectedVideoPrompt(MixedMediaSite site, bool incognito);
     bool operator==(const ProtectedVideoPrompt&) const = default;
 };
 template <> struct RawNames<ProtectedVideoPrompt::Choice> { static constexpr std::array<std::string_view, 2> names{"Once", "Always"}; };
 
-// The row that says whether a page uses Safari's engine.
+// The row that says whether a page uses the WebKit engine.
 enum class SafariEngineRow { on, off, protectedVideos, thisVideo, videosOff };
 std::string_view stateText(SafariEngineRow row);
 bool isOn(SafariEngineRow row);

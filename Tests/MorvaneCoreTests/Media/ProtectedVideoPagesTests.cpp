@@ -101,5 +101,5 @@ TEST(ProtectedVideoPages, TheSafariEngineRow) {
     }
     EXPECT_EQ(ProtectedVideoPages::rowSwitch(true), SwitchedPage::How::once);
     EXPECT_EQ(ProtectedVideoPages::rowSwitch(false), SwitchedPage::How::always);
-    EXPECT_EQ(ProtectedVideoPrompt::text, "Protected video: better quality with Safari's engine, no extensions");
+    EXPECT_EQ(ProtectedVideoPrompt::text, "Protected video: better quality with the WebKit engine, no extensions");
 }

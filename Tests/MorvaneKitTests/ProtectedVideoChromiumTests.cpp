@@ -1,23 +1,27 @@
-// The page-world Widevine hooks in Debian's Chromium, with Clear Key standing in for the
-// watched key system (this Chromium has no Widevine): a request for Widevine is signalled,
-// and only an attached session whose licence request goes unanswered, or whose answer is
-// refused, fails, once. The host's isolated world counts and reports both.
+// Protected video in Debian's Chromium. The page-world Widevine hooks, with Clear Key standing
+// in for the watched key system (this Chromium has no Widevine): a request for Widevine is
+// signalled, and only an attached session whose licence request goes unanswered, or whose
+// answer is refused, fails, once; the host's isolated world counts and reports both. And the
+// position read for the hand-off, from local media.
 #include <gtest/gtest.h>
 
 #include <glib.h>
 
 #include <filesystem>
 
+#include "MorvaneCore/Media/ProtectedVideoHandoff.h"
 #include "MorvaneCore/Media/WidevineSignal.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/SilentWav.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
 using test::HeadlessChromium;
 namespace W = morvane::WidevineSignal;
+namespace H = morvane::ProtectedVideoHandoff;
 
 namespace {
 
@@ -62,6 +66,22 @@ struct Page {
     }
 };
 
+// A new page target of the browser, attached, with the page domain on.
+std::optional<Page> openPage(HeadlessChromium& browser) {
+    auto created = browser.call("Target.createTarget", {{"url", "about:blank"}});
+    if (!created || !(*created)["result"].contains("targetId")) return std::nullopt;
+    auto attached = browser.call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
+    if (!attached || !(*attached)["result"].contains("sessionId")) return std::nullopt;
+    Page page{browser, (*attached)["result"]["sessionId"], std::nullopt};
+    if (!browser.call("Page.enable", Json::object(), 30s, page.session)) return std::nullopt;
+    return page;
+}
+
+bool navigate(Page& page, const std::string& address) {
+    if (!page.browser.call("Page.navigate", {{"url", address}}, 30s, page.session)) return false;
+    return test::runUntil([&] { return page.evaluate("document.readyState + location.href") == Json("complete" + address).dump(); }, 60s);
+}
+
 }  // namespace
 
 TEST(WidevineSignalChromium, ClearKeySessionsFailOnlyWhenAttachedAndLeftUnansweredOrRefused) {
@@ -75,24 +95,17 @@ TEST(WidevineSignalChromium, ClearKeySessionsFailOnlyWhenAttachedAndLeftUnanswer
     });
     auto browser = HeadlessChromium::start({scratch / "profile", {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
-    auto created = (*browser)->call("Target.createTarget", {{"url", "about:blank"}});
-    ASSERT_TRUE(created && (*created)["result"].contains("targetId")) << (created ? created->dump() : created.error());
-    auto attached = (*browser)->call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
-    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId"));
-    Page page{**browser, (*attached)["result"]["sessionId"], std::nullopt};
+    auto opened = openPage(**browser);
+    ASSERT_TRUE(opened) << (*browser)->errors();
+    Page& page = *opened;
 
     const auto channel = W::Channel::random();
     const std::string world = "morvane-media";
-    ASSERT_TRUE((*browser)->call("Page.enable", Json::object(), 30s, page.session));
     auto added = (*browser)->call("Page.addScriptToEvaluateOnNewDocument", {{"source", W::pageWorld(channel, {"org.w3.clearkey"}, 300)}},
                                   30s, page.session);
     ASSERT_TRUE(added && (*added).contains("result")) << (added ? added->dump() : added.error());
     const std::string address = (*server)->url("/player.html");
-    ASSERT_TRUE((*browser)->call("Page.navigate", {{"url", address}}, 30s, page.session));
-    ASSERT_TRUE(test::runUntil([&] {
-        auto state = page.evaluate("document.readyState + location.href");
-        return state == Json("complete" + address).dump();
-    }, 60s));
+    ASSERT_TRUE(navigate(page, address));
     auto tree = (*browser)->call("Page.getFrameTree", Json::object(), 30s, page.session);
     ASSERT_TRUE(tree);
     auto made = (*browser)->call("Page.createIsolatedWorld", {{"frameId", (*tree)["result"]["frameTree"]["frame"]["id"]}, {"worldName", world}},
@@ -142,6 +155,43 @@ TEST(WidevineSignalChromium, ClearKeySessionsFailOnlyWhenAttachedAndLeftUnanswer
     EXPECT_EQ(page.evaluate("window.__qor.drmFailedN", true), "2");
     ASSERT_EQ(page.evaluate("ck.past().then(() => 'past')"), R"("past")");
     EXPECT_EQ(page.evaluate("window.__qor.drmFailedN", true), "2");
+
+    (*browser)->stop();
+    std::error_code ignored;  // a helper process of the browser may still be writing there
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+TEST(ProtectedVideoHandoffChromium, ThePositionOfThePlayingOrFurthestVideoGoesIntoTheAddress) {
+    if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
+    char pattern[] = "/tmp/morvane-handoff-XXXXXX";
+    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    const std::string wav = test::silence(20);
+    (*server)->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        if (request.path == "/long.wav") return responder.send(200, wav, "audio/wav");
+        responder.send(200, "<!doctype html><video id=a src=long.wav muted></video><video id=b src=long.wav muted></video>", "text/html");
+    });
+    auto browser = HeadlessChromium::start({scratch / "profile", {"--autoplay-policy=no-user-gesture-required"}, "about:blank", true});
+    ASSERT_TRUE(browser) << browser.error();
+    auto opened = openPage(**browser);
+    ASSERT_TRUE(opened) << (*browser)->errors();
+    Page& page = *opened;
+    ASSERT_TRUE(navigate(page, (*server)->url("/watch.html")));
+    const std::string position(H::playbackTimeScript);
+    auto settled = [&](const std::string& videos) {
+        return test::runUntil([&] { return page.evaluate("[" + videos + "].every((v) => v.readyState >= 1 && !v.seeking)") == "true"; }, 60s);
+    };
+    ASSERT_TRUE(settled("a, b"));
+    EXPECT_EQ(page.evaluate(position), "-1");
+    page.evaluate("a.currentTime = 7.25; b.currentTime = 12.5; 0");
+    ASSERT_TRUE(settled("a, b"));
+    ASSERT_EQ(page.evaluate(position), "12.5");
+    const ProtectedMediaSites sites(true, {}, {}, {});
+    EXPECT_EQ(H::address("https://www.youtube.com/watch?v=abc&t=3", 12.5, sites).url, "https://www.youtube.com/watch?v=abc&t=12s");
+    // A playing video is the one carried, even when another is further along.
+    ASSERT_EQ(page.evaluate("a.play().then(() => 'playing', (e) => e.name)"), R"("playing")");
+    EXPECT_EQ(page.evaluate("const t = " + position + "; t === a.currentTime && t < 12.5"), "true");
 
     (*browser)->stop();
     std::error_code ignored;  // a helper process of the browser may still be writing there

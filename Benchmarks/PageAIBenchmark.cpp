@@ -1,7 +1,7 @@
 // The page AI rules on their largest inputs: tab sleep candidates over 1,000 pages, an answer's
 // quotes verified in a 65,536-byte page, a prompt fitted to a token limit, a title tidied by the
-// built-in rules; and the page-text script in a real web view on a page of 100,000 nodes, which
-// needs a display (run it under xvfb-run with a session bus).
+// built-in rules; and the page-text and quote scripts in a real web view on a page of 100,000
+// nodes, which needs a display (run it under xvfb-run with a session bus).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "MorvaneCore/PageAI/AskOnPageAnswer.h"
 #include "MorvaneCore/PageAI/AskOnPageContent.h"
 #include "MorvaneCore/PageAI/AskOnPagePrompt.h"
+#include "MorvaneCore/PageAI/AskOnPageQuoteDOM.h"
 #include "MorvaneCore/PageAI/TidyTitleRules.h"
 #include "MorvaneCore/TabLife/TabSleepPolicy.h"
 
@@ -80,15 +81,20 @@ void iterateUntil(const std::function<bool()>& done, std::chrono::seconds limit)
     while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
 }
 
-// The script's run alone, timed in the page so the trip to the web process is left out.
-void PageTextScript(benchmark::State& state) {
+// A page of 100,000 nodes: each paragraph, its bold, and three texts.
+std::string bigPage() {
+    std::string html = "<!doctype html><html><body><main>";
+    for (int i = 0; i < 25000; ++i) html += "<p>Paragraph <b>" + std::to_string(i) + "</b> text</p>";
+    return html + "</main></body></html>";
+}
+
+// A script's run alone, timed in the page so the trip to the web process is left out.
+void timeInPage(benchmark::State& state, const std::string& expression) {
     if (!gtk_init_check()) {
         state.SkipWithError("no display");
         return;
     }
-    std::string html = "<!doctype html><html><body><main>";
-    for (int i = 0; i < 25000; ++i) html += "<p>Paragraph <b>" + std::to_string(i) + "</b> text</p>";
-    html += "</main></body></html>";  // 100,000 nodes: each paragraph, its bold, and three texts
+    const std::string html = bigPage();
     auto* view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, nullptr)));
     bool loaded = false;
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) {
@@ -97,11 +103,10 @@ void PageTextScript(benchmark::State& state) {
                      &loaded);
     webkit_web_view_load_html(view, html.c_str(), "https://bench.example/");
     iterateUntil([&] { return loaded; }, std::chrono::seconds(60));
-    const std::string body = "const t = performance.now(); const v = " + AskOnPageContent::script() +
-                             "; return [performance.now() - t, v ? v.text.length : -1];";
+    const std::string body = "const t = performance.now(); const v = " + expression + "; return [performance.now() - t, v === null ? -1 : 1];";
     for (auto _ : state) {
         struct Out {
-            double ms = -1;
+            double ms = -1, value = -1;
             bool done = false;
         } out;
         webkit_web_view_call_async_javascript_function(
@@ -111,21 +116,30 @@ void PageTextScript(benchmark::State& state) {
                 g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
                 if (value && jsc_value_is_array(value)) {
                     g_autoptr(JSCValue) first = jsc_value_object_get_property_at_index(value, 0);
+                    g_autoptr(JSCValue) second = jsc_value_object_get_property_at_index(value, 1);
                     o->ms = jsc_value_to_double(first);
+                    o->value = jsc_value_to_double(second);
                 }
                 o->done = true;
             },
             &out);
         iterateUntil([&] { return out.done; }, std::chrono::seconds(60));
-        if (out.ms < 0) {
-            state.SkipWithError("the script gave no text");
+        if (out.ms < 0 || out.value < 0) {
+            state.SkipWithError("the script gave no value");
             break;
         }
         state.SetIterationTime(out.ms / 1000);
     }
     g_object_unref(view);
 }
+
+void PageTextScript(benchmark::State& state) { timeInPage(state, AskOnPageContent::script()); }
 BENCHMARK(PageTextScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void QuoteLookupScript(benchmark::State& state) {
+    timeInPage(state, AskOnPageQuoteDOM::lookup("Paragraph 1000 text", "https://bench.example/", UUID::random()));
+}
+BENCHMARK(QuoteLookupScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace morvane

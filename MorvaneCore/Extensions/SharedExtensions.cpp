@@ -298,7 +298,9 @@ void from_json(const Json& j, SharedExtensions& record) {
     SharedExtensions read;
     if (j.contains("shared")) {
         if (!j["shared"].is_object()) throw JsonDecodingError("\"shared\" is not an object.");
-        for (const auto& [id, share] : j["shared"].items()) read.shared[id] = share.get<SharedExtensions::Share>();
+        const Json& shared = j["shared"];
+        // Called directly: clang 16 does not see this overload through Json::get.
+        for (auto it = shared.begin(); it != shared.end(); ++it) from_json(it.value(), read.shared[it.key()]);
     }
     if (j.contains("removals")) read.removals = decodeSortedLists(j["removals"], "\"removals\"");
     std::erase_if(read.removals, [](const auto& entry) { return entry.second.empty(); });

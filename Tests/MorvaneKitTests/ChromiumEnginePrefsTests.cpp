@@ -23,6 +23,8 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -30,20 +32,9 @@ using test::HeadlessChromium;
 
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-chromium-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
+// A scratch folder named for these tests.
+struct Scratch : test::ScratchFolder {
+    Scratch() : test::ScratchFolder("chromium") {}
 };
 
 // A page that asks before it is left, once the user has touched it.
@@ -101,12 +92,12 @@ TEST(ChromiumEnginePrefs, ChromiumKeepsTheSecureDNSPrefsAndLanguagesItWasGiven) 
     auto status = (*browser)->waitForExit(60s);
     ASSERT_TRUE(status) << (*browser)->errors();
 
-    Json state = Json::parse(slurp(profile / "Local State"), nullptr, false);
+    Json state = Json::parse(test::fileText(profile / "Local State"), nullptr, false);
     ASSERT_TRUE(state.is_object());
     const SecureDNSPrefs kept{state["dns_over_https"].value("mode", ""), state["dns_over_https"].value("templates", "")};
     EXPECT_EQ(kept.choice(), SecureDNSChoice::of(quad9)) << state["dns_over_https"].dump();
     EXPECT_EQ(SecureDNS(kept.mode, kept.templates).line(), "secure via dns.quad9.net");
-    EXPECT_EQ(BrowserLanguages::codesOfPreferencesFile(slurp(profile / "Default" / "Preferences")),
+    EXPECT_EQ(BrowserLanguages::codesOfPreferencesFile(test::fileText(profile / "Default" / "Preferences")),
               (std::vector<std::string>{"fr-CA", "fr", "en-US"}));
 }
 
@@ -212,13 +203,13 @@ TEST(PageChromiumPeer, TheLeaveQuestionExportsAndProfilePreferences) {
 
     // The file as Chromium wrote it back keeps spell checking off and the translation choices,
     // which a reset then takes out and nothing else.
-    const std::string written = slurp(preferencesFile);
+    const std::string written = test::fileText(preferencesFile);
     EXPECT_FALSE(SpellCheck::isOnInPreferencesFile(written)) << written.substr(0, 400);
     ASSERT_NE(written.find("translate_blocked_languages"), std::string::npos);
     auto reset = TranslateReset::resetPreferences(preferencesFile, false);
     ASSERT_TRUE(reset) << reset.error();
     EXPECT_TRUE(*reset);
-    const std::string after = slurp(preferencesFile);
+    const std::string after = test::fileText(preferencesFile);
     for (auto key : TranslateReset::preferences) EXPECT_EQ(after.find(key), std::string::npos) << key;
     EXPECT_FALSE(SpellCheck::isOnInPreferencesFile(after));
 }

@@ -14,19 +14,13 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/ProcessGone.h"
+#include "Tests/Support/FixtureFile.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
 using test::HeadlessChromium;
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Places each entry's JSON at its dotted key path.
 Json preferencesWith(const std::vector<ProfileNames::ChromiumPref>& prefs) {
@@ -68,7 +62,7 @@ TEST(ChromiumProfileName, ChromiumKeepsTheNameItWasGiven) {
     ASSERT_TRUE(status) << (*browser)->errors();
     EXPECT_TRUE(test::processGone(pid));
 
-    const std::string after = slurp(profile / "Default" / "Preferences");
+    const std::string after = test::fileText(profile / "Default" / "Preferences");
     EXPECT_NE(after, written) << "Chromium did not write its preferences back";
     Json read = Json::parse(after, nullptr, false);
     ASSERT_FALSE(read.is_discarded()) << after.substr(0, 200);

@@ -18,6 +18,8 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -25,21 +27,10 @@ using test::HeadlessChromium;
 
 namespace {
 
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-chromium-search-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
+// A scratch folder named for these tests.
+struct Scratch : test::ScratchFolder {
+    Scratch() : test::ScratchFolder("chromium-search") {}
 };
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every text of a page, shadow roots included, as one line.
 constexpr const char* pageText = R"js((() => {
@@ -209,7 +200,7 @@ TEST(ChromiumSearchEngineProfile, AProviderWrittenIntoPreferencesBecomesChromium
     EXPECT_FALSE(row->syncGUID.empty());
     EXPECT_EQ(*row, expected);
 
-    const std::string prefsText = slurp(profile / "Default" / "Preferences");
+    const std::string prefsText = test::fileText(profile / "Default" / "Preferences");
     const Json prefs = Json::parse(prefsText, nullptr, false);
     ASSERT_TRUE(prefs.is_object());
     EXPECT_EQ(prefs["default_search_provider"].value("guid", ""), row->syncGUID) << prefs["default_search_provider"].dump();

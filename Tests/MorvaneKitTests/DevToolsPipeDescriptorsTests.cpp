@@ -16,6 +16,7 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -26,13 +27,9 @@ namespace {
 
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-devtools-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
+// A scratch folder named for these tests.
+struct Scratch : test::ScratchFolder {
+    Scratch() : test::ScratchFolder("devtools") {}
 };
 
 // Two numbers far above what this process uses, so its own descriptors are never touched.

@@ -21,6 +21,8 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -28,20 +30,9 @@ using test::HeadlessChromium;
 
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-extensions-XXXXXX";
-        folder = std::filesystem::canonical(g_mkdtemp(pattern));
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
+// A scratch folder named for these tests.
+struct Scratch : test::ScratchFolder {
+    Scratch() : test::ScratchFolder("extensions") {}
 };
 
 std::filesystem::path fixtures() { return std::filesystem::path(MORVANE_FIXTURES_DIR) / "extensions"; }
@@ -79,15 +70,15 @@ TEST(ExtensionsChromium, AnUnpackedExtensionsPreferencesAndNativeHostAreRead) {
     ASSERT_TRUE(browser) << browser.error();
     const auto received = scratch.folder / "received.json";
     ASSERT_TRUE((*browser)->waitForFile(received, 60s)) << (*browser)->errors();
-    const Json got = Json::parse(slurp(received));
+    const Json got = Json::parse(test::fileText(received));
     EXPECT_EQ(got["message"], (Json{{"hello", "there"}}));
     EXPECT_EQ(got["origin"], "chrome-extension://" + id + "/");
     ASSERT_TRUE((*browser)->stop()) << (*browser)->errors();
 
     // Chromium keeps protected members in "Secure Preferences" on some builds: read both.
-    Json prefs = Json::parse(slurp(profile / "Default" / "Preferences"), nullptr, false);
+    Json prefs = Json::parse(test::fileText(profile / "Default" / "Preferences"), nullptr, false);
     ASSERT_TRUE(prefs.is_object());
-    if (const Json secure = Json::parse(slurp(profile / "Default" / "Secure Preferences"), nullptr, false); secure.is_object())
+    if (const Json secure = Json::parse(test::fileText(profile / "Default" / "Secure Preferences"), nullptr, false); secure.is_object())
         prefs.merge_patch(Json{{"extensions", secure.value("extensions", Json::object())}});
     const Json& settings = prefs["extensions"]["settings"];
     ASSERT_TRUE(settings.contains(id)) << settings.dump().substr(0, 400);
@@ -130,7 +121,7 @@ TEST(ExtensionsChromium, PackagesChromiumPacksPassAndOldOnesAreRefused) {
     std::shared_ptr<ChildProcess> held = std::move(*child);
     auto status = test::runTask(held->wait(), 120s);
     ASSERT_TRUE(status && *status && (*status)->succeeded());
-    const std::string crx = slurp(scratch.folder / "probe.crx");
+    const std::string crx = test::fileText(scratch.folder / "probe.crx");
     ASSERT_TRUE(std::filesystem::exists(scratch.folder / "probe.pem"));
     EXPECT_EQ(CrxPackage::check(crx), CrxPackage::Check{CrxPackage::Check::Kind::crx3});
     EXPECT_EQ(CrxPackage::message(CrxPackage::check(crx)), std::nullopt);

@@ -10,6 +10,7 @@
 #include "MorvaneKit/Local/LocalAgentProcess.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/ProcessGone.h"
+#include "Tests/Support/FixtureFile.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -19,13 +20,6 @@ using test::runUntil;
 namespace {
 
 const std::string fixtures = std::string(MORVANE_FIXTURES_DIR) + "/local-agents/";
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One run of the stand-in program, with its record folder and every event it gave.
 struct FakeRun {
@@ -71,10 +65,10 @@ TEST(LocalAgentProcess, AClaudeCodeTurnEndsWithItsOwnEventsAndItsInputClosed) {
     EXPECT_EQ(*run.session, "0b1c6e0e-5f0a-4c55-9a53-4f1f1c2a7d10");
     // It saw its input end after the result, and got its arguments, folder and nothing but the
     // environment it was given.
-    EXPECT_EQ(slurp(run.record / "stdin"), LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "Open the form"));
-    EXPECT_EQ(slurp(run.record / "argv"), "--flag\ntwo words\n\n");
-    EXPECT_EQ(std::filesystem::path(slurp(run.record / "folder")).string(), run.record.string() + "\n");
-    const std::string env = slurp(run.record / "env");
+    EXPECT_EQ(test::fileText(run.record / "stdin"), LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "Open the form"));
+    EXPECT_EQ(test::fileText(run.record / "argv"), "--flag\ntwo words\n\n");
+    EXPECT_EQ(std::filesystem::path(test::fileText(run.record / "folder")).string(), run.record.string() + "\n");
+    const std::string env = test::fileText(run.record / "env");
     EXPECT_NE(env.find("FAKE_RECORD="), std::string::npos);
     EXPECT_EQ(env.find("HOME="), std::string::npos) << env;
 }
@@ -89,7 +83,7 @@ TEST(LocalAgentProcess, ClaudeCodeTakesMessagesWhileItWorksAndCodexDoesNot) {
     EXPECT_EQ(claude.events, (std::vector<std::string>{"assistantText(heard 1)", "assistantText(heard 2)",
                                                        "turnFinished(end_turn)", "finished"}));
     EXPECT_EQ(*claude.session, "s-2");
-    EXPECT_EQ(slurp(claude.record / "stdin"), LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "first") +
+    EXPECT_EQ(test::fileText(claude.record / "stdin"), LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "first") +
                                                   LocalAgentCLIs::input(LocalAgentCLI::claudeCode, "please finish"));
 
     // Codex reads its prompt to the end of its input, which closes at once.
@@ -97,7 +91,7 @@ TEST(LocalAgentProcess, ClaudeCodeTakesMessagesWhileItWorksAndCodexDoesNot) {
     codex.start("do it");
     codex.process->steer("more");
     ASSERT_TRUE(codex.over());
-    EXPECT_EQ(slurp(codex.record / "stdin"), "do it");
+    EXPECT_EQ(test::fileText(codex.record / "stdin"), "do it");
     EXPECT_EQ(codex.events.back(), "finished");
     EXPECT_EQ(*codex.session, "0199a213-81c0-7800-8aa1-bbab2a035a53");
 }
@@ -144,7 +138,7 @@ TEST(LocalAgentProcess, StoppingInterruptsThenTerminatesTheWholeGroup) {
     FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_IGNORE_INT", "1"}, {"FAKE_HELPER", "1"}, {"FAKE_HANG", "1"}});
     run.start();
     ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(run.record / "helper"); }));
-    const int helper = std::stoi(slurp(run.record / "helper"));
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
     ASSERT_TRUE(run.process->pid());
     run.process->stop();
     ASSERT_TRUE(run.over());
@@ -157,7 +151,7 @@ TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
     run.start();
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Codex stopped (exit 4).)", "finished"}));
-    const int helper = std::stoi(slurp(run.record / "helper"));
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
     EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s));
 }
 
@@ -167,7 +161,7 @@ TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
     ASSERT_TRUE(run.over());
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "finished");
-    const int helper = std::stoi(slurp(run.record / "helper"));
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
     EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper outlived a run that ended normally";
 }
 
@@ -176,8 +170,8 @@ TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
     FakeRun run(LocalAgentCLI::claudeCode, {{"FAKE_HELPER", "quiet"}, {"FAKE_HANG", "1"}});
     run.start();
     ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(run.record / "helper"); }));
-    const int program = std::stoi(slurp(run.record / "pid"));
-    const int helper = std::stoi(slurp(run.record / "helper"));
+    const int program = std::stoi(test::fileText(run.record / "pid"));
+    const int helper = std::stoi(test::fileText(run.record / "helper"));
     run.process->stopNow(200ms);
     // Nothing here turns the main loop: the program and its helper must already be on their way.
     for (int i = 0; i < 1000 && !(processGone(program) && processGone(helper)); ++i) g_usleep(10'000);
@@ -193,7 +187,7 @@ TEST(LocalAgentProcess, StoppedBeforeItRunsStartsWithItsInputClosed) {
     run.start("never read");
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
-    EXPECT_EQ(slurp(run.record / "stdin"), "");
+    EXPECT_EQ(test::fileText(run.record / "stdin"), "");
 }
 
 TEST(LocalAgentProcess, FailureTextsNameTheProgramAndItsLastErrorLine) {

@@ -9,17 +9,11 @@
 #include <glib.h>
 
 #include "MorvaneKit/Local/MCPAgentSetupFiles.h"
+#include "Tests/Support/FixtureFile.h"
 
 using namespace morvane;
 
 namespace {
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const MCPServerEntry entry{"qor", "/usr/bin/qor-mcp", {}};
 
@@ -48,7 +42,7 @@ TEST(MCPAgentSetupFiles, AWriteMeanwhileByItsOwnProgramIsKept) {
     });
     ASSERT_TRUE(result);
     EXPECT_EQ(edits, 2);
-    const std::string written = slurp(file);
+    const std::string written = test::fileText(file);
     EXPECT_NE(written.find("\"numStartups\" : 2"), std::string::npos) << written;
     EXPECT_NE(written.find("\"theme\" : \"dark\""), std::string::npos) << written;
     EXPECT_EQ(MCPAgentSetup::state(entry, written, format), MCPEntryState::current);
@@ -69,10 +63,10 @@ TEST(MCPAgentSetupFiles, ALinkIsFollowedAndAFailedEditChangesNothing) {
     auto failed = MCPAgentSetupFiles::apply(home.folder / ".codex" / "config.toml", edit);
     ASSERT_FALSE(failed);
     EXPECT_EQ(std::get<MCPAgentSetupError>(failed.error()), MCPAgentSetupError::definedInline);
-    EXPECT_EQ(slurp(real), "[mcp_servers]\nqor = { command = \"x\" }\n");
+    EXPECT_EQ(test::fileText(real), "[mcp_servers]\nqor = { command = \"x\" }\n");
 
     std::ofstream(real) << "model = \"o3\"\n";
     ASSERT_TRUE(MCPAgentSetupFiles::apply(home.folder / ".codex" / "config.toml", edit));
     EXPECT_TRUE(std::filesystem::is_symlink(home.folder / ".codex" / "config.toml"));
-    EXPECT_EQ(slurp(real), "model = \"o3\"\n\n[mcp_servers.qor]\ncommand = \"/usr/bin/qor-mcp\"\nargs = []\n");
+    EXPECT_EQ(test::fileText(real), "model = \"o3\"\n\n[mcp_servers.qor]\ncommand = \"/usr/bin/qor-mcp\"\nargs = []\n");
 }

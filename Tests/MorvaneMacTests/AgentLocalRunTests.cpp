@@ -13,6 +13,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/ProcessGone.h"
+#include "Tests/Support/FixtureFile.h"
 
 namespace morvane {
 namespace {
@@ -22,13 +23,6 @@ using test::processGone;
 using test::runUntil;
 
 const std::string fixtures = std::string(MORVANE_FIXTURES_DIR) + "/local-agents/";
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A controller whose chats run on the stand-in program, told what to do through the
 // environment it passes on.
@@ -102,27 +96,27 @@ TEST(AgentLocalRun, ClaudeCodeReachesTheChatsToolsAndItsSessionContinues) {
 
     // The program's own call went through the chat's endpoint with the token from a private file,
     // which is gone once the run is over; the token was never among its arguments.
-    const std::string reply = slurp(host.folder / "tool-reply");
+    const std::string reply = test::fileText(host.folder / "tool-reply");
     EXPECT_NE(reply.find(R"("isError":false)"), std::string::npos) << reply;
     EXPECT_NE(reply.find("<browser_state>"), std::string::npos) << reply;
-    EXPECT_EQ(slurp(host.folder / "config-mode"), "600\n");
-    EXPECT_FALSE(std::filesystem::exists(slurp(host.folder / "config-path")));
-    const std::string argv = slurp(host.folder / "argv");
+    EXPECT_EQ(test::fileText(host.folder / "config-mode"), "600\n");
+    EXPECT_FALSE(std::filesystem::exists(test::fileText(host.folder / "config-path")));
+    const std::string argv = test::fileText(host.folder / "argv");
     EXPECT_EQ(argv.find("Bearer"), std::string::npos) << argv;
-    EXPECT_EQ(slurp(host.folder / "folder"), (host.folder / "data" / "Agent").string() + "\n");
-    EXPECT_NE(slurp(host.folder / "env").find("MCP_TOOL_TIMEOUT=600000"), std::string::npos);
-    EXPECT_NE(slurp(host.folder / "stdin").find("Which tabs are open?"), std::string::npos);
+    EXPECT_EQ(test::fileText(host.folder / "folder"), (host.folder / "data" / "Agent").string() + "\n");
+    EXPECT_NE(test::fileText(host.folder / "env").find("MCP_TOOL_TIMEOUT=600000"), std::string::npos);
+    EXPECT_NE(test::fileText(host.folder / "stdin").find("Which tabs are open?"), std::string::npos);
 
     // The endpoint stopped listening with the run.
-    const std::string firstURL = slurp(host.folder / "url");
+    const std::string firstURL = test::fileText(host.folder / "url");
     ASSERT_TRUE(firstURL.starts_with("http://127.0.0.1:")) << firstURL;
     EXPECT_FALSE(listening(firstURL));
 
     // The next message resumes the program's session on an endpoint of its own.
     turn = host.send("And now?");
     EXPECT_EQ(turn.outcome, MacChatOutcome::done());
-    EXPECT_NE(slurp(host.folder / "argv").find("--resume\ns-tabs\n"), std::string::npos);
-    EXPECT_NE(slurp(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
+    EXPECT_NE(test::fileText(host.folder / "argv").find("--resume\ns-tabs\n"), std::string::npos);
+    EXPECT_NE(test::fileText(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
 }
 
 TEST(AgentLocalRun, QuittingEndsTheProgramAndWhatItStartedAndRemovesItsTokenFile) {
@@ -132,11 +126,11 @@ TEST(AgentLocalRun, QuittingEndsTheProgramAndWhatItStartedAndRemovesItsTokenFile
     g_setenv("FAKE_HANG", "1", TRUE);
     host.agent->send("Work until I quit", std::nullopt);
     ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(host.folder / "tool-reply") &&
-                                      !slurp(host.folder / "tool-reply").empty(); }));
-    const int program = std::stoi(slurp(host.folder / "pid"));
-    const int helper = std::stoi(slurp(host.folder / "helper"));
-    const std::string config = slurp(host.folder / "config-path");
-    const std::string url = slurp(host.folder / "url");
+                                      !test::fileText(host.folder / "tool-reply").empty(); }));
+    const int program = std::stoi(test::fileText(host.folder / "pid"));
+    const int helper = std::stoi(test::fileText(host.folder / "helper"));
+    const std::string config = test::fileText(host.folder / "config-path");
+    const std::string url = test::fileText(host.folder / "url");
     ASSERT_TRUE(std::filesystem::exists(config));
     // The application quits: the controller goes with no main loop left to turn.
     host.agent.reset();
@@ -162,7 +156,7 @@ TEST(AgentLocalRun, TheMessageCarriesTheChatsAttachedFiles) {
     ASSERT_TRUE(turn.files);
     ASSERT_EQ(turn.files->size(), 1u);
     EXPECT_EQ(turn.files->front().name, "plan.txt");
-    const std::string stdin = slurp(host.folder / "stdin");
+    const std::string stdin = test::fileText(host.folder / "stdin");
     const auto message = stdin.find("What does my plan say?"), files = stdin.find("<attachments>"),
                named = stdin.find("plan.txt"), state = stdin.find("<browser_state>");
     ASSERT_NE(files, std::string::npos) << stdin;
@@ -178,9 +172,9 @@ TEST(AgentLocalRun, CodexGetsTheTokenInItsEnvironmentAndStoppingEndsTheRun) {
     host.agent->send("Wait for me", std::nullopt);
     const UUID chat = host.agent->displayedID();
     ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(host.folder / "tool-reply") &&
-                                      !slurp(host.folder / "tool-reply").empty(); }));
-    EXPECT_NE(slurp(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
-    EXPECT_NE(slurp(host.folder / "env").find("MORVANE_MCP_TOKEN="), std::string::npos);
+                                      !test::fileText(host.folder / "tool-reply").empty(); }));
+    EXPECT_NE(test::fileText(host.folder / "tool-reply").find(R"("isError":false)"), std::string::npos);
+    EXPECT_NE(test::fileText(host.folder / "env").find("MORVANE_MCP_TOKEN="), std::string::npos);
     host.agent->stop(chat);
     ASSERT_TRUE(runUntil([&] { return !host.agent->isRunning(chat); }, 30s));
     EXPECT_EQ(host.agent->session().turns.back().outcome.kind, MacChatOutcome::Kind::stopped);

@@ -18,19 +18,13 @@
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/FixtureFile.h"
 
 namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
 using test::runTask;
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Ran {
     ExitStatus status;
@@ -74,7 +68,7 @@ TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
             responder.send(200, "<!doctype html><title>Received</title><h1>Received</h1>", "text/html");
             return;
         }
-        responder.send(200, slurp(std::string(MORVANE_FIXTURES_DIR) + "/tools/form.html"), "text/html");
+        responder.send(200, test::fileText(std::string(MORVANE_FIXTURES_DIR) + "/tools/form.html"), "text/html");
     });
 
     char pattern[] = "/tmp/morvane-mcp-XXXXXX";

@@ -1,4 +1,5 @@
 #include "Tests/Support/TestCertificates.h"
+#include "Tests/Support/FixtureFile.h"
 
 #include <fstream>
 #include <sstream>
@@ -7,14 +8,6 @@
 
 namespace morvane::test {
 
-namespace {
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-}  // namespace
 
 TestCertificates::TestCertificates() {
     g_autofree char* made = g_dir_make_tmp("morvane-certs-XXXXXX", nullptr);
@@ -40,7 +33,7 @@ bool TestCertificates::run(const std::string& command) {
 }
 
 std::string TestCertificates::caPEM() const {
-    return slurp(dir_ / "ca.pem");
+    return fileText(dir_ / "ca.pem");
 }
 
 std::optional<std::string> TestCertificates::signedLeaf(const std::string& commonName, const std::string& names, int days) {
@@ -51,7 +44,7 @@ std::optional<std::string> TestCertificates::signedLeaf(const std::string& commo
         !run("openssl x509 -req -in " + n + ".csr -CA ca.pem -CAkey ca.key -set_serial " + std::to_string(1000 + serial_) +
              " -days " + std::to_string(days) + " -extfile " + n + ".ext -out " + n + ".pem"))
         return std::nullopt;
-    return slurp(dir_ / (n + ".pem")) + slurp(dir_ / (n + ".key")) + caPEM();
+    return fileText(dir_ / (n + ".pem")) + fileText(dir_ / (n + ".key")) + caPEM();
 }
 
 std::optional<std::string> TestCertificates::selfSigned(const std::string& commonName, const std::string& names) {
@@ -59,7 +52,7 @@ std::optional<std::string> TestCertificates::selfSigned(const std::string& commo
     if (!run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + n + ".key -out " + n +
              ".pem -days 30 -subj '/CN=" + commonName + "' -addext subjectAltName=" + names))
         return std::nullopt;
-    return slurp(dir_ / (n + ".pem")) + slurp(dir_ / (n + ".key"));
+    return fileText(dir_ / (n + ".pem")) + fileText(dir_ / (n + ".key"));
 }
 
 }  // namespace morvane::test

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Extensions/ExtensionProfiles.h"
 #include "MorvaneCore/Extensions/WebStoreInstalls.h"
 #include "MorvaneCore/Import/ImportProfileMap.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using Names = std::set<std::string>;
@@ -58,13 +59,9 @@ const std::string id = "abcdefghijklmnopabcdefghijklmnop";
 
 Json storeEntry(std::string path) { return {{"location", 1}, {"from_webstore", true}, {"path", std::move(path)}}; }
 
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-extensions-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
+// A scratch folder named for these tests.
+struct Scratch : test::ScratchFolder {
+    Scratch() : test::ScratchFolder("extensions") {}
 };
 
 }  // namespace

@@ -6,17 +6,10 @@
 
 #include "MorvaneCore/Perf/PerfVocabulary.h"
 #include "MorvaneCore/Perf/ProcFiles.h"
+#include "Tests/Support/FixtureFile.h"
 
 using namespace morvane;
 
-namespace {
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 TEST(ProcFiles, ParsesStatCmdlineMemoryAndDisk) {
     auto stat = ProcFiles::stat("4242 (Web Content (x)) S 100 4242 4242 0 -1 4194560 500 0 0 0 250 50 0 0 20 0 30 0 1000 0 0\n", 100);
@@ -46,11 +39,11 @@ TEST(ProcFiles, ParsesStatCmdlineMemoryAndDisk) {
 TEST(ProcFiles, ReadsThisProcess) {
     // The real files of the test process parse, so the format assumed is the kernel's.
     std::string self = "/proc/" + std::to_string(::getpid());
-    auto stat = ProcFiles::stat(slurp(self + "/stat"), ::sysconf(_SC_CLK_TCK));
+    auto stat = ProcFiles::stat(test::fileText(self + "/stat"), ::sysconf(_SC_CLK_TCK));
     ASSERT_TRUE(stat) << stat.error();
     EXPECT_EQ(stat->pid, ::getpid());
-    EXPECT_EQ(ProcFiles::engineType(slurp(self + "/cmdline")), std::nullopt);
-    auto footprint = ProcFiles::footprintBytes(slurp(self + "/smaps_rollup"));
+    EXPECT_EQ(ProcFiles::engineType(test::fileText(self + "/cmdline")), std::nullopt);
+    auto footprint = ProcFiles::footprintBytes(test::fileText(self + "/smaps_rollup"));
     ASSERT_TRUE(footprint) << footprint.error();
     EXPECT_GT(*footprint, 0);
 }

@@ -43,8 +43,8 @@ Frames frames(const Rect& bounds) {
     // A width that is not a number yields to the cap.
     const double wide = b.width * 0.9 - beside;
     const double width = std::max(0.0, std::isnan(wide) ? maxSize.width : std::min(wide, maxSize.width));
-    const double tall = std::max(0.0, b.height - 48);
-    const double height = std::isnan(tall) ? maxSize.height : std::min(tall, maxSize.height);
+    const double tall = b.height - 48;
+    const double height = std::isnan(tall) ? maxSize.height : std::min(std::max(0.0, tall), maxSize.height);
     const Rect card{b.midX() - (width + beside) / 2, b.midY() - height / 2, width, height};
     const Rect actions{card.maxX() + actionsGap, card.minY() + actionsTop, actionSize, 3 * actionSize + 2 * actionSpacing};
     return {card, actions};

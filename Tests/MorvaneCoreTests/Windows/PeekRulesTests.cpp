@@ -96,6 +96,7 @@ TEST(MobilePeek, OpensOffHostLinksOfPinnedTabsBesideItsActions) {
     EXPECT_NEAR(small.card.width, 308, 1e-9);
     EXPECT_EQ(small.card.height, 0);
     EXPECT_EQ(MobilePeek::frames({0, 0, NAN, 100}).card.width, 860);
+    EXPECT_EQ(MobilePeek::frames({0, 0, 400, NAN}).card.height, 900);
     EXPECT_EQ(MobilePeek::frames({0, 0, 10, 10}).card.width, 0);
 
     EXPECT_EQ(enumFromRaw<MobilePeek::Action>("split"), MobilePeek::Action::split);

@@ -1,6 +1,9 @@
 #include "MorvaneCore/PageAI/TidyTabs.h"
 
 #include <algorithm>
+#include <climits>
+
+#include <nlohmann/json.hpp>
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
@@ -127,6 +130,24 @@ std::optional<Request> Request::reduced() const {
 Plan Request::plan(const std::vector<Proposal>& proposals) const { return TidyTabs::plan(proposals, tabs_.size(), existingGroups_); }
 
 std::string groupKey(std::string_view name) { return Text::trimmingWhitespace(Text::searchFolded(name)); }
+
+std::optional<std::vector<std::pair<int, std::string>>> assignments(std::string_view reply) {
+    nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    auto list = parsed.find("assignments");
+    if (list == parsed.end() || !list->is_array()) return std::nullopt;
+    std::vector<std::pair<int, std::string>> out;
+    for (const nlohmann::json& entry : *list) {
+        if (!entry.is_object()) continue;
+        auto tab = entry.find("tab");
+        auto group = entry.find("group");
+        if (tab == entry.end() || !tab->is_number_integer() || group == entry.end() || !group->is_string()) continue;
+        long long number = tab->get<long long>();
+        if (number < INT_MIN || number > INT_MAX) continue;
+        out.emplace_back(static_cast<int>(number), group->get<std::string>());
+    }
+    return out;
+}
 
 std::vector<Proposal> proposals(const std::vector<std::pair<int, std::string>>& assignments) {
     std::vector<Proposal> out;

@@ -103,6 +103,9 @@ std::string bounded(std::string_view text, std::size_t bytes);
 // One line of at most `limit` characters, the last one "…" when cut.
 std::string clip(std::string_view text, std::size_t limit);
 
+// The model's reply {"assignments": [{"tab": n, "group": name}, …]} as pairs, skipping broken
+// entries; none when the reply is not such an object, so nothing is planned.
+std::optional<std::vector<std::pair<int, std::string>>> assignments(std::string_view reply);
 std::vector<Proposal> proposals(const std::vector<std::pair<int, std::string>>& assignments);
 Plan plan(const std::vector<Proposal>& proposals, std::size_t tabCount, const std::vector<ExistingGroup>& existingGroups);
 // Most tabs got a name of their own: three or more single-tab proposals, more than half of all.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -32,6 +34,16 @@ bool trimmedAroundTitles(char32_t c) {
 }
 
 }  // namespace
+
+std::optional<Answer> decodeAnswer(std::string_view reply) {
+    nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    auto filtered = parsed.find("filtered");
+    auto rewritten = parsed.find("rewritten");
+    if (filtered == parsed.end() || !filtered->is_string() || rewritten == parsed.end() || !rewritten->is_string())
+        return std::nullopt;
+    return Answer{filtered->get<std::string>(), rewritten->get<std::string>()};
+}
 
 std::string instructionsFor(std::string_view language) {
     return std::string(instructions) + "\nWrite responses (but not JSON keys) in " + responseLanguage(language) + ".";

@@ -20,6 +20,8 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
+// The model's reply, an object with the two strings; none for anything else.
+std::optional<Answer> decodeAnswer(std::string_view reply);
 std::string instructionsFor(std::string_view language);
 std::string responseLanguage(std::string_view language);
 std::string prompt(std::string_view title, std::string_view url, bool compact);

@@ -160,3 +160,12 @@ TEST(TidyTabsPlan, TodayOrderAfterThePlan) {
     EXPECT_EQ(order(today, isGroup, {"tab B", "group H"}, {"group N", "group M"}),
               (std::vector<std::string>{"tab A", "tab C", "group G", "group H", "group N", "group M"}));
 }
+
+TEST(TidyTabsPlan, TheModelsReplyIsReadOrGivesNoPlan) {
+    auto read = assignments(R"({"assignments":[{"tab":0,"group":"Movies"},{"tab":"1","group":"x"},{"tab":2},7,{"tab":5,"group":"Movies"}]})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (std::vector<std::pair<int, std::string>>{{0, "Movies"}, {5, "Movies"}}));
+    EXPECT_EQ(plan(proposals(*read), 6, {}).newGroups, (std::vector<Proposal>{{"Movies", {0, 5}}}));
+    for (const char* bad : {"", "Sure! Here are your groups:", "[]", R"({"groups":[]})", R"({"assignments":{}})"})
+        EXPECT_EQ(assignments(bad), std::nullopt) << bad;
+}

@@ -84,3 +84,9 @@ TEST(TidyTitles, ApplyOnlyToTheUnchangedPinnedTab) {
     EXPECT_FALSE(usesSidebarLayout(1, 2, true, true));
     EXPECT_FALSE(usesSidebarLayout(1, 1, false, true));
 }
+
+TEST(TidyTitles, TheModelsReplyIsReadOrGivesNoTitle) {
+    EXPECT_EQ(decodeAnswer(R"({"filtered":"Ada Lovelace","rewritten":"Ada","extra":1})"), (Answer{"Ada Lovelace", "Ada"}));
+    for (const char* bad : {"", "Ada Lovelace", R"({"filtered":"Ada"})", R"({"filtered":1,"rewritten":"Ada"})", "[]"})
+        EXPECT_EQ(decodeAnswer(bad), std::nullopt) << bad;
+}

@@ -1,5 +1,7 @@
 #include "MorvaneCore/Sidebar/FolderPeek.h"
 
+#include <cmath>
+
 namespace morvane::FolderPreviewRows {
 
 std::optional<int> row(double y, double offset, double height, int count) {

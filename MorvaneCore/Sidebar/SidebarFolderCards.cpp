@@ -14,7 +14,7 @@ Plan plan(const std::vector<std::optional<int>>& depths, const std::vector<bool>
         int row, depth;
     };
     std::vector<Open> stack;
-    // Closes the innermost cards while `keep` says no, at row `last`; gives how many closed.
+    // Closes the innermost cards while `shouldClose` holds, at row `last`; gives how many closed.
     auto close = [&](int last, auto shouldClose) {
         int k = 0;
         while (!stack.empty() && shouldClose(stack.back())) {

@@ -12,28 +12,16 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/LoopbackServerThread.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
-
-namespace {
-
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-askonpage-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
-};
-
-}  // namespace
 
 TEST(AskOnPageChromium, PageTextOverTheDevToolsPipe) {
     if (auto program = test::HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
     test::LoopbackServerThread server([](LoopbackServer& s) { test::AskOnPageFixturePages::serve(s); });
     ASSERT_TRUE(server.started());
-    Scratch scratch;
+    test::ScratchFolder scratch("askonpage");
     auto browser = test::HeadlessChromium::start({scratch.folder / "chromium", {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
 

@@ -14,20 +14,12 @@
 #include "MorvaneCore/TabLife/KeepActiveSites.h"
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-keepactive-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
-};
 
 Json exceptionsIn(const std::filesystem::path& preferences) {
     Json all = Json::parse(readFile(preferences).value_or("{}"), nullptr, false);
@@ -39,7 +31,7 @@ Json exceptionsIn(const std::filesystem::path& preferences) {
 
 TEST(KeepActiveChromium, TheEnginesDiscardExceptionsRoundTrip) {
     if (auto program = test::HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    Scratch scratch;
+    test::ScratchFolder scratch("keepactive");
     const auto profile = scratch.folder / "chromium";
     const auto preferences = profile / "Default" / "Preferences";
 

@@ -8,6 +8,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/PageAI/TidyDownloads.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace morvane::TidyDownloads;
@@ -76,8 +77,8 @@ TEST(TidyDownloads, UniqueNamesAndRenamesNeverOverwrite) {
     EXPECT_EQ(unique("free.txt", existing), "free.txt");
     EXPECT_EQ(unique("x", [](std::string_view) { return true; }), std::nullopt);
 
-    auto folder = std::filesystem::temp_directory_path() / ("tidy-downloads-" + UUID::random().string());
-    std::filesystem::create_directories(folder);
+    test::ScratchFolder scratch("tidy-downloads");
+    const auto& folder = scratch.folder;
     ASSERT_TRUE(writeFileAtomically(folder / "a.bin", "new"));
     ASSERT_TRUE(writeFileAtomically(folder / "Report.bin", "kept"));
     auto moved = renameFile(folder / "a.bin", "Report.bin");
@@ -87,5 +88,4 @@ TEST(TidyDownloads, UniqueNamesAndRenamesNeverOverwrite) {
     EXPECT_EQ(readFile(*moved).value_or(""), "new");
     EXPECT_FALSE(std::filesystem::exists(folder / "a.bin"));
     EXPECT_EQ(renameFile(folder / "missing.bin", "Other.bin"), std::nullopt);
-    std::filesystem::remove_all(folder);
 }

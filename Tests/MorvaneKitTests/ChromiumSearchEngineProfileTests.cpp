@@ -51,11 +51,9 @@ constexpr const char* pageText = R"js((() => {
 void runChromium(const std::filesystem::path& profile, const std::string& engine) {
     auto browser = HeadlessChromium::start({profile, {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
-    auto created = (*browser)->call("Target.createTarget", {{"url", "chrome://settings/searchEngines"}});
-    ASSERT_TRUE(created && created->contains("result")) << (created ? created->dump() : created.error());
-    auto attached = (*browser)->call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
-    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId")) << (attached ? attached->dump() : attached.error());
-    const std::string session = (*attached)["result"]["sessionId"];
+    auto attached = (*browser)->attachedPage("chrome://settings/searchEngines");
+    ASSERT_TRUE(attached) << attached.error();
+    const std::string session = *attached;
     std::string shown;
     EXPECT_TRUE(test::runUntil([&] {
         auto answer = (*browser)->call("Runtime.evaluate", {{"expression", pageText}, {"returnByValue", true}}, 30s, session);

@@ -29,11 +29,9 @@ TEST(PeekSourceChromium, TheSourceScriptAndScreenshotParametersWorkInChromium) {
     });
     auto browser = HeadlessChromium::start({scratch / "profile", {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
-    auto created = (*browser)->call("Target.createTarget", {{"url", "about:blank"}});
-    ASSERT_TRUE(created && (*created)["result"].contains("targetId")) << (created ? created->dump() : created.error());
-    auto attached = (*browser)->call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
-    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId"));
-    const std::string session = (*attached)["result"]["sessionId"];
+    auto attached = (*browser)->attachedPage();
+    ASSERT_TRUE(attached) << attached.error();
+    const std::string session = *attached;
     auto evaluate = [&](const std::string& expression) -> Json {
         auto answer = (*browser)->call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}, 30s, session);
         if (!answer || !(*answer)["result"].contains("result")) return Json("ERROR");

@@ -68,11 +68,9 @@ struct Page {
 
 // A new page target of the browser, attached, with the page domain on.
 std::optional<Page> openPage(HeadlessChromium& browser) {
-    auto created = browser.call("Target.createTarget", {{"url", "about:blank"}});
-    if (!created || !(*created)["result"].contains("targetId")) return std::nullopt;
-    auto attached = browser.call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
-    if (!attached || !(*attached)["result"].contains("sessionId")) return std::nullopt;
-    Page page{browser, (*attached)["result"]["sessionId"], std::nullopt};
+    auto attached = browser.attachedPage();
+    if (!attached) return std::nullopt;
+    Page page{browser, *attached, std::nullopt};
     if (!browser.call("Page.enable", Json::object(), 30s, page.session)) return std::nullopt;
     return page;
 }

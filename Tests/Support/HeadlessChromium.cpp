@@ -141,6 +141,16 @@ bool HeadlessChromium::receive(std::vector<Json>& messages) {
     return open;
 }
 
+std::expected<std::string, std::string> HeadlessChromium::attachedPage(const std::string& url) {
+    auto created = call("Target.createTarget", {{"url", url}});
+    if (!created) return std::unexpected(created.error());
+    if (!(*created)["result"].contains("targetId")) return std::unexpected("no target: " + created->dump());
+    auto attached = call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
+    if (!attached) return std::unexpected(attached.error());
+    if (!(*attached)["result"].contains("sessionId")) return std::unexpected("not attached: " + attached->dump());
+    return (*attached)["result"]["sessionId"].get<std::string>();
+}
+
 std::expected<Json, std::string> HeadlessChromium::event(const std::string& method, std::chrono::milliseconds timeout) {
     if (fromBrowser_ < 0) return std::unexpected("Chromium was started without the DevTools pipe.");
     std::optional<Json> found;

@@ -52,6 +52,9 @@ public:
     std::expected<Json, std::string> call(const std::string& method, const Json& params = Json::object(),
                                           std::chrono::milliseconds timeout = std::chrono::seconds(30),
                                           const std::string& sessionId = "");
+    // A new page target at `url`, attached with "flatten": the session id its commands go to,
+    // or why there is none.
+    std::expected<std::string, std::string> attachedPage(const std::string& url = "about:blank");
     // The first event of that name not yet taken (whole message, "params" in it), whether it
     // came while a command waited for its answer or comes now; or why there is none.
     std::expected<Json, std::string> event(const std::string& method, std::chrono::milliseconds timeout = std::chrono::seconds(30));

@@ -1,16 +1,20 @@
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactBar.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactPage.h"
 #include "MorvaneMac/UI/Artifact/PadSheetEditor.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadKindTile.h"
 #include "MorvaneMac/UI/Page/PadAskMorvaneButton.h"
 #include "MorvaneMac/UI/Window/ViewLayoutReport.h"
@@ -239,6 +243,61 @@ TEST(ArtifactBar, DrawsTheKindTileAndTheAskButton) {
     panelShown.agentVisible = true;
     PadArtifactBar beside(session, f.host, panelShown);
     EXPECT_EQ(named(beside, "pad-ask-morvane"), nullptr);
+}
+
+// The versions panel lies on the tablet popover's two shadow layers, in the appearance's
+// strength, and the theme's own wider shadow is gone: a picture of each appearance is kept.
+TEST(ArtifactBar, TheVersionsPanelDrawsTheTabletPopoverShadows) {
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Fixture f;
+        Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+        PadAppearance::shared();  // the window's style sheet, as the program installs it
+        f.write("Plan.csv", "a\n1\n", "first");
+        f.write("Plan.csv", "a\n2\n", "second");
+        auto session = PadArtifactSession::forTab(f.address(), ArtifactKind::sheet, "Plan.csv", f.host.files);
+        ASSERT_TRUE(session);
+        PadArtifactBar::Options options;
+        options.dark = dark;
+        auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+        auto* bar = Gtk::make_managed<PadArtifactBar>(session, f.host, options);
+        bar->set_halign(Gtk::Align::CENTER);
+        column->append(*bar);
+        f.show(*column);
+        auto white = Gtk::CssProvider::create();
+        white->load_from_data("* { background: white; }");
+        f.window->get_style_context()->add_provider(white, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+        ASSERT_TRUE(test::runUntil([&] { return bar->get_mapped(); }));
+        bar->openVersions();
+        auto& popover = bar->versionsPopover();
+        int frames = 0;
+        popover.add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+            ++frames;
+            return true;
+        });
+        ASSERT_TRUE(test::runUntil([&] { return popover.get_mapped() && frames > 3; }));
+        auto* card = popover.get_first_child();
+        ASSERT_TRUE(card);
+        auto origin = popoverOrigin(popover, *f.window);
+        graphene_rect_t bounds;
+        ASSERT_TRUE(origin && gtk_widget_compute_bounds(card->gobj(), GTK_WIDGET(popover.gobj()), &bounds));
+        const auto picture = fs::path(MORVANE_ARTIFACTS_DIR) / (dark ? "artifact-versions-panel-dark.png" : "artifact-versions-panel.png");
+        fs::create_directories(picture.parent_path());
+        ASSERT_TRUE(writeWidgetSnapshot(*f.window, picture));
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
+        ASSERT_TRUE(pixbuf);
+        auto shade = [&](int x, int y) {
+            const guchar* p = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * gdk_pixbuf_get_n_channels(pixbuf);
+            return p[0] + p[1] + p[2];
+        };
+        const int middle = int(origin->x + bounds.origin.x + bounds.size.width / 2);
+        const int bottom = int(std::lround(origin->y + bounds.origin.y + bounds.size.height));
+        const int page = shade(middle, bottom + 30);
+        EXPECT_GT(page, 3 * 250);
+        EXPECT_LT(shade(middle, bottom + 2), page - 3 * (dark ? 20 : 8)) << middle << "," << bottom;
+        EXPECT_NEAR(shade(middle, bottom + 16), page, 3 * 2) << middle << "," << bottom;
+        g_object_unref(pixbuf);
+    }
 }
 
 }  // namespace

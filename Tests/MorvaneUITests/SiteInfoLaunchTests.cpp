@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -42,37 +43,58 @@ TEST(SiteInfoLaunch, TheToolbarBadgeAndPanelOfAnHttpsPage) {
         responder.send(200, "<title>Fixture</title><h1>Fixture</h1>", "text/html");
     });
 
-    auto folder = fs::temp_directory_path() / ("morvane-ui-siteinfo-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    auto shot = folder / "window.png";
-    auto layout = fs::path(shot.string() + ".layout.json");
-    test::Program morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", (*server)->url("/"), "-MorvaneShowSiteInfo", "YES",
-                           "-MorvaneScreenshot", shot.string()});
-    Json report;
-    bool shown = test::runUntil([&] {
-        if (fs::exists(layout))
-            if (auto read = test::readJson(layout)) report = *read;
-        auto title = entry(report, "pad-site-info-title");
-        return title && (*title)["text"] == "Connection is not secure" && fs::exists(shot);
-    }, std::chrono::seconds(60));
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    if (fs::exists(shot))
-        fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "site-info.png", fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(shown) << report.dump(1);
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        auto folder = fs::temp_directory_path() / ("morvane-ui-siteinfo-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto shot = folder / "window.png";
+        auto layout = fs::path(shot.string() + ".layout.json");
+        test::Program::Options options;
+        if (dark) options.environment.push_back({"GTK_THEME", "Adwaita:dark"});
+        test::Program morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", (*server)->url("/"), "-MorvaneShowSiteInfo", "YES",
+                               "-MorvaneScreenshot", shot.string()},
+                              options);
+        Json report;
+        bool shown = test::runUntil([&] {
+            if (fs::exists(layout))
+                if (auto read = test::readJson(layout)) report = *read;
+            auto title = entry(report, "pad-site-info-title");
+            return title && (*title)["text"] == "Connection is not secure" && fs::exists(shot);
+        }, std::chrono::seconds(60));
+        fs::create_directories(MORVANE_ARTIFACTS_DIR);
+        if (fs::exists(shot))
+            fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / (dark ? "site-info-dark.png" : "site-info.png"),
+                          fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(shown) << report.dump(1);
 
-    for (const char* name : {"pad-page-toolbar", "pad-url-pill", "pad-security-badge", "pad-share", "pad-ask-morvane", "pad-site-info",
-                             "pad-site-info-cookies"})
-        EXPECT_TRUE(entry(report, name)) << name;
-    EXPECT_FALSE(entry(report, "pad-site-info-certificate"));
-    auto badge = *entry(report, "pad-security-badge");
-    EXPECT_EQ(badge["tooltip"], "Show site information");
+        for (const char* name : {"pad-page-toolbar", "pad-url-pill", "pad-security-badge", "pad-share", "pad-ask-morvane", "pad-site-info",
+                                 "pad-site-info-cookies"})
+            EXPECT_TRUE(entry(report, name)) << name;
+        EXPECT_FALSE(entry(report, "pad-site-info-certificate"));
+        auto badge = *entry(report, "pad-security-badge");
+        EXPECT_EQ(badge["tooltip"], "Show site information");
 
-    // The panel is drawn into the picture, under the badge, as a light card over the page.
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
-    ASSERT_TRUE(pixbuf);
-    int x = int(double(badge["x"])) + 40, y = int(double(badge["y"]) + double(badge["height"])) + 60;
-    const guchar* p = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * gdk_pixbuf_get_n_channels(pixbuf);
-    EXPECT_GT(p[0] + p[1] + p[2], 3 * 200) << x << "," << y;
-    g_object_unref(pixbuf);
+        // The panel is drawn into the picture under the badge, a card of the appearance over the page.
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
+        ASSERT_TRUE(pixbuf);
+        auto shade = [&](int x, int y) {
+            const guchar* p = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * gdk_pixbuf_get_n_channels(pixbuf);
+            return p[0] + p[1] + p[2];
+        };
+        int x = int(double(badge["x"])) + 40, y = int(double(badge["y"]) + double(badge["height"])) + 60;
+        if (dark) EXPECT_LT(shade(x, y), 3 * 80) << x << "," << y;
+        else EXPECT_GT(shade(x, y), 3 * 200) << x << "," << y;
+        // Under the card its two shadow layers darken the white page, and end within the wider
+        // layer's reach: the theme's own, wider popover shadow is not drawn.
+        auto card = *entry(report, "pad-site-info");
+        const int middle = int(double(card["x"]) + double(card["width"]) / 2);
+        const int bottom = int(std::lround(double(card["y"]) + double(card["height"])));
+        const int page = shade(middle, bottom + 30);
+        EXPECT_GT(page, 3 * 250);
+        EXPECT_LT(shade(middle, bottom + 2), page - 3 * (dark ? 20 : 8)) << middle << "," << bottom;
+        EXPECT_NEAR(shade(middle, bottom + 16), page, 3 * 2) << middle << "," << bottom;
+        g_object_unref(pixbuf);
+        fs::remove_all(folder);
+    }
 }

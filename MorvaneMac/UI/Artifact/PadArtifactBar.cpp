@@ -69,6 +69,7 @@ PadArtifactBar::PadArtifactBar(std::shared_ptr<PadArtifactSession> session, Arti
     append(pill_);
     versions_ = std::make_unique<PadPopoverPresenter>(pill_, MacPopover::BelowTrailing{}, [this] { return versionsPanel(); },
                                                       [this] { setShowsVersions(false); });
+    versions_->useLayeredShadows();
     // The card the panel lies on, without its shadow: where the panel is seen.
     if (auto* card = versions_->popover().get_first_child()) card->set_name("pad-artifact-versions-card");
 

@@ -35,6 +35,16 @@ PadPopoverPresenter::~PadPopoverPresenter() {
     if (popover_.gobj() && popover_.get_parent()) popover_.unparent();
 }
 
+void PadPopoverPresenter::useLayeredShadows(std::optional<int> cardRadius) {
+    popover_.add_css_class("pad-popover-layered");
+    if (!cardRadius) return;
+    auto* contents = popover_.get_first_child();
+    if (!contents) return;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data("* { background: none; border: none; padding: 0; border-radius: " + std::to_string(*cardRadius) + "px; }");
+    contents->get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
 void PadPopoverPresenter::update(bool presented) {
     presented_ = presented;
     if (!presented) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include <gtkmm.h>
 
@@ -24,6 +25,10 @@ public:
     // runs inside an update; a card that shows gets fresh content and keeps its place.
     void update(bool presented);
     bool isShown() const { return shown_; }
+    // The tablet popover's two shadow layers in place of the theme's shadow, in the appearance's
+    // strength. Content that draws its own rounded card gives its corner radius: the popover then
+    // draws no ground, frame or padding of its own, and the shadow follows the card's corners.
+    void useLayeredShadows(std::optional<int> cardRadius = std::nullopt);
     Gtk::Popover& popover() { return popover_; }
     // The card's place in the anchor's coordinates (y downwards) for a card of `size` under an
     // anchor of `anchorSize` at `anchorOrigin` in a window of `windowSize`.

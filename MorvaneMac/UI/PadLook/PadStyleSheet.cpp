@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Style/MobilePadPopover.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneMac/UI/Agent/AgentPanelStyle.h"
 
@@ -54,6 +55,14 @@ StyleColor textBackground(bool dark) { return dark ? StyleColor::hex(0x1E1E1E) :
 StyleColor material(bool dark) { return dark ? StyleColor::hex(0x2C2B30) : StyleColor::hex(0xF4F3F6); }
 
 StyleColor linkGreen(bool dark) { return dark ? StyleColor{0.42, 0.86, 0.56, 1} : StyleColor{0.13, 0.55, 0.29, 1}; }
+
+std::string popoverShadow(bool dark) {
+    std::string out;
+    for (const auto& layer : MobilePadPopover::shadows(dark))
+        out += fmt::format("{}{}px {}px {}px {}", out.empty() ? "" : ", ", layer.x, layer.y, layer.radius(),
+                           StyleColor::hex(layer.color, layer.opacity).css());
+    return out;
+}
 
 std::string namedColors(bool dark) {
     auto pick = [dark](StyleColor light, StyleColor darkValue) { return dark ? darkValue : light; };
@@ -153,6 +162,8 @@ std::string text(bool dark) {
     for (int radius : {9, 12, 14})
         out += fmt::format(".pad-hover-{0} {{ border-radius: {0}px; }}\n.pad-hover-{0}:hover {{ background-color: {1}; }}\n", radius,
                            (dark ? StyleColor::white(0.07) : StyleColor::hex(0x2A1E33, 0.07)).css());
+    // These layers stand in for the theme's own popover shadow.
+    out += fmt::format("popover.pad-popover-layered > contents {{ box-shadow: {}; }}\n", popoverShadow(dark));
     out += AgentPanelStyle::text(dark);
     out += themed("pad-theme-dark", true);
     out += themed("pad-theme-light", false);

@@ -15,6 +15,8 @@ StyleColor textBackground(bool dark);
 // What stands in for a blurred material here: GTK cannot blur what lies behind, so an opaque
 // neutral that the tints are laid over, readable over any page.
 StyleColor material(bool dark);
+// The tablet popover's two shadow layers as a CSS box-shadow, blurred by each layer's radius.
+std::string popoverShadow(bool dark);
 // The copy-link confirmation's green.
 StyleColor linkGreen(bool dark);
 

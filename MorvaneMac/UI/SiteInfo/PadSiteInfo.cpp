@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/MacSiteInfo.h"
 #include "MorvaneCore/Page/MobileSiteInfo.h"
+#include "MorvaneCore/Style/MobilePadPopover.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
@@ -125,9 +126,9 @@ PadSiteInfo::PadSiteInfo(std::shared_ptr<MacPage> page, std::string url, MobileP
     column_.set_size_request(376, -1);
     set_child(column_);
     auto ink = inkOf(dark_);
-    PadSecurityBadge::paint(*this, fmt::format("color: {}; background-color: {}; border-radius: 18px; border: 1px solid {};",
+    PadSecurityBadge::paint(*this, fmt::format("color: {}; background-color: {}; border-radius: {}px; border: {}px solid {};",
                                                ink.css(), (dark_ ? StyleColor{0.13, 0.12, 0.15, 1} : StyleColor::white()).css(),
-                                               ink.withOpacity(0.1).css()));
+                                               cornerRadius, MobilePadPopover::borderWidth, ink.withOpacity(0.1).css()));
     set_overflow(Gtk::Overflow::HIDDEN);
     if (page_) watch_ = std::make_unique<PageCertificateWatch>(page_->webView());
     build();

@@ -24,6 +24,7 @@ class PadSiteInfo : public Gtk::Overlay {
 public:
     PadSiteInfo(std::shared_ptr<MacPage> page, std::string url, MobilePageSecurity security, PadSiteInfoActions actions);
     ~PadSiteInfo() override;
+    static constexpr int cornerRadius = 18;
 
     // The host as shown (no leading "www."), as counted and cleared (unchanged), and as the
     // settings name it (unchanged; the site key drops the prefix).

@@ -63,6 +63,7 @@ PadSiteInfoBadge::PadSiteInfoBadge(MacBrowser& browser, std::shared_ptr<MacPage>
             return Gtk::make_managed<PadSiteInfo>(page_, url_, security_, actions);
         },
         [this] { setOpen(false); });
+    presenter_->useLayeredShadows(PadSiteInfo::cornerRadius);
     if (takeOpenAtLaunch()) setOpen(true);
 }
 

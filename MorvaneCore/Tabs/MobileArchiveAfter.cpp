@@ -7,6 +7,8 @@ std::string_view label(MobileArchiveAfter a) {
     return labels[static_cast<int>(a)];
 }
 
+std::string settingValue(MobileArchiveAfter a) { return "After " + std::string(label(a)); }
+
 double seconds(MobileArchiveAfter a) {
     constexpr double values[] = {43200, 86400, 259200, 604800, 2592000};
     return values[static_cast<int>(a)];

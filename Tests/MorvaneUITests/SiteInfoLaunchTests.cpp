@@ -95,6 +95,8 @@ TEST(SiteInfoLaunch, TheToolbarBadgeAndPanelOfAnHttpsPage) {
         EXPECT_LT(shade(middle, bottom + 2), page - 3 * (dark ? 20 : 8)) << middle << "," << bottom;
         EXPECT_NEAR(shade(middle, bottom + 16), page, 3 * 2) << middle << "," << bottom;
         g_object_unref(pixbuf);
-        fs::remove_all(folder);
+        morvane.quit();  // it writes its pictures into the folder until it ends
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
 }

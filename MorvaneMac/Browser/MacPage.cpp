@@ -10,6 +10,8 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Page/MobileLoadFailure.h"
+#include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/App/MacGraphics.h"
@@ -88,17 +90,19 @@ bool parsesAsAddress(std::string_view address) {
     return url && url->scheme();
 }
 
-// How an upgraded load failed, as far as falling back to http is concerned.
+// How an upgraded load failed, as far as falling back to http is concerned, read from the
+// same table as the error pages.
 MobileHTTPSFirst::Failure upgradeFailure(const GError* error, bool onCertificate) {
     using Failure = MobileHTTPSFirst::Failure;
-    if (onCertificate || (error && error->domain == G_TLS_ERROR)) return Failure::tls;
-    if (!error || error->domain != G_IO_ERROR) return Failure::other;
-    switch (error->code) {
-    case G_IO_ERROR_TIMED_OUT: return Failure::timedOut;
-    case G_IO_ERROR_CONNECTION_REFUSED:
-    case G_IO_ERROR_HOST_UNREACHABLE: return Failure::cannotConnect;
-    case G_IO_ERROR_CONNECTION_CLOSED: return Failure::connectionLost;
-    case G_IO_ERROR_INVALID_DATA: return Failure::badResponse;
+    if (onCertificate) return Failure::tls;
+    const auto read = loadError(error);
+    if (read.domain != MobileLoadFailure::urlErrorDomain) return Failure::other;
+    if (MobileLoadFailure::isCertificateCode(read.code)) return Failure::tls;
+    switch (read.code) {
+    case -1001: return Failure::timedOut;
+    case -1004: return Failure::cannotConnect;
+    case -1005: return Failure::connectionLost;
+    case -1011: return Failure::badResponse;
     default: return Failure::other;
     }
 }

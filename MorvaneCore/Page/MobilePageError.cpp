@@ -1,6 +1,7 @@
 #include "MorvaneCore/Page/MobilePageError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -19,7 +20,10 @@ constexpr int notFoundCodes[] = {-1003, -1006};
 bool among(std::span<const int> list, int code) { return std::find(list.begin(), list.end(), code) != list.end(); }
 
 std::string normalised(std::string_view host) {
-    std::string out = Text::lowercased(host);
+    const bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string out = ascii ? std::string(host) : Text::lowercased(host);
+    if (ascii)
+        for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (out.starts_with("www.")) out.erase(0, 4);
     return out;
 }
@@ -53,8 +57,24 @@ MobilePageError::Certificate MobilePageError::certificate(std::optional<int> tru
     }
 }
 
-int MobilePageError::distance(std::string_view a, std::string_view b) {
-    const auto x = Text::graphemes(a), y = Text::graphemes(b);
+namespace {
+
+// Plain ASCII without a carriage return is one character per byte, so it needs no segmenting.
+bool simple(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+}
+
+std::vector<std::string> characters(std::string_view text) {
+    if (!simple(text)) return Text::graphemes(text);
+    std::vector<std::string> out;
+    out.reserve(text.size());
+    for (char c : text) out.emplace_back(1, c);
+    return out;
+}
+
+// One row of the table, updated once per character of `x`.
+template <class A, class B>
+int levenshtein(const A& x, const B& y) {
     if (x.empty()) return int(y.size());
     if (y.empty()) return int(x.size());
     std::vector<int> row(y.size() + 1);
@@ -71,18 +91,33 @@ int MobilePageError::distance(std::string_view a, std::string_view b) {
     return row[y.size()];
 }
 
+}  // namespace
+
+int MobilePageError::distance(std::string_view a, std::string_view b) {
+    if (simple(a) && simple(b)) return levenshtein(a, b);
+    return levenshtein(characters(a), characters(b));
+}
+
 std::optional<std::string> MobilePageError::suggestion(std::string_view host, const std::map<std::string, int>& visited) {
     const std::string failed = normalised(host);
-    if (Text::graphemeCount(failed) < 6) return std::nullopt;
+    const auto failedCharacters = characters(failed);
+    if (failedCharacters.size() < 6) return std::nullopt;
+    const bool failedSimple = simple(failed);
     std::vector<std::tuple<int, int, std::string>> candidates;  // distance, -visits, host
-    const auto failedLength = long(Text::graphemeCount(failed));
     for (const auto& [key, visits] : visited) {
         std::string candidate = normalised(key);
         if (candidate == failed) return std::nullopt;
         if (candidate.empty()) continue;
-        // Lengths three apart are three edits apart at least.
-        if (std::labs(long(Text::graphemeCount(candidate)) - failedLength) >= 3) continue;
-        const int d = distance(candidate, failed);
+        int d = 0;
+        if (failedSimple && simple(candidate)) {
+            // Lengths three apart are three edits apart at least.
+            if (std::labs(long(candidate.size()) - long(failed.size())) >= 3) continue;
+            d = levenshtein(std::string_view(candidate), std::string_view(failed));
+        } else {
+            const auto candidateCharacters = characters(candidate);
+            if (std::labs(long(candidateCharacters.size()) - long(failedCharacters.size())) >= 3) continue;
+            d = levenshtein(candidateCharacters, failedCharacters);
+        }
         if (d < 3) candidates.emplace_back(d, -visits, std::move(candidate));
     }
     if (candidates.empty()) return std::nullopt;

@@ -1,8 +1,40 @@
 #include "MorvaneCore/Links/LinkRoute.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
+
+namespace {
+
+std::string prepared(std::string_view text) {
+    std::string out = Text::lowercased(text);
+    if (auto scheme = out.find("://"); scheme != std::string::npos) out.erase(0, scheme + 3);
+    if (out.starts_with("www.")) out.erase(0, 4);
+    return out;
+}
+
+std::string_view pageForm(std::string_view text) {
+    text = text.substr(0, std::min(text.find('?'), text.find('#')));
+    while (text.ends_with('/')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::string_view label(LinkMatchStyle style) {
+    return style == LinkMatchStyle::equals ? "Is equal to" : "Contains";
+}
+
+bool LinkRoute::matches(std::string_view address) const {
+    const std::string route = prepared(Text::trimmingWhitespaceAndNewlines(text));
+    if (route.empty()) return false;
+    const std::string candidate = prepared(address);
+    if (match == LinkMatchStyle::contains) return candidate.find(route) != std::string::npos;
+    return pageForm(candidate) == pageForm(route);
+}
 
 const LinkRoute& LinkRoute::googleMeet() {
     static const LinkRoute route{UUID::random(), LinkMatchStyle::contains, "meet.google.com", LinkDestination::mostRecentSpace()};
@@ -24,15 +56,22 @@ void to_json(nlohmann::json& j, const LinkDestination& d) {
 
 void from_json(const nlohmann::json& j, LinkDestination& d) {
     if (!j.is_object()) throw JsonDecodingError("a link destination must be an object");
-    if (j.size() != 1) throw JsonDecodingError("Invalid number of keys found, expected one.");
-    const auto only = j.begin();
-    const std::string& name = only.key();
-    const nlohmann::json& inner = only.value();
-    if (!inner.is_object()) throw JsonDecodingError("a link destination's case must be an object");
-    if (name == "space") d = LinkDestination::inSpace(jsonRequire<UUID>(inner, "_0"));
-    else if (name == "littleWindow") d = LinkDestination::littleWindow(jsonRequireIfPresent<UUID>(inner, "space"));
-    else if (name == "mostRecentSpace") d = LinkDestination::mostRecentSpace();
-    else throw JsonDecodingError("unknown link destination \"" + name + "\"");
+    // Only keys that name a case count; others beside one case are ignored.
+    const nlohmann::json* inner = nullptr;
+    std::string name;
+    int cases = 0;
+    for (const char* key : {"mostRecentSpace", "space", "littleWindow"}) {
+        if (auto it = j.find(key); it != j.end()) {
+            ++cases;
+            name = key;
+            inner = &*it;
+        }
+    }
+    if (cases != 1) throw JsonDecodingError("Invalid number of keys found, expected one.");
+    if (!inner->is_object()) throw JsonDecodingError("a link destination's case must be an object");
+    if (name == "space") d = LinkDestination::inSpace(jsonRequire<UUID>(*inner, "_0"));
+    else if (name == "littleWindow") d = LinkDestination::littleWindow(jsonRequireIfPresent<UUID>(*inner, "space"));
+    else d = LinkDestination::mostRecentSpace();
 }
 
 void to_json(nlohmann::json& j, const LinkRoute& r) {

@@ -29,13 +29,19 @@ struct LinkDestination {
 
 enum class LinkMatchStyle { equals, contains };
 template <> struct RawNames<LinkMatchStyle> { static constexpr std::array<std::string_view, 2> names{"equals", "contains"}; };
+// "Is equal to", "Contains".
+std::string_view label(LinkMatchStyle style);
 
 // One of the user's link routes: addresses that match go to the destination.
 struct LinkRoute {
-    UUID id;
+    UUID id = UUID::random();
     LinkMatchStyle match = LinkMatchStyle::contains;
     std::string text;
-    LinkDestination destination;
+    LinkDestination destination = LinkDestination::mostRecentSpace();
+
+    // `contains` looks anywhere in the address; `equals` compares the page before any query or
+    // fragment. Both ignore case, the scheme and one leading "www."; an empty text matches nothing.
+    bool matches(std::string_view address) const;
 
     // Video meetings open in the most recent space; one id for the whole run.
     static const LinkRoute& googleMeet();

@@ -14,9 +14,9 @@ bool fresh(double age) { return age >= 0 && age <= LinkSplitClick::freshness; } 
 std::uint64_t LinkModifiers::fromGdk(unsigned state) {
     std::uint64_t bits = 0;
     if (state & gdkShift) bits |= shift;
-    if (state & gdkControl) bits |= control;
+    if (state & gdkControl) bits |= command;
     if (state & gdkAlt) bits |= option;
-    if (state & gdkSuper) bits |= command;
+    if (state & gdkSuper) bits |= control;
     return bits;
 }
 

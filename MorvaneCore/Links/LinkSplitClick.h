@@ -11,7 +11,8 @@ inline constexpr std::uint64_t control = 0x40000;
 inline constexpr std::uint64_t option = 0x80000;
 inline constexpr std::uint64_t command = 0x100000;
 inline constexpr std::uint64_t all = shift | control | option | command;
-// Shift, Control, Alt (Option) and Super (Command) from a GdkModifierType value.
+// From a GdkModifierType value: Ctrl stands for Command, as in the program's shortcuts, Alt for
+// Option and Super for the Mac's Control.
 std::uint64_t fromGdk(unsigned gdkState);
 }  // namespace LinkModifiers
 

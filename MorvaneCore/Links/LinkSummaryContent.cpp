@@ -12,6 +12,7 @@
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/LinkSummaryPolicy.h"
+#include "MorvaneCore/Office/OfficeText.h"
 
 namespace morvane {
 
@@ -30,24 +31,6 @@ const Regex& compiled(std::string_view pattern) {
 std::size_t findIgnoringASCIICase(std::string_view text, std::string_view lowerNeedle) {
     const std::string lowered = Text::asciiLowercased(text);
     return lowered.find(lowerNeedle);
-}
-
-void appendScalar(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // At most `count` characters, without counting when the bytes already fit.
@@ -74,7 +57,7 @@ std::string LinkSummaryContent::decodeNumericEntities(std::string_view text) {
             (value >= 0xD800 && value <= 0xDFFF))
             return whole;
         std::string out;
-        appendScalar(out, value);
+        OfficeText::appendScalar(out, value);
         return out;
     });
 }

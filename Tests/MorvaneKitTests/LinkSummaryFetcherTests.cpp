@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Links/LinkSummaryPolicy.h"
 #include "MorvaneKit/Links/LinkSummaryFetcher.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/Support/RunTask.h"

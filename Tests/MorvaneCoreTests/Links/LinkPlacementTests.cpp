@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Links/LinkSplitClick.h"
 #include "MorvaneCore/Links/LinkTabPlacement.h"
 #include "MorvaneCore/Sidebar/SidebarItem.h"
@@ -183,5 +184,40 @@ TEST(LinkSplitClick, OpensSplitsForWebLinksByKeysAndAge) {
         EXPECT_FALSE(LinkSplitClick::opensSplit(other, option, 0.1)) << other;
         EXPECT_FALSE(LinkSplitClick::middleClickAddsPane(other, true, 2, 3, 0.1, 0)) << other;
     }
-    EXPECT_EQ(fromGdk((1u << 0) | (1u << 3) | (1u << 26) | (1u << 1)), shift | option | command);
+    EXPECT_EQ(fromGdk((1u << 0) | (1u << 3) | (1u << 26) | (1u << 1)), shift | option | control);
+    EXPECT_EQ(fromGdk(1u << 2), command);
+}
+
+TEST(LinkPreview, SaysWhatAClickWithTheHeldKeysDoes) {
+    using namespace LinkModifiers;
+    using C = LinkPreview::Click;
+    constexpr auto web = "HTTPS://Example.com/a";
+    struct Case {
+        std::uint64_t keys;
+        bool peek;
+        std::optional<C> click;
+    };
+    for (const auto& c : std::vector<Case>{{option, false, C::splitView},
+                                           {option | command, false, C::splitView},
+                                           {option | shift | command, true, C::newTab},
+                                           {option | shift, true, C::peek},
+                                           {option | shift, false, std::nullopt},
+                                           {command, false, C::newTab},
+                                           {control | command, false, std::nullopt},
+                                           {shift, false, std::nullopt},
+                                           {shift, true, C::peek},
+                                           {0, true, std::nullopt}})
+        EXPECT_EQ(LinkPreview::click(web, c.keys, c.peek), c.click) << c.keys;
+    EXPECT_EQ(LinkPreview::text(web, option, false), (LinkPreview::Text{"Open ", web, " in Split View"}));
+    EXPECT_EQ(LinkPreview::text(web, command, false).string(), "Open HTTPS://Example.com/a in a new tab");
+    EXPECT_EQ(LinkPreview::text(web, shift, true).trail, " in Peek");
+    EXPECT_EQ(LinkPreview::text("https://Example.com/", control, false), (LinkPreview::Text{"", "", "Example.com"}));
+    for (const char* other : {"mailto:a@b.test", "file:///tmp/a", "javascript:void(0)"}) {
+        EXPECT_EQ(LinkPreview::click(other, command, true), std::nullopt);
+        EXPECT_EQ(LinkPreview::text(other, command, true).trail, other);
+    }
+    EXPECT_EQ(LinkPreview::shortAddress("https://a.test/b//"), "a.test/b/");
+    EXPECT_EQ(LinkPreview::shortAddress("https://u@a.test:8080/b?c=/"), "u@a.test:8080/b?c=/");
+    EXPECT_EQ(LinkMenu::item(true), (LinkMenu::Item{"Open Link in New Tab", false}));
+    EXPECT_EQ(LinkMenu::item(false, "Open").opensInBackground, true);
 }

@@ -1,0 +1,157 @@
+#include "MorvaneCore/Links/GmailPreview.h"
+
+#include <charconv>
+#include <chrono>
+
+#include "MorvaneCore/Foundation/URL.h"
+
+namespace morvane {
+
+namespace {
+
+std::optional<std::string> tagText(std::string_view text, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
+    const auto start = text.find(open);
+    if (start == std::string_view::npos) return std::nullopt;
+    const auto end = text.find(close, start + open.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(text.substr(start + open.size(), end - start - open.size()));
+}
+
+std::string decoded(std::string text) {
+    for (auto [from, to] : {std::pair<std::string_view, std::string_view>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
+                            {"&quot;", "\""}, {"&#39;", "'"}}) {
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::optional<std::string> entryLink(std::string_view entry) {
+    const auto start = entry.find("<link");
+    if (start == std::string_view::npos) return std::nullopt;
+    const auto end = entry.find('>', start);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = entry.substr(start, end - start);
+    const auto href = tag.find("href=\"");
+    if (href == std::string_view::npos) return std::nullopt;
+    const auto close = tag.find('"', href + 6);
+    if (close == std::string_view::npos) return std::nullopt;
+    return std::string(tag.substr(href + 6, close - href - 6));
+}
+
+std::optional<int> number(std::string_view text, std::size_t at, std::size_t digits) {
+    if (at + digits > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<Date> GmailPreview::internetDateTime(std::string_view t, bool fractions) {
+    using namespace std::chrono;
+    auto year = number(t, 0, 4), month = number(t, 5, 2), day = number(t, 8, 2), hour = number(t, 11, 2), minute = number(t, 14, 2),
+         second = number(t, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't') ||
+        t[13] != ':' || t[16] != ':')
+        return std::nullopt;
+    const year_month_day ymd{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                             std::chrono::day(static_cast<unsigned>(*day))};
+    if (!ymd.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+    std::size_t at = 19;
+    nanoseconds fraction{0};
+    if (fractions) {
+        if (at >= t.size() || t[at] != '.') return std::nullopt;
+        std::size_t digits = 0;
+        long long scale = 1'000'000'000;
+        for (++at; at < t.size() && t[at] >= '0' && t[at] <= '9'; ++at, ++digits) {
+            scale /= 10;
+            fraction += nanoseconds((t[at] - '0') * scale);
+        }
+        if (digits == 0) return std::nullopt;
+    }
+    seconds offset{0};
+    if (at < t.size() && (t[at] == 'Z' || t[at] == 'z')) {
+        ++at;
+    } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+        auto oh = number(t, at + 1, 2), om = number(t, at + 4, 2);
+        if (!oh || !om || t[at + 3] != ':' || *oh > 23 || *om > 59) return std::nullopt;
+        offset = hours(*oh) + minutes(*om);
+        if (t[at] == '-') offset = -offset;
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != t.size()) return std::nullopt;
+    const auto utc = sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) - offset;
+    return time_point_cast<Date::duration>(utc + fraction);
+}
+
+std::optional<std::string> GmailPreview::feedURL(std::string_view address) {
+    auto url = URL::parse(address);
+    if (!url || url->host() != host) return std::nullopt;
+    const auto components = url->pathComponents();
+    std::string account = "0";
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (components[i] != "u") continue;
+        // The root "/" is a component of its own; "u" followed by nothing keeps account 0.
+        if (i + 1 < components.size()) account = components[i + 1];
+        break;
+    }
+    return "https://" + std::string(host) + "/mail/u/" + account + "/feed/atom";
+}
+
+std::optional<std::string> GmailPreview::composeURL(std::string_view address) {
+    auto feed = feedURL(address);
+    if (!feed) return std::nullopt;
+    return feed->replace(feed->rfind("/feed/atom"), 10, "/#inbox?compose=new");
+}
+
+std::optional<GmailPreview::Inbox> GmailPreview::parse(std::string_view feed, int limit) {
+    if (feed.find("<feed") == std::string_view::npos) return std::nullopt;
+    Inbox inbox;
+    if (auto count = tagText(feed, "fullcount")) {
+        std::string_view digits = *count;
+        if (digits.starts_with('+')) digits.remove_prefix(1);
+        int value = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && !digits.starts_with("+"))
+            inbox.unread = value;
+    }
+    std::string_view rest = feed;
+    while (static_cast<int>(inbox.mails.size()) < limit) {
+        const auto start = rest.find("<entry>");
+        if (start == std::string_view::npos) break;
+        const auto end = rest.find("</entry>", start + 7);
+        if (end == std::string_view::npos) break;
+        const std::string_view entry = rest.substr(start + 7, end - start - 7);
+        Mail mail;
+        if (auto author = tagText(entry, "author")) mail.from = decoded(tagText(*author, "name").value_or(""));
+        mail.subject = decoded(tagText(entry, "title").value_or(""));
+        mail.snippet = decoded(tagText(entry, "summary").value_or(""));
+        auto when = tagText(entry, "issued");
+        if (!when) when = tagText(entry, "modified");
+        if (when) {
+            mail.received = internetDateTime(*when, false);
+            if (!mail.received) mail.received = internetDateTime(*when, true);
+        }
+        if (auto link = entryLink(entry)) mail.link = decoded(*link);
+        inbox.mails.push_back(std::move(mail));
+        rest = rest.substr(end + 8);
+    }
+    return inbox;
+}
+
+std::string GmailPreview::age(Date of, Date now) {
+    const long long s = std::chrono::duration_cast<std::chrono::seconds>(now - of).count();
+    if (s < 0) return "0s";
+    if (s < 60) return std::to_string(s) + "s";
+    if (s <= 3599) return std::to_string(s / 60) + "m";
+    if (s > 86399) return std::to_string(s / 86400) + "d";
+    return std::to_string(s / 3600) + "h";
+}
+
+}  // namespace morvane

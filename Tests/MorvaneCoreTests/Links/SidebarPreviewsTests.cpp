@@ -4,8 +4,11 @@
 #include "MorvaneCore/Links/FavoritePreviewLooks.h"
 #include "MorvaneCore/Links/GmailPreview.h"
 #include "MorvaneCore/Links/PullRequestChecks.h"
+#include "MorvaneCore/Links/PullRequestPreview.h"
 #include "MorvaneCore/LiveFolders/LiveFolderPluginItem.h"
 #include "MorvaneCore/Links/RecentPagesPreview.h"
+#include "MorvaneCore/Links/SidebarTabPreview.h"
+#include "MorvaneCore/Settings/AppSettings.h"
 #include "MorvaneCore/PageAI/TidyTitleRules.h"
 
 using namespace morvane;
@@ -206,4 +209,117 @@ TEST(MeetingCardStep, FollowsTheOwnerAndTheCaller) {
                                            {a, true, false, false, a, S::close},
                                            {a, true, true, true, none, S::close}})
         EXPECT_EQ(nextMeetingCardStep(c.shown, c.ownerIsCaller, c.ownerOnScreen, c.callerOnScreen, c.meeting), c.step);
+}
+
+TEST(PullRequestPreview, KnowsPullRequestAddresses) {
+    struct Case {
+        const char* address;
+        std::optional<std::string> identity;
+    };
+    for (const auto& c : std::vector<Case>{{"https://github.com/o/r/pull/12", "o/r #12"},
+                                           {"https://GitHub.com/o/r/pull/12/files?w=1#x", "o/r #12"},
+                                           {"https://www.github.com/o/r/pull/12", std::nullopt},
+                                           {"https://github.com:443/o/r/pull/12", std::nullopt},
+                                           {"https://u@github.com/o/r/pull/12", std::nullopt},
+                                           {"http://github.com/o/r/pull/12", std::nullopt},
+                                           {"https://github.com/o/r/pull/12a", std::nullopt},
+                                           {"https://github.com/o/r/pull/%D9%A3", std::nullopt},
+                                           {"https://github.com/o/r/issues/12", std::nullopt},
+                                           {"https://github.com//r/pull/12", std::nullopt}})
+        EXPECT_EQ(PullRequestPreview::identity(c.address), c.identity) << c.address;
+    for (auto [seconds, text] : std::vector<std::pair<long long, std::string>>{{59, "just now"}, {60, "1 minute ago"}, {90, "1 minute ago"},
+                                                                              {7200, "2 hours ago"}, {86400, "yesterday"}, {172799, "yesterday"},
+                                                                              {172800, "2 days ago"}, {700000, "1 week ago"},
+                                                                              {40000000, "1 year ago"}, {5184000, "2 months ago"}})
+        EXPECT_EQ(PullRequestPreview::ageText(seconds), text) << seconds;
+}
+
+TEST(PullRequestPreview, BuildsTheCard) {
+    using Card = PullRequestPreview::Card;
+    using State = PullRequestPreview::Checks::State;
+    LiveFolderPluginItem item;
+    item.url = "https://github.com/o/r/pull/7";
+    item.title = "Fix it";
+    item.subtitle = "";
+    const Date now = Date{} + 100'000s;
+    item.updatedAt = now + 5s;
+    LiveFolderPluginItem::Details details;
+    details.commentCount = 0;
+    details.labels = std::vector<LiveFolderPluginItem::Details::Label>{{"a", "#ffffff"}, {"b", "000000"}, {"c", "red"}, {"d", "#fff"}};
+    item.details = details;
+
+    Card card = PullRequestPreview::card(item, PullRequestChecks{1, 5, 0, 2, {"l1", "l2", "l3", "l4", "l5"}}, now);
+    EXPECT_EQ(card.repo, "o/r");
+    EXPECT_EQ(card.number, "7");
+    EXPECT_EQ(card.author, std::nullopt);
+    EXPECT_EQ(card.age, "just now");
+    EXPECT_EQ(card.checks, (PullRequestPreview::Checks{State::failed, 3, 8}));
+    EXPECT_EQ(card.failing, (std::vector<std::string>{"l1", "l2", "l3"}));
+    EXPECT_EQ(card.extraFailing, 2);
+    EXPECT_EQ(card.commentCount, std::nullopt);
+    ASSERT_EQ(card.labels.size(), 3u);
+    EXPECT_EQ(card.labels[0].color, (RGB{1, 1, 1}));
+    EXPECT_EQ(card.labels[0].textColor(), (RGB{1, 1, 1}));
+    EXPECT_EQ(card.labels[2].color, std::nullopt);
+    EXPECT_EQ(card.extraLabels, 1);
+    // Black has no hue to keep: it lightens to the grey that just reaches the threshold.
+    const RGB grey = *card.labels[1].textColor();
+    EXPECT_NEAR(grey.r, grey.g, 1e-12);
+    EXPECT_NEAR(grey.r, 0.5, 0.05);
+
+    EXPECT_EQ(PullRequestPreview::card(item, PullRequestChecks{0, 2, 0, 0, {}}, now).extraFailing, 2);
+    EXPECT_EQ(PullRequestPreview::card(item, PullRequestChecks{0, 1, 0, 0, {"a", "b", "c", "d", "e"}}, now).extraFailing, 0);
+    EXPECT_EQ(PullRequestPreview::card(item, PullRequestChecks{0, 0, 1, 3, {}}, now).checks, (PullRequestPreview::Checks{State::pending, 3, 4}));
+    const Card none = PullRequestPreview::card(item, PullRequestChecks{}, now);
+    EXPECT_EQ(none.checks, std::nullopt);
+    EXPECT_FALSE(none.showsStatusRow(false));
+    EXPECT_TRUE(none.showsStatusRow(true));
+
+    item.url = "https://example.com/";
+    item.details.reset();
+    item.updatedAt.reset();
+    const Card plain = PullRequestPreview::card(item, std::nullopt, now);
+    EXPECT_EQ(plain, (Card{"", "", "Fix it"}));
+}
+
+TEST(SidebarTabPreview, TheFirstPreviewThatKnowsTheAddressDecides) {
+    using K = SidebarTabPreview::Kind;
+    const auto of = [](const char* address, const AppSettings& s) { return SidebarTabPreview::of(address, s); };
+    const AppSettings on;
+    struct Case {
+        const char* address;
+        std::optional<SidebarTabPreview> preview;
+    };
+    for (const auto& c : std::vector<Case>{{"https://mail.google.com/mail/u/0/", SidebarTabPreview{K::gmail}},
+                                           {"https://calendar.google.com/calendar/r", SidebarTabPreview{K::calendar}},
+                                           {"https://linear.app/x", SidebarTabPreview{K::recentPages, Site::linear}},
+                                           {"https://Outlook.Office.com/calendar/view/day", SidebarTabPreview{K::outlookCalendar}},
+                                           {"https://outlook.live.com/mail/0/inbox", SidebarTabPreview{K::outlookMail}},
+                                           {"https://outlook.live.com/owa/", SidebarTabPreview{K::outlookMail}},
+                                           {"https://outlook.live.com/people", std::nullopt},
+                                           {"http://outlook.live.com/mail/", std::nullopt},
+                                           {"https://calendar.notion.so/", SidebarTabPreview{K::notionCalendar}},
+                                           {"https://github.com/o/r/pull/1", SidebarTabPreview{K::pullRequest}},
+                                           {"https://example.com/", std::nullopt}})
+        EXPECT_EQ(of(c.address, on), c.preview) << c.address;
+
+    AppSettings s;
+    s.calendarHoverPreview = false;
+    s.pullRequestPreviews = false;
+    EXPECT_EQ(of("https://calendar.google.com/calendar/r", s), std::nullopt);
+    EXPECT_EQ(of("https://github.com/o/r/pull/1", s), std::nullopt);
+    EXPECT_EQ(SidebarTabPreview::card("https://github.com/o/r/pull/1"), SidebarTabPreview{K::pullRequest});
+    s.recentPagesPreviews = false;
+    EXPECT_EQ(of("https://linear.app/x", s), std::nullopt);
+
+    SidebarTabPreview{K::calendar}.turnOff(s);
+    EXPECT_FALSE(s.liveCalendar);
+    EXPECT_FALSE(s.calendarHoverPreview);
+    EXPECT_EQ(SidebarTabPreview{K::calendar}.turnOffTitle(), "Disable Live Calendar");
+    EXPECT_EQ(SidebarTabPreview{K::notionCalendar}.turnOffTitle(), "Turn Off Notion Calendar Preview");
+    for (K none : {K::gmail, K::outlookMail, K::pullRequest, K::recentPages}) EXPECT_EQ(SidebarTabPreview{none}.turnOffTitle(), std::nullopt);
+    AppSettings t;
+    SidebarTabPreview{K::outlookCalendar}.turnOff(t);
+    EXPECT_FALSE(t.outlookCalendarPreviews);
+    EXPECT_TRUE(t.outlookMailPreviews);
 }

@@ -1,0 +1,44 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "MorvaneCore/Links/LinkRoute.h"
+#include "MorvaneCore/Links/RecentPagesPreview.h"
+
+namespace morvane {
+
+struct AppSettings;
+
+namespace CalendarPreview {
+inline constexpr std::string_view host = "calendar.google.com";
+// The host is the Google Calendar web host, exactly.
+bool isCalendar(std::string_view address);
+}  // namespace CalendarPreview
+
+namespace OutlookPreview {
+enum class Kind { mail, calendar };
+// An https page on one of Outlook's web hosts: its calendar, or its mail.
+std::optional<Kind> kind(std::string_view address);
+}  // namespace OutlookPreview
+
+namespace NotionCalendarPreview {
+bool isNotionCalendar(std::string_view address);
+}
+
+// Which hover card a sidebar tab gets, by its address and the settings' switches.
+struct SidebarTabPreview {
+    enum class Kind { recentPages, gmail, calendar, outlookMail, outlookCalendar, notionCalendar, pullRequest };
+    Kind kind = Kind::gmail;
+    std::optional<RecentPagesPreview::Site> site;  // of `recentPages`
+
+    // The first preview that recognises the address decides; off, it gives nothing.
+    static std::optional<SidebarTabPreview> of(std::string_view address, const AppSettings& settings);
+    // With every preview switched on.
+    static std::optional<SidebarTabPreview> card(std::string_view address);
+    // The card menu's item that switches this kind off, when it has one.
+    std::optional<std::string_view> turnOffTitle() const;
+    void turnOff(AppSettings& settings) const;
+    bool operator==(const SidebarTabPreview&) const = default;
+};
+
+}  // namespace morvane

@@ -33,33 +33,141 @@ std::size_t findIgnoringASCIICase(std::string_view text, std::string_view lowerN
     return lowered.find(lowerNeedle);
 }
 
-// At most `count` characters, without counting when the bytes already fit.
+// At most `count` characters; plain ASCII is counted without the break iterator (CR LF is one
+// character there too).
 std::string characterPrefix(std::string_view text, std::size_t count) {
     if (text.size() <= count) return std::string(text);
+    std::size_t at = 0, characters = 0;
+    while (at < text.size() && characters < count && static_cast<unsigned char>(text[at]) < 0x80) {
+        at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+        ++characters;
+    }
+    // A following mark or joiner could belong to the last character: let ICU decide then.
+    if (characters == count && (at == text.size() || static_cast<unsigned char>(text[at]) < 0x80)) return std::string(text.substr(0, at));
+    if (at == text.size()) return std::string(text);
     return Text::graphemePrefix(text, count);
+}
+
+// Letters whose case folding gives ASCII letters of the tag names searched ("\u017F" is s,
+// "\u212A" k, the two ligatures "st"): without them an ASCII-lowered copy finds exactly what
+// a case-insensitive pattern would.
+bool foldsIntoASCII(std::string_view text) {
+    for (std::string_view letter : {"\u017F", "\u212A", "\uFB05", "\uFB06"})
+        if (text.find(letter) != std::string_view::npos) return true;
+    return false;
+}
+
+// Each "<tag ...>...</tag>" (the first end tag after the start tag) becomes one space, as the
+// pattern "(?is)<tag[^>]*>.*?</tag>" does.
+void withoutElements(std::string& text, std::string& lower, std::string_view tag) {
+    const std::string open = "<" + std::string(tag), close = "</" + std::string(tag) + ">";
+    if (lower.find(open) == std::string::npos) return;
+    std::string out, outLower;
+    std::size_t kept = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t start = lower.find(open, from);
+        if (start == std::string::npos) break;
+        const std::size_t end = lower.find('>', start + open.size());
+        if (end == std::string::npos) break;
+        const std::size_t last = lower.find(close, end + 1);
+        if (last == std::string::npos) break;
+        out.append(text, kept, start - kept);
+        outLower.append(lower, kept, start - kept);
+        out += ' ';
+        outLower += ' ';
+        kept = from = last + close.size();
+    }
+    out.append(text, kept, std::string::npos);
+    outLower.append(lower, kept, std::string::npos);
+    text = std::move(out);
+    lower = std::move(outLower);
+}
+
+// The match of "(?is)<tag[\s>].*</tag>" (first start tag to last end tag): empty when there is
+// none, nothing when only the pattern itself can tell (a rarer space after the tag's name).
+std::optional<std::string> mainContent(const std::string& text, const std::string& lower, std::string_view tag) {
+    const std::string open = "<" + std::string(tag), close = "</" + std::string(tag) + ">";
+    for (std::size_t start = lower.find(open); start != std::string::npos; start = lower.find(open, start + 1)) {
+        const std::size_t next = start + open.size();
+        if (next >= text.size()) return std::string();
+        const unsigned char c = static_cast<unsigned char>(text[next]);
+        if (c >= 0x80 || c == '\v' || (c >= 0x1C && c <= 0x1F)) return std::nullopt;
+        if (c != '>' && c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') continue;
+        const std::size_t last = lower.rfind(close);
+        if (last == std::string::npos || last < next + 1) return std::string();
+        return text.substr(start, last + close.size() - start);
+    }
+    return std::string();
+}
+
+// Each match of "(?s)<!--.*?-->" becomes one space.
+std::string withoutComments(const std::string& text) {
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t start = text.find("<!--", from);
+        if (start == std::string::npos) break;
+        const std::size_t end = text.find("-->", start + 4);
+        if (end == std::string::npos) break;
+        out.append(text, kept, start - kept);
+        out += ' ';
+        kept = from = end + 3;
+    }
+    out.append(text, kept, std::string::npos);
+    return out;
+}
+
+// Each match of "<[^>]+>" becomes one space.
+std::string withoutTags(const std::string& text) {
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t start = text.find('<', from);
+        if (start == std::string::npos) break;
+        if (start + 1 < text.size() && text[start + 1] == '>') {
+            from = start + 1;
+            continue;
+        }
+        const std::size_t end = text.find('>', start + 1);
+        if (end == std::string::npos) break;
+        out.append(text, kept, start - kept);
+        out += ' ';
+        kept = from = end + 1;
+    }
+    out.append(text, kept, std::string::npos);
+    return out;
 }
 
 }  // namespace
 
+// The matches of "&#[xX]?[0-9a-fA-F]{1,6};", found by hand: hex digits never include ";", so a
+// reference is a run of one to six of them closed by ";".
 std::string LinkSummaryContent::decodeNumericEntities(std::string_view text) {
     if (text.find("&#") == std::string_view::npos) return std::string(text);
-    return compiled("&#[xX]?[0-9a-fA-F]{1,6};").replacingMatches(text, [](const RegexMatch& match) {
-        const std::string& whole = match.text();
-        std::string_view digits = std::string_view(whole).substr(2, whole.size() - 3);
-        int base = 10;
-        if (digits.starts_with('x') || digits.starts_with('X')) {
-            digits.remove_prefix(1);
-            base = 16;
-        }
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t kept = 0;
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1)) {
+        std::size_t i = at + 2;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex) ++i;
+        std::size_t end = i;
+        while (end < text.size() && end - i < 7 && isHex(text[end])) ++end;
+        if (end == i || end - i > 6 || end >= text.size() || text[end] != ';') continue;
+        const std::string_view digits = text.substr(i, end - i);
         std::uint32_t value = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > 0x10FFFF ||
-            (value >= 0xD800 && value <= 0xDFFF))
-            return whole;
-        std::string out;
-        OfficeText::appendScalar(out, value);
-        return out;
-    });
+        auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+        out.append(text.substr(kept, at - kept));
+        if (error != std::errc() || stop != digits.data() + digits.size() || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            out.append(text.substr(at, end + 1 - at));
+        else
+            OfficeText::appendScalar(out, value);
+        kept = end + 1;
+        at = end;
+    }
+    out.append(text.substr(kept));
+    return out;
 }
 
 std::string LinkSummaryContent::cleanHTMLText(std::string_view text) {
@@ -137,16 +245,28 @@ LinkSummaryContent::Extracted LinkSummaryContent::extractText(std::string_view i
     out.image = metaContent(head, imageNames);
 
     std::string body = headEnd != std::string::npos ? html.substr(headEnd + 7) : html;
-    for (const char* main : {"(?is)<article[\\s>].*</article>", "(?is)<main[\\s>].*</main>"}) {
-        if (auto match = compiled(main).firstMatch(body)) {
+    const bool folds = foldsIntoASCII(body);
+    std::string lower = Text::asciiLowercased(body);
+    const auto mayHold = [&](std::string_view tag) { return folds || lower.find("<" + std::string(tag)) != std::string::npos; };
+    for (std::string_view main : {"article", "main"}) {
+        if (!mayHold(main)) continue;
+        if (auto found = folds ? std::nullopt : mainContent(body, lower, main)) {
+            if (found->empty()) continue;
+            body = std::move(*found);
+            lower = Text::asciiLowercased(body);
+            break;
+        }
+        if (auto match = compiled("(?is)<" + std::string(main) + "[\\s>].*</" + std::string(main) + ">").firstMatch(body)) {
             body = match->text();
+            lower = Text::asciiLowercased(body);
             break;
         }
     }
-    for (const char* hidden : {"(?is)<script[^>]*>.*?</script>", "(?is)<style[^>]*>.*?</style>", "(?is)<svg[^>]*>.*?</svg>",
-                               "(?is)<noscript[^>]*>.*?</noscript>", "(?is)<template[^>]*>.*?</template>", "(?s)<!--.*?-->"})
-        body = compiled(hidden).replacingMatches(body, " ");
-    body = compiled("<[^>]+>").replacingMatches(body, " ");
+    for (std::string_view hidden : {"script", "style", "svg", "noscript", "template"}) {
+        if (folds) body = compiled("(?is)<" + std::string(hidden) + "[^>]*>.*?</" + std::string(hidden) + ">").replacingMatches(body, " ");
+        else withoutElements(body, lower, hidden);
+    }
+    body = withoutTags(withoutComments(body));
     out.bodyText = characterPrefix(cleanHTMLText(body), maxContentLength);
     return out;
 }

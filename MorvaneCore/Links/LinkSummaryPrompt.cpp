@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
@@ -29,12 +30,6 @@ std::string render(std::string_view url, const LinkSummaryContent::Extracted& co
     return out;
 }
 
-std::string joinedWords(std::string_view text) {
-    std::string out;
-    for (const auto& word : Text::words(text)) (out += out.empty() ? "" : " ") += word;
-    return out;
-}
-
 std::string trimmed(std::string_view text, std::string_view set) {
     const auto begin = text.find_first_not_of(set);
     if (begin == std::string_view::npos) return {};
@@ -44,12 +39,7 @@ std::string trimmed(std::string_view text, std::string_view set) {
 }  // namespace
 
 std::string LinkSummaryPrompt::clip(std::string_view text, long characters, std::size_t bytes) {
-    std::string out;
-    for (const auto& character : Text::graphemes(Text::graphemePrefix(text, characters < 0 ? 0 : characters))) {
-        if (out.size() + character.size() > bytes) break;
-        out += character;
-    }
-    return out;
+    return Text::graphemePrefixWithinBytes(Text::graphemePrefix(text, characters < 0 ? 0 : static_cast<std::size_t>(characters)), bytes);
 }
 
 LinkSummaryPrompt::Input LinkSummaryPrompt::fitted(std::string_view url, const LinkSummaryContent::Extracted& content,
@@ -118,7 +108,7 @@ std::string LinkSummaryPrompt::clean(std::string_view text) {
         for (auto at = out.find(mark); at != std::string::npos; at = out.find(mark, at)) out.erase(at, 2);
     out = Text::trimmingWhitespaceAndNewlines(out);
     if (Text::graphemeCount(out) > 1 && out.starts_with('"') && out.ends_with('"')) out = out.substr(1, out.size() - 2);
-    return joinedWords(out);
+    return Text::joinedWords(out);
 }
 
 std::optional<LinkSummaryResult> LinkSummaryPrompt::result(std::string_view url, const std::optional<std::string>& title,

@@ -28,8 +28,10 @@ bool isNotionCalendar(std::string_view address);
 // Which hover card a sidebar tab gets, by its address and the settings' switches.
 struct SidebarTabPreview {
     enum class Kind { recentPages, gmail, calendar, outlookMail, outlookCalendar, notionCalendar, pullRequest };
-    Kind kind = Kind::gmail;
+    Kind kind;
     std::optional<RecentPagesPreview::Site> site;  // of `recentPages`
+
+    SidebarTabPreview(Kind kind, std::optional<RecentPagesPreview::Site> site = std::nullopt) : kind(kind), site(site) {}
 
     // The first preview that recognises the address decides; off, it gives nothing.
     static std::optional<SidebarTabPreview> of(std::string_view address, const AppSettings& settings);

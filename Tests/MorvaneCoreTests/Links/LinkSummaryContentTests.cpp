@@ -72,3 +72,24 @@ TEST(LinkSummaryContent, CutsByCharacters) {
     EXPECT_EQ(LinkSummaryContent::extractText(big).title, std::nullopt);
     EXPECT_EQ(LinkSummaryContent::extractText("<title>Early</title>" + big).title, "Early");
 }
+
+TEST(LinkSummaryContent, RemovesHiddenPartsAsThePatternsDo) {
+    struct Case {
+        const char* body;
+        const char* text;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a<SCRIPT type=x>1</Script>b<script>2", "a b 2"},
+             {"a<scripts>1</script>b", "a b"},
+             {"a<\u017Fcript>hidden</script>b", "a b"},  // long s folds to s in the case-insensitive pattern
+             {"a<\uFB06yle>hidden</style>b", "a b"},
+             {"a <> b < c", "a <> b < c"},
+             {"a<!-- x --><!-->y-->z<!-- open", "a z<!-- open"},
+             {"<p>a</p><svg><g><text>t</text></g></svg><noscript>n</noscript><template>t</template>b", "a b"},
+             {"\u00E9<b>\u00E9</b>", "\u00E9 \u00E9"},
+             {"x<articles>no</articles><article\n>a</article>y<article>b</article>z", "a y b"},
+             {"x<article\u00A0id=1>a</article>z", "a"},
+             {"x<main>m</main><article>late", "m"},
+         })
+        EXPECT_EQ(LinkSummaryContent::extractText(std::string("<body>") + c.body).bodyText, c.text) << c.body;
+}

@@ -279,7 +279,9 @@ TEST(PullRequestPreview, BuildsTheCard) {
     item.details.reset();
     item.updatedAt.reset();
     const Card plain = PullRequestPreview::card(item, std::nullopt, now);
-    EXPECT_EQ(plain, (Card{"", "", "Fix it"}));
+    Card expected;
+    expected.title = "Fix it";
+    EXPECT_EQ(plain, expected);
 }
 
 TEST(SidebarTabPreview, TheFirstPreviewThatKnowsTheAddressDecides) {

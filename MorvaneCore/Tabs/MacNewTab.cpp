@@ -1,5 +1,7 @@
 #include "MorvaneCore/Tabs/MacNewTab.h"
 
+#include "MorvaneCore/Foundation/DateSkeleton.h"
+
 #include <memory>
 
 #include <unicode/datefmt.h>
@@ -64,21 +66,7 @@ MacCommandBar::Action action(std::string_view typed, Mode mode, bool hasSelected
 }
 
 std::string subtitle(std::chrono::system_clock::time_point date, std::string_view space, std::string_view localeID) {
-    const icu::Locale locale(std::string(localeID).c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-    std::string line;
-    if (U_SUCCESS(status)) {
-        const auto pattern = generator->getBestPattern(icu::UnicodeString("EEEEdMMMM"), status);
-        icu::SimpleDateFormat format(pattern, locale, status);
-        if (U_SUCCESS(status)) {
-            format.adoptTimeZone(icu::TimeZone::createDefault());
-            const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
-            icu::UnicodeString out;
-            format.format(static_cast<UDate>(millis), out);
-            out.toUTF8String(line);
-        }
-    }
+    std::string line = formatSkeleton(date, "EEEEdMMMM", localeID);
     line += " \u00B7 ";
     line += space.empty() ? std::string("Space") : std::string(space);
     return line;

@@ -160,6 +160,8 @@ TEST(ArtifactPage, ASheetOpensEditsSavesAndListsItsVersions) {
 
     // The versions panel lists both versions, the shown one marked, under the pill with their
     // trailing edges lined up, inside the window.
+    // Web tests share one display: another test's window taking the focus would hide the panel.
+    bar.versionsPopover().set_autohide(false);
     bar.openVersions();
     ASSERT_TRUE(test::runUntil([&] { return bar.versionsPopover().get_child() && bar.versionsPopover().get_mapped(); }));
     struct Box { double x, y, maxX, maxY; };

@@ -196,8 +196,6 @@ TEST(ViewRoot, TheSidebarKeepsItsTasksSectionAndOpensTheSpaceMenu) {
     EXPECT_TRUE(menu->get_sensitive());
     menu->popup();
     ASSERT_TRUE(menu->get_popover());
-    // Web tests share one display: another test's window taking the focus would hide the menu.
-    menu->get_popover()->set_autohide(false);
     EXPECT_TRUE(test::runUntil([&] { return menu->get_popover()->get_mapped(); }));
     auto model = menu->get_menu_model();
     ASSERT_TRUE(model);

@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/UUIDMapJson.h"
 
 namespace morvane {
 
 void to_json(Json& j, const RankingData& data) {
-    Json tabs = Json::array();
-    for (const auto& [tab, instants] : data.recentlySwitchedToTabs) {
-        tabs.push_back(tab.string());
+    const Json tabs = encodeUUIDMap(data.recentlySwitchedToTabs, [](const std::vector<Date>& instants) {
         Json list = Json::array();
         for (const auto& instant : instants) list.push_back(secondsSinceReferenceDate(instant));
-        tabs.push_back(std::move(list));
-    }
+        return list;
+    });
     j = Json{{"recentlySwitchedToTabs", std::move(tabs)}, {"queriesToSelected", data.queriesToSelected}, {"commandUsage", data.commandUsage}};
 }
 
@@ -22,15 +21,9 @@ void from_json(const Json& j, RankingData& data) {
     RankingData read;
     const Json* tabs = jsonMember(j, "recentlySwitchedToTabs");
     if (!tabs) throw JsonDecodingError("missing key \"recentlySwitchedToTabs\"");
-    if (!tabs->is_array() || tabs->size() % 2 != 0) throw JsonDecodingError("recentlySwitchedToTabs must pair identifiers with instants");
-    for (std::size_t i = 0; i < tabs->size(); i += 2) {
-        const auto& idText = (*tabs)[i];
-        auto id = idText.is_string() ? UUID::fromString(idText.get_ref<const std::string&>()) : std::nullopt;
-        if (!id) throw JsonDecodingError("recentlySwitchedToTabs holds a key that is no identifier");
-        auto instants = jsonDecode<std::vector<Date>>((*tabs)[i + 1]);
-        if (!instants) throw JsonDecodingError("recentlySwitchedToTabs holds instants that cannot be read");
-        read.recentlySwitchedToTabs[*id] = std::move(*instants);
-    }
+    auto switched = decodeUUIDMap<std::vector<Date>>(*tabs);
+    if (!switched) throw JsonDecodingError("recentlySwitchedToTabs must pair identifiers with readable instants");
+    read.recentlySwitchedToTabs = std::move(*switched);
     read.queriesToSelected = jsonRequire<std::map<std::string, std::string>>(j, "queriesToSelected");
     read.commandUsage = jsonRequire<std::map<std::string, std::int64_t>>(j, "commandUsage");
     data = std::move(read);

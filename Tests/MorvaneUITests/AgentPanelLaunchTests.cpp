@@ -21,6 +21,7 @@ using morvane::Json;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
+using morvane::test::streamEvent;
 using morvane::test::sendKeys;
 
 namespace {
@@ -33,59 +34,18 @@ std::string fixture(const std::string& name) {
 }
 
 // The running program's layout report, read again on every call.
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    const Json* find(const std::string& name) {
-        if (auto report = readJson(file)) last = *report;
-        for (const auto& entry : last)
-            if (entry["name"] == name) return &entry;
-        return nullptr;
-    }
-    std::string text(const std::string& name) {
-        auto* entry = find(name);
-        return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
-    }
-    // The transcript's texts in order: messages, steers and the answers' paragraphs.
+// The report, with the transcript's texts in order: messages, steers and the answers' paragraphs.
+struct Layout : morvane::test::LayoutReport {
     std::string transcript() {
-        if (auto report = readJson(file)) last = *report;
         std::string out;
+        read();
         for (const auto& entry : last)
             if (entry.contains("text") && (entry["name"] == "morvane-user-message" || entry["name"] == "morvane-steer" ||
                                            entry["name"] == "morvane-md-paragraph"))
                 out += entry["text"].get<std::string>() + "\n";
         return out;
     }
-    std::vector<Json> all(const std::string& name) {
-        if (auto report = readJson(file)) last = *report;
-        std::vector<Json> out;
-        for (const auto& entry : last)
-            if (entry["name"] == name) out.push_back(entry);
-        return out;
-    }
-    std::vector<std::string> texts(const std::string& name) {
-        std::vector<std::string> out;
-        for (const auto& entry : all(name))
-            if (entry.contains("text")) out.push_back(entry["text"].get<std::string>());
-        return out;
-    }
-    std::string tooltip(const std::string& name) {
-        auto* entry = find(name);
-        return entry && entry->contains("tooltip") ? (*entry)["tooltip"].get<std::string>() : std::string("<none>");
-    }
 };
-
-// Asks the program for a picture of its window and keeps it with the test's artefacts.
-void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
-}
 
 std::optional<Json> endedChat(const fs::path& chats) {
     std::error_code error;
@@ -254,10 +214,8 @@ TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefus
 namespace {
 
 // One streamed model reply, written as the provider streams it.
-std::string event(const std::string& name, const Json& data) { return "event: " + name + "\ndata: " + data.dump() + "\n\n"; }
-
 std::string reply(const std::string& id, const std::vector<Json>& blocks, const std::string& stopReason) {
-    std::string out = event("message_start", {{"type", "message_start"},
+    std::string out = streamEvent("message_start", {{"type", "message_start"},
                                               {"message",
                                                {{"id", id}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
                                                 {"model", "claude-sonnet-5-5"}, {"stop_reason", nullptr}, {"stop_sequence", nullptr},
@@ -265,22 +223,22 @@ std::string reply(const std::string& id, const std::vector<Json>& blocks, const 
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const auto& block = blocks[i];
         if (block.contains("text")) {
-            out += event("content_block_start", {{"type", "content_block_start"}, {"index", i}, {"content_block", {{"type", "text"}, {"text", ""}}}});
-            out += event("content_block_delta",
+            out += streamEvent("content_block_start", {{"type", "content_block_start"}, {"index", i}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+            out += streamEvent("content_block_delta",
                          {{"type", "content_block_delta"}, {"index", i}, {"delta", {{"type", "text_delta"}, {"text", block["text"]}}}});
         } else {
-            out += event("content_block_start", {{"type", "content_block_start"},
+            out += streamEvent("content_block_start", {{"type", "content_block_start"},
                                                  {"index", i},
                                                  {"content_block", {{"type", "tool_use"}, {"id", block["id"]}, {"name", block["name"]}, {"input", Json::object()}}}});
-            out += event("content_block_delta", {{"type", "content_block_delta"},
+            out += streamEvent("content_block_delta", {{"type", "content_block_delta"},
                                                  {"index", i},
                                                  {"delta", {{"type", "input_json_delta"}, {"partial_json", block["input"].dump()}}}});
         }
-        out += event("content_block_stop", {{"type", "content_block_stop"}, {"index", i}});
+        out += streamEvent("content_block_stop", {{"type", "content_block_stop"}, {"index", i}});
     }
-    out += event("message_delta", {{"type", "message_delta"}, {"delta", {{"stop_reason", stopReason}, {"stop_sequence", nullptr}}},
+    out += streamEvent("message_delta", {{"type", "message_delta"}, {"delta", {{"stop_reason", stopReason}, {"stop_sequence", nullptr}}},
                                    {"usage", {{"output_tokens", 30}}}});
-    out += event("message_stop", {{"type", "message_stop"}});
+    out += streamEvent("message_stop", {{"type", "message_stop"}});
     return out;
 }
 std::string said(const std::string& id, const std::string& text) { return reply(id, {Json{{"text", text}}}, "end_turn"); }

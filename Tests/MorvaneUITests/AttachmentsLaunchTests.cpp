@@ -54,39 +54,7 @@ std::string reply(const std::string& id, const Json& block, const std::string& s
 
 std::string answer(const std::string& id, const std::string& text) { return reply(id, {{"type", "text"}, {"text", text}}, "end_turn"); }
 
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    std::vector<Json> all(const std::string& name) {
-        if (auto report = readJson(file)) last = *report;
-        std::vector<Json> out;
-        for (const auto& entry : last)
-            if (entry["name"] == name) out.push_back(entry);
-        return out;
-    }
-    std::vector<std::string> texts(const std::string& name) {
-        std::vector<std::string> out;
-        for (const auto& entry : all(name))
-            if (entry.contains("text")) out.push_back(entry["text"].get<std::string>());
-        return out;
-    }
-    bool focused(const std::string& name) {
-        for (const auto& entry : all(name))
-            if (entry.contains("focused")) return true;
-        return false;
-    }
-};
-
-void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
-}
+using Layout = morvane::test::LayoutReport;
 
 bool typeAndSend(const Program& program, Layout& layout, const std::string& text) {
     if (!sendKeys(program, {"type", "--delay", "15", text})) return false;

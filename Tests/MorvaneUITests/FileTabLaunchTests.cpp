@@ -32,38 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    const Json* find(const std::string& name, const std::string& text = {}) {
-        if (auto report = readJson(file)) last = *report;
-        for (const auto& entry : last)
-            if (entry["name"] == name && (text.empty() || (entry.contains("text") && entry["text"].get<std::string>() == text))) return &entry;
-        return nullptr;
-    }
-    std::string text(const std::string& name) {
-        auto* entry = find(name);
-        return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
-    }
-};
-
-void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
-}
-
-bool clickOn(const Program& program, Layout& layout, const std::string& name) {
-    const Json* entry = layout.find(name);
-    if (!entry) return false;
-    return morvane::test::click(program, (*entry)["x"].get<double>() + (*entry)["width"].get<double>() / 2,
-                                (*entry)["y"].get<double>() + (*entry)["height"].get<double>() / 2);
-}
+using Layout = morvane::test::LayoutReport;
 
 const UUID chat = *UUID::fromString("0C6E1A2B-3D4F-4A5B-8C6D-7E8F9A0B1C2D");
 const UUID attachment = *UUID::fromString("A11ACED0-0000-4000-8000-000000000001");

@@ -19,60 +19,22 @@ using morvane::Json;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
+using morvane::test::streamEvent;
 using morvane::test::sendKeys;
 using namespace std::chrono_literals;
 
 namespace {
 
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    void read() {
-        if (auto report = readJson(file)) last = *report;
-    }
-    const Json* find(const std::string& name, const std::string& text = {}) {
-        read();
-        for (const auto& entry : last)
-            if (entry["name"] == name && (text.empty() || (entry.contains("text") && entry["text"].get<std::string>().starts_with(text))))
-                return &entry;
-        return nullptr;
-    }
-    std::size_t count(const std::string& name) {
-        read();
-        return std::size_t(std::count_if(last.begin(), last.end(), [&](const Json& e) { return e["name"] == name; }));
-    }
-};
-
-void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
-}
-
-// Clicks the middle of the named control; false while it is not shown.
-bool clickOn(const Program& program, Layout& layout, const std::string& name, const std::string& text = {}) {
-    const Json* at = layout.find(name, text);
-    if (!at) return false;
-    const Json entry = *at;
-    return morvane::test::click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2,
-                                entry["y"].get<double>() + entry["height"].get<double>() / 2);
-}
-
-std::string event(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
+using Layout = morvane::test::LayoutReport;
 
 // A model answer that starts and then waits, so the run stays live.
 std::string heldStart() {
     std::string s;
-    s += event("message_start", {{"type", "message_start"},
+    s += streamEvent("message_start", {{"type", "message_start"},
                                  {"message", {{"id", "msg_library_1"}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
                                               {"model", "claude-sonnet-5-5"}, {"usage", {{"input_tokens", 900}, {"output_tokens", 1}}}}}});
-    s += event("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
-    s += event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
+    s += streamEvent("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+    s += streamEvent("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
                                        {"delta", {{"type", "text_delta"}, {"text", "Reading the notes. "}}}});
     return s;
 }

@@ -107,4 +107,75 @@ bool askInCommandBar(const Program& program, const std::filesystem::path& shot, 
            sendKeys(program, {"key", "--clearmodifiers", "ctrl+Return"});
 }
 
+void LayoutReport::read() {
+    if (auto report = readJson(file)) last = *report;
+}
+
+const Json* LayoutReport::find(const std::string& name, const std::string& textStart) {
+    read();
+    for (const auto& entry : last)
+        if (entry["name"] == name && (textStart.empty() || (entry.contains("text") && entry["text"].get<std::string>().starts_with(textStart))))
+            return &entry;
+    return nullptr;
+}
+
+std::vector<Json> LayoutReport::all(const std::string& name) {
+    read();
+    std::vector<Json> out;
+    for (const auto& entry : last)
+        if (entry["name"] == name) out.push_back(entry);
+    return out;
+}
+
+std::vector<std::string> LayoutReport::texts(const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& entry : all(name))
+        if (entry.contains("text")) out.push_back(entry["text"].get<std::string>());
+    return out;
+}
+
+std::string LayoutReport::text(const std::string& name) {
+    auto* entry = find(name);
+    return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
+}
+
+std::string LayoutReport::tooltip(const std::string& name) {
+    auto* entry = find(name);
+    return entry && entry->contains("tooltip") ? (*entry)["tooltip"].get<std::string>() : std::string("<none>");
+}
+
+bool LayoutReport::checked(const std::string& name) {
+    auto* entry = find(name);
+    return entry && entry->value("checked", false);
+}
+
+bool LayoutReport::focused(const std::string& name) {
+    for (const auto& entry : all(name))
+        if (entry.contains("focused")) return true;
+    return false;
+}
+
+std::size_t LayoutReport::count(const std::string& name) { return all(name).size(); }
+
+void keepPicture(const LayoutReport& layout, const std::filesystem::path& scratch, const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path shot = scratch / name;
+    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
+    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
+        ADD_FAILURE() << "no picture " << name;
+        return;
+    }
+    fs::create_directories(MORVANE_ARTIFACTS_DIR);
+    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
+}
+
+bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart) {
+    const Json* at = layout.find(name, textStart);
+    if (!at) return false;
+    const Json entry = *at;
+    return click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2, entry["y"].get<double>() + entry["height"].get<double>() / 2);
+}
+
+std::string streamEvent(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
+
 }  // namespace morvane::test

@@ -51,6 +51,32 @@ std::optional<Json> readJson(const std::filesystem::path& file);
 // report tells when the field is focused. True when every step went through.
 bool askInCommandBar(const Program& program, const std::filesystem::path& shot, const std::string& text);
 
+// The layout report the program writes beside its -MorvaneScreenshot picture: one entry per named
+// widget (its name, box, text and flags). Every question reads the file afresh.
+struct LayoutReport {
+    std::filesystem::path file;
+    Json last = Json::array();
+    void read();
+    // The first entry of the name; with `textStart`, the first whose text starts with it.
+    const Json* find(const std::string& name, const std::string& textStart = {});
+    std::vector<Json> all(const std::string& name);
+    std::vector<std::string> texts(const std::string& name);
+    // The first entry's text, or "<none>".
+    std::string text(const std::string& name);
+    std::string tooltip(const std::string& name);
+    bool checked(const std::string& name);
+    bool focused(const std::string& name);
+    std::size_t count(const std::string& name);
+};
+
+// Asks the program for a picture of its window (the report's ".shot" request), waits for it and
+// keeps a copy among the test artifacts.
+void keepPicture(const LayoutReport& layout, const std::filesystem::path& scratch, const std::string& name);
+// Clicks the middle of the entry `find` gives; false when there is none.
+bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart = {});
+// One server-sent event of a streamed model reply.
+std::string streamEvent(const std::string& type, const Json& data);
+
 // A fresh folder for one test's data under the temporary folder, named for the test and this
 // process; removed at the end, after `atEnd` (clean-up kept outside it, such as a stored key).
 class ScratchFolder {

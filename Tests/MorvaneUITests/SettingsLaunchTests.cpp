@@ -54,24 +54,7 @@ private:
     bool exited_ = false;
 };
 
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    const Json* find(const std::string& name) {
-        if (auto report = morvane::test::readJson(file)) last = *report;
-        for (const auto& entry : last)
-            if (entry["name"] == name) return &entry;
-        return nullptr;
-    }
-    bool checked(const std::string& name) {
-        auto* entry = find(name);
-        return entry && entry->value("checked", false);
-    }
-    std::string text(const std::string& name) {
-        auto* entry = find(name);
-        return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
-    }
-};
+using Layout = morvane::test::LayoutReport;
 
 bool xdotool(const Program& program, std::vector<std::string> keys) {
     std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
@@ -85,17 +68,6 @@ bool clickOn(const Program& program, Layout& layout, const std::string& name) {
     double x = (*entry)["x"].get<double>() + (*entry)["width"].get<double>() / 2;
     double y = (*entry)["y"].get<double>() + (*entry)["height"].get<double>() / 2;
     return xdotool(program, {"mousemove", "--window", "%1", std::to_string(int(x)), std::to_string(int(y)), "click", "1"});
-}
-
-void keepPicture(Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -18,68 +18,39 @@ using morvane::Json;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
+using morvane::test::streamEvent;
 using morvane::test::sendKeys;
 using namespace std::chrono_literals;
 
 namespace {
 
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    void read() {
-        if (auto report = readJson(file)) last = *report;
-    }
-    const Json* find(const std::string& name, const std::string& text = {}) {
-        read();
-        for (const auto& entry : last)
-            if (entry["name"] == name && (text.empty() || (entry.contains("text") && entry["text"].get<std::string>().starts_with(text))))
-                return &entry;
-        return nullptr;
-    }
-    std::string text(const std::string& name) {
-        auto* entry = find(name);
-        return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
-    }
-};
-
-void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
-}
-
-std::string event(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
+using Layout = morvane::test::LayoutReport;
 
 // A model turn that opens one page in a new tab.
 std::string opensPage(const std::string& url) {
     std::string s;
-    s += event("message_start", {{"type", "message_start"},
+    s += streamEvent("message_start", {{"type", "message_start"},
                                  {"message", {{"id", "msg_task_1"}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
                                               {"model", "claude-sonnet-5-5"}, {"usage", {{"input_tokens", 900}, {"output_tokens", 2}}}}}});
-    s += event("content_block_start", {{"type", "content_block_start"}, {"index", 0},
+    s += streamEvent("content_block_start", {{"type", "content_block_start"}, {"index", 0},
                                        {"content_block", {{"type", "tool_use"}, {"id", "toolu_task_open"}, {"name", "tabs"},
                                                           {"input", Json::object()}}}});
-    s += event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
+    s += streamEvent("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
                                        {"delta", {{"type", "input_json_delta"},
                                                   {"partial_json", Json{{"action", "open"}, {"url", url}}.dump()}}}});
-    s += event("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}});
-    s += event("message_delta", {{"type", "message_delta"}, {"delta", {{"stop_reason", "tool_use"}}}, {"usage", {{"output_tokens", 30}}}});
-    s += event("message_stop", {{"type", "message_stop"}});
+    s += streamEvent("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}});
+    s += streamEvent("message_delta", {{"type", "message_delta"}, {"delta", {{"stop_reason", "tool_use"}}}, {"usage", {{"output_tokens", 30}}}});
+    s += streamEvent("message_stop", {{"type", "message_stop"}});
     return s;
 }
 
 std::string heldStart() {
     std::string s;
-    s += event("message_start", {{"type", "message_start"},
+    s += streamEvent("message_start", {{"type", "message_start"},
                                  {"message", {{"id", "msg_task_2"}, {"type", "message"}, {"role", "assistant"}, {"content", Json::array()},
                                               {"model", "claude-sonnet-5-5"}, {"usage", {{"input_tokens", 950}, {"output_tokens", 1}}}}}});
-    s += event("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
-    s += event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
+    s += streamEvent("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+    s += streamEvent("content_block_delta", {{"type", "content_block_delta"}, {"index", 0},
                                        {"delta", {{"type", "text_delta"}, {"text", "Comparing the fares. "}}}});
     return s;
 }

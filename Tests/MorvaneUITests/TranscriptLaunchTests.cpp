@@ -19,14 +19,13 @@ using morvane::Json;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
+using morvane::test::streamEvent;
 using morvane::test::sendKeys;
 
 namespace {
 
-std::string event(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
-
 std::string messageStart(const std::string& id) {
-    return event("message_start", {{"type", "message_start"},
+    return streamEvent("message_start", {{"type", "message_start"},
                                    {"message",
                                     {{"id", id},
                                      {"type", "message"},
@@ -38,67 +37,38 @@ std::string messageStart(const std::string& id) {
 }
 
 std::string messageEnd(const std::string& reason) {
-    return event("message_delta", {{"type", "message_delta"},
+    return streamEvent("message_delta", {{"type", "message_delta"},
                                    {"delta", {{"stop_reason", reason}, {"stop_sequence", nullptr}}},
                                    {"usage", {{"output_tokens", 30}}}}) +
-           event("message_stop", {{"type", "message_stop"}});
+           streamEvent("message_stop", {{"type", "message_stop"}});
 }
 
 // A model turn that asks for one screenshot of the page.
 std::string screenshotTurn(int n) {
     const std::string id = "toolu_shot_" + std::to_string(n);
     return messageStart("msg_shot_" + std::to_string(n)) +
-           event("content_block_start",
+           streamEvent("content_block_start",
                  {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "tool_use"}, {"id", id}, {"name", "screenshot"}, {"input", Json::object()}}}}) +
-           event("content_block_delta", {{"type", "content_block_delta"}, {"index", 0}, {"delta", {{"type", "input_json_delta"}, {"partial_json", "{}"}}}}) +
-           event("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}) + messageEnd("tool_use");
+           streamEvent("content_block_delta", {{"type", "content_block_delta"}, {"index", 0}, {"delta", {{"type", "input_json_delta"}, {"partial_json", "{}"}}}}) +
+           streamEvent("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}) + messageEnd("tool_use");
 }
 
 // The answer, streamed in pieces.
 std::string answerTurn(const std::string& answer) {
     std::string out = messageStart("msg_answer") +
-                      event("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
+                      streamEvent("content_block_start", {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
     for (std::size_t at = 0; at < answer.size(); at += 180)
-        out += event("content_block_delta",
+        out += streamEvent("content_block_delta",
                      {{"type", "content_block_delta"}, {"index", 0}, {"delta", {{"type", "text_delta"}, {"text", answer.substr(at, 180)}}}});
-    return out + event("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}) + messageEnd("end_turn");
+    return out + streamEvent("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}) + messageEnd("end_turn");
 }
 
 // The running program's layout report, read again on every call.
-struct Layout {
-    fs::path file;
-    Json last = Json::array();
-    void read() {
-        if (auto report = readJson(file)) last = *report;
-    }
-    std::vector<Json> all(const std::string& name) {
-        read();
-        std::vector<Json> out;
-        for (const auto& entry : last)
-            if (entry["name"] == name) out.push_back(entry);
-        return out;
-    }
-    std::string text(const std::string& name) {
-        auto found = all(name);
-        return !found.empty() && found.front().contains("text") ? found.front()["text"].get<std::string>() : std::string("<none>");
-    }
-};
+using Layout = morvane::test::LayoutReport;
 
 bool clickOn(const Program& program, const Json& entry) {
     return morvane::test::click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2,
                                 entry["y"].get<double>() + entry["height"].get<double>() / 2);
-}
-
-// Asks the program for a picture of its window and keeps it with the test's artefacts.
-void keepPicture(const Layout& layout, const fs::path& scratch, const std::string& name) {
-    const fs::path shot = scratch / name;
-    std::ofstream(layout.file.string() + ".shot") << shot.string() << "\n";
-    if (!runUntil([&] { return fs::exists(shot); }, 20s)) {
-        ADD_FAILURE() << "no picture " << name;
-        return;
-    }
-    fs::create_directories(MORVANE_ARTIFACTS_DIR);
-    fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

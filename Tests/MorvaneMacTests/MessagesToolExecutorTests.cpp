@@ -18,6 +18,7 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "Tests/MorvaneCoreTests/Messages/MessagesFixture.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -26,17 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::runUntil;
-
-struct Waiting : ModelBackend {
-    bool streaming = false;
-    bool supportsVision(std::string_view) const override { return true; }
-    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
-        streaming = true;
-        auto slept = co_await sleepFor(1h);
-        (void)slept;
-        co_return std::unexpected(ClaudeError::cancelled());
-    }
-};
+using test::textOf;
 
 struct Recorder : MacMessagesSender {
     std::vector<std::string> scripts;
@@ -57,7 +48,7 @@ struct Fixture {
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<MacAgentSettings> settings;
     std::shared_ptr<MacBrowser> browser;
-    std::shared_ptr<Waiting> model = std::make_shared<Waiting>();
+    std::shared_ptr<test::WaitingModel> model = std::make_shared<test::WaitingModel>();
     std::shared_ptr<MacAgent> agent;
     UUID chat;
     std::shared_ptr<MacToolExecutor> executor;
@@ -140,11 +131,6 @@ struct Fixture {
         return output.value_or(ToolOutput::text("(no answer)", true));
     }
 };
-
-std::string textOf(const ToolOutput& output) {
-    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
-    return text ? *text : std::string();
-}
 
 struct Expect {
     std::string text;

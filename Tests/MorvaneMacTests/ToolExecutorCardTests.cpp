@@ -11,6 +11,7 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -19,56 +20,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::runUntil;
+using test::textOf;
 
-// A model whose only reply never ends, so the chat's run stays live while a tool waits on its card.
-struct Waiting : ModelBackend {
-    bool streaming = false;
-    bool supportsVision(std::string_view) const override { return true; }
-    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
-        streaming = true;
-        auto slept = co_await sleepFor(1h);
-        (void)slept;
-        co_return std::unexpected(ClaudeError::cancelled());
-    }
-};
-
-struct Fixture {
-    std::filesystem::path folder;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacAgentSettings> settings;
-    std::shared_ptr<MacBrowser> browser;
-    std::shared_ptr<Waiting> model = std::make_shared<Waiting>();
-    std::shared_ptr<MacAgent> agent;
-    UUID chat;
+struct Fixture : test::WaitingAgent {
     std::unique_ptr<MacToolExecutor> executor;
 
-    Fixture() {
-        gtk_init();
-        char pattern[] = "/tmp/morvane-cards-XXXXXX";
-        folder = g_mkdtemp(pattern);
-        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
-        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
-        browser = MacBrowser::create(folder / "data");
-        MacAgent::Options options;
-        auto backend = model;
-        options.backendOverride = [backend] { return backend; };
-        agent = MacAgent::create(browser, *settings, options);
-        chat = agent->displayedID();
+    Fixture() : WaitingAgent("cards") {
         executor = std::make_unique<MacToolExecutor>(browser, chat, agent);
     }
     ~Fixture() {
-        if (agent && agent->isRunning(chat)) {
-            agent->stop(chat);
-            runUntil([&] { return !agent->isRunning(chat); }, 20s);
-        }
+        stopRun();
         executor.reset();
-        agent.reset();
-        browser.reset();
-        std::filesystem::remove_all(folder);
-    }
-    void startRun() {
-        agent->send("Wait for me", std::nullopt);
-        ASSERT_TRUE(runUntil([&] { return model->streaming; }, 20s));
     }
     // Starts the tool, lets `answer` see the card the run shows, and returns the tool's output.
     template <class Answer>
@@ -84,11 +46,6 @@ struct Fixture {
         return output.value_or(ToolOutput::text("(no answer)", true));
     }
 };
-
-std::string textOf(const ToolOutput& output) {
-    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
-    return text ? *text : std::string();
-}
 
 TEST(ToolExecutorCards, ConfirmationsShowTheirCardAndTheAnswerReachesTheModel) {
     Fixture f;

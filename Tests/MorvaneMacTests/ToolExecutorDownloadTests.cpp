@@ -13,6 +13,7 @@
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -20,6 +21,7 @@ namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::textOf;
 using test::runTask;
 
 constexpr const char* report = "Item,Cost\nRent,1200\n";
@@ -115,11 +117,6 @@ struct Fixture {
     }
     std::size_t madeCount() { return agent->madeFiles().files(chat).files().size(); }
 };
-
-std::string textOf(const ToolOutput& output) {
-    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
-    return text ? *text : std::string();
-}
 
 std::string refOf(const std::string& snapshot, const std::string& name) {
     const auto at = snapshot.find("\"" + name + "\"");

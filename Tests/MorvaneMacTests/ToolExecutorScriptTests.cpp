@@ -14,6 +14,7 @@
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -22,18 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::runUntil;
-
-// A model whose only reply never ends, so the chat's run stays live while a tool waits on its card.
-struct Waiting : ModelBackend {
-    bool streaming = false;
-    bool supportsVision(std::string_view) const override { return true; }
-    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
-        streaming = true;
-        auto slept = co_await sleepFor(1h);
-        (void)slept;
-        co_return std::unexpected(ClaudeError::cancelled());
-    }
-};
+using test::textOf;
 
 // The page's site, which records every request, and another site (the same loopback address
 // named localhost) that records what reached it.
@@ -63,44 +53,15 @@ struct ScriptSites {
     }
 };
 
-struct Fixture {
-    std::filesystem::path folder;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacAgentSettings> settings;
-    std::shared_ptr<MacBrowser> browser;
-    std::shared_ptr<Waiting> model = std::make_shared<Waiting>();
-    std::shared_ptr<MacAgent> agent;
-    UUID chat;
+struct Fixture : test::WaitingAgent {
     std::unique_ptr<MacToolExecutor> executor;
 
-    Fixture() {
-        gtk_init();
-        MacToolExecutor::installPageAgent();
-        char pattern[] = "/tmp/morvane-scripts-XXXXXX";
-        folder = g_mkdtemp(pattern);
-        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
-        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
-        browser = MacBrowser::create(folder / "data");
-        MacAgent::Options options;
-        auto backend = model;
-        options.backendOverride = [backend] { return backend; };
-        agent = MacAgent::create(browser, *settings, options);
-        chat = agent->displayedID();
+    Fixture() : WaitingAgent("scripts", true) {
         executor = std::make_unique<MacToolExecutor>(browser, chat, agent);
     }
     ~Fixture() {
-        if (agent && agent->isRunning(chat)) {
-            agent->stop(chat);
-            runUntil([&] { return !agent->isRunning(chat); }, 20s);
-        }
+        stopRun();
         executor.reset();
-        agent.reset();
-        browser.reset();
-        std::filesystem::remove_all(folder);
-    }
-    void startRun() {
-        agent->send("Wait for me", std::nullopt);
-        ASSERT_TRUE(runUntil([&] { return model->streaming; }, 20s));
     }
     ToolOutput run(const std::string& name, const std::string& input) {
         auto output = test::runTask(executor->execute(name, *JSONValue::parse(input)), 60s);
@@ -129,11 +90,6 @@ struct Fixture {
         return result && *result ? (*result)->dump() : "(no answer)";
     }
 };
-
-std::string textOf(const ToolOutput& output) {
-    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
-    return text ? *text : std::string();
-}
 
 std::string script(const std::string& code) { return JSONValue::object({{"code", code}}).compactText(); }
 

@@ -12,6 +12,7 @@
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/PageContainer.h"
 #include "Tests/Support/FixtureFile.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -19,6 +20,7 @@ namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::textOf;
 
 class GtkEnvironment : public ::testing::Environment {
 public:
@@ -59,11 +61,6 @@ std::optional<Decoded> decodedJPEG(const std::string& base64) {
     }
     if (loader) g_object_unref(loader);
     return picture;
-}
-
-std::string textOf(const ToolOutput& output) {
-    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
-    return text ? *text : std::string();
 }
 
 // The browser's page card in a window of its own, as the program lays it out.

@@ -9,6 +9,7 @@
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "Tests/Support/HostileOrigins.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -16,17 +17,13 @@ namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::textOf;
 
 class GtkEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { gtk_init(); }
 };
 const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
-
-std::string textOf(const ToolOutput& output) {
-    auto text = output.content.empty() ? nullptr : output.content[0]["text"].stringValue();
-    return text ? *text : std::string();
-}
 
 // The colour at the middle of a base64 JPEG.
 std::array<int, 3> middleOf(const std::string& base64) {

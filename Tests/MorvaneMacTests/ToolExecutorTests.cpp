@@ -13,6 +13,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/Support/FixtureFile.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -20,6 +21,7 @@ namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::textOf;
 using test::runTask;
 
 class GtkEnvironment : public ::testing::Environment {
@@ -77,11 +79,6 @@ struct Fixture {
         return output.value_or(ToolOutput::text("(timed out)", true));
     }
 };
-
-std::string textOf(const ToolOutput& output, std::size_t block = 0) {
-    auto text = output.content.size() > block ? output.content[block]["text"].stringValue() : nullptr;
-    return text ? *text : std::string();
-}
 
 std::string refOf(const std::string& snapshot, const std::string& name) {
     std::smatch match;

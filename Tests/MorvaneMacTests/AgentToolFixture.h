@@ -1,0 +1,87 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneKit/Agent/ToolOutput.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace morvane::test {
+
+// The text of one content block of a tool's output; empty when there is none.
+inline std::string textOf(const ToolOutput& output, std::size_t block = 0) {
+    auto text = output.content.size() > block ? output.content[block]["text"].stringValue() : nullptr;
+    return text ? *text : std::string();
+}
+
+// A model whose only reply never ends, so the chat's run stays live while a tool waits on its card.
+struct WaitingModel : ModelBackend {
+    bool streaming = false;
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
+        streaming = true;
+        auto slept = co_await sleepFor(std::chrono::hours(1));
+        (void)slept;
+        co_return std::unexpected(ClaudeError::cancelled());
+    }
+};
+
+// A browser and an agent on a fresh folder whose model waits forever; the displayed chat is the
+// one tools run for. With `pageAgent`, the pages made get the agent's page scripts.
+struct WaitingAgent {
+    std::filesystem::path folder;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacAgentSettings> settings;
+    std::shared_ptr<MacBrowser> browser;
+    std::shared_ptr<WaitingModel> model = std::make_shared<WaitingModel>();
+    std::shared_ptr<MacAgent> agent;
+    UUID chat;
+
+    explicit WaitingAgent(const std::string& name, bool pageAgent = false) {
+        gtk_init();
+        if (pageAgent) MacToolExecutor::installPageAgent();
+        std::string pattern = "/tmp/morvane-" + name + "-XXXXXX";
+        folder = g_mkdtemp(pattern.data());
+        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
+        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        browser = MacBrowser::create(folder / "data");
+        MacAgent::Options options;
+        auto backend = model;
+        options.backendOverride = [backend] { return backend; };
+        agent = MacAgent::create(browser, *settings, options);
+        chat = agent->displayedID();
+    }
+    ~WaitingAgent() {
+        stopRun();
+        agent.reset();
+        browser.reset();
+        std::filesystem::remove_all(folder);
+    }
+    WaitingAgent(const WaitingAgent&) = delete;
+    WaitingAgent& operator=(const WaitingAgent&) = delete;
+
+    void startRun() {
+        agent->send("Wait for me", std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return model->streaming; }, std::chrono::seconds(20)));
+    }
+    void stopRun() {
+        if (agent && agent->isRunning(chat)) {
+            agent->stop(chat);
+            runUntil([&] { return !agent->isRunning(chat); }, std::chrono::seconds(20));
+        }
+    }
+};
+
+}  // namespace morvane::test

@@ -11,6 +11,12 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// A displacement, such as how far a drawn thing is pushed from its place.
+struct Vector {
+    double dx = 0, dy = 0;
+    bool operator==(const Vector&) const = default;
+};
+
 struct Size {
     double width = 0, height = 0;
     bool operator==(const Size&) const = default;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "MorvaneCore/Onboarding/MobileFirstRun.h"
 #include "MorvaneKit/Providers/GatewayRoute.h"
 #include "MorvaneKit/Providers/MobileGatewayModels.h"
 #include "MorvaneKit/Providers/MobileGatewayRoutes.h"
@@ -20,6 +21,13 @@ TEST(ProviderID, RawValuesInTheirFixedOrder) {
     }
     EXPECT_EQ(raws, (std::vector<std::string>{"anthropic", "deepseek", "mimo", "opencode"}));
     for (std::string other : {"", "openai", "Anthropic", "anthropic "}) EXPECT_FALSE(providerIDFromRaw(other)) << other;
+}
+
+// The first run offers the providers by their identifiers, the first three in their order.
+TEST(ProviderID, TheFirstRunOffersTheFirstThree) {
+    auto rows = MobileFirstRun::providers();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(providerIDFromRaw(rows[i].id), allProviderIDs[i]) << rows[i].id;
 }
 
 TEST(ProviderCatalog, EveryPresetIsCompleteAndOnlyTheGatewayHasNoModels) {

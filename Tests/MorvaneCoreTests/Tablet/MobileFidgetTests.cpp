@@ -45,6 +45,7 @@ TEST(MobileFidget, SpinsDownToRestAndFinishesItsTurn) {
     for (const auto& c : std::vector<Case>{
              {7, 1, 4 * pi},
              {7, -1, 2 * pi},
+             {7, 0, 4 * pi},
              {2 * pi, 0, 2 * pi},
              {2 * pi, -1, 2 * pi},
              {0, 5, 0},

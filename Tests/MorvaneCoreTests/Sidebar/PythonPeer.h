@@ -8,13 +8,14 @@
 namespace morvane::PythonPeer {
 
 // Runs a Python 3 script with `input` in a file named by sys.argv[1]; gives what it prints.
-inline std::string run(const std::string& script, const std::string& input) {
+// Debian's own interpreter is the one that sees Debian's Python packages.
+inline std::string run(const std::string& script, const std::string& input, const std::string& python = "python3") {
     const auto dir = std::filesystem::temp_directory_path() / ("morvane-python-peer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto scriptFile = dir / "peer.py", inputFile = dir / "input";
     std::ofstream(scriptFile, std::ios::binary) << script;
     std::ofstream(inputFile, std::ios::binary) << input;
-    const std::string command = "python3 '" + scriptFile.string() + "' '" + inputFile.string() + "'";
+    const std::string command = python + " '" + scriptFile.string() + "' '" + inputFile.string() + "'";
     FILE* p = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];

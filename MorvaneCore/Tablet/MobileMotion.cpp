@@ -174,10 +174,10 @@ double flickGrowth(double from, double t) {
     return 1;
 }
 
-Point flickLaunch(Point v) {
-    Point out{0, -600};
-    if (std::abs(v.x) + std::abs(v.y) > 1) out = {v.x * flickSidewaysGain, v.y};
-    return {std::clamp(out.x, -7200.0, 7200.0), std::clamp(out.y, -4000.0, -100.0)};
+Vector flickLaunch(Vector v) {
+    Vector out{0, -600};
+    if (std::abs(v.dx) + std::abs(v.dy) > 1) out = {v.dx * flickSidewaysGain, v.dy};
+    return {std::clamp(out.dx, -7200.0, 7200.0), std::clamp(out.dy, -4000.0, -100.0)};
 }
 
 FlickLanding::Frame FlickLanding::frame(double t) const {
@@ -189,7 +189,7 @@ FlickLanding::Frame FlickLanding::frame(double t) const {
         if (std::isfinite(d) || !allFinite({a, b})) return safeCriticalOffset(flickTravel.response, d, v, t);
         return held(criticalOffset<long double>(flickTravel.response, static_cast<long double>(a) - b, v, t));
     };
-    const Point offset{axis(from.x, to.x, velocity.x), axis(from.y, to.y, velocity.y)};
+    const Point offset{axis(from.x, to.x, velocity.dx), axis(from.y, to.y, velocity.dy)};
     const double turned = safeCriticalOffset(flickTurn.response, angle, spin, t);
     if (t >= 0.5 && std::abs(offset.x) < 0.5 && std::abs(offset.y) < 0.5 && std::abs(turned) < 0.002) return rest();
     const double grownScale = flickGrowth(scale, t);

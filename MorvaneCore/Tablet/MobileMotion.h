@@ -88,11 +88,11 @@ double tabRowWaveDelay(int fromRight);
 // A card's scale t seconds after release: it overshoots to 1.01 and comes back to 1 at 0.5 s.
 double flickGrowth(double from, double t);
 // Cards always leave upwards, with the sideways speed boosted and both speeds bounded.
-Point flickLaunch(Point velocity);
+Vector flickLaunch(Vector velocity);
 
 struct FlickLanding {
     Point from, to;
-    Point velocity;  // points per second on each axis
+    Vector velocity;  // points per second
     double angle = 0, spin = 0;
     double scale = 1;
 

@@ -231,7 +231,7 @@ TEST(MobileMotionFlick, GrowthLaunchAndSwing) {
     // Halfway down from the overshoot: e = 0.5.
     EXPECT_DOUBLE_EQ(flickGrowth(0.8, 0.4375), 1.01 - 0.01 * 0.5);
 
-    struct Case { Point v, expected; };
+    struct Case { Vector v, expected; };
     for (const auto& c : std::vector<Case>{{{0, 0}, {0, -600}},
                                            {{5000, 200}, {7200, -100}},
                                            {{0.5, 0.4}, {0, -600}},
@@ -239,7 +239,7 @@ TEST(MobileMotionFlick, GrowthLaunchAndSwing) {
                                            {{0, -9000}, {0, -4000}},
                                            {{kNaN, 5000}, {0, -600}},
                                            {{-kInf, kInf}, {-7200, -100}}})
-        EXPECT_EQ(flickLaunch(c.v), c.expected) << c.v.x << " " << c.v.y;
+        EXPECT_EQ(flickLaunch(c.v), c.expected) << c.v.dx << " " << c.v.dy;
 
     EXPECT_EQ(flickSwingTarget(170), 0.05);
     EXPECT_EQ(flickSwingTarget(9000), flickSwingLimit);

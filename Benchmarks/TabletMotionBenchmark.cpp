@@ -1,12 +1,17 @@
 // The tablet and phone chrome's per-frame motion: each step runs once per display frame for
-// every moving thing, so each must stay under 1 µs.
+// every moving thing, so each must stay under 1 µs; a whole ripple field's frame, 2,000 dots
+// under two fingers and the full 32 rings, must stay under 2 ms (within a 120 Hz frame).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "MorvaneCore/Tablet/MobileBarCollapse.h"
 #include "MorvaneCore/Tablet/MobileBottomBar.h"
+#include "MorvaneCore/Tablet/MobileHaptics.h"
 #include "MorvaneCore/Tablet/MobileMotion.h"
+#include "MorvaneCore/Tablet/MobilePullRing.h"
+#include "MorvaneCore/Tablet/MobileRipples.h"
 
 namespace morvane {
 namespace {
@@ -54,6 +59,44 @@ void BarCollapseDrag(benchmark::State& state) {
     }
 }
 BENCHMARK(BarCollapseDrag)->Unit(benchmark::kNanosecond);
+
+// A pull down and back: the haptic tick, the ring's fill and its wobble, each frame.
+void PullFrame(benchmark::State& state) {
+    MobilePullHaptics haptics;
+    const MobilePullRing::Bump bump = MobilePullRing::bump(1400);
+    int i = 0;
+    for (auto _ : state) {
+        const double pull = 70 + 70 * std::sin(i++ * 0.01);
+        benchmark::DoNotOptimize(haptics.tick(pull));
+        benchmark::DoNotOptimize(MobilePullRing::progress(pull));
+        benchmark::DoNotOptimize(MobilePullRing::lap(bump, pull / 140));
+    }
+}
+BENCHMARK(PullFrame)->Unit(benchmark::kNanosecond);
+
+void RippleFieldFrame(benchmark::State& state) {
+    MobileRipples field(state.range(0) != 0);
+    const std::vector<Point> dots = MobileRipples::grid({1000, 800});
+    // Forty fingers lifted over the last second and a half, of which the newest 32 rings stay,
+    // then two fingers held down.
+    for (int i = 0; i < 40; ++i) {
+        field.press(i, {double(i * 97 % 1000), double(i * 61 % 800)}, i * 0.03);
+        field.lift(i, i * 0.03 + 0.1);
+    }
+    field.press(100, {300, 300}, 1.0);
+    field.press(101, {700, 500}, 1.1);
+    for (auto _ : state) {
+        double total = 0;
+        for (const Point& dot : dots) {
+            const auto s = field.state(dot, 1.3);
+            total += s.level + s.offset.dx;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["dots"] = double(dots.size());
+    state.counters["rings"] = double(field.rings().size());
+}
+BENCHMARK(RippleFieldFrame)->Arg(1)->Arg(0)->ArgName("travels")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Tablet/MobileBarCollapse.h"
 #include "MorvaneCore/Tablet/MobileBottomBar.h"
 #include "MorvaneCore/Tablet/MobileHaptics.h"
+#include "MorvaneCore/Tablet/MobileLoadingBar.h"
 #include "MorvaneCore/Tablet/MobileMotion.h"
 #include "MorvaneCore/Tablet/MobilePullRing.h"
 #include "MorvaneCore/Tablet/MobileRipples.h"
@@ -97,6 +98,15 @@ void RippleFieldFrame(benchmark::State& state) {
     state.counters["rings"] = double(field.rings().size());
 }
 BENCHMARK(RippleFieldFrame)->Arg(1)->Arg(0)->ArgName("travels")->Unit(benchmark::kMillisecond);
+
+void LoadingBarFinish(benchmark::State& state) {
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MobileLoadingBar::finishShare(t));
+        t = t < 0.45 ? t + 1.0 / 120 : 0;
+    }
+}
+BENCHMARK(LoadingBarFinish)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace morvane

@@ -25,11 +25,9 @@ TEST(AskOnPageChromium, PageTextOverTheDevToolsPipe) {
     auto browser = test::HeadlessChromium::start({scratch.folder / "chromium", {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
 
-    auto created = (*browser)->call("Target.createTarget", {{"url", "about:blank"}});
-    ASSERT_TRUE(created && created->contains("result")) << (created ? created->dump() : created.error());
-    auto attached = (*browser)->call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
-    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId")) << (attached ? attached->dump() : attached.error());
-    const std::string session = (*attached)["result"]["sessionId"];
+    auto attached = (*browser)->attachedPage();
+    ASSERT_TRUE(attached) << attached.error();
+    const std::string session = *attached;
 
     // Loads the page and waits, in the page, for its load event.
     auto open = [&](const std::string& path) {

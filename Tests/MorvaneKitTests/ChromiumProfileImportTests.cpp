@@ -18,6 +18,7 @@
 #include "Tests/Support/LoopbackServerThread.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -25,13 +26,8 @@ using test::HeadlessChromium;
 
 namespace {
 
-struct Scratch {
-    std::filesystem::path folder;
-    Scratch() {
-        char pattern[] = "/tmp/morvane-import-XXXXXX";
-        folder = g_mkdtemp(pattern);
-    }
-    ~Scratch() { std::filesystem::remove_all(folder); }
+struct Scratch : test::ScratchFolder {
+    Scratch() : test::ScratchFolder("import") {}
 };
 
 // Every row of the urls table of a copy, as the engine's history search hands rows over.

@@ -46,11 +46,9 @@ TEST(KeepActiveChromium, TheEnginesDiscardExceptionsRoundTrip) {
 
     auto browser = test::HeadlessChromium::start({profile, {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
-    auto created = (*browser)->call("Target.createTarget", {{"url", "chrome://settings/performance"}});
-    ASSERT_TRUE(created && created->contains("result")) << (created ? created->dump() : created.error());
-    auto attached = (*browser)->call("Target.attachToTarget", {{"targetId", (*created)["result"]["targetId"]}, {"flatten", true}});
-    ASSERT_TRUE(attached && (*attached)["result"].contains("sessionId"));
-    const std::string session = (*attached)["result"]["sessionId"];
+    auto attached = (*browser)->attachedPage("chrome://settings/performance");
+    ASSERT_TRUE(attached) << attached.error();
+    const std::string session = *attached;
     auto inSettings = [&](const std::string& body) -> Json {
         const std::string expression =
             "new Promise(r => { const go = () => { " + body + " }; if (document.readyState === 'complete') go(); else addEventListener('load', go); })";

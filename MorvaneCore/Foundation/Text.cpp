@@ -236,6 +236,28 @@ std::string caseAndDiacriticFolded(std::string_view text) {
     return toUTF8(withoutMarks(folded, &icu::Normalizer2::getNFDInstance));
 }
 
+std::string diacriticAndWidthFolded(std::string_view text) {
+    // Only the wide and narrow forms take their compatibility decomposition; ligatures,
+    // superscripts and the like stay as they are.
+    icu::UnicodeString s = toICU(text), unwidened;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* compatibility = icu::Normalizer2::getNFKDInstance(status);
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
+        icu::UnicodeString one(c);
+        if (U_SUCCESS(status) && (type == U_DT_WIDE || type == U_DT_NARROW)) {
+            UErrorCode each = U_ZERO_ERROR;
+            icu::UnicodeString plain = compatibility->normalize(one, each);
+            unwidened.append(U_SUCCESS(each) ? plain : one);
+        } else {
+            unwidened.append(one);
+        }
+        i += U16_LENGTH(c);
+    }
+    return nfc(toUTF8(withoutMarks(unwidened, &icu::Normalizer2::getNFDInstance)));
+}
+
 std::string searchFolded(std::string_view text) {
     // Compatibility decomposition folds width ("Ａ" to "A") and splits off the marks.
     icu::UnicodeString s = toICU(text);

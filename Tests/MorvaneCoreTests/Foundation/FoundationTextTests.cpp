@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextFolding.h"
 
 using namespace morvane;
 
@@ -96,4 +97,11 @@ TEST(FoundationText, SearchFoldingIgnoresCaseMarksAndWidth) {
              {"Réglages", "reglages"}, {"ＦＵＬＬ ｗｉｄｔｈ", "full width"}, {"Straße", "strasse"}, {"İstanbul", "istanbul"},
              {"ÇA VA", "ca va"}, {"⌘-click", "⌘-click"}, {"ｶﾅ", "カナ"}})
         EXPECT_EQ(Text::searchFolded(c.text), c.folded) << c.text;
+}
+
+TEST(FoundationText, DiacriticAndWidthFoldingKeepsCaseAndOtherForms) {
+    struct Case { std::string text, folded; };
+    for (const auto& c : std::vector<Case>{
+             {"Ｃａｆe\u0301 Menu", "Cafe Menu"}, {"ÇA VA", "CA VA"}, {"Straße", "Straße"}, {"ﬁ x²", "ﬁ x²"}, {"ｶﾅ", "カナ"}, {"한국", "한국"}})
+        EXPECT_EQ(Text::diacriticAndWidthFolded(c.text), c.folded) << c.text;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace morvane {
 
@@ -154,19 +153,8 @@ double pictureFade(Growth growth, double handOver) {
 
 double slabFade(double handOver) { return std::min(handOver, 0.1); }
 
-double handOverTime(double response, double travel) {
-    if (!(travel > 0.5) || !(response > 0) || !std::isfinite(response)) return 0;
-    const double omega = 2 * std::numbers::pi / response;
-    const double threshold = 0.5 / travel;
-    const auto remaining = [omega](double t) { return (1 + omega * t) * std::exp(-omega * t); };
-    double hi = response;
-    while (remaining(hi) > threshold) hi *= 2;
-    double lo = 0;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = (lo + hi) / 2;
-        (remaining(mid) > threshold ? lo : hi) = mid;
-    }
-    return hi;
+double handOverTime(const MobileMotion::Spring& spring, double travel) {
+    return travel > 0.5 ? spring.timeToWithin(0.5 / travel) : 0;
 }
 
 Rect pictureFrame(Size image, Rect card) {

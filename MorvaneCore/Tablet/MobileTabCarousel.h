@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Foundation/Geometry.h"
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Tablet/MobileMotion.h"
 
 namespace morvane {
 
@@ -91,9 +92,9 @@ double pullApart(double pulled, int distance);
 Growth growth(bool pageInMemory, bool hasAddress, bool covered);
 double pictureFade(Growth, double handOver);
 double slabFade(double handOver);
-// When a critically damped spring of that response has less than half a point of the travel left;
-// a response that is not a positive number hands over at once.
-double handOverTime(double response, double travel);
+// When a critically damped spring of the spring's response has less than half a point of the
+// travel left.
+double handOverTime(const MobileMotion::Spring& spring, double travel);
 
 Rect pictureFrame(Size image, Rect card);
 LivePage livePage(Rect page, Size screen, Rect area);

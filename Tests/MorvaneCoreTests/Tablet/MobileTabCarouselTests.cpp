@@ -160,18 +160,18 @@ TEST(MobileTabCarouselOpening, GrowthFadesAndHandOver) {
     EXPECT_EQ(slabFade(0.05), 0.05);
     EXPECT_EQ(slabFade(2), 0.1);
 
-    EXPECT_EQ(handOverTime(0.3, 0.5), 0);
-    EXPECT_EQ(handOverTime(0.3, notANumber), 0);
-    EXPECT_EQ(handOverTime(0, 100), 0);
-    EXPECT_EQ(handOverTime(infinity, 100), 0);
+    EXPECT_EQ(handOverTime({0.3, 1}, 0.5), 0);
+    EXPECT_EQ(handOverTime({0.3, 1}, notANumber), 0);
+    EXPECT_EQ(handOverTime({0, 1}, 100), 0);
     for (const auto& [response, travel] : std::vector<std::pair<double, double>>{{0.3, 100}, {0.5, 1}, {0.26, 5000}, {2, 1e6}}) {
-        const double t = handOverTime(response, travel), omega = 2 * std::numbers::pi / response;
+        const double t = handOverTime({response, 0.2}, travel), omega = 2 * std::numbers::pi / response;
         const auto remaining = [&](double at) { return (1 + omega * at) * std::exp(-omega * at); };
         EXPECT_LE(remaining(t), 0.5 / travel) << response << " " << travel;
         EXPECT_GT(remaining(t * (1 - 1e-12)), 0.5 / travel) << response << " " << travel;
     }
-    EXPECT_NEAR(handOverTime(0.3, 100), 0.3547625513347487, 1e-15);
-    EXPECT_TRUE(std::isfinite(handOverTime(0.3, infinity)));
+    EXPECT_NEAR(handOverTime({0.3, 1}, 100), 0.3547625513347487, 1e-15);  // the damping ratio takes no part
+    EXPECT_EQ(handOverTime({0.3, 0.5}, 100), handOverTime({0.3, 1}, 100));
+    EXPECT_TRUE(std::isfinite(handOverTime({0.3, 1}, infinity)));
 }
 
 TEST(MobileTabCarouselOpening, SnapshotAndLivePageFillTheCardAndMapBack) {

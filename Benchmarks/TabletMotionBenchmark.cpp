@@ -11,8 +11,12 @@
 #include "MorvaneCore/Tablet/MobileHaptics.h"
 #include "MorvaneCore/Tablet/MobileLoadingBar.h"
 #include "MorvaneCore/Tablet/MobileMotion.h"
+#include "MorvaneCore/Tablet/MobilePageSwipe.h"
+#include "MorvaneCore/Tablet/MobilePageSwipeCards.h"
 #include "MorvaneCore/Tablet/MobilePullRing.h"
 #include "MorvaneCore/Tablet/MobileRipples.h"
+#include "MorvaneCore/Tablet/MobileTabCarousel.h"
+#include "MorvaneCore/Tablet/MobileTabStackFlight.h"
 
 namespace morvane {
 namespace {
@@ -107,6 +111,67 @@ void LoadingBarFinish(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadingBarFinish)->Unit(benchmark::kNanosecond);
+
+void PageSwipeMagnetStep(benchmark::State& state) {
+    auto magnet = MobilePageSwipe::magnet(MobilePageSwipe::Reveal::closingTab);
+    double d = 0;
+    for (auto _ : state) {
+        d = d > 200 ? 0 : d + 1.7;
+        benchmark::DoNotOptimize(magnet.step(d, 1.0 / 120));
+    }
+}
+BENCHMARK(PageSwipeMagnetStep)->Unit(benchmark::kNanosecond);
+
+void PageSwipeCardsFrame(benchmark::State& state) {
+    auto cards = MobilePageSwipe::Cards::tab(MobilePageSwipe::Reveal::closingTab);
+    bool out = true;
+    for (auto _ : state) {
+        const double p = cards.step(out, 1.0 / 120);
+        if (p == (out ? 1 : 0)) out = !out;
+        const auto leaving = MobilePageSwipe::leavingPage(p, 40, 390, 844, 59, 760, 47);
+        benchmark::DoNotOptimize(leaving);
+        benchmark::DoNotOptimize(MobilePageSwipe::arrivingCard(p, {300, 780, 44, 44}, 0.1, 10, leaving.center.x, 390, 59, 760));
+        benchmark::DoNotOptimize(MobilePageSwipe::cardBeside(leaving, 59));
+    }
+}
+BENCHMARK(PageSwipeCardsFrame)->Unit(benchmark::kNanosecond);
+
+void TabCarouselFrame(benchmark::State& state) {
+    const Size screen{1024, 1366};
+    const MobileTabCarousel::SideInsets insets{20, 20};
+    const auto settle = MobileTabCarousel::Settle::start(0.3, -4, 3);
+    double t = 0;
+    for (auto _ : state) {
+        t = t > 1 ? 0 : t + 1.0 / 120;
+        const double position = settle.position(t);
+        benchmark::DoNotOptimize(MobileTabCarousel::placement(position - 2, screen, insets, false,
+                                                              MobileTabCarousel::endCentring(position, 12)));
+        benchmark::DoNotOptimize(MobileTabCarousel::restingIndex(position, -800, 0.3, 12, screen, insets));
+    }
+}
+BENCHMARK(TabCarouselFrame)->Unit(benchmark::kNanosecond);
+
+// Once per opened card rather than per frame: the settle time's 60 halvings.
+void TabCarouselHandOver(benchmark::State& state) {
+    double travel = 10;
+    for (auto _ : state) {
+        travel = travel > 2000 ? 10 : travel + 13;
+        benchmark::DoNotOptimize(MobileTabCarousel::handOverTime(MobileMotion::tabOpen, travel));
+    }
+}
+BENCHMARK(TabCarouselHandOver)->Unit(benchmark::kNanosecond);
+
+void TabStackFlightFrame(benchmark::State& state) {
+    const MobileTabStackFlight::Pose button{{330, 780, 44, 44}, 0.1, 10}, place{{40, 120, 280, 520}, 0, 17};
+    double t = 0;
+    for (auto _ : state) {
+        t = t > 0.6 ? 0 : t + 1.0 / 120;
+        const auto p = MobileTabStackFlight::progress(MobileTabStackFlight::outSpring, t);
+        benchmark::DoNotOptimize(MobileTabStackFlight::outOfButton(p.progress, button, place));
+        benchmark::DoNotOptimize(MobileTabStackFlight::pictureFrame({390, 844}, place.frame, p.progress));
+    }
+}
+BENCHMARK(TabStackFlightFrame)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace morvane

@@ -63,7 +63,9 @@ double Spring::damping() const { return 4 * std::numbers::pi * dampingRatio / re
 
 double Spring::overshoot() const {
     if (!(dampingRatio < 1)) return 0;
-    return std::exp(-std::numbers::pi * dampingRatio / std::sqrt(1 - dampingRatio * dampingRatio));
+    // A negative ratio moves as an undamped spring, so it overshoots as one.
+    const double z = std::max(dampingRatio, 0.0);
+    return std::exp(-std::numbers::pi * z / std::sqrt(1 - z * z));
 }
 
 double Spring::remaining(double t) const {

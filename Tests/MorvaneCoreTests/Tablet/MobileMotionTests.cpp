@@ -27,6 +27,9 @@ TEST(MobileMotionSpring, DerivedValuesAndNamedSprings) {
     EXPECT_EQ(tabRowSettle.overshoot(), 0);
     EXPECT_EQ((Spring{0.3, 2}.overshoot()), 0);
     EXPECT_EQ((Spring{0.3, 0}.overshoot()), 1);
+    EXPECT_EQ((Spring{0.3, -0.5}.overshoot()), 1);
+    EXPECT_EQ((Spring{0.3, -3}.overshoot()), 1);
+    EXPECT_EQ((Spring{0.3, kNaN}.overshoot()), 0);
     EXPECT_EQ(tabRowSettle, (Spring{0.34, 1}));
     EXPECT_EQ(tabOpen, (Spring{0.26, 1}));
     EXPECT_EQ(flickTravel, flickTurn);

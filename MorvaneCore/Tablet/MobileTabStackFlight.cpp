@@ -1,5 +1,7 @@
 #include "MorvaneCore/Tablet/MobileTabStackFlight.h"
 
+#include "MorvaneCore/Tablet/MobileTabCarousel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -54,15 +56,12 @@ Pose intoButton(double progress, const Pose& from, const Pose& to) {
 }
 
 Rect pictureFrame(Size image, Rect card, double rowShare) {
-    card = card.standardized();
-    Size size{card.width, card.height};
-    if (image.width > 0 && image.height > 0) {
-        const double f = std::max(card.width / image.width, card.height / image.height);
-        size = {image.width * f, image.height * f};
-    }
+    // In the row the snapshot fills the card from its top-left corner; out of the button it starts centred.
+    const Rect row = MobileTabCarousel::pictureFrame(image, card);
+    const Rect c = card.standardized();
     const double s = rowShare > 0 ? std::min(rowShare, 1.0) : 0;
-    const double cx = card.midX() - size.width / 2, cy = card.midY() - size.height / 2;
-    return {cx + s * (card.x - cx), cy + s * (card.y - cy), size.width, size.height};
+    const double cx = c.midX() - row.width / 2, cy = c.midY() - row.height / 2;
+    return {cx + s * (row.x - cx), cy + s * (row.y - cy), row.width, row.height};
 }
 
 Rect headerFrame(Rect header, Rect rowCard, Size page) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "MorvaneCore/Tablet/MobilePageSwipeCards.h"
+#include "MorvaneCore/Tablet/MobileTabCarousel.h"
 #include "MorvaneCore/Tablet/MobileTabStackFlight.h"
 
 using namespace morvane;
@@ -114,4 +118,37 @@ TEST(MobileTabStackFlight, ArrivalAfterTheOrderChanged) {
     EXPECT_TRUE(Arrival::fromLeft().isAnimated());
     EXPECT_FALSE(Arrival::stays().isAnimated());
     EXPECT_FALSE(Arrival::appears().isAnimated());
+}
+
+// Zero and negative sizes, insets wider than the screen and progress far past either end.
+TEST(MobileTabletPoses, FiniteInputsGiveFinitePoses) {
+    const auto finite = [](std::initializer_list<double> values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    const std::vector<double> sizes{0, 1, 20, 40, 41, 390, -50}, progresses{-5, 0, 0.5, 1, 7};
+    for (double w : sizes)
+        for (double p : progresses) {
+            const std::string note = std::to_string(w) + " at " + std::to_string(p);
+            const auto page = MobilePageSwipe::leavingPage(p, 10, w, 844, 59, 760, 40);
+            EXPECT_TRUE(finite({page.center.x, page.center.y, page.size.height, page.scale, page.cornerRadius})) << note;
+            const auto beside = MobilePageSwipe::cardBeside(page, 59);
+            EXPECT_TRUE(finite({beside.center.x, beside.center.y, beside.size.width, beside.size.height})) << note;
+            const auto card = MobilePageSwipe::arrivingCard(p, {w, w, w, w}, 0.1, 10, page.center.x, w, 59, 760);
+            EXPECT_TRUE(finite({card.center.x, card.center.y, card.size.width, card.size.height, card.angle})) << note;
+            const Pose flown = intoButton(p, {{0, 0, w, w}, 0, 0}, {{w, w, 0, 0}, 1, 17});
+            EXPECT_TRUE(finite({flown.frame.x, flown.frame.y, flown.frame.width, flown.angle})) << note;
+            const Rect picture = pictureFrame({w, 2 * w}, {0, 0, w, w}, p);
+            EXPECT_TRUE(finite({picture.x, picture.y, picture.width, picture.height})) << note;
+
+            const Size screen{w, 844};
+            const MobileTabCarousel::SideInsets insets{30, 30};
+            const auto placed = MobileTabCarousel::placement(p, screen, insets, false, 0.5);
+            EXPECT_TRUE(finite({placed.frame.x, placed.frame.width, placed.scale, placed.dim})) << note;
+            EXPECT_TRUE(finite({MobileTabCarousel::position(p, 200, 5, screen, insets),
+                                MobileTabCarousel::velocity(-900, p, 5, screen, insets)}))
+                << note;
+            const auto live = MobileTabCarousel::livePage({0, 0, w, w}, screen, {0, 0, w / 2, w / 2});
+            const Rect back = MobileTabCarousel::containerRect({0, 0, w, w}, live, screen);
+            EXPECT_TRUE(finite({live.center.x, live.scale, back.x, back.width})) << note;
+        }
 }

@@ -90,9 +90,9 @@ std::optional<Date> GmailPreview::internetDateTime(std::string_view t, bool frac
     return time_point_cast<Date::duration>(utc + fraction);
 }
 
-std::optional<std::string> GmailPreview::feedURL(std::string_view address) {
+std::optional<std::string> GmailPreview::googleAccount(std::string_view address, std::string_view onHost) {
     auto url = URL::parse(address);
-    if (!url || url->host() != host) return std::nullopt;
+    if (!url || url->host() != onHost) return std::nullopt;
     const auto components = url->pathComponents();
     std::string account = "0";
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -101,7 +101,13 @@ std::optional<std::string> GmailPreview::feedURL(std::string_view address) {
         if (i + 1 < components.size()) account = components[i + 1];
         break;
     }
-    return "https://" + std::string(host) + "/mail/u/" + account + "/feed/atom";
+    return account;
+}
+
+std::optional<std::string> GmailPreview::feedURL(std::string_view address) {
+    auto account = googleAccount(address, host);
+    if (!account) return std::nullopt;
+    return "https://" + std::string(host) + "/mail/u/" + *account + "/feed/atom";
 }
 
 std::optional<std::string> GmailPreview::composeURL(std::string_view address) {

@@ -29,6 +29,9 @@ struct Inbox {
 };
 
 std::optional<std::string> feedURL(std::string_view address);
+// The account of a Google address on `onHost`: the path piece after the first "u", else "0";
+// none for another host.
+std::optional<std::string> googleAccount(std::string_view address, std::string_view onHost);
 std::optional<std::string> composeURL(std::string_view address);
 // Nothing when the text is no feed (a sign-in or error page).
 std::optional<Inbox> parse(std::string_view feed, int limit);

@@ -10,39 +10,6 @@
 
 namespace morvane {
 
-namespace {
-constexpr std::array<std::string_view, 4> outlookHosts{"outlook.live.com", "outlook.office.com", "outlook.office365.com",
-                                                       "outlook.cloud.microsoft"};
-constexpr std::array<std::string_view, 2> notionCalendarHosts{"calendar.notion.so", "calendar.notion.com"};
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& hosts, std::string_view host) {
-    for (auto h : hosts)
-        if (h == host) return true;
-    return false;
-}
-}  // namespace
-
-bool CalendarPreview::isCalendar(std::string_view address) {
-    auto url = URL::parse(address);
-    return url && url->host() == host;
-}
-
-std::optional<OutlookPreview::Kind> OutlookPreview::kind(std::string_view address) {
-    auto url = URL::parse(address);
-    if (!url || !url->scheme() || *url->scheme() != "https" || !url->host() || !contains(outlookHosts, Text::lowercased(*url->host())))
-        return std::nullopt;
-    const std::string path = Text::lowercased(percentDecode(url->encodedPath()).value_or(std::string(url->encodedPath())));
-    if (path == "/calendar" || path.starts_with("/calendar/")) return Kind::calendar;
-    if (path.empty() || path == "/" || path == "/mail" || path.starts_with("/mail/") || path.starts_with("/owa")) return Kind::mail;
-    return std::nullopt;
-}
-
-bool NotionCalendarPreview::isNotionCalendar(std::string_view address) {
-    auto url = URL::parse(address);
-    return url && url->host() && contains(notionCalendarHosts, Text::lowercased(*url->host()));
-}
-
 std::optional<SidebarTabPreview> SidebarTabPreview::of(std::string_view address, const AppSettings& s) {
     const auto when = [](bool on, Kind kind, std::optional<RecentPagesPreview::Site> site = std::nullopt) {
         return on ? std::optional<SidebarTabPreview>(SidebarTabPreview{kind, site}) : std::nullopt;

@@ -2,28 +2,14 @@
 #include <optional>
 #include <string_view>
 
+#include "MorvaneCore/Links/CalendarPreview.h"
 #include "MorvaneCore/Links/LinkRoute.h"
+#include "MorvaneCore/Links/OutlookPreview.h"
 #include "MorvaneCore/Links/RecentPagesPreview.h"
 
 namespace morvane {
 
 struct AppSettings;
-
-namespace CalendarPreview {
-inline constexpr std::string_view host = "calendar.google.com";
-// The host is the Google Calendar web host, exactly.
-bool isCalendar(std::string_view address);
-}  // namespace CalendarPreview
-
-namespace OutlookPreview {
-enum class Kind { mail, calendar };
-// An https page on one of Outlook's web hosts: its calendar, or its mail.
-std::optional<Kind> kind(std::string_view address);
-}  // namespace OutlookPreview
-
-namespace NotionCalendarPreview {
-bool isNotionCalendar(std::string_view address);
-}
 
 // Which hover card a sidebar tab gets, by its address and the settings' switches.
 struct SidebarTabPreview {

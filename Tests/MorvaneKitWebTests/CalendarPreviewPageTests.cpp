@@ -4,17 +4,13 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Links/CalendarPreview.h"
-#include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/MorvaneKitWebTests/PreviewPageView.h"
 #include "Tests/Support/FixtureFile.h"
-#include "Tests/Support/MainLoopWait.h"
-#include "Tests/Support/RunTask.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -40,51 +36,23 @@ else window.gapi = {client};
 class CalendarPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool started = [] {
-            gtk_init();
-            PageScriptCall::prepareContext(webkit_web_context_get_default());
-            return true;
-        }();
-        (void)started;
         server = std::move(*LoopbackServer::start());
         server->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, calendarPage, "text/html"); });
         server->handle("/events.json", [](const LoopbackRequest&, LoopbackResponder responder) {
             responder.send(200, test::fixtureFile("calendar/google-events.json"), "application/json");
         });
-        view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-        // Shown, so that the page's timers run at their pace.
-        window = gtk_window_new();
-        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
-        gtk_window_present(GTK_WINDOW(window));
-        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
-                             if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(done);
-                         }),
-                         &loads);
-    }
-    void TearDown() override {
-        if (window) gtk_window_destroy(GTK_WINDOW(window));
     }
 
     // The script's answer on the page in `mode`.
     std::string fetch(const std::string& mode) {
-        const int before = loads;
-        webkit_web_view_load_uri(view, server->url("/?mode=" + mode).c_str());
-        EXPECT_TRUE(test::runUntil([&] { return loads > before; }, 30s));
-        return run("return await " + CalendarPreview::fetchScript(from, to) + ";");
-    }
-    // In the page's own world, where its client lives.
-    std::string run(const std::string& body) {
-        auto answered = test::runTask(PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), "", body, {}), 30s);
-        if (!answered || !*answered) return "";
-        return answered->value().value_or("");
+        EXPECT_TRUE(page.load(server->url("/?mode=" + mode)));
+        return page.inPage("return await " + CalendarPreview::fetchScript(from, to) + ";");
     }
 
     const Date from = *ISO8601::date("2024-05-01T00:00:00Z");
     const Date to = *ISO8601::date("2024-05-02T00:00:00Z");
     std::unique_ptr<LoopbackServer> server;
-    WebKitWebView* view = nullptr;
-    GtkWidget* window = nullptr;
-    int loads = 0;
+    test::PreviewPageView page;
 };
 
 }  // namespace
@@ -98,7 +66,7 @@ TEST_F(CalendarPage, AsksThePagesClientForTheDaysEvents) {
     EXPECT_EQ((*events)[0].title, "Standup");
     EXPECT_EQ((*events)[0].meetingURL, "https://meet.google.com/abc-defg-hij");
 
-    const Json asked = Json::parse(run("return JSON.stringify(asked);"));
+    const Json asked = Json::parse(page.inPage("return JSON.stringify(asked);"));
     ASSERT_EQ(asked.size(), 1u) << asked.dump();
     EXPECT_EQ(asked[0], (Json{{"path", "https://www.googleapis.com/calendar/v3/calendars/primary/events"},
                               {"params",

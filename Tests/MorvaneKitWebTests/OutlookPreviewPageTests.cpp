@@ -6,8 +6,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Json.h"
@@ -16,9 +14,8 @@
 #include "MorvaneKit/Links/OutlookPreviewFetch.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/MorvaneKitWebTests/PreviewPageView.h"
 #include "Tests/Support/FixtureFile.h"
-#include "Tests/Support/MainLoopWait.h"
-#include "Tests/Support/RunTask.h"
 #include "Tests/Support/TestCertificates.h"
 
 using namespace morvane;
@@ -44,12 +41,6 @@ struct Asked {
 class OutlookPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool started = [] {
-            gtk_init();
-            PageScriptCall::prepareContext(webkit_web_context_get_default());
-            return true;
-        }();
-        (void)started;
         ASSERT_TRUE(certificates.ok());
         const auto pem = certificates.selfSigned("127.0.0.1", "IP:127.0.0.1");
         ASSERT_TRUE(pem);
@@ -75,45 +66,28 @@ protected:
             const char* fixture = asked.back().action == "FindItem" ? "mail/outlook-finditem.json" : "mail/outlook-calendarview.json";
             responder.send(200, test::fixtureFile(fixture), "application/json; charset=utf-8");
         });
-        webkit_network_session_set_tls_errors_policy(session.get(), WEBKIT_TLS_ERRORS_POLICY_IGNORE);
-        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session.get(), nullptr));
-        window = gtk_window_new();
-        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
-        gtk_window_present(GTK_WINDOW(window));
-        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
-                             if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(done);
-                         }),
-                         &loads);
         service = {server->url("/owa/service.svc"),
                    {{{"authorization", "Bearer t0ken"}, {"x-owa-canary", "canary-1"}}}};
     }
-    void TearDown() override {
-        if (window) gtk_window_destroy(GTK_WINDOW(window));
-    }
-
     // The page as Outlook's own, at its address.
     void openOutlook() {
-        const int before = loads;
         const std::string address = std::string(outlookOrigin) + "/mail/";
-        webkit_web_view_load_alternate_html(view, outlookPage, address.c_str(), address.c_str());
-        ASSERT_TRUE(test::runUntil([&] { return loads > before; }, 30s));
+        ASSERT_TRUE(page.load([&] { webkit_web_view_load_alternate_html(page.view, outlookPage, address.c_str(), address.c_str()); }));
     }
     OutlookPreview::Fetch fetch() {
-        auto answered = test::runTask(OutlookPreviewFetch::run(view, service, from, to), 30s);
+        auto answered = test::runTask(OutlookPreviewFetch::run(page.view, service, from, to), 30s);
         EXPECT_TRUE(answered);
         return answered.value_or(CalendarPreview::Failed{});
     }
-    std::string inPage(const std::string& body) {
-        auto answered = test::runTask(PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), "", body, {}), 30s);
-        return answered && *answered ? answered->value().value_or("") : "";
-    }
-
     test::TestCertificates certificates;
     std::unique_ptr<LoopbackServer> server;
-    GObjectRef<WebKitNetworkSession> session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
-    WebKitWebView* view = nullptr;
-    GtkWidget* window = nullptr;
-    int loads = 0;
+    // Its own session, which loads past the stand-in's self-signed certificate.
+    GObjectRef<WebKitNetworkSession> session = [] {
+        auto s = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
+        webkit_network_session_set_tls_errors_policy(s.get(), WEBKIT_TLS_ERRORS_POLICY_IGNORE);
+        return s;
+    }();
+    test::PreviewPageView page{session.get()};
     int answer = 200;
     int reached = 0;  // requests of any method
     std::vector<Asked> asked;
@@ -160,7 +134,7 @@ TEST_F(OutlookPage, AsksTheServiceForUnreadMailAndTheDay) {
     EXPECT_EQ(view["RangeStart"], "2024-05-01T00:00:00Z");
     EXPECT_EQ(view["RangeEnd"], "2024-05-02T00:00:00Z");
     // The page's own wrapper never saw the requests or their sign-in.
-    EXPECT_EQ(inPage("return String(wrapped);"), "0");
+    EXPECT_EQ(page.inPage("return String(wrapped);"), "0");
 }
 
 TEST_F(OutlookPage, TellsSignedOutFromFailed) {
@@ -175,13 +149,11 @@ TEST_F(OutlookPage, TellsSignedOutFromFailed) {
 }
 
 TEST_F(OutlookPage, SendsNothingFromAnotherPage) {
-    const int before = loads;
-    webkit_web_view_load_uri(view, server->url("/").c_str());
-    ASSERT_TRUE(test::runUntil([&] { return loads > before; }, 30s));
+    ASSERT_TRUE(page.load(server->url("/")));
     EXPECT_EQ(fetch(), OutlookPreview::Fetch(CalendarPreview::Failed{}));
 
     // Should the page have moved on after the check above, the page's own check stops the script.
-    auto moved = test::runTask(PageScriptCall::evaluate(view, std::nullopt, OutlookPreviewFetch::world,
+    auto moved = test::runTask(PageScriptCall::evaluate(page.view, std::nullopt, OutlookPreviewFetch::world,
                                                         OutlookPreviewFetch::guardedScript("outlook.office.com", service, from, to), {}),
                                30s);
     ASSERT_TRUE(moved && *moved);

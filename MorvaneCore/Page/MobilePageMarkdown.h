@@ -53,8 +53,9 @@ std::string render(const std::optional<std::string>& title, const std::optional<
 std::string inlineText(const std::vector<Run>& runs);
 // The runs' text alone, white space collapsed.
 std::string plain(const std::vector<Run>& runs);
-// `text` with every character Markdown would read as syntax escaped; at the start of a line
-// also the block markers (#, >, -, + and "1.").
+// `text` with every character Markdown would read as syntax escaped, and an "&" that starts an
+// entity; at the start of a line, and after every line feed in it, also the block markers
+// (#, >, -, +, =, ~ and the "1." or "1)" of a number).
 std::string escape(std::string_view text, bool lineStart);
 
 void to_json(Json& j, const Run& run);

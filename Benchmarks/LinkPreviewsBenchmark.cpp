@@ -1,11 +1,13 @@
-// Link previews as the front end calls them: reading a fetched page for its summary, and listing
-// a work tool's recent pages from a long browsing history.
+// Link previews as the front end calls them: reading a fetched page for its summary, listing
+// a work tool's recent pages from a long browsing history, and finding the meeting address in a
+// long invitation text.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "MorvaneCore/History/HistoryEntry.h"
+#include "MorvaneCore/Links/CalendarPreview.h"
 #include "MorvaneCore/Links/LinkSummaryContent.h"
 #include "MorvaneCore/Links/RecentPagesPreview.h"
 #include "MorvaneCore/PageAI/TidyTitleRules.h"
@@ -50,6 +52,17 @@ void BM_RecentPagesOverLongHistory(benchmark::State& state) {
         benchmark::DoNotOptimize(RecentPagesPreview::pages("https://www.notion.so/Home", history, rules, RecentPagesPreview::limit));
 }
 BENCHMARK(BM_RecentPagesOverLongHistory)->Unit(benchmark::kMillisecond);
+
+// Anyone may send an invitation: a megabyte of words and addresses, one of them ending in a great
+// many brackets, before the meeting's own address.
+void BM_MeetingAddressInLongInvitation(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; text.size() < 500'000; ++i) text += "Agenda item " + std::to_string(i) + " see https://docs.example.com/d/" + std::to_string(i) + ". ";
+    text += "https://example.com/(" + std::string(500'000, ')') + " Join: https://us02web.zoom.us/j/81234567890";
+    for (auto _ : state) benchmark::DoNotOptimize(CalendarPreview::meetingAddress(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MeetingAddressInLongInvitation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -370,18 +370,22 @@ std::size_t bareHostLength(std::string_view rest) {
 
 // Sentence punctuation and unmatched closing brackets at the end belong to the text.
 std::string_view trimmed(std::string_view link) {
+    // Counted once: invitation texts come from anyone, and may end in a great many brackets.
+    long round = 0, square = 0;
+    for (char c : link) round += c == '(' ? 1 : c == ')' ? -1 : 0, square += c == '[' ? 1 : c == ']' ? -1 : 0;
     while (!link.empty()) {
         const char c = link.back();
         if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'') {
             link.remove_suffix(1);
-            continue;
-        }
-        const char open = c == ')' ? '(' : c == ']' ? '[' : 0;
-        if (open && std::count(link.begin(), link.end(), open) < std::count(link.begin(), link.end(), c)) {
+        } else if (c == ')' && round < 0) {
             link.remove_suffix(1);
-            continue;
+            ++round;
+        } else if (c == ']' && square < 0) {
+            link.remove_suffix(1);
+            ++square;
+        } else {
+            break;
         }
-        break;
     }
     return link;
 }

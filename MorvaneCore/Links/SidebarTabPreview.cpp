@@ -1,9 +1,5 @@
 #include "MorvaneCore/Links/SidebarTabPreview.h"
 
-#include <array>
-
-#include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/GmailPreview.h"
 #include "MorvaneCore/Links/PullRequestPreview.h"
 #include "MorvaneCore/Settings/AppSettings.h"

@@ -147,6 +147,7 @@ TEST(LinkFinder, TakesAddressesOutOfSentences) {
              {"See (https://a.test/x_(y)) and https://b.test/p?q=1.", {"https://a.test/x_(y)", "https://b.test/p?q=1"}},
              {"<https://a.test/>\"https://b.test\"", {"https://a.test/", "https://b.test"}},
              {"www.example.com, example.org/a; v1.2 and 3.14", {"http://www.example.com", "http://example.org/a"}},
+             {"((see https://a.test/(x)))] now", {"https://a.test/(x)"}},
              {"mail bob.smith@example.com now", {}},
              {"https:// nothing", {}},
              {"", {}},

@@ -13,6 +13,7 @@
 #include "MorvaneCore/Page/MobileLoadFailure.h"
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
+#include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
@@ -632,9 +633,7 @@ void MacPage::fetchIcon() {
     const char* uri = webkit_web_view_get_uri(view_);
     if (!uri || !*uri) return;
     std::string address = uri;
-    // WebKit runs this call as a user gesture: in the page's own world, a page that hooked what
-    // the script calls would get that gesture on every load.
-    evaluateJavaScript(iconLinksScript(), MacPageScript::world, [address](ScriptResult result) {
+    auto deliver = [address](const ScriptResult& result) {
         std::vector<std::string> candidates;
         if (result && result->is_array()) {
             bool strings = true;
@@ -643,7 +642,23 @@ void MacPage::fetchIcon() {
                 for (const auto& element : *result) candidates.push_back(element.get<std::string>());
         }
         if (auto& sink = iconSink()) sink(address, candidates);
-    });
+    };
+    // Through the web-process extension the list comes back as text: the engine's own call hands
+    // back a script value, which starts a whole script engine in this process for one list (a
+    // few MiB). Without the extension (a view of another context) the engine's call stands in.
+    // Neither runs in the page's own world, where a page that hooked what the script calls would
+    // get the engine call's user gesture on every load.
+    std::weak_ptr<MacPage> weak = weak_from_this();
+    spawn(PageScriptCall::evaluate(view_, PageScriptCall::mainFrame(view_), MacPageScript::world,
+                                   std::string("return JSON.stringify(") + iconLinksScript() + ");", {}),
+          [weak, deliver](std::expected<std::optional<std::string>, ScriptCallError> text) {
+              if (text) {
+                  auto parsed = nlohmann::json::parse(text->value_or(""), nullptr, false);
+                  deliver(parsed.is_discarded() ? ScriptResult(nlohmann::json()) : ScriptResult(std::move(parsed)));
+              } else if (auto page = weak.lock(); page && !page->closed_) {
+                  page->evaluateJavaScript(iconLinksScript(), MacPageScript::world, deliver);
+              }
+          });
 }
 
 void MacPage::callAsyncJavaScript(const std::string& body, const nlohmann::json& arguments, const std::string& world,

@@ -1,5 +1,6 @@
 #include <gtkmm.h>
 
+#include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 
 namespace morvane::test {
@@ -113,7 +114,10 @@ TEST(MacPage, CloseEndsWaitsDetachesAndEmptiesTheDocument) {
     EXPECT_EQ(browser->pageRevision, revision);
 }
 
-TEST(MacPage, TheEndOfANavigationHandsTheIconLinksOverTouchIconsLast) {
+// Without the web-process extension the engine's own call reads the links; with it (as in the
+// program, where the page agent brings it) the extension does, and the list is the same.
+static void expectIconLinks(bool withExtension) {
+    if (withExtension) MacToolExecutor::installPageAgent();
     std::vector<std::pair<std::string, std::vector<std::string>>> received;
     MacPage::iconSink() = [&](const std::string& page, const std::vector<std::string>& links) {
         received.emplace_back(page, links);
@@ -126,6 +130,10 @@ TEST(MacPage, TheEndOfANavigationHandsTheIconLinksOverTouchIconsLast) {
     EXPECT_EQ(received.front().second,
               (std::vector<std::string>{fixtureURL("first.png"), fixtureURL("second.png"), fixtureURL("touch.png")}));
 }
+
+TEST(MacPage, TheEndOfANavigationHandsTheIconLinksOverTouchIconsLast) { expectIconLinks(false); }
+
+TEST(MacPage, TheWebProcessExtensionReadsTheIconLinksWhenThePageAgentIsThere) { expectIconLinks(true); }
 
 TEST(MacPage, ItsOwnScriptsRunOutOfThePagesReach) {
     // WebKit runs a script from this side as a user's gesture: in the page's own world, a page

@@ -361,3 +361,57 @@ TEST(ViewLook, TheBackdropMatchesItsFullSizeGradients) {
         window.destroy();
     }
 }
+
+// Icons at sizes the theme has no picture for come from the bundle, rendered when the program was
+// built; each must draw, pixel for pixel, what the theme draws by name from its SVG, in the
+// image's own colour, centred in a larger image, and follow a pixel size changed afterwards.
+TEST(ViewLook, BundledIconsDrawAsTheThemeDrawsThem) {
+    struct Case {
+        const char* icon;
+        int size;
+        int resized;  // a pixel size set after the icon, or 0
+    };
+    const Case cases[] = {
+        {"list-add-symbolic", 14, 0},           {"view-more-horizontal-symbolic", 13, 0},
+        {"window-close-symbolic", 11, 0},       {"dialog-warning-symbolic", 11, 0},  // a coloured symbolic
+        {"morvane-globe-symbolic", 13, 0},      {"morvane-circle-fill-symbolic", 7, 0},
+        {"morvane-globe-symbolic", 9, 14},      {"go-down-symbolic", 9, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.icon) + " at " + std::to_string(c.size));
+        ASSERT_NE(PadDraw::renderedIcon(c.icon, c.size, 1), nullptr);
+        Gtk::Window window;
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+        Gtk::Image bundled, themed;
+        PadDraw::setIcon(bundled, c.icon, c.size);
+        EXPECT_EQ(bundled.get_storage_type(), Gtk::Image::Type::PAINTABLE);
+        themed.set_from_icon_name(c.icon);
+        themed.set_pixel_size(c.resized ? c.resized : c.size);
+        if (c.resized) bundled.set_pixel_size(c.resized);
+        const int side = c.resized ? c.resized : c.size;
+        for (auto* image : {&bundled, &themed}) {
+            // Wider and taller than the icon, as images in rows often are: the icon stays centred at its size.
+            image->set_size_request(2 * side + 1, 2 * side);
+            image->set_valign(Gtk::Align::START);
+            image->get_style_context()->add_provider(
+                [] {
+                    auto css = Gtk::CssProvider::create();
+                    css->load_from_data("image { color: #1f6fd0; }");
+                    return css;
+                }(),
+                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+            row->append(*image);
+        }
+        window.set_child(*row);
+        window.present();
+        ASSERT_TRUE(test::runUntil([&] { return bundled.get_width() == 2 * side + 1 && themed.get_width() == 2 * side + 1; }, 10s));
+        Picture a = render(bundled), b = render(themed);
+        ASSERT_EQ(a.bytes.size(), b.bytes.size());
+        int worst = 0, inked = 0;
+        for (std::size_t i = 0; i < a.bytes.size(); ++i) worst = std::max(worst, std::abs(int(a.bytes[i]) - int(b.bytes[i])));
+        for (std::size_t i = 3; i < b.bytes.size(); i += 4) inked += b.bytes[i] > 0;
+        EXPECT_EQ(worst, 0);
+        EXPECT_GT(inked, 0);
+        window.destroy();
+    }
+}

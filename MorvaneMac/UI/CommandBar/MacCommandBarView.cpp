@@ -6,6 +6,7 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/CommandBar/CommandBarSymbols.h"
 #include "MorvaneCore/Foundation/PlatformWords.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
 
@@ -26,8 +27,7 @@ Gtk::Label* label(const std::string& text, const char* cssClass) {
 
 Gtk::Image* icon(std::string_view symbol, int size, const char* cssClass) {
     auto* image = Gtk::make_managed<Gtk::Image>();
-    image->set_from_icon_name(commandBarIconName(symbol));
-    image->set_pixel_size(size);
+    PadDraw::setIcon(*image, commandBarIconName(symbol), size);
     if (cssClass) image->add_css_class(cssClass);
     return image;
 }
@@ -53,8 +53,7 @@ MacCommandBarView::MacCommandBarView(MacCommandBarModel& model, std::unique_ptr<
 
     fieldRow_.set_spacing(14);
     fieldRow_.add_css_class("mac-command-field-row");
-    magnifier_.set_from_icon_name("system-search-symbolic");
-    magnifier_.set_pixel_size(18);
+    PadDraw::setIcon(magnifier_, "system-search-symbolic", 18);
     magnifier_.set_size_request(20, 20);
     fieldRow_.append(magnifier_);
     const bool edit = model_.mode() == MacCommandBar::Mode::editCurrent;

@@ -3,6 +3,7 @@
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
 
@@ -71,9 +72,8 @@ MacModelChip::MacModelChip(Style style, std::function<Facts()> read, std::functi
     title_.add_css_class("mac-model-chip-title");
     title_.set_single_line_mode(true);
     face_.append(title_);
-    chevron_.set_from_icon_name(style_ == Style::footer ? "pan-up-symbolic" : "pan-down-symbolic");
+    PadDraw::setIcon(chevron_, style_ == Style::footer ? "pan-up-symbolic" : "pan-down-symbolic", 9);
     chevron_.add_css_class("mac-model-chip-chevron");
-    chevron_.set_pixel_size(9);
     face_.append(chevron_);
     button_.set_child(face_);
     button_.set_has_frame(false);

@@ -10,6 +10,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "MorvaneCore/Page/MobileCopyLink.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
 namespace morvane {
@@ -48,8 +49,7 @@ PadLinkFlashLabel::PadLinkFlashLabel(const MacLinkFlash& flash, const Gdk::RGBA&
     append(symbol_);
     append(title_);
     if (flash.copied) {
-        symbol_.set_from_icon_name("emblem-ok-symbolic");
-        symbol_.set_pixel_size(14);
+        PadDraw::setIcon(symbol_, "emblem-ok-symbolic", 14);
         title_.set_markup(markup(std::string(MobileCopyLink::copiedTitle), tint, 1, 14, "semibold"));
         title_.set_ellipsize(Pango::EllipsizeMode::NONE);
         rule_.set_size_request(1, 15);
@@ -75,8 +75,7 @@ PadLinkFlashLabel::PadLinkFlashLabel(const MacLinkFlash& flash, const Gdk::RGBA&
             append(keyCap_);
         }
     } else {
-        symbol_.set_from_icon_name("insert-link-symbolic");
-        symbol_.set_pixel_size(13);
+        PadDraw::setIcon(symbol_, "insert-link-symbolic", 13);
         symbol_.set_opacity(0.5);
         title_.set_markup(markup(std::string(MobileCopyLink::nothingTitle), ink, 0.6, 14, "medium"));
         title_.set_ellipsize(Pango::EllipsizeMode::NONE);

@@ -5,6 +5,7 @@
 #include "MorvaneCore/Search/SearchText.h"
 #include "MorvaneMac/UI/CommandBar/CommandBarSymbols.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/PadLook/PadStyleSheet.h"
 
 namespace morvane {
@@ -98,8 +99,7 @@ MacNewTabPage::MacNewTabPage(MacCommandBarHost& browser, std::vector<RGBA> theme
         button->set_name("mac-new-tab-mode-" + lower);
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
         auto* image = Gtk::make_managed<Gtk::Image>();
-        image->set_from_icon_name(commandBarIconName(MacNewTab::symbol(mode)));
-        image->set_pixel_size(12);
+        PadDraw::setIcon(*image, commandBarIconName(MacNewTab::symbol(mode)), 12);
         box->append(*image);
         box->append(*Gtk::make_managed<Gtk::Label>(id));
         button->set_child(*box);
@@ -118,8 +118,7 @@ MacNewTabPage::MacNewTabPage(MacCommandBarHost& browser, std::vector<RGBA> theme
     send_.set_has_frame(false);
     send_.set_valign(Gtk::Align::CENTER);
     auto* arrow = Gtk::make_managed<Gtk::Image>();
-    arrow->set_from_icon_name(commandBarIconName("arrow.up"));
-    arrow->set_pixel_size(14);
+    PadDraw::setIcon(*arrow, commandBarIconName("arrow.up"), 14);
     send_.set_child(*arrow);
     send_.signal_clicked().connect(sigc::mem_fun(*this, &MacNewTabPage::run));
     controls_.append(send_);
@@ -137,8 +136,7 @@ MacNewTabPage::MacNewTabPage(MacCommandBarHost& browser, std::vector<RGBA> theme
         button->add_css_class("mac-new-tab-starter");
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
         auto* image = Gtk::make_managed<Gtk::Image>();
-        image->set_from_icon_name(commandBarIconName("sparkles"));
-        image->set_pixel_size(11);
+        PadDraw::setIcon(*image, commandBarIconName("sparkles"), 11);
         box->append(*image);
         auto* text = Gtk::make_managed<Gtk::Label>(prompt);
         text->set_ellipsize(Pango::EllipsizeMode::END);

@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <gtk/gtk.h>
@@ -15,6 +16,12 @@ void appendConic(GtkSnapshot* snapshot, const graphene_rect_t& bounds, std::span
 void appendRoundedFill(GtkSnapshot* snapshot, const graphene_rect_t& bounds, float radius, const StyleColor& colour);
 // The white highlight of the orbs: 0.85 to 0 from the unit point (0.3, 0.25), out to 0.75 × size.
 void appendOrbHighlight(GtkSnapshot* snapshot, float size);
+// A themed icon by name at a pixel size. Where the program bundles the theme's picture of it at
+// that size, rendered when it was built, the image shows that, so no SVG is drawn at run time.
+void setIcon(Gtk::Image& image, const std::string& icon, int pixelSize);
+// The bundled picture of `icon` at `size` pixels for a widget drawn at `scale`, or null where the
+// theme draws it itself (no picture at that size, another scale, direction or theme).
+GtkIconPaintable* renderedIcon(std::string_view icon, int size, int scale);
 // A symbol image from the symbol table, at a pixel size.
 Gtk::Image* symbolImage(std::string_view symbol, int pixelSize);
 void setSymbol(Gtk::Image& image, std::string_view symbol, int pixelSize);

@@ -3,6 +3,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
 
@@ -94,7 +95,7 @@ void MorvaneConfirmationCard::update() {
     set_visible(request.has_value());
     if (!request) return;
     look_ = ConfirmationCardLook::of(*request, draft, agent_->agentHost());
-    symbol_.set_from_icon_name(AgentCardKit::iconName(look_.symbol));
+    PadDraw::setIcon(symbol_, AgentCardKit::iconName(look_.symbol), symbol_.get_pixel_size());
     title_.set_text(request->toolName);
     subtitle_.set_text(look_.subtitle);
     AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));

@@ -6,11 +6,11 @@
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <poppler.h>
 
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneCore/Attachments/AttachmentFormat.h"
 #include "MorvaneCore/Attachments/AttachmentKind.h"
+#include "MorvaneKit/Platform/PDFLibrary.h"
 #include "MorvaneKit/Platform/Worker.h"
 
 namespace morvane {
@@ -32,18 +32,20 @@ int boundedWidth(int width) { return std::clamp(width, 1, MacMadeFilePictures::l
 }  // namespace
 
 std::optional<MadeFileThumbnail> MacMadeFilePictures::firstPage(const fs::path& pdf, int width) {
+    const PDFLibrary* poppler = PDFLibrary::loaded();
+    if (!poppler) return std::nullopt;
     GError* error = nullptr;
     GFile* file = g_file_new_for_path(pdf.c_str());
-    PopplerDocument* document = poppler_document_new_from_gfile(file, nullptr, nullptr, &error);
+    PopplerDocument* document = poppler->poppler_document_new_from_gfile(file, nullptr, nullptr, &error);
     g_object_unref(file);
     if (!document) {
         if (error) g_error_free(error);
         return std::nullopt;
     }
     std::optional<MadeFileThumbnail> out;
-    if (PopplerPage* page = poppler_document_get_n_pages(document) > 0 ? poppler_document_get_page(document, 0) : nullptr) {
+    if (PopplerPage* page = poppler->poppler_document_get_n_pages(document) > 0 ? poppler->poppler_document_get_page(document, 0) : nullptr) {
         double pw = 0, ph = 0;
-        poppler_page_get_size(page, &pw, &ph);
+        poppler->poppler_page_get_size(page, &pw, &ph);
         const int w = boundedWidth(width);
         const int h = pw > 0 ? std::clamp(int(std::lround(ph * w / pw)), 1, largestSide) : 0;
         if (h > 0) {
@@ -53,7 +55,7 @@ std::optional<MadeFileThumbnail> MacMadeFilePictures::firstPage(const fs::path& 
                 cairo_set_source_rgb(cr, 1, 1, 1);
                 cairo_paint(cr);
                 cairo_scale(cr, w / pw, h / ph);
-                poppler_page_render(page, cr);
+                poppler->poppler_page_render(page, cr);
                 cairo_destroy(cr);
                 cairo_surface_flush(surface);
                 MadeFileThumbnail t{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};

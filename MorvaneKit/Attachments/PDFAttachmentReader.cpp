@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include <cairo.h>
-#include <poppler.h>
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Attachments/PictureEncoding.h"
+#include "MorvaneKit/Platform/PDFLibrary.h"
 
 namespace morvane {
 
@@ -21,9 +21,9 @@ struct GObjectHandle {
 };
 
 // The page drawn on white at the size the rules give, upright.
-PixbufHandle render(PopplerPage* page) {
+PixbufHandle render(const PDFLibrary& pdf, PopplerPage* page) {
     double width = 0, height = 0;
-    poppler_page_get_size(page, &width, &height);
+    pdf.poppler_page_get_size(page, &width, &height);
     auto [w, h] = AttachmentPDFRules::renderSize(width, height);
     if (w <= 0 || h <= 0) return {};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
@@ -35,7 +35,7 @@ PixbufHandle render(PopplerPage* page) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, double(w) / width, double(h) / height);
-    poppler_page_render(page, cr);
+    pdf.poppler_page_render(page, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // Cairo keeps pixels as native-endian 32-bit xRGB; the recognizer and the encoder take RGB bytes.
@@ -61,18 +61,21 @@ PixbufHandle render(PopplerPage* page) {
 
 std::expected<AttachmentContent, AttachmentReadError> PDFAttachmentReader::read(std::string_view bytes, std::string_view,
                                                                                 AttachmentFormat) const {
+    const PDFLibrary* library = PDFLibrary::loaded();
+    if (!library) return std::unexpected(AttachmentReadError(PDFLibrary::missing));
+    const PDFLibrary& pdf = *library;
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
     GError* error = nullptr;
-    GObjectHandle<PopplerDocument> document{poppler_document_new_from_bytes(data, nullptr, &error)};
+    GObjectHandle<PopplerDocument> document{pdf.poppler_document_new_from_bytes(data, nullptr, &error)};
     g_bytes_unref(data);
     if (!document.object) {
-        const bool locked = error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
+        const bool locked = error && error->domain == pdf.poppler_error_quark() && error->code == POPPLER_ERROR_ENCRYPTED;
         if (error) g_error_free(error);
         return std::unexpected(AttachmentReadError(locked ? "This PDF is locked with a password." : "This PDF is damaged and couldn\u2019t be opened."));
     }
     const auto start = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(static_cast<std::int64_t>(maxSeconds_ * 1000));
-    const int total = poppler_document_get_n_pages(document.object);
+    const int total = pdf.poppler_document_get_n_pages(document.object);
     AttachmentContent content;
     std::optional<AttachmentPDFRules::Stop> stop;
     std::int64_t recognized = 0, skipped = 0;
@@ -85,15 +88,15 @@ std::expected<AttachmentContent, AttachmentReadError> PDFAttachmentReader::read(
             stop = AttachmentPDFRules::Stop::time;
             break;
         }
-        GObjectHandle<PopplerPage> page{poppler_document_get_page(document.object, i)};
+        GObjectHandle<PopplerPage> page{pdf.poppler_document_get_page(document.object, i)};
         if (!page.object) continue;
-        gchar* raw = poppler_page_get_text(page.object);
+        gchar* raw = pdf.poppler_page_get_text(page.object);
         AttachmentSection section(AttachmentSection::Role::page, AttachmentPDFRules::pageName(i + 1), i + 1,
                                   Text::trimmingWhitespaceAndNewlines(raw ? raw : ""));
         g_free(raw);
         if (AttachmentPDFRules::isScanned(section.text)) {
             if (recognized < maxScannedPages_) {
-                if (PixbufHandle picture = render(page.object)) {
+                if (PixbufHandle picture = render(pdf, page.object)) {
                     if (auto text = OnDeviceTextRecognizer::recognize(picture.pixbuf); text && !text->empty()) section.text = *text;
                     section.image = PictureEncoding::encode(PictureEncoding::scaled(picture).pixbuf);
                     ++recognized;
@@ -108,8 +111,8 @@ std::expected<AttachmentContent, AttachmentReadError> PDFAttachmentReader::read(
         if (value && *value) content.metadata.push_back({field, value});
         g_free(value);
     };
-    attribute(poppler_document_get_title(document.object), "Title");
-    attribute(poppler_document_get_author(document.object), "Author");
+    attribute(pdf.poppler_document_get_title(document.object), "Title");
+    attribute(pdf.poppler_document_get_author(document.object), "Author");
     content.metadata.push_back({"Pages", std::to_string(total)});
     content.note = AttachmentPDFRules::note(static_cast<std::int64_t>(content.sections.size()), total, stop, skipped, maxSeconds_,
                                             maxScannedPages_);

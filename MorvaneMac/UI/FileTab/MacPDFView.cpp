@@ -15,12 +15,12 @@ constexpr double margin = 24;
 // A thumbnail fills the sidebar less its own margins.
 constexpr double thumbnailWidth = PDFViewer::sidebarWidth - 24;
 
-int destinationPage(PopplerDocument* document, PopplerDest* dest) {
+int destinationPage(const PDFLibrary& pdf, PopplerDocument* document, PopplerDest* dest) {
     if (!dest) return -1;
     if (dest->type != POPPLER_DEST_NAMED) return dest->page_num - 1;
-    PopplerDest* named = poppler_document_find_dest(document, dest->named_dest);
+    PopplerDest* named = pdf.poppler_document_find_dest(document, dest->named_dest);
     int page = named ? named->page_num - 1 : -1;
-    if (named) poppler_dest_free(named);
+    if (named) pdf.poppler_dest_free(named);
     return page;
 }
 }  // namespace
@@ -29,7 +29,7 @@ MacPDFView::MacPDFView(const std::filesystem::path& file) : Glib::ObjectBase("Ma
     set_name("pad-file-pdf");
     GError* error = nullptr;
     GFile* gfile = g_file_new_for_path(file.c_str());
-    document_ = poppler_document_new_from_gfile(gfile, nullptr, nullptr, &error);
+    document_ = pdf_ ? pdf_->poppler_document_new_from_gfile(gfile, nullptr, nullptr, &error) : nullptr;
     g_object_unref(gfile);
     if (error) g_error_free(error);
 
@@ -143,9 +143,9 @@ void MacPDFView::size_allocate_vfunc(int width, int height, int baseline) {
 
 double MacPDFView::fit() const {
     if (!document_ || pageCount() < 1) return 1;
-    PopplerPage* page = poppler_document_get_page(document_, 0);
+    PopplerPage* page = pdf_->poppler_document_get_page(document_, 0);
     double w = 0, h = 0;
-    poppler_page_get_size(page, &w, &h);
+    pdf_->poppler_page_get_size(page, &w, &h);
     g_object_unref(page);
     int width = scroller_.get_width() > 0 ? scroller_.get_width() : 800;
     int height = scroller_.get_height() > 0 ? scroller_.get_height() : 600;
@@ -155,9 +155,9 @@ double MacPDFView::fit() const {
 
 void MacPDFView::layoutPages() {
     for (int i = 0; i < pageCount(); ++i) {
-        PopplerPage* page = poppler_document_get_page(document_, i);
+        PopplerPage* page = pdf_->poppler_document_get_page(document_, i);
         double w = 0, h = 0;
-        poppler_page_get_size(page, &w, &h);
+        pdf_->poppler_page_get_size(page, &w, &h);
         g_object_unref(page);
         areas_[std::size_t(i)]->set_content_width(int(std::lround(w * scale_)));
         areas_[std::size_t(i)]->set_content_height(int(std::lround(h * scale_)));
@@ -178,17 +178,17 @@ void MacPDFView::showLabels() {
 
 void MacPDFView::readOutline(PopplerIndexIter* iter, int depth) {
     do {
-        PopplerAction* action = poppler_index_iter_get_action(iter);
+        PopplerAction* action = pdf_->poppler_index_iter_get_action(iter);
         if (action && action->type == POPPLER_ACTION_GOTO_DEST && action->goto_dest.title) {
-            int page = destinationPage(document_, action->goto_dest.dest);
+            int page = destinationPage(*pdf_, document_, action->goto_dest.dest);
             if (page >= 0 && page < pageCount()) outline_.push_back({action->goto_dest.title, page, depth});
         }
-        if (action) poppler_action_free(action);
-        if (PopplerIndexIter* child = poppler_index_iter_get_child(iter)) {
+        if (action) pdf_->poppler_action_free(action);
+        if (PopplerIndexIter* child = pdf_->poppler_index_iter_get_child(iter)) {
             readOutline(child, depth + 1);
-            poppler_index_iter_free(child);
+            pdf_->poppler_index_iter_free(child);
         }
-    } while (poppler_index_iter_next(iter));
+    } while (pdf_->poppler_index_iter_next(iter));
 }
 
 void MacPDFView::buildSidebar() {
@@ -199,9 +199,9 @@ void MacPDFView::buildSidebar() {
         sidebar_.set_visible(false);
         return;
     }
-    if (PopplerIndexIter* iter = poppler_index_iter_new(document_)) {
+    if (PopplerIndexIter* iter = pdf_->poppler_index_iter_new(document_)) {
         readOutline(iter, 0);
-        poppler_index_iter_free(iter);
+        pdf_->poppler_index_iter_free(iter);
     }
 
     thumbnails_.set_margin_top(12);
@@ -209,9 +209,9 @@ void MacPDFView::buildSidebar() {
     thumbnails_.set_halign(Gtk::Align::CENTER);
     thumbnailCache_.resize(std::size_t(pageCount()));
     for (int i = 0; i < pageCount(); ++i) {
-        PopplerPage* page = poppler_document_get_page(document_, i);
+        PopplerPage* page = pdf_->poppler_document_get_page(document_, i);
         double w = 0, h = 0;
-        poppler_page_get_size(page, &w, &h);
+        pdf_->poppler_page_get_size(page, &w, &h);
         g_object_unref(page);
         auto* button = Gtk::make_managed<Gtk::Button>();
         button->add_css_class("flat");
@@ -281,11 +281,11 @@ void MacPDFView::drawThumbnail(int index, const Cairo::RefPtr<Cairo::Context>& c
         auto paint = Cairo::Context::create(cached);
         paint->set_source_rgb(1, 1, 1);
         paint->paint();
-        PopplerPage* page = poppler_document_get_page(document_, index);
+        PopplerPage* page = pdf_->poppler_document_get_page(document_, index);
         double w = 0;
-        poppler_page_get_size(page, &w, nullptr);
+        pdf_->poppler_page_get_size(page, &w, nullptr);
         if (w > 0) paint->scale(width / w, width / w);
-        poppler_page_render(page, paint->cobj());
+        pdf_->poppler_page_render(page, paint->cobj());
         g_object_unref(page);
     }
     cairo->set_source(cached, 0, 0);
@@ -308,13 +308,13 @@ void MacPDFView::draw(int index, const Cairo::RefPtr<Cairo::Context>& cairo, int
     cairo->rectangle(0, 0, width, height);
     cairo->fill();
     if (!document_) return;
-    PopplerPage* page = poppler_document_get_page(document_, index);
+    PopplerPage* page = pdf_->poppler_document_get_page(document_, index);
     cairo->save();
     cairo->scale(scale_, scale_);
-    poppler_page_render(page, cairo->cobj());
+    pdf_->poppler_page_render(page, cairo->cobj());
     cairo->restore();
     double h = 0;
-    poppler_page_get_size(page, nullptr, &h);
+    pdf_->poppler_page_get_size(page, nullptr, &h);
     g_object_unref(page);
     // Search matches are in PDF points from the bottom edge.
     cairo->set_source_rgba(1, 0.8, 0, 0.35);
@@ -364,13 +364,13 @@ bool MacPDFView::find(const std::string& text) {
     found_ = text;
     for (int step = 0; step < count; ++step) {
         int index = (start + step) % count;
-        PopplerPage* page = poppler_document_get_page(document_, index);
-        GList* matches = poppler_page_find_text(page, text.c_str());
+        PopplerPage* page = pdf_->poppler_document_get_page(document_, index);
+        GList* matches = pdf_->poppler_page_find_text(page, text.c_str());
         g_object_unref(page);
         if (!matches) continue;
         for (GList* m = matches; m; m = m->next) {
             marks_[std::size_t(index)].push_back(*static_cast<PopplerRectangle*>(m->data));
-            poppler_rectangle_free(static_cast<PopplerRectangle*>(m->data));
+            pdf_->poppler_rectangle_free(static_cast<PopplerRectangle*>(m->data));
         }
         g_list_free(matches);
         areas_[std::size_t(index)]->queue_draw();

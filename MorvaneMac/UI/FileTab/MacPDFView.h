@@ -4,7 +4,8 @@
 #include <vector>
 
 #include <gtkmm.h>
-#include <poppler.h>
+
+#include "MorvaneKit/Platform/PDFLibrary.h"
 
 namespace morvane {
 
@@ -24,7 +25,7 @@ public:
     ~MacPDFView() override;
 
     bool opened() const { return document_ != nullptr; }
-    int pageCount() const { return document_ ? poppler_document_get_n_pages(document_) : 0; }
+    int pageCount() const { return document_ ? pdf_->poppler_document_get_n_pages(document_) : 0; }
     double scale() const { return scale_; }
     int currentPage() const { return current_; }
     void zoomIn();
@@ -49,6 +50,7 @@ private:
     void buildSidebar();
     void readOutline(PopplerIndexIter* iter, int depth);
 
+    const PDFLibrary* pdf_ = PDFLibrary::loaded();  // null when the PDF library is missing
     PopplerDocument* document_ = nullptr;
     double scale_ = 1;
     bool fitted_ = false;

@@ -41,6 +41,9 @@ std::optional<Date> localDate(std::string_view text) {
     icu::ParsePosition position(0);
     const UDate parsed = format.parse(u, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != u.length()) return std::nullopt;
+    // A day the clock cannot hold is no date rather than another one.
+    constexpr double held = double(duration_cast<milliseconds>(Date::duration::max()).count()) - 86'400'000;
+    if (!(std::fabs(parsed) < held)) return std::nullopt;
     return Date{duration_cast<Date::duration>(milliseconds{static_cast<std::int64_t>(parsed)})};
 }
 

@@ -87,6 +87,9 @@ std::optional<Date> GmailPreview::internetDateTime(std::string_view t, bool frac
     }
     if (at != t.size()) return std::nullopt;
     const auto utc = sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) - offset;
+    // A moment the clock cannot hold (about 1677 to 2262) is no date here rather than another one.
+    constexpr auto held = duration_cast<seconds>(Date::duration::max()) - seconds(1);
+    if (utc.time_since_epoch() > held || utc.time_since_epoch() < -held) return std::nullopt;
     return time_point_cast<Date::duration>(utc + fraction);
 }
 

@@ -108,6 +108,10 @@ TEST(CalendarPreview, ReadsEachEventLeniently) {
     EXPECT_EQ(one(R"(,"attendees":[{"self":"true","responseStatus":"declined"}])")->title, "(No title)");
     EXPECT_EQ(one(R"(,"htmlLink":3)")->link, std::nullopt);
     EXPECT_EQ(events(R"({"items":[{"start":{"date":"2024-05-32"},"end":{"date":"2024-06-02"}}]})").size(), 0u);
+    // Beyond what the clock holds: dropped, not wrapped round to another date.
+    EXPECT_EQ(events(R"({"items":[{"start":{"dateTime":"4000-05-01T08:00:00Z"},"end":{"dateTime":"4000-05-01T09:00:00Z"}}]})").size(), 0u);
+    EXPECT_EQ(events(R"({"items":[{"start":{"dateTime":"1600-05-01T08:00:00+01:00"},"end":{"dateTime":"2024-05-01T09:00:00Z"}}]})").size(), 0u);
+    EXPECT_EQ(events(R"({"items":[{"start":{"date":"2024-05-01"},"end":{"date":"3000-01-01"}}]})").size(), 0u);
     EXPECT_EQ(events(R"({"items":[{"start":{"date":"2024-05-01 "},"end":{"date":"2024-05-02"}}]})").size(), 0u);
     EXPECT_EQ(events(R"({"items":[{"start":"2024-05-01","end":{"date":"2024-05-02"}}]})").size(), 0u);
     // allDay follows the key, whatever its value.

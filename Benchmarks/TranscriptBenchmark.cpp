@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -235,6 +236,36 @@ void TurnViewShownForAnotherTurn(benchmark::State& state) {
 }
 BENCHMARK(TurnViewShownForAnotherTurn)->Unit(benchmark::kMicrosecond);
 
+// A turn view made for a stored turn, as a row coming into view with no view to reuse takes
+// one: built, its texts set, styled and measured for the panel's width.
+void TurnViewMadeForATurn(benchmark::State& state) {
+    GtkUp up;
+    Chat chat;
+    Gtk::Window window;
+    window.set_default_size(420, 800);
+    Gtk::Box column(Gtk::Orientation::VERTICAL);
+    window.set_child(column);
+    window.present();
+    while (!window.get_mapped()) g_main_context_iteration(nullptr, TRUE);
+    const auto& turns = chat.agent->session().turns;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto* view = Gtk::make_managed<MorvaneTurnView>(chat.agent, nullptr, nullptr);
+        column.append(*view);
+        view->bind(turns[i++ % turns.size()].id);
+        int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+        view->measure(Gtk::Orientation::VERTICAL, 392, minimum, natural, b1, b2);
+        benchmark::DoNotOptimize(natural);
+        state.PauseTiming();
+        column.remove(*view);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        state.ResumeTiming();
+    }
+    window.destroy();
+}
+BENCHMARK(TurnViewMadeForATurn)->Unit(benchmark::kMicrosecond);
+
 // How long a frame took: from the request to its paint, which includes waiting for the frame
 // clock's next tick, and the frame's own work, from the start of its cycle to the end of its
 // paint, every handler of the paint included.
@@ -242,7 +273,14 @@ struct Frame {
     double wall = 0, work = 0;
     double layout = 0, paint = 0;  // the layout phase (measuring and placing), the paint phase (snapshot and render)
     double after = 0;              // after the paint: the transcript builds the rows that came into view
+    double cpu = 0;                // the main thread's CPU time over the frame's work, which other processes' load moves less
 };
+
+double threadCPUms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Waits for the window's next painted frame.
 Frame nextFrame(Gtk::Window& window) {
@@ -251,8 +289,12 @@ Frame nextFrame(Gtk::Window& window) {
     struct Watch {
         bool painted = false;
         Time began, ended, layoutEnded, paintEnded;
+        double cpuBegan = 0, cpuEnded = 0;
     } watch;
-    gulong start = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) { w->began = std::chrono::steady_clock::now(); }), &watch);
+    gulong start = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) {
+        w->began = std::chrono::steady_clock::now();
+        w->cpuBegan = threadCPUms();
+    }), &watch);
     auto stamp = [&](const char* signal, bool after, Time Watch::*field) {
         struct Stamp {
             Watch* watch;
@@ -267,10 +309,12 @@ Frame nextFrame(Gtk::Window& window) {
     const gulong phases[] = {stamp("layout", true, &Watch::layoutEnded), stamp("paint", true, &Watch::paintEnded)};
     gulong end = g_signal_connect_after(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, Watch* w) {
         w->ended = std::chrono::steady_clock::now();
+        w->cpuEnded = threadCPUms();
         w->painted = true;
     }), &watch);
     const auto asked = std::chrono::steady_clock::now();
     watch.began = asked;
+    watch.cpuBegan = threadCPUms();
     window.queue_draw();
     while (!watch.painted) g_main_context_iteration(nullptr, TRUE);
     g_signal_handler_disconnect(clock, start);
@@ -280,7 +324,7 @@ Frame nextFrame(Gtk::Window& window) {
     auto span = [](Time a, Time b) { return b > a ? ms(b - a).count() : 0.0; };
     const Time laidOut = watch.layoutEnded > watch.began ? watch.layoutEnded : watch.began;
     return {ms(watch.ended - asked).count(), ms(watch.ended - watch.began).count(), span(watch.began, watch.layoutEnded),
-            span(laidOut, watch.paintEnded), span(watch.paintEnded, watch.ended)};
+            span(laidOut, watch.paintEnded), span(watch.paintEnded, watch.ended), watch.cpuEnded - watch.cpuBegan};
 }
 
 void OpenAStoredChatOf500Turns(benchmark::State& state) {
@@ -319,19 +363,31 @@ struct ChatWindow : GtkUp {
 };
 
 // Scrolls the whole chat from its end to its start, `step` points a frame (a screen, or a
-// quick flick's pace), and reports the frames' work: mean, slowest and the share over 16 ms;
-// and the mean time from each request to its paint.
+// quick flick's pace), and reports the frames' work: mean, slowest, the share over 16 ms and
+// the count over 33 ms, the main thread's CPU time of each (steadier under other processes'
+// load), and the mean time from each request to its paint.
 void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     ChatWindow w;
     Gtk::Window& window = w.window;
     MorvaneChatTranscript* transcript = w.transcript;
+    const bool settled = state.range(1) != 0;
     nextFrame(window);
-    double slowest = 0, total = 0, wall = 0, layout = 0, paint = 0, after = 0;
-    int frames = 0, over = 0;
+    double slowest = 0, total = 0, wall = 0, layout = 0, paint = 0, after = 0, slowestCPU = 0, cpu = 0;
+    int frames = 0, over = 0, over33 = 0;
     for (auto _ : state) {
         auto adjustment = transcript->scroller().get_vadjustment();
-        adjustment->set_value(adjustment->get_upper());
-        nextFrame(window);
+        // From the chat's end as the transcript opens it (a value set before the list has laid
+        // out its rows would leave it holding the rows of the chat's start). Settled, the work
+        // it does on idle turns is done first, as a person reads the screen before scrolling;
+        // unsettled, the scroll starts on the first frame that shows the end.
+        transcript->scrollToBottom();
+        for (int round = 0; round < 500; ++round) {
+            nextFrame(window);
+            if (!settled && transcript->distanceFromBottom() < 1) break;
+            bool ran = false;
+            while (g_main_context_iteration(nullptr, FALSE)) ran = true;
+            if (!ran && transcript->distanceFromBottom() < 1) break;
+        }
         const double step = state.range(0) > 0 ? double(state.range(0)) : adjustment->get_page_size();
         while (adjustment->get_value() > 0) {
             adjustment->set_value(std::max(0.0, adjustment->get_value() - step));
@@ -343,6 +399,9 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
             paint += f.paint;
             after += f.after;
             over += f.work > 16 ? 1 : 0;
+            over33 += f.work > 33 ? 1 : 0;
+            slowestCPU = std::max(slowestCPU, f.cpu);
+            cpu += f.cpu;
             ++frames;
         }
     }
@@ -350,12 +409,21 @@ void ScrollAChatOf500TurnsEndToEnd(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["mean_ms"] = frames ? total / frames : 0;
     state.counters["over_16ms"] = frames ? double(over) / frames : 0;
+    state.counters["frames_over_33ms"] = over33;
+    state.counters["slowest_cpu_ms"] = slowestCPU;
+    state.counters["mean_cpu_ms"] = frames ? cpu / frames : 0;
     state.counters["mean_wall_ms"] = frames ? wall / frames : 0;
     state.counters["layout_ms"] = frames ? layout / frames : 0;
     state.counters["paint_ms"] = frames ? paint / frames : 0;
     state.counters["build_ms"] = frames ? after / frames : 0;
 }
-BENCHMARK(ScrollAChatOf500TurnsEndToEnd)->Arg(0)->Arg(200)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ScrollAChatOf500TurnsEndToEnd)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({200, 1})
+    ->ArgNames({"step", "settled"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A frame of the chat's end with nothing moved: the renderer's share of a scrolling frame.
 void RedrawAStillChatOf500Turns(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneKit/Browser/FileSandboxView.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -16,12 +17,6 @@ using namespace morvane;
 using namespace std::chrono_literals;
 
 namespace {
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 std::string evaluate(WebKitWebView* view, const std::string& script, const char* world = nullptr) {
     struct Call {

@@ -11,6 +11,7 @@
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/TestCertificates.h"
 
@@ -18,12 +19,6 @@ namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 // A web view in a session of its own that reads each failed load as the rules do.
 struct FailingView {

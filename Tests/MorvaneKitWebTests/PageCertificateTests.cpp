@@ -9,17 +9,12 @@
 #include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/TestCertificates.h"
 
 namespace morvane {
 namespace {
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 std::unique_ptr<LoopbackServer> serve(const std::string& pem) {
     GError* error = nullptr;

@@ -6,16 +6,11 @@
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/Artifacts/MobilePagePick.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace morvane {
 namespace {
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 std::string fixtureURI(const char* name) {
     g_autofree char* uri = g_filename_to_uri((std::string(MORVANE_FIXTURES_DIR) + "/pages/" + name).c_str(), nullptr, nullptr);

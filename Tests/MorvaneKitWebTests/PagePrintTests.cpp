@@ -12,6 +12,7 @@
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/MorvaneCoreTests/Office/PeerProgram.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 #include "Tests/Support/ScratchFolder.h"
@@ -20,12 +21,6 @@ namespace morvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 // A page whose first word stands at its very corner and whose text runs over several sheets.
 constexpr const char* longPage = R"(<!doctype html><html><head><style>

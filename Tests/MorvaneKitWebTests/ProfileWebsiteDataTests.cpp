@@ -10,6 +10,7 @@
 
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Profiles/ProfileWebsiteData.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -19,12 +20,6 @@ using test::runTask;
 using test::runUntil;
 
 namespace {
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 std::filesystem::path scratchFolder() {
     char pattern[] = "/tmp/morvane-profiles-XXXXXX";

@@ -6,18 +6,13 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Spaces/RurAviziDoza.h"
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
 
 namespace {
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 std::string evaluate(WebKitWebView* view, const std::string& script) {
     struct Call {

@@ -4,15 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 
 namespace {
-
-class GtkEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { gtk_init(); }
-};
-const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
 std::string fixtureURI(const char* name) {
     g_autofree char* uri =

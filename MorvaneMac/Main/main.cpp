@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
     morvane::MacArgumentDomain::removeSwitches(argc, argv);
     // The renderer is chosen on the display before any window exists; without a display the
     // application reports it as usual.
+    morvane::MacGraphics::chooseBeforeDisplay();
     if (gtk_init_check()) morvane::MacGraphics::chooseRenderer();
     morvane::MacAppDelegate delegate(morvane::UserDefaults::standard());
     return delegate.run(argc, argv);

@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include "MorvaneMac/App/MacGraphics.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
@@ -50,6 +52,33 @@ TEST(MacGraphics, OnSoftwareGLTheWindowDrawsWithCairoAndPagesWithoutCompositing)
 
     if (saved) g_setenv("GSK_RENDERER", saved->c_str(), TRUE);
     else g_unsetenv("GSK_RENDERER");
+}
+
+// The virtual display offers no direct rendering, so its GL is known to be software before GTK
+// opens it; the user's own renderer and debug flags stand.
+TEST(MacGraphics, WithoutDirectRenderingGLIsLeftUnloadedBeforeTheDisplayOpens) {
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"GSK_RENDERER", "GDK_DEBUG", "GDK_DISABLE"})
+        saved[name] = g_getenv(name) ? std::optional<std::string>(g_getenv(name)) : std::nullopt;
+    const char* flags = gtk_get_minor_version() >= 16 ? "GDK_DISABLE" : "GDK_DEBUG";
+
+    g_setenv("GSK_RENDERER", "gl", TRUE);
+    g_unsetenv(flags);
+    MacGraphics::chooseBeforeDisplay();
+    EXPECT_STREQ(g_getenv("GSK_RENDERER"), "gl");
+    EXPECT_EQ(g_getenv(flags), nullptr);
+
+    g_unsetenv("GSK_RENDERER");
+    g_setenv(flags, "events", TRUE);
+    MacGraphics::chooseBeforeDisplay();
+    EXPECT_STREQ(g_getenv("GSK_RENDERER"), "cairo");
+    EXPECT_STREQ(g_getenv(flags), gtk_get_minor_version() >= 16 ? "events,gl" : "events,gl-disable");
+    EXPECT_TRUE(MacGraphics::softwareGL());
+
+    for (const auto& [name, value] : saved) {
+        if (value) g_setenv(name.c_str(), value->c_str(), TRUE);
+        else g_unsetenv(name.c_str());
+    }
 }
 
 }  // namespace

@@ -675,6 +675,53 @@ TEST(TranscriptViews, ALongChatBuildsOnlyTheTurnsInView) {
     EXPECT_EQ(f.transcript->turnView(last)->messageShown(), "Question 499");
 }
 
+// A transcript opened on a long chat and scrolled, to its end or its middle, before the list has
+// laid out the rows there still builds the turns that come into view.
+TEST(TranscriptViews, AScrollBeforeTheFirstLayoutStillBuildsTheTurnsInView) {
+    Fixture f(480);
+    f.agent->update(f.chat(), [](MacAgent::Session& s) {
+        for (int i = 0; i < 500; ++i) s.turns.push_back(Fixture::finished("Question " + std::to_string(i), "Answer " + std::to_string(i)));
+    });
+    const UUID last = f.agent->session().turns.back().id;
+    for (double share : {1.0, 0.5}) {
+        Gtk::Window window;
+        window.set_default_size(420, 480);
+        auto* transcript = Gtk::make_managed<MorvaneChatTranscript>(f.agent, nullptr, nullptr);
+        window.set_child(*transcript);
+        window.present();
+        ASSERT_TRUE(runUntil([&] { return window.get_mapped(); }));
+        int painted = 0;
+        auto* clock = window.get_frame_clock()->gobj();
+        const gulong counting = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+        auto frame = [&] {
+            const int seen = painted;
+            return runUntil([&] {
+                window.queue_draw();
+                return painted > seen;
+            });
+        };
+        ASSERT_TRUE(frame());
+        auto adjustment = transcript->scroller().get_vadjustment();
+        adjustment->set_value(adjustment->get_upper() * share);
+        // A turn other than the last, whose view is always built, is built and in view.
+        auto shown = [&] {
+            for (auto* v : transcript->builtTurns()) {
+                graphene_rect_t bounds;
+                if (v->turnID() == last || !v->get_mapped() ||
+                    !gtk_widget_compute_bounds(GTK_WIDGET(v->gobj()), GTK_WIDGET(transcript->scroller().gobj()), &bounds))
+                    continue;
+                if (bounds.origin.y + bounds.size.height > 0 && bounds.origin.y < adjustment->get_page_size()) return true;
+            }
+            return false;
+        };
+        bool seen = false;
+        for (int i = 0; i < 30 && !seen; ++i) seen = frame() && shown();
+        EXPECT_TRUE(seen) << share << ": " << adjustment->get_value() << " of " << adjustment->get_upper();
+        g_signal_handler_disconnect(clock, counting);
+        window.destroy();
+    }
+}
+
 TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     Fixture f;
     const UUID chat = f.chat();

@@ -396,7 +396,9 @@ void MorvaneChatTranscript::buildPass() {
     const double page = std::max(1.0, scroller_.get_vadjustment()->get_page_size());
     const std::optional<UUID> last = shape_.turns.empty() ? std::nullopt : std::optional(shape_.turns.back());
     int lo = std::numeric_limits<int>::max(), hi = -1;  // the places in view
+    bool bound = false;
     for (auto* row : rows_) {
+        bound = bound || row->turnID();
         if (!row->turnID() || !row->placed()) continue;
         graphene_rect_t bounds;
         if (!gtk_widget_compute_bounds(GTK_WIDGET(row->gobj()), GTK_WIDGET(list_.gobj()), &bounds)) continue;
@@ -421,6 +423,23 @@ void MorvaneChatTranscript::buildPass() {
     ahead_.clear();
     for (const auto& [distance, turn] : ahead) ahead_.push_back(turn);
     if (!ahead_.empty()) buildAheadSoon();
+
+    // A scroll made before the list had laid out the rows at its new place can leave the list
+    // holding rows far from the view, and the view blank. Rows just bound are placed by the
+    // next layout, so the pass looks again after the next frame; a list still astray then is
+    // sent to the item the view stands at.
+    if (hi >= 0 || !bound) {
+        strayPasses_ = 0;
+    } else if (const guint n = items_->get_n_items(); n > 0 && strayPasses_ < 4) {
+        if (strayPasses_++ > 0) {
+            auto adjustment = scroller_.get_vadjustment();
+            const double share = adjustment->get_upper() > 0 ? adjustment->get_value() / adjustment->get_upper() : 0;
+            const guint at = atBottom_ ? n - 1 : std::min(n - 1, guint(share * n));
+            gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", at);
+            if (atBottom_) follow();
+        }
+        buildSoon();
+    }
 }
 
 void MorvaneChatTranscript::buildAheadSoon() {

@@ -81,6 +81,7 @@ private:
     gulong buildHandler_ = 0;
     std::vector<UUID> ahead_;  // rows to build next, nearest to the view first
     bool aheadPending_ = false;
+    int strayPasses_ = 0;  // passes in a row that found the list's rows away from the view
     std::unordered_map<UUID, int> heights_;  // of the turns built so far
     long long heightSum_ = 0;
     std::unordered_map<UUID, int> turnIndex_;  // each turn's place in the chat

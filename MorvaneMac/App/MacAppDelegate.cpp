@@ -233,6 +233,7 @@ void MacAppDelegate::showWindow() {
     library_ = std::make_unique<MacLibraryHost>(browser_, agent_, state_, *layers);
     app_->add_window(*window_);
     window_->present();
+    if (auto clock = window_->get_frame_clock()) MacMemory::trimAfterFrames(clock->gobj());
 }
 
 void MacAppDelegate::ask(const std::string& text, MobileTasks::AskFrom from) {

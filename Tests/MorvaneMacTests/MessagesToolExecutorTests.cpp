@@ -43,14 +43,7 @@ struct Recorder : MacMessagesSender {
 constexpr std::int64_t now = 790'000'000;
 std::int64_t ns(std::int64_t seconds) { return seconds * 1'000'000'000; }
 
-struct Fixture {
-    std::filesystem::path folder;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacAgentSettings> settings;
-    std::shared_ptr<MacBrowser> browser;
-    std::shared_ptr<test::WaitingModel> model = std::make_shared<test::WaitingModel>();
-    std::shared_ptr<MacAgent> agent;
-    UUID chat;
+struct Fixture : test::WaitingAgent {
     std::shared_ptr<MacToolExecutor> executor;
     test::MessagesFixture db;
     std::shared_ptr<Recorder> sender = std::make_shared<Recorder>();
@@ -61,18 +54,7 @@ struct Fixture {
     int pauses = 0;
     std::int64_t anna, bo, one, group;
 
-    Fixture() {
-        gtk_init();
-        char pattern[] = "/tmp/morvane-messages-tool-XXXXXX";
-        folder = g_mkdtemp(pattern);
-        defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
-        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
-        browser = MacBrowser::create(folder / "data");
-        MacAgent::Options options;
-        auto backend = model;
-        options.backendOverride = [backend] { return backend; };
-        agent = MacAgent::create(browser, *settings, options);
-        chat = agent->displayedID();
+    Fixture() : WaitingAgent("messages-tool") {
         executor = agent->executor(chat);
 
         store.access = [] { return MacContactsStore::Access::authorized; };
@@ -108,15 +90,12 @@ struct Fixture {
         one = db.chat("iMessage;-;+15551234567", "+15551234567", std::nullopt, {anna});
         group = db.chat("iMessage;+;chat42", "chat42", "Climbing", {anna, bo});
     }
+    // The agent goes before the skills' environment it was handed (this fixture's members).
     ~Fixture() {
-        if (agent && agent->isRunning(chat)) {
-            agent->stop(chat);
-            runUntil([&] { return !agent->isRunning(chat); }, 20s);
-        }
+        stopRun();
         executor.reset();
         agent.reset();
         browser.reset();
-        std::filesystem::remove_all(folder);
     }
 
     std::vector<ContactCard> cards{

@@ -138,7 +138,7 @@ BENCHMARK(PageSwipeCardsFrame)->Unit(benchmark::kNanosecond);
 
 void TabCarouselFrame(benchmark::State& state) {
     const Size screen{1024, 1366};
-    const MobileTabCarousel::SideInsets insets{20, 20};
+    const SideInsets insets{20, 20};
     const auto settle = MobileTabCarousel::Settle::start(0.3, -4, 3);
     double t = 0;
     for (auto _ : state) {

@@ -7,18 +7,13 @@
 #include "MorvaneCore/Foundation/Geometry.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Tablet/MobileMotion.h"
+#include "MorvaneCore/Tablet/MobileSideInsets.h"
 
 namespace morvane {
 
 // Geometry and timing of the tab switcher's carousel. Positions are counted in cards
 // (0 = the first card); sizes in points, velocities in points per second unless said otherwise.
 namespace MobileTabCarousel {
-
-struct SideInsets {
-    double left = 0;
-    double right = 0;
-    bool operator==(const SideInsets&) const = default;
-};
 
 struct Placement {
     Rect frame;

@@ -141,7 +141,7 @@ TEST(MobileTabletPoses, FiniteInputsGiveFinitePoses) {
             EXPECT_TRUE(finite({picture.x, picture.y, picture.width, picture.height})) << note;
 
             const Size screen{w, 844};
-            const MobileTabCarousel::SideInsets insets{30, 30};
+            const SideInsets insets{30, 30};
             const auto placed = MobileTabCarousel::placement(p, screen, insets, false, 0.5);
             EXPECT_TRUE(finite({placed.frame.x, placed.frame.width, placed.scale, placed.dim})) << note;
             EXPECT_TRUE(finite({MobileTabCarousel::position(p, 200, 5, screen, insets),

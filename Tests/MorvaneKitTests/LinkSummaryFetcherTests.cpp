@@ -73,9 +73,7 @@ TEST_F(LinkSummaryFetch, RefusesANameThatLeadsToThisMachine) {
 }
 
 TEST_F(LinkSummaryFetch, KeepsToItsLimits) {
-    LinkSummaryFetcher::Limits limits = LinkSummaryFetcher::Limits::standard();
-    limits.time = 300ms;
-    LinkSummaryFetcher fetcher(client, limits, false);
+    LinkSummaryFetcher fetcher(client, LinkSummaryFetcher::Limits::standard(), false);
 
     auto page = fetch(fetcher, address("/hop/4"));
     ASSERT_TRUE(page.has_value()) << page.error().message;
@@ -93,7 +91,12 @@ TEST_F(LinkSummaryFetch, KeepsToItsLimits) {
     ASSERT_TRUE(huge.has_value()) << huge.error().message;
     EXPECT_EQ(huge->html.size(), LinkSummaryFetchPolicy::maximumBytes);
 
-    auto silent = fetch(fetcher, address("/silent"));
+    // Only the silent page waits on the deadline; the rest keep the standard one, so a busy
+    // machine cannot run them out of time.
+    LinkSummaryFetcher::Limits limits = LinkSummaryFetcher::Limits::standard();
+    limits.time = 300ms;
+    LinkSummaryFetcher hurried(client, limits, false);
+    auto silent = fetch(hurried, address("/silent"));
     ASSERT_FALSE(silent.has_value());
     EXPECT_EQ(silent.error().code, PlatformError::Code::timedOut);
     EXPECT_EQ(reached, 1);

@@ -270,6 +270,8 @@ TEST(ArtifactBar, TheVersionsPanelDrawsTheTabletPopoverShadows) {
         white->load_from_data("* { background: white; }");
         f.window->get_style_context()->add_provider(white, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
         ASSERT_TRUE(test::runUntil([&] { return bar->get_mapped(); }));
+        // Web tests share one display: another test's window taking the focus would hide the panel.
+        bar->versionsPopover().set_autohide(false);
         bar->openVersions();
         auto& popover = bar->versionsPopover();
         int frames = 0;

@@ -1,6 +1,7 @@
 // The tablet's page rules on their largest inputs: the look-alike host of a failed address over
 // 10,000 visited hosts (aim: under 20 ms), the tab document's stale-tab archiving over 1,000
-// tabs with a full archive, and a page of 1 MB of blocks to Markdown (aim: under 50 ms).
+// tabs with a full archive, the archive list of 500 tabs over as many days (made again at each
+// key typed in its search field), and a page of 1 MB of blocks to Markdown (aim: under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "MorvaneCore/Page/MobilePageError.h"
 #include "MorvaneCore/Page/MobilePageMarkdown.h"
+#include "MorvaneCore/Tabs/MobileArchive.h"
 #include "MorvaneCore/Tabs/MobileTabs.h"
 
 namespace morvane {
@@ -35,6 +37,17 @@ void ArchiveStaleTabs(benchmark::State& state) {
     }
 }
 BENCHMARK(ArchiveStaleTabs)->Unit(benchmark::kMicrosecond);
+
+void ArchiveListSections(benchmark::State& state) {
+    const Date now = dateFromReferenceSeconds(900000000);
+    const auto calendar = Calendar::inTimeZone("Europe/Berlin");
+    std::vector<MobileTab> archived;
+    for (int i = 0; i < 500; ++i)
+        archived.push_back(MobileTab(UUID::random(), "https://site" + std::to_string(i) + ".example/", "Page " + std::to_string(i),
+                                     now - std::chrono::hours(24 * i + 3)));
+    for (auto _ : state) benchmark::DoNotOptimize(MobileArchive::sections(archived, "", now, calendar, "en_US"));
+}
+BENCHMARK(ArchiveListSections)->Unit(benchmark::kMillisecond);
 
 // The page script's JSON as it arrives, decoded and rendered: paragraphs with formatting and
 // links, headings, nested lists, quotes, code and tables, to about 1 MB.

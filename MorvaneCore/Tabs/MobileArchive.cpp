@@ -36,12 +36,13 @@ std::vector<Section> sections(const std::vector<MobileTab>& archived, std::strin
     std::stable_sort(kept.begin(), kept.end(), [](const MobileTab& a, const MobileTab& b) { return a.lastActive > b.lastActive; });
 
     std::vector<Section> out;
+    const SkeletonFormat dayFormat("EEEEMMMMd", localeID, calendar.timeZone());
     for (auto& tab : kept) {
         const auto days = daysBetween(tab.lastActive, now, calendar);
         std::string label;
         if (!days || *days <= 0) label = "TODAY";
         else if (*days == 1) label = "YESTERDAY";
-        else label = uppercasedIn(formatSkeleton(tab.lastActive, "EEEEMMMMd", localeID, calendar.timeZone()), localeID);
+        else label = uppercasedIn(dayFormat(tab.lastActive), localeID);
         if (!out.empty() && out.back().title == label) out.back().tabs.push_back(std::move(tab));
         else out.push_back({std::move(label), {std::move(tab)}});
     }

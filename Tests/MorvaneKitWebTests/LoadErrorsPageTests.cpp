@@ -108,6 +108,7 @@ TEST(LoadErrorsPage, RealFailuresReadAsTheRulesCodes) {
     for (const auto& c : std::vector<Case>{
              {"self-signed", certificates.selfSigned("127.0.0.1", "IP:127.0.0.1"), MobilePageError::Certificate::Kind::untrusted},
              {"wrong host", certificates.signedLeaf("other.example", "DNS:other.example", 30), MobilePageError::Certificate::Kind::nameMismatch},
+             {"expired", certificates.signedLeaf("127.0.0.1", "IP:127.0.0.1", -1), MobilePageError::Certificate::Kind::expired},
          }) {
         ASSERT_TRUE(c.pem) << c.what;
         auto server = serveTLS(*c.pem);

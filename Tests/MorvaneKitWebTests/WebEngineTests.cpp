@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Page/MobileUserAgent.h"
 #include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 
@@ -94,6 +95,30 @@ TEST(WebEngine, IsolatedWorldScriptGetsAReplyThroughAMessageHandler) {
     evaluate(view, "typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.echo)",
              fromPage);
     EXPECT_EQ(fromPage.result, "undefined");
+    g_object_unref(view);
+}
+
+// The tablet edition's name goes after the engine's own user agent, and a page reads it there.
+TEST(WebEngine, APageReadsTheTabletNameInItsUserAgent) {
+    auto* view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    const std::string name = morvane::MobileUserAgent::applicationName("17.1");
+    const std::string agent = std::string(webkit_settings_get_user_agent(settings)) + " " + name;
+    webkit_settings_set_user_agent(settings, agent.c_str());
+    bool finished = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
+                     }),
+                     &finished);
+    webkit_web_view_load_uri(view, fixtureURI("hello.html").c_str());
+    ASSERT_TRUE(morvane::test::runUntil([&] { return finished; }));
+
+    Call read;
+    evaluate(view, "navigator.userAgent", read);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.result, agent);
+    EXPECT_TRUE(read.result.ends_with(" Version/17.1 Mobile/15E148 Safari/604.1")) << read.result;
+    EXPECT_TRUE(morvane::MobileUserAgent::readsAsSafari(read.result));
     g_object_unref(view);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Style/HexColor.h"
 
 namespace morvane {
@@ -12,11 +13,7 @@ namespace PasteAndGo {
 
 std::optional<std::string> line(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    std::string joined;
-    for (const auto& word : Text::words(*text)) {
-        if (!joined.empty()) joined += ' ';
-        joined += word;
-    }
+    const std::string joined = Text::joinedWords(*text);
     if (joined.empty() || Text::graphemeCount(joined) > longestLine) return std::nullopt;
     return joined;
 }

@@ -383,9 +383,19 @@ std::string joinedWords(std::string_view text) {
 }
 
 std::string replacingAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-    return text;
+    if (from.empty() || text.find(from) == std::string::npos) return text;
+    // Built afresh rather than replaced in place, so many matches stay linear.
+    const std::string_view in(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (auto found = in.find(from); found != std::string_view::npos; found = in.find(from, at)) {
+        out.append(in.substr(at, found - at));
+        out.append(to);
+        at = found + from.size();
+    }
+    out.append(in.substr(at));
+    return out;
 }
 
 std::string trimmingScalars(std::string_view text, bool (*isTrimmed)(char32_t)) { return trimWhere(text, isTrimmed); }

@@ -1,6 +1,7 @@
 #include "MorvaneCore/Search/SearchText.h"
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 #include <algorithm>
 #include <memory>
@@ -205,17 +206,7 @@ bool containsLetter(std::string_view text) {
 }
 
 std::string replacingAll(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty()) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    std::size_t at = 0;
-    for (auto found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
-        out.append(text.substr(at, found - at));
-        out.append(to);
-        at = found + from.size();
-    }
-    out.append(text.substr(at));
-    return out;
+    return Text::replacingAll(std::string(text), from, to);
 }
 
 std::vector<std::string> splitKeepingEmpty(std::string_view text, std::string_view separator) {

@@ -5,6 +5,7 @@
 
 #include "MorvaneCore/Easel/Easel.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane::SidebarLinkDrop {
@@ -13,15 +14,6 @@ namespace {
 constexpr std::array<std::string_view, 31> shownExtensions{
     "png", "jpg", "jpeg", "gif", "webp", "svg", "bmp", "ico", "avif", "apng", "pdf", "html", "htm", "xhtml", "shtml", "txt",
     "text", "json", "xml", "mp4", "m4v", "webm", "ogv", "mp3", "m4a", "wav", "ogg", "oga", "opus", "flac", "aac"};
-
-std::string cleaned(std::string_view text) {
-    std::string out;
-    for (const auto& word : Text::words(text)) {
-        if (!out.empty()) out += ' ';
-        out += word;
-    }
-    return out;
-}
 
 bool opensAsFile(const std::string& text) {
     const auto url = URL::parse(text);
@@ -39,7 +31,7 @@ std::optional<Tab> tab(const std::vector<Item>& items, const std::function<std::
         if (item.file && opensAsFile(*item.file)) return Tab{*item.file, ""};
         if (item.url)
             if (auto address = Easel::webAddress(*item.url)) {
-                std::string title = item.name ? cleaned(*item.name) : "";
+                std::string title = item.name ? Text::joinedWords(*item.name) : "";
                 if (title == *address) title.clear();
                 return Tab{*address, title};
             }
@@ -51,7 +43,7 @@ std::optional<Tab> tab(const std::vector<Item>& items, const std::function<std::
     if (std::any_of(items.begin(), items.end(), [](const Item& i) { return i.url || i.file; })) return std::nullopt;
     for (const Item& item : items) {
         if (!item.text) continue;
-        const std::string text = Text::graphemePrefix(cleaned(*item.text), 512);
+        const std::string text = Text::graphemePrefix(Text::joinedWords(*item.text), 512);
         if (text.empty()) continue;
         if (text.find("://") != std::string::npos || Text::lowercased(text).starts_with("javascript:")) return std::nullopt;
         if (TypedURL::looksLikeURL(text, false)) {

@@ -26,17 +26,22 @@ struct FailingView {
     WebKitWebView* view = nullptr;
     std::optional<LoadError> failed;
     std::optional<GTlsCertificateFlags> tls;
+    // Set while load() waits: the failure of the load before (its error page being replaced, say)
+    // can land after the next load starts, and must not be read as the new one's.
+    std::string loading;
+    bool isCurrent(const char* uri) const { return loading.empty() || (uri && loading == uri); }
     FailingView() {
         view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session.get(), nullptr)));
         g_signal_connect(view, "load-failed-with-tls-errors",
-                         G_CALLBACK(+[](WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags flags, gpointer self) -> gboolean {
-                             static_cast<FailingView*>(self)->tls = flags;
+                         G_CALLBACK(+[](WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags flags, gpointer self) -> gboolean {
+                             auto* me = static_cast<FailingView*>(self);
+                             if (me->isCurrent(uri)) me->tls = flags;
                              return FALSE;
                          }),
                          this);
-        g_signal_connect(view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) -> gboolean {
+        g_signal_connect(view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer self) -> gboolean {
                              auto* me = static_cast<FailingView*>(self);
-                             me->failed = loadError(error, me->tls);
+                             if (me->isCurrent(uri)) me->failed = loadError(error, me->tls);
                              return TRUE;
                          }),
                          this);
@@ -45,8 +50,10 @@ struct FailingView {
     std::optional<LoadError> load(const std::string& uri) {
         failed.reset();
         tls.reset();
+        loading = uri;
         webkit_web_view_load_uri(view, uri.c_str());
         test::runUntil([&] { return failed.has_value(); }, 30s);
+        loading.clear();
         return failed;
     }
 };

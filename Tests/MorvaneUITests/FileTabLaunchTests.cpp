@@ -360,14 +360,18 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
         },
         30s))
         << layout.last.dump();
-    // The field takes the focus a turn after the first key opens it.
-    ASSERT_TRUE(sendKeys(morvane, {"type", "B"}));
+    // The field takes the focus a turn after the first key opens it. A key the canvas did not
+    // take (the display's focus still moving to the window on a loaded machine) is sent again
+    // while no field is open.
     ASSERT_TRUE(runUntil(
         [&] {
-            const Json* field = layout.find("pad-sheet-field");
-            return field && field->contains("focused");
+            if (!layout.find("pad-sheet-field") && !sendKeys(morvane, {"type", "B"})) return false;
+            return runUntil([&] {
+                const Json* field = layout.find("pad-sheet-field");
+                return field && field->contains("focused");
+            }, 3s);
         },
-        20s))
+        30s))
         << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "40", "ulbs"}));
     ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-field") == "Bulbs"; }, 20s)) << layout.last.dump();

@@ -1,14 +1,18 @@
 // The snapshot tool called through the real MCP endpoint by the official SDK client, as an
-// outside agent calls it: on a small form page and on a documentation page of linked terms, both
-// idle, in the interactive and the full outline. The time is the client's own, from its call to
-// the parsed result. Needs a display (xvfb-run with a session bus) and npm, which installs the
-// SDK into the build folder.
+// outside agent calls it, beside Playwright's MCP server driving headless Chromium on the same
+// pages from the same loopback server: a small form page and a documentation page of linked
+// terms, both idle. Each pair is named <case>/Morvane and <case>/PlaywrightMCP. The time is the
+// client's own, from its call to the parsed result. Needs a display (xvfb-run with a session
+// bus) and npm, which installs the SDK and Playwright's server into the build folder; the
+// Playwright cases also need `chromium` on PATH (Playwright never downloads its own here).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <unistd.h>
 
 #include <gtk/gtk.h>
 
@@ -26,6 +30,8 @@ namespace {
 using namespace std::chrono_literals;
 const std::filesystem::path fixtures = MORVANE_FIXTURES_DIR;
 const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
+const char* const sdkPackage = "@modelcontextprotocol/sdk@1";
+const char* const playwrightPackage = "@playwright/mcp@0.0.86";
 
 std::string slurp(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -43,26 +49,100 @@ std::optional<T> await(Task<T> task, std::chrono::seconds limit) {
     return out;
 }
 
-// The browser, its endpoint, a loopback site and the SDK client, kept for the whole run.
+// Installs an npm package into the peers folder; npm's own last words when it fails.
+std::optional<std::string> install(const std::string& package) {
+    ChildProcessSpec spec({(fixtures / "../../scripts/npm-peers").string(), peers.string(), package});
+    auto errors = std::make_shared<std::string>();
+    spec.onStderrLine = [errors](std::string_view line) { *errors += std::string(line) + "\n"; };
+    spec.onStdoutLine = [](std::string_view) {};
+    auto started = ChildProcess::start(std::move(spec));
+    if (!started) return package + " could not be installed: " + started.error().message;
+    auto status = await((*started)->wait(), 300s);
+    if (!status || !*status || !(*status)->succeeded()) {
+        while (!errors->empty() && errors->back() == '\n') errors->pop_back();
+        return package + " could not be installed: " + *errors;
+    }
+    return std::nullopt;
+}
+
+// One SDK client process (sdk-timer.mjs) talking to one MCP server, a call for each line.
+struct Timer {
+    std::unique_ptr<ChildProcess> process;
+    std::shared_ptr<std::string> errors = std::make_shared<std::string>();
+    std::string problem;  // why it cannot be used; empty when it can
+
+    Timer() = default;
+    Timer(std::vector<std::string> arguments, const std::filesystem::path& folder) {
+        arguments.insert(arguments.begin(), {"node", (peers / "sdk-timer.mjs").string()});
+        ChildProcessSpec spec(std::move(arguments));
+        spec.workingFolder = folder.string();
+        // The server's own complaints, kept for the skip message.
+        spec.onStderrLine = [errors = errors](std::string_view line) {
+            if (errors->size() < 4000) *errors += std::string(line) + "\n";
+        };
+        auto started = ChildProcess::start(std::move(spec));
+        if (!started) {
+            problem = "node did not start: " + started.error().message;
+            return;
+        }
+        process = std::move(*started);
+        auto ready = line();
+        if (!ready || ready->find("ready") == std::string::npos) problem = "the SDK client did not connect: " + *errors;
+    }
+    Timer(Timer&&) = default;
+    Timer& operator=(Timer&&) = default;
+    ~Timer() { close(); }
+    // Its input closed, the client closes its transport, which ends a server it started (and
+    // Playwright's server its browser) before the process is reaped.
+    void close() {
+        if (!process) return;
+        process->closeStandardInput();
+        await(process->wait(), 30s);
+        process.reset();
+    }
+
+    std::optional<std::string> line() {
+        auto read = await(process->readLine(ChildProcess::Stream::standardOutput), 120s);
+        if (!read || !*read || !**read) return std::nullopt;
+        return ***read;
+    }
+    struct Answer {
+        double ms;
+        double bytes;
+    };
+    // One call ("ping" for the protocol's ping); nothing when it failed.
+    std::optional<Answer> call(const std::string& tool, const std::string& arguments = "{}") {
+        if (!await(process->write(tool + " " + arguments + "\n"), 10s)) return std::nullopt;
+        auto answer = line();
+        if (!answer) return std::nullopt;
+        auto parsed = JSONValue::parse(*answer);
+        if (!parsed || (*parsed)["isError"].boolValue() != std::optional<bool>(false)) return std::nullopt;
+        auto ms = (*parsed)["ms"].numberValue();
+        if (!ms) return std::nullopt;
+        return Answer{*ms, (*parsed)["bytes"].numberValue().value_or(0)};
+    }
+};
+
+// The browser, its endpoint, Playwright's server, a loopback site and the two SDK clients, kept
+// for the whole run.
 struct Rig {
     std::unique_ptr<LoopbackServer> site;
     std::filesystem::path folder;
     std::shared_ptr<MacBrowser> browser;
     std::shared_ptr<MacToolExecutor> executor;
     std::shared_ptr<MCPHTTPListener> listener;
-    std::unique_ptr<ChildProcess> client;
-    std::string problem;
+    Timer morvane;
+    Timer playwright;
 
     Rig() {
+        char pattern[] = "/tmp/morvane-mcp-bench-XXXXXX";
+        folder = g_mkdtemp(pattern);
         if (!gtk_init_check()) {
-            problem = "no display: run under xvfb-run";
+            morvane.problem = playwright.problem = "no display: run under xvfb-run";
             return;
         }
-        auto installed = ChildProcess::start(ChildProcessSpec({(fixtures / "../../scripts/npm-peers").string(), peers.string(),
-                                                                "@modelcontextprotocol/sdk@1"}));
-        auto status = installed ? await((*installed)->wait(), 300s) : std::nullopt;
-        if (!status || !*status || !(*status)->succeeded()) {
-            problem = "the MCP client from npm (@modelcontextprotocol/sdk) could not be installed";
+        if (auto problem = install(sdkPackage)) {
+            morvane.problem = playwright.problem = *problem;
             return;
         }
         std::filesystem::copy_file(fixtures / "mcp/sdk-timer.mjs", peers / "sdk-timer.mjs",
@@ -70,48 +150,52 @@ struct Rig {
         site = std::move(*LoopbackServer::start());
         site->handle("/", [](const LoopbackRequest& request, LoopbackResponder responder) {
             const std::string name = request.path.substr(1);
+            if (name != "form.html" && name != "docs.html") return responder.send(404, "", "text/plain");
             responder.send(200, slurp(fixtures / (name == "form.html" ? "tools" : "bridge") / name), "text/html");
         });
-        char pattern[] = "/tmp/morvane-mcp-bench-XXXXXX";
-        folder = g_mkdtemp(pattern);
         MacToolExecutor::installPageAgent();
-        browser = MacBrowser::create(folder);
+        browser = MacBrowser::create(folder / "morvane");
         executor = std::make_shared<MacToolExecutor>(browser, UUID::random());
         auto server = std::make_shared<MCPToolServer>(executor, BrowserTools::macDefinitions(BrowserTools::macNames()), 90s);
         listener = std::move(*MCPHTTPListener::create(server, MCPHTTPListener::makeToken()));
         const std::string url = *listener->start();
-        ChildProcessSpec spec({"node", (peers / "sdk-timer.mjs").string(), url, listener->token()});
-        spec.workingFolder = peers.string();
-        auto started = ChildProcess::start(std::move(spec));
-        if (!started) {
-            problem = "node did not start";
-            return;
-        }
-        client = std::move(*started);
-        auto ready = line();
-        if (!ready || ready->find("ready") == std::string::npos) problem = "the SDK client did not connect";
+        morvane = Timer({url, listener->token()}, folder);
+        startPlaywright();
     }
     ~Rig() {
-        client.reset();
+        playwright.close();
+        morvane.close();
         listener.reset();
         executor.reset();
         browser.reset();
         if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
-    std::optional<std::string> line() {
-        auto read = await(client->readLine(ChildProcess::Stream::standardOutput), 120s);
-        if (!read || !*read || !**read) return std::nullopt;
-        return ***read;
-    }
-    // One tool call; its time in milliseconds as the client saw it, or nothing when it failed.
-    std::optional<double> call(const std::string& tool, const std::string& arguments) {
-        if (!await(client->write(tool + " " + arguments + "\n"), 10s)) return std::nullopt;
-        auto answer = line();
-        if (!answer) return std::nullopt;
-        auto parsed = JSONValue::parse(*answer);
-        if (!parsed || (*parsed)["isError"].boolValue() != std::optional<bool>(false)) return std::nullopt;
-        return (*parsed)["ms"].numberValue();
+    void startPlaywright() {
+        gchar* found = g_find_program_in_path("chromium");
+        if (!found) {
+            playwright.problem = "chromium is not on PATH (scripts/install-deps installs it)";
+            return;
+        }
+        const std::string chromium = found;
+        g_free(found);
+        if (auto problem = install(playwrightPackage)) {
+            playwright.problem = *problem;
+            return;
+        }
+        // Chromium's own calls home are refused by a closed network, so they are turned off; a
+        // new empty profile is kept in memory.
+        const std::filesystem::path config = folder / "playwright.json";
+        std::ofstream(config) << R"({"browser":{"launchOptions":{"args":["--disable-gpu","--disable-quic",)"
+                                 R"("--disable-background-networking","--disable-component-update","--disable-sync",)"
+                                 R"("--no-first-run"]}}})";
+        const std::filesystem::path output = folder / "playwright-output";
+        std::vector<std::string> arguments{"--stdio", "node", (peers / "node_modules/@playwright/mcp/cli.js").string(),
+                                           "--headless", "--isolated", "--executable-path", chromium,
+                                           "--config", config.string(), "--output-dir", output.string()};
+        // Chromium will not start as root with its sandbox.
+        if (geteuid() == 0) arguments.push_back("--no-sandbox");
+        playwright = Timer(std::move(arguments), folder);
     }
 };
 
@@ -120,55 +204,74 @@ Rig& rig() {
     return r;
 }
 
-void snapshotOf(benchmark::State& state, const char* page, bool interactive) {
+enum class Peer { morvane, playwright };
+
+// The peer's client, or nothing with the state skipped.
+Timer* timerFor(benchmark::State& state, Peer peer) {
     Rig& r = rig();
-    if (!r.problem.empty()) {
-        state.SkipWithError(r.problem.c_str());
-        return;
+    Timer& timer = peer == Peer::morvane ? r.morvane : r.playwright;
+    if (!timer.problem.empty()) {
+        state.SkipWithError(timer.problem.c_str());
+        return nullptr;
     }
-    if (!r.call("navigate", R"({"url":")" + r.site->url(std::string("/") + page) + R"("})")) {
+    return &timer;
+}
+
+// Times `tool` over the state's iterations; its answer's size as a counter.
+void timeCalls(benchmark::State& state, Timer& timer, const std::string& tool, const std::string& arguments) {
+    double bytes = 0;
+    for (auto _ : state) {
+        auto answer = timer.call(tool, arguments);
+        if (!answer) {
+            state.SkipWithError((tool + " failed").c_str());
+            return;
+        }
+        bytes = answer->bytes;
+        state.SetIterationTime(answer->ms / 1000);
+    }
+    state.counters["chars"] = bytes;
+}
+
+// Our snapshot tool in the interactive or the full outline; Playwright's has one kind.
+void snapshotOf(benchmark::State& state, Peer peer, const char* page, bool interactive) {
+    Timer* timer = timerFor(state, peer);
+    if (!timer) return;
+    const std::string url = rig().site->url(std::string("/") + page);
+    const bool ours = peer == Peer::morvane;
+    if (!timer->call(ours ? "navigate" : "browser_navigate", R"({"url":")" + url + R"("})")) {
         state.SkipWithError("navigate failed");
         return;
     }
-    const std::string arguments = std::string(R"({"full":true,"interactive":)") + (interactive ? "true" : "false") + "}";
-    r.call("snapshot", arguments);  // warm: the page's first layout and the watch on it
-    for (auto _ : state) {
-        auto ms = r.call("snapshot", arguments);
-        if (!ms) {
-            state.SkipWithError("the snapshot failed");
-            return;
-        }
-        state.SetIterationTime(*ms / 1000);
-    }
+    const std::string tool = ours ? "snapshot" : "browser_snapshot";
+    const std::string arguments =
+        ours ? std::string(R"({"full":true,"interactive":)") + (interactive ? "true" : "false") + "}" : "{}";
+    timer->call(tool, arguments);  // warm: the page's first layout and the watch on it
+    timeCalls(state, *timer, tool, arguments);
 }
 
-void BM_SnapshotIdleForm(benchmark::State& s) { snapshotOf(s, "form.html", true); }
-void BM_SnapshotIdleFormFull(benchmark::State& s) { snapshotOf(s, "form.html", false); }
-void BM_SnapshotLinkedTerms(benchmark::State& s) { snapshotOf(s, "docs.html", true); }
-void BM_SnapshotLinkedTermsFull(benchmark::State& s) { snapshotOf(s, "docs.html", false); }
-
-// A ping: what the endpoint and the client cost with no tool behind them.
-void BM_TabsList(benchmark::State& state) {
-    Rig& r = rig();
-    if (!r.problem.empty()) {
-        state.SkipWithError(r.problem.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        auto ms = r.call("tabs", R"({"action":"list"})");
-        if (!ms) {
-            state.SkipWithError("the call failed");
-            return;
-        }
-        state.SetIterationTime(*ms / 1000);
-    }
+// What the endpoint and the client cost with nothing behind them: the protocol's ping, and the
+// cheapest tool, a list of the open tabs.
+void ping(benchmark::State& state, Peer peer) {
+    if (Timer* timer = timerFor(state, peer)) timeCalls(state, *timer, "ping", "{}");
+}
+void tabsList(benchmark::State& state, Peer peer) {
+    if (Timer* timer = timerFor(state, peer))
+        timeCalls(state, *timer, peer == Peer::morvane ? "tabs" : "browser_tabs", R"({"action":"list"})");
 }
 
-BENCHMARK(BM_TabsList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
-BENCHMARK(BM_SnapshotIdleForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
-BENCHMARK(BM_SnapshotIdleFormFull)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
-BENCHMARK(BM_SnapshotLinkedTerms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
-BENCHMARK(BM_SnapshotLinkedTermsFull)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+#define MORVANE_MCP_BENCH(func, name, ...)                                                                   \
+    BENCHMARK_CAPTURE(func, name, __VA_ARGS__)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30)
+
+MORVANE_MCP_BENCH(ping, Morvane, Peer::morvane);
+MORVANE_MCP_BENCH(ping, PlaywrightMCP, Peer::playwright);
+MORVANE_MCP_BENCH(tabsList, Morvane, Peer::morvane);
+MORVANE_MCP_BENCH(tabsList, PlaywrightMCP, Peer::playwright);
+MORVANE_MCP_BENCH(snapshotOf, IdleForm/Morvane, Peer::morvane, "form.html", true);
+MORVANE_MCP_BENCH(snapshotOf, IdleForm/PlaywrightMCP, Peer::playwright, "form.html", true);
+MORVANE_MCP_BENCH(snapshotOf, IdleFormFull/Morvane, Peer::morvane, "form.html", false);
+MORVANE_MCP_BENCH(snapshotOf, LinkedTerms/Morvane, Peer::morvane, "docs.html", true);
+MORVANE_MCP_BENCH(snapshotOf, LinkedTerms/PlaywrightMCP, Peer::playwright, "docs.html", true);
+MORVANE_MCP_BENCH(snapshotOf, LinkedTermsFull/Morvane, Peer::morvane, "docs.html", false);
 
 }  // namespace
 }  // namespace morvane

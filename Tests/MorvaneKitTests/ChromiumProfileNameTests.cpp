@@ -13,6 +13,7 @@
 #include "MorvaneCore/Profiles/ProfileNames.h"
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 #include "Tests/Support/ProcessGone.h"
 #include "Tests/Support/FixtureFile.h"
 
@@ -41,8 +42,8 @@ Json preferencesWith(const std::vector<ProfileNames::ChromiumPref>& prefs) {
 
 TEST(ChromiumProfileName, ChromiumKeepsTheNameItWasGiven) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    char pattern[] = "/tmp/morvane-chromium-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    const test::ScratchFolder folder("chromium");
+    const std::filesystem::path& scratch = folder.folder;
     const std::filesystem::path profile = scratch / "chromium";
     const std::string name = "Caf\u00E9 \"Work\" \\ \u2019s \U0001F331";
 
@@ -69,5 +70,4 @@ TEST(ChromiumProfileName, ChromiumKeepsTheNameItWasGiven) {
     EXPECT_EQ(read["profile"]["name"], name);
     EXPECT_EQ(read["profile"]["using_default_name"], false);
 
-    std::filesystem::remove_all(scratch);
 }

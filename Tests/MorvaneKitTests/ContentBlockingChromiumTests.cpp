@@ -16,6 +16,7 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -23,8 +24,8 @@ using test::HeadlessChromium;
 
 TEST(ContentBlockingChromium, CompiledRulesInstalledAsDynamicRulesBlockAndAllowByPriority) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    char pattern[] = "/tmp/morvane-chromium-rules-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    const test::ScratchFolder folder("chromium-rules");
+    const std::filesystem::path& scratch = folder.folder;
     const std::filesystem::path extension = scratch / "extension";
     std::filesystem::copy(std::filesystem::path(MORVANE_FIXTURES_DIR) / "content-blocking" / "network-rules-extension", extension);
 
@@ -96,5 +97,4 @@ TEST(ContentBlockingChromium, CompiledRulesInstalledAsDynamicRulesBlockAndAllowB
     for (std::string path : {"/page.html", "/pagead/conversion.js", "/kept.png", "/blocked.js", "/ads/banners/b.png"})
         EXPECT_TRUE(asked["site"].contains(path)) << path;
 
-    std::filesystem::remove_all(scratch);
 }

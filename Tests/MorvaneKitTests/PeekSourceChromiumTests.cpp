@@ -13,6 +13,7 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -20,8 +21,8 @@ using test::HeadlessChromium;
 
 TEST(PeekSourceChromium, TheSourceScriptAndScreenshotParametersWorkInChromium) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    char pattern[] = "/tmp/morvane-peek-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    const test::ScratchFolder folder("peek");
+    const std::filesystem::path& scratch = folder.folder;
     auto server = LoopbackServer::start();
     ASSERT_TRUE(server);
     (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
@@ -61,5 +62,4 @@ TEST(PeekSourceChromium, TheSourceScriptAndScreenshotParametersWorkInChromium) {
     // A JPEG's base64 starts with its start-of-image marker.
     EXPECT_EQ((*shot)["result"]["data"].get<std::string>().substr(0, 4), "/9j/");
     (*browser)->stop();
-    std::filesystem::remove_all(scratch);
 }

@@ -12,6 +12,7 @@
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -30,8 +31,8 @@ std::vector<PerfProcessReading> ofKind(const std::vector<PerfProcessReading>& re
 
 TEST(PerfChromium, AKilledRendererIsAPageCrashAndLeavesTheProcessTree) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    char pattern[] = "/tmp/morvane-chromium-perf-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    const test::ScratchFolder folder("chromium-perf");
+    const std::filesystem::path& scratch = folder.folder;
     auto started = HeadlessChromium::start({scratch / "profile", {}, "about:blank", true});
     ASSERT_TRUE(started) << started.error();
     auto& browser = **started;
@@ -104,5 +105,4 @@ TEST(PerfChromium, AKilledRendererIsAPageCrashAndLeavesTheProcessTree) {
     }
 
     browser.stop();
-    std::filesystem::remove_all(scratch);
 }

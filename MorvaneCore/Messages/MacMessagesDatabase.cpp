@@ -81,10 +81,10 @@ MacMessagesDatabase::Result<std::unique_ptr<MacMessagesDatabase>> MacMessagesDat
     }
     // Messages may hold a write lock for a moment.
     sqlite3_busy_timeout(connection, 2000);
-    // The chat list counts every chat's unread messages, which visits the message table once per
-    // chat: with SQLite's small default page cache each visit reads the file again. The cache
-    // fills only as pages are read and goes with the connection.
-    sqlite3_exec(connection, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // The chat list and the history read a chat's messages, spread over the whole table; SQLite's
+    // default page cache would read their pages again on the next visit. A much larger cache costs
+    // more than it saves: every connection allocates its pages afresh, and most are read once.
+    sqlite3_exec(connection, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     return std::unique_ptr<MacMessagesDatabase>(new MacMessagesDatabase(connection));
 }
 

@@ -15,6 +15,9 @@ const std::string participants =
     "     WHERE chj.chat_id = c.ROWID)";
 }  // namespace
 
+// Each chat's newest message comes from walking the join index backwards, and the chats are
+// sorted and cut to the limit before their unread messages are counted, so a long history is
+// read only for the chats shown. Ties in date keep the chats in row order.
 Statement chats(std::int64_t limit) {
     std::string sql = "SELECT c.ROWID, c.guid, c.chat_identifier, c.display_name, c.service_name,\n  " + participants +
                       " AS participants,\n"
@@ -22,15 +25,17 @@ Statement chats(std::int64_t limit) {
                       "     WHERE uj.chat_id = c.ROWID AND um.is_from_me = 0 AND um.is_read = 0 AND "
                       "um.associated_message_type = 0) AS unread,\n  " +
                       columns +
-                      "\nFROM chat c\n"
-                      "JOIN (SELECT lj.chat_id, MAX(lj.message_id) AS mid FROM chat_message_join lj\n"
-                      "        JOIN message lm ON lm.ROWID = lj.message_id\n"
-                      "        WHERE lm.associated_message_type = 0 GROUP BY lj.chat_id) last ON last.chat_id = c.ROWID\n"
+                      "\nFROM (SELECT lc.ROWID AS chat_id, lm.ROWID AS mid FROM chat lc\n"
+                      "        JOIN message lm ON lm.ROWID = (SELECT lj.message_id FROM chat_message_join lj\n"
+                      "            JOIN message am ON am.ROWID = lj.message_id\n"
+                      "            WHERE lj.chat_id = lc.ROWID AND am.associated_message_type = 0\n"
+                      "            ORDER BY lj.message_id DESC LIMIT 1)\n"
+                      "        ORDER BY lm.date DESC, lc.ROWID LIMIT ?) last\n"
+                      "JOIN chat c ON c.ROWID = last.chat_id\n"
                       "JOIN message m ON m.ROWID = last.mid\n"
                       "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID AND cmj.chat_id = c.ROWID\n"
                       "LEFT JOIN handle h ON h.ROWID = m.handle_id\n"
-                      "ORDER BY m.date DESC\n"
-                      "LIMIT ?";
+                      "ORDER BY m.date DESC, c.ROWID";
     return {std::move(sql), {limit}};
 }
 

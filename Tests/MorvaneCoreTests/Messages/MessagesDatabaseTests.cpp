@@ -165,3 +165,88 @@ TEST(MessagesDatabaseOpen, ReadOnlyAndTellsWhyItCannotRead) {
     ASSERT_TRUE(escaped);
     EXPECT_EQ((*escaped)->maxRowid(), f.old);
 }
+
+namespace {
+
+// The chat list as first written: it finds every chat's newest message and unread count before
+// sorting. The statement sent must give the same rows.
+const std::string everyChatFirst =
+    "SELECT c.ROWID, c.guid, c.chat_identifier, c.display_name, c.service_name,\n"
+    "  (SELECT group_concat(ph.id, ', ') FROM chat_handle_join chj JOIN handle ph ON ph.ROWID = chj.handle_id\n"
+    "     WHERE chj.chat_id = c.ROWID) AS participants,\n"
+    "  (SELECT COUNT(*) FROM chat_message_join uj JOIN message um ON um.ROWID = uj.message_id\n"
+    "     WHERE uj.chat_id = c.ROWID AND um.is_from_me = 0 AND um.is_read = 0 AND um.associated_message_type = 0) AS unread,\n"
+    "  m.ROWID, m.text, m.attributedBody, m.is_from_me, m.date, h.id, m.cache_has_attachments, cmj.chat_id\n"
+    "FROM chat c\n"
+    "JOIN (SELECT lj.chat_id, MAX(lj.message_id) AS mid FROM chat_message_join lj\n"
+    "        JOIN message lm ON lm.ROWID = lj.message_id\n"
+    "        WHERE lm.associated_message_type = 0 GROUP BY lj.chat_id) last ON last.chat_id = c.ROWID\n"
+    "JOIN message m ON m.ROWID = last.mid\n"
+    "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID AND cmj.chat_id = c.ROWID\n"
+    "LEFT JOIN handle h ON h.ROWID = m.handle_id\n"
+    "ORDER BY m.date DESC\n"
+    "LIMIT ?";
+
+// Every column of every row, with its type, as SQLite gives it.
+std::vector<std::vector<std::string>> rawRows(sqlite3* db, const std::string& sql, std::int64_t limit) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_bind_int64(s, 1, limit);
+    std::vector<std::vector<std::string>> out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        auto& row = out.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_blob(s, i));
+            row.push_back(std::to_string(sqlite3_column_type(s, i)) + ":" +
+                          std::string(bytes ? bytes : "", std::size_t(sqlite3_column_bytes(s, i))));
+        }
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+}  // namespace
+
+TEST(MessagesDatabaseRead, TheChatListGivesTheRowsOfTheListThatReadsEveryChatFirst) {
+    test::MessagesFixture f;
+    const auto anna = f.handle("+15551234567"), bo = f.handle("bo@example.com"), carl = f.handle("carl@example.com"),
+               dee = f.handle("+15550001111");
+    // Guids sort apart from row order, so an index walk by guid would reorder ties.
+    const auto one = f.chat("z;-;anna", "anna", std::nullopt, {anna});
+    const auto group = f.chat("a;+;climbing", "chat7", "Climbing", {anna, carl, dee});
+    const auto shared = f.chat("m;-;bo", "bo", std::nullopt, {bo});
+    const auto tie = f.chat("b;-;bo2", "bo2", std::nullopt, {bo});
+    f.chat("c;-;empty", "empty", std::nullopt, {dee});
+    const auto reactions = f.chat("d;-;reactions", "reactions", std::nullopt, {carl});
+    const auto shuffled = f.chat("e;-;shuffled", "shuffled", "Dates out of order", {dee});
+    const auto undated = f.chat("f;-;undated", "undated", std::nullopt, {});
+
+    f.message({.text = "Hi", .handle = anna, .date = ns(100), .read = false}, {one});
+    f.message({.text = "Loved", .handle = anna, .date = ns(200), .read = false, .associated = 2000}, {one, reactions});
+    f.message({.text = "Up?", .handle = anna, .date = ns(150), .read = false}, {group});
+    f.message({.text = "me", .handle = 0, .date = ns(160), .fromMe = true, .read = false}, {group});
+    f.message({.body = archive("Rope"), .handle = carl, .date = ns(170)}, {group});
+    f.message({.text = "both", .handle = bo, .date = ns(300), .read = false}, {group, shared});  // a tie of two chats
+    f.message({.text = "same time", .handle = bo, .date = ns(300)}, {tie});                     // and a third
+    f.message({.text = "Haha", .handle = carl, .date = ns(400), .read = false, .associated = 3001}, {reactions});
+    f.message({.text = "later", .handle = dee, .date = ns(900), .read = false}, {shuffled});
+    const auto newest = f.message({.text = "earlier", .handle = dee, .date = ns(50)}, {shuffled});
+    const auto blank = f.message({.handle = 0, .date = 0, .fromMe = true, .attachment = true}, {undated});
+    f.exec("UPDATE message SET date = NULL WHERE ROWID = " + std::to_string(blank));
+    // Join rows to a message and a chat that are gone.
+    f.exec("INSERT INTO chat_message_join (chat_id, message_id) VALUES (" + std::to_string(one) + ", 9999), (77, " +
+           std::to_string(newest) + ")");
+
+    const std::string sent = MessagesQuery::chats(0).sql;
+    const auto all = rawRows(f.connection(), everyChatFirst, -1);
+    ASSERT_EQ(all.size(), 6u);  // neither the empty chat nor the one of only reactions
+    EXPECT_EQ(rawRows(f.connection(), sent, -1), all);
+    for (std::int64_t limit = 0; limit <= 7; ++limit)
+        EXPECT_EQ(rawRows(f.connection(), sent, limit), rawRows(f.connection(), everyChatFirst, limit)) << limit;
+
+    // The order the ties came in, and the newest row rather than the newest date.
+    std::vector<std::int64_t> order;
+    for (const auto& row : all) order.push_back(std::stoll(row[0].substr(2)));
+    EXPECT_EQ(order, (std::vector<std::int64_t>{group, shared, tie, one, shuffled, undated}));
+    EXPECT_EQ(all[4][7], "1:" + std::to_string(newest));
+}

@@ -18,15 +18,17 @@ TEST(MessagesQueryStatements, TextsAndBindingsAsSent) {
                   "     WHERE chj.chat_id = c.ROWID) AS participants,\n"
                   "  (SELECT COUNT(*) FROM chat_message_join uj JOIN message um ON um.ROWID = uj.message_id\n"
                   "     WHERE uj.chat_id = c.ROWID AND um.is_from_me = 0 AND um.is_read = 0 AND um.associated_message_type = 0) AS unread,\n"
-                  "  " + columns + "\nFROM chat c\n"
-                  "JOIN (SELECT lj.chat_id, MAX(lj.message_id) AS mid FROM chat_message_join lj\n"
-                  "        JOIN message lm ON lm.ROWID = lj.message_id\n"
-                  "        WHERE lm.associated_message_type = 0 GROUP BY lj.chat_id) last ON last.chat_id = c.ROWID\n"
+                  "  " + columns + "\nFROM (SELECT lc.ROWID AS chat_id, lm.ROWID AS mid FROM chat lc\n"
+                  "        JOIN message lm ON lm.ROWID = (SELECT lj.message_id FROM chat_message_join lj\n"
+                  "            JOIN message am ON am.ROWID = lj.message_id\n"
+                  "            WHERE lj.chat_id = lc.ROWID AND am.associated_message_type = 0\n"
+                  "            ORDER BY lj.message_id DESC LIMIT 1)\n"
+                  "        ORDER BY lm.date DESC, lc.ROWID LIMIT ?) last\n"
+                  "JOIN chat c ON c.ROWID = last.chat_id\n"
                   "JOIN message m ON m.ROWID = last.mid\n"
                   "JOIN chat_message_join cmj ON cmj.message_id = m.ROWID AND cmj.chat_id = c.ROWID\n"
                   "LEFT JOIN handle h ON h.ROWID = m.handle_id\n"
-                  "ORDER BY m.date DESC\n"
-                  "LIMIT ?",
+                  "ORDER BY m.date DESC, c.ROWID",
                   {std::int64_t(20)}}));
 
     const std::string history = "SELECT " + columns +

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneKit/Platform/ProgramEnvironment.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 
 namespace morvane {
@@ -202,11 +203,16 @@ std::expected<std::unique_ptr<ChildProcess>, PlatformError> ChildProcess::start(
                  : spec.discardStderr     ? G_SUBPROCESS_FLAGS_STDERR_SILENCE
                                           : G_SUBPROCESS_FLAGS_STDERR_PIPE);
     auto launcher = GObjectRef<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(GSubprocessFlags(flags)));
+    // An inherited environment has the user's values back in place of those set for this program.
+    std::map<std::string, std::optional<std::string>> changes;
     if (spec.clearEnvironment) {
         const char* empty[] = {nullptr};
         g_subprocess_launcher_set_environ(launcher.get(), const_cast<char**>(empty));
+    } else {
+        changes = ProgramEnvironment::userValues();
     }
-    for (const auto& [name, value] : spec.environment) {
+    for (const auto& [name, value] : spec.environment) changes[name] = value;
+    for (const auto& [name, value] : changes) {
         if (value) g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value->c_str(), TRUE);
         else g_subprocess_launcher_unsetenv(launcher.get(), name.c_str());
     }

@@ -12,6 +12,7 @@
 #include "MorvaneKit/Local/MCPHTTPListener.h"
 #include "MorvaneKit/Local/MCPToolServer.h"
 #include "MorvaneKit/Platform/PrivateFile.h"
+#include "MorvaneKit/Platform/ProgramEnvironment.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -46,14 +47,7 @@ void MacAgent::quit() {
 }
 
 std::map<std::string, std::string> MacAgent::cliEnvironment() {
-    std::map<std::string, std::string> env;
-    gchar** all = g_get_environ();
-    for (gchar** entry = all; entry && *entry; ++entry) {
-        std::string_view text(*entry);
-        if (auto eq = text.find('='); eq != std::string_view::npos && eq > 0)
-            env[std::string(text.substr(0, eq))] = std::string(text.substr(eq + 1));
-    }
-    g_strfreev(all);
+    std::map<std::string, std::string> env = ProgramEnvironment::forChildren();
     const std::string home = g_get_home_dir();
     const std::string existing = env.contains("PATH") ? env["PATH"] : "/usr/bin:/bin:/usr/sbin:/sbin";
     std::vector<std::string> entries;

@@ -11,6 +11,8 @@
 #include <gtk/gtk.h>
 #include <xcb/xcb.h>
 
+#include "MorvaneKit/Platform/ProgramEnvironment.h"
+
 namespace morvane::MacGraphics {
 
 namespace {
@@ -55,8 +57,9 @@ void chooseBeforeDisplay() {
     const bool ownVariable = gtk_get_major_version() > 4 || gtk_get_minor_version() >= 16;
     const char* name = ownVariable ? "GDK_DISABLE" : "GDK_DEBUG";
     std::string flags = g_getenv(name) ? g_getenv(name) : "";
-    g_setenv(name, (flags.empty() ? flags : flags + ",").append(ownVariable ? "gl" : "gl-disable").c_str(), TRUE);
-    g_setenv("GSK_RENDERER", "cairo", TRUE);
+    const char* off = ownVariable ? "gl" : "gl-disable";
+    ProgramEnvironment::setForThisProgram(name, (flags.empty() ? flags : flags + ",").append(off));
+    ProgramEnvironment::setForThisProgram("GSK_RENDERER", "cairo");
     foundSoftware = true;
     decidedBeforeDisplay = true;
 }
@@ -84,7 +87,7 @@ void chooseRenderer() {
     g_clear_error(&error);
     if (context) g_object_unref(context);
     // GTK reads the variable when it makes the first window's renderer.
-    if (foundSoftware && !g_getenv("GSK_RENDERER")) g_setenv("GSK_RENDERER", "cairo", TRUE);
+    if (foundSoftware && !g_getenv("GSK_RENDERER")) ProgramEnvironment::setForThisProgram("GSK_RENDERER", "cairo");
 }
 
 bool softwareGL() { return foundSoftware; }

@@ -11,7 +11,8 @@ bool isSoftwareRenderer(std::string_view glRenderer);
 // extension nor NVIDIA's GLX) can only give GL through a software rasteriser: GTK is then told
 // to draw with cairo and to leave GL unloaded, so the GL stack is not loaded (and probed) before
 // the first page starts, and `softwareGL` holds at once. Elsewhere, or when the user set
-// GSK_RENDERER, it does nothing and `chooseRenderer` probes as usual.
+// GSK_RENDERER, it does nothing and `chooseRenderer` probes as usual. Programs it starts get the
+// user's values back (ProgramEnvironment).
 void chooseBeforeDisplay();
 
 // Once GTK is initialised and before the first window is drawn. On a display whose GL is a

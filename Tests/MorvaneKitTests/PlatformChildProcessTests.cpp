@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glib/gstdio.h>
 
 #include "MorvaneKit/Platform/ChildProcess.h"
+#include "MorvaneKit/Platform/ProgramEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -64,6 +67,45 @@ TEST(PlatformChildProcess, SetsTheEnvironmentAndWorkingFolder) {
     ASSERT_TRUE(result && result->has_value());
     EXPECT_EQ((*result)->first, (Lines{"hello there", dir, "unset"}));
     g_rmdir(dir);
+}
+
+// A variable the program set for itself reaches a child as the user had it (or not at all);
+// what the caller asks for still wins, and a cleared environment stays empty.
+TEST(PlatformChildProcess, AChildGetsTheUsersValuesOfWhatThisProgramSetForItself) {
+    g_setenv("MORVANE_TEST_USERS", "mine", TRUE);
+    g_unsetenv("MORVANE_TEST_ADDED");
+    ProgramEnvironment::setForThisProgram("MORVANE_TEST_USERS", "program");
+    ProgramEnvironment::setForThisProgram("MORVANE_TEST_ADDED", "program");
+    ProgramEnvironment::setForThisProgram("MORVANE_TEST_USERS", "again");
+    EXPECT_STREQ(g_getenv("MORVANE_TEST_USERS"), "again");
+    EXPECT_STREQ(g_getenv("MORVANE_TEST_ADDED"), "program");
+
+    const std::string script = "echo \"${MORVANE_TEST_USERS-unset} ${MORVANE_TEST_ADDED-unset}\"";
+    struct Case {
+        std::map<std::string, std::optional<std::string>> asked;
+        bool clear;
+        std::string seen;
+    };
+    for (const auto& c : std::vector<Case>{
+             {{}, false, "mine unset"},
+             {{{"MORVANE_TEST_ADDED", "asked"}, {"MORVANE_TEST_USERS", std::nullopt}}, false, "unset asked"},
+             {{{"PATH", "/usr/bin:/bin"}}, true, "unset unset"},
+         }) {
+        ChildProcessSpec spec({"/bin/sh", "-c", script});
+        spec.environment = c.asked;
+        spec.clearEnvironment = c.clear;
+        auto child = started(std::move(spec));
+        ASSERT_TRUE(child);
+        auto result = runTask(collect(child.get()));
+        ASSERT_TRUE(result && result->has_value());
+        EXPECT_EQ((*result)->first, (Lines{c.seen})) << c.seen;
+    }
+    const auto handed = ProgramEnvironment::forChildren();
+    EXPECT_EQ(handed.at("MORVANE_TEST_USERS"), "mine");
+    EXPECT_FALSE(handed.contains("MORVANE_TEST_ADDED"));
+    EXPECT_TRUE(handed.contains("PATH"));
+    g_unsetenv("MORVANE_TEST_USERS");
+    g_unsetenv("MORVANE_TEST_ADDED");
 }
 
 namespace {

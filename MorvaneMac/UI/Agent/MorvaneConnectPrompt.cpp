@@ -6,6 +6,7 @@
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
@@ -56,7 +57,7 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
     pick->set_halign(Gtk::Align::CENTER);
     pick->signal_clicked().connect([&settings] {
         const auto page = ProviderCatalog::preset(settings.provider()).keyPageURL;
-        g_app_info_launch_default_for_uri(page.c_str(), nullptr, nullptr);
+        MacLaunch::openURI(page);
     });
     append(*pick);
     for (auto cli : installed) {

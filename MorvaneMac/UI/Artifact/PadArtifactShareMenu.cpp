@@ -3,6 +3,7 @@
 #include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Artifacts/ArtifactFolders.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
@@ -155,7 +156,7 @@ void PadArtifactShareMenu::hand(const std::filesystem::path& file, bool share) {
     chooser->set_modal(true);
     chooser->signal_response().connect([chooser, gfile](int response) {
         if (response == Gtk::ResponseType::OK)
-            if (auto app = chooser->get_app_info()) app->launch(gfile);
+            if (auto app = chooser->get_app_info()) app->launch(gfile, MacLaunch::context());
         delete chooser;
     });
     (void)type;

@@ -13,6 +13,7 @@
 #include "MorvaneCore/Page/MobileStatusBand.h"
 #include "MorvaneCore/Style/HexColor.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/UI/CopyLink/PadLinkFlashLabel.h"
@@ -411,8 +412,7 @@ void PageToolbar::share() {
         char* body = g_uri_escape_string(url.c_str(), nullptr, false);
         std::string mailto = std::string("mailto:?body=") + body;
         g_free(body);
-        auto* window = dynamic_cast<Gtk::Window*>(get_root());
-        gtk_show_uri(window ? window->gobj() : nullptr, mailto.c_str(), GDK_CURRENT_TIME);
+        MacLaunch::openURI(mailto);
     });
     share_.insert_action_group("pad-share", group);
     auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFileIcons.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
@@ -279,7 +280,7 @@ void MacTaskRail::pageMenu(Gtk::Widget& card, const MobileTaskRail::Preview& pre
 
 void MacTaskRail::openFile(const MobileTaskRail::File& file) {
     if (file.source == MobileTaskRail::File::Source::attached) {
-        if (auto path = agent_->fileURL(chat_, file.id)) openAttached(*path, dynamic_cast<Gtk::Window*>(get_root()));
+        if (auto path = agent_->fileURL(chat_, file.id)) openAttached(*path);
         return;
     }
     agent_->openMadeFile(chat_, file.id, std::nullopt);
@@ -305,12 +306,12 @@ bool MacTaskRail::launchable(const std::filesystem::path& file) {
     return !runnable;
 }
 
-void MacTaskRail::openAttached(const std::filesystem::path& file, Gtk::Window* parent) {
+void MacTaskRail::openAttached(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return;
     const auto target = launchable(file) ? file : file.parent_path();
     auto uri = Glib::filename_to_uri(target.string());
-    gtk_show_uri(parent ? parent->gobj() : nullptr, uri.c_str(), GDK_CURRENT_TIME);
+    MacLaunch::openURI(uri);
 }
 
 }  // namespace morvane

@@ -30,7 +30,7 @@ public:
     static bool launchable(const std::filesystem::path& file);
     // Opens a user's own file with its default application through the portal-aware launcher;
     // a file that could run is shown in its folder instead, never started.
-    static void openAttached(const std::filesystem::path& file, Gtk::Window* parent);
+    static void openAttached(const std::filesystem::path& file);
 
 private:
     void rebuild();

@@ -15,6 +15,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
@@ -88,7 +89,7 @@ bool share(const std::filesystem::path& from, const std::string& name, Gtk::Wind
         if (response == int(Gtk::ResponseType::OK))
             if (auto app = chooser->get_app_info()) {
                 try {
-                    app->launch(file);
+                    app->launch(file, MacLaunch::context());
                 } catch (const Glib::Error& error) {
                     warn("Couldn\u2019t share it.", error.what(), chooser->get_transient_for());
                 }

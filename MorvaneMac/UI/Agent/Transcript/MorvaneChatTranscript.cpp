@@ -5,6 +5,7 @@
 
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
@@ -191,10 +192,7 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
         if (agent && !url.starts_with("mailto:") && !url.starts_with("MAILTO:"))
             agent->browser().open(url, std::nullopt, true);
         else
-            try {
-                Gio::AppInfo::launch_default_for_uri(url);
-            } catch (const Glib::Error&) {
-            }
+            MacLaunch::openURI(url);
     });
 
     items_ = Gio::ListStore<Item>::create();

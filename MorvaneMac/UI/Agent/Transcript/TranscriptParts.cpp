@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneKit/Platform/AppResources.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
@@ -255,10 +256,7 @@ void MorvaneInlineLabel::open(const std::string& url) {
         opener()(url);
         return;
     }
-    try {
-        Gio::AppInfo::launch_default_for_uri(url);
-    } catch (const Glib::Error&) {
-    }
+    MacLaunch::openURI(url);
 }
 
 MorvaneInlineLabel::MorvaneInlineLabel(double lineSpacing) : Glib::ObjectBase("MorvaneInlineLabel"), lineSpacing_(lineSpacing) {

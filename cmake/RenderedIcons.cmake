@@ -1,6 +1,6 @@
 # The themed symbolic icons the program draws, and the sizes it draws them at that the theme
 # has no picture for (Resources/CMakeLists.txt renders each name at each size).
-set(MORVANE_RENDERED_ICON_SIZES 7 8 9 10 11 12 13 14 15 18 20 22 26)
+set(MORVANE_RENDERED_ICON_SIZES 7 8 9 10 11 12 13 14 15 18 20 22 26 30)
 set(MORVANE_RENDERED_ICONS
   accessories-dictionary-symbolic
   alarm-symbolic

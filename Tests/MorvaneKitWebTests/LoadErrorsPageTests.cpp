@@ -120,10 +120,14 @@ TEST(LoadErrorsPage, RealFailuresReadAsTheRulesCodes) {
         ASSERT_TRUE(c.pem) << c.what;
         auto server = serveTLS(*c.pem);
         ASSERT_TRUE(server) << c.what;
-        auto read = page.load(server->url("/"));
+        // A view and session of its own: nothing of the load before (a connection, a late
+        // event, a port the system hands out again) reaches this one.
+        FailingView secure;
+        auto read = secure.load(server->url("/"));
         ASSERT_TRUE(read) << c.what;
-        EXPECT_TRUE(page.tls) << c.what;
-        EXPECT_EQ(MobileLoadFailure::answer(read->domain, read->code), A::certificateWarning) << c.what;
+        const std::string seen = read->domain + " " + std::to_string(read->code) + " " + read->message;
+        EXPECT_TRUE(secure.tls) << c.what << ": " << seen;
+        EXPECT_EQ(MobileLoadFailure::answer(read->domain, read->code), A::certificateWarning) << c.what << ": " << seen;
         auto kind = MobilePageError::classify(read->domain, read->code, read->message, MobilePageError::certificate(read->trustError, std::nullopt));
         ASSERT_TRUE(std::holds_alternative<MobilePageError::NotPrivate>(kind)) << c.what;
         EXPECT_EQ(std::get<MobilePageError::NotPrivate>(kind).certificate.kind, c.kind) << c.what;

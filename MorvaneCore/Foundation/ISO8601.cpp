@@ -19,32 +19,73 @@ std::string text(Date date) {
                        time.hours().count(), time.minutes().count(), time.seconds().count());
 }
 
-std::optional<Date> date(std::string_view text) {
-    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != shape.size()) return std::nullopt;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        bool ok = shape[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == shape[i];
-        if (!ok) return std::nullopt;
+namespace {
+
+// The clock holds about 292 years either side of 1970.
+constexpr auto earliestSecond = duration_cast<seconds>(Date::duration::min()).count() + 1;
+constexpr auto latestSecond = duration_cast<seconds>(Date::duration::max()).count();
+
+std::optional<int> digits(std::string_view text, std::size_t at, std::size_t n) {
+    if (at + n > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
     }
-    auto number = [&](std::size_t at, std::size_t n) {
-        int value = 0;
-        for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (text[i] - '0');
-        return value;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Date> internetDateTime(std::string_view t, InternetForm form) {
+    const auto is = [&](std::size_t at, char c) {
+        return at < t.size() && (t[at] == c || (form.lowerCase && t[at] == c - 'A' + 'a'));
     };
-    year_month_day ymd{year{number(0, 4)}, month{unsigned(number(5, 2))}, day{unsigned(number(8, 2))}};
-    int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    if (!ymd.ok() || int(ymd.year()) < 1 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    std::int64_t unixSeconds = std::int64_t(sys_days{ymd}.time_since_epoch().count()) * 86400 + hour * 3600 + minute * 60 + second;
-    // The clock holds about 292 years either side of 1970.
-    constexpr auto earliest = duration_cast<seconds>(Date::duration::min()).count() + 1;
-    constexpr auto latest = duration_cast<seconds>(Date::duration::max()).count();
-    if (unixSeconds < earliest || unixSeconds > latest) {
-        // Year 1 is how the distant past is written; any other such date would be written
-        // back as another one, so it does not read.
-        if (text == "0001-01-01T00:00:00Z") return distantPast();
+    const auto y = digits(t, 0, 4), mo = digits(t, 5, 2), d = digits(t, 8, 2), h = digits(t, 11, 2), mi = digits(t, 14, 2),
+               s = digits(t, 17, 2);
+    if (!y || !mo || !d || !h || !mi || !s || t[4] != '-' || t[7] != '-' || !is(10, 'T') || t[13] != ':' || t[16] != ':')
+        return std::nullopt;
+    const year_month_day ymd{year{*y}, month{unsigned(*mo)}, day{unsigned(*d)}};
+    if (!ymd.ok() || *h > 23 || *mi > 59 || *s > 59) return std::nullopt;
+
+    std::size_t at = 19;
+    std::int64_t fraction = 0;  // in nanoseconds; digits past the ninth are dropped
+    if (form.fraction && at < t.size() && t[at] == '.') {
+        std::int64_t scale = 1'000'000'000;
+        const std::size_t first = ++at;
+        for (; at < t.size() && t[at] >= '0' && t[at] <= '9'; ++at) fraction += (t[at] - '0') * (scale /= 10);
+        if (at == first) return std::nullopt;
+    }
+    int offset = 0;  // in seconds east of UTC
+    if (is(at, 'Z')) {
+        ++at;
+    } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
+        const bool colon = at + 3 < t.size() && t[at + 3] == ':';
+        if (!colon && !form.compactOffset) return std::nullopt;
+        const auto oh = digits(t, at + 1, 2), om = digits(t, at + (colon ? 4 : 3), 2);
+        if (!oh || !om || *oh > 23 || *om > 59) return std::nullopt;
+        offset = (*oh * 60 + *om) * 60 * (t[at] == '-' ? -1 : 1);
+        at += colon ? 6 : 5;
+    } else {
         return std::nullopt;
     }
-    return Date{duration_cast<Date::duration>(seconds{unixSeconds})};
+    if (at != t.size()) return std::nullopt;
+
+    const std::int64_t utc =
+        std::int64_t(sys_days{ymd}.time_since_epoch().count()) * 86400 + *h * 3600 + *mi * 60 + *s - offset;
+    // Year 1 is how the distant past is written; any other such moment would be written back
+    // as another one, so it does not read.
+    if (form.distantPast && offset == 0 && fraction == 0 && utc == sys_seconds{sys_days{year{1} / 1 / 1}}.time_since_epoch().count())
+        return distantPast();
+    constexpr std::int64_t perSecond = 1'000'000'000;
+    if (utc < earliestSecond || utc > latestSecond || utc * perSecond > Date::duration::max().count() - fraction)
+        return std::nullopt;
+    return Date{Date::duration{utc * perSecond + fraction}};
+}
+
+std::optional<Date> date(std::string_view text) {
+    if (text.size() != 20 || text.back() != 'Z') return std::nullopt;
+    return internetDateTime(text, {.distantPast = true});
 }
 
 }  // namespace morvane::ISO8601

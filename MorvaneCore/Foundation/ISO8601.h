@@ -17,4 +17,17 @@ std::string text(Date date);
 // which reads as distantPast().
 std::optional<Date> date(std::string_view text);
 
+// How an internet date-time may be written, beyond "2024-05-01T08:00:00Z" and "…+02:00".
+struct InternetForm {
+    bool fraction = false;       // a fraction of a second after the seconds: "…:00.250Z"
+    bool lowerCase = false;      // "t" and "z" for "T" and "Z"
+    bool compactOffset = false;  // "+0200" for "+02:00"
+    bool distantPast = false;    // the start of year 1 in UTC reads as distantPast()
+};
+
+// An internet date-time: a real calendar date, "T", the time to the second, then "Z" or an
+// offset of at most 23:59. None for anything else, and for a moment in UTC the clock cannot
+// hold (about 1677 to 2262).
+std::optional<Date> internetDateTime(std::string_view text, InternetForm form = {});
+
 }  // namespace morvane::ISO8601

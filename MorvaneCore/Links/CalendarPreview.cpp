@@ -49,7 +49,7 @@ std::optional<Date> localDate(std::string_view text) {
 
 std::optional<Date> instant(const Json& side) {
     if (auto dateTime = side.find("dateTime"); dateTime != side.end() && dateTime->is_string())
-        return GmailPreview::internetDateTime(dateTime->get_ref<const std::string&>(), false);
+        return ISO8601::internetDateTime(dateTime->get_ref<const std::string&>(), {.lowerCase = true});
     if (auto date = side.find("date"); date != side.end() && date->is_string()) return localDate(date->get_ref<const std::string&>());
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
@@ -39,59 +40,7 @@ std::optional<std::string> entryLink(std::string_view entry) {
     return std::string(tag.substr(href + 6, close - href - 6));
 }
 
-std::optional<int> number(std::string_view text, std::size_t at, std::size_t digits) {
-    if (at + digits > text.size()) return std::nullopt;
-    int value = 0;
-    for (std::size_t i = at; i < at + digits; ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 }  // namespace
-
-std::optional<Date> GmailPreview::internetDateTime(std::string_view t, bool fractions) {
-    using namespace std::chrono;
-    auto year = number(t, 0, 4), month = number(t, 5, 2), day = number(t, 8, 2), hour = number(t, 11, 2), minute = number(t, 14, 2),
-         second = number(t, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't') ||
-        t[13] != ':' || t[16] != ':')
-        return std::nullopt;
-    const year_month_day ymd{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
-                             std::chrono::day(static_cast<unsigned>(*day))};
-    if (!ymd.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-    std::size_t at = 19;
-    nanoseconds fraction{0};
-    if (fractions) {
-        if (at >= t.size() || t[at] != '.') return std::nullopt;
-        std::size_t digits = 0;
-        long long scale = 1'000'000'000;
-        for (++at; at < t.size() && t[at] >= '0' && t[at] <= '9'; ++at, ++digits) {
-            scale /= 10;
-            fraction += nanoseconds((t[at] - '0') * scale);
-        }
-        if (digits == 0) return std::nullopt;
-    }
-    seconds offset{0};
-    if (at < t.size() && (t[at] == 'Z' || t[at] == 'z')) {
-        ++at;
-    } else if (at < t.size() && (t[at] == '+' || t[at] == '-')) {
-        auto oh = number(t, at + 1, 2), om = number(t, at + 4, 2);
-        if (!oh || !om || t[at + 3] != ':' || *oh > 23 || *om > 59) return std::nullopt;
-        offset = hours(*oh) + minutes(*om);
-        if (t[at] == '-') offset = -offset;
-        at += 6;
-    } else {
-        return std::nullopt;
-    }
-    if (at != t.size()) return std::nullopt;
-    const auto utc = sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) - offset;
-    // A moment the clock cannot hold (about 1677 to 2262) is no date here rather than another one.
-    constexpr auto held = duration_cast<seconds>(Date::duration::max()) - seconds(1);
-    if (utc.time_since_epoch() > held || utc.time_since_epoch() < -held) return std::nullopt;
-    return time_point_cast<Date::duration>(utc + fraction);
-}
 
 std::optional<std::string> GmailPreview::googleAccount(std::string_view address, std::string_view onHost) {
     auto url = URL::parse(address);
@@ -144,8 +93,7 @@ std::optional<GmailPreview::Inbox> GmailPreview::parse(std::string_view feed, in
         auto when = tagText(entry, "issued");
         if (!when) when = tagText(entry, "modified");
         if (when) {
-            mail.received = internetDateTime(*when, false);
-            if (!mail.received) mail.received = internetDateTime(*when, true);
+            mail.received = ISO8601::internetDateTime(*when, {.fraction = true, .lowerCase = true});
         }
         if (auto link = entryLink(entry)) mail.link = decoded(*link);
         inbox.mails.push_back(std::move(mail));

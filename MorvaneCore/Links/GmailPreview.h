@@ -37,10 +37,6 @@ std::optional<std::string> composeURL(std::string_view address);
 std::optional<Inbox> parse(std::string_view feed, int limit);
 // "5s", "12m", "3h", "2d".
 std::string age(Date of, Date now);
-
-// An internet date-time ("2024-05-01T08:00:00Z", "…+02:00"), with a fraction of a second only
-// when `fractions` is set.
-std::optional<Date> internetDateTime(std::string_view text, bool fractions);
 }  // namespace GmailPreview
 
 }  // namespace morvane

@@ -77,8 +77,7 @@ const Json* arrayOfObjects(const Json& in, std::string_view key) {
 
 std::optional<Date> serviceDate(const std::string* value) {
     if (!value) return std::nullopt;
-    if (auto d = GmailPreview::internetDateTime(*value, false)) return d;
-    return GmailPreview::internetDateTime(*value, true);
+    return ISO8601::internetDateTime(*value, {.fraction = true, .lowerCase = true});
 }
 
 std::string oneLine(std::string_view text) {

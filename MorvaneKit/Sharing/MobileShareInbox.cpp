@@ -29,27 +29,6 @@ std::optional<Destination> destinationFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-int twoDigits(std::string_view s) {
-    if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return -1;
-    return (s[0] - '0') * 10 + (s[1] - '0');
-}
-
-// An internet date and time to the second, "Z" or a numeric offset; no fraction.
-std::optional<Date> internetDate(std::string_view text) {
-    if (text.size() < 20) return std::nullopt;
-    const std::string_view zone = text.substr(19);
-    auto base = ISO8601::date(std::string(text.substr(0, 19)) + "Z");
-    if (!base) return std::nullopt;
-    if (zone == "Z") return base;
-    if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
-    int hours = -1, minutes = -1;
-    if (zone.size() == 6 && zone[3] == ':') hours = twoDigits(zone.substr(1, 2)), minutes = twoDigits(zone.substr(4, 2));
-    else if (zone.size() == 5) hours = twoDigits(zone.substr(1, 2)), minutes = twoDigits(zone.substr(3, 2));
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return std::nullopt;
-    const std::chrono::seconds offset = std::chrono::hours(hours) + std::chrono::minutes(minutes);
-    return zone[0] == '+' ? *base - offset : *base + offset;
-}
-
 [[noreturn]] void malformed() { throw JsonDecodingError("malformed"); }
 
 // The member unless missing or null; a present one must read.
@@ -82,7 +61,7 @@ MobileShareInbox::Item readItem(const Json& j) {
     item.url = requiredText(j, "url");
     item.title = requiredText(j, "title");
     auto destination = destinationFromRaw(requiredText(j, "destination"));
-    auto savedAt = internetDate(requiredText(j, "savedAt"));
+    auto savedAt = ISO8601::internetDateTime(requiredText(j, "savedAt"), {.compactOffset = true, .distantPast = true});
     if (!destination || !savedAt) malformed();
     item.destination = *destination;
     item.savedAt = *savedAt;

@@ -119,12 +119,15 @@ void loadingChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
 using Once = ResumeOnce<PageAgentBridge::Result>;
 
 Task<void> scriptPart(std::shared_ptr<PageAgentBridge::State> state, Once once, std::string method, std::string argJSON,
-                      std::optional<FrameHandle> frame, std::string doc, std::uint64_t start) {
+                      std::optional<FrameHandle> frame, std::string doc, std::uint64_t start,
+                      std::optional<std::chrono::milliseconds> settleFirst) {
     PageScriptCall::Arguments args{{"method", method}, {"argJSON", std::move(argJSON)}, {"doc", std::move(doc)}};
+    if (settleFirst) args.push_back({"capMs", std::to_string(settleFirst->count())});
     // The agent's steps set off page handlers: in the main frame too they must carry no gesture.
     if (!frame) frame = PageScriptCall::mainFrame(state->view.get());
-    auto answer = co_await PageScriptCall::evaluate(state->view.get(), frame, state->world,
-                                                    PageAgentBridge::callScript(), std::move(args));
+    // Chosen apart from the call: GCC destroys a conditional's temporary twice inside co_await.
+    std::string body = settleFirst ? PageAgentBridge::settledCallScript() : PageAgentBridge::callScript();
+    auto answer = co_await PageScriptCall::evaluate(state->view.get(), frame, state->world, std::move(body), std::move(args));
     if (answer) {
         std::optional<JSONValue> value;
         if (*answer)
@@ -267,6 +270,13 @@ std::string PageAgentBridge::callScript() {
         s += "}";
         return s;
     }();
+    return script;
+}
+
+std::string PageAgentBridge::settledCallScript() {
+    static const std::string script = std::string("const settledAs = await (async () => {\n") + settleScript +
+                                      "\n})();\nif (settledAs === 'leaving') return JSON.stringify({leaving: true});\n" +
+                                      callScript();
     return script;
 }
 
@@ -419,7 +429,8 @@ void PageAgentBridge::gatherNames(const JSONValue& answer, std::optional<std::in
 Task<PageAgentBridge::Result> PageAgentBridge::callOnce(std::string method, JSONValue arguments,
                                                         std::chrono::milliseconds timeout,
                                                         std::optional<FrameHandle> frame,
-                                                        std::optional<std::string> doc) {
+                                                        std::optional<std::string> doc,
+                                                        std::optional<std::chrono::milliseconds> settleFirst) {
     auto argJSON = arguments.encoded();
     if (!argJSON) co_return std::unexpected(BridgeError{BridgeError::Kind::json, method, 0, argJSON.error().message()});
     auto state = state_;
@@ -427,7 +438,7 @@ Task<PageAgentBridge::Result> PageAgentBridge::callOnce(std::string method, JSON
     std::string text = std::move(*argJSON);
     std::string docText = doc.value_or("");
     auto outcome = co_await withResumeOnce<Result>([&](Once once) {
-        spawn(scriptPart(state, once, method, text, frame, docText, start));
+        spawn(scriptPart(state, once, method, text, frame, docText, start, settleFirst));
         spawn(watchPart(state, once, start));
         spawn(timeoutPart(once, method, timeout));
     });
@@ -593,6 +604,11 @@ Task<PageAgentBridge::Result> PageAgentBridge::snapshot(JSONValue arguments, std
         }
     }
     auto answer = co_await callMain("snapshot", arguments, timeout);
+    co_return co_await withFrames(std::move(answer), std::move(arguments));
+}
+
+// A main-frame snapshot answer with its frames' outlines filled in.
+Task<PageAgentBridge::Result> PageAgentBridge::withFrames(Result answer, JSONValue arguments) {
     if (!answer || answer->isNavigated()) co_return answer;
     const std::string* tree = answer->value["tree"].stringValue();
     if (!tree) co_return answer;
@@ -602,6 +618,30 @@ Task<PageAgentBridge::Result> PageAgentBridge::snapshot(JSONValue arguments, std
     answer->value.set("tree", JSONValue(std::move(filled)));
     answer->value.set("names", JSONValue(std::move(*names)));
     co_return answer;
+}
+
+Task<std::optional<PageAgentBridge::Result>> PageAgentBridge::settledSnapshot(JSONValue arguments,
+                                                                               std::chrono::milliseconds timeout,
+                                                                               std::chrono::milliseconds cap) {
+    auto state = state_;
+    if (const std::string* ref = arguments["ref"].stringValue(); ref && route(*ref).kind != Route::Kind::main)
+        co_return std::nullopt;
+    if (webkit_web_view_is_loading(state->view.get())) co_return std::nullopt;
+    const std::uint64_t start = state->generation;
+    auto calling = callOnce("snapshot", arguments, timeout + cap, std::nullopt, std::nullopt, cap);
+    Result answer = co_await std::move(calling);
+    if (!answer) {
+        // The read itself took too long: asking again would only wait as long once more.
+        if (answer.error().kind != BridgeError::Kind::timeout) co_return std::nullopt;
+        co_return std::optional<Result>(std::move(answer));
+    }
+    const std::string* error = answer->errorText();
+    if (answer->isNavigated() || answer->value["leaving"] || (error && *error == notLoaded) ||
+        state->generation != start || webkit_web_view_is_loading(state->view.get()))
+        co_return std::nullopt;
+    auto filling = withFrames(std::move(answer), std::move(arguments));
+    Result filled = co_await std::move(filling);
+    co_return std::optional<Result>(std::move(filled));
 }
 
 Task<PageAgentBridge::Result> PageAgentBridge::find(JSONValue arguments, std::chrono::milliseconds timeout) {

@@ -113,6 +113,12 @@ public:
     // `waitForLoad`.
     static constexpr std::chrono::milliseconds settleCap{150};
     Task<void> waitUntilSettled(std::chrono::milliseconds timeout, std::chrono::milliseconds cap = settleCap);
+    // `waitUntilSettled` and a main-frame snapshot in one call to the page, which saves a round
+    // trip. Nothing when they must be taken apart: the view is loading, the page leaves or starts
+    // a load meanwhile, its reader is not there yet, the ref leads into a frame, or the page could
+    // not be asked.
+    Task<std::optional<Result>> settledSnapshot(JSONValue arguments, std::chrono::milliseconds timeout,
+                                                std::chrono::milliseconds cap = settleCap);
 
     // The rules every call into a child frame obeys; without them every frame is open.
     void setSiteRules(SiteRules rules);
@@ -135,11 +141,15 @@ public:
     static bool mayNavigate(const std::vector<JSONValue>& actions);
     // The script evaluated for every call (its texts spliced as JSON literals).
     static std::string callScript();
+    // The settle wait (argument capMs) and then `callScript`; {"leaving": true} when the page
+    // began to leave during the wait.
+    static std::string settledCallScript();
 
     // Lower layers, also used by the upload and paste operations.
     Task<Result> callMain(std::string method, JSONValue arguments, std::chrono::milliseconds timeout);
     Task<Result> callOnce(std::string method, JSONValue arguments, std::chrono::milliseconds timeout,
-                          std::optional<FrameHandle> frame, std::optional<std::string> doc);
+                          std::optional<FrameHandle> frame, std::optional<std::string> doc,
+                          std::optional<std::chrono::milliseconds> settleFirst = std::nullopt);
     Task<void> reveal(PageAgentFrames::Frame frame);
 
     // One file handed to the page.
@@ -166,6 +176,7 @@ public:
 
 private:
     Task<Result> snapshot(JSONValue arguments, std::chrono::milliseconds timeout);
+    Task<Result> withFrames(Result answer, JSONValue arguments);
     Task<Result> find(JSONValue arguments, std::chrono::milliseconds timeout);
     Task<std::string> fillFrames(std::string tree, JSONValue arguments, int depth,
                                  std::shared_ptr<JSONValue::Object> names = nullptr);

@@ -398,7 +398,11 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::snapshotText(UUI
     if (ref) arguments.set("ref", *ref);
     auto result = co_await pageCall(tab, page, "snapshot", std::move(arguments));
     if (!result) co_return std::unexpected(result.error());
-    const JSONValue& answer = *result;
+    co_return snapshotOutline(tab, *result, interactive, ref, full);
+}
+
+std::string MacToolExecutor::snapshotOutline(UUID tab, const JSONValue& answer, bool interactive,
+                                             const std::optional<std::string>& ref, bool full) {
     const std::string handle = MacTabs::handle(tab);
     std::string header = "- tab: " + handle + "\n- title: " + quotedTitle(orEmpty(str(answer, "title"))) + " [url=" +
                          cut(orEmpty(str(answer, "url")), 160) + "]";
@@ -408,7 +412,7 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::snapshotText(UUI
     const std::string tree = orEmpty(str(answer, "tree"));
     if (answer["names"]) learnNames(*answer["names"]);
     const std::string key = handle + "|" + (interactive ? "true" : "false") + "|" + ref.value_or("");
-    co_return differ_.render(key, tree, header, full);
+    return differ_.render(key, tree, header, full);
 }
 
 void MacToolExecutor::learnNames(const JSONValue& names) {
@@ -424,12 +428,24 @@ Task<Outcome> MacToolExecutor::snapshot(JSONValue input) {
     auto page = focus(*tab);
     if (!page) co_return std::unexpected(page.error());
     auto bridge = page->bridge;
-    co_await bridge->waitUntilSettled(loadWait);
-    if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
     const bool interactive = boolean(input, "interactive").value_or(true);
     std::optional<std::string> ref;
     if (const std::string* r = str(input, "ref")) ref = *r;
     const bool full = boolean(input, "full").value_or(false);
+    if (!readBarred(*page)) {
+        // An idle page is waited for and read in one call; any other takes the two steps below.
+        JSONValue arguments = JSONValue::object({{"interactive", interactive}});
+        if (ref) arguments.set("ref", *ref);
+        auto reading = bridge->settledSnapshot(std::move(arguments), callLimit);
+        std::optional<PageAgentBridge::Result> quick = co_await std::move(reading);
+        if (quick) {
+            if (!*quick) co_return fail(quick->error().description());
+            if (const std::string* error = (*quick)->errorText()) co_return fail(*error);
+            co_return ToolOutput::text(snapshotOutline(*tab, (*quick)->value, interactive, ref, full));
+        }
+    }
+    co_await bridge->waitUntilSettled(loadWait);
+    if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
     auto text = co_await snapshotText(*tab, *page, interactive, std::move(ref), full);
     if (!text) co_return std::unexpected(text.error());
     co_return ToolOutput::text(std::move(*text));

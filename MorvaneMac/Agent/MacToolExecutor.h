@@ -121,6 +121,9 @@ private:
     Task<ToolOutput> askUser(JSONValue input);
     Task<std::expected<std::string, MacToolError>> snapshotText(UUID tab, TabPage page, bool interactive,
                                                                 std::optional<std::string> ref, bool full);
+    // The outline text of a snapshot answer, as the model gets it.
+    std::string snapshotOutline(UUID tab, const JSONValue& answer, bool interactive, const std::optional<std::string>& ref,
+                                bool full);
     Task<std::expected<JSONValue, MacToolError>> pageCall(UUID tab, TabPage page, std::string method,
                                                           JSONValue arguments);
     // The chat's files (MacToolExecutorFiles.cpp).

@@ -57,6 +57,36 @@ TEST_F(PageAgentBridgeCalls, TheWaitBeforeAReadLastsUntilThePageSettles) {
     EXPECT_TRUE(wait(std::chrono::minutes(5), PageAgentBridge::settleCap));
 }
 
+// The wait and the read in one call: the read sees the page once it has settled; a page that
+// leaves during the wait, or has no reader, is handed back for the wait and the read apart.
+TEST_F(PageAgentBridgeCalls, ASettledSnapshotReadsThePageOnceItSettles) {
+    ASSERT_TRUE(page.load(servers->a("/settling.html")));
+    PageAgentBridge& bridge = page.bridge();
+    const JSONValue full = JSONValue::object({{"interactive", JSONValue(false)}});
+    auto read = [&](std::chrono::milliseconds cap) {
+        return runTask(bridge.settledSnapshot(full, std::chrono::seconds(20), cap), std::chrono::seconds(40));
+    };
+    page.eval("change(6)");
+    auto settled = read(std::chrono::seconds(10));
+    ASSERT_TRUE(settled && *settled && **settled);
+    const std::string* tree = (**settled)->value["tree"].stringValue();
+    ASSERT_TRUE(tree);
+    EXPECT_NE(tree->find("Item 6"), std::string::npos) << *tree;
+    EXPECT_EQ(page.eval("changed"), "6");
+
+    // Never quiet: only the cap ends the wait, and the page is read as it is then.
+    page.eval("change(Infinity)");
+    auto busy = read(PageAgentBridge::settleCap);
+    ASSERT_TRUE(busy && *busy && **busy);
+    EXPECT_NE((**busy)->value["tree"].stringValue()->find("Item 7"), std::string::npos);
+
+    // Still changing, so the wait is on when the page leaves.
+    page.eval("setTimeout(() => { location.href = '/form.html'; }, 30); 1");
+    auto leaving = read(std::chrono::seconds(10));
+    ASSERT_TRUE(leaving);
+    EXPECT_FALSE(*leaving);
+}
+
 TEST_F(PageAgentBridgeCalls, RoutesRefsToTheirFrames) {
     ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
     PageAgentBridge& bridge = page.bridge();
@@ -106,6 +136,9 @@ TEST_F(PageAgentBridgeCalls, PageWithoutTheAgentGivesTheReaderMissingText) {
         ASSERT_TRUE(r && *r);
         EXPECT_EQ(*(*r)->errorText(), MobileAgentPageReads::readerMissing);
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+        auto settled = runTask(bridge.settledSnapshot(JSONValue::object({}), std::chrono::seconds(5)), std::chrono::seconds(30));
+        ASSERT_TRUE(settled);
+        EXPECT_FALSE(*settled);
     }
     g_object_unref(bare);
 }

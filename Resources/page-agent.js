@@ -777,9 +777,10 @@
       // A placeholder often shows the format a field wants.
       const ph = (el.localName === 'input' || el.localName === 'textarea') && !el.value ? fold(el.placeholder || '') : '';
       if (ph && ph !== node.name) node.states.push('placeholder=' + quote(cut(ph, 60)));
-      if (role === 'link') {
+      // The target is worked out only where it is shown: parsing every address costs.
+      if (role === 'link' && (this.wholeTree || VAGUE.test(node.name.trim()) || node.name.length < 3)) {
         const t = linkTarget(el);
-        if (t && (this.wholeTree || VAGUE.test(node.name.trim()) || node.name.length < 3)) node.target = t;
+        if (t) node.target = t;
       }
       // A control a pointer cannot reach gets no ref, as no step could work it; fields stay
       // reachable by typing.

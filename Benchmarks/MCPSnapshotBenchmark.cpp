@@ -7,6 +7,7 @@
 // Playwright cases also need `chromium` on PATH (Playwright never downloads its own here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -232,21 +233,61 @@ void timeCalls(benchmark::State& state, Timer& timer, const std::string& tool, c
     state.counters["chars"] = bytes;
 }
 
-// Our snapshot tool in the interactive or the full outline; Playwright's has one kind.
+struct SnapshotCall {
+    std::string tool;
+    std::string arguments;
+};
+
+// Opens the page in the peer and takes one warm snapshot (the page's first layout and the watch on
+// it); the call to time then. Our snapshot tool has the interactive and the full outline,
+// Playwright's one kind.
+std::optional<SnapshotCall> openPage(benchmark::State& state, Timer& timer, Peer peer, const char* page, bool interactive) {
+    const std::string url = rig().site->url(std::string("/") + page);
+    const bool ours = peer == Peer::morvane;
+    if (!timer.call(ours ? "navigate" : "browser_navigate", R"({"url":")" + url + R"("})")) {
+        state.SkipWithError("navigate failed");
+        return std::nullopt;
+    }
+    SnapshotCall call{ours ? "snapshot" : "browser_snapshot",
+                      ours ? std::string(R"({"full":true,"interactive":)") + (interactive ? "true" : "false") + "}" : "{}"};
+    timer.call(call.tool, call.arguments);
+    return call;
+}
+
 void snapshotOf(benchmark::State& state, Peer peer, const char* page, bool interactive) {
     Timer* timer = timerFor(state, peer);
     if (!timer) return;
-    const std::string url = rig().site->url(std::string("/") + page);
-    const bool ours = peer == Peer::morvane;
-    if (!timer->call(ours ? "navigate" : "browser_navigate", R"({"url":")" + url + R"("})")) {
-        state.SkipWithError("navigate failed");
-        return;
+    if (auto call = openPage(state, *timer, peer, page, interactive)) timeCalls(state, *timer, call->tool, call->arguments);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Our interactive snapshot and Playwright's, call for call, so that both see the same moment of a
+// shared machine. The time is ours; `ratio` is our median over Playwright's.
+void snapshotRatio(benchmark::State& state, const char* page) {
+    Timer* ours = timerFor(state, Peer::morvane);
+    Timer* theirs = ours ? timerFor(state, Peer::playwright) : nullptr;
+    if (!theirs) return;
+    auto ourCall = openPage(state, *ours, Peer::morvane, page, true);
+    auto theirCall = ourCall ? openPage(state, *theirs, Peer::playwright, page, true) : std::nullopt;
+    if (!theirCall) return;
+    std::vector<double> ourTimes, theirTimes;
+    for (auto _ : state) {
+        auto a = ours->call(ourCall->tool, ourCall->arguments);
+        auto b = theirs->call(theirCall->tool, theirCall->arguments);
+        if (!a || !b) {
+            state.SkipWithError("a snapshot failed");
+            return;
+        }
+        ourTimes.push_back(a->ms);
+        theirTimes.push_back(b->ms);
+        state.SetIterationTime(a->ms / 1000);
     }
-    const std::string tool = ours ? "snapshot" : "browser_snapshot";
-    const std::string arguments =
-        ours ? std::string(R"({"full":true,"interactive":)") + (interactive ? "true" : "false") + "}" : "{}";
-    timer->call(tool, arguments);  // warm: the page's first layout and the watch on it
-    timeCalls(state, *timer, tool, arguments);
+    state.counters["playwright_ms"] = median(theirTimes);
+    state.counters["ratio"] = median(ourTimes) / median(theirTimes);
 }
 
 // What the endpoint and the client cost with nothing behind them: the protocol's ping, and the
@@ -272,6 +313,8 @@ MORVANE_MCP_BENCH(snapshotOf, IdleFormFull/Morvane, Peer::morvane, "form.html", 
 MORVANE_MCP_BENCH(snapshotOf, LinkedTerms/Morvane, Peer::morvane, "docs.html", true);
 MORVANE_MCP_BENCH(snapshotOf, LinkedTerms/PlaywrightMCP, Peer::playwright, "docs.html", true);
 MORVANE_MCP_BENCH(snapshotOf, LinkedTermsFull/Morvane, Peer::morvane, "docs.html", false);
+MORVANE_MCP_BENCH(snapshotRatio, IdleForm, "form.html");
+MORVANE_MCP_BENCH(snapshotRatio, LinkedTerms, "docs.html");
 
 }  // namespace
 }  // namespace morvane

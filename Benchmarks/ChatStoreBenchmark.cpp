@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "MorvaneCore/Chats/MacChatStore.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacAgentChats.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 

@@ -9,6 +9,7 @@
 #include "MorvaneCore/CommandBar/HistoryRanking.h"
 #include "MorvaneCore/Search/MobileSuggestions.h"
 #include "MorvaneCore/Tabs/MacCommandBar.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Search/HistorySuggestions.h"
 
 using namespace morvane;

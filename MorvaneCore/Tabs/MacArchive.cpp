@@ -8,6 +8,7 @@
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 
 namespace morvane {

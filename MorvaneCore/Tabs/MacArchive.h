@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Tabs/MacTab.h"
-
 namespace morvane {
+
+struct MacTab;
 
 // One closed tab in the archive; its id is its own, not the tab's.
 struct MacArchivedTab {

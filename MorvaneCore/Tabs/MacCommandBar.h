@@ -7,9 +7,9 @@
 
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Search/MobileSearch.h"
-#include "MorvaneCore/Tabs/MacTab.h"
-
 namespace morvane {
+
+struct MacTab;
 
 // The command bar's values and its pure rules: typed text, tabs and completions in, rows out;
 // a chosen row or the typed text in, an action out.

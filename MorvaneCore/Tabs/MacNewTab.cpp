@@ -12,6 +12,7 @@
 #include "MorvaneCore/Search/MobileSuggestions.h"
 #include "MorvaneCore/Search/SearchText.h"
 #include "MorvaneCore/Search/TypedURL.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 
 namespace morvane {
 

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Chats/MacChatTabMap.h"
 #include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 
 namespace morvane {
 

@@ -13,10 +13,11 @@
 #include "MorvaneCore/Chats/MacChatStore.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane {
+
+class MacTabs;
 
 // A screenshot waiting for its tool step to be recorded.
 struct MacPendingShot {

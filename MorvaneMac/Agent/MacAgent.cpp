@@ -1,5 +1,6 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 

@@ -13,6 +13,7 @@
 #include "MorvaneCore/Attachments/MacPageAttachment.h"
 #include "MorvaneCore/Chats/MacChatAttachments.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 

@@ -1,5 +1,6 @@
 // The agent controller's skills: the set-up of each turn, read_skill and write_skill, and the
 // draft card's answer.
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneKit/Skills/BuiltinSkills.h"

@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/MacTasks.h"
 #include "MorvaneCore/Tasks/MobileTaskLife.h"
 #include "MorvaneCore/Tasks/MobileTaskSidebar.h"

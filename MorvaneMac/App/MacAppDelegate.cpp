@@ -8,6 +8,7 @@
 
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Search/MobileSearchEngine.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"

@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"

@@ -1,5 +1,6 @@
 #include "MorvaneMac/App/MacWindowState.h"
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -1,5 +1,6 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 
 namespace morvane {
@@ -9,12 +10,13 @@ std::shared_ptr<MacBrowser> MacBrowser::create(const std::filesystem::path& data
 }
 
 MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
-    : closedTabs_(dataFolder), padSettings_(dataFolder), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
-    tabs_.set(MacTabs::firstRun());
+    : tabs_(std::make_unique<Observed<MacTabs>>(this)),
+      closedTabs_(dataFolder), padSettings_(dataFolder), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
+    tabs_->set(MacTabs::firstRun());
     if (auto bytes = tabsFile_.read()) {
         // A file that could not be read whole is kept before the first save replaces it.
         bool dropped = false;
-        if (auto read = MacTabs::decode(*bytes, &dropped)) tabs_.set(std::move(*read));
+        if (auto read = MacTabs::decode(*bytes, &dropped)) tabs_->set(std::move(*read));
         else dropped = true;
         if (dropped) tabsFile_.keepAsideBeforeWriting();
     }
@@ -38,9 +40,15 @@ MacBrowser::~MacBrowser() {
 
 void MacBrowser::tabsChanged() { notify(); }
 
+const MacTabs& MacBrowser::tabs() const { return tabs_->get(); }
+
+std::optional<MacTab> MacBrowser::selectedTab() const { return tabs_->get().selectedTab(); }
+
+std::optional<FileTabAddress> MacBrowser::selectedFileTab() const { return tabs_->get().selectedFileTab(); }
+
 bool MacBrowser::assignTabs(const MacTabs& tabs) {
-    if (tabs_.peek() == tabs) return false;
-    tabs_.set(tabs);
+    if (tabs_->peek() == tabs) return false;
+    tabs_->set(tabs);
     return true;
 }
 
@@ -81,7 +89,7 @@ void MacBrowser::setCommandBar(std::optional<MacCommandBar::Mode> mode) {
 
 std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     if (auto it = pages_.find(id); it != pages_.end()) return it->second;
-    auto tab = tabs_.get().tab(id);
+    auto tab = tabs_->get().tab(id);
     if (!tab) return nullptr;
     // The application's own pages are drawn by their own views.
     if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
@@ -95,7 +103,7 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
 }
 
 void MacBrowser::select(UUID id) {
-    tabs_.modify([&](MacTabs& list) { return list.select(id); });
+    tabs_->modify([&](MacTabs& list) { return list.select(id); });
     tabsChanged();
     page(id);
     scheduleSave();
@@ -113,11 +121,11 @@ void MacBrowser::closeTabNow(UUID id) {
     archiveClosing({id});
     std::set<UUID> live;
     for (const auto& [pageID, page] : pages_) live.insert(pageID);
-    tabs_.modify([&](MacTabs& list) { return list.close(id, [&](UUID t) { return live.contains(t); }); });
+    tabs_->modify([&](MacTabs& list) { return list.close(id, [&](UUID t) { return live.contains(t); }); });
     tabsChanged();
     closePage(id);
     agentTabClosed(id);
-    if (auto selected = tabs_.get().selected()) page(*selected);
+    if (auto selected = tabs_->get().selected()) page(*selected);
     scheduleSave();
 }
 
@@ -127,11 +135,11 @@ void MacBrowser::close(UUID id) {
 }
 
 void MacBrowser::closeSelected() {
-    if (auto selected = tabs_.get().selected()) close(*selected);
+    if (auto selected = tabs_->get().selected()) close(*selected);
 }
 
 void MacBrowser::saveNow() {
-    tabsFile_.write(tabs_.get().encoded());
+    tabsFile_.write(tabs_->get().encoded());
 }
 
 void MacBrowser::scheduleSave() {

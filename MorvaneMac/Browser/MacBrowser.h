@@ -19,7 +19,6 @@
 #include "MorvaneCore/Tabs/MacArchive.h"
 #include "MorvaneCore/Tabs/MacCommandBar.h"
 #include "MorvaneCore/Settings/MacSettings.h"
-#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Search/MobileSearch.h"
 #include "MorvaneCore/Tasks/MobileTasks.h"
@@ -35,6 +34,9 @@
 #include "MorvaneMac/Browser/MacStoredFile.h"
 
 namespace morvane {
+
+class MacTabs;
+struct MacTab;
 
 // The state hub of the one browser window: the tab list and its file, the live page of each
 // tab, the agent-run bookkeeping, and the small state objects the window's views read.
@@ -54,7 +56,7 @@ public:
     MacBrowser& operator=(const MacBrowser&) = delete;
 
     // Observed state.
-    const MacTabs& tabs() const { return tabs_.get(); }
+    const MacTabs& tabs() const;
     const std::map<UUID, std::shared_ptr<MacPage>>& pages() const { return pages_; }
     const MobileSearch& search() const { return search_.get(); }
     void setSearch(MobileSearch search);
@@ -98,7 +100,7 @@ public:
     // unknown (a tab without a page asks the cache to fetch it from the site's home page).
     // File tabs get none until their file tiles exist.
     Glib::RefPtr<Gdk::Paintable> icon(const MacTab& tab);
-    std::optional<MacTab> selectedTab() const { return tabs_.get().selectedTab(); }
+    std::optional<MacTab> selectedTab() const;
     std::map<UUID, UUID> agentTabs() const { return agentRuns_.get().agentTabs(); }
     void saveNow();
     void scheduleSave();
@@ -129,7 +131,7 @@ public:
     void showFileTab(UUID tab, const FileTabAddress& address);
     void renameFileTabs(UUID file, const std::string& name);
     void closeFileTabs(UUID file);
-    std::optional<FileTabAddress> selectedFileTab() const { return tabs_.get().selectedFileTab(); }
+    std::optional<FileTabAddress> selectedFileTab() const;
 
     // Task tabs and the close question.
     UUID openTask(UUID chat, const std::string& title, bool select);
@@ -166,7 +168,8 @@ private:
     void closeTabNow(UUID id);
     std::optional<std::string> liveAddress(UUID id) const;
 
-    Observed<MacTabs> tabs_{this};
+    // Held apart so the tab records stay out of this header.
+    std::unique_ptr<Observed<MacTabs>> tabs_;
     std::map<UUID, std::shared_ptr<MacPage>> pages_;
     Observed<MobileSearch> search_{this, MobileSearch::google};
     Observed<std::optional<UUID>> agentTab_{this};

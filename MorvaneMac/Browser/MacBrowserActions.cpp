@@ -1,3 +1,4 @@
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {
@@ -7,15 +8,15 @@ void MacBrowser::perform(const MacCommandBar::Action& action, const Ask& ask) {
     setCommandBar(std::nullopt);
     switch (action.kind) {
     case Case::open: {
-        auto selected = tabs_.get().selected();
+        auto selected = tabs_->get().selected();
         std::shared_ptr<MacPage> current = (!action.newTab && selected) ? page(*selected) : nullptr;
         if (current) {
-            tabs_.modify([&](MacTabs& list) { return list.update(*selected, action.text, std::nullopt); });
+            tabs_->modify([&](MacTabs& list) { return list.update(*selected, action.text, std::nullopt); });
             tabsChanged();
             current->load(action.text);
             scheduleSave();
         } else {
-            auto tab = tabs_.modify([&](MacTabs& list) { return list.open(action.text, "", std::nullopt, true, UUID::random()); });
+            auto tab = tabs_->modify([&](MacTabs& list) { return list.open(action.text, "", std::nullopt, true, UUID::random()); });
             tabsChanged();
             page(tab.id);
             scheduleSave();
@@ -31,7 +32,7 @@ void MacBrowser::perform(const MacCommandBar::Action& action, const Ask& ask) {
 }
 
 MacTab MacBrowser::open(const std::string& url, std::optional<UUID> opener, bool selectIt) {
-    auto tab = tabs_.modify([&](MacTabs& list) { return list.open(url, "", opener, selectIt, UUID::random()); });
+    auto tab = tabs_->modify([&](MacTabs& list) { return list.open(url, "", opener, selectIt, UUID::random()); });
     tabsChanged();
     page(tab.id);
     if (opener && tabOpened) tabOpened(tab.id, *opener);
@@ -42,7 +43,7 @@ MacTab MacBrowser::open(const std::string& url, std::optional<UUID> opener, bool
 void MacBrowser::openFromPage(const std::string& url, const UUID& opener, bool selectIt) { open(url, opener, selectIt); }
 
 std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool selectIt) {
-    auto tab = tabs_.modify([&](MacTabs& list) { return list.open("", "", opener, selectIt, UUID::random()); });
+    auto tab = tabs_->modify([&](MacTabs& list) { return list.open("", "", opener, selectIt, UUID::random()); });
     tabsChanged();
     auto popup = MacPage::create(tab.id, weak_from_this(), configuration);
     pages_[tab.id] = popup;
@@ -54,15 +55,15 @@ std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& confi
 void MacBrowser::closeFromPage(const UUID& tab) { close(tab); }
 
 void MacBrowser::pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) {
-    tabs_.modify([&](MacTabs& list) { return list.update(tab, url, title); });
+    tabs_->modify([&](MacTabs& list) { return list.update(tab, url, title); });
     tabsChanged();
     scheduleSave();
 }
 
 void MacBrowser::pagePosted(const UUID& tab, bool posted) {
-    const MacTab* shown = tabs_.get().find(tab);
+    const MacTab* shown = tabs_->get().find(tab);
     if (!shown || shown->posted == posted) return;
-    tabs_.modify([&](MacTabs& list) { return list.update(tab, std::nullopt, std::nullopt, posted); });
+    tabs_->modify([&](MacTabs& list) { return list.update(tab, std::nullopt, std::nullopt, posted); });
     scheduleSave();
 }
 
@@ -72,7 +73,7 @@ void MacBrowser::bumpPageRevision() {
 }
 
 void MacBrowser::openSettingsTab() {
-    tabs_.modify([&](MacTabs& list) { return list.openSettings(UUID::random()); });
+    tabs_->modify([&](MacTabs& list) { return list.openSettings(UUID::random()); });
     tabsChanged();
     scheduleSave();
 }
@@ -85,30 +86,30 @@ void MacBrowser::openSettings(const MacSettings::Opener& opener, std::optional<s
 }
 
 std::shared_ptr<MacPage> MacBrowser::findablePage() {
-    auto selected = tabs_.get().selected();
+    auto selected = tabs_->get().selected();
     if (!selected) return nullptr;
-    if (tabs_.get().fileTab(selected)) return nullptr;
+    if (tabs_->get().fileTab(selected)) return nullptr;
     return page(*selected);
 }
 
 void MacBrowser::addToFavorites(UUID id) {
-    tabs_.modify([&](MacTabs& list) { return list.addToFavorites(id); });
+    tabs_->modify([&](MacTabs& list) { return list.addToFavorites(id); });
     tabsChanged();
     scheduleSave();
 }
 
 void MacBrowser::removeFromFavorites(UUID id) {
-    tabs_.modify([&](MacTabs& list) { return list.removeFromFavorites(id); });
+    tabs_->modify([&](MacTabs& list) { return list.removeFromFavorites(id); });
     tabsChanged();
     scheduleSave();
 }
 
 void MacBrowser::clearToday() {
-    auto clearable = tabs_.get().clearable();
+    auto clearable = tabs_->get().clearable();
     std::vector<UUID> ids;
     for (const auto& t : clearable) ids.push_back(t.id);
     archiveClosing(ids);
-    tabs_.modify([&](MacTabs& list) { return list.clearToday(); });
+    tabs_->modify([&](MacTabs& list) { return list.clearToday(); });
     tabsChanged();
     for (auto id : ids) {
         closePage(id);

@@ -1,3 +1,4 @@
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ std::optional<std::string> MacBrowser::liveAddress(UUID id) const {
 
 void MacBrowser::endAgentRun(UUID chat) {
     agentRunStops.erase(chat);
-    MacTabs snapshot = tabs_;
+    MacTabs snapshot = tabs_->get();
     auto isOpen = [&](UUID t) { return snapshot.find(t) != nullptr; };
     auto describe = [&](UUID t) -> std::optional<MacFinishedGroup::ClosedTab> {
         auto tab = snapshot.tab(t);
@@ -34,7 +35,7 @@ void MacBrowser::endAgentRun(UUID chat) {
     }
     if (!group.home) return;
     for (auto it = ending.kept.rbegin(); it != ending.kept.rend(); ++it) {
-        tabs_.modify([&](MacTabs& list) { return list.place(*it, *group.home); });
+        tabs_->modify([&](MacTabs& list) { return list.place(*it, *group.home); });
         tabsChanged();
         scheduleSave();
     }
@@ -73,7 +74,7 @@ void MacBrowser::reopenFinished(UUID home) {
     if (!finished) return;
     for (auto it = finished->closed.rbegin(); it != finished->closed.rend(); ++it) {
         auto tab = open(it->url, std::nullopt, false);
-        tabs_.modify([&](MacTabs& list) { return list.place(tab.id, home); });
+        tabs_->modify([&](MacTabs& list) { return list.place(tab.id, home); });
         tabsChanged();
         scheduleSave();
     }

@@ -1,3 +1,4 @@
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {
@@ -5,7 +6,7 @@ namespace morvane {
 void MacBrowser::archiveClosing(const std::vector<UUID>& ids) {
     std::vector<MacTab> closing;
     for (auto id : ids)
-        for (const auto& t : tabs_.get().tabs())
+        for (const auto& t : tabs_->get().tabs())
             if (t.id == id) {
                 closing.push_back(t);
                 break;

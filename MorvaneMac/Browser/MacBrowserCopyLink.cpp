@@ -1,3 +1,4 @@
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 #include "MorvaneCore/Page/MobileCopyLink.h"
@@ -6,7 +7,7 @@ namespace morvane {
 
 void MacBrowser::copyLink(const Glib::RefPtr<Gdk::Clipboard>& clipboard) {
     std::optional<std::string> link;
-    auto selected = tabs_.get().selectedTab();
+    auto selected = tabs_->get().selectedTab();
     if (selected && !FileTabAddress::isFileTab(selected->url)) {
         std::optional<std::string> live;
         if (auto shownPage = page(selected->id)) live = liveAddress(selected->id);

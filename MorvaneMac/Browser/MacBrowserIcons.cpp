@@ -1,5 +1,6 @@
 #include <gtkmm/icontheme.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacFileIcons.h"

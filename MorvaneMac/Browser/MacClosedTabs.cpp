@@ -1,5 +1,7 @@
 #include "MorvaneMac/Browser/MacClosedTabs.h"
 
+#include "MorvaneCore/Tabs/MacTab.h"
+
 namespace morvane {
 
 MacClosedTabs::MacClosedTabs(const std::filesystem::path& dataFolder) : file_(dataFolder / "archive.json") {

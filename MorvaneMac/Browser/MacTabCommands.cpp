@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane::MacTabCommands {

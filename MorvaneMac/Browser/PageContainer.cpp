@@ -1,5 +1,7 @@
 #include "MorvaneMac/Browser/PageContainer.h"
 
+#include "MorvaneCore/Tabs/MacTabs.h"
+
 namespace morvane {
 
 PageContainer::PageContainer(std::shared_ptr<MacBrowser> browser) : browser_(browser) {

@@ -8,6 +8,7 @@
 
 #include "MorvaneCore/Chats/MacChatTabMap.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacAgentChats.h"
 #include "MorvaneKit/Platform/PictureSize.h"
 #include "Tests/Support/MainLoopWait.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/Worker.h"

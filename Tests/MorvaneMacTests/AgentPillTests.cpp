@@ -5,6 +5,7 @@
 #include <gtkmm/init.h>
 #include <set>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentPill.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"

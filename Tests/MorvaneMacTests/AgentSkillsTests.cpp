@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Skills/SkillMatch.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarModel.h"
 #include "Tests/MorvaneMacTests/CommandBarTestHost.h"
 #include "Tests/Support/MainLoopWait.h"

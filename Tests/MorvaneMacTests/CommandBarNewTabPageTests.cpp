@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/UI/NewTab/MacNewTabPage.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"

@@ -7,6 +7,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarModel.h"
 
 namespace morvane::test {

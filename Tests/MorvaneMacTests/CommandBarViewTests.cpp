@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarView.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "Tests/MorvaneMacTests/CommandBarTestHost.h"

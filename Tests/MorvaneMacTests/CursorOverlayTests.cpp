@@ -8,6 +8,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MorvaneCursorModel.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorDrawing.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorGlyphDrawing.h"

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Library/MacLibraryView.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"

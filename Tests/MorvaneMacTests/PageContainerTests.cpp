@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/PageContainer.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/App/MacWindowState.h"

@@ -7,6 +7,7 @@
 #include <gtkmm/init.h>
 #include <nlohmann/json.hpp>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

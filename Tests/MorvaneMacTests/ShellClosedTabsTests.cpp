@@ -5,6 +5,7 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Browser/MacClosedTabs.h"
 
 using namespace morvane;

@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Tasks/MacTaskBar.h"

@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Agent/AgentDownload.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/UserDefaults.h"

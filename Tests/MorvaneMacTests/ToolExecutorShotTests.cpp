@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/object.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -1,4 +1,5 @@
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
 
 #include <ctime>

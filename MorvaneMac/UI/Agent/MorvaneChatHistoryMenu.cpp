@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/Calendar.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Library/MacLibrary.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Artifacts/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 

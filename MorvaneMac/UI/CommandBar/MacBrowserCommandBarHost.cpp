@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Search/MacSearchSuggestionsSetting.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Search/SearchText.h"
 #include "MorvaneCore/Search/TypedURL.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 
 namespace morvane {
 

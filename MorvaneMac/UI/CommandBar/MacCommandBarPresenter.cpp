@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/NewTab/MacNewTabPage.h"
 
 namespace morvane {

@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/FileTab/MacFileTabLayer.h"
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Artifacts/PadArtifactSession.h"
 #include "MorvaneKit/Browser/FileSandboxView.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/FileTabs/FileSandbox.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneCore/Tabs/MacArchive.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneMac/Agent/MacAgent.h"

@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 
 #include "MorvaneCore/Search/SearchText.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/CommandBar/CommandBarSymbols.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/Page/PageCard.h"
 
 #include "MorvaneCore/Tabs/MacNewTab.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/PageContainer.h"

@@ -13,6 +13,7 @@
 #include "MorvaneCore/Page/MobileStatusBand.h"
 #include "MorvaneCore/Style/HexColor.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneCore/Style/PadSymbols.h"

@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/Sidebar/TabMenu.h"
 
 #include "MorvaneCore/Style/PadSymbols.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {

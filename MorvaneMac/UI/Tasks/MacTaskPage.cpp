@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Chats/MacChatTitle.h"
 #include "MorvaneCore/Tabs/MacNewTab.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/MobileTaskPage.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacWindowState.h"

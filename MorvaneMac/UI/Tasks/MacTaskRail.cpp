@@ -6,6 +6,7 @@
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Style/PadSymbols.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

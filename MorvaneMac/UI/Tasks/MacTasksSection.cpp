@@ -1,6 +1,7 @@
 #include "MorvaneMac/UI/Tasks/MacTasksSection.h"
 
 #include "MorvaneCore/Chats/MacChatTitle.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/MacTasks.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacChatRun.h"

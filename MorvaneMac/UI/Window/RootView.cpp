@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MorvaneCore/Style/PadLayout.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneMac/App/MacMenuChords.h"
 #include "MorvaneMac/App/MacWindowState.h"

@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Tabs/MacCommandBar.h"
 #include "MorvaneCore/Tabs/MacNewTab.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 
 using namespace morvane;
 using namespace morvane::MacCommandBar;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Tabs/MacArchive.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 
 using namespace morvane;

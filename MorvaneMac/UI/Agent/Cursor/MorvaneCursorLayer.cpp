@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorLayer.h"
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/Cursor/MorvaneCursorOverlay.h"

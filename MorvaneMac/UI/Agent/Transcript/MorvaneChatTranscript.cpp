@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

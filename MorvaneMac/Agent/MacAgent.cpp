@@ -1,5 +1,6 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
@@ -28,6 +29,7 @@
 #include "MorvaneMac/Agent/MacMessages/MacLocalSkills.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 
 namespace morvane {
 

@@ -11,6 +11,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 
 namespace morvane {
 

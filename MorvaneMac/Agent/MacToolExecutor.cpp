@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -23,6 +24,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacCursorRouter.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacPageSize.h"
 #include "MorvaneMac/Browser/MacPageScript.h"

@@ -12,6 +12,7 @@
 #include "MorvaneMac/Agent/MacPageDownload.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 
 namespace morvane {

@@ -15,6 +15,7 @@
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneCore/Agent/MobileAgentStop.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
 #include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/App/MacDataFolder.h"

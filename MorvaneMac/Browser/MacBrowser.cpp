@@ -1,7 +1,9 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 
 namespace morvane {
 
@@ -11,7 +13,9 @@ std::shared_ptr<MacBrowser> MacBrowser::create(const std::filesystem::path& data
 
 MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     : tabs_(std::make_unique<Observed<MacTabs>>(this)),
-      closedTabs_(dataFolder), padSettings_(dataFolder), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
+      agentRuns_(std::make_unique<Observed<MacAgentRuns>>(this)),
+      closedTabs_(dataFolder),
+      padSettings_(std::make_unique<MacPadSettingsStore>(dataFolder)), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
     tabs_->set(MacTabs::firstRun());
     if (auto bytes = tabsFile_.read()) {
         // A file that could not be read whole is kept before the first save replaces it.
@@ -22,7 +26,7 @@ MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     }
     // The stores' own changes are changes of the browser for its readers.
     closedTabs_.changed().connect([this] { notify(); });
-    padSettings_.changed().connect([this] { notify(); });
+    padSettings_->changed().connect([this] { notify(); });
     library_.changed().connect([this] { notify(); });
     settingsChrome_.changed().connect([this] { notify(); });
     // Cut when the browser goes, so the cache never reaches a browser that is gone.
@@ -45,6 +49,10 @@ const MacTabs& MacBrowser::tabs() const { return tabs_->get(); }
 std::optional<MacTab> MacBrowser::selectedTab() const { return tabs_->get().selectedTab(); }
 
 std::optional<FileTabAddress> MacBrowser::selectedFileTab() const { return tabs_->get().selectedFileTab(); }
+
+const MacAgentRuns& MacBrowser::agentRuns() const { return agentRuns_->get(); }
+
+std::map<UUID, UUID> MacBrowser::agentTabs() const { return agentRuns_->get().agentTabs(); }
 
 bool MacBrowser::assignTabs(const MacTabs& tabs) {
     if (tabs_->peek() == tabs) return false;
@@ -71,7 +79,7 @@ void MacBrowser::setAgentTab(std::optional<UUID> tab) {
 }
 
 void MacBrowser::changeAgentRuns(const std::function<void(MacAgentRuns&)>& change) {
-    agentRuns_.modify(change);
+    agentRuns_->modify(change);
     notify();
 }
 

@@ -15,18 +15,15 @@
 #include <sigc++/sigc++.h>
 
 #include "MorvaneCore/Foundation/Observation.h"
-#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacArchive.h"
 #include "MorvaneCore/Tabs/MacCommandBar.h"
 #include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Search/MobileSearch.h"
-#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneMac/Browser/MacClosedTabs.h"
 #include "MorvaneMac/Browser/MacLibraryChrome.h"
 #include "MorvaneMac/Browser/MacLinkFlash.h"
-#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
 #include "MorvaneMac/Browser/MacSettingsChrome.h"
@@ -35,8 +32,13 @@
 
 namespace morvane {
 
+class MacAgentRuns;
+class MacPadSettingsStore;
 class MacTabs;
 struct MacTab;
+namespace MobileTasks {
+struct State;
+}
 
 // The state hub of the one browser window: the tab list and its file, the live page of each
 // tab, the agent-run bookkeeping, and the small state objects the window's views read.
@@ -65,7 +67,7 @@ public:
     long pageRevision() const { return pageRevision_.get(); }
     // Raised on every icon the favicon cache stores, so views asking for tab icons redraw.
     long faviconRevision() const { return faviconRevision_.get(); }
-    const MacAgentRuns& agentRuns() const { return agentRuns_.get(); }
+    const MacAgentRuns& agentRuns() const;
     // Every change of the run bookkeeping goes through here so its readers are told.
     void changeAgentRuns(const std::function<void(MacAgentRuns&)>& change);
     std::optional<UUID> taskCloseAsked() const { return taskCloseAsked_.get(); }
@@ -88,7 +90,7 @@ public:
     // Find in page for this window.
     PadFind& find() { return find_; }
     MacClosedTabs& closedTabs() { return closedTabs_; }
-    MacPadSettingsStore& padSettings() { return padSettings_; }
+    MacPadSettingsStore& padSettings() { return *padSettings_; }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
     // Pages, selection, closing and saving.
@@ -101,7 +103,7 @@ public:
     // File tabs get none until their file tiles exist.
     Glib::RefPtr<Gdk::Paintable> icon(const MacTab& tab);
     std::optional<MacTab> selectedTab() const;
-    std::map<UUID, UUID> agentTabs() const { return agentRuns_.get().agentTabs(); }
+    std::map<UUID, UUID> agentTabs() const;
     void saveNow();
     void scheduleSave();
     bool saveIsPending() const { return saveTimer_.connected(); }
@@ -168,7 +170,7 @@ private:
     void closeTabNow(UUID id);
     std::optional<std::string> liveAddress(UUID id) const;
 
-    // Held apart so the tab records stay out of this header.
+    // The records behind pointers are held apart so their headers stay out of this one.
     std::unique_ptr<Observed<MacTabs>> tabs_;
     std::map<UUID, std::shared_ptr<MacPage>> pages_;
     Observed<MobileSearch> search_{this, MobileSearch::google};
@@ -176,7 +178,7 @@ private:
     Observed<long> pageRevision_{this, 0};
     Observed<long> faviconRevision_{this, 0};
     sigc::connection faviconObserver_;
-    Observed<MacAgentRuns> agentRuns_{this};
+    std::unique_ptr<Observed<MacAgentRuns>> agentRuns_;
     Observed<std::optional<UUID>> taskCloseAsked_{this};
     std::optional<UUID> taskCloseConfirmed_;
     Observed<std::set<UUID>> railHosted_{this};
@@ -186,7 +188,7 @@ private:
     Observed<std::optional<MacLinkFlash>> linkFlash_{this};
     Observed<long> linkShakes_{this, 0};
     MacClosedTabs closedTabs_;
-    MacPadSettingsStore padSettings_;
+    std::unique_ptr<MacPadSettingsStore> padSettings_;
     std::filesystem::path dataFolder_;
     MacStoredFile tabsFile_;
     sigc::connection saveTimer_;

@@ -1,3 +1,4 @@
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
@@ -39,16 +40,16 @@ void MacBrowser::endAgentRun(UUID chat) {
         tabsChanged();
         scheduleSave();
     }
-    auto finished = agentRuns_.get().finished.find(*group.home);
-    if (finished == agentRuns_.get().finished.end()) return;
+    auto finished = agentRuns_->get().finished.find(*group.home);
+    if (finished == agentRuns_->get().finished.end()) return;
     // Forget the done line ten minutes on, unless a newer run's record replaced it.
     std::weak_ptr<MacBrowser> weak = weak_from_this();
     UUID home = *group.home, record = finished->second.id;
     Glib::signal_timeout().connect_seconds_once([weak, home, record] {
         auto browser = weak.lock();
         if (!browser) return;
-        auto current = browser->agentRuns_.get().finished.find(home);
-        if (current == browser->agentRuns_.get().finished.end() || current->second.id != record) return;
+        auto current = browser->agentRuns_->get().finished.find(home);
+        if (current == browser->agentRuns_->get().finished.end() || current->second.id != record) return;
         browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.forgetFinished(browser->now()); });
     }, unsigned(MacFinishedGroup::reopenWindow));
 }
@@ -81,7 +82,7 @@ void MacBrowser::reopenFinished(UUID home) {
 }
 
 MacBrowser::CardPages MacBrowser::cardPages(std::optional<UUID> shown) {
-    auto list = agentRuns_.get().behind(shown);
+    auto list = agentRuns_->get().behind(shown);
     std::erase_if(list, [&](UUID t) { return railHosted_.get().contains(t); });
     auto agentTab = agentTab_.get();
     if (agentTab && agentTab != shown && std::ranges::find(list, *agentTab) == list.end() && !railHosted_.get().contains(*agentTab))

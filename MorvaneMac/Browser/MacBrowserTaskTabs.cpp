@@ -1,4 +1,5 @@
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {

@@ -3,9 +3,11 @@
 
 #include <sigc++/sigc++.h>
 
-#include "MorvaneCore/Library/MacLibrary.h"
-
 namespace morvane {
+
+namespace MacLibrary {
+enum class Tab;
+}
 
 // Whether the library overlay shows and which of its tabs it should open on.
 class MacLibraryChrome {

@@ -8,6 +8,7 @@
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"

@@ -7,7 +7,9 @@
 #include <gtkmm/init.h>
 #include <nlohmann/json.hpp>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

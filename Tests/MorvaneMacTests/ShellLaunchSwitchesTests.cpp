@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacAppDelegate.h"

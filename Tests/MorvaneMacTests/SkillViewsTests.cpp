@@ -5,6 +5,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Skills/SkillIconSite.h"
 #include "MorvaneKit/Skills/SkillsChanged.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillIcon.h"
 #include "MorvaneMac/UI/Skills/PadSkillsSettings.h"

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "Tests/Support/HostileOrigins.h"

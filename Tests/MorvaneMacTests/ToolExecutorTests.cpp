@@ -11,6 +11,7 @@
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"

@@ -4,6 +4,7 @@
 #include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/Settings/PadSettingsControls.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillIcon.h"

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/SiteKey.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Settings/MobilePadSettings.h"
 
 namespace morvane::MobilePageScripts {
 

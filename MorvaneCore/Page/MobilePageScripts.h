@@ -9,7 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "MorvaneCore/Settings/MobilePadSettings.h"
+namespace morvane {
+struct MobilePadSettings;
+}
 
 namespace morvane::MobilePageScripts {
 

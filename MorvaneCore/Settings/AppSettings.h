@@ -23,7 +23,7 @@
 #include "MorvaneCore/Media/NowPlayingStyle.h"
 #include "MorvaneCore/Search/NewDocumentApp.h"
 #include "MorvaneCore/Search/SearchEngine.h"
-#include "MorvaneCore/Settings/MobilePadSettings.h"
+#include "MorvaneCore/Sidebar/AutoArchiveThreshold.h"
 #include "MorvaneCore/Sidebar/SidebarDensity.h"
 #include "MorvaneCore/Tabs/TabSleepThreshold.h"
 

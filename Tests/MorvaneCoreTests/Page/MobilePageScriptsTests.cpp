@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MorvaneCore/Page/MobilePageScripts.h"
+#include "MorvaneCore/Settings/MobilePadSettings.h"
 
 namespace morvane {
 namespace {

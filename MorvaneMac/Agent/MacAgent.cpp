@@ -1,7 +1,9 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
+#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
 

@@ -14,7 +14,6 @@
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Agent/MacAgentAnswers.h"
-#include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Agent/MacSessionInfo.h"
 #include "MorvaneCore/Attachments/MobileAttachment.h"
 #include "MorvaneCore/MadeFiles/MadeFileCard.h"
@@ -22,8 +21,6 @@
 #include "MorvaneCore/Chats/MobileAgentChats.h"
 #include "MorvaneCore/Agent/MobileAgentRunRegistry.h"
 #include "MorvaneCore/Agent/MobileAgentStop.h"
-#include "MorvaneCore/Tasks/MobileTaskRail.h"
-#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneKit/Agent/AgentEvent.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
 #include "MorvaneKit/Agent/MacAgentChats.h"
@@ -55,6 +52,14 @@ class MacBrowser;
 class MacChatRun;
 class MacToolExecutor;
 struct MacTab;
+struct MacLibraryRun;
+namespace MobileTaskRail {
+struct Rail;
+}
+namespace MobileTasks {
+struct State;
+enum class AskFrom;
+}
 
 // A message waiting to be sent: behind its chat's own run, or for one of the free slots.
 struct MacQueuedMessage {

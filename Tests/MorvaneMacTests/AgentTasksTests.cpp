@@ -3,6 +3,8 @@
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tasks/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 

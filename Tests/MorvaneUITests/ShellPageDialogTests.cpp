@@ -30,8 +30,9 @@ public:
         if (pipe(fds) != 0) return;
         GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
         g_subprocess_launcher_take_fd(launcher, fds[1], 3);
-        // Xvfb writes the number of the display it took to descriptor 3.
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-ac", "-nolisten", "tcp", "-screen", "0", "1600x1000x24", nullptr};
+        // Xvfb writes the number of the display it took to descriptor 3. It must not reset when
+        // the program quits: the next launch would find no display while it does.
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-ac", "-noreset", "-nolisten", "tcp", "-screen", "0", "1600x1000x24", nullptr};
         GError* error = nullptr;
         process_ = g_subprocess_launcher_spawnv(launcher, argv, &error);
         g_object_unref(launcher);

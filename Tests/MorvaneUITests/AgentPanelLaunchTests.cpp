@@ -345,7 +345,7 @@ struct PanelProgram {
             20s);
         if (!still) return false;
         const int x = int(at["x"].get<double>() + at["width"].get<double>() / 2), y = int(at["y"].get<double>() + at["height"].get<double>() / 2);
-        return morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", program->pid(), "--name", "Morvane$", "mousemove", "--window",
+        return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", program->pid(), "--name", "Morvane$", "mousemove", "--window",
                                        "%1", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
     }
     bool idle() { return runUntil([&] { return layout.tooltip("morvane-send") == "Send" && layout.find("morvane-composer"); }, 30s); }
@@ -442,10 +442,10 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
     ASSERT_TRUE(p.click("morvane-history-rename"));
     ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-history") == nullptr; }, 20s));
     // The dialog takes the keys once the input focus has left the main window for it.
-    const std::string main = xdotoolOutput({"search", "--onlyvisible", "--pid", p.program->pid(), "--name", "Morvane$"});
-    ASSERT_TRUE(morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"}));
+    const std::string main = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", p.program->pid(), "--name", "Morvane$"});
+    ASSERT_TRUE(morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"}));
     // With no window manager nobody hands a new window the focus: give it to the dialog.
-    std::string dialog = xdotoolOutput({"search", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"});
+    std::string dialog = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"});
     dialog = dialog.substr(0, dialog.find('\n'));
     ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(morvane::test::xdotool({"windowfocus", "--sync", dialog}));

@@ -441,8 +441,8 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
     // Keep a copy as CSV: the share menu's first entry and its "Save…" export the sheet into
     // a private folder of its own and offer that copy in the save panel.
     auto windowNamed = [&](const std::string& title) -> std::string {
-        // xdotool's own name match is loose here: each shown window's title is compared whole.
-        std::istringstream ids(xdotoolOutput({"search", "--onlyvisible", "--pid", morvane.pid(), "--name", "."}));
+        // xdotool matches names as patterns: each shown window's title is compared whole.
+        std::istringstream ids(xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", morvane.pid(), "--name", "."}));
         for (std::string id; std::getline(ids, id);)
             if (xdotoolOutput({"getwindowname", id}) == title + "\n") return id;
         return "";

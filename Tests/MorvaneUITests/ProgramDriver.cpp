@@ -59,13 +59,13 @@ bool xdotool(std::vector<std::string> args) {
 }
 
 bool sendKeys(const Program& program, std::vector<std::string> keys) {
-    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
+    std::vector<std::string> args{"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
     args.insert(args.end(), keys.begin(), keys.end());
     return xdotool(std::move(args));
 }
 
 bool click(const Program& program, double x, double y) {
-    return xdotool({"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync", "mousemove",
+    return xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync", "mousemove",
                     "--window", "%1", std::to_string(int(x)), std::to_string(int(y)), "click", "1"});
 }
 

@@ -57,7 +57,7 @@ private:
 using Layout = morvane::test::LayoutReport;
 
 bool xdotool(const Program& program, std::vector<std::string> keys) {
-    std::vector<std::string> args{"search", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
+    std::vector<std::string> args{"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
     args.insert(args.end(), keys.begin(), keys.end());
     return morvane::test::xdotool(std::move(args));
 }

@@ -160,7 +160,7 @@ TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
         return found.empty() ? nlohmann::json() : found.front();
     };
     ASSERT_TRUE(morvane::test::runUntil([&] { return !entries(latest(), "pad-agent-panel").empty() || !morvane.alive(); }, 60s));
-    ASSERT_TRUE(morvane::test::xdotool({"search", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$", "windowsize", "800", "600"}));
+    ASSERT_TRUE(morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$", "windowsize", "800", "600"}));
     ASSERT_TRUE(morvane::test::runUntil([&] {
         latest();
         return !one("pad-root").is_null() && one("pad-root")["width"] == 800 && entries(shown, "pad-sidebar").empty() &&

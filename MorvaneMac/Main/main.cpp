@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtk/gtk.h>
 
 #include "MorvaneKit/Chromium/DevToolsPipeDescriptors.h"
@@ -12,10 +15,17 @@ int main(int argc, char* argv[]) {
     // The launch switches join the argument domain, then leave the command line GTK reads.
     morvane::UserDefaults::setUpStandard(argc, argv);
     morvane::MacArgumentDomain::removeSwitches(argc, argv);
-    // The renderer is chosen on the display before any window exists; without a display the
-    // application reports it as usual.
+    // The renderer is chosen on the display before any window exists.
     morvane::MacGraphics::chooseBeforeDisplay();
-    if (gtk_init_check()) morvane::MacGraphics::chooseRenderer();
+    if (!gtk_init_check()) {
+        // Going on would only crash in the first widget: say what is missing, once.
+        const char* name = std::getenv("WAYLAND_DISPLAY");
+        if (!name || !*name) name = std::getenv("DISPLAY");
+        if (name && *name) std::fprintf(stderr, "morvane: cannot open the display \"%s\"\n", name);
+        else std::fprintf(stderr, "morvane: no display to open: set DISPLAY or WAYLAND_DISPLAY\n");
+        return 1;
+    }
+    morvane::MacGraphics::chooseRenderer();
     morvane::MacAppDelegate delegate(morvane::UserDefaults::standard());
     return delegate.run(argc, argv);
 }

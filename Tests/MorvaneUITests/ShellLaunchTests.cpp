@@ -106,6 +106,34 @@ const std::string fixturePage = "file://" + std::string(MORVANE_FIXTURES_DIR) + 
 
 }  // namespace
 
+// Without a display the program says so in one line and ends with a failure, not a crash.
+TEST(ShellLaunch, WithoutADisplayItSaysSoAndEnds) {
+    const struct {
+        const char* display;
+        std::string printed;
+    } cases[] = {
+        {nullptr, "morvane: no display to open: set DISPLAY or WAYLAND_DISPLAY\n"},
+        {":9731", "morvane: cannot open the display \":9731\"\n"},
+    };
+    for (const auto& c : cases) {
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_PIPE);
+        g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
+        if (c.display) g_subprocess_launcher_setenv(launcher, "DISPLAY", c.display, TRUE);
+        else g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
+        GError* error = nullptr;
+        GSubprocess* process = g_subprocess_launcher_spawn(launcher, &error, MORVANE_PROGRAM, "-MorvaneDataDir", "fresh", nullptr);
+        g_object_unref(launcher);
+        ASSERT_NE(process, nullptr) << error->message;
+        char* printed = nullptr;
+        ASSERT_TRUE(g_subprocess_communicate_utf8(process, nullptr, nullptr, nullptr, &printed, &error)) << error->message;
+        EXPECT_EQ(std::string(printed ? printed : ""), c.printed);
+        EXPECT_TRUE(g_subprocess_get_if_exited(process));
+        EXPECT_EQ(g_subprocess_get_exit_status(process), 1);
+        g_free(printed);
+        g_object_unref(process);
+    }
+}
+
 TEST(ShellLaunch, OpensTheWindowWithTheGivenPage) {
     auto scratch = newScratchFolder("launch");
     auto shot = scratch / "window.png";

@@ -25,7 +25,7 @@ std::string cleaned(std::string_view title) {
         const std::int32_t start = i;
         UChar32 c = 0;
         U8_NEXT(title.data(), i, length, c);
-        const auto category = c < 0 ? U_UNASSIGNED : u_charType(c);
+        const std::int8_t category = c < 0 ? std::int8_t(U_UNASSIGNED) : u_charType(c);
         const bool blank = (c >= 0 && c < 0x80 && std::string_view("/\\:?%*|\"<>").find(char(c)) != std::string_view::npos) ||
                            isNewline(c) || category == U_CONTROL_CHAR || category == U_FORMAT_CHAR ||
                            (c >= 0 && Text::isWhitespaceOrNewline(char32_t(c)));

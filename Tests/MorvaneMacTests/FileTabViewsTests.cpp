@@ -65,7 +65,9 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
         v.state = MadeFileState::done;
         v.size = std::int64_t(bytes.size());
         f.versions = {v};
-        if (FileTabs::isSinglePathComponent(name)) EXPECT_TRUE(writeFileAtomically(root / f.relativePath(v), bytes));
+        if (FileTabs::isSinglePathComponent(name)) {
+            EXPECT_TRUE(writeFileAtomically(root / f.relativePath(v), bytes));
+        }
         files.push_back(f);
         return FileTabAddress::made(f.id, chat);
     };

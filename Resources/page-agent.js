@@ -202,7 +202,7 @@
     return inHiddenTree(el) ? '' : drawnInside(el, 0);
   }
   function drawnInside(el, depth) {
-    if (styleOf(el).display !== 'contents') return el.getClientRects().length ? el.innerText : '';
+    if (displayOf(el) !== 'contents') return el.getClientRects().length ? el.innerText : '';
     let out = '';
     let mode = -1;
     for (const n of shownKids(el)) {
@@ -211,7 +211,7 @@
         out += textAs(n.data, mode);
       } else if (n.nodeType === 1 && !isHiddenTree(n) && depth < MAX_DEPTH) {
         const part = n.innerText === undefined ? '' : drawnInside(n, depth + 1);
-        out += INLINE_DISPLAY.test(styleOf(n).display) ? part : ' ' + part + ' ';
+        out += INLINE_DISPLAY.test(displayOf(n)) ? part : ' ' + part + ' ';
       }
     }
     return out;
@@ -228,20 +228,45 @@
     return s;
   }
   function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); }
+  // Nothing on the page changes while a snapshot reads it (the read runs no page script), so its
+  // walk asks each element how it shows once; elsewhere a step's events may restyle the page
+  // between two checks, so they read afresh.
+  let shown = null;
+  function shownFacts(el) {
+    let f = shown.get(el);
+    if (!f) shown.set(el, f = { hidden: undefined, visible: undefined, display: undefined });
+    return f;
+  }
+  function readOnce(body) {
+    shown = new Map();
+    try { return body(); } finally { shown = null; }
+  }
+  function displayOf(el) {
+    if (!shown) return styleOf(el).display;
+    const f = shownFacts(el);
+    return f.display === undefined ? (f.display = styleOf(el).display) : f.display;
+  }
   // Hidden for everyone: not rendered, aria-hidden, or inert. Visibility is checked by callers,
   // since a visibility:hidden element can hold visible children.
   function isHiddenTree(el) {
+    if (!shown) return hiddenTree(el);
+    const f = shownFacts(el);
+    return f.hidden === undefined ? (f.hidden = hiddenTree(el)) : f.hidden;
+  }
+  function hiddenTree(el) {
     if (el.hidden && !(el instanceof HTMLDetailsElement)) return true;
     if (el.getAttribute('aria-hidden') === 'true') return true;
     if (el.inert) return true;
     const tag = el.localName;
     if (tag === 'script' || tag === 'style' || tag === 'template' || tag === 'noscript' || tag === 'head') return true;
-    const s = styleOf(el);
-    if (s.display === 'none') return true;
-    if (s.contentVisibility === 'hidden') return true;
-    return false;
+    if (displayOf(el) === 'none') return true;
+    return styleOf(el).contentVisibility === 'hidden';
   }
-  function isVisibleSelf(el) { return styleOf(el).visibility === 'visible'; }
+  function isVisibleSelf(el) {
+    if (!shown) return styleOf(el).visibility === 'visible';
+    const f = shownFacts(el);
+    return f.visible === undefined ? (f.visible = styleOf(el).visibility === 'visible') : f.visible;
+  }
   function isHiddenDeep(el) {
     for (let n = el; n && n.nodeType === 1; n = parentOf(n)) if (isHiddenTree(n)) return true;
     return !isVisibleSelf(el);
@@ -530,7 +555,7 @@
       if (n.nodeType !== 1 || n === skip) continue;
       if (isHiddenTree(n)) continue;
       if (n.localName === 'br') { out += ' '; continue; }
-      const block = !INLINE_DISPLAY.test(styleOf(n).display);
+      const block = !INLINE_DISPLAY.test(displayOf(n));
       const part = isVisibleSelf(n) ? nameInner(n, visiting, true, false) : contentText(n, visiting, skip);
       out += block ? ' ' + part + ' ' : part;
     }
@@ -550,8 +575,9 @@
   function isDisabled(el) {
     if (el.getAttribute('aria-disabled') === 'true') return true;
     if ('disabled' in el && el.disabled) return true;
+    if (!/^(input|select|textarea|button)$/.test(el.localName)) return false;
     const fs = el.closest && el.closest('fieldset[disabled]');
-    if (fs && /^(input|select|textarea|button)$/.test(el.localName)) {
+    if (fs) {
       const legend = fs.querySelector(':scope > legend');
       return !(legend && legend.contains(el));
     }
@@ -737,7 +763,8 @@
           role === 'superscript' || role === 'deletion' || role === 'insertion' ||
           role === 'caption' || (role === 'img' && tag === 'svg' && !this.svgName(el))) {
         if (role === 'img') return;
-        const block = !INLINE_DISPLAY.test(styleOf(el).display);
+        // Only the text of a full outline breaks at a block; an interactive one holds no text.
+        const block = !this.interactive && !INLINE_DISPLAY.test(displayOf(el));
         if (block) this.flush(parent);
         this.walkChildren(el, parent);
         if (block) this.flush(parent);
@@ -1000,22 +1027,24 @@
       root = el;
       self = el;
     }
-    const o = new Outline(interactive, !self);
-    let nodes;
-    if (self) {
-      const holder = { kids: [] };
-      o.pending = '';
-      o.depth = levelsAbove(self);
-      o.walkElement(self, holder);
-      o.flush(holder);
-      nodes = holder.kids;
-      if (!nodes.length && !isHiddenDeep(self)) { o.interactive = interactive; nodes = o.build(self); }
-    } else {
-      nodes = o.build(root);
-    }
-    if (interactive) nodes = prune(nodes);
-    const lines = render(nodes, '', []);
-    const result = { title: unref(document.title), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) };
+    const { lines, result } = readOnce(() => {
+      const o = new Outline(interactive, !self);
+      let nodes;
+      if (self) {
+        const holder = { kids: [] };
+        o.pending = '';
+        o.depth = levelsAbove(self);
+        o.walkElement(self, holder);
+        o.flush(holder);
+        nodes = holder.kids;
+        if (!nodes.length && !isHiddenDeep(self)) { o.interactive = interactive; nodes = o.build(self); }
+      } else {
+        nodes = o.build(root);
+      }
+      if (interactive) nodes = prune(nodes);
+      const lines = render(nodes, '', []);
+      return { lines, result: { title: unref(document.title), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) } };
+    });
     clearCaches();
     if (!lines.length) {
       if (self) result.note = 'that element shows nothing to read';

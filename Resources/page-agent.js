@@ -234,7 +234,7 @@
   let shown = null;
   function shownFacts(el) {
     let f = shown.get(el);
-    if (!f) shown.set(el, f = { hidden: undefined, visible: undefined, display: undefined });
+    if (!f) shown.set(el, f = { hidden: undefined, visible: undefined, display: undefined, words: undefined, below: 0 });
     return f;
   }
   function readOnce(body) {
@@ -444,7 +444,7 @@
     return fold(nameInner(el, visiting || new Set(), false, true));
   }
   function nameInner(el, visiting, inContent, root) {
-    if (visiting.has(el)) return '';
+    if (visiting.has(el)) { words.cut++; return ''; }
     visiting.add(el);
     try {
       if (!root && !inContent && isHiddenDeep(el)) { /* referenced hidden nodes still count */ }
@@ -454,7 +454,8 @@
           const parts = byIds(el, 'aria-labelledby').map((t) => {
             const whole = visiting.whole;
             visiting.whole = whole || isHiddenDeep(t);
-            try { return nameInner(t, visiting, true, false); } finally { visiting.whole = whole; }
+            leave(visiting);
+            try { return nameInner(t, visiting, true, false); } finally { visiting.whole = whole; visiting.away--; }
           });
           const joined = fold(parts.join(' '));
           if (joined) return joined;
@@ -535,13 +536,35 @@
   function labelsText(el, visiting) {
     const labels = labelsOf(el).filter((l) => !inHiddenTree(l));
     if (!labels.length) return '';
-    return fold(labels.map((l) => contentText(l, visiting, el)).join(' '));
+    leave(visiting);
+    try { return fold(labels.map((l) => contentText(l, visiting, el)).join(' ')); } finally { visiting.away--; }
   }
   const INLINE_DISPLAY = /^(inline|inline-block|inline-flex|inline-grid|contents|ruby)$/;
+  // An element's words are the same wherever a snapshot's names read them, unless that reading
+  // went through a label or a labelledby to elsewhere (the words then depend on the path), met an
+  // element already being named, or came to the depth limit. Those readings are not kept.
+  // `words` counts those events, and the deepest level reached, for the reading under way.
+  const words = { cut: 0, away: 0, deepest: 0 };
+  function leave(visiting) {
+    words.away++;
+    visiting.away = (visiting.away || 0) + 1;
+  }
   function contentText(el, visiting, skip) {
-    if ((visiting.depth || 0) >= MAX_DEPTH) return '';
-    visiting.depth = (visiting.depth || 0) + 1;
-    try { return contentWords(el, visiting, skip); } finally { visiting.depth--; }
+    const depth = visiting.depth || 0;
+    if (depth >= MAX_DEPTH) { words.cut++; return ''; }
+    const facts = shown && skip === undefined && !visiting.whole && !visiting.away ? shownFacts(el) : null;
+    if (facts && facts.words !== undefined && depth + facts.below < MAX_DEPTH) {
+      words.deepest = Math.max(words.deepest, depth + facts.below);
+      return facts.words;
+    }
+    const cut = words.cut, away = words.away, deepest = words.deepest;
+    words.deepest = depth;
+    visiting.depth = depth + 1;
+    let out;
+    try { out = contentWords(el, visiting, skip); } finally { visiting.depth--; }
+    if (facts && cut === words.cut && away === words.away) { facts.words = out; facts.below = words.deepest - depth; }
+    words.deepest = Math.max(deepest, words.deepest);
+    return out;
   }
   function contentWords(el, visiting, skip) {
     let out = '';

@@ -74,6 +74,8 @@
 
   // ---- text helpers ---------------------------------------------------------------------------
   const fold = (s) => s.replace(/[\s\u00a0\u200b]+/g, ' ').trim();
+  // Whether fold leaves anything.
+  const WORDY = /[^\s\u200b]/;
   // Shortens to at most n characters, ending with "…": at the last space when one falls in the
   // closing fifth, so words stay whole; a text without one (an address) is cut where it must be.
   function cut(s, n) {
@@ -234,13 +236,15 @@
   let shown = null;
   function shownFacts(el) {
     let f = shown.get(el);
-    if (!f) shown.set(el, f = { hidden: undefined, visible: undefined, display: undefined, words: undefined, below: 0 });
+    if (!f) shown.set(el, f = { hidden: undefined, visible: undefined, display: undefined, role: undefined, words: undefined, below: 0 });
     return f;
   }
+  let origin = null;
   function readOnce(body) {
     shown = new Map();
-    try { return body(); } finally { shown = null; }
+    try { return body(); } finally { shown = null; origin = null; }
   }
+  const pageOrigin = () => (shown ? origin ?? (origin = location.origin) : location.origin);
   function displayOf(el) {
     if (!shown) return styleOf(el).display;
     const f = shownFacts(el);
@@ -273,9 +277,10 @@
   }
   // A box of the element that a pointer can land on: one of its own, else, for a box of no size
   // whose content spills out of it, a box of what it holds. Nothing when no box has an area.
+  const solid = (r) => r.width > 0 && r.height > 0;
   function hitBox(el) {
-    const solid = (r) => r.width > 0 && r.height > 0;
-    for (const r of el.getClientRects()) if (solid(r)) return { el, r };
+    const own = el.getClientRects();
+    for (let i = 0; i < own.length; i++) if (solid(own[i])) return { el, r: own[i] };
     const s = styleOf(el);
     if (s.overflowX !== 'visible' || s.overflowY !== 'visible') return null;
     let looked = 0;
@@ -368,6 +373,11 @@
   function tableIsGrid(el) { const t = el.closest('table'); return t && /^(grid|treegrid)$/.test(t.getAttribute('role') || ''); }
 
   function roleOf(el) {
+    if (!shown) return roleFrom(el);
+    const f = shownFacts(el);
+    return f.role === undefined ? (f.role = roleFrom(el)) : f.role;
+  }
+  function roleFrom(el) {
     const explicit = el.getAttribute('role');
     if (explicit) {
       for (const r of explicit.trim().toLowerCase().split(/\s+/)) {
@@ -474,7 +484,7 @@
       if (native) return native;
       if (inContent || NAME_FROM_CONTENT.has(role) || root === 'content') {
         const c = contentText(el, visiting);
-        if (fold(c)) return c;
+        if (WORDY.test(c)) return c;
       }
       const title = el.getAttribute('title');
       if (title && title.trim()) return title;
@@ -569,7 +579,9 @@
   function contentWords(el, visiting, skip) {
     let out = '';
     let mode = -1;
-    for (const n of shownKids(el)) {
+    const kids = shownKids(el);
+    for (let i = 0; i < kids.length; i++) {
+      const n = kids[i];
       if (n.nodeType === 3) {
         if (mode < 0 && !blank(n.data)) mode = textMode(el, visiting.whole);
         out += textAs(n.data, mode);
@@ -680,12 +692,23 @@
   function linkTarget(el) {
     const href = el.getAttribute('href');
     if (!href || href.startsWith('javascript:')) return '';
+    // `href` is already whole wherever it resolves; only what did not resolve needs the page's address.
+    const whole = String(el.href);
+    // A link to this web site reads as the rest of its address, unless an empty query or fragment
+    // is written there (the path, search and hash leave those out).
+    const here = pageOrigin();
+    if (/^https?:\/\/./.test(here) && whole.startsWith(here) && whole.charCodeAt(here.length) === 47) {
+      const rest = whole.slice(here.length);
+      if (!/[?#]$|\?#/.test(rest)) return cut(rest, 90);
+    }
     let u;
-    try { u = new URL(el.href, location.href); } catch (e) { return ''; }
-    if (u.protocol !== 'http:' && u.protocol !== 'https:' && u.protocol !== 'file:' && u.protocol !== 'mailto:' && u.protocol !== 'tel:') return '';
+    try { u = new URL(whole); } catch (e) { u = null; }
+    if (!u) try { u = new URL(el.href, location.href); } catch (e) { return ''; }
+    const scheme = u.protocol;
+    if (scheme !== 'http:' && scheme !== 'https:' && scheme !== 'file:' && scheme !== 'mailto:' && scheme !== 'tel:') return '';
     let t;
-    if (u.origin === location.origin) t = u.pathname + u.search + u.hash;
-    else if (u.protocol === 'mailto:' || u.protocol === 'tel:') t = u.href;
+    if (u.origin === here) t = u.pathname + u.search + u.hash;
+    else if (scheme === 'mailto:' || scheme === 'tel:') t = u.href;
     else t = u.host + u.pathname + u.search + u.hash;
     return cut(t, 90);
   }
@@ -728,7 +751,8 @@
       let items = 0;
       let skipped = 0;
       let mode = -1;
-      for (const n of kids) {
+      for (let i = 0; i < kids.length; i++) {
+        const n = kids[i];
         if (n.nodeType === 3) {
           if (!this.interactive) {
             if (mode < 0 && !blank(n.data)) mode = textMode(el);
@@ -931,7 +955,8 @@
   // Interactive-only: keep controls, and keep a group only when it holds some.
   function prune(nodes) {
     const out = [];
-    for (const n of nodes) {
+    for (let i = 0; i < nodes.length; i++) {
+      const n = nodes[i];
       if (n.text !== undefined && !n.role) continue;
       if (n.note) { out.push(n); continue; }
       if (n.inline) { if (n.controls) out.push(n); continue; }
@@ -965,7 +990,9 @@
     let s = '';
     const walk = (n, depth) => {
       let mode = -1;
-      for (const c of shownKids(n)) {
+      const kids = shownKids(n);
+      for (let i = 0; i < kids.length; i++) {
+        const c = kids[i];
         if (s.length > 80) return;
         if (c.nodeType === 3) {
           if (mode < 0 && !blank(c.data)) mode = textMode(n);
@@ -990,7 +1017,7 @@
     if (!n.role) return '- text: ' + unref(n.text);
     let line = '- ' + n.role;
     if (n.name && n.text !== n.name) line += ' ' + unref(quote(n.name));
-    for (const s of n.states) line += ' [' + unref(s) + ']';
+    for (let i = 0; i < n.states.length; i++) line += ' [' + unref(n.states[i]) + ']';
     if (n.ref) line += ' [ref=' + n.ref + ']';
     if (n.target) line += ' -> ' + unref(n.target);
     if (n.value) line += ': ' + unref(n.value);
@@ -998,7 +1025,8 @@
     return line;
   }
   function render(nodes, indent, out) {
-    for (const n of nodes) {
+    for (let i = 0; i < nodes.length; i++) {
+      const n = nodes[i];
       // An unnamed wrapper around one leaf reads as one line: "- listitem: link "Home" [ref=e3]".
       if (n.role && !n.name && !n.ref && !n.states.length && !n.value && !n.frame && n.kids && n.kids.length === 1) {
         const k = n.kids[0];
@@ -1023,7 +1051,7 @@
     while (stack.length) {
       const n = stack.pop();
       if (n.ref && n.role && n.name && n.text !== n.name) names[n.ref] = unref(n.name);
-      if (n.kids) for (const k of n.kids) stack.push(k);
+      if (n.kids) for (let i = 0; i < n.kids.length; i++) stack.push(n.kids[i]);
     }
     return names;
   }

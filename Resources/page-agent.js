@@ -225,6 +225,10 @@
   // ---- visibility -------------------------------------------------------------------------------
   const styleCache = new Map();
   function styleOf(el) {
+    if (shown) {
+      const f = shownFacts(el);
+      return f.style || (f.style = getComputedStyle(el));
+    }
     let s = styleCache.get(el);
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
@@ -234,15 +238,19 @@
   // walk asks each element how it shows once; elsewhere a step's events may restyle the page
   // between two checks, so they read afresh.
   let shown = null;
+  // The walk asks about one element several times in a row.
+  let lastEl = null, lastFacts = null;
   function shownFacts(el) {
+    if (el === lastEl) return lastFacts;
     let f = shown.get(el);
-    if (!f) shown.set(el, f = { hidden: undefined, visible: undefined, display: undefined, role: undefined, words: undefined, below: 0 });
-    return f;
+    if (!f) shown.set(el, f = { style: null, hidden: undefined, visible: undefined, display: undefined, role: undefined, words: undefined, below: 0 });
+    lastEl = el;
+    return (lastFacts = f);
   }
   let origin = null;
   function readOnce(body) {
     shown = new Map();
-    try { return body(); } finally { shown = null; origin = null; }
+    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; }
   }
   const pageOrigin = () => (shown ? origin ?? (origin = location.origin) : location.origin);
   function displayOf(el) {
@@ -838,18 +846,21 @@
       if (role === 'clickable' && el.isContentEditable) node.role = role = 'textbox';
       let name = '';
       if (role === 'list' || role === 'listitem' || role === 'row' || role === 'rowgroup' || role === 'table' && !el.caption && !hasLabel(el)) {
-        name = (role === 'row' || role === 'listitem') ? '' : accName(el);
         if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
+        else name = role === 'row' || role === 'listitem' ? '' : accName(el);
       } else if (role === 'clickable') {
         name = cut(fold(contentText(el, new Set())), 80);
       } else {
         name = accName(el);
       }
       node.name = cut(name, MAX_NAME);
-      node.states = states(el, role);
+      const field = el.localName === 'input' || el.localName === 'textarea';
+      // An interactive outline keeps few of the lines that hold no control: their states are read
+      // only for the lines it prints.
+      node.states = this.wholeTree || interactive || field || role === 'term' ? states(el, role) : null;
       node.value = valueOf(el, role);
       // A placeholder often shows the format a field wants.
-      const ph = (el.localName === 'input' || el.localName === 'textarea') && !el.value ? fold(el.placeholder || '') : '';
+      const ph = field && !el.value ? fold(el.placeholder || '') : '';
       if (ph && ph !== node.name) node.states.push('placeholder=' + quote(cut(ph, 60)));
       // The target is worked out only where it is shown: parsing every address costs.
       if (role === 'link' && (this.wholeTree || VAGUE.test(node.name.trim()) || node.name.length < 3)) {
@@ -1012,12 +1023,17 @@
   // Page words that look like one of Morvane's handles are escaped, so that no page can pass its
   // own words off as a ref, in this frame or once a parent frame's outline holds them.
   const unref = (s) => String(s).replace(/\[ref=/g, '[ref\\=');
+  function statesOf(n) {
+    if (n.states === null) n.states = states(n.el, n.role);
+    return n.states;
+  }
   function lineOf(n) {
     if (n.note) return '- note: ' + n.note;
     if (!n.role) return '- text: ' + unref(n.text);
     let line = '- ' + n.role;
     if (n.name && n.text !== n.name) line += ' ' + unref(quote(n.name));
-    for (let i = 0; i < n.states.length; i++) line += ' [' + unref(n.states[i]) + ']';
+    const st = statesOf(n);
+    for (let i = 0; i < st.length; i++) line += ' [' + unref(st[i]) + ']';
     if (n.ref) line += ' [ref=' + n.ref + ']';
     if (n.target) line += ' -> ' + unref(n.target);
     if (n.value) line += ': ' + unref(n.value);
@@ -1028,7 +1044,7 @@
     for (let i = 0; i < nodes.length; i++) {
       const n = nodes[i];
       // An unnamed wrapper around one leaf reads as one line: "- listitem: link "Home" [ref=e3]".
-      if (n.role && !n.name && !n.ref && !n.states.length && !n.value && !n.frame && n.kids && n.kids.length === 1) {
+      if (n.role && !n.name && !n.ref && !statesOf(n).length && !n.value && !n.frame && n.kids && n.kids.length === 1) {
         const k = n.kids[0];
         if (!(k.kids && k.kids.length) && !k.frame && !k.note) {
           out.push(indent + '- ' + n.role + ': ' + lineOf(k).slice(2));

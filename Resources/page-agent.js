@@ -702,12 +702,20 @@
     if (!href || href.startsWith('javascript:')) return '';
     // `href` is already whole wherever it resolves; only what did not resolve needs the page's address.
     const whole = String(el.href);
-    // A link to this web site reads as the rest of its address, unless an empty query or fragment
-    // is written there (the path, search and hash leave those out).
+    // A link to this web site reads as the rest of its address: its path, query and fragment,
+    // where an empty query or fragment is left out, as the search and hash leave it out.
     const here = pageOrigin();
     if (/^https?:\/\/./.test(here) && whole.startsWith(here) && whole.charCodeAt(here.length) === 47) {
-      const rest = whole.slice(here.length);
-      if (!/[?#]$|\?#/.test(rest)) return cut(rest, 90);
+      let rest = whole.slice(here.length);
+      if (/[?#]$|\?#/.test(rest)) {
+        const hashAt = rest.indexOf('#');
+        const fragment = hashAt < 0 ? '' : rest.slice(hashAt + 1);
+        const beforeHash = hashAt < 0 ? rest : rest.slice(0, hashAt);
+        const queryAt = beforeHash.indexOf('?');
+        const query = queryAt < 0 ? '' : beforeHash.slice(queryAt + 1);
+        rest = (queryAt < 0 ? beforeHash : beforeHash.slice(0, queryAt)) + (query ? '?' + query : '') + (fragment ? '#' + fragment : '');
+      }
+      return cut(rest, 90);
     }
     let u;
     try { u = new URL(whole); } catch (e) { u = null; }

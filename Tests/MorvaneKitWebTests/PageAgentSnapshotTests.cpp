@@ -226,6 +226,49 @@ TEST_F(PageAgentSnapshot, LinkedTermsKeepTheirTargetsBesideTheirDefinitions) {
     EXPECT_TRUE(contains(tree, "- link \"§\" [ref=e35] -> /docs.html#modules\n")) << tree;
 }
 
+// A link to the page's own site shows the rest of its address, less an empty query or fragment;
+// one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
+TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    const struct {
+        const char* name;
+        const char* href;  // `HOST` stands for the page's host and port
+        const char* target;
+    } cases[] = {
+        {"Hash only", "#", " -> /empty.html"},
+        {"Query mark", "?", " -> /empty.html"},
+        {"Both marks", "?#", " -> /empty.html"},
+        {"Empty query", "?#top", " -> /empty.html#top"},
+        {"Empty fragment", "?q#", " -> /empty.html?q"},
+        {"Whole address", "/a/b?x=1&y=2#frag", " -> /a/b?x=1&y=2#frag"},
+        {"Marks in the fragment", "#a?b#c", " -> /empty.html#a?b#c"},
+        {"With a user", "//user:pw@HOST/in", " -> /in"},
+        {"Upper case", "HTTP://HOST/UP#", " -> /UP"},
+        {"Another site", "https://example.com/x?#", " -> example.com/x"},
+        {"Mail", "mailto:a@b.c", " -> mailto:a@b.c"},
+        {"Long path", "/a123456789/b123456789/c123456789/d123456789/e123456789/f123456789/g123456789/h123456789/i123456789",
+         " -> /a123456789/b123456789/c123456789/d123456789/e123456789/f123456789/g123456789/h123456789/…"},
+        {"Script", "javascript:void 0", ""},
+        {"Broken", "http://[::1", ""},
+    };
+    std::string script = "document.body.replaceChildren(); for (const [name, href] of [";
+    for (const auto& c : cases)
+        script += "[" + JSONValue(c.name).encoded().value() + ", " + JSONValue(c.href).encoded().value() + "],";
+    script += "]) { const a = document.createElement('a'); a.href = href.replace('HOST', location.host); "
+              "a.textContent = name; document.body.append(a, ' '); } 1";
+    ASSERT_EQ(page.eval(script), "1");
+    const std::string full = page.full();
+    for (const auto& c : cases) {
+        const std::string line = "- link \"" + std::string(c.name) + "\" [ref=";
+        const std::size_t at = full.find(line);
+        ASSERT_NE(at, std::string::npos) << c.name << "\n" << full;
+        const std::size_t end = full.find('\n', at);
+        const std::string rest = full.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::size_t ref = rest.find(']', line.size());
+        EXPECT_EQ(rest.substr(ref + 1), c.target) << c.name;
+    }
+}
+
 TEST_F(PageAgentSnapshot, ControlsAPointerCannotReachHaveNoRefAndSayWhy) {
     ASSERT_TRUE(page.load(servers->a("/reading.html")));
     std::string tree = page.tree();

@@ -73,7 +73,9 @@
   }
 
   // ---- text helpers ---------------------------------------------------------------------------
-  const fold = (s) => s.replace(/[\s\u00a0\u200b]+/g, ' ').trim();
+  // Most names are folded already: single spaces between words.
+  const FOLDED = /^(?:[^\s\u200b]+(?: [^\s\u200b]+)*)?$/;
+  const fold = (s) => (FOLDED.test(s) ? s : s.replace(/[\s\u00a0\u200b]+/g, ' ').trim());
   // Whether fold leaves anything.
   const WORDY = /[^\s\u200b]/;
   // Shortens to at most n characters, ending with "…": at the last space when one falls in the
@@ -86,7 +88,7 @@
     if (space > 0 && space >= end - Math.ceil(n / 5)) end = space;
     return s.slice(0, end).trimEnd() + '…';
   }
-  const quote = (s) => '"' + s.replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"';
+  const quote = (s) => '"' + (/["\\]/.test(s) ? s.replace(/\\/g, '\\\\').replace(/"/g, '\\"') : s) + '"';
 
   // ---- what a person sees -------------------------------------------------------------------------
   // Secrets read as dots wherever the agent reads a page, and find never compares them: passwords,
@@ -1030,7 +1032,7 @@
 
   // Page words that look like one of Morvane's handles are escaped, so that no page can pass its
   // own words off as a ref, in this frame or once a parent frame's outline holds them.
-  const unref = (s) => String(s).replace(/\[ref=/g, '[ref\\=');
+  const unref = (s) => { const t = String(s); return t.includes('[ref=') ? t.replace(/\[ref=/g, '[ref\\=') : t; };
   function statesOf(n) {
     if (n.states === null) n.states = states(n.el, n.role);
     return n.states;

@@ -226,6 +226,36 @@ TEST_F(PageAgentSnapshot, LinkedTermsKeepTheirTargetsBesideTheirDefinitions) {
     EXPECT_TRUE(contains(tree, "- link \"§\" [ref=e35] -> /docs.html#modules\n")) << tree;
 }
 
+// An element's words read the same wherever they name something, except through a labelledby or
+// a label: there the element being named is left out of its label's words, and a hidden label is
+// read whole. The outline keeps the states of the lines it keeps.
+TEST_F(PageAgentSnapshot, NamesReadThroughLabelsKeepTheirOwnReading) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    ASSERT_EQ(page.eval(R"(document.body.innerHTML = `
+        <h2 id="h">Title <button aria-labelledby="h">x</button></h2>
+        <a href="/go"><span id="v" style="visibility:hidden">quiet</span> go</a> <button aria-labelledby="v">b</button>
+        <label id="L">Name <button aria-labelledby="L">inner</button></label>
+        <a href="/both">Both <span id="w">words</span></a> <button aria-labelledby="w">w</button>
+        <div role="group" aria-label="Tools" aria-disabled="true"><button>Cut</button></div>
+        <ul><li aria-current="true"><a href="/one">One</a> and more words here</li></ul>`; 1)"),
+              "1");
+    const std::string tree = page.tree();
+    EXPECT_EQ(tree,
+              "- button \"Title\" [ref=e2]\n"
+              "- link \"go\" [ref=e3] -> /go\n"
+              "- button \"quiet\" [ref=e4]\n"
+              "- button \"Name\" [ref=e5]\n"
+              "- link \"Both words\" [ref=e6]\n"
+              "- button \"words\" [ref=e7]\n"
+              "- group \"Tools\" [disabled] [ref=e8]:\n"
+              "  - button \"Cut\" [ref=e9]\n"
+              "- listitem \"and more words here\" [current]:\n"
+              "  - link \"One\" [ref=e11]");
+    const std::string full = page.full();
+    EXPECT_TRUE(contains(full, "- heading \"Title x\" [level=2] [ref=e1]:\n  - button \"Title\" [ref=e2]\n")) << full;
+    EXPECT_TRUE(contains(full, "- list [ref=e10]:\n  - listitem [current]:\n    - link \"One\" [ref=e11] -> /one\n")) << full;
+}
+
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;
 // one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
 TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {

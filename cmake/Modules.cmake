@@ -32,9 +32,12 @@ function(morvane_test_paths)
   add_library(MorvaneTestPaths STATIC ${PROJECT_BINARY_DIR}/TestPaths.cpp)
 endfunction()
 
+# A precompiled header is used only when it is the first file a source reads, so a target with
+# one reads this header through it (morvane_precompile) instead of through its own -include.
 function(morvane_uses_test_paths target)
   morvane_test_paths()
   target_link_libraries(${target} PRIVATE MorvaneTestPaths)
+  set_property(TARGET ${target} PROPERTY MORVANE_TEST_PATHS ON)
   target_compile_options(${target} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/Tests/Support/TestPaths.h>")
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<BOOL:$<TARGET_PROPERTY:MORVANE_TEST_PATHS_PRECOMPILED>>>>:SHELL:-include ${PROJECT_SOURCE_DIR}/Tests/Support/TestPaths.h>")
 endfunction()

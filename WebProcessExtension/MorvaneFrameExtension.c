@@ -114,6 +114,54 @@ static JSCValue* resolver(JSCContext* context, GCallback callback, CallBox* box)
     return jsc_value_new_function(context, NULL, callback, boxRetain(box), boxRelease, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
 }
 
+// The bridge sends the same few call bodies again and again: each document's agent world keeps
+// their compiled functions (under their source, a few at most) instead of compiling them anew for
+// every call. Page scripts never see the agent world, so they cannot swap one.
+#define KEPT_CALLS "__morvaneKeptCalls"
+#define MAX_KEPT_CALLS 16
+
+static JSCValue* keptCalls(JSCContext* context) {
+    JSCValue* global = jsc_context_get_global_object(context);
+    JSCValue* kept = jsc_value_object_get_property(global, KEPT_CALLS);
+    if (!jsc_value_is_object(kept)) {
+        g_object_unref(kept);
+        kept = jsc_context_evaluate(context, "new Map()", -1);
+        // Read-only and hidden from enumeration, like the frame's ids.
+        if (kept && jsc_value_is_object(kept)) jsc_value_object_define_property_data(global, KEPT_CALLS, 0, kept);
+    }
+    g_object_unref(global);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    if (kept && !jsc_value_is_object(kept)) {
+        g_object_unref(kept);
+        kept = NULL;
+    }
+    return kept;
+}
+
+static JSCValue* keptFunction(JSCContext* context, GString* source) {
+    JSCValue* kept = keptCalls(context);
+    if (!kept) return NULL;
+    JSCValue* function = jsc_value_object_invoke_method(kept, "get", G_TYPE_STRING, source->str, G_TYPE_NONE);
+    g_object_unref(kept);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    if (function && jsc_value_is_function(function)) return function;
+    if (function) g_object_unref(function);
+    return NULL;
+}
+
+static void keepFunction(JSCContext* context, GString* source, JSCValue* function) {
+    JSCValue* kept = keptCalls(context);
+    if (!kept) return;
+    JSCValue* size = jsc_value_object_get_property(kept, "size");
+    if (jsc_value_to_int32(size) < MAX_KEPT_CALLS) {
+        JSCValue* result = jsc_value_object_invoke_method(kept, "set", G_TYPE_STRING, source->str, JSC_TYPE_VALUE, function, G_TYPE_NONE);
+        if (result) g_object_unref(result);
+    }
+    g_object_unref(size);
+    g_object_unref(kept);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+}
+
 static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     GVariant* params = webkit_user_message_get_parameters(message);
     gboolean named = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tsasss)"));
@@ -176,7 +224,12 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
     g_string_append(source, ") {\n");
     g_string_append(source, body);
     g_string_append(source, "\n})");
-    JSCValue* function = jsc_context_evaluate(context, source->str, (gssize)source->len);
+    JSCValue* function = world == agentWorld ? keptFunction(context, source) : NULL;
+    if (!function) {
+        function = jsc_context_evaluate(context, source->str, (gssize)source->len);
+        if (world == agentWorld && function && jsc_value_is_function(function) && !jsc_context_get_exception(context))
+            keepFunction(context, source, function);
+    }
     g_string_free(source, TRUE);
     JSCException* exception = jsc_context_get_exception(context);
     if (exception || !function || !jsc_value_is_function(function)) {

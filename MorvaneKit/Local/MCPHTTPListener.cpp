@@ -1,5 +1,8 @@
 #include "MorvaneKit/Local/MCPHTTPListener.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Local/MiniHTTP.h"
 #include "MorvaneKit/Platform/Deadline.h"
@@ -19,9 +22,34 @@ struct BytesRef {
     }
 };
 
-Task<std::expected<void, PlatformError>> writeAll(GOutputStream* out, std::string data) {
-    BytesRef whole(g_bytes_new(data.data(), data.size()));
+// Writes what the socket takes at once, without a turn of the main loop; how much, or an error.
+std::expected<std::size_t, PlatformError> writeNow(GOutputStream* out, std::string_view data) {
+    if (!G_IS_POLLABLE_OUTPUT_STREAM(out) || !g_pollable_output_stream_can_poll(G_POLLABLE_OUTPUT_STREAM(out))) return 0;
     std::size_t sent = 0;
+    while (sent < data.size()) {
+        GError* error = nullptr;
+        const gssize wrote = g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(out), data.data() + sent,
+                                                                       data.size() - sent, nullptr, &error);
+        if (wrote < 0) {
+            if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+                g_error_free(error);
+                break;
+            }
+            return std::unexpected(PlatformError::fromGError(error));
+        }
+        if (wrote == 0) break;
+        sent += std::size_t(wrote);
+    }
+    return sent;
+}
+
+Task<std::expected<void, PlatformError>> writeAll(GOutputStream* out, std::string data) {
+    // An answer the socket takes whole is sent at once; only the rest waits for room.
+    auto now = writeNow(out, data);
+    if (!now) co_return std::unexpected(now.error());
+    std::size_t sent = *now;
+    if (sent == data.size()) co_return {};
+    BytesRef whole(g_bytes_new(data.data(), data.size()));
     while (sent < data.size()) {
         BytesRef rest(g_bytes_new_from_bytes(whole.bytes, sent, data.size() - sent));
         GBytes* pending = rest.bytes;
@@ -110,6 +138,9 @@ gboolean MCPHTTPListener::incoming(GSocketService*, GSocketConnection* connectio
         g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
         return TRUE;
     }
+    // Each answer goes out in one write: it need not wait for the client's acknowledgement of the last.
+    if (GSocket* socket = g_socket_connection_get_socket(connection))
+        g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
     std::erase_if(self->connections_, [](const ScopedTask& task) { return !task.isRunning(); });
     // Clients are the chat's own programs, which need few; more is someone else holding on.
     if (self->connections_.size() >= maxConnections) {

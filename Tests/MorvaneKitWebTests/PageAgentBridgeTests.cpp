@@ -1,5 +1,7 @@
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 
+#include "MorvaneKit/Browser/PageScriptCall.h"
+
 namespace morvane::test {
 namespace {
 
@@ -201,6 +203,29 @@ TEST_F(PageAgentBridgeCalls, ALateNavigationAfterAClickCounts) {
     ASSERT_TRUE(none && *none);
     EXPECT_FALSE((*none)->result);
     EXPECT_FALSE((*none)->navigated);
+}
+
+// Calls into the agent world with the same body run afresh each time on their own arguments,
+// however many bodies come, and on a new document as on the first; the page's own world sees
+// nothing of the functions kept for them.
+TEST_F(PageAgentBridgeCalls, CallsRunTheirOwnBodyOnTheirOwnArguments) {
+    const auto run = [&](const std::string& world, const std::string& body, std::string value) {
+        auto answer = runTask(PageScriptCall::evaluate(page.view(), PageScriptCall::mainFrame(page.view()), world, body,
+                                                       {{"value", std::move(value)}}),
+                              std::chrono::seconds(20));
+        if (!answer || !*answer || !**answer) return std::string("FAILED");
+        return ***answer;
+    };
+    for (const char* path : {"/form.html", "/empty.html"}) {
+        ASSERT_TRUE(page.load(servers->a(path)));
+        for (int round = 0; round < 2; ++round)
+            for (int body = 0; body < 20; ++body) {
+                const std::string value = std::to_string(round) + "." + std::to_string(body);
+                EXPECT_EQ(run("morvane", "return '" + std::to_string(body) + ":' + value;", value),
+                          std::to_string(body) + ":" + value);
+            }
+        EXPECT_EQ(run("", "return Object.getOwnPropertyNames(window).filter((n) => /morvane/i.test(n)).join();", ""), "");
+    }
 }
 
 }  // namespace

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 
@@ -16,22 +13,10 @@ namespace {
 
 bool isTaskTab(const MacTab& tab) { return TaskAddress::fromURL(tab.url).has_value(); }
 
-// The first `count` user-perceived characters of a UTF-8 text.
+// The first `count` user-perceived characters of a UTF-8 text. Every tool call's answer lists
+// the tabs this way, so it uses the break iterator kept for the thread instead of building one.
 std::string prefixCharacters(const std::string& text, int count) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return text;
-    it->setText(unicode);
-    int32_t end = it->first();
-    for (int i = 0; i < count; ++i) {
-        int32_t next = it->next();
-        if (next == icu::BreakIterator::DONE) break;
-        end = next;
-    }
-    std::string out;
-    unicode.tempSubString(0, end).toUTF8String(out);
-    return out;
+    return Text::graphemePrefix(text, std::size_t(std::max(count, 0)));
 }
 
 std::string trimmedSpaceAndLines(const std::string& text) {

@@ -14,6 +14,7 @@ function(morvane_test_binary name dir label)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  morvane_test_compile_options(${name})
   morvane_uses_test_paths(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -30,6 +31,7 @@ function(morvane_test_paths)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/TestPaths.cpp.in ${PROJECT_BINARY_DIR}/TestPaths.in.cpp @ONLY)
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/TestPaths.cpp INPUT ${PROJECT_BINARY_DIR}/TestPaths.in.cpp)
   add_library(MorvaneTestPaths STATIC ${PROJECT_BINARY_DIR}/TestPaths.cpp)
+  morvane_test_compile_options(MorvaneTestPaths)
 endfunction()
 
 # A precompiled header is used only when it is the first file a source reads, so a target with

@@ -3,7 +3,6 @@
 # turning this off builds the same program.
 option(MORVANE_PRECOMPILED_HEADERS "Precompile the heavy library headers" ON)
 
-# The core library's own files compiled no faster with it, so only its test program takes this set.
 set(MORVANE_PCH_CORE
   <algorithm> <chrono> <expected> <filesystem> <functional> <map> <memory> <optional> <string>
   <string_view> <vector> <nlohmann/json.hpp> <fmt/format.h>)

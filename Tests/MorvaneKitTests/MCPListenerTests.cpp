@@ -88,11 +88,20 @@ struct Client {
     }
 };
 
+// Answers every tool with a text of a given size.
+struct Sized : ToolExecutor {
+    using ToolExecutor::execute;
+    std::size_t size;
+    explicit Sized(std::size_t n) : size(n) {}
+    Task<ToolOutput> execute(std::string, JSONValue) override { co_return ToolOutput::text(std::string(size, 'x')); }
+    Task<std::string> environmentSummary() override { co_return "state"; }
+};
+
 struct Endpoint {
     std::shared_ptr<MCPHTTPListener> listener;
     std::string url;
-    Endpoint() {
-        auto server = std::make_shared<MCPToolServer>(std::make_shared<Instant>(),
+    explicit Endpoint(std::shared_ptr<ToolExecutor> executor = std::make_shared<Instant>()) {
+        auto server = std::make_shared<MCPToolServer>(std::move(executor),
                                                       BrowserTools::macDefinitions(BrowserTools::macNames()), 5s);
         listener = *MCPHTTPListener::create(server, MCPHTTPListener::makeToken());
         url = *listener->start();
@@ -145,6 +154,22 @@ TEST(MCPListener, AnswersARequestLargerThanOneReadAndClosesAfterThePeerFinishes)
     ASSERT_TRUE(runUntil([&] { return c.closed; }, 20s));
     EXPECT_EQ(c.responses(), 1u);
     EXPECT_TRUE(c.received.ends_with(R"({"id":"big","jsonrpc":"2.0","result":{}})")) << c.received.substr(0, 200);
+}
+
+// More than the socket takes at once: the rest follows as the client reads, whole and before the
+// next answer.
+TEST(MCPListener, AnAnswerLargerThanTheSocketTakesArrivesWholeBeforeTheNext) {
+    const std::size_t size = 24u << 20;
+    Endpoint e(std::make_shared<Sized>(size));
+    Client c(e.listener->port());
+    c.send(e.request(R"({"id":1,"method":"tools/call","params":{"name":"tabs","arguments":{"action":"list"}}})") + e.request(ping));
+    ASSERT_TRUE(runUntil([&] { return c.responses() == 2 && c.received.ends_with(R"({"id":1,"jsonrpc":"2.0","result":{}})"); }, 60s));
+    const std::size_t head = c.received.find("\r\n\r\n") + 4;
+    const std::size_t length = std::stoul(c.received.substr(c.received.find("Content-Length: ") + 16));
+    auto answer = JSONValue::parse(c.received.substr(head, length));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["result"]["content"][0]["text"].stringValue()->size(), size);
+    EXPECT_TRUE(c.received.substr(head + length).starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
 TEST(MCPListener, AHeadThatCannotBeTakenIsRefusedAndTheConnectionClosed) {

@@ -13,12 +13,6 @@ namespace {
 
 bool isTaskTab(const MacTab& tab) { return TaskAddress::fromURL(tab.url).has_value(); }
 
-// The first `count` user-perceived characters of a UTF-8 text. Every tool call's answer lists
-// the tabs this way, so it uses the break iterator kept for the thread instead of building one.
-std::string prefixCharacters(const std::string& text, int count) {
-    return Text::graphemePrefix(text, std::size_t(std::max(count, 0)));
-}
-
 std::string trimmedSpaceAndLines(const std::string& text) {
     auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
@@ -190,7 +184,7 @@ std::optional<MacTab> MacTabs::tab(std::string_view handle) const {
 
 std::string MacTabs::agentSummary(std::optional<UUID> own, const std::set<UUID>& agentTabs) const {
     auto describe = [](const MacTab& t) {
-        return t.handle() + " \"" + prefixCharacters(t.displayTitle(), 60) + "\" " + prefixCharacters(t.url, 120);
+        return t.handle() + " \"" + Text::graphemePrefix(t.displayTitle(), 60) + "\" " + Text::graphemePrefix(t.url, 120);
     };
     auto mark = [&](const MacTab& t) { return agentTabs.contains(t.id) ? std::string(" [agent tab]") : std::string(); };
     const MacTab* active = own ? find(*own) : nullptr;

@@ -151,7 +151,7 @@ struct Rig {
         site = std::move(*LoopbackServer::start());
         site->handle("/", [](const LoopbackRequest& request, LoopbackResponder responder) {
             const std::string name = request.path.substr(1);
-            if (name != "form.html" && name != "docs.html") return responder.send(404, "", "text/plain");
+            if (name != "form.html" && name != "docs.html" && name != "empty.html") return responder.send(404, "", "text/plain");
             responder.send(200, slurp(fixtures / (name == "form.html" ? "tools" : "bridge") / name), "text/html");
         });
         MacToolExecutor::installPageAgent();
@@ -265,21 +265,29 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Our interactive snapshot and Playwright's, call for call, so that both see the same moment of a
-// shared machine. The time is ours; `ratio` is our median over Playwright's.
-void snapshotRatio(benchmark::State& state, const char* page) {
+// What our side of a ratio calls: the interactive snapshot, or, for what a call costs with no
+// page behind it, the protocol's ping or the list of open tabs.
+enum class OurCall { snapshot, ping, tabs };
+
+// One of our calls and Playwright's interactive snapshot of `page`, call for call, so that both
+// see the same moment of a shared machine (ours then runs after the idle wait that Playwright's
+// call is to it). Our snapshot reads `ourPage`. The time is ours; `ratio` is our median over
+// Playwright's.
+void ratioTo(benchmark::State& state, const char* ourPage, const char* page, OurCall what) {
     Timer* ours = timerFor(state, Peer::morvane);
     Timer* theirs = ours ? timerFor(state, Peer::playwright) : nullptr;
     if (!theirs) return;
-    auto ourCall = openPage(state, *ours, Peer::morvane, page, true);
+    auto ourCall = openPage(state, *ours, Peer::morvane, ourPage, true);
     auto theirCall = ourCall ? openPage(state, *theirs, Peer::playwright, page, true) : std::nullopt;
     if (!theirCall) return;
+    if (what == OurCall::ping) *ourCall = SnapshotCall{"ping", "{}"};
+    if (what == OurCall::tabs) *ourCall = SnapshotCall{"tabs", R"({"action":"list"})"};
     std::vector<double> ourTimes, theirTimes;
     for (auto _ : state) {
         auto a = ours->call(ourCall->tool, ourCall->arguments);
         auto b = theirs->call(theirCall->tool, theirCall->arguments);
         if (!a || !b) {
-            state.SkipWithError("a snapshot failed");
+            state.SkipWithError("a call failed");
             return;
         }
         ourTimes.push_back(a->ms);
@@ -289,6 +297,7 @@ void snapshotRatio(benchmark::State& state, const char* page) {
     state.counters["playwright_ms"] = median(theirTimes);
     state.counters["ratio"] = median(ourTimes) / median(theirTimes);
 }
+void snapshotRatio(benchmark::State& state, const char* page) { ratioTo(state, page, page, OurCall::snapshot); }
 
 // What the endpoint and the client cost with nothing behind them: the protocol's ping, and the
 // cheapest tool, a list of the open tabs.
@@ -315,6 +324,11 @@ MORVANE_MCP_BENCH(snapshotOf, LinkedTerms/PlaywrightMCP, Peer::playwright, "docs
 MORVANE_MCP_BENCH(snapshotOf, LinkedTermsFull/Morvane, Peer::morvane, "docs.html", false);
 MORVANE_MCP_BENCH(snapshotRatio, IdleForm, "form.html");
 MORVANE_MCP_BENCH(snapshotRatio, LinkedTerms, "docs.html");
+// The part of the linked-terms ratio that no page walk adds: the client and the endpoint alone,
+// and a snapshot of an empty page (the bridge's round trip into the web process).
+MORVANE_MCP_BENCH(ratioTo, LinkedTerms/OurPing, "docs.html", "docs.html", OurCall::ping);
+MORVANE_MCP_BENCH(ratioTo, LinkedTerms/OurTabsList, "docs.html", "docs.html", OurCall::tabs);
+MORVANE_MCP_BENCH(ratioTo, LinkedTerms/OurEmptyPageSnapshot, "empty.html", "docs.html", OurCall::snapshot);
 
 }  // namespace
 }  // namespace morvane

@@ -40,7 +40,7 @@ TEST(BoostStyle, SheetsAreExactLineByLine) {
         Boost b = make();
         c.change(b);
         EXPECT_EQ(b.stylesheet(), c.sheet) << c.what;
-        if (!CommaLocale::unavailable()) CommaLocale::run([&] { EXPECT_EQ(b.stylesheet(), c.sheet) << c.what << " under a comma locale"; });
+        CommaLocale::run([&] { EXPECT_EQ(b.stylesheet(), c.sheet) << c.what << " under a comma locale"; });
     }
 }
 
@@ -71,7 +71,7 @@ TEST(BoostStyle, TintParametersAndColourMapping) {
     ASSERT_TRUE(tint);
     auto check = [&] { EXPECT_EQ(tint->engineString(), "0.25,0.125,0.5,0.5,0.2,0.7"); };
     check();
-    if (!CommaLocale::unavailable()) CommaLocale::run(check);
+    CommaLocale::run(check);
 
     auto white = tint->apply(1, 1, 1);
     EXPECT_NEAR(white.r, 0.9, 1e-9);

@@ -76,6 +76,6 @@ TEST(BoostZap, SliderShelfAndColours) {
         EXPECT_NE(Z::script().find("color(display-p3 0.9686 0.8078 0.2745 / 0.8)"), std::string::npos);
     };
     colours();
-    if (!CommaLocale::unavailable()) CommaLocale::run(colours);
+    CommaLocale::run(colours);
     EXPECT_EQ(Z::dimExpression(true), "window.__qorZap&&window.__qorZap.dim(true)");
 }

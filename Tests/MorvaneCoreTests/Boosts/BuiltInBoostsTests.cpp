@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "MorvaneCore/Boosts/BuiltInBoosts.h"
+#include "Tests/Support/PeerInstall.h"
 
 using namespace morvane;
 namespace B = morvane::BuiltInBoosts;
@@ -36,8 +37,8 @@ TEST(BuiltInBoosts, TheWebStoreBoost) {
     EXPECT_TRUE(store.js.ends_with("})(\"Qor\")"));
     EXPECT_NE(store.js.find("window.__qorWebStore"), std::string::npos);
 
-    // The script is whole JavaScript (checked by node's parser when the machine has it).
-    if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+    // The script is whole JavaScript, as node's parser reads it.
+    if (std::system("node --version >/dev/null 2>&1") != 0) MORVANE_PEER_MISSING("node is not installed here, so the store boost's script was not parsed");
     const auto file = std::filesystem::temp_directory_path() / ("morvane-webstore-" + std::to_string(::getpid()) + ".js");
     std::ofstream(file) << store.js;
     const int parsed = std::system(("node --check '" + file.string() + "' >/dev/null 2>&1").c_str());

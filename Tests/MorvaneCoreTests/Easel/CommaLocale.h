@@ -7,6 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "Tests/Support/PeerInstall.h"
+
 namespace morvane::CommaLocale {
 
 // Makes de_DE.UTF-8 (a decimal comma) once, in a shared temporary folder that later runs reuse,
@@ -37,9 +41,26 @@ inline std::optional<std::string> unavailable() {
     return reason;
 }
 
-// Runs `body` with the whole process in the comma locale, then back in C.
+// Whether the comma locale is there. When it is not, the test's output says that its comma checks
+// did not run, and under CI the test fails: a locale that cannot be set would hide them unseen.
+inline bool ready() {
+    const auto reason = unavailable();
+    if (!reason) return true;
+    const std::string said = "the checks under a comma locale did not run: " + *reason;
+    if (test::underContinuousIntegration()) {
+        ADD_FAILURE() << said;
+    } else {
+        ::testing::Test::RecordProperty("commaLocale", said);
+        std::fprintf(stderr, "Note: %s\n", said.c_str());
+    }
+    return false;
+}
+
+// Runs `body` with the whole process in the comma locale, then back in C; nothing (said as
+// `ready` says it) when the locale is not there.
 template <class F>
 void run(F&& body) {
+    if (!ready()) return;
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     body();
     std::setlocale(LC_ALL, "C");
@@ -47,5 +68,7 @@ void run(F&& body) {
 
 }  // namespace morvane::CommaLocale
 
-#define MORVANE_SKIP_WITHOUT_COMMA_LOCALE()                                      \
-    if (auto reason = ::morvane::CommaLocale::unavailable()) GTEST_SKIP() << *reason
+// Ends a test that is all about the comma locale when it is not there: a failure under CI.
+#define MORVANE_SKIP_WITHOUT_COMMA_LOCALE()                                                 \
+    if (auto reason = ::morvane::CommaLocale::unavailable())                                \
+    MORVANE_PEER_MISSING("the comma locale is not there, so this test did not run: " + *reason)

@@ -68,7 +68,7 @@ TEST(ContentCapture, ScriptsAreTheExactTextsWithTheC_Numbers) {
         }
     };
     check();
-    if (!CommaLocale::unavailable()) CommaLocale::run(check);
+    CommaLocale::run(check);
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         EXPECT_FALSE(imageRectScript(bad, 1));
         EXPECT_FALSE(pickerScript(1, bad));

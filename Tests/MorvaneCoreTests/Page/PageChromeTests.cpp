@@ -119,7 +119,7 @@ TEST(PageCardLayout, MarginInsetsAndFit) {
     EXPECT_FALSE(PageViewFit::misfit({0.4, 0.4, 100, 100}, {0, 0, 100, 100}));
     const auto check = [] { EXPECT_EQ(PageViewFit::misfit({1.5, 0, 800, 600}, {0, 0, 800, 600}), "at 1.5,0 800x600 in 800x600"); };
     check();
-    if (!CommaLocale::unavailable()) CommaLocale::run(check);
+    CommaLocale::run(check);
     EXPECT_EQ(PageViewFit::misfit({10, 20, 100.26, 50}, {0, 0, 800, 600}), "at 10,20 100.3x50 in 800x600");
 }
 

@@ -154,6 +154,7 @@ TEST(SharedBoostProblems, StyleTextThatLoadsOrRuns) {
 }
 
 TEST(SharedBoostLink, WritesAndReadsBothForms) {
+    MORVANE_REQUIRE_PYTHON();
     SharedBoost s = tinted();
     s.about = "Softer / calmer \u00FC";
     s.by = "octo";

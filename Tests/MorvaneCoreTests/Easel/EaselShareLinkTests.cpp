@@ -58,6 +58,7 @@ struct Counting {
 }  // namespace
 
 TEST(EaselShareLink, BoardTravelsWithItsPicturesAndComesBackNew) {
+    MORVANE_REQUIRE_PYTHON();
     Easel e(UUID::random(), "  Trip plans ");
     e.titleStyle = Easel::FontStyle::wide;
     e.titleSize = 40.04;

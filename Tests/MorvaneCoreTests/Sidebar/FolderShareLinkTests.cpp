@@ -162,6 +162,7 @@ TEST(FolderShareLink, HostileLinksAreRefused) {
 
 // Python's zlib, base64 and json read what we write byte for byte, and write links we read.
 TEST(FolderShareLink, PythonPeerAgrees) {
+    MORVANE_REQUIRE_PYTHON();
     const Folder tree{"Café / 東京", {Node::link("A \"q\"", "https://a.example/x/y?z=1"), Node::folder("Sub", {Node::link("B", "http://b.example")})}};
     const std::string link = *url(tree);
     const std::string script = R"(

@@ -115,6 +115,7 @@ TEST(SidebarItemJson, LiveFolderReadsPluginFirstAndIsWrittenBySource) {
 // Python reads what we write: upper-case ids, whole-second UTC dates, absent fields left out,
 // the "_0" wrapper; and what we write reads back equal.
 TEST(SidebarItemJson, WrittenFormReadsInPythonAndBack) {
+    MORVANE_REQUIRE_PYTHON();
     const Date when = *ISO8601::date("2024-01-02T03:04:05Z");
     SidebarItem item = SidebarItem::tab("https://example.com/x", "Example", UUID::random(), when);
     item.tab()->timeLastActiveAt = when + std::chrono::milliseconds(700);

@@ -126,6 +126,7 @@ TEST(MobileMotionSpring, RemainingShareAndSettleTime) {
 // (a ratio above 1 integrated as 1 and one below 0 as 0, as the step reads them), both in one
 // step and in display-frame steps.
 TEST(MobileMotionSpring, AgreesWithANumericalIntegration) {
+    MORVANE_REQUIRE_PYTHON("/usr/bin/python3");
     const std::string script = R"(
 import math, sys
 from scipy.integrate import solve_ivp

@@ -46,6 +46,7 @@ TEST(MemberCard, NicknameAndThemeComeFromTheNameAndStart) {
 
 // The hashes in unsigned 64-bit arithmetic, against a few lines of Python with big integers.
 TEST(MemberCard, HashesMatchAPythonReference) {
+    MORVANE_REQUIRE_PYTHON();
     const std::vector<std::string> seeds{"", "abc", "Blue Fox|1700000000", "Ünïcödé|-5", std::string(300, '\xff'), "a|0"};
     std::string input;
     for (const auto& s : seeds) {

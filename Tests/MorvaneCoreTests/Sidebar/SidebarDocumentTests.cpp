@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Text.h"
@@ -147,6 +152,7 @@ TEST(Space, MissingFavouritesContainerGetsAFreshIdAndAMissingPinnedOneFails) {
 
 // Python reads the stored document and finds the form other editions read.
 TEST(SidebarDocument, PythonReadsTheStoredForm) {
+    MORVANE_REQUIRE_PYTHON();
     auto document = SidebarDocument::fresh(when);
     document.spaces[0].iconImage = std::string("\x89PNG\0\xff", 6);
     const std::string script = R"(
@@ -159,6 +165,51 @@ print(d["version"], sorted(d), s["title"], s["createdAt"], base64.b64decode(s["i
 )";
     EXPECT_EQ(PythonPeer::run(script, document.encode()),
               "1 ['items', 'spaceOrder', 'spaces', 'version'] Personal 2024-05-06T07:08:09Z 89504e4700ff True\n");
+}
+
+// jq reads the stored document as JSON, and finds every id upper-case, every date whole seconds
+// in UTC, and every item's data under exactly one case key.
+TEST(SidebarDocument, JqReadsTheStoredForm) {
+    if (std::system("jq --version >/dev/null 2>&1") != 0) MORVANE_PEER_MISSING("jq is not installed here");
+    auto document = SidebarDocument::fresh(when);
+    const UUID today = document.spaces[0].todayContainerID;
+    SidebarItem folder = SidebarItem::folder("Trips / 2024", today, when);
+    SidebarItem tab = SidebarItem::tab("https://a.example/x?y=1", "A", folder.id, when);
+    tab.tab()->timeLastActiveAt = when + std::chrono::seconds(1);
+    tab.tab()->referrerID = UUID::random();
+    folder.children.push_back(tab.id);
+    for (SidebarItem& item : document.items)
+        if (item.id == today) item.children.push_back(folder.id);
+    document.items.push_back(folder);
+    document.items.push_back(tab);
+
+    const std::string filter = R"JQ(
+def uuid: test("^[0-9A-F]{8}-([0-9A-F]{4}-){3}[0-9A-F]{12}$");
+def date: test("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$");
+{
+  version: .version,
+  ids: [paths(type == "string") as $p | ($p | map(select(type == "string")) | last) as $k | getpath($p) as $v
+        | select((($k | test("(^id|ID|IDs)$")) or $k == "children" or $k == "spaceOrder") and ($v | uuid | not)
+                 or ($k | endswith("At")) and ($v | date | not))
+        | $p | map(tostring) | join(".")],
+  dates: [.. | objects | to_entries[] | select(.key | endswith("At")) | .value] | length,
+  cases: [.items[] | .data | keys | length] | unique,
+  tab: (.items[] | .data.tab._0 // empty | [.url, .timeLastActiveAt])
+})JQ";
+    const auto dir = std::filesystem::temp_directory_path() / ("morvane-jq-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "filter.jq", std::ios::binary) << filter;
+    std::ofstream(dir / "sidebar.json", std::ios::binary) << document.encode();
+    std::string out;
+    if (FILE* p = popen(("jq -c -f '" + (dir / "filter.jq").string() + "' '" + (dir / "sidebar.json").string() + "' 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        pclose(p);
+    }
+    std::filesystem::remove_all(dir);
+    // The dates counted show that the walk reached them, so no finding is not for want of looking.
+    EXPECT_EQ(out, R"({"version":1,"ids":[],"dates":7,"cases":[1],"tab":["https://a.example/x?y=1","2024-05-06T07:08:10Z"]})"
+                   "\n");
 }
 
 TEST(ArchivedItem, ReasonIsReadStrictlyAndTheIdIsTheItems) {

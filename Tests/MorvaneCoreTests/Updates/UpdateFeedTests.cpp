@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "MorvaneCore/Updates/PropertyList.h"
 #include "MorvaneCore/Updates/UpdateFeed.h"
 #include "MorvaneCore/Updates/UpdatePrewarm.h"
+#include "Tests/Support/PeerInstall.h"
 
 using namespace morvane;
 
@@ -229,24 +231,22 @@ TEST(UpdatePrewarm, ListsTheHelperExecutables) {
 
 namespace {
 
-std::string fromHex(std::string_view hex) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+// What Debian's plistutil writes of `xml` in its binary or XML form; none, with why, when it
+// cannot be run.
+std::expected<std::string, std::string> plistutil(const std::string& xml, const std::string& format) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("morvane-plistutil-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.plist", std::ios::binary) << xml;
+    const std::string command = "plistutil -i '" + (dir / "in.plist").string() + "' -o '" + (dir / "out.plist").string() + "' -f " + format +
+                                " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "out.plist", std::ios::binary);
+    std::string out((std::istreambuf_iterator<char>(in)), {});
+    fs::remove_all(dir);
+    if (status != 0 || out.empty()) return std::unexpected("plistutil (libplist-utils) could not be run here");
     return out;
 }
-
-// Written by Python's plistlib (binary format): the two versions, an identifier, a Boolean, a
-// UTF-16 name "Qör" and a nested array with a dictionary.
-const std::string binaryInfo = fromHex(
-    "62706c6973743030d70102030405060708090a0b0c0d0e5f1012434642756e646c654964656e7469666965725c434642756e646c654e616d655f101a4346"
-    "42756e646c6553686f727456657273696f6e537472696e675f100f434642756e646c6556657273696f6e5f10164c534d696e696d756d53797374656d5665"
-    "7273696f6e5f10174e53486967685265736f6c7574696f6e43617061626c65574e756d626572735f10136170702e6d6f7276616e652e4d6f7276616e6563"
-    "005100f6007253312e35533231305431332e3009a30f101110011002d112135161516208172c395668819ba3b9c0c4c8cdced2d4d6d9db000000000000010100"
-    "00000000000014000000000000000000000000000000dd");
-// The same writer with an empty CFBundleVersion.
-const std::string binaryEmptyBuild = fromHex(
-    "62706c6973743030d2010203045f101a434642756e646c6553686f727456657273696f6e537472696e675f100f434642756e646c6556657273696f6e5331"
-    "2e3550080d2a3c400000000000000101000000000000000500000000000000000000000000000041");
 
 std::string xmlInfo(const std::string& entries) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -260,12 +260,37 @@ std::string xmlInfo(const std::string& entries) {
 
 TEST(InstalledBundle, ReadsTheVersionFromXMLAndBinaryInfoFiles) {
     using V = InstalledBundle::Version;
-    EXPECT_EQ(V::of(binaryInfo), (V{"1.5", "210"}));
-    auto texts = PropertyList::dictionaryTexts(binaryInfo);
-    ASSERT_TRUE(texts);
-    EXPECT_EQ(texts->at("CFBundleName"), "Qör");
-    EXPECT_EQ(texts->at("NSHighResolutionCapable"), std::nullopt);
-    EXPECT_EQ(V::of(binaryEmptyBuild), std::nullopt);
+    // The two versions, an identifier, a Boolean, a name that the binary form keeps in UTF-16,
+    // and a nested array of other kinds; plistutil writes it in both forms.
+    const std::string info = xmlInfo(
+        "<key>CFBundleIdentifier</key><string>app.morvane.Morvane</string><key>CFBundleName</key><string>Qör</string>"
+        "<key>CFBundleShortVersionString</key><string>1.5</string><key>CFBundleVersion</key><string>210</string>"
+        "<key>LSMinimumSystemVersion</key><string>13.0</string><key>NSHighResolutionCapable</key><true/>"
+        "<key>Numbers</key><array><integer>1</integer><real>2.5</real><dict><key>a</key><date>2024-05-06T07:08:09Z</date></dict>"
+        "<data>AAEC</data></array>");
+    auto binaryInfo = plistutil(info, "bin");
+    if (!binaryInfo) MORVANE_PEER_MISSING(binaryInfo.error());
+    ASSERT_TRUE(binaryInfo->starts_with("bplist00"));
+    auto writtenXML = plistutil(*binaryInfo, "xml");
+    ASSERT_TRUE(writtenXML) << writtenXML.error();
+    for (const std::string* bytes : {&*binaryInfo, &*writtenXML}) {
+        EXPECT_EQ(V::of(*bytes), (V{"1.5", "210"}));
+        auto texts = PropertyList::dictionaryTexts(*bytes);
+        ASSERT_TRUE(texts) << texts.error();
+        EXPECT_EQ(texts->at("CFBundleName"), "Qör");
+        EXPECT_EQ(texts->at("NSHighResolutionCapable"), std::nullopt);
+    }
+    EXPECT_EQ(V::of(plistutil(xmlInfo("<key>CFBundleShortVersionString</key><string>1.5</string><key>CFBundleVersion</key><string></string>"),
+                              "bin")
+                        .value_or("")),
+              std::nullopt);
+    // Past 255 objects the binary form's references take two bytes.
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "<key>Filler" + std::to_string(i) + "</key><string>" + std::to_string(i) + "</string>";
+    const auto wide = plistutil(xmlInfo(many + "<key>CFBundleShortVersionString</key><string>2.0</string><key>CFBundleVersion</key><string>300</string>"), "bin");
+    ASSERT_TRUE(wide) << wide.error();
+    EXPECT_EQ(V::of(*wide), (V{"2.0", "300"}));
+    ASSERT_EQ(PropertyList::dictionaryTexts(*wide).value_or(std::map<std::string, std::optional<std::string>>{}).size(), 302u);
 
     const std::string both = "<key>CFBundleShortVersionString</key><string>1.4</string><key>CFBundleVersion</key><string>200</string>";
     EXPECT_EQ(V::of(xmlInfo(both + "<key>Nested</key><array><dict><key>a</key><true/></dict><integer>3</integer></array>")), (V{"1.4", "200"}));
@@ -280,7 +305,7 @@ TEST(InstalledBundle, ReadsTheVersionFromXMLAndBinaryInfoFiles) {
         {xmlInfo(both + "<string>no key</string>"), "The file is not a property list."},
         {xmlInfo(both + "<unknown/>"), "The file is not a property list."},
         {"<plist><array><string>x</string></array></plist>", "The property list does not hold a dictionary."},
-        {binaryInfo.substr(0, binaryInfo.size() - 1), "The file is not a property list."},
+        {binaryInfo->substr(0, binaryInfo->size() - 1), "The file is not a property list."},
         {"bplist00" + std::string(40, '\xff'), "The file is not a property list."},
     };
     for (const auto& [bytes, error] : broken) {

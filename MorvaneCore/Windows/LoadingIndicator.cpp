@@ -7,6 +7,8 @@
 namespace morvane::LoadingIndicator {
 
 std::pair<double, double> sweep(double t) {
+    // A time that is not finite has no place in the sweep: it reads as past every keyframe.
+    if (!std::isfinite(t)) return {1, 1};
     const double f = std::fmod(t / sweepPeriod, 1.0);  // keeps the sign of t
     for (std::size_t i = 1; i < sweepKeyframes.size(); ++i) {
         const auto& next = sweepKeyframes[i];

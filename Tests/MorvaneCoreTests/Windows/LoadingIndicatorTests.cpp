@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "MorvaneCore/Windows/LoadingIndicator.h"
 
 namespace morvane {
@@ -18,6 +21,16 @@ TEST(LoadingIndicator, SweepPlacementAndInk) {
     expectSweep(0.555, 0.5, 1);
     expectSweep(1.0, 1, 1);
     expectSweep(1.12, 0, 0);
+    // A time before the start keeps its sign in the fraction, so the end runs back past the
+    // track's start by the same share; a time that is no number is past every keyframe.
+    expectSweep(-0.185, 0, -0.5);
+    expectSweep(-1.12, 0, 0);
+    expectSweep(-1.12 - 0.185, 0, -0.5);
+    for (double t : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        const auto [s, e] = sweep(t);
+        EXPECT_EQ(s, 1) << t;
+        EXPECT_EQ(e, 1) << t;
+    }
 
     EXPECT_EQ(frame(Rect{0, 0, 1000, 800}, Rect{100.5, 0, 600, 790}).x, 335);
     EXPECT_EQ(frame(Rect{0, 0, 1000, 800}, Rect{100.5, 0, 600, 790}), (Rect{335, 790, 132, 10}));

@@ -29,17 +29,67 @@ TEST(PeekSource, OriginsAndCloseTargets) {
     EXPECT_EQ(screenshotParams, R"({"format":"jpeg","quality":85,"optimizeForSpeed":true})");
 }
 
+// The opening and closing scripts whole, with the point's numbers as given.
+std::string opening(const std::string& x, const std::string& y) {
+    return "(() => {\n"
+           "  const vv = visualViewport;\n"
+           "  const up = e => e.parentElement || (e.parentNode && e.parentNode.host) || null;\n"
+           "  const link = e => { for (; e; e = up(e)) if (e.matches && e.matches('a[href], area[href]')) return e; return null; };\n"
+           "  const deep = find => { let e = find(document); while (e && e.shadowRoot) { const i = find(e.shadowRoot); if (!i || i === e) "
+           "break; e = i; } return e; };\n"
+           "  const px = " + x + " * vv.width + vv.offsetLeft, py = " + y + " * vv.height + vv.offsetTop;\n"
+           "  let a = isFinite(px) ? link(deep(r => r.elementFromPoint(px, py))) : null;\n"
+           "  if (!a) a = link(deep(r => r.activeElement));\n"
+           "  window.__qorPeekSource = a || null;\n"
+           "  window.__qorPeekHref = a ? a.href : null;\n"
+           "  return a ? (() => { const r = a.getBoundingClientRect(); return {x: (r.left - vv.offsetLeft) / vv.width, y: (r.top - "
+           "vv.offsetTop) / vv.height, width: r.width / vv.width, height: r.height / vv.height}; })() : null;\n"
+           "})()";
+}
+
+std::string closing(const std::string& x, const std::string& y) {
+    return "(() => {\n"
+           "  const vv = visualViewport;\n"
+           "  let a = window.__qorPeekSource;\n"
+           "  if (!(a && a.isConnected)) {\n"
+           "    a = null;\n"
+           "    const href = window.__qorPeekHref;\n"
+           "    if (href) {\n"
+           "      const up = e => e.parentElement || (e.parentNode && e.parentNode.host) || null;\n"
+           "      const link = e => { for (; e; e = up(e)) if (e.matches && e.matches('a[href], area[href]')) return e; return null; };\n"
+           "      const deep = find => { let e = find(document); while (e && e.shadowRoot) { const i = find(e.shadowRoot); if (!i || i === e) "
+           "break; e = i; } return e; };\n"
+           "      const px = " + x + " * vv.width + vv.offsetLeft, py = " + y + " * vv.height + vv.offsetTop;\n"
+           "      const here = isFinite(px) ? link(deep(r => r.elementFromPoint(px, py))) : null;\n"
+           "      if (here && here.href === href) a = here;\n"
+           "      else {\n"
+           "        let best = Infinity;\n"
+           "        for (const c of document.querySelectorAll('a[href], area[href]')) {\n"
+           "          if (c.href !== href) continue;\n"
+           "          const r = c.getBoundingClientRect();\n"
+           "          if (!r.width || !r.height) continue;\n"
+           "          const d = isFinite(px) ? Math.hypot(r.left + r.width / 2 - px, r.top + r.height / 2 - py) : 0;\n"
+           "          if (d < best) { best = d; a = c; }\n"
+           "        }\n"
+           "      }\n"
+           "      window.__qorPeekSource = a;\n"
+           "    }\n"
+           "  }\n"
+           "  return a ? (() => { const r = a.getBoundingClientRect(); return {x: (r.left - vv.offsetLeft) / vv.width, y: (r.top - "
+           "vv.offsetTop) / vv.height, width: r.width / vv.width, height: r.height / vv.height}; })() : null;\n"
+           "})()";
+}
+
 TEST(PeekSource, ScriptsAndFractions) {
-    const auto none = sourceScript(std::nullopt);
-    EXPECT_NE(none.find("const px = NaN * vv.width + vv.offsetLeft, py = NaN * vv.height + vv.offsetTop;"), std::string::npos);
-    const auto half = sourceScript(Point{0.5, 0.25});
-    EXPECT_NE(half.find("const px = 0.5 * vv.width"), std::string::npos);
-    EXPECT_NE(half.find("py = 0.25 * vv.height"), std::string::npos);
-    EXPECT_NE(sourceScript(Point{1e-05, 0.1}).find("const px = 1e-05 * vv.width"), std::string::npos);
-    EXPECT_EQ(half.substr(0, 9), "(() => {\n");
-    EXPECT_EQ(half.substr(half.size() - 5), "\n})()");
-    EXPECT_NE(sourceAgainScript(Rect{0.1, 0.2, 0.2, 0.4}).find("      const px = 0.2 * vv.width + vv.offsetLeft, py = 0.4 * vv.height"), std::string::npos);
-    EXPECT_NE(sourceAgainScript(Rect{std::numeric_limits<double>::infinity(), 0, 1, 1}).find("px = NaN"), std::string::npos);
+    // Without a pointer only the focused element is tried; a pointer's numbers go in shortest.
+    EXPECT_EQ(sourceScript(std::nullopt), opening("NaN", "NaN"));
+    EXPECT_EQ(sourceScript(Point{0.5, 0.25}), opening("0.5", "0.25"));
+    EXPECT_EQ(sourceScript(Point{1e-05, 0.1}), opening("1e-05", "0.1"));
+    EXPECT_EQ(sourceScript(Point{std::numeric_limits<double>::infinity(), 0.1}), opening("NaN", "0.1"));
+    // The closing script writes the centre of the last known rectangle.
+    EXPECT_EQ(sourceAgainScript(Rect{0.1, 0.2, 0.2, 0.4}), closing("0.2", "0.4"));
+    EXPECT_EQ(sourceAgainScript(std::nullopt), closing("NaN", "NaN"));
+    EXPECT_EQ(sourceAgainScript(Rect{std::numeric_limits<double>::infinity(), 0, 1, 1}), closing("NaN", "0.5"));
 
     EXPECT_EQ(fraction(Json::parse(R"({"x": 0.1, "y": 0.2, "width": 0.3, "height": 0.4})")), (Rect{0.1, 0.2, 0.3, 0.4}));
     EXPECT_FALSE(fraction(Json::parse(R"({"x": 0.1, "y": 0.2, "width": 0.3, "height": "0.4"})")));

@@ -69,7 +69,7 @@ const std::vector<DesktopFilterList>& DesktopFilterList::catalog() {
         {"Indian languages", "IndianList", abp + "indianlist.txt", C::regional},
         {"Indonesian and Malay", "ABPindo", "https://raw.githubusercontent.com/ABPindo/indonesianadblockrules/master/subscriptions/abpindo.txt", C::regional},
         {"Italian", "EasyList Italy", abp + "easylistitaly.txt", C::regional},
-        {"Italian", "AdGuard Italian", adguard + "253.txt", C::regional},
+        {"Italian", "AdGuard Italian", adguard + "253.txt", C::regional},  // unconfirmed: not in the catalogue Debian ships
         {"Japanese", "Japanese Filters", "https://raw.githubusercontent.com/tofukko/filter/master/Adblock_Plus_list.txt", C::regional},
         {"Japanese", "AdGuard Japanese", adguard + "7.txt", C::regional},
         {"Korean", "List-KR", "https://cdn.jsdelivr.net/gh/List-KR/List-KR@latest/filter-uBlockOrigin.txt", C::regional},
@@ -77,12 +77,13 @@ const std::vector<DesktopFilterList>& DesktopFilterList::catalog() {
         {"Nordic countries", "Nordic Filters", "https://raw.githubusercontent.com/DandelionSprout/adfilt/master/NorwegianList.txt", C::regional},
         {"Persian", "AdBlockFarsi", "https://raw.githubusercontent.com/SlashArash/adblockfa/master/adblockfa.txt", C::regional},
         {"Polish", "EasyList Polish", abp + "easylistpolish.txt", C::regional},
-        {"Polish", "AdGuard Polish", adguard + "254.txt", C::regional},
+        {"Polish", "AdGuard Polish", adguard + "254.txt", C::regional},  // unconfirmed: not in the catalogue Debian ships
         {"Portuguese", "EasyList Portuguese", abp + "easylistportuguese.txt", C::regional},
         {"Russian", "AdGuard Russian", adguard + "1.txt", C::regional},
         {"Spanish", "EasyList Spanish", abp + "easylistspanish.txt", C::regional},
         {"Spanish and Portuguese", "AdGuard Spanish/Portuguese", adguard + "9.txt", C::regional},
-        {"Turkish", "Turkish Filters", "https://raw.githubusercontent.com/bkrucarci/turk-adlist/master/turk-adlist.txt", C::regional},
+        // The maintainer publishes the list as its hosts file.
+        {"Turkish", "Turkish Filters", "https://raw.githubusercontent.com/bkrucarci/turk-adlist/master/hosts", C::regional},
         {"Turkish", "AdGuard Turkish", adguard + "13.txt", C::regional},
         {"Ukrainian", "AdGuard Ukrainian", adguard + "23.txt", C::regional},
         {"Vietnamese", "ABPVN", "https://abpvn.com/filter/abpvn-IPl6HE.txt", C::regional},
@@ -111,7 +112,7 @@ const std::vector<DesktopFilterList>& DesktopFilterList::catalog() {
         {"Finnish", "Adblock List for Finland", "https://raw.githubusercontent.com/finnish-easylist-addition/finnish-easylist-addition/gh-pages/Finland_adb.txt", C::regional},
         {"Persian", "PersianBlocker · Hosts edition", "https://raw.githubusercontent.com/MasterKia/PersianBlocker/main/PersianBlockerHosts.txt", C::regional},
         {"Hebrew", "EasyList Hebrew", "https://raw.githubusercontent.com/easylist/EasyListHebrew/master/EasyListHebrew.txt", C::regional},
-        {"Korean", "List-KR · Domain rules", "https://cdn.jsdelivr.net/gh/List-KR/List-KR@latest/filters-share/1st_domains.txt", C::regional},
+        {"Korean", "List-KR · Domain rules", "https://cdn.jsdelivr.net/gh/List-KR/List-KR@latest/filters-share/1st_domains.txt", C::regional},  // not in the catalogue Debian ships
         {"Latvian", "Latvian List", "https://raw.githubusercontent.com/Latvian-List/adblock-latvian/master/lists/latvian-list.txt", C::regional},
         {"Macedonian", "Macedonian adBlock Filters", "https://raw.githubusercontent.com/DeepSpaceHarbor/Macedonian-adBlock-Filters/master/Filters", C::regional},
         {"Romanian", "Romanian Ad (ROad) Block List Light", "https://road.adblock.ro/lista.txt", C::regional},

@@ -218,6 +218,19 @@ TEST(BoostZapPage, BucketsManyCountsAndKeepsALoneElementAlone) {
     EXPECT_EQ(f.pageValue("String(pageClicks)"), "1");
 }
 
+// One click tries at most 600 selectors: the element alone, then two for each term of its parent.
+// Counts tell them apart: ".qlm u" (the 600th try) finds 3, ".qlm > u" (the 601st) would find 2
+// and ".qln u" would find 5; "div > u" finds 6, and "u" and "div u" all 7.
+TEST(BoostZapPage, OneClickTriesAtMostSixHundredSelectors) {
+    ASSERT_EQ(BoostZap::maxTries, 600);
+    OverlayPage f("boost-zap-tries.html");
+    ASSERT_EQ(f.run(BoostZap::script()), "ran");
+    f.click("document.querySelector('u')");
+    const Json state = f.json("window.__qorZap.state()");
+    EXPECT_EQ(state["candidates"], Json::parse("[1, 3, 6, 7]")) << state.dump();
+    EXPECT_EQ(state["selectors"][1], ".qlm u") << state.dump();
+}
+
 TEST(BoostZapPage, TheZappedStyleHidesWhatWasChosen) {
     OverlayPage f("boost-zap.html");
     ASSERT_EQ(f.run(BoostZap::script()), "ran");

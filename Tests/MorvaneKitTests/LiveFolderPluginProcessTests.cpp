@@ -14,6 +14,7 @@
 #include "MorvaneKit/LiveFolders/LiveFolderPluginProcess.h"
 #include "Tests/Support/LoopbackServerThread.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/PeerInstall.h"
 
 using namespace morvane;
 namespace fs = std::filesystem;
@@ -205,13 +206,20 @@ TEST(LiveFolderPluginProcess, TheDeadlineKillsTheHostAndAllItStarted) {
         }
         return pids;
     };
+    // A busy machine may not set the sandbox up within a short deadline; a longer one follows
+    // before the kill path counts as unchecked.
     int calls = 0;
-    auto run = Process::invoke(host, marker, "m", "{}", origins({"https://example.com"}), 3, echo(&calls));
-    EXPECT_EQ(outcome(run), "error: Plugin stopped before returning a result (crash or timeout)");
-    if (calls == 0) {
+    for (double deadline : {3.0, 20.0}) {
+        auto run = Process::invoke(host, marker, "m", "{}", origins({"https://example.com"}), deadline, echo(&calls));
+        EXPECT_EQ(outcome(run), "error: Plugin stopped before returning a result (crash or timeout)");
+        if (calls > 0) break;
         // Killed while bubblewrap was still setting the sandbox up, which can strand part of it.
         for (int pid : left()) ::kill(pid, SIGKILL);
-        GTEST_SKIP() << "the sandbox was not set up within the deadline on this busy machine";
+    }
+    if (calls == 0) {
+        const std::string said = "the host never started within the deadline, so the kill of all it started was not checked";
+        if (test::underContinuousIntegration()) FAIL() << said;
+        GTEST_SKIP() << said;
     }
     // Nothing of the run is left: not the host, not what it started.
     EXPECT_TRUE(test::runUntil([&] { return left().empty(); })) << left().size() << " processes of the run are left";

@@ -12,6 +12,7 @@
 
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/PeerInstall.h"
 
 namespace morvane::test {
 namespace {
@@ -81,7 +82,7 @@ TEST(RenderedIcons, EveryIconTheSourcesNameIsBundledAtEverySizeTheyDrawIt) {
     for (int size : named.sizes)
         if (std::none_of(named.icons.begin(), named.icons.end(), [&](auto& icon) { return PadDraw::renderedIcon(icon, size, 1); }))
             unrendered.insert(size);
-    if (unrendered == named.sizes) GTEST_SKIP() << "Built without gtk4-encode-symbolic-svg or the Adwaita icons: nothing is rendered.";
+    if (unrendered == named.sizes) MORVANE_PEER_MISSING("Built without gtk4-encode-symbolic-svg or the Adwaita icons: nothing is rendered.");
     std::set<int> sizesLacking;
     std::string iconsLacking;
     for (const auto& icon : named.icons) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gio/gio.h>
+
 namespace morvane::IconImages {
 
 namespace {
@@ -48,8 +50,21 @@ bool feed(GdkPixbufLoader* loader, std::string_view bytes, const Bound& bound) {
     return true;
 }
 
-GObjectRef<GdkPixbufLoader> loaderFor(Bound& bound) {
-    auto loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+// A loader left to tell the format holds back the first kilobytes and hands them to the format's
+// reader at once: a loader made for the format the bytes show reads each small piece as it comes.
+GObjectRef<GdkPixbufLoader> loaderFor(std::string_view bytes, Bound& bound) {
+    GObjectRef<GdkPixbufLoader> loader;
+    gboolean uncertain = TRUE;
+    gchar* type = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(bytes.data()),
+                                       std::min<std::size_t>(bytes.size(), 4096), &uncertain);
+    if (gchar* mime = type && !uncertain ? g_content_type_get_mime_type(type) : nullptr) {
+        GError* error = nullptr;
+        loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_mime_type(mime, &error));
+        if (error) g_error_free(error);
+        g_free(mime);
+    }
+    g_free(type);
+    if (!loader) loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &bound);
     return loader;
 }
@@ -60,7 +75,7 @@ std::optional<IconImage> decode(std::string_view bytes, int longest) {
     if (bytes.empty() || longest < 1) return std::nullopt;
     Bound bound;
     bound.longest = longest;
-    auto loader = loaderFor(bound);
+    auto loader = loaderFor(bytes, bound);
     const bool written = feed(loader.get(), bytes, bound);
     // Closing tells a whole picture from one cut short.
     const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
@@ -96,7 +111,7 @@ std::optional<PixelSize> declaredSize(std::string_view bytes) {
     if (bytes.empty()) return std::nullopt;
     Bound bound;
     bound.sizeOnly = true;
-    auto loader = loaderFor(bound);
+    auto loader = loaderFor(bytes, bound);
     feed(loader.get(), bytes, bound);
     gdk_pixbuf_loader_close(loader.get(), nullptr);
     g_signal_handlers_disconnect_by_data(loader.get(), &bound);

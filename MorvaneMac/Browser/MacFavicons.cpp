@@ -86,6 +86,13 @@ Task<std::optional<IconImage>> decodeOffMainThread(std::string bytes) {
     co_return std::move(**decoded);
 }
 
+// Written on a worker: the file reaches the disk before it replaces the old one, which can take
+// long on a busy disk. A failure is ignored.
+Task<void> writeOffMainThread(std::filesystem::path path, std::string bytes) {
+    auto write = [path = std::move(path), bytes = std::move(bytes)] { (void)writeFileAtomically(path, bytes); };
+    (void)co_await runOnWorker(std::move(write));
+}
+
 Glib::RefPtr<Gdk::Texture> textureOf(const IconImage& image) {
     return Glib::wrap(gdk_texture_new_for_pixbuf(image.pixbuf.get()));
 }
@@ -141,7 +148,11 @@ Task<bool> tryNext(std::weak_ptr<MacFavicons::State> weak, std::vector<std::stri
         if (!decoded->png.empty()) {
             std::string name = key;
             std::replace(name.begin(), name.end(), '/', '_');
-            (void)writeFileAtomically(state->directory / (name + ".png"), decoded->png);
+            auto path = state->directory / (name + ".png");
+            state.reset();
+            co_await writeOffMainThread(std::move(path), std::move(decoded->png));
+            state = weak.lock();
+            if (!state) co_return true;
         }
         state->didChange.emit();
         co_return true;
@@ -209,7 +220,12 @@ Task<void> rereadStored(std::weak_ptr<MacFavicons::State> weak, std::string key,
         co_return;
     }
     state->memory[key] = textureOf(*decoded);
-    if (!decoded->png.empty()) (void)writeFileAtomically(file, decoded->png);
+    if (!decoded->png.empty()) {
+        state.reset();
+        co_await writeOffMainThread(std::move(file), std::move(decoded->png));
+        state = weak.lock();
+        if (!state) co_return;
+    }
     state->didChange.emit();
 }
 

@@ -119,12 +119,6 @@ struct Heartbeat {
     }
 };
 
-// Loads the picture readers, so what a test measures afterwards is its own.
-void warmDecoders() {
-    ASSERT_TRUE(IconImages::decode(png(16)));
-    ASSERT_TRUE(IconImages::decode(svg(16)));
-}
-
 struct TempFolder {
     std::filesystem::path path;
     TempFolder() {
@@ -156,6 +150,21 @@ public:
         return n;
     }
 };
+
+// Loads the picture readers and starts the worker threads and the network client on a cache of
+// its own, so what a test measures afterwards is its own.
+void warmUp(IconSite& site) {
+    ASSERT_TRUE(IconImages::decode(png(16)));
+    ASSERT_TRUE(IconImages::decode(svg(16)));
+    TempFolder folder;
+    site.pages["/warm.png"] = png(16);
+    MacFavicons warm(folder.path);
+    int warmed = 0;
+    warm.didChange().connect([&] { ++warmed; });
+    warm.fetch(site.server->url("/warm"), {site.server->url("/warm.png")});
+    ASSERT_TRUE(runUntil([&] { return warmed == 1; }));
+    site.hits.clear();
+}
 
 TEST(MacFavicons, APageFetchTriesCandidatesInOrderOncePerRunAndKeepsTheFile) {
     TempFolder folder;
@@ -357,7 +366,8 @@ TEST(MacFavicons, AHomePageIsReadAsAStreamUpToItsLimit) {
 }
 
 TEST(IconImages, PicturesDecodeAtIconSizeAndAbsurdSizesAreRefusedFromTheirHeader) {
-    warmDecoders();
+    ASSERT_TRUE(IconImages::decode(png(16)));  // loads the readers before anything is measured
+    ASSERT_TRUE(IconImages::decode(svg(16)));
     // A GIF whose screen is 16000 × 16000, holding one pixel.
     const std::string gif("GIF89a\x80\x3e\x80\x3e\x80\0\0\0\0\0\xff\xff\xff\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3b", 35);
     struct Case {
@@ -393,23 +403,14 @@ TEST(IconImages, PicturesDecodeAtIconSizeAndAbsurdSizesAreRefusedFromTheirHeader
 }
 
 TEST(MacFavicons, HostileIconsAndHeadsLeaveTheMainLoopFreeAndOnlyASmallIconIsKept) {
-    warmDecoders();
-    TempFolder folder, warmFolder;
+    TempFolder folder;
     IconSite site;
+    warmUp(site);
     std::string head;
     while (head.size() < MacFavicons::homePageLimit) head += "<link";
     site.pages["/"] = head;
     site.pages["/favicon.ico"] = bombPNG(16000);
     site.pages["/bomb.svg"] = svg(12000);
-    site.pages["/warm.png"] = png(16);
-    {
-        // The worker threads and the client start on a cache of their own.
-        MacFavicons warm(warmFolder.path);
-        int warmed = 0;
-        warm.didChange().connect([&] { ++warmed; });
-        warm.fetch(site.server->url("/warm"), {site.server->url("/warm.png")});
-        ASSERT_TRUE(runUntil([&] { return warmed == 1; }));
-    }
     MacFavicons cache(folder.path);
     int changes = 0;
     cache.didChange().connect([&] { ++changes; });
@@ -442,9 +443,9 @@ TEST(MacFavicons, HostileIconsAndHeadsLeaveTheMainLoopFreeAndOnlyASmallIconIsKep
 }
 
 TEST(MacFavicons, AFileStoredAtFullSizeIsReadAgainSmallAndABombIsLeftUnread) {
-    warmDecoders();
     TempFolder folder;
     IconSite site;
+    warmUp(site);
     site.pages["/"] = "<head><link rel=icon href=/fresh.png></head>";
     site.pages["/fresh.png"] = png(16);
     // What an earlier version stored: a site's picture at its own size, and a bomb.

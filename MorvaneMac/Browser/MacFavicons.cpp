@@ -99,9 +99,11 @@ Glib::RefPtr<Gdk::Texture> textureOf(const IconImage& image) {
 
 // The first `limit` bytes of the file and whether that was all of it; none when it cannot be read.
 std::optional<std::pair<std::string, bool>> readHead(const std::filesystem::path& path, std::size_t limit) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes(limit + 1, '\0');
+    if (error || !file) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit + 1)), '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(file.gcount()));

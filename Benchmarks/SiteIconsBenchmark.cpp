@@ -1,5 +1,6 @@
 // Site icon discovery over a large page (read on every page load; target under 20 ms for 1 MB of
-// markup), clearing a 100,000-entry history for the engine's clear-data page (target under
+// markup), the icon links of a home page's first 200,000 bytes when they are one unclosed tag
+// after another (read once per site; target under 20 ms), clearing a 100,000-entry history for the engine's clear-data page (target under
 // 100 ms) and the DevTools pipe reservation at start-up (target under 1 ms).
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 
 #include "MorvaneCore/Chromium/BrowsingDataClear.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/SiteIcons/MobileFavicons.h"
 #include "MorvaneCore/SiteIcons/SiteIcon.h"
 #include "MorvaneKit/Chromium/DevToolsPipeDescriptors.h"
 
@@ -35,6 +37,16 @@ void BM_SiteIconCandidatesOneMegabyte(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }
 BENCHMARK(BM_SiteIconCandidatesOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// As much of a home page as is read for its icons, all of it "<link" and never a ">".
+void BM_HomePageIconLinksUnclosedHead(benchmark::State& state) {
+    std::string html;
+    while (html.size() < 200'000) html += "<link";
+    const URL base = *URL::parse("https://www.example.com/");
+    for (auto _ : state) benchmark::DoNotOptimize(MobileFavicons::iconLinks(html, base));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
+}
+BENCHMARK(BM_HomePageIconLinksUnclosedHead)->Unit(benchmark::kMillisecond);
 
 void BM_BrowsingDataClearingHundredThousandEntries(benchmark::State& state) {
     const Date now = dateFromReferenceSeconds(800'000'000);

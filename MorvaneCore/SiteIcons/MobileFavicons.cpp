@@ -24,41 +24,69 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-std::string decodeAmpersands(std::string value) {
-    std::string::size_type at = 0;
-    while ((at = value.find("&amp;", at)) != std::string::npos) {
-        value.replace(at, 5, "&");
-        at += 1;
-    }
-    return value;
-}
-
-// Every match of a case-insensitive pattern, in order; none when it does not compile.
-std::vector<icu::UnicodeString> matches(const icu::UnicodeString& pattern, const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(new icu::RegexMatcher(pattern, text, UREGEX_CASE_INSENSITIVE, status));
-    std::vector<icu::UnicodeString> found;
-    if (U_FAILURE(status)) return found;
-    while (matcher->find(status) && U_SUCCESS(status)) found.push_back(matcher->group(status));
-    return found;
-}
-
-// The value of one attribute of a tag: double-quoted, single-quoted or bare.
-std::optional<std::string> attribute(std::string_view name, const icu::UnicodeString& tag) {
-    icu::UnicodeString pattern = icu::UnicodeString::fromUTF8("\\b" + std::string(name) +
-                                                              "\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))");
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(pattern, tag, UREGEX_CASE_INSENSITIVE, status);
-    if (U_FAILURE(status) || !matcher.find(status) || U_FAILURE(status)) return std::nullopt;
-    for (int group = 1; group <= 3; ++group) {
-        if (matcher.start(group, status) < 0 || U_FAILURE(status)) {
-            status = U_ZERO_ERROR;
-            continue;
+// One pass: each "&amp;" of the value, left to right, becomes "&".
+std::string decodeAmpersands(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t at = 0; at < value.size();) {
+        if (value.compare(at, 5, "&amp;") == 0) {
+            out += '&';
+            at += 5;
+        } else {
+            out += value[at++];
         }
-        return decodeAmpersands(toUTF8(matcher.group(group, status)));
     }
-    return std::nullopt;
+    return out;
 }
+
+// Compiled once: a page head can hold thousands of tags. Null when it does not compile.
+std::unique_ptr<icu::RegexPattern> compiled(const std::string& pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> result(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), UREGEX_CASE_INSENSITIVE, status));
+    if (U_FAILURE(status)) return nullptr;
+    return result;
+}
+
+const icu::RegexPattern* attributePattern(std::string_view name) {
+    auto make = [](std::string_view n) {
+        return compiled("\\b" + std::string(n) + "\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))");
+    };
+    static const auto rel = make("rel"), href = make("href"), sizes = make("sizes"), type = make("type");
+    if (name == "rel") return rel.get();
+    if (name == "href") return href.get();
+    if (name == "sizes") return sizes.get();
+    return type.get();
+}
+
+// Reads one attribute out of each tag in turn, reusing its matcher.
+class AttributeReader {
+public:
+    explicit AttributeReader(std::string_view name) {
+        UErrorCode status = U_ZERO_ERROR;
+        if (const auto* pattern = attributePattern(name)) matcher_.reset(pattern->matcher(status));
+        if (U_FAILURE(status)) matcher_.reset();
+    }
+
+    // The value in the tag: double-quoted, single-quoted or bare.
+    std::optional<std::string> operator()(const icu::UnicodeString& tag) {
+        if (!matcher_) return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        matcher_->reset(tag);
+        if (!matcher_->find(status) || U_FAILURE(status)) return std::nullopt;
+        for (int group = 1; group <= 3; ++group) {
+            if (matcher_->start(group, status) < 0 || U_FAILURE(status)) {
+                status = U_ZERO_ERROR;
+                continue;
+            }
+            return decodeAmpersands(toUTF8(matcher_->group(group, status)));
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::unique_ptr<icu::RegexMatcher> matcher_;
+};
 
 int declaredSize(const std::optional<std::string>& sizes) {
     if (!sizes) return 24;
@@ -89,12 +117,25 @@ std::vector<IconLink> readLinks(std::string_view html) {
     std::string_view head = headEnd == std::string::npos ? html : html.substr(0, headEnd);
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(head.data(), static_cast<int32_t>(head.size())));
     std::vector<IconLink> links;
-    for (const auto& tag : matches(icu::UnicodeString("<link\\b[^>]*>"), text)) {
-        auto rel = attribute("rel", tag);
-        if (!rel) continue;
-        auto href = attribute("href", tag);
-        if (!href) continue;
-        links.push_back({*rel, *href, attribute("sizes", tag), attribute("type", tag)});
+    static const auto opening = compiled("<link\\b");
+    if (!opening) return links;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(opening->matcher(text, status));
+    if (U_FAILURE(status)) return links;
+    AttributeReader rel("rel"), href("href"), sizes("sizes"), type("type");
+    // A tag runs from its opening to the first ">" after it. One pass: once no ">" follows an
+    // opening, none follows any later one either.
+    for (int64_t from = 0; from <= text.length() && matcher->find(from, status) && U_SUCCESS(status);) {
+        const int32_t start = matcher->start(status);
+        const int32_t close = text.indexOf(u'>', matcher->end(status));
+        if (U_FAILURE(status) || close < 0) break;
+        const icu::UnicodeString tag(text, start, close + 1 - start);
+        from = close + 1;
+        auto relValue = rel(tag);
+        if (!relValue) continue;
+        auto hrefValue = href(tag);
+        if (!hrefValue) continue;
+        links.push_back({*relValue, *hrefValue, sizes(tag), type(tag)});
     }
     return links;
 }

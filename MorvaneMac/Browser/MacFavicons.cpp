@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
@@ -13,6 +14,8 @@
 #include "MorvaneCore/SiteIcons/MobileFavicons.h"
 #include "MorvaneCore/SiteIcons/SiteIcon.h"
 #include "MorvaneKit/Platform/Deadline.h"
+#include "MorvaneKit/Platform/IconImage.h"
+#include "MorvaneKit/Platform/Worker.h"
 
 namespace morvane {
 
@@ -25,6 +28,8 @@ struct MacFavicons::State {
     // a file nor fetches a home page again that gave no icon.
     std::set<std::string> missedOnDisk;
     std::set<std::string> failedHomePage;
+    // Sites whose stored file is being decoded again at icon size on a worker.
+    std::set<std::string> rereading;
     HTTPClient client;
     sigc::signal<void()> didChange;
 
@@ -69,31 +74,42 @@ std::string decodeHTML(std::string bytes) {
     return bytes;
 }
 
-struct Decoded {
-    Glib::RefPtr<Gdk::Texture> texture;
-    std::string png;
-};
+// A stored icon of at most this many bytes that declares no more than an icon's size is read at
+// once; a larger one was stored at full size by an earlier version and is read again on a worker.
+constexpr std::size_t smallFileLimit = 64 * 1024;
 
-// An image at least 8 pixels wide, and its PNG form.
-std::optional<Decoded> decodeImage(const std::string& bytes) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    std::optional<Decoded> decoded;
-    if (pixbuf && gdk_pixbuf_get_width(pixbuf) >= 8) {
-        Decoded d;
-        d.texture = Glib::wrap(gdk_texture_new_for_pixbuf(pixbuf));
-        gchar* buffer = nullptr;
-        gsize size = 0;
-        if (gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr)) {
-            d.png.assign(buffer, size);
-            g_free(buffer);
-        }
-        decoded = std::move(d);
-    }
-    g_object_unref(loader);
-    return decoded;
+// An icon usable at least 8 pixels wide, decoded at icon size on a worker thread.
+Task<std::optional<IconImage>> decodeOffMainThread(std::string bytes) {
+    auto work = [bytes = std::move(bytes)] { return IconImages::decode(bytes); };
+    auto decoded = co_await runOnWorker(std::move(work));
+    if (!decoded || !*decoded || (*decoded)->declared.width < 8) co_return std::nullopt;
+    co_return std::move(**decoded);
+}
+
+// Written on a worker: the file reaches the disk before it replaces the old one, which can take
+// long on a busy disk. A failure is ignored.
+Task<void> writeOffMainThread(std::filesystem::path path, std::string bytes) {
+    auto write = [path = std::move(path), bytes = std::move(bytes)] { (void)writeFileAtomically(path, bytes); };
+    (void)co_await runOnWorker(std::move(write));
+}
+
+Glib::RefPtr<Gdk::Texture> textureOf(const IconImage& image) {
+    return Glib::wrap(gdk_texture_new_for_pixbuf(image.pixbuf.get()));
+}
+
+// The first `limit` bytes of the file and whether that was all of it; none when it cannot be read.
+std::optional<std::pair<std::string, bool>> readHead(const std::filesystem::path& path, std::size_t limit) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || !file) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit + 1)), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    bool whole = bytes.size() <= limit;
+    if (!whole) bytes.resize(limit);
+    return std::pair{std::move(bytes), whole};
 }
 
 // For a public page, every connection is checked against local addresses as it is made.
@@ -123,15 +139,22 @@ Task<bool> tryNext(std::weak_ptr<MacFavicons::State> weak, std::vector<std::stri
         auto state = weak.lock();
         if (!state) co_return false;
         if (!body) continue;
-        auto decoded = decodeImage(*body);
+        state.reset();
+        auto decoded = co_await decodeOffMainThread(std::move(*body));
+        state = weak.lock();
+        if (!state) co_return false;
         if (!decoded) continue;
         state->inFlight.erase(key);
         state->missedOnDisk.erase(key);
-        state->memory[key] = decoded->texture;
+        state->memory[key] = textureOf(*decoded);
         if (!decoded->png.empty()) {
             std::string name = key;
             std::replace(name.begin(), name.end(), '/', '_');
-            (void)writeFileAtomically(state->directory / (name + ".png"), decoded->png);
+            auto path = state->directory / (name + ".png");
+            state.reset();
+            co_await writeOffMainThread(std::move(path), std::move(decoded->png));
+            state = weak.lock();
+            if (!state) co_return true;
         }
         state->didChange.emit();
         co_return true;
@@ -165,16 +188,47 @@ Task<void> fetchHomePage(std::weak_ptr<MacFavicons::State> weak, std::string hom
             if (bytes.size() > MacFavicons::homePageLimit) bytes.resize(MacFavicons::homePageLimit);
         }
     }
-    auto baseURL = URL::parse(base);
-    std::vector<std::string> candidates;
-    if (baseURL) {
+    // Read on a worker: the head of a hostile page may hold any number of tags.
+    auto read = [bytes = std::move(bytes), base = std::move(base)]() mutable {
+        std::vector<std::string> candidates;
+        auto baseURL = URL::parse(base);
+        if (!baseURL) return candidates;
         for (auto& address : MobileFavicons::iconLinks(decodeHTML(std::move(bytes)), *baseURL))
             if (URL::parse(address)) candidates.push_back(std::move(address));
         if (auto fallback = URL::parse("/favicon.ico", *baseURL)) candidates.push_back(fallback->absoluteString());
-    }
+        return candidates;
+    };
+    auto links = co_await runOnWorker(std::move(read));
     if (!weak.lock()) co_return;
+    auto candidates = links ? std::move(*links) : std::vector<std::string>{};
     bool found = co_await tryNext(weak, std::move(candidates), key, publicOnly);
     if (auto alive = weak.lock(); alive && !found) alive->failedHomePage.insert(key);
+}
+
+// A stored file too large for an icon is decoded again at icon size and replaced by the small
+// one; one that does not decode within the bounds is left as it is and not shown.
+Task<void> rereadStored(std::weak_ptr<MacFavicons::State> weak, std::string key, std::filesystem::path file) {
+    auto read = [file] { return readHead(file, iconLimit); };
+    auto head = co_await runOnWorker(std::move(read));
+    std::optional<IconImage> decoded;
+    if (head && *head && (*head)->second) decoded = co_await decodeOffMainThread(std::move((*head)->first));
+    auto state = weak.lock();
+    if (!state) co_return;
+    state->rereading.erase(key);
+    // A fresh icon fetched meanwhile wins over the old file.
+    if (state->memory.contains(key)) co_return;
+    if (!decoded) {
+        state->missedOnDisk.insert(key);
+        co_return;
+    }
+    state->memory[key] = textureOf(*decoded);
+    if (!decoded->png.empty()) {
+        state.reset();
+        co_await writeOffMainThread(std::move(file), std::move(decoded->png));
+        state = weak.lock();
+        if (!state) co_return;
+    }
+    state->didChange.emit();
 }
 
 }  // namespace
@@ -217,15 +271,26 @@ Glib::RefPtr<Gdk::Texture> MacFavicons::icon(std::string_view address) {
     auto key = siteKey(address);
     if (!key) return {};
     if (auto it = state_->memory.find(*key); it != state_->memory.end()) return it->second;
-    if (state_->missedOnDisk.contains(*key)) return {};
-    GError* error = nullptr;
-    GdkTexture* texture = gdk_texture_new_from_filename(fileFor(*key).c_str(), &error);
-    if (error) g_error_free(error);
-    if (!texture) {
+    if (state_->missedOnDisk.contains(*key) || state_->rereading.contains(*key)) return {};
+    auto file = fileFor(*key);
+    auto head = readHead(file, smallFileLimit);
+    if (!head) {
         state_->missedOnDisk.insert(*key);
         return {};
     }
-    auto held = Glib::wrap(texture);
+    auto& [bytes, whole] = *head;
+    auto size = IconImages::declaredSize(bytes);
+    if (!whole || (size && std::max(size->width, size->height) > IconImages::side)) {
+        state_->rereading.insert(*key);
+        spawn(rereadStored(state_, *key, std::move(file)));
+        return {};
+    }
+    auto decoded = size ? IconImages::decode(bytes) : std::nullopt;
+    if (!decoded) {
+        state_->missedOnDisk.insert(*key);
+        return {};
+    }
+    auto held = textureOf(*decoded);
     state_->memory[*key] = held;
     return held;
 }
@@ -237,7 +302,7 @@ void MacFavicons::fetchFromHomePage(std::string_view address) {
     if (state_->memory.contains(*key) || state_->inFlight.contains(*key) || state_->checked.contains(*key) ||
         state_->failedHomePage.contains(*key))
         return;
-    if (icon(address)) return;
+    if (icon(address) || state_->rereading.contains(*key)) return;
     if (!isWeb(*url)) return;
     auto home = URL::parse("/", *url);
     if (!home) return;

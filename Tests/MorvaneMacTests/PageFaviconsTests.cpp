@@ -1,10 +1,16 @@
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glibmm/main.h>
+#include <zlib.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneKit/Platform/IconImage.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
@@ -15,8 +21,8 @@ namespace {
 
 const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
-std::string png(int width) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, width);
+std::string png(int width, int height = 0) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height ? height : width);
     gdk_pixbuf_fill(pixbuf, 0x3366ccff);
     gchar* buffer = nullptr;
     gsize size = 0;
@@ -26,6 +32,92 @@ std::string png(int width) {
     g_object_unref(pixbuf);
     return bytes;
 }
+
+// A PNG of side × side one-bit grey pixels, all black: some tens of kilobytes that a reader
+// decoding it whole turns into side² full pixels (a gigabyte at 16000).
+std::string bombPNG(int side) {
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    auto u32 = [](std::string& to, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) to += static_cast<char>((v >> shift) & 0xff);
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        u32(out, static_cast<std::uint32_t>(data.size()));
+        std::string body = type + data;
+        out += body;
+        u32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    };
+    std::string header;
+    u32(header, side);
+    u32(header, side);
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // depth 1, grey, no interlace
+    chunk("IHDR", header);
+    const std::string row((side + 7) / 8 + 1, '\0');  // filter byte, then the row's bits
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string data;
+    char buffer[64 * 1024];
+    for (int y = 0; y < side; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int flush = y == side - 1 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            data.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_in > 0 || (flush == Z_FINISH && stream.avail_out == 0));
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", data);
+    chunk("IEND", "");
+    return out;
+}
+
+std::string svg(int side) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(side) + "\" height=\"" +
+           std::to_string(side) + "\"><rect width=\"100%\" height=\"100%\" fill=\"#36c\"/></svg>";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The process's resident memory now and at its peak since the last reset, in kilobytes.
+struct Memory {
+    static long field(std::string_view name) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with(name)) return std::stol(line.substr(name.size()));
+        return 0;
+    }
+    static long resident() { return field("VmRSS:"); }
+    static long peak() { return field("VmHWM:"); }
+    // The peak starts again from what is resident now.
+    static void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+};
+
+// Ticks on the main context and keeps the longest time between two ticks: a step of the main
+// loop that blocks shows as a gap.
+struct Heartbeat {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+    sigc::connection tick = Glib::signal_timeout().connect(
+        [this] {
+            auto now = Clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+            return true;
+        },
+        5);
+    ~Heartbeat() { tick.disconnect(); }
+    long longestMilliseconds() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(longest, Clock::now() - last)).count();
+    }
+};
 
 struct TempFolder {
     std::filesystem::path path;
@@ -58,6 +150,21 @@ public:
         return n;
     }
 };
+
+// Loads the picture readers and starts the worker threads and the network client on a cache of
+// its own, so what a test measures afterwards is its own.
+void warmUp(IconSite& site) {
+    ASSERT_TRUE(IconImages::decode(png(16)));
+    ASSERT_TRUE(IconImages::decode(svg(16)));
+    TempFolder folder;
+    site.pages["/warm.png"] = png(16);
+    MacFavicons warm(folder.path);
+    int warmed = 0;
+    warm.didChange().connect([&] { ++warmed; });
+    warm.fetch(site.server->url("/warm"), {site.server->url("/warm.png")});
+    ASSERT_TRUE(runUntil([&] { return warmed == 1; }));
+    site.hits.clear();
+}
 
 TEST(MacFavicons, APageFetchTriesCandidatesInOrderOncePerRunAndKeepsTheFile) {
     TempFolder folder;
@@ -256,6 +363,127 @@ TEST(MacFavicons, AHomePageIsReadAsAStreamUpToItsLimit) {
     EXPECT_EQ(site.hits["/far.png"], 0);
     ASSERT_TRUE(runUntil([&] { return closed; }, std::chrono::seconds(20)));
     EXPECT_LT(written, total);
+}
+
+TEST(IconImages, PicturesDecodeAtIconSizeAndAbsurdSizesAreRefusedFromTheirHeader) {
+    ASSERT_TRUE(IconImages::decode(png(16)));  // loads the readers before anything is measured
+    ASSERT_TRUE(IconImages::decode(svg(16)));
+    // A GIF whose screen is 16000 × 16000, holding one pixel.
+    const std::string gif("GIF89a\x80\x3e\x80\x3e\x80\0\0\0\0\0\xff\xff\xff\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3b", 35);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<PixelSize> decoded;
+        std::optional<PixelSize> declared;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"an icon", png(16), PixelSize{16, 16}, PixelSize{16, 16}},
+             {"a wide picture", png(200, 100), PixelSize{64, 32}, PixelSize{200, 100}},
+             {"a tall one keeps a pixel", png(2, 300), PixelSize{1, 64}, PixelSize{2, 300}},
+             {"a PNG bomb", bombPNG(16000), std::nullopt, PixelSize{16000, 16000}},
+             {"a GIF bomb", gif, std::nullopt, PixelSize{16000, 16000}},
+             {"an SVG drawn at icon size", svg(12000), PixelSize{64, 64}, PixelSize{12000, 12000}},
+             {"an SVG past any side", svg(40000), std::nullopt, PixelSize{40000, 40000}},
+             {"not a picture", "not an image", std::nullopt, std::nullopt},
+         }) {
+        Memory::resetPeak();
+        const long before = Memory::resident();
+        auto decoded = IconImages::decode(c.bytes);
+        EXPECT_LT(Memory::peak() - before, 16 * 1024) << c.name;
+        EXPECT_EQ(IconImages::declaredSize(c.bytes), c.declared) << c.name;
+        ASSERT_EQ(decoded.has_value(), c.decoded.has_value()) << c.name;
+        if (!decoded) continue;
+        EXPECT_EQ(decoded->declared, *c.declared) << c.name;
+        EXPECT_EQ((PixelSize{gdk_pixbuf_get_width(decoded->pixbuf.get()), gdk_pixbuf_get_height(decoded->pixbuf.get())}),
+                  *c.decoded)
+            << c.name;
+        // What is stored is the small picture.
+        EXPECT_EQ(IconImages::declaredSize(decoded->png), *c.decoded) << c.name;
+    }
+}
+
+TEST(MacFavicons, HostileIconsAndHeadsLeaveTheMainLoopFreeAndOnlyASmallIconIsKept) {
+    TempFolder folder;
+    IconSite site;
+    warmUp(site);
+    std::string head;
+    while (head.size() < MacFavicons::homePageLimit) head += "<link";
+    site.pages["/"] = head;
+    site.pages["/favicon.ico"] = bombPNG(16000);
+    site.pages["/bomb.svg"] = svg(12000);
+    MacFavicons cache(folder.path);
+    int changes = 0;
+    cache.didChange().connect([&] { ++changes; });
+    const std::string page = site.server->url("/page");
+    Memory::resetPeak();
+    const long before = Memory::resident();
+    Heartbeat heartbeat;
+
+    // The home page's head never closes a tag; its /favicon.ico is the PNG bomb, asked twice.
+    cache.fetchFromHomePage(page);
+    // A page fetch is turned away while the home page is in flight, and starts once it ended.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            cache.fetch(page, {site.server->url("/bomb.svg")});
+            return changes == 1;
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(site.hits["/favicon.ico"], 2);
+    EXPECT_EQ(site.hits["/bomb.svg"], 1);
+    EXPECT_LT(heartbeat.longestMilliseconds(), 100);
+    EXPECT_LT(Memory::resident() - before, 8 * 1024);
+    EXPECT_LT(Memory::peak() - before, 32 * 1024);
+
+    auto icon = cache.icon(page);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->get_width(), 64);
+    const std::string stored = readFile(cache.fileFor("127.0.0.1"));
+    EXPECT_LT(stored.size(), 16u * 1024);
+    EXPECT_EQ(IconImages::declaredSize(stored), (PixelSize{64, 64}));
+}
+
+TEST(MacFavicons, AFileStoredAtFullSizeIsReadAgainSmallAndABombIsLeftUnread) {
+    TempFolder folder;
+    IconSite site;
+    warmUp(site);
+    site.pages["/"] = "<head><link rel=icon href=/fresh.png></head>";
+    site.pages["/fresh.png"] = png(16);
+    // What an earlier version stored: a site's picture at its own size, and a bomb.
+    MacFavicons cache(folder.path);
+    ASSERT_TRUE(writeFileAtomically(cache.fileFor("legacy.example"), png(300, 150)).has_value());
+    ASSERT_TRUE(writeFileAtomically(cache.fileFor("127.0.0.1"), bombPNG(16000)).has_value());
+    int changes = 0;
+    cache.didChange().connect([&] { ++changes; });
+    Memory::resetPeak();
+    const long before = Memory::resident();
+    Heartbeat heartbeat;
+
+    EXPECT_FALSE(cache.icon("https://legacy.example/a"));
+    ASSERT_TRUE(runUntil([&] { return changes == 1; }));
+    auto icon = cache.icon("https://www.legacy.example/b");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->get_width(), 64);
+    EXPECT_EQ(icon->get_height(), 32);
+    EXPECT_EQ(IconImages::declaredSize(readFile(cache.fileFor("legacy.example"))), (PixelSize{64, 32}));
+
+    // The bomb is refused from its header and not shown; the site's home page is asked only once
+    // that is known, and its icon replaces the file.
+    const std::string address = site.server->url("/x");
+    EXPECT_FALSE(cache.icon(address));
+    ASSERT_TRUE(runUntil([&] {
+        cache.fetchFromHomePage(address);
+        return site.hits["/"] == 1;
+    }));
+    ASSERT_TRUE(runUntil([&] { return changes == 2; }));
+    EXPECT_EQ(cache.icon(address)->get_width(), 16);
+    EXPECT_EQ(IconImages::declaredSize(readFile(cache.fileFor("127.0.0.1"))), (PixelSize{16, 16}));
+    EXPECT_LT(heartbeat.longestMilliseconds(), 100);
+    EXPECT_LT(Memory::peak() - before, 32 * 1024);
+
+    // After a restart the small files are read at once.
+    MacFavicons restarted(folder.path);
+    EXPECT_TRUE(restarted.icon("https://legacy.example/"));
+    EXPECT_TRUE(restarted.icon(address));
 }
 
 }  // namespace

@@ -34,6 +34,14 @@ TEST(MobileFavicons, ReadsLinksFromTheHeadOnly) {
               {"https://example.com/c.png", "https://example.com/favicon.ico"}},
              // Tags missing rel or href are skipped.
              {"<link href=/a.png><link rel=icon>", {"https://example.com/favicon.ico"}},
+             // A tag ends at the first ">" after its opening, wherever another opening comes; one left
+             // open is not a tag, and neither is an opening that runs on into a longer word.
+             {"<link<link rel=icon href=/a.png><linkx rel=icon href=/x.png><link rel=icon href=/b.png",
+              {"https://example.com/a.png", "https://example.com/favicon.ico"}},
+             {"<link rel=icon data-x=\"<link rel=icon href=/in.png>\" href=/out.png>",
+              {"https://example.com/in.png", "https://example.com/favicon.ico"}},
+             // Each "&amp;" of the value once, left to right.
+             {"<link rel=icon href=\"/i.png?a=&amp;amp;&amp;&amp;b\">", {"https://example.com/i.png?a=&amp;&&b", "https://example.com/favicon.ico"}},
          }) {
         EXPECT_EQ(MobileFavicons::iconLinks(c.html, page(base)), c.expected) << c.html;
     }

@@ -1,0 +1,51 @@
+// Site icons: a page's icon links, read from a head of any length, are http(s) addresses, each
+// once, the site's /favicon.ico among them; and any bytes decode, if at all, to a picture of at
+// most icon size whose declared size is within the bounds.
+#include <algorithm>
+#include <set>
+
+#include "MorvaneCore/Office/OfficeText.h"
+#include "MorvaneCore/SiteIcons/MobileFavicons.h"
+#include "MorvaneKit/Platform/IconImage.h"
+#include "Tests/Fuzz/FuzzCheck.h"
+
+using namespace morvane;
+
+namespace {
+
+void checkLinks(std::string_view html) {
+    static const URL page = *URL::parse("https://example.com/a/b.html");
+    const auto links = MobileFavicons::readLinks(html);
+    // Every tag begins with "<", and no two tags share one.
+    FUZZ_CHECK(links.size() <= static_cast<std::size_t>(std::count(html.begin(), html.end(), '<')));
+    for (const auto& link : links) {
+        FUZZ_CHECK(OfficeText::isValidUTF8(link.rel));
+        FUZZ_CHECK(OfficeText::isValidUTF8(link.href));
+    }
+    const auto addresses = MobileFavicons::bestFirst(links, page);
+    FUZZ_CHECK(std::find(addresses.begin(), addresses.end(), "https://example.com/favicon.ico") != addresses.end());
+    FUZZ_CHECK(std::set<std::string>(addresses.begin(), addresses.end()).size() == addresses.size());
+    for (const auto& address : addresses) FUZZ_CHECK(address.starts_with("https://") || address.starts_with("http://"));
+}
+
+void checkPicture(std::string_view bytes) {
+    const auto image = IconImages::decode(bytes);
+    if (!image) return;
+    const int width = gdk_pixbuf_get_width(image->pixbuf.get()), height = gdk_pixbuf_get_height(image->pixbuf.get());
+    FUZZ_CHECK(width >= 1 && height >= 1);
+    FUZZ_CHECK(std::max(width, height) <= IconImages::side);
+    const auto declared = image->declared;
+    FUZZ_CHECK(declared.width >= 1 && declared.height >= 1);
+    FUZZ_CHECK(static_cast<std::int64_t>(declared.width) * declared.height <= IconImages::maxPixels ||
+               std::max(declared.width, declared.height) <= IconImages::maxScalableSide);
+    FUZZ_CHECK(IconImages::declaredSize(bytes).has_value());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::text(data, size);
+    checkLinks(bytes);
+    checkPicture(bytes);
+    return 0;
+}

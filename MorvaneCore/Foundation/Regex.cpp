@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/RegexBudget.h"
+
 namespace morvane {
 
 namespace {
@@ -23,13 +25,10 @@ uint32_t flagsFor(const RegexOptions& o) {
     return flags;
 }
 
-// The engine's steps one call may take over a text, counted in the engine's ticks (each some
-// thousands of backtracking steps) across all the matches of the call: room for many passes
-// over the text, far too little for backtracking that grows with its square or faster. Steps
-// are counted, not time, so a busy machine finds the same matches.
+// The ticks left to one call, counted across all its matches.
 struct Budget {
     std::int64_t ticksLeft;
-    explicit Budget(std::size_t textSize) : ticksLeft(200 + static_cast<std::int64_t>(textSize / 64)) {}
+    explicit Budget(std::size_t textSize) : ticksLeft(regexTickBudget(textSize)) {}
 };
 
 UBool U_CALLCONV spend(const void* context, int32_t) {

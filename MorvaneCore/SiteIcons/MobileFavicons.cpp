@@ -8,6 +8,8 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/RegexBudget.h"
+
 namespace morvane::MobileFavicons {
 
 namespace {
@@ -33,11 +35,13 @@ std::string decodeAmpersands(std::string value) {
     return value;
 }
 
-// Every match of a case-insensitive pattern, in order; none when it does not compile.
+// Every match of a case-insensitive pattern, in order; none when it does not compile. The page
+// writes the text, so the engine's work is bounded: past it no further match is found.
 std::vector<icu::UnicodeString> matches(const icu::UnicodeString& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(new icu::RegexMatcher(pattern, text, UREGEX_CASE_INSENSITIVE, status));
     std::vector<icu::UnicodeString> found;
+    if (U_SUCCESS(status)) matcher->setTimeLimit(regexTickBudget(static_cast<std::size_t>(text.length())), status);
     if (U_FAILURE(status)) return found;
     while (matcher->find(status) && U_SUCCESS(status)) found.push_back(matcher->group(status));
     return found;
@@ -49,6 +53,7 @@ std::optional<std::string> attribute(std::string_view name, const icu::UnicodeSt
                                                               "\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))");
     UErrorCode status = U_ZERO_ERROR;
     icu::RegexMatcher matcher(pattern, tag, UREGEX_CASE_INSENSITIVE, status);
+    if (U_SUCCESS(status)) matcher.setTimeLimit(regexTickBudget(static_cast<std::size_t>(tag.length())), status);
     if (U_FAILURE(status) || !matcher.find(status) || U_FAILURE(status)) return std::nullopt;
     for (int group = 1; group <= 3; ++group) {
         if (matcher.start(group, status) < 0 || U_FAILURE(status)) {

@@ -18,9 +18,10 @@ bool isWebAddress(const std::optional<std::string>& address) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto metadata = EaselLinkMetadata::parse(fuzz::text(data, size), "https://page.example/dir/page.html");
-    // Entities only shorten the text, and white space only collapses.
-    FUZZ_CHECK(metadata.title.value_or("").size() <= size);
-    FUZZ_CHECK(metadata.summary.value_or("").size() <= size);
+    // Entities only shorten the text and white space only collapses; a byte that is not UTF-8
+    // becomes a replacement character of three.
+    FUZZ_CHECK(metadata.title.value_or("").size() <= 3 * size);
+    FUZZ_CHECK(metadata.summary.value_or("").size() <= 3 * size);
     FUZZ_CHECK(isWebAddress(metadata.image));
     FUZZ_CHECK(isWebAddress(metadata.icon));
     return 0;

@@ -22,6 +22,10 @@ std::string hostOr(const std::string& address) {
 
 std::string clipOr(std::string_view text, std::string_view fallback) { return clip(text).value_or(std::string(fallback)); }
 
+// A link without a title of its own is titled by its host, cut as any title is, so that a link
+// read back keeps the title it was written with.
+std::string hostTitle(const std::string& address) { return clipOr(hostOr(address), address); }
+
 std::int64_t countLinks(const std::vector<Node>& nodes) {
     std::int64_t count = 0;
     for (const auto& node : nodes) count += node.kind == Node::Kind::link ? 1 : countLinks(node.items);
@@ -66,7 +70,7 @@ std::vector<Node> nodesUnder(const SidebarItem& root, const Children& children) 
             std::string title;
             if (auto own = clip(child.title.value_or(""))) title = *own;
             else if (auto fallback = clip(tab->url == tab->savedURL ? tab->savedTitle : tab->homeTitle.value_or(""))) title = *fallback;
-            else title = hostOr(address);
+            else title = hostTitle(address);
             frame.nodes.push_back(Node::link(std::move(title), address));
         } else if (child.isFolder()) {
             // A folder k levels down is 2k + 1 levels of JSON, its items one more.
@@ -139,7 +143,7 @@ std::optional<Node> node(const Json& j) {
     if (const Json* u = jsonMember(j, "u"); u && !u->is_null()) {
         const std::string& address = u->get_ref<const std::string&>();
         if (!webURL(address)) return std::nullopt;
-        return Node::link(clip(title).value_or(hostOr(address)), address);
+        return Node::link(clip(title).value_or(hostTitle(address)), address);
     }
     return std::nullopt;
 }
@@ -181,7 +185,7 @@ Folder picked(const std::vector<SidebarItem>& tabs) {
         if (!tab) continue;
         const std::string address = CleanURL::withoutTrackers(tab->liveItemURL ? *tab->liveItemURL : tab->url);
         if (!webURL(address)) continue;
-        out.items.push_back(Node::link(clip(item.displayTitle()).value_or(hostOr(address)), address));
+        out.items.push_back(Node::link(clip(item.displayTitle()).value_or(hostTitle(address)), address));
     }
     out.title = std::to_string(out.items.size()) + " Items";
     return out;

@@ -33,7 +33,7 @@ std::optional<Range> historyRange(const std::vector<std::string>& dataTypes, std
 }
 
 std::optional<Range> historyRange(std::string_view messageJSON, Date now) {
-    Json message = Json::parse(messageJSON, nullptr, false);
+    Json message = parseJson(messageJSON).value_or(Json(Json::value_t::discarded));
     if (!message.is_array() || message.size() != 2 || !message[0].is_array() || !message[1].is_number_integer())
         return std::nullopt;
     std::vector<std::string> dataTypes;

@@ -103,7 +103,7 @@ std::optional<std::string> ChromiumLocale::pick(const std::vector<std::string>& 
 std::vector<std::string> BrowserLanguages::codes(std::string_view raw) {
     std::string text = Text::trimmingWhitespaceAndNewlines(raw);
     if (text.starts_with('"')) {
-        Json decoded = Json::parse(text, nullptr, false);
+        Json decoded = parseJson(text).value_or(Json(Json::value_t::discarded));
         if (!decoded.is_string()) return {};
         text = decoded.get<std::string>();
     }
@@ -133,7 +133,7 @@ std::vector<std::string> BrowserLanguages::codes(std::string_view raw) {
 }
 
 std::optional<std::vector<std::string>> BrowserLanguages::codesOfPreferencesFile(std::string_view bytes) {
-    Json file = Json::parse(bytes, nullptr, false);
+    Json file = parseJson(bytes).value_or(Json(Json::value_t::discarded));
     if (!file.is_object()) return std::nullopt;
     auto intl = file.find("intl");
     if (intl == file.end() || !intl->is_object()) return std::nullopt;

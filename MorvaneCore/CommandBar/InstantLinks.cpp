@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Search/SearchEngine.h"
@@ -493,7 +494,7 @@ std::string resultsScript(std::int64_t limit) {
 }
 
 Results results(std::string_view json, std::int64_t limit) {
-    const auto answer = nlohmann::json::parse(json, nullptr, false);
+    const auto answer = parseJson(json).value_or(Json(Json::value_t::discarded));
     if (answer.is_discarded() || !answer.is_object()) return {};
     Results out;
     if (const auto found = answer.find("links"); found != answer.end() && found->is_array()) {

@@ -1,8 +1,13 @@
 #include "MorvaneCore/Easel/EaselLinkMetadata.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <tuple>
 #include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
@@ -14,12 +19,6 @@ namespace {
 
 // The patterns are fixed, so each compiles once (and a static is safe across threads).
 Regex pattern(std::string_view text, bool caseInsensitive = true) { return *Regex::compile(text, {.caseInsensitive = caseInsensitive}); }
-
-std::vector<std::string> matches(const Regex& regex, std::string_view text) {
-    std::vector<std::string> out;
-    for (const RegexMatch& m : regex.allMatches(text)) out.push_back(m.text());
-    return out;
-}
 
 std::string replaced(std::string text, std::string_view what, std::string_view with) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) text.replace(at, what.size(), with);
@@ -49,6 +48,73 @@ std::string clean(std::string_view text) {
     return spaced.substr(first, spaced.find_last_not_of(' ') - first + 1);
 }
 
+// Whether `name` (lower-case ASCII) stands at `at`, ignoring case; the end of it when it does. The
+// Kelvin sign folds to "k" as it does for the case-insensitive patterns this scan stands for.
+std::optional<std::size_t> named(std::string_view text, std::size_t at, std::string_view name) {
+    for (char c : name) {
+        if (at < text.size() && std::tolower(static_cast<unsigned char>(text[at])) == c) ++at;
+        else if (c == 'k' && text.substr(at).starts_with("\u212A")) at += 3;
+        else return std::nullopt;
+    }
+    return at;
+}
+
+// A word boundary after a name: the text ends or a character that is no word character follows.
+bool wordEnds(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return true;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto i = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, static_cast<std::int32_t>(text.size()), c);
+    if (c < 0) return true;
+    const auto type = u_charType(c);
+    return !(u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+             type == U_COMBINING_SPACING_MARK || type == U_DECIMAL_DIGIT_NUMBER || type == U_CONNECTOR_PUNCTUATION || c == 0x200C ||
+             c == 0x200D);
+}
+
+// The meta and link tags ("<meta" or "<link", then to the next ">"), each scanned on from the end
+// of the last, and the first title element, in one pass from the start: a search that fails
+// fails for the rest of the text too, so unclosed tags cost no more than the text's length.
+struct Tags {
+    std::vector<std::string_view> metas, links;
+    std::optional<std::string_view> title;
+};
+
+Tags tags(std::string_view markup) {
+    Tags out;
+    std::size_t metaFrom = 0, linkFrom = 0;
+    bool closed = true;    // whether a ">" may still follow
+    bool titled = false;   // the title was found, or no "</title>" follows
+    for (std::size_t at = markup.find('<'); at != std::string_view::npos && closed; at = markup.find('<', at + 1)) {
+        for (auto [name, list, from] : {std::tuple{"meta", &out.metas, &metaFrom}, std::tuple{"link", &out.links, &linkFrom}}) {
+            if (at < *from) continue;
+            const auto end = named(markup, at + 1, name);
+            if (!end || !wordEnds(markup, *end)) continue;
+            const auto gt = markup.find('>', *end);
+            if (gt == std::string_view::npos) {
+                closed = false;
+                break;
+            }
+            list->push_back(markup.substr(at, gt + 1 - at));
+            *from = gt + 1;
+        }
+        if (titled || !closed) continue;
+        const auto end = named(markup, at + 1, "title");
+        if (!end || !wordEnds(markup, *end)) continue;
+        const auto gt = markup.find('>', *end);
+        if (gt == std::string_view::npos) break;  // no ">" follows: no tag of any kind either
+        std::size_t close = gt + 1;
+        for (; (close = markup.find('<', close)) != std::string_view::npos; ++close)
+            if (auto after = named(markup, close + 1, "/title>")) {
+                out.title = markup.substr(at, *after - at);
+                break;
+            }
+        titled = true;  // found, or no "</title>" follows anywhere
+    }
+    return out;
+}
+
 std::optional<std::string> absolute(std::string_view text, std::string_view base) {
     const auto page = URL::parse(base);
     const auto resolved = page ? URL::parse(text, *page) : URL::parse(text);
@@ -61,10 +127,10 @@ std::optional<std::string> absolute(std::string_view text, std::string_view base
 EaselLinkMetadata EaselLinkMetadata::parse(std::string_view html, std::string_view url) {
     const std::string markup = Text::graphemeCount(html) > maxBytes ? Text::graphemePrefix(html, maxBytes) : std::string(html);
 
-    static const Regex metaTag = pattern(R"(<meta\b[^>]*>)"), titleTag = pattern(R"(<title\b[^>]*>[\s\S]*?</title>)"), anyTag = pattern("<[^>]+>", false),
-                       linkTag = pattern(R"(<link\b[^>]*>)");
+    static const Regex anyTag = pattern("<[^>]+>", false);
+    const Tags found = tags(markup);
     std::vector<std::pair<std::string, std::string>> metas;
-    for (const std::string& tag : matches(metaTag, markup)) {
+    for (std::string_view tag : found.metas) {
         auto a = attributes(tag);
         auto content = a.find("content");
         auto key = a.contains("property") ? a.find("property") : a.find("name");
@@ -80,8 +146,7 @@ EaselLinkMetadata EaselLinkMetadata::parse(std::string_view html, std::string_vi
     };
 
     std::string titleText;
-    if (auto t = matches(titleTag, markup); !t.empty())
-        titleText = clean(decode(anyTag.replacingMatches(t[0], "")));
+    if (found.title) titleText = clean(decode(anyTag.replacingMatches(*found.title, "")));
 
     EaselLinkMetadata out;
     std::optional<std::string> image = meta("og:image");
@@ -90,7 +155,7 @@ EaselLinkMetadata EaselLinkMetadata::parse(std::string_view html, std::string_vi
     if (image) out.image = absolute(*image, url);
 
     std::vector<std::pair<std::string, std::string>> links;
-    for (const std::string& tag : matches(linkTag, markup)) {
+    for (std::string_view tag : found.links) {
         auto a = attributes(tag);
         if (a.contains("rel") && a.contains("href")) links.emplace_back(Text::lowercased(a["rel"]), decode(a["href"]));
     }

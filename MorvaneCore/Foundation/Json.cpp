@@ -7,6 +7,7 @@ namespace morvane {
 namespace {
 template <class J>
 std::optional<J> parse(std::string_view text) noexcept {
+    if (!jsonNestsWithin(text)) return std::nullopt;
     try {
         J j = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (j.is_discarded()) return std::nullopt;
@@ -21,6 +22,23 @@ std::string dump(const J& j, int indent) {
     return j.dump(indent, ' ', false, J::error_handler_t::replace);
 }
 }  // namespace
+
+bool jsonNestsWithin(std::string_view text, std::size_t limit) noexcept {
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            // To the closing quote, a backslash taking the character after it.
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
 
 std::optional<Json> parseJson(std::string_view text) noexcept { return parse<Json>(text); }
 std::optional<OrderedJson> parseOrderedJson(std::string_view text) noexcept { return parse<OrderedJson>(text); }

@@ -209,7 +209,14 @@ void jsonSetIfPresent(J& j, std::string_view key, const std::optional<T>& value)
     if (value) j[std::string(key)] = *value;
 }
 
-// Parses text without throwing; nullopt for text that is not JSON.
+// How deeply parsed text may nest arrays and objects: what is parsed is later copied, compared
+// and written by recursive code, so text from outside nesting deeper is refused.
+inline constexpr std::size_t maxJsonNesting = 512;
+// Whether no array or object of `text` lies more than `limit` deep; strings are skipped, and
+// the rest is not checked.
+bool jsonNestsWithin(std::string_view text, std::size_t limit = maxJsonNesting) noexcept;
+
+// Parses text without throwing; nullopt for text that is not JSON or nests past maxJsonNesting.
 std::optional<Json> parseJson(std::string_view text) noexcept;
 std::optional<OrderedJson> parseOrderedJson(std::string_view text) noexcept;
 

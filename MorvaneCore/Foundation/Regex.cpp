@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/RegexBudget.h"
+
 namespace morvane {
 
 namespace {
@@ -23,16 +25,32 @@ uint32_t flagsFor(const RegexOptions& o) {
     return flags;
 }
 
+// The ticks left to one call, counted across all its matches.
+struct Budget {
+    std::int64_t ticksLeft;
+    explicit Budget(std::size_t textSize) : ticksLeft(regexTickBudget(textSize)) {}
+};
+
+UBool U_CALLCONV spend(const void* context, int32_t) {
+    auto* budget = static_cast<Budget*>(const_cast<void*>(context));
+    return --budget->ticksLeft >= 0;
+}
+
+// Beyond its budget a match operation fails, and the call reports no (further) match.
+void limit(icu::RegexMatcher& matcher, Budget& budget, UErrorCode& status) { matcher.setMatchCallback(&spend, &budget, status); }
+
 // A matcher reading the UTF-8 bytes in place, so positions are byte offsets.
 struct UTF8Matcher {
     UText text = UTEXT_INITIALIZER;
     std::unique_ptr<icu::RegexMatcher> matcher;
     UErrorCode status = U_ZERO_ERROR;
+    Budget budget;
 
-    UTF8Matcher(const icu::RegexPattern& pattern, std::string_view input) {
+    UTF8Matcher(const icu::RegexPattern& pattern, std::string_view input) : budget(input.size()) {
         utext_openUTF8(&text, input.data(), static_cast<int64_t>(input.size()), &status);
         matcher.reset(pattern.matcher(status));
         if (U_SUCCESS(status) && matcher) matcher->reset(&text);
+        if (U_SUCCESS(status) && matcher) limit(*matcher, budget, status);
     }
     ~UTF8Matcher() {
         matcher.reset();
@@ -148,6 +166,8 @@ std::string Regex::replacingMatches(std::string_view text, std::string_view repl
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString input = toICU(text);
     std::unique_ptr<icu::RegexMatcher> m{compiled_->matcher(input, status)};
+    Budget budget(text.size());
+    if (U_SUCCESS(status) && m) limit(*m, budget, status);
     if (U_FAILURE(status) || !m) return std::string(text);
     icu::UnicodeString replaced = m->replaceAll(toICU(replacementTemplate), status);
     if (U_FAILURE(status)) return std::string(text);

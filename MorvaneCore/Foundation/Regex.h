@@ -48,7 +48,9 @@ struct RegexMatch {
 };
 
 // A compiled ICU regular expression over UTF-8 text, so patterns mean what they mean on the
-// platform. Compile once and reuse; a Regex may be shared between threads.
+// platform. Compile once and reuse; a Regex may be shared between threads. Every call is bounded
+// by a count of the engine's steps that grows with the text: a pattern that would backtrack
+// without end finds nothing (or no further match) instead.
 class Regex {
 public:
     // The error is ICU's description of what is wrong with the pattern.

@@ -11,6 +11,7 @@
 #include <unicode/timezone.h>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/GmailPreview.h"
@@ -175,7 +176,7 @@ std::string CalendarPreview::fetchScript(Date from, Date to) {
 }
 
 CalendarPreview::Fetch CalendarPreview::parse(std::string_view answer) {
-    const Json j = Json::parse(answer, nullptr, false);
+    const Json j = parseJson(answer).value_or(Json(Json::value_t::discarded));
     if (!j.is_object() || j.empty()) return Failed{};
     if (j.contains("error")) {
         auto status = j.find("status");

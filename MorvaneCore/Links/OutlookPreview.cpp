@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -253,7 +254,7 @@ std::string OutlookPreview::fetchScript(const Service& service, Date from, Date 
 }
 
 OutlookPreview::Fetch OutlookPreview::parse(std::string_view answer, std::string_view host) {
-    const Json j = Json::parse(answer, nullptr, false);
+    const Json j = parseJson(answer).value_or(Json(Json::value_t::discarded));
     if (!j.is_object()) return CalendarPreview::Failed{};
     if (auto status = j.find("status"); status != j.end())
         if (auto code = jsonDecode<int>(*status)) {

@@ -6,6 +6,7 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/LiveFolders/LiveFolderAddress.h"
+#include "MorvaneCore/LiveFolders/LiveFolderDate.h"
 
 namespace morvane {
 
@@ -187,7 +188,7 @@ void to_json(Json& j, const LiveFolderData& d) {
     jsonSetIfPresent(j, "serverURL", d.serverURL);
     j["filter"] = d.filter;
     j["hiddenItems"] = d.hiddenItems;
-    jsonSetIfPresent(j, "lastFetch", d.lastFetch);
+    if (d.lastFetch) j["lastFetch"] = LiveFolderDate::written(*d.lastFetch);
     jsonSetIfPresent(j, "refreshInterval", d.refreshInterval);
     if (d.lastError) j["lastError"] = std::string(rawValue(*d.lastError));
     j["ssoOrganizations"] = d.ssoOrganizations;
@@ -203,7 +204,7 @@ void from_json(const Json& j, LiveFolderData& d) {
     d.serverURL = jsonRequireIfPresent<std::string>(j, "serverURL");
     if (auto filter = jsonRequireIfPresent<GitHubLiveFilter>(j, "filter")) d.filter = std::move(*filter);
     if (auto hidden = jsonRequireIfPresent<std::vector<std::string>>(j, "hiddenItems")) d.hiddenItems = std::move(*hidden);
-    d.lastFetch = jsonRequireIfPresent<Date>(j, "lastFetch");
+    d.lastFetch = LiveFolderDate::readIfPresent(j, "lastFetch");
     d.refreshInterval = jsonRequireIfPresent<double>(j, "refreshInterval");
     if (auto error = jsonOptional<std::string>(j, "lastError")) d.lastError = liveFolderErrorFromRaw(*error);
     if (auto sso = jsonRequireIfPresent<std::vector<std::string>>(j, "ssoOrganizations")) d.ssoOrganizations = std::move(*sso);

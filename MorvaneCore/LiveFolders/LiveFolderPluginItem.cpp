@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/LiveFolders/LiveFolderDate.h"
 
 namespace morvane {
 
@@ -69,8 +70,8 @@ void to_json(Json& j, const LiveFolderPluginItem& item) {
     j = Json{{"id", item.id}, {"url", item.url}, {"title", item.title}};
     jsonSetIfPresent(j, "subtitle", item.subtitle);
     jsonSetIfPresent(j, "group", item.group);
-    jsonSetIfPresent(j, "createdAt", item.createdAt);
-    jsonSetIfPresent(j, "updatedAt", item.updatedAt);
+    if (item.createdAt) j["createdAt"] = LiveFolderDate::written(*item.createdAt);
+    if (item.updatedAt) j["updatedAt"] = LiveFolderDate::written(*item.updatedAt);
     jsonSetIfPresent(j, "revision", item.revision);
     jsonSetIfPresent(j, "details", item.details);
 }
@@ -81,8 +82,12 @@ void from_json(const Json& j, LiveFolderPluginItem& item) {
     item.title = jsonRequire<std::string>(j, "title");
     item.subtitle = jsonRequireIfPresent<std::string>(j, "subtitle");
     item.group = jsonRequireIfPresent<std::string>(j, "group");
-    item.createdAt = jsonRequireIfPresent<Date>(j, "createdAt");
-    item.updatedAt = jsonOptional<Date>(j, "updatedAt");
+    item.createdAt = LiveFolderDate::readIfPresent(j, "createdAt");
+    try {
+        item.updatedAt = LiveFolderDate::readIfPresent(j, "updatedAt");
+    } catch (const std::exception&) {
+        item.updatedAt = std::nullopt;  // a decoration: dropped when it cannot be read
+    }
     item.revision = jsonOptional<std::string>(j, "revision");
     item.details = std::nullopt;
     if (const Json* details = jsonMember(j, "details"); details && details->is_object())

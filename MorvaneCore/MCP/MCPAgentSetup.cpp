@@ -16,7 +16,7 @@ namespace {
 std::expected<Json, MCPAgentSetupError> jsonObject(const std::optional<std::string>& file) {
     if (!file || std::all_of(file->begin(), file->end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }))
         return Json::object();
-    Json parsed = Json::parse(*file, nullptr, false);
+    Json parsed = parseJson(*file).value_or(Json(Json::value_t::discarded));
     if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array()))
         return std::unexpected(MCPAgentSetupError::unreadableJSON);
     if (!parsed.is_object()) return std::unexpected(MCPAgentSetupError::notAnObject);

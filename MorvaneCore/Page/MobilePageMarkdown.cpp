@@ -153,13 +153,15 @@ std::string rowText(const Row& row, std::size_t columns) {
     return out + " |";
 }
 
+// The header and its rule span the widest row; every other row writes only its own cells (a
+// reader fills a short row out), so many short rows under a wide header stay short.
 std::optional<std::string> table(const std::optional<std::vector<Row>>& rows) {
     if (!rows || rows->empty() || rows->front().empty()) return std::nullopt;
     std::size_t columns = 0;
     for (const auto& row : *rows) columns = std::max(columns, row.size());
     std::string out = rowText(rows->front(), columns) + "\n|";
     for (std::size_t i = 0; i < columns; ++i) out += " --- |";
-    for (std::size_t r = 1; r < rows->size(); ++r) out += "\n" + rowText((*rows)[r], columns);
+    for (std::size_t r = 1; r < rows->size(); ++r) out += "\n" + rowText((*rows)[r], (*rows)[r].size());
     return out;
 }
 
@@ -301,7 +303,7 @@ private:
     bool number(double v, bool isInt) {
         if (skipping()) return true;
         if (state() != In::block || key_ != "level" || !isInt) return false;
-        blocks.back().level = static_cast<int>(v);
+        blocks.back().level = std::min(static_cast<int>(v), maxLevel);
         return true;
     }
 

@@ -32,13 +32,16 @@ struct Block {
 
     Kind kind = Kind::paragraph;
     std::optional<std::vector<Run>> runs;
-    std::optional<int> level;  // heading level 1…6, or a list item's depth from 0
+    std::optional<int> level;  // heading level 1…6, or a list item's depth from 0 (at most maxLevel)
     std::optional<std::string> text;  // a code block's content
     std::optional<std::string> src;
     std::optional<std::string> alt;
     std::optional<std::vector<Row>> rows;  // the first row is the header
     bool operator==(const Block&) const = default;
 };
+
+// A deeper level is read as this one, so a list item's indentation stays within its own size.
+inline constexpr int maxLevel = 16;
 
 // The page script's JSON: one array of blocks in page order. All or nothing: a missing kind or
 // run text, a value of the wrong type or an unknown kind gives none.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/PageAI/AskOnPagePolicy.h"
@@ -108,7 +109,7 @@ bool supportsURL(std::string_view url) {
 std::optional<AskOnPagePrompt::Page> page(const std::optional<std::string>& evaluation, std::string_view expectedURL) {
     if (!evaluation || evaluation->size() > 300000 || !supportsURL(expectedURL)) return std::nullopt;
     try {
-        nlohmann::json result = nlohmann::json::parse(*evaluation);
+        nlohmann::json result = parseJson(*evaluation).value_or(Json(Json::value_t::discarded));
         if (!result.is_object() || result.contains("exceptionDetails")) return std::nullopt;
         const nlohmann::json& remote = result.at("result");
         if (!remote.is_object()) return std::nullopt;

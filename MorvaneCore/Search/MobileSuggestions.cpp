@@ -1,4 +1,5 @@
 #include "MorvaneCore/Search/MobileSuggestions.h"
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <unordered_set>
@@ -164,7 +165,7 @@ std::string destination(const Row& row, const MobileSearch& engine, bool browses
 std::vector<std::string> completions(std::string_view data) {
     std::string_view body = data;
     if (body.starts_with(")]}'") && isUTF8(body)) body.remove_prefix(4);
-    const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    const auto json = parseJson(body).value_or(Json(Json::value_t::discarded));
     if (json.is_discarded() || !json.is_array() || json.size() < 2 || !json[1].is_array()) return {};
     std::vector<std::string> types;
     if (json.size() >= 5 && json[4].is_object()) {

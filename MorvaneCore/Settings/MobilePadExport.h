@@ -16,7 +16,9 @@ inline constexpr std::array<std::string_view, 5> files{"pad-settings.json", "set
                                                        SettingsSync::keybindingsName, "sidebar.json"};
 
 // One JSON document with every carried file that holds a JSON object or array, indented and
-// with the keys of every object sorted; a file that is missing or not such JSON is left out.
+// with the keys of every object sorted; a file that is missing or not such JSON is left out, and
+// so is one nested so deeply that it cannot be read (past maxJsonNesting) or that its indented
+// form would be many times its own size.
 std::expected<std::string, std::string> bundle(const std::map<std::string, std::string>& fileBytes, std::string_view version,
                                                Date exportedAt);
 // "Morvane Settings 2025-03-04.json", dated by the calendar's own day.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/Json.h"
+
 namespace morvane {
 
 namespace {
@@ -136,7 +138,7 @@ std::expected<MobilePadSettings, std::string> MobilePadSettings::fromJSON(const 
 }
 
 std::expected<MobilePadSettings, std::string> MobilePadSettings::decode(std::string_view bytes) {
-    auto json = nlohmann::json::parse(bytes, nullptr, false);
+    auto json = parseJson(bytes).value_or(Json(Json::value_t::discarded));
     if (json.is_discarded()) return std::unexpected(std::string("The settings are not JSON."));
     return fromJSON(json);
 }

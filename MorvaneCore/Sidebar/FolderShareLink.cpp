@@ -22,35 +22,64 @@ std::string hostOr(const std::string& address) {
 
 std::string clipOr(std::string_view text, std::string_view fallback) { return clip(text).value_or(std::string(fallback)); }
 
+// A link without a title of its own is titled by its host, cut as any title is, so that a link
+// read back keeps the title it was written with.
+std::string hostTitle(const std::string& address) { return clipOr(hostOr(address), address); }
+
 std::int64_t countLinks(const std::vector<Node>& nodes) {
     std::int64_t count = 0;
     for (const auto& node : nodes) count += node.kind == Node::Kind::link ? 1 : countLinks(node.items);
     return count;
 }
 
-// The nodes under one item; a folder already on the way down (a cycle in the sidebar) gives nothing.
-std::vector<Node> nodesUnder(const UUID& id, const Children& children, std::unordered_set<UUID>& onPath) {
-    std::vector<Node> out;
-    if (!onPath.insert(id).second) return out;
-    for (const SidebarItem& child : children(id)) {
+// The nodes under one item, depth first without recursion. A synced document may list a folder
+// inside itself or under two parents: each folder (and each Split View) is walked once, where it
+// is first met, and a folder nested deeper than a link may carry is left out.
+std::vector<Node> nodesUnder(const SidebarItem& root, const Children& children) {
+    struct Frame {
+        std::vector<SidebarItem> children;
+        std::size_t next = 0;
+        std::vector<Node> nodes;
+        std::string title;
+        bool split = false;  // its panes stand in its parent's place
+        std::size_t level = 0;
+    };
+    std::unordered_set<UUID> walked{root.id};
+    std::vector<Frame> stack;
+    stack.push_back({children(root.id)});
+    while (true) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.children.size()) {
+            Frame done = std::move(frame);
+            stack.pop_back();
+            if (stack.empty()) return std::move(done.nodes);
+            auto& into = stack.back().nodes;
+            if (done.split) std::move(done.nodes.begin(), done.nodes.end(), std::back_inserter(into));
+            else if (!done.nodes.empty()) into.push_back(Node::folder(std::move(done.title), std::move(done.nodes)));
+            continue;
+        }
+        const SidebarItem& child = frame.children[frame.next++];
         if (child.isSplit()) {
-            auto panes = nodesUnder(child.id, children, onPath);
-            std::move(panes.begin(), panes.end(), std::back_inserter(out));
+            if (walked.insert(child.id).second) {
+                const std::size_t level = frame.level;
+                stack.push_back({children(child.id), 0, {}, {}, true, level});
+            }
         } else if (const TabData* tab = child.tab()) {
             const std::string& address = tab->liveItemURL ? *tab->liveItemURL : !tab->savedURL.empty() ? tab->savedURL : tab->url;
             if (!webURL(address)) continue;
             std::string title;
             if (auto own = clip(child.title.value_or(""))) title = *own;
             else if (auto fallback = clip(tab->url == tab->savedURL ? tab->savedTitle : tab->homeTitle.value_or(""))) title = *fallback;
-            else title = hostOr(address);
-            out.push_back(Node::link(std::move(title), address));
+            else title = hostTitle(address);
+            frame.nodes.push_back(Node::link(std::move(title), address));
         } else if (child.isFolder()) {
-            auto items = nodesUnder(child.id, children, onPath);
-            if (!items.empty()) out.push_back(Node::folder(clipOr(child.title.value_or(""), "Folder"), std::move(items)));
+            // A folder k levels down is 2k + 1 levels of JSON, its items one more.
+            const std::size_t level = frame.level + 1;
+            if (2 * level + 2 > 2 * maxNesting + 1 || !walked.insert(child.id).second) continue;
+            std::string title = clipOr(child.title.value_or(""), "Folder");
+            stack.push_back({children(child.id), 0, {}, std::move(title), false, level});
         }
     }
-    onPath.erase(id);
-    return out;
 }
 
 Json wire(const Node& node) {
@@ -114,7 +143,7 @@ std::optional<Node> node(const Json& j) {
     if (const Json* u = jsonMember(j, "u"); u && !u->is_null()) {
         const std::string& address = u->get_ref<const std::string&>();
         if (!webURL(address)) return std::nullopt;
-        return Node::link(clip(title).value_or(hostOr(address)), address);
+        return Node::link(clip(title).value_or(hostTitle(address)), address);
     }
     return std::nullopt;
 }
@@ -146,8 +175,7 @@ std::optional<std::string> clip(std::string_view text) {
 }
 
 Folder folder(const SidebarItem& item, const Children& children) {
-    std::unordered_set<UUID> onPath;
-    return {clipOr(item.title.value_or(""), "Folder"), nodesUnder(item.id, children, onPath)};
+    return {clipOr(item.title.value_or(""), "Folder"), nodesUnder(item, children)};
 }
 
 Folder picked(const std::vector<SidebarItem>& tabs) {
@@ -157,7 +185,7 @@ Folder picked(const std::vector<SidebarItem>& tabs) {
         if (!tab) continue;
         const std::string address = CleanURL::withoutTrackers(tab->liveItemURL ? *tab->liveItemURL : tab->url);
         if (!webURL(address)) continue;
-        out.items.push_back(Node::link(clip(item.displayTitle()).value_or(hostOr(address)), address));
+        out.items.push_back(Node::link(clip(item.displayTitle()).value_or(hostTitle(address)), address));
     }
     out.title = std::to_string(out.items.size()) + " Items";
     return out;

@@ -1,6 +1,7 @@
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
 
 #include "MorvaneCore/Foundation/Base64.h"
+#include "MorvaneCore/Foundation/JsonScanner.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Sidebar/SidebarCoding.h"
 
@@ -108,8 +109,9 @@ std::expected<SidebarDocument, std::string> SidebarDocument::decode(std::string_
     } catch (const SidebarCoding::SyntaxError&) {
         return std::unexpected("The sidebar document is not JSON.");
     } catch (const std::exception& error) {
-        // The reader stops at the first fault; text that is not JSON further on says so.
-        if (!parseJson(text)) return std::unexpected("The sidebar document is not JSON.");
+        // The reader stops at the first fault; text that is not JSON further on says so. The
+        // scanner decides that without building the document a second time.
+        if (!JsonScanner::isValid(text, true)) return std::unexpected("The sidebar document is not JSON.");
         return std::unexpected("The sidebar document cannot be read: " + std::string(error.what()));
     }
 }

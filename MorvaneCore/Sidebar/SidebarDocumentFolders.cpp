@@ -115,17 +115,17 @@ std::vector<UUID> SidebarDocument::tabs(const UUID& folder) const {
     if (root == byID.end()) return {};
 
     std::vector<UUID> found;
-    // Depth first without recursion; a folder already on the way down is a cycle and is skipped.
+    // Depth first without recursion. Each folder is searched once: a synced document may list
+    // a folder inside itself or under two parents, which would repeat or never end.
     struct Frame {
         const SidebarItem* item;
         std::size_t next;
     };
     std::vector<Frame> stack{{root->second, 0}};
-    std::unordered_set<UUID> onPath{folder};
+    std::unordered_set<UUID> searched{folder};
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.item->children.size()) {
-            onPath.erase(frame.item->id);
             stack.pop_back();
             continue;
         }
@@ -134,7 +134,7 @@ std::vector<UUID> SidebarDocument::tabs(const UUID& folder) const {
         if (it == byID.end()) continue;
         const SidebarItem* item = it->second;
         if (item->isTab()) found.push_back(child);
-        else if (item->isFolder() && onPath.insert(child).second) stack.push_back({item, 0});
+        else if (item->isFolder() && searched.insert(child).second) stack.push_back({item, 0});
     }
     return found;
 }

@@ -1,4 +1,5 @@
 #include "MorvaneCore/Tabs/MacArchive.h"
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 
 #include <fmt/format.h>
@@ -71,7 +72,7 @@ std::optional<MacArchivedTab> readEntry(const nlohmann::json& e) {
 MacArchive MacArchive::decode(std::string_view bytes, bool* dropped) {
     MacArchive archive;
     bool left = false;
-    auto object = nlohmann::json::parse(bytes, nullptr, false);
+    auto object = parseJson(bytes).value_or(Json(Json::value_t::discarded));
     if (object.is_discarded() || !object.is_object()) {
         left = true;
     } else if (auto list = object.find("tabs"); list != object.end() && !list->is_array() && !list->is_null()) {

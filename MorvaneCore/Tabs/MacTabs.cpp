@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
@@ -319,7 +320,7 @@ std::vector<MacTab> readTabList(const nlohmann::json& object, const char* key, b
 }  // namespace
 
 std::expected<MacTabs, std::string> MacTabs::decode(std::string_view bytes, bool* dropped) {
-    nlohmann::json object = nlohmann::json::parse(bytes, nullptr, false);
+    nlohmann::json object = parseJson(bytes).value_or(Json(Json::value_t::discarded));
     if (object.is_discarded()) return std::unexpected(std::string("The tab list is not JSON."));
     if (!object.is_object()) return std::unexpected(std::string("The tab list is not a JSON object."));
     bool left = false;

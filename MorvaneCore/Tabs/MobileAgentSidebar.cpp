@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -402,16 +403,32 @@ struct Lister {
     const State& state;
     const std::map<UUID, std::string>& marks;
     std::vector<std::string> lines;
+    // A synced document may list a folder under itself or twice: each folder's line stands
+    // wherever it is listed, its contents only under the first. Contents more than `deepest`
+    // folders down are not listed, so that indentation cannot outgrow the document.
+    std::unordered_set<UUID> expanded;
+    static constexpr std::size_t deepest = 64;
 
-    void walk(const UUID& parent, std::size_t depth) {
-        const SidebarItem* at = Tree::item(state.document.items, parent, &state.lookup);
-        if (!at || depth > state.document.items.size()) return;  // a cycle ends here
-        for (const SidebarItem* child : Tree::children(state.document.items, parent, &state.lookup)) {
-            const std::string indent(depth * 2, ' ');
+    void walk(const UUID& container) {
+        struct Frame {
+            std::vector<const SidebarItem*> children;
+            std::size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        if (!expanded.insert(container).second) return;
+        stack.push_back({Tree::children(state.document.items, container, &state.lookup)});
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.children.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const SidebarItem* child = frame.children[frame.next++];
+            const std::string indent((stack.size() - 1) * 2, ' ');
             if (child->isFolder()) {
                 lines.push_back(indent + "- folder " + folderHandle(child->id) + " " + std::string(open) + child->displayTitle() +
                                 std::string(close) + (child->children.empty() ? " (empty)" : ""));
-                walk(child->id, depth + 1);
+                if (stack.size() < deepest && expanded.insert(child->id).second) stack.push_back({Tree::children(state.document.items, child->id, &state.lookup)});
             } else if (child->isTab()) {
                 tabLine(*child, indent);
             }
@@ -459,7 +476,7 @@ std::string listing(const State& state, const std::map<UUID, std::string>& marks
                                            std::pair{"Today", shown->todayContainerID}}) {
         const std::size_t header = lines.size();
         lines.push_back(std::string(label) + ":");
-        lister.walk(container, 0);
+        lister.walk(container);
         if (lines.size() == header + 1) lines.back() += " (none)";
     }
     if (state.split) lines.push_back("Split View: " + tabHandle(state.split->left) + " | " + tabHandle(state.split->right));

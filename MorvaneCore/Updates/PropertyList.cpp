@@ -119,6 +119,8 @@ struct Binary {
     std::string_view bytes;
     unsigned offsetSize = 0, refSize = 0;
     std::uint64_t objects = 0, tableAt = 0;
+    // Every value may name the same string, so the texts copied out are bounded as a whole.
+    mutable std::uint64_t textLeft = 0;
 
     std::optional<std::uint64_t> be(std::uint64_t at, unsigned size) const {
         if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size) return std::nullopt;
@@ -152,6 +154,9 @@ struct Binary {
             h.count = *count;
             h.contents = at + 2 + size;
         }
+        // The header itself must end before the offset table, so that the room left for the
+        // contents, tableAt - contents, is never taken below zero.
+        if (h.contents > tableAt) return std::nullopt;
         return h;
     }
     // A text object's UTF-8, none for any other kind; an error for one that runs off the objects.
@@ -161,11 +166,14 @@ struct Binary {
         auto h = head(*at);
         if (!h) return std::unexpected(false);
         if (h->kind == 0x5) {
-            if (h->count > tableAt - h->contents) return std::unexpected(false);
+            if (h->count > tableAt - h->contents || h->count > textLeft) return std::unexpected(false);
+            textLeft -= h->count;
             return std::optional(std::string(bytes.substr(h->contents, h->count)));
         }
         if (h->kind == 0x6) {
-            if (h->count > (tableAt - h->contents) / 2) return std::unexpected(false);
+            // Each unit gives at most three bytes of UTF-8.
+            if (h->count > (tableAt - h->contents) / 2 || h->count > textLeft / 3) return std::unexpected(false);
+            textLeft -= 3 * h->count;
             std::u16string units;
             for (std::uint64_t i = 0; i < h->count; ++i) units.push_back(static_cast<char16_t>(*be(h->contents + 2 * i, 2)));
             std::string out;
@@ -188,6 +196,7 @@ struct Binary {
 Result readBinary(std::string_view bytes) {
     if (bytes.size() < 8 + 32) return notAList();
     Binary b{bytes};
+    b.textLeft = 4 * static_cast<std::uint64_t>(bytes.size());
     const std::uint64_t trailer = bytes.size() - 32;
     b.offsetSize = static_cast<unsigned>(*b.be(trailer + 6, 1));
     b.refSize = static_cast<unsigned>(*b.be(trailer + 7, 1));

@@ -1,12 +1,34 @@
-// The window's tab list file (tabs.json): what reads writes back as a file that reads the same.
+// The window's tab list file (tabs.json) and the tablet's tab document: what reads writes back as
+// a file that reads the same.
 #include <set>
 
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tabs/MobileTabs.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;
 
+namespace {
+
+void tabletDocument(std::string_view text) {
+    const auto document = MobileTabsDocument::decode(text);
+    if (!document) {
+        FUZZ_CHECK(!document.error().empty());
+        return;
+    }
+    const std::string written = document->encode();
+    const auto again = MobileTabsDocument::decode(written);
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(*again == *document);
+    FUZZ_CHECK(again->encode() == written);
+    document->forDisk();
+    document->suggestedTabs();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tabletDocument(fuzz::text(data, size));
     auto tabs = MacTabs::decode(fuzz::text(data, size));
     if (!tabs) {
         FUZZ_CHECK(!tabs.error().empty());

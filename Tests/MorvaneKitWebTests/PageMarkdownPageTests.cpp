@@ -32,7 +32,7 @@ TEST(PageMarkdownPage, ReadsAPageIntoItsMarkdownDocument) {
               "> Then luck.\n\n"
               "```\nlet n = 3\n  print(n)\n```\n\n"
               "![A \\[heron\\]](" + base + "/pic.png)\n\n"
-              "| Bird | Count |\n| --- | --- |\n| Crow | 2 \\| 3 |\n| Heron |  |\n\n"
+              "| Bird | Count |\n| --- | --- |\n| Crow | 2 \\| 3 |\n| Heron |\n\n"
               "---\n\n"
               "Loose text at the end\n");
 }

@@ -45,3 +45,31 @@ TEST(EaselLinkMetadata, ReadsTitleSummaryPictureAndIcon) {
     EXPECT_FALSE(EaselLinkMetadata::parse(late, "https://s.example/").title);
     EXPECT_EQ(EaselLinkMetadata::parse(late.substr(19), "https://s.example/").title, "Late");  // ends on the last character kept
 }
+
+TEST(EaselLinkMetadata, TagsAreFoundInOnePassOverUnclosedMarkup) {
+    const std::string site = "https://s.example/";
+    struct Case {
+        const char* name;
+        std::string html;
+        EaselLinkMetadata want;
+    } cases[] = {
+        {"the first title of two", "<title>A</title><TITLE>B</TITLE>", {"A", {}, {}, "https://s.example/favicon.ico"}},
+        {"a longer name is another tag", "<titles>x</titles><metadata content=x name=description><title lang=en>T</title>",
+         {"T", {}, {}, "https://s.example/favicon.ico"}},
+        {"an unclosed title, then a meta tag", "<title>none<meta name=description content=d>", {{}, "d", {}, "https://s.example/favicon.ico"}},
+        {"a meta tag runs to the next >", "<meta name=description <link rel=icon href=/i.png> content=x>",
+         {{}, {}, {}, "https://s.example/i.png"}},
+        {"the Kelvin sign folds to k", "<lin\u212A rel=icon href=/k.png>", {{}, {}, {}, "https://s.example/k.png"}},
+        {"no > after the last tag", "<meta name=description content=d><meta name=x content=y", {{}, "d", {}, "https://s.example/favicon.ico"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EaselLinkMetadata::parse(c.html, site), c.want) << c.name;
+
+    // Unclosed tags by the hundred thousand, then one that closes: read to the end once.
+    std::string metas, titles;
+    for (int i = 0; i < 30000; ++i) metas += "<meta ";
+    for (int i = 0; i < 30000; ++i) titles += "<title>";
+    EXPECT_EQ(EaselLinkMetadata::parse(metas + ">", site).summary, std::nullopt);
+    EXPECT_EQ(EaselLinkMetadata::parse(titles, site).title, std::nullopt);
+    EXPECT_EQ(EaselLinkMetadata::parse(titles + "</title>", site).title, std::nullopt);  // the first one's text is only tags
+    EXPECT_EQ(EaselLinkMetadata::parse("<title>" + std::string(200000, '<') + "x</title>", site).title, std::nullopt);
+}

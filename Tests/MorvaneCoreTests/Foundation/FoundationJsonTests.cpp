@@ -167,3 +167,25 @@ TEST(FoundationJson, StoredFilesReadBackOrGiveNothing) {
     EXPECT_EQ(readJsonFile(file), std::nullopt);
     std::filesystem::remove_all(dir);
 }
+
+TEST(FoundationJson, TextNestedPastTheBoundIsNotRead) {
+    const auto nested = [](std::size_t depth, std::string_view open, std::string_view close) {
+        std::string out;
+        for (std::size_t i = 0; i < depth; ++i) out += open;
+        if (open.ends_with(':')) out += "0";
+        for (std::size_t i = 0; i < depth; ++i) out += close;
+        return out;
+    };
+    EXPECT_TRUE(parseJson(nested(maxJsonNesting, "[", "]")));
+    EXPECT_TRUE(parseOrderedJson(nested(maxJsonNesting - 1, "{\"a\":", "}").insert(0, "[").append("]")));
+    for (const std::string& text : {nested(maxJsonNesting + 1, "[", "]"), nested(200000, "[", "]"), nested(maxJsonNesting + 1, "{\"a\":", "}")}) {
+        EXPECT_FALSE(parseJson(text)) << text.size();
+        EXPECT_FALSE(parseOrderedJson(text)) << text.size();
+    }
+    // Brackets inside strings, escaped quotes among them, are text.
+    const std::string inString = "[\"" + std::string(2000, '[') + "\\\"" + std::string(2000, '{') + "\"]";
+    ASSERT_TRUE(parseJson(inString));
+    EXPECT_EQ((*parseJson(inString))[0].get<std::string>().size(), 4001u);
+    EXPECT_TRUE(jsonNestsWithin("[[\"]]]]\\\\\"]]", 2));
+    EXPECT_FALSE(jsonNestsWithin("[[\"x\"],[[", 2));
+}

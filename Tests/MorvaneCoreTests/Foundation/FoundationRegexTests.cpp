@@ -71,3 +71,35 @@ TEST(FoundationRegex, Replaces) {
               "<ann>, <é>");
     EXPECT_EQ(regex.replacingMatches("no match", "x"), "no match");
 }
+
+TEST(FoundationRegex, BacktrackingWithoutEndFindsNothing) {
+    // Each of these backtracks exponentially on its text; the step budget stops it as no match.
+    struct Case { std::string pattern, text; };
+    for (const auto& c : std::vector<Case>{
+             {"(a+)+$", std::string(40, 'a') + "!"},
+             {"^(a|a)*b", std::string(60, 'a')},
+             {"(x+x+)+y", std::string(5000, 'x')},
+         }) {
+        auto regex = Regex::compile(c.pattern);
+        ASSERT_TRUE(regex);
+        EXPECT_FALSE(regex->contains(c.text)) << c.pattern;
+        EXPECT_FALSE(regex->matches(c.text)) << c.pattern;
+        EXPECT_FALSE(regex->firstMatch(c.text)) << c.pattern;
+        EXPECT_EQ(regex->replacingMatches(c.text, "z"), c.text) << c.pattern;
+    }
+    // Linear work over a long text stays well inside the budget, every match found.
+    const std::string words = [] {
+        std::string out;
+        for (int i = 0; i < 100000; ++i) out += "word" + std::to_string(i % 10) + " ";
+        return out;
+    }();
+    auto word = Regex::compile("\\b(\\w+?)(\\d)\\s+");
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->numberOfMatches(words), 100000u);
+    EXPECT_EQ(word->replacingMatches(words, "$2").size(), 100000u);
+    auto lazy = Regex::compile("<b>(.*?)</b>", RegexOptions{.dotMatchesLineSeparators = true});
+    ASSERT_TRUE(lazy);
+    std::string tags;
+    for (int i = 0; i < 20000; ++i) tags += "<b>" + std::to_string(i) + "\n</b>";
+    EXPECT_EQ(lazy->allMatches(tags).size(), 20000u);
+}

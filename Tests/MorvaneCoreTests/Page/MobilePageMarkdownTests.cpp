@@ -173,11 +173,34 @@ TEST(MobilePageMarkdownRender, WritesBlocksByTheirKind) {
               "![a \\*b\\*](https://a.example/a%20b.png)\n"},
              {{image("https://a.example/p.png", std::nullopt)}, "![](https://a.example/p.png)\n"},
              {{table({{{text("a")}, {text("b")}}, {{text("1")}, {text("2|3")}, {text("x\ny")}}, {{bold("z")}}})},
-              "| a | b |  |\n| --- | --- | --- |\n| 1 | 2\\|3 | x y |\n| **z** |  |  |\n"},
+              "| a | b |  |\n| --- | --- | --- |\n| 1 | 2\\|3 | x y |\n| **z** |\n"},
              {{table({}), table({{}, {{text("a")}}})}, "\n"},
              {{of(Kind::rule, {})}, "---\n"},
          })
         EXPECT_EQ(body(c.blocks), c.expected) << c.expected;
+}
+
+TEST(MobilePageMarkdownRender, StaysWithinASmallMultipleOfItsBlocks) {
+    // A list item's depth is capped as it is read, whatever the page script says.
+    const auto deep = MD::decode(R"([{"kind":"bullet","level":100000000,"runs":[{"text":"a"}]},
+                                     {"kind":"numbered","level":2147483647,"runs":[{"text":"b"}]}])");
+    ASSERT_TRUE(deep);
+    EXPECT_EQ((*deep)[0].level, MD::maxLevel);
+    EXPECT_EQ(MD::decode(MD::encode(*deep)), deep);
+    const std::string indent(3 * MD::maxLevel, ' ');
+    EXPECT_EQ(body(*deep), indent + "- a\n" + indent + "1. b\n");
+
+    // A wide header over many empty rows: each row writes its own cells only.
+    std::string json = R"([{"kind":"table","rows":[[)";
+    for (int i = 0; i < 2000; ++i) json += std::string(i ? "," : "") + R"([{"text":"h"}])";
+    json += "]";
+    for (int i = 0; i < 2000; ++i) json += ",[]";
+    json += "]}]";
+    const auto wide = MD::decode(json);
+    ASSERT_TRUE(wide);
+    const std::string rendered = body(*wide);
+    EXPECT_LT(rendered.size(), 4 * json.size());
+    EXPECT_TRUE(rendered.ends_with("|\n|  |\n|  |\n")) << rendered.substr(rendered.size() - 40);
 }
 
 TEST(MobilePageMarkdownRender, OpensWithTheTitleAndAWebAddressOnce) {

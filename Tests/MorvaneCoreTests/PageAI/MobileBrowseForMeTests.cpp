@@ -44,6 +44,17 @@ TEST(MobileBrowseForMe, ResultsPageBecomesHits) {
     EXPECT_EQ(*searchURL("bread & butter?"), "https://html.duckduckgo.com/html/?q=bread%20%26%20butter%3F");
 }
 
+// Result links that never close make the pattern backtrack with the cube of their length: the
+// search gives up on them, and the results before them stand.
+TEST(MobileBrowseForMe, UnclosedResultLinksEndTheSearch) {
+    std::string unclosed;
+    for (int i = 0; i < 1000; ++i) unclosed += R"(<a class="result__a" href="https://x.example/" )";
+    EXPECT_TRUE(hits(unclosed).empty());
+    const auto found = hits(resultsPage + unclosed);
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[4].url, "https://bread.example/again");
+}
+
 TEST(MobileBrowseForMe, PickOneHitASite) {
     std::vector<Hit> list{{"a", "https://www.a.example/1", ""}, {"b", "https://a.example/2", ""}, {"c", "https://A.example/3", ""},
                           {"d", "not a url", ""}, {"e", "https://b.example", ""}};

@@ -104,6 +104,28 @@ TEST(MobilePadExport, BundlesTheCarriedFilesWithSortedKeys) {
     EXPECT_EQ(MobilePadExport::fileName(when, Calendar::inTimeZone("UTC")), "Morvane Settings 2025-03-04.json");
 }
 
+TEST(MobilePadExport, LeavesOutAFileNestedTooDeeplyToCarry) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    // Many deep arrays side by side: within the parser's bound, but indented they would be
+    // hundreds of times their size.
+    std::string wide = "[";
+    for (int i = 0; i < 100; ++i) wide += (i ? "," : "") + nested(500);
+    wide += "]";
+    const std::string kept = R"({"theme":"dark"})";
+    for (const std::string& broken : {nested(10000), wide}) {
+        auto bundled = MobilePadExport::bundle({{"pad-settings.json", kept}, {"sidebar.json", broken}, {"keybindings.json", broken}}, "1.2",
+                                               at("2025-03-04T23:30:00Z"));
+        ASSERT_TRUE(bundled) << bundled.error();
+        EXPECT_LT(bundled->size(), 1000u);
+        const Json j = Json::parse(*bundled);
+        EXPECT_EQ(j["files"], (Json{{"pad-settings.json", {{"theme", "dark"}}}}));
+    }
+    // A file nested a few levels, as settings are, is carried.
+    auto shallow = MobilePadExport::bundle({{"sidebar.json", nested(20)}}, "1.2", at("2025-03-04T23:30:00Z"));
+    ASSERT_TRUE(shallow);
+    EXPECT_TRUE(Json::parse(*shallow)["files"].contains("sidebar.json"));
+}
+
 TEST(SettingsForms, EveryOneIsReadByPython) {
     const auto folder = std::filesystem::temp_directory_path() / ("morvane-settingsforms-" + UUID::random().string());
     MobileSettings phone;

@@ -142,6 +142,23 @@ TEST(FolderShareLink, ReadsOnlyWellFormedLinks) {
     EXPECT_EQ(*mixed, (Folder{"Folder", {Node::folder("F", {Node::link("a.example", "https://a.example/p")})}}));
 }
 
+// A link without a title is titled by its host, cut like any title, so it reads back the same.
+TEST(FolderShareLink, AHostTitleIsCutLikeAnyTitle) {
+    const std::string host = std::string(200, 'b') + ".example";
+    auto read = folder(linkOf(R"({"i":[{"t":"","u":"http://)" + host + R"(/"}],"t":"T","v":1})"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->items.size(), 1u);
+    EXPECT_EQ(read->items[0].title, std::string(titleLimit - 1, 'b') + "\u2026");
+    auto link = url(*read);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(folder(*link), read);
+
+    Sidebar s;
+    const UUID f = s.add(SidebarItem::folder("F", std::nullopt, now));
+    s.add(SidebarItem::tab("http://" + host + "/", "", f, now));
+    EXPECT_EQ(FolderShareLink::folder(s.at(f), s.children()).items[0].title, read->items[0].title);
+}
+
 // A hostile link is bounded: it may not unpack past the cap nor nest without end.
 TEST(FolderShareLink, HostileLinksAreRefused) {
     const std::string padding(FolderShareLink::maxInflatedBytes, ' ');

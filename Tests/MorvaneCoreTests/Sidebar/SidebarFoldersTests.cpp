@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include "MorvaneCore/Sidebar/FolderMoveTarget.h"
+#include "MorvaneCore/Sidebar/FolderShareLink.h"
 #include "MorvaneCore/Sidebar/SidebarChildOrder.h"
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
 
@@ -159,6 +162,80 @@ TEST(SidebarFolders, WalksEndOnACycle) {
     };
     EXPECT_EQ(FolderMoveTarget::all(t.document.spaces, children).size(), 2u);
     (void)before;
+}
+
+namespace {
+
+// Pinned folders shaped as a synced document may bring them, each holding one tab of its own.
+struct Shape {
+    const char* name;
+    std::size_t folders;
+    // The children each folder lists, by folder number; the last folder's tab comes first.
+    std::function<std::vector<std::size_t>(std::size_t)> subfolders;
+};
+
+struct Shaped {
+    SidebarDocument document = SidebarDocument::fresh(now);
+    std::vector<UUID> folders, tabs;
+    std::unordered_map<UUID, std::size_t> at;
+
+    explicit Shaped(const Shape& shape) {
+        const UUID pinned = document.spaces[0].pinnedContainerID;
+        for (std::size_t i = 0; i < shape.folders; ++i) {
+            document.items.push_back(SidebarItem::folder("F" + std::to_string(i), pinned, now));
+            folders.push_back(document.items.back().id);
+            document.items.push_back(SidebarItem::tab("https://a.example/" + std::to_string(i), "T", folders.back(), now));
+            tabs.push_back(document.items.back().id);
+        }
+        for (std::size_t i = 0; i < shape.folders; ++i) {
+            SidebarItem& folder = document.items[document.items.size() - 2 * (shape.folders - i)];
+            folder.children.push_back(tabs[i]);
+            for (std::size_t sub : shape.subfolders(i)) folder.children.push_back(folders[sub]);
+        }
+        for (auto& item : document.items)
+            if (item.id == pinned) item.children.push_back(folders[0]);
+        for (std::size_t i = 0; i < document.items.size(); ++i) at.emplace(document.items[i].id, i);
+    }
+    FolderMoveTarget::Children children() const {
+        return [this](const UUID& parent) {
+            std::vector<SidebarItem> out;
+            for (const UUID& id : document.items[at.at(parent)].children) out.push_back(document.items[at.at(id)]);
+            return out;
+        };
+    }
+};
+
+}  // namespace
+
+// Every walk over the folders expands each folder once, without recursion, whatever the shape.
+TEST(SidebarFolders, WalksExpandEachFolderOnceWhateverTheShape) {
+    const std::size_t chain = 20000, repeated = 30;
+    const Shape shapes[] = {
+        {"a folder naming itself", 1, [](std::size_t) { return std::vector<std::size_t>{0, 0}; }},
+        {"a child listed twice at every level", repeated,
+         [](std::size_t i) { return i + 1 < repeated ? std::vector<std::size_t>{i + 1, i + 1} : std::vector<std::size_t>{}; }},
+        {"two folders in a loop", 2, [](std::size_t i) { return std::vector<std::size_t>{1 - i}; }},
+        {"a deep chain", chain, [](std::size_t i) { return i + 1 < chain ? std::vector<std::size_t>{i + 1} : std::vector<std::size_t>{}; }},
+    };
+    for (const Shape& shape : shapes) {
+        const Shaped sidebar(shape);
+        EXPECT_EQ(sidebar.document.tabs(sidebar.folders[0]), sidebar.tabs) << shape.name;
+
+        const auto targets = FolderMoveTarget::all(sidebar.document.spaces, sidebar.children());
+        const std::size_t listed = std::min(shape.folders, FolderMoveTarget::maxDepth);
+        ASSERT_EQ(targets.size(), listed) << shape.name;
+        for (std::size_t i = 0; i < listed; ++i) {
+            EXPECT_EQ(targets[i].folderID, sidebar.folders[i]) << shape.name;
+            EXPECT_EQ(targets[i].depth(), static_cast<std::int64_t>(i)) << shape.name;
+        }
+
+        // A share link carries as many levels as a received link may hold, and reads back whole.
+        const auto folder = FolderShareLink::folder(sidebar.document.items[sidebar.at.at(sidebar.folders[0])], sidebar.children());
+        EXPECT_EQ(folder.linkCount(), static_cast<std::int64_t>(std::min(shape.folders, FolderShareLink::maxNesting))) << shape.name;
+        const auto link = FolderShareLink::url(folder);
+        ASSERT_TRUE(link) << shape.name;
+        EXPECT_EQ(FolderShareLink::folder(*link), folder) << shape.name;
+    }
 }
 
 TEST(SidebarChildOrder, ListedKeepsPlacesAndIndexesTakeTheFirst) {

@@ -112,6 +112,43 @@ TEST(SidebarItemJson, LiveFolderReadsPluginFirstAndIsWrittenBySource) {
     EXPECT_FALSE(written.contains("pluginFolder"));
 }
 
+// A live folder's fetch time and its plug-in items' times are in the document's date form, and
+// the numbers written before still read.
+TEST(SidebarItemJson, LiveFolderDatesAreTheDocumentsDates) {
+    const std::string plugin =
+        R"(,"pluginFolder":{"source":"plugin","lastFetch":"2025-03-04T09:26:00Z","plugin":{"id":"reviews","settings":{},"filters":[],)"
+        R"("state":{},"sessionOrigins":[],"snapshot":{"preservedGroups":[],"items":[)"
+        R"({"id":"1","url":"https://e.example/1","title":"One","createdAt":"2025-03-01T08:00:00.250+01:00","updatedAt":"2025-03-02T00:00:00Z"},)"
+        R"({"id":"2","url":"https://e.example/2","title":"Two","createdAt":100,"updatedAt":"soon"}],"actions":[]}}})";
+    auto read1 = read(itemText(R"({"folder":{}})", plugin));
+    ASSERT_TRUE(read1) << read1.error();
+    const LiveFolderData& live = *read1->liveFolder;
+    EXPECT_EQ(live.lastFetch, ISO8601::date("2025-03-04T09:26:00Z"));
+    ASSERT_TRUE(live.plugin && live.plugin->snapshot);
+    const auto& items = live.plugin->snapshot->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].createdAt, ISO8601::internetDateTime("2025-03-01T08:00:00.250+01:00", {.fraction = true}));
+    EXPECT_EQ(items[0].updatedAt, ISO8601::date("2025-03-02T00:00:00Z"));
+    EXPECT_EQ(items[1].createdAt, dateFromReferenceSeconds(100));
+    EXPECT_EQ(items[1].updatedAt, std::nullopt);  // a decoration it cannot read is dropped
+
+    const Json written = *read1;
+    EXPECT_EQ(written["pluginFolder"]["lastFetch"], "2025-03-04T09:26:00Z");
+    EXPECT_EQ(written["pluginFolder"]["plugin"]["snapshot"]["items"][0]["createdAt"], "2025-03-01T07:00:00Z");
+    EXPECT_EQ(written["pluginFolder"]["plugin"]["snapshot"]["items"][1]["createdAt"], "2001-01-01T00:01:40Z");
+    auto again = read(encodeJson(written));
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(Json(*again), written);
+
+    auto numbered = read(itemText(R"({"folder":{}})", R"(,"liveFolder":{"source":"gitlab","lastFetch":800000000})"));
+    ASSERT_TRUE(numbered) << numbered.error();
+    EXPECT_EQ(numbered->liveFolder->lastFetch, dateFromReferenceSeconds(800'000'000));
+    for (const char* broken : {R"("yesterday")", "true", R"("2025-13-01T00:00:00Z")"}) {
+        auto refused = read(itemText(R"({"folder":{}})", std::string(R"(,"liveFolder":{"source":"gitlab","lastFetch":)") + broken + "}"));
+        EXPECT_FALSE(refused) << broken;
+    }
+}
+
 // Python reads what we write: upper-case ids, whole-second UTC dates, absent fields left out,
 // the "_0" wrapper; and what we write reads back equal.
 TEST(SidebarItemJson, WrittenFormReadsInPythonAndBack) {

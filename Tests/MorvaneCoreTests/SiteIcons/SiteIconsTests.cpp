@@ -66,6 +66,16 @@ TEST(MobileFavicons, RanksBySizeWithTouchIconsLastAndOneEntryPerAddress) {
               (std::vector<Link>{{"icon", "a", "s", "t"}}));
 }
 
+// Link tags that never close would have the pattern scan the rest of the head from each one:
+// the search gives up on them, and the tags before them stand.
+TEST(MobileFavicons, UnclosedLinkTagsEndTheSearch) {
+    std::string unclosed;
+    for (int i = 0; i < 40000; ++i) unclosed += "<link ";
+    EXPECT_TRUE(MobileFavicons::readLinks(unclosed).empty());
+    EXPECT_EQ(MobileFavicons::readLinks("<link rel=icon href=a>" + unclosed),
+              (std::vector<MobileFavicons::IconLink>{{"icon", "a", std::nullopt, std::nullopt}}));
+}
+
 TEST(MobileFavicons, DrawsAsMarkOnlyWithinEveryStrictBound) {
     EXPECT_TRUE(MobileFavicons::drawsAsMark(0.5, 0.1, 0.01, 0.0));
     EXPECT_FALSE(MobileFavicons::drawsAsMark(0.9, 0.1, 0.01, 0.0));

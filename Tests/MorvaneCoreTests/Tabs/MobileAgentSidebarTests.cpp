@@ -561,6 +561,64 @@ TEST(SidebarListing, LayoutForTheModel) {
     EXPECT_EQ(plan(req(Request::Kind::list), s.state), (Plan{{}, "No space.", {}}));
 }
 
+// A synced document may list a folder under itself, twice, in a loop or very deep: each folder is
+// listed wherever it stands and its contents once, and the listing stays as long as the document.
+TEST(SidebarListing, EachFolderIsExpandedOnce) {
+    const std::string tabLine = "tb000 " + q("A") + " example.org";
+    const auto pinnedPart = [](const std::string& listed) { return listed.substr(listed.find("Pinned:\n") + 8, listed.find("\nToday:") - listed.find("Pinned:\n") - 8); };
+    {
+        Sidebar s;
+        const UUID f = s.folder(s.pinned, "a000", "F");
+        s.tab(f, "b000");
+        s.item(f).children.push_back(f);
+        EXPECT_EQ(pinnedPart(listing(s.state)), "- folder ga000 " + q("F") + "\n  - " + tabLine + "\n  - folder ga000 " + q("F")) << "self";
+    }
+    {
+        Sidebar s;
+        const UUID f = s.folder(s.pinned, "a000", "F"), g = s.folder(f, "a100", "G");
+        s.tab(g, "b000");
+        s.item(f).children.push_back(g);
+        EXPECT_EQ(pinnedPart(listing(s.state)),
+                  "- folder ga000 " + q("F") + "\n  - folder ga100 " + q("G") + "\n    - " + tabLine + "\n  - folder ga100 " + q("G"))
+            << "repeated";
+    }
+    {
+        Sidebar s;
+        const UUID f = s.folder(s.pinned, "a000", "F"), g = s.folder(f, "a100", "G");
+        s.item(g).children.push_back(f);
+        s.tab(g, "b000");
+        EXPECT_EQ(pinnedPart(listing(s.state)),
+                  "- folder ga000 " + q("F") + "\n  - folder ga100 " + q("G") + "\n    - folder ga000 " + q("F") + "\n    - " + tabLine)
+            << "loop";
+    }
+    {
+        Sidebar s;
+        auto& items = s.state.document.items;
+        UUID parent = s.pinned;
+        std::size_t parentAt = 1;  // the pinned container
+        for (int i = 0; i < 20000; ++i) {
+            const UUID folder = idOf("a000", i), tab = idOf("b000", i);
+            items.push_back(SidebarItem::folder("F", parent, at));
+            items.back().id = folder;
+            items.back().children = {tab};
+            items.push_back(SidebarItem::tab("https://www.example.org/a", "A", folder, at));
+            items.back().id = tab;
+            items[parentAt].children.push_back(folder);
+            parent = folder;
+            parentAt = items.size() - 2;
+        }
+        const std::string listed = listing(s.state);
+        std::size_t folders = 0, tabs = 0;
+        for (std::size_t at = 0; (at = listed.find("- ", at)) != std::string::npos; at += 2) {
+            if (listed.compare(at, 9, "- folder ") == 0) ++folders;
+            else if (listed.compare(at, 7, "- tb000") == 0) ++tabs;
+        }
+        EXPECT_EQ(folders, 64u);
+        EXPECT_EQ(tabs, 63u);
+        EXPECT_LT(listed.size(), 64u * 200);
+    }
+}
+
 TEST(TaskLife, ListedToAgentTakesTaskPagesOut) {
     Sidebar s;
     const std::string task = "morvane://task/" + idOf("cccc").string();

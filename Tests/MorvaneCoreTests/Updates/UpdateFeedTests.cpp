@@ -316,6 +316,62 @@ TEST(InstalledBundle, ReadsTheVersionFromXMLAndBinaryInfoFiles) {
     }
 }
 
+namespace {
+
+std::string bigEndian(std::uint64_t value, unsigned size) {
+    std::string out;
+    for (unsigned i = size; i-- > 0;) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A binary list of the objects' encoded bytes, the first one the top: 4-byte offsets, 2-byte references.
+std::string binaryList(const std::vector<std::string>& objects) {
+    std::string out = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const std::uint64_t table = out.size();
+    for (auto offset : offsets) out += bigEndian(offset, 4);
+    return out + std::string(6, '\0') + bigEndian(4, 1) + bigEndian(2, 1) + bigEndian(objects.size(), 8) + bigEndian(0, 8) +
+           bigEndian(table, 8);
+}
+
+// A dictionary whose keys are objects 1…n and values the objects the references name.
+std::string dictionary(const std::vector<std::uint64_t>& values) {
+    const std::size_t n = values.size();
+    std::string out = n < 15 ? std::string(1, static_cast<char>(0xD0 | n)) : "\xDF\x11" + bigEndian(n, 2);
+    for (std::size_t i = 0; i < n; ++i) out += bigEndian(1 + i, 2);
+    for (auto value : values) out += bigEndian(value, 2);
+    return out;
+}
+
+}  // namespace
+
+TEST(InstalledBundle, BinaryObjectsStayInsideTheFileAndItsSize) {
+    // The last object's header runs into the offset table, so its count is the table's bytes.
+    for (const char* header : {"\x6F\x13", "\x5F\x13"}) {
+        auto read = PropertyList::dictionaryTexts(binaryList({dictionary({2}), "\x51k", header}));
+        ASSERT_FALSE(read) << header;
+        EXPECT_EQ(read.error(), "The file is not a property list.");
+    }
+
+    // Every key names one long string: the copies would be thousands of times the file.
+    const std::size_t keys = 2000;
+    std::vector<std::string> objects{dictionary(std::vector<std::uint64_t>(keys, keys + 1))};
+    for (std::size_t i = 0; i < keys; ++i) objects.push_back("\x54" + bigEndian(i, 4));
+    objects.push_back("\x5F\x12" + bigEndian(10000, 4) + std::string(10000, 'x'));
+    auto big = PropertyList::dictionaryTexts(binaryList(objects));
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error(), "The file is not a property list.");
+
+    // A short value shared by a few keys is read as often as it is named.
+    auto shared = PropertyList::dictionaryTexts(binaryList({dictionary({4, 4, 4}), "\x51" "a", "\x51" "b", "\x51" "c", "\x53" "1.5"}));
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_EQ(*shared, (std::map<std::string, std::optional<std::string>>{{"a", "1.5"}, {"b", "1.5"}, {"c", "1.5"}}));
+}
+
 TEST(InstalledBundle, AReplacementIsAnotherVersionOnDisk) {
     using V = InstalledBundle::Version;
     EXPECT_EQ(InstalledBundle::replacement({"1.4", "200"}, V{"1.5", "210"}), "1.5");

@@ -8,6 +8,7 @@
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneKit/Platform/Worker.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
 
@@ -50,6 +51,7 @@ struct MacPageDownload::State {
 
     void claim(WebKitDownload* claimed) {
         download = GObjectRef<WebKitDownload>::retain(claimed);
+        MacUserDownloads::markAsAgents(claimed);
         if (session) g_signal_handlers_disconnect_by_data(session.get(), this);
         g_signal_connect(claimed, "decide-destination", G_CALLBACK(onDecideDestination), this);
         g_signal_connect(claimed, "notify::response", G_CALLBACK(onResponse), this);

@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Find/MobileFind.h"
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Search/MobileSearchEngine.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -162,17 +163,30 @@ void MacAppDelegate::showWindow() {
     layers->set_child(*root_);
     if (agent_) root_->pageCard().addPageLayer(*Gtk::make_managed<MorvaneCursorLayer>(agent_));
     window_->set_child(*layers);
-    // The find bar floats over the top right of the page while find is open.
-    auto* findBar = Gtk::make_managed<PadFindBar>(browser_->find(), [this](const std::string&) { state_.setShowAgent(true); });
+    // The find bar floats over the top trailing corner of the page card while find is open; asking
+    // by meaning closes it and sends the question to the agent.
+    auto* findBar = Gtk::make_managed<PadFindBar>(browser_->find(), [this](const std::string& query) {
+        browser_->find().close();
+        ask(MobileFind::meaningPrompt(query), MobileTasks::AskFrom::panel);
+    });
     findBar->set_halign(Gtk::Align::END);
     findBar->set_valign(Gtk::Align::START);
-    findBar->set_margin_top(64);
-    findBar->set_margin_end(24);
-    layers->add_overlay(*findBar);
+    findBar->set_margin_top(12);
+    findBar->set_margin_end(12);
+    root_->pageCard().addPageLayer(*findBar, true);
     // The screenshot viewer lies over the whole window while one is open.
     shotViewer_ = std::make_unique<MorvaneShotViewerHost>(agent_, *layers);
     findBarShown_ = observeChanges([browser = browser_.get()] { return browser->find().isOpen(); },
                                    [findBar](bool open) { findBar->set_visible(open); });
+    // Find belongs to the page it was opened on: another tab shown closes it.
+    findFollowsTab_ = observeChanges(
+        [browser = browser_.get()] {
+            auto tab = browser->selectedTab();
+            return tab ? std::optional(tab->id) : std::nullopt;
+        },
+        [browser = browser_.get()](const std::optional<UUID>&) {
+            if (browser->find().isOpen() && browser->find().page() != browser->findablePage()) browser->find().close();
+        });
     windowTitle_ = observeChanges([browser = browser_.get()] { return MacTabCommands::windowTitle(*browser); },
                                   [window = window_.get()](const std::string& title) { window->set_title(title); });
     commandBarHost_ = std::make_unique<MacBrowserCommandBarHost>(

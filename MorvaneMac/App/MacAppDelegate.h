@@ -96,6 +96,7 @@ private:
     std::unique_ptr<MorvaneShotViewerHost> shotViewer_;
     std::unique_ptr<MacLibraryHost> library_;
     ObservationToken findBarShown_;
+    ObservationToken findFollowsTab_;
     ObservationToken windowTitle_;
     bool launched_ = false;
 };

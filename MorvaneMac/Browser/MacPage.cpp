@@ -18,6 +18,7 @@
 #include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
 
@@ -187,6 +188,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
         g_object_unref(manager);
     }
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    MacUserDownloads::watch(webkit_web_view_get_network_session(view_));
     MacPageScript::install(userContentManager());
 
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -324,6 +326,8 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     auto* page = static_cast<MacPage*>(data);
     switch (event) {
     case WEBKIT_LOAD_STARTED:
+        // The error document stands for the failed load: it stays failed, and shows no icon.
+        if (page->showingFailure_) break;
         page->navigationFailed_ = false;
         page->failedOnCertificate_ = false;
         page->upgradeClickedLink();
@@ -340,6 +344,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         break;
     case WEBKIT_LOAD_FINISHED:
         page->navigationUnderWay_ = false;
+        page->showingFailure_ = false;
         if (page->navigationFailed_) break;
         page->finish(true);
         page->hasDrawn_ = true;
@@ -352,6 +357,8 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
 
 gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failingURI, GError* error, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
+    // The error document itself gave way, to a navigation that reports for itself.
+    if (std::exchange(page->showingFailure_, false)) return TRUE;
     auto failure = upgradeFailure(error, std::exchange(page->failedOnCertificate_, false));
     std::optional<std::string_view> failing;
     if (failingURI) failing = failingURI;
@@ -364,8 +371,19 @@ gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failingURI
     page->navigationFailed_ = true;
     page->navigationUnderWay_ = false;
     page->finish(false);
-    // Handled: the engine shows no error page of its own, as failures are not shown to the user.
+    if (failingURI && *failingURI) page->showFailure(failingURI, error);
+    // Handled: the engine shows no error page of its own; ours, when the rules ask for one.
     return TRUE;
+}
+
+void MacPage::showFailure(const std::string& address, const GError* error) {
+    const LoadError read = loadError(error);
+    if (MobileLoadFailure::answer(read.domain, read.code, address) != MobileLoadFailure::Answer::errorPage) return;
+    const auto url = URL::parse(address);
+    const std::string host = url ? url->host().value_or(address) : address;
+    const std::string message = error && error->message && *error->message ? error->message : "The page could not be loaded.";
+    showingFailure_ = true;
+    webkit_web_view_load_alternate_html(view_, MobileLoadFailure::page(host, message).c_str(), address.c_str(), nullptr);
 }
 
 gboolean MacPage::onLoadFailedWithTLSErrors(WebKitWebView*, char* failingURI, GTlsCertificate* certificate,

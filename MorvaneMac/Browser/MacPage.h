@@ -142,6 +142,8 @@ private:
     static void onBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    // Shows why the address failed in its place, with the address kept, so that Reload asks again.
+    void showFailure(const std::string& address, const GError* error);
     static gboolean onLoadFailedWithTLSErrors(WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
     void readTLS();
     // Starts the engine on `address` as the continuation of the navigation under way.
@@ -164,6 +166,7 @@ private:
     bool closed_ = false;
     bool signalsConnected_ = false;
     bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
+    bool showingFailure_ = false;      // the error document of a failed load is loading
     bool navigationUnderWay_ = false;  // from `load` until it finishes, fails or stops at its address
     std::string requestedAddress_;     // what `load` last asked for
     // The page's alert, confirm and prompt panels still open, by serial: closing the page

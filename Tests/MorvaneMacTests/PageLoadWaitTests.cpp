@@ -152,5 +152,42 @@ TEST(MacPageLoadAndWait, AsATask) {
     EXPECT_FALSE(*timedOut);
 }
 
+// A load that fails shows why in its place under the address asked for, and Reload asks the
+// server again: once it answers, the page is there.
+TEST(MacPageLoadAndWait, AFailedLoadShowsWhyUnderItsAddressAndReloadAsksAgain) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    int asked = 0;
+    bool up = false;
+    server->handle("/later", [&](const LoopbackRequest&, LoopbackResponder r) {
+        ++asked;
+        if (!up) return r.abort();
+        r.send(200, "<title>Back</title><p>back</p>", "text/html");
+    });
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab("");
+    const std::string address = server->url("/later");
+    Waited waited;
+    waitFor(*page, address, std::chrono::seconds(10), waited);
+    ASSERT_TRUE(runUntil([&] { return waited.value.has_value(); }, std::chrono::seconds(15)));
+    EXPECT_FALSE(*waited.value);
+    ASSERT_TRUE(waitForTitle(*page, "127.0.0.1"));
+    EXPECT_EQ(page->url(), address);
+    EXPECT_EQ(browser->tabs.front().url, address);
+    auto shown = run(*page, "document.body.innerText");
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    const std::string text = shown->get<std::string>();
+    EXPECT_NE(text.find("This page couldn\u2019t load"), std::string::npos) << text;
+    EXPECT_NE(text.find("127.0.0.1: "), std::string::npos) << text;
+    const int before = asked;
+
+    up = true;
+    page->reload();
+    ASSERT_TRUE(waitForTitle(*page, "Back"));
+    EXPECT_EQ(asked, before + 1);
+    EXPECT_EQ(page->url(), address);
+}
+
 }  // namespace
 }  // namespace morvane::test

@@ -88,3 +88,38 @@ TEST(TabKeysLaunch, TabKeysSwitchCloseThePaletteFirstAndReopen) {
     fs::create_directories(MORVANE_ARTIFACTS_DIR);
     fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "tab-keys.png", fs::copy_options::overwrite_existing);
 }
+
+// Find belongs to the page it was opened on: showing another tab closes the bar.
+TEST(TabKeysLaunch, AnotherTabShownClosesTheFindBar) {
+    morvane::test::ScratchFolder scratch("morvane-ui-tabfind");
+    const fs::path data = scratch.path() / "data", report = scratch.path() / "layout.json";
+    fs::create_directories(data);
+    const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
+    std::vector<std::string> urls{page + "?one", page + "?two"};
+    Json tabs = Json::array();
+    for (const auto& url : urls) tabs.push_back({{"id", UUID::random().string()}, {"url", url}, {"title", ""}});
+    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", report.string()});
+    ASSERT_TRUE(runUntil([&] { return shows(report, "pad-sidebar") || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane.alive());
+
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+f"}));
+    ASSERT_TRUE(runUntil([&] { return shows(report, "pad-find-bar"); }, 20s));
+    // The second tab's row in the sidebar, clicked.
+    morvane::test::LayoutReport layout{report};
+    std::vector<Json> rows;
+    ASSERT_TRUE(runUntil([&] { return (rows = layout.all("pad-tab-row")).size() == 2; }, 20s)) << layout.last.dump();
+    const Json second = rows[1];
+    ASSERT_TRUE(morvane::test::click(morvane, second["x"].get<double>() + second["width"].get<double>() / 2,
+                                     second["y"].get<double>() + second["height"].get<double>() / 2));
+    ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[1]; }, 20s)) << saved(data).selected;
+    EXPECT_TRUE(runUntil([&] { return !shows(report, "pad-find-bar"); }, 20s));
+    // Back on the first page, find opens there again.
+    const Json first = rows[0];
+    ASSERT_TRUE(morvane::test::click(morvane, first["x"].get<double>() + first["width"].get<double>() / 2,
+                                     first["y"].get<double>() + first["height"].get<double>() / 2));
+    ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[0]; }, 20s));
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+f"}));
+    EXPECT_TRUE(runUntil([&] { return shows(report, "pad-find-bar"); }, 20s));
+}

@@ -422,7 +422,16 @@ void AgentPanelView::buildComposer() {
             },
         });
     composer_.append(*field_);
-    caret_.keys = [this](MorvaneComposerKey key) { return mentionKey(key); };
+    caret_.keys = [this](MorvaneComposerKey key) {
+        if (mentionKey(key)) return true;
+        // Escape leaves editing an earlier message, as the badge's remove button does.
+        if (key == MorvaneComposerKey::close && state_.editingTurn.peek()) {
+            state_.editingTurn = std::nullopt;
+            state_.draft = std::string();
+            return true;
+        }
+        return false;
+    };
 
     // The mention list hangs above the field without taking the keys from it.
     mentionPopup_.set_autohide(false);
@@ -833,8 +842,9 @@ void AgentPanelView::observe() {
                 case SendForm::disabled:
                     sendFace_.set_visible_child("arrow");
                     send_.set_sensitive(c.form == SendForm::send);
-                    send_.set_tooltip_text("Send");
-                    PadDraw::label(send_, "Send");
+                    // Sending an edited message replaces it and everything after it.
+                    send_.set_tooltip_text(c.editing ? "Replace the message and its answer (Escape keeps them)" : "Send");
+                    PadDraw::label(send_, c.editing ? "Replace message" : "Send");
                     break;
             }
             if (c.form == SendForm::disabled) send_.add_css_class("faint");

@@ -216,6 +216,22 @@ void append(Gtk::Box& row, const Shown& shown, const std::shared_ptr<MacAgent>& 
     }
 }
 
+std::vector<std::filesystem::path> localPaths(GListModel* files) {
+    std::vector<std::filesystem::path> paths;
+    const guint count = files ? g_list_model_get_n_items(files) : 0;
+    for (guint i = 0; i < count; ++i) {
+        GObject* item = G_OBJECT(g_list_model_get_item(files, i));
+        if (!item) continue;
+        if (G_IS_FILE(item))
+            if (char* path = g_file_get_path(G_FILE(item))) {
+                paths.emplace_back(path);
+                g_free(path);
+            }
+        g_object_unref(item);
+    }
+    return paths;
+}
+
 void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
     auto chooser = Gtk::FileChooserNative::create("Attach files", Gtk::FileChooser::Action::OPEN, "Attach", "Cancel");
     if (auto* root = dynamic_cast<Gtk::Window*>(from.get_root())) chooser->set_transient_for(*root);
@@ -229,10 +245,7 @@ void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
         auto me = weak.lock();
         if (!me) return;
         std::vector<std::filesystem::path> urls;
-        auto files = keep->get_files();
-        for (guint i = 0; i < files->get_n_items(); ++i)
-            if (auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(i)); file && !file->get_path().empty())
-                urls.emplace_back(file->get_path());
+        if (auto files = keep->get_files()) urls = localPaths(G_LIST_MODEL(files->gobj()));
         if (!urls.empty()) me->attach(urls);
     });
     chooser->show();

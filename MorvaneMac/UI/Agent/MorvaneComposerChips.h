@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,10 @@ struct Shown {
 Shown shown(const MacAgent& agent);
 // Appends the file chips and the refusal chip to the row.
 void append(Gtk::Box& row, const Shown& shown, const std::shared_ptr<MacAgent>& agent);
+// The local paths of a list of GFiles (what a file dialog answers), in order; files with no
+// local path are left out. Read through the C interface, since the engine's GFile classes have
+// no C++ wrapper and a wrapped item casts to nothing.
+std::vector<std::filesystem::path> localPaths(GListModel* files);
 // Any number of files, no folders, confirmed with "Attach".
 void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent);
 // Files dropped on the widget are attached one by one; `targeted` follows a drag of files over it.

@@ -6,7 +6,9 @@
 // waits for the answering line.
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include <jsc/jsc.h>
@@ -15,19 +17,36 @@
 namespace {
 
 bool ended = false;
+std::mutex writing;  // the memory watch may end the run while the script writes a line
+
+// Resident memory past which the script is stopped. The engine reserves several GB of address
+// space before a script runs, so a bound on address space would still leave a script GBs.
+constexpr long residentLimitMB = 512;
 
 bool readLine(std::string& line) {
     line.clear();
     return static_cast<bool>(std::getline(std::cin, line));
 }
 
-void writeLine(const std::string& text) {
-    std::string line = text + "\n";
+void writeAll(const std::string& line) {
     for (std::size_t done = 0; done < line.size();) {
         ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
         if (n <= 0) _exit(3);
         done += static_cast<std::size_t>(n);
     }
+}
+
+void writeLine(const std::string& text) {
+    std::lock_guard hold(writing);
+    writeAll(text + "\n");
+}
+
+// The one finished message, a result or an error; any later one is dropped.
+void finish(const std::string& text) {
+    std::lock_guard hold(writing);
+    if (ended) return;
+    ended = true;
+    writeAll(text + "\n");
 }
 
 std::string text(JSCValue* value) {
@@ -38,10 +57,31 @@ std::string text(JSCValue* value) {
 }
 
 // send(lineText): one finished message, a result or an error.
-void send(JSCValue* line, gpointer) {
-    if (ended) return;
-    ended = true;
-    writeLine(text(line));
+void send(JSCValue* line, gpointer) { finish(text(line)); }
+
+long residentMB() {
+    long size = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// Looks at the resident size every few milliseconds and ends the run, with its error, past the
+// limit: a script that keeps allocating grows by GBs a second.
+void watchMemory() {
+    std::thread([] {
+        for (;;) {
+            if (residentMB() > residentLimitMB) {
+                finish(nlohmann::json{{"type", "error"},
+                                      {"message", "The plugin used more than " + std::to_string(residentLimitMB) + " MB of memory"}}
+                           .dump());
+                _exit(4);
+            }
+            ::usleep(10'000);
+        }
+    }).detach();
 }
 
 // exchange(requestText): asks the browser for a fetch and gives its answering line.
@@ -97,10 +137,7 @@ constexpr const char* prelude = R"JS(
 })
 )JS";
 
-void sendError(const std::string& message) {
-    ended = true;
-    writeLine(nlohmann::json{{"type", "error"}, {"message", message}}.dump());
-}
+void sendError(const std::string& message) { finish(nlohmann::json{{"type", "error"}, {"message", message}}.dump()); }
 
 }  // namespace
 
@@ -113,6 +150,7 @@ int main() {
         return 2;
     const std::string script = message["script"].get<std::string>();
 
+    watchMemory();
     JSCContext* context = jsc_context_new();
     JSCValue* sendFunction = jsc_value_new_function(context, "send", G_CALLBACK(send), nullptr, nullptr, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
     JSCValue* exchangeFunction =
@@ -139,6 +177,6 @@ int main() {
     }
     g_clear_object(&evaluated);
     // Promises settle as their jobs run, which is done by now; one still pending waits on nothing.
-    if (!ended) sendError("The plugin's method never finished");
+    sendError("The plugin's method never finished");
     return 0;
 }

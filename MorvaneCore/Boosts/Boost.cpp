@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MorvaneCore/Boosts/BoostZap.h"
+#include "MorvaneCore/Foundation/PublicSuffix.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -50,8 +51,9 @@ std::vector<Boost> Boost::onSite(std::string_view url, const std::vector<Boost>&
     const std::string page = siteHost(*host);
     std::vector<Boost> out;
     for (const Boost& boost : boosts) {
-        bool matches = page == boost.host ||
-                       (page.size() > boost.host.size() && page.ends_with(boost.host) && page[page.size() - boost.host.size() - 1] == '.');
+        // A public suffix ("co.uk", "github.io") names no one site: it does not reach the sites under it.
+        bool matches = page == boost.host || (page.size() > boost.host.size() && page.ends_with(boost.host) &&
+                                              page[page.size() - boost.host.size() - 1] == '.' && !isPublicSuffix(boost.host));
         if (matches) out.push_back(boost);
     }
     return out;

@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Base64.h"
+#include "MorvaneCore/Foundation/PublicSuffix.h"
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Sidebar/FolderShareLink.h"
@@ -116,6 +117,8 @@ std::vector<std::string> SharedBoost::problems() const {
     if (css) {
         if (Text::graphemeCount(*css) > cssLimit) out.push_back("Its CSS is longer than " + std::to_string(cssLimit) + " characters.");
         if (auto issue = fetchIssue(*css)) out.push_back(*issue);
+        // The body goes into a <style> element: a "<" could close it and open markup.
+        if (css->find('<') != std::string::npos) out.emplace_back("Its CSS has a \u201C<\u201D, which could end its style sheet.");
     }
     if (out.empty() && isEmpty()) out.emplace_back("It doesn\u2019t change anything.");
     return out;
@@ -221,7 +224,7 @@ bool SharedBoost::isHost(std::string_view host) {
         // Lower-case ASCII only, so the text is its own lower-case form.
         for (char c : label)
             if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
-        if (dot == std::string_view::npos) return true;
+        if (dot == std::string_view::npos) return !isPublicSuffix(host);
         start = dot + 1;
     }
 }
@@ -233,7 +236,14 @@ bool SharedBoost::isGitHubName(std::string_view name) {
 
 std::optional<std::string> SharedBoost::fetchIssue(std::string_view css) {
     const std::string text = Text::lowercased(css);
-    const std::vector<std::string> characters = Text::graphemes(text);
+    // Judged by code points: a combining mark or joiner glued to "\\" or "(" leaves it one to CSS.
+    std::vector<std::string_view> characters;
+    for (std::int32_t i = 0, size = static_cast<std::int32_t>(text.size()); i < size;) {
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, size, c);
+        characters.push_back(std::string_view(text).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    }
     for (std::size_t i = 0; i < characters.size(); ++i) {
         if (characters[i] != "\\") continue;
         bool allowed = i + 1 < characters.size() && characters[i + 1].size() == 1 &&
@@ -243,7 +253,7 @@ std::optional<std::string> SharedBoost::fetchIssue(std::string_view css) {
     for (std::string_view word : {"@import", "javascript:", "-moz-binding", "behavior:", "behavior :"})
         if (text.find(word) != std::string::npos) return "Its CSS uses " + std::string(word) + ", which can load or run something.";
     std::string word;
-    for (const std::string& c : characters) {
+    for (std::string_view c : characters) {
         if (c == "(") {
             std::string_view bare = withoutVendorPrefix(word);
             if (std::find(fetchingFunctions.begin(), fetchingFunctions.end(), bare) != fetchingFunctions.end())

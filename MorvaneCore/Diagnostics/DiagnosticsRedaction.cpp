@@ -50,6 +50,32 @@ std::string replacingAll(std::string text, std::string_view what, std::string_vi
     return out;
 }
 
+bool isPathCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-' || c == '~';
+}
+
+// The home folder where it stands as a whole path of its own: not "/home/ada" inside
+// "/var/home/ada" or "/home/ada2", which the home rules judge by themselves.
+std::string replacingHome(std::string text, std::string_view home, std::string_view with) {
+    if (home.empty()) return text;
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at = 0; (at = text.find(home, at)) != std::string::npos;) {
+        const std::size_t end = at + home.size();
+        const bool before = at == 0 || (!isPathCharacter(text[at - 1]) && text[at - 1] != '/');
+        const bool after = end == text.size() || !isPathCharacter(text[end]);
+        if (!before || !after) {
+            ++at;
+            continue;
+        }
+        out.append(text, start, at - start);
+        out += with;
+        start = at = end;
+    }
+    out.append(text, start);
+    return out;
+}
+
 struct Rule {
     std::optional<Regex> regex;
     const char* replacement;
@@ -57,10 +83,40 @@ struct Rule {
 
 const std::vector<Rule>& rules() {
     static const std::vector<Rule> compiled = [] {
+        // In order: where secrets sit (homes, addresses, headers, switches), then what they look like.
+        // A run that ends at a quote takes a backslash with the character after it, so a JSON
+        // string's escaped quote is never split, and a JSON key's value is taken only when it is a
+        // string, so the text stays JSON.
         std::vector<std::pair<const char*, const char*>> table{
+            // Other accounts' home folders name people too (the user's own is "~" already), as
+            // does root's; a path that merely holds "/home/" further in is left whole.
+            {R"((?<![\w.~/-])(?:/var)?/home/[^/\s"'\\]+)", "~"},
+            {R"((?<![\w.~/-])/root(?=[/\s"',;:)\]]|$))", "~"},
             {R"(\b([A-Za-z][A-Za-z0-9+.-]*://)[^/\s"'<>)\]@]*@)", "$1"},
-            {R"(\b((?:https?|wss?|ftp|chrome-extension)://[^/\s"'<>)\]]+)[/?#][^\s"'<>)\]]*)", "$1/\u2026"},
+            {R"(\b((?:https?|wss?|ftp|chrome-extension)://[^/\s"'<>)\]]+)[/?#](?:[^\s"'<>)\]\\]|\\.)*)", "$1/\u2026"},
+            // An address written without its scheme keeps its host only, like one with it.
+            {R"((?<![\w.@/~:%+-])((?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,})/(?:[^\s"'<>)\]\\]|\\.)*)", "$1/\u2026"},
             {R"((--auth-server-allowlist=)[^\s"]+)", "$1(set by IT)"},
+            {R"((?i)(\b(?:proxy-)?authorization(?:"\s*:\s*"|\s*[:=]\s*))(?:[^\r\n"\\]|\\.)+)", "$1(redacted)"},
+            {R"((?i)(\b(?:set-)?cookie(?:"\s*:\s*"|\s*:\s*))(?:[^\r\n"\\]|\\.)+)", "$1(redacted)"},
+            {R"((?i)\b(bearer|basic)\s+[A-Za-z0-9._~+/=-]{8,})", "$1 (redacted)"},
+            {R"re((?i)((?<![A-Za-z0-9])(?:api[_-]?key|access[_-]?token|refresh[_-]?token|id[_-]?token|auth[_-]?token|client[_-]?secret|)re"
+             R"re(secret|password|passwd|token|session[_-]?id)(?:"\s*:\s*"|\s*[=:]\s*))(?:[^\s"'&,;<>\\]|\\.)+)re",
+             "$1(redacted)"},
+            // Variables that hold secrets, the MCP token among them, and the account's name.
+            {R"(\b([A-Z][A-Z0-9_]*(?:TOKEN|SECRET|PASSWORD|API_KEY)=)(?:[^\s"'\\]|\\.)+)", "$1(redacted)"},
+            {R"(\b((?:USER|LOGNAME|USERNAME)=)(?:[^\s"'\\]|\\.)+)", "$1(redacted)"},
+            // Provider keys by their shape.
+            {R"(\bsk-[A-Za-z0-9_-]{16,})", "sk-(redacted)"},
+            {R"(\b(?:gh[pousr]_[A-Za-z0-9]{30,}|github_pat_[A-Za-z0-9_]{30,}|AIza[0-9A-Za-z_-]{35}|AKIA[0-9A-Z]{16}|xox[abprs]-[A-Za-z0-9-]{10,}))",
+             "(redacted)"},
+            {R"(\beyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]+)", "(redacted)"},
+            // Tried only where a name can start, so a long run of name characters is not tried at each.
+            {R"((?<![A-Za-z0-9._%+-])[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})", "(e-mail)"},
+            // Addresses on the network, all but this computer's own.
+            {R"((?<![\w.])(?!127\.)(?:(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(?![\w.]))", "(IP address)"},
+            {R"((?<![\w:])(?:(?:[0-9A-Fa-f]{1,4}:){7}[0-9A-Fa-f]{1,4}|(?:[0-9A-Fa-f]{1,4}:){1,6}(?::[0-9A-Fa-f]{1,4}){1,6})(?![\w:]))",
+             "(IP address)"},
         };
         std::vector<Rule> out;
         for (auto [pattern, replacement] : table) {
@@ -72,21 +128,14 @@ const std::vector<Rule>& rules() {
     return compiled;
 }
 
-// Other accounts' home folders name people too; the user's own is "~" already.
-const Regex& otherHomes() {
-    static const Regex regex = *Regex::compile(R"(/home/[^/\s"']+)");
-    return regex;
-}
-
 }  // namespace
 
 std::string DiagnosticsRedaction::redact(std::string_view text, std::string_view home) {
     std::string out(text);
     if (!home.empty()) {
-        out = replacingAll(std::move(out), home, "~");
-        out = replacingAll(std::move(out), replacingAll(std::string(home), "/", "\\/"), "~");
+        out = replacingHome(std::move(out), home, "~");
+        out = replacingHome(std::move(out), replacingAll(std::string(home), "/", "\\/"), "~");
     }
-    out = otherHomes().replacingMatches(out, "~");
     for (const auto& rule : rules())
         if (rule.regex) out = rule.regex->replacingMatches(out, rule.replacement);
     return out;

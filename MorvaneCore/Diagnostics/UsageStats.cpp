@@ -28,6 +28,12 @@ const std::array<std::string_view, 93> UsageStats::reportedSettings{
     "showSpaceHeader", "folderCards", "groupCommandClickedLinks", "switchTabsFromBehind", "swipeBetweenSpaces",
     "autoPictureInPictureOnSpaceSwitch", "narrowSidebar"};
 
+const std::array<std::string_view, 21> UsageStats::unreportedSettings{
+    "developerHosts", "disabledDefaultDeveloperHosts", "ignoreCacheHosts", "autoPictureInPictureSites", "keepActiveSites",
+    "linkRoutes", "mediaFolders", "mediaHidden", "downloadLocations", "newDocumentApps", "profileAutoArchive",
+    "hasSeenImportPrompt", "toolbarDefaultMigrated", "newTabButtonDefaultMigrated", "commandBarScopeMigrated", "autoArchiveDays",
+    "shareUsageStats", "askedToShare", "customBlocklists", "disabledCustomBlocklists", "strictListsVersion"};
+
 namespace {
 
 std::string majorMinor(UsageStats::OSVersion os) { return std::to_string(os.major) + "." + std::to_string(os.minor); }

@@ -54,6 +54,10 @@ struct UsageStats {
     bool operator==(const UsageStats&) const = default;
 
     static const std::array<std::string_view, 93> reportedSettings;
+    // Options never reported: lists of hosts, sites, folders, routes, locations and apps, migration
+    // markers and the sharing options themselves. Nothing reads it to decide: only
+    // `reportedSettings` says what is sent, and an option in neither is never sent either.
+    static const std::array<std::string_view, 21> unreportedSettings;
 };
 
 }  // namespace morvane

@@ -1,6 +1,7 @@
 #include "MorvaneCore/Downloads/DownloadList.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "MorvaneCore/Foundation/Json.h"
@@ -55,8 +56,10 @@ std::optional<double> progress(const std::vector<Live>& live) {
         if (!d.running()) continue;
         anyRunning = true;
         if (d.total <= 0) continue;
-        totals += d.total;
-        received += std::min(d.received, d.total);
+        // Totals are what servers announce: their sum stops at the largest count rather than wrap.
+        constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+        if (__builtin_add_overflow(totals, d.total, &totals)) totals = most;
+        if (__builtin_add_overflow(received, std::clamp<std::int64_t>(d.received, 0, d.total), &received)) received = most;
     }
     if (!anyRunning || totals <= 0) return std::nullopt;
     return std::min(1.0, static_cast<double>(received) / static_cast<double>(totals));

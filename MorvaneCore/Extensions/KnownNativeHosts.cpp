@@ -73,7 +73,8 @@ std::vector<Manifest> manifests(const std::set<std::string>& linked, const std::
         if (linked.contains(host.fileName()) || (host.needsLocalAgents && !localAgents)) continue;
         for (const auto& path : host.helperPaths(home))
             if (exists(path)) {
-                list.push_back({host.fileName(), host.manifest(path)});
+                // A path that is not UTF-8 has no manifest: empty bytes would be written as one.
+                if (std::string data = host.manifest(path); !data.empty()) list.push_back({host.fileName(), std::move(data)});
                 break;
             }
     }

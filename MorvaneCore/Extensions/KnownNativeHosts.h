@@ -45,6 +45,7 @@ struct Child {
     std::string folder;  // the folder of its program
 };
 
+// The manifest of each host present, in order; a host whose manifest cannot be written is left out.
 std::vector<Manifest> manifests(const std::set<std::string>& linked, const std::function<bool(const std::string&)>& exists,
                                 bool localAgents, const std::filesystem::path& home, const std::vector<Host>& hosts);
 std::set<std::string> leftOut(bool localAgents, const std::vector<Host>& hosts);

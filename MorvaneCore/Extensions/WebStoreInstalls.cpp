@@ -86,12 +86,14 @@ std::optional<std::filesystem::path> storeInstallDirectory(const Json* entry, st
     const auto candidate = standardFolder(path->starts_with('/') ? std::filesystem::path(*path) : extensionsDir / *path);
     const auto idFolder = extensionsDir / std::string(extensionID);
     if (candidate.parent_path() != idFolder) return std::nullopt;
-    // A link inside the profile could lead out of it: the resolved folder must stay in place too.
+    // A link inside the profile could lead out of it, the version folder's or `Extensions/<id>`
+    // itself: the resolved folder must lie in the resolved profile's own `Extensions/<id>`.
     std::error_code error;
     const auto resolved = std::filesystem::weakly_canonical(candidate, error);
     if (error) return std::nullopt;
-    const auto resolvedIDFolder = std::filesystem::weakly_canonical(idFolder, error);
-    if (error || standardFolder(resolved).parent_path() != standardFolder(resolvedIDFolder)) return std::nullopt;
+    const auto resolvedProfile = std::filesystem::weakly_canonical(profileDirectory, error);
+    if (error || standardFolder(resolved).parent_path() != standardFolder(resolvedProfile) / "Extensions" / std::string(extensionID))
+        return std::nullopt;
     return standardFolder(resolved);
 }
 

@@ -99,4 +99,18 @@ std::expected<std::string, std::string> readFile(const std::filesystem::path& pa
     return out.str();
 }
 
+std::expected<std::string, std::string> readFile(const std::filesystem::path& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(fmt::format("Could not read {}: {}", path.string(), std::strerror(errno)));
+    std::string out;
+    char chunk[64 * 1024];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        out.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (out.size() > limit) return std::unexpected(fmt::format("{} is larger than {} bytes.", path.string(), limit));
+    }
+    if (in.bad()) return std::unexpected(fmt::format("Could not read {}.", path.string()));
+    return out;
+}
+
 }  // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -22,5 +23,7 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path
 
 // Reads a whole file; an error names the file and why.
 std::expected<std::string, std::string> readFile(const std::filesystem::path& path);
+// The same for a file others write: one larger than `limit` bytes is an error, read no further.
+std::expected<std::string, std::string> readFile(const std::filesystem::path& path, std::size_t limit);
 
 }  // namespace morvane

@@ -105,9 +105,34 @@ std::string column(sqlite3_stmt* statement, int index) {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index))) : std::string();
 }
 
+// Cuts at most `bytes` of UTF-8, never inside a character.
+std::string cutText(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+// A hot journal or a write-ahead log holds what the owner wrote last; without it the copied
+// main file can be half of one state and half of another.
+bool copyWithLogs(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    if (!std::filesystem::copy_file(from, to, ec) || ec) return false;
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::filesystem::path log = from;
+        log += suffix;
+        if (!std::filesystem::is_regular_file(log, ec)) continue;
+        std::filesystem::path target = to;
+        target += suffix;
+        if (!std::filesystem::copy_file(log, target, ec) || ec) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile) {
+std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile, std::chrono::milliseconds budget) {
     const ImportSkip unreadable = ImportSkip::unreadable("Typed history", historyFile.string());
     ScratchCopy copy;
     {
@@ -115,26 +140,36 @@ std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& hi
         if (!::mkdtemp(pattern.data())) return std::unexpected(unreadable);
         copy.folder = pattern;
         copy.file = copy.folder / "History";
-        std::error_code ec;
-        if (!std::filesystem::copy_file(historyFile, copy.file, ec) || ec) return std::unexpected(unreadable);
+        if (!copyWithLogs(historyFile, copy.file)) return std::unexpected(unreadable);
     }
+    // The copy is ours, so it opens for writing: a hot journal is rolled back and a log is read
+    // in, neither of which a read-only connection may do. The query itself only reads.
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return std::unexpected(unreadable);
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1024 * 1024);
+    // The schema is the other program's: `urls` may be a view over a query that never ends.
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    sqlite3_progress_handler(
+        db, 1000,
+        [](void* at) -> int { return std::chrono::steady_clock::now() > *static_cast<const std::chrono::steady_clock::time_point*>(at) ? 1 : 0; },
+        const_cast<std::chrono::steady_clock::time_point*>(&deadline));
     sqlite3_stmt* statement = nullptr;
     std::vector<Row> rows;
     bool ok = sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &statement, nullptr) == SQLITE_OK && statement;
-    while (ok) {
+    while (ok && rows.size() < static_cast<std::size_t>(limit)) {
         const int step = sqlite3_step(statement);
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) {
             ok = false;
             break;
         }
-        rows.push_back(Row{column(statement, 0), column(statement, 1), sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
-                           chromiumDate(sqlite3_column_int64(statement, 4))});
+        if (static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)) > maxURLBytes) continue;
+        rows.push_back(Row{column(statement, 0), cutText(column(statement, 1), maxTitleBytes), sqlite3_column_int64(statement, 2),
+                           sqlite3_column_int64(statement, 3), chromiumDate(sqlite3_column_int64(statement, 4))});
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -40,9 +41,18 @@ using HistoryTable = std::map<std::string, HistoryEntry, std::less<>>;
 // The records to write, each new or changed, in the order their addresses first appear.
 std::vector<HistoryEntry> merging(const std::vector<Row>& rows, const HistoryTable& table, const std::optional<UUID>& profile);
 
-// Runs `query` on a copy of a `History` database (the browser that owns it keeps it locked),
-// opened read-only. A file that is not such a database gives the report's unreadable skip and no rows.
-std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile);
+// What one read may take of a file another program wrote: its time, and the size of each value.
+inline constexpr std::chrono::milliseconds readBudget{10'000};
+inline constexpr std::size_t maxURLBytes = 64 * 1024;    // a longer address is no typed one: its row is skipped
+inline constexpr std::size_t maxTitleBytes = 4 * 1024;   // a longer title is cut at a character's end
+
+// Runs `query` on a copy of a `History` database (the browser that owns it keeps it locked), taken
+// with its `-wal` and `-journal` so a copy made while that browser writes reads as a whole state.
+// The copy is opened defensively, with no value over 1 MiB, at most `limit` rows and `budget` of
+// time. A file that is not such a database, or a query that runs out of time, gives the report's
+// unreadable skip and no rows.
+std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile,
+                                                 std::chrono::milliseconds budget = readBudget);
 
 }  // namespace ImportedTypedHistory
 

@@ -73,7 +73,11 @@ std::optional<GmailPreview::Inbox> GmailPreview::parse(std::string_view feed, in
     Inbox inbox;
     if (auto count = tagText(feed, "fullcount")) {
         std::string_view digits = *count;
-        if (digits.starts_with('+')) digits.remove_prefix(1);
+        // One sign at most: "+-5" is no count.
+        if (digits.starts_with('+')) {
+            digits.remove_prefix(1);
+            if (digits.starts_with('-')) digits = {};
+        }
         int value = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && !digits.starts_with("+"))

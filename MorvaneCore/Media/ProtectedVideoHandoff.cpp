@@ -112,8 +112,14 @@ std::vector<CarriedCookie> read(std::string_view answer, const std::function<boo
         cookie.path = jsonValue(c, "path", std::string("/"));
         const Json* expires = jsonMember(c, "expires");
         if (!jsonValue(c, "session", false) && expires && expires->is_number() && expires->get<double>() > 0) {
-            const auto at = std::chrono::system_clock::time_point(
-                std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(expires->get<double>())));
+            // The clock ends in 2262: a later expiry (as far-future cookies carry) is the clock's last second,
+            // not a conversion past its range.
+            using Clock = std::chrono::system_clock;
+            const auto last = std::chrono::floor<std::chrono::seconds>(Clock::time_point::max());
+            const double seconds = expires->get<double>();
+            const auto at = seconds >= static_cast<double>(last.time_since_epoch().count())
+                                ? Clock::time_point(last)
+                                : Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
             if (at <= now) continue;
             cookie.expires = at;
         }

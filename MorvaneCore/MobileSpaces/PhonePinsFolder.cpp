@@ -11,7 +11,7 @@ std::expected<PhonePins, std::string> readOwn(const std::filesystem::path& folde
     const auto file = folder / PhonePins::fileName(device);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return PhonePins{};
-    auto text = readFile(file);
+    auto text = readFile(file, fileLimit);
     if (!text) return std::unexpected(text.error());
     return PhonePins::decode(*text);
 }
@@ -36,7 +36,7 @@ Found readAll(const std::filesystem::path& folder) {
 
     Found out;
     for (const std::string& name : names) {
-        auto text = readFile(folder / name);
+        auto text = readFile(folder / name, fileLimit);
         auto pins = text ? PhonePins::decode(*text) : std::unexpected(text.error());
         if (!pins) {
             out.unreadable.push_back(name + ": " + pins.error());

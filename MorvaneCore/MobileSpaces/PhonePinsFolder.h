@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,9 @@
 // opened, only as regular files directly in the folder (a link could lead out of it), and each
 // file is written whole under this device's own name.
 namespace morvane::PhonePinsFolder {
+
+// Each file is read up to this size; a larger one is unreadable (other devices write the folder).
+inline constexpr std::size_t fileLimit = 4 * 1024 * 1024;
 
 // This device's file; a missing one is an empty file.
 std::expected<PhonePins, std::string> readOwn(const std::filesystem::path& folder, const UUID& device);

@@ -2,6 +2,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "MorvaneCore/Sidebar/FolderShareLink.h"
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Sync/SyncRecord.h"
 
@@ -71,9 +72,14 @@ void apply(const std::vector<SyncRecord>& records, SidebarDocument& document, Da
         }
     }
 
+    // A server's tab address is taken only as a web address, as a shared folder's links are: a
+    // `file:` or `javascript:` tab neither is made nor changes the tab it names.
+    const auto usable = [](const SyncRecord& r) {
+        return r.kind != SyncRecord::Kind::tab || !r.url || FolderShareLink::webURL(*r.url).has_value();
+    };
     std::vector<const SyncRecord*> live;
     for (const UUID& id : order)
-        if (const SyncRecord& r = batch.at(id); !r.deleted) live.push_back(&r);
+        if (const SyncRecord& r = batch.at(id); !r.deleted && usable(r)) live.push_back(&r);
     std::stable_sort(live.begin(), live.end(), [](const SyncRecord* a, const SyncRecord* b) {
         return a->kind == SyncRecord::Kind::folder && b->kind == SyncRecord::Kind::tab;
     });

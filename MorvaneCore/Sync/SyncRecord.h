@@ -61,7 +61,8 @@ std::vector<SyncRecord> changes(const SidebarDocument& before, const SidebarDocu
 // Between the version held and the one that arrives.
 const SyncRecord& winner(const std::optional<SyncRecord>& held, const SyncRecord& arriving);
 
-// Applies other devices' records to the document; new items are stamped `now`.
+// Applies other devices' records to the document; new items are stamped `now`. A tab record
+// whose address is not a web address is left out.
 void apply(const std::vector<SyncRecord>& records, SidebarDocument& document, Date now);
 
 }  // namespace MobileSync

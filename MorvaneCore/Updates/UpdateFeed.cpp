@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 
@@ -159,6 +160,8 @@ std::string message(UpdateVerifyError error) {
     case UpdateVerifyError::badSignature: return "The update's signature in the feed is not a readable Ed25519 signature.";
     case UpdateVerifyError::wrongLength: return "The downloaded update is not the size the feed gives.";
     case UpdateVerifyError::mismatch: return "The downloaded update does not match its signature; it was not installed.";
+    case UpdateVerifyError::notHTTPS: return "The update feed names a download that is not an https address, so it cannot be trusted.";
+    case UpdateVerifyError::notNewer: return "The update is not newer than the running build; it was not installed.";
     }
     return "The update could not be checked.";
 }
@@ -171,8 +174,10 @@ std::optional<std::string> UpdateVerify::buildPublicKey() {
     return std::nullopt;
 }
 
-std::expected<VerifiedUpdate, UpdateVerifyError> UpdateVerify::archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey) {
+std::expected<VerifiedUpdate, UpdateVerifyError> UpdateVerify::archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey,
+                                                                       std::string_view runningBuild) {
     if (!publicKey) return std::unexpected(UpdateVerifyError::noKey);
+    if (auto url = URL::parse(release.archiveURL); !url || !url->hasScheme("https")) return std::unexpected(UpdateVerifyError::notHTTPS);
     auto key = Base64::decoded(*publicKey);
     if (!key || key->size() != ED25519_KEY_SIZE) return std::unexpected(UpdateVerifyError::badKey);
     if (!release.signature) return std::unexpected(UpdateVerifyError::noSignature);
@@ -182,6 +187,8 @@ std::expected<VerifiedUpdate, UpdateVerifyError> UpdateVerify::archive(std::stri
     if (!ed25519_sha512_verify(reinterpret_cast<const std::uint8_t*>(key->data()), bytes.size(),
                                reinterpret_cast<const std::uint8_t*>(bytes.data()), reinterpret_cast<const std::uint8_t*>(signature->data())))
         return std::unexpected(UpdateVerifyError::mismatch);
+    // A feed can replay any older signed archive under a new version's name.
+    if (release.build.empty() || compareNumerically(release.build, runningBuild) <= 0) return std::unexpected(UpdateVerifyError::notNewer);
     return VerifiedUpdate(release.version, release.build);
 }
 

@@ -49,7 +49,7 @@ AppcastParse parseAppcast(std::string_view bytes);
 // Whole-number runs compare by value, everything else byte by byte, without locale.
 int compareNumerically(std::string_view a, std::string_view b);
 
-enum class UpdateVerifyError { noKey, badKey, noSignature, badSignature, wrongLength, mismatch };
+enum class UpdateVerifyError { noKey, badKey, noSignature, badSignature, wrongLength, mismatch, notHTTPS, notNewer };
 std::string message(UpdateVerifyError error);
 
 class VerifiedUpdate;
@@ -57,9 +57,11 @@ class VerifiedUpdate;
 namespace UpdateVerify {
 // The Ed25519 public key the program was built with (base64 of 32 bytes), if any.
 std::optional<std::string> buildPublicKey();
-// Whether the downloaded archive is exactly what the feed signed; nothing from it may be run or
-// installed otherwise.
-std::expected<VerifiedUpdate, UpdateVerifyError> archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey);
+// Whether the downloaded archive is exactly what the feed signed, came over https, and is a build
+// newer than `runningBuild`; nothing from it may be run or installed otherwise. The signature
+// covers only the archive, and the build named beside it could be an older signed one's.
+std::expected<VerifiedUpdate, UpdateVerifyError> archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey,
+                                                         std::string_view runningBuild);
 }  // namespace UpdateVerify
 
 // Proof that a downloaded archive verified: only UpdateVerify::archive makes one, and prewarm
@@ -71,7 +73,7 @@ public:
 
 private:
     friend std::expected<VerifiedUpdate, UpdateVerifyError> UpdateVerify::archive(std::string_view, const AppcastRelease&,
-                                                                                   std::optional<std::string>);
+                                                                                   std::optional<std::string>, std::string_view);
     VerifiedUpdate(std::string version, std::string build) : version_(std::move(version)), build_(std::move(build)) {}
     std::string version_;
     std::string build_;

@@ -59,6 +59,16 @@ bool deleteStore(const std::filesystem::path& folder, const UUID& id) {
     return ok;
 }
 
+// The store's folder is the owner's alone from the moment it exists; one already there is made
+// so only when it is a folder itself, never what a link at that name leads to.
+void ownerOnlyFolder(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) == 0 || errno != EEXIST) return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fchmod(fd, 0700);
+    ::close(fd);
+}
+
 }  // namespace
 
 ProfileWebsiteData::ProfileWebsiteData(std::filesystem::path profilesFolder) : folder_(std::move(profilesFolder)) {}
@@ -70,8 +80,8 @@ WebKitNetworkSession* ProfileWebsiteData::store(const std::optional<UUID>& profi
     if (auto found = stores_.find(*profile); found != stores_.end()) return found->second.get();
     const auto base = folder_ / profile->string();
     std::error_code ec;
-    std::filesystem::create_directories(base, ec);
-    std::filesystem::permissions(base, std::filesystem::perms::owner_all, ec);
+    std::filesystem::create_directories(folder_, ec);
+    ownerOnlyFolder(base);
     const auto data = (base / "data").string(), cache = (base / "cache").string();
     auto session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     // Cookies are kept on disk with the rest of the profile's data.
@@ -122,6 +132,9 @@ Task<bool> ProfileWebsiteData::remove(UUID profile) {
         session = {};
         if (watched) {
             g_object_remove_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
+            // Still in use: it stays this profile's session, or the next request would make a
+            // second one over the same folder.
+            stores_.emplace(profile, GObjectRef<WebKitNetworkSession>::retain(WEBKIT_NETWORK_SESSION(watched)));
             co_return false;
         }
     }

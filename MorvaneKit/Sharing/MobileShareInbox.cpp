@@ -212,7 +212,7 @@ std::expected<void, std::string> MobileShareInbox::updating(const std::filesyste
     MobileShareInbox inbox;
     bool whole = true;
     if (std::filesystem::exists(file, error)) {
-        auto text = readFile(file);
+        auto text = readFile(file, fileLimit);
         auto read = text ? MobileShareInbox::read(*text) : std::unexpected(text.error());
         if (read) {
             inbox = std::move(read->inbox);

@@ -49,6 +49,8 @@ struct MobileShareInbox {
     static constexpr std::string_view appGroup = "group.com.quilby.morvane";
     static constexpr std::string_view fileName = "share-inbox.json";
     static constexpr std::size_t limit = 50;
+    // The file sits in a folder other programs write: a larger one is not read (and is moved aside).
+    static constexpr std::size_t fileLimit = 4 * 1024 * 1024;
 
     std::vector<Item> items;  // oldest first
     Destination lastDestination = Destination::tabs;

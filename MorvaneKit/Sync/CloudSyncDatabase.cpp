@@ -7,7 +7,9 @@
 #include <glib.h>
 
 #include "MorvaneCore/Foundation/PlatformWords.h"
+#include "MorvaneCore/Sidebar/FolderShareLink.h"
 #include "MorvaneCore/Sync/MobileSyncState.h"
+#include "MorvaneKit/Platform/Deadline.h"
 
 namespace morvane {
 
@@ -113,8 +115,10 @@ std::expected<CloudSyncAccount, std::string> CloudSyncAccount::make(std::string_
     return account;
 }
 
-CloudSyncDatabase::CloudSyncDatabase(CloudSyncAccount account, std::shared_ptr<Keychain> keys, std::size_t pageSize)
-    : account_(std::move(account)), keys_(std::move(keys)), pageSize_(std::max<std::size_t>(pageSize, 1)), client_([] {
+CloudSyncDatabase::CloudSyncDatabase(CloudSyncAccount account, std::shared_ptr<Keychain> keys, std::size_t pageSize,
+                                     std::chrono::milliseconds callDeadline)
+    : account_(std::move(account)), keys_(std::move(keys)), pageSize_(std::max<std::size_t>(pageSize, 1)), callDeadline_(callDeadline),
+      client_([] {
           HTTPClient::Options options;
           options.ioTimeout = std::chrono::seconds(60);
           return options;
@@ -164,6 +168,8 @@ std::optional<SyncRecord> CloudSyncDatabase::record(const Json& doc) {
     out.title = stringAt(doc, "title").value_or("");
     out.url = stringAt(doc, "url");
     if (auto it = doc.find("deleted"); it != doc.end()) out.deleted = jsonDecode<std::int64_t>(*it).value_or(0) != 0;
+    // A tab is only ever a web address, as a shared folder's links are; a removal needs none.
+    if (out.kind == SyncRecord::Kind::tab && !out.deleted && out.url && !FolderShareLink::webURL(*out.url)) return std::nullopt;
     return out;
 }
 
@@ -203,7 +209,10 @@ Task<std::expected<HTTPResult, SyncFailure>> CloudSyncDatabase::call(HTTPRequest
         request.header("Authorization", std::string("Basic ") + encoded);
         g_free(encoded);
     }
-    auto result = co_await client_.fetch(std::move(request), bodyLimit);
+    // The idle timeout starts again with each byte: a server that trickles is stopped by the deadline.
+    auto timed = co_await withDeadline(callDeadline_, "The sync server's answer", client_.fetch(std::move(request), bodyLimit));
+    if (!timed) co_return std::unexpected(SyncFailure::of(Kind::network));
+    auto& result = *timed;
     if (!result) co_return std::unexpected(transportFailure(result.error()));
     co_return std::move(*result);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -41,15 +42,19 @@ public:
     static constexpr std::string_view recordType = "SidebarItem";
     static constexpr std::size_t defaultPageSize = 500;
 
+    // Each request to the server, its whole answer read, ends within this, however the server sends it.
+    static constexpr std::chrono::milliseconds defaultCallDeadline{120'000};
+
     CloudSyncDatabase(CloudSyncAccount account, std::shared_ptr<Keychain> keys,
-                      std::size_t pageSize = defaultPageSize);
+                      std::size_t pageSize = defaultPageSize, std::chrono::milliseconds callDeadline = defaultCallDeadline);
 
     Task<SyncResult<SyncAccountStatus>> accountStatus() override;
     Task<SyncResult<void>> prepare() override;
     Task<SyncResult<SyncFetch>> fetchChanges(std::optional<SyncBytes> since) override;
     Task<SyncResult<SyncSendOutcomes>> send(std::vector<RemoteSyncRecord> records) override;
 
-    // A record as its document (no revision) and back; none when the document is unusable.
+    // A record as its document (no revision) and back; none when the document is unusable (a live
+    // tab whose address is not a web address among them).
     static Json document(const SyncRecord& record);
     static std::optional<SyncRecord> record(const Json& document);
     // What an HTTP answer that is no success stands for.
@@ -66,6 +71,7 @@ private:
     CloudSyncAccount account_;
     std::shared_ptr<Keychain> keys_;
     std::size_t pageSize_;
+    std::chrono::milliseconds callDeadline_;
     HTTPClient client_;
 };
 

@@ -153,6 +153,14 @@ TEST(CloudSyncDatabase, DocumentsAndTheirFallbacks) {
     EXPECT_FALSE(read->deleted);
     EXPECT_EQ(read->parentID, std::nullopt);
     EXPECT_EQ(read->url, std::nullopt);
+    // A live tab holds only a web address; a removal is read whatever its address.
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "https://", "chrome://settings"}) {
+        Json d = good;
+        d["url"] = address;
+        EXPECT_EQ(CloudSyncDatabase::record(d), std::nullopt) << address;
+        d["deleted"] = 1;
+        EXPECT_TRUE(CloudSyncDatabase::record(d)) << address;
+    }
     for (const auto& [value, deleted] : std::vector<std::pair<Json, bool>>{{2, true}, {0, false}, {true, false}, {"1", false}}) {
         Json d = good;
         d["deleted"] = value;
@@ -425,4 +433,33 @@ TEST(CloudSyncDatabase, TheEnginesPassEndsOnTheServersAnswers) {
     EXPECT_EQ(pass.status, Status::of(Status::Kind::upToDate));
     EXPECT_EQ(pass.incoming.size(), 1u);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(CloudSyncDatabase, AServerThatTricklesIsStoppedByTheCallsDeadline) {
+    // One byte at a time, each well within the idle timeout, for as long as the connection stays.
+    int requests = 0;
+    auto server = std::move(*LoopbackServer::start());
+    server->handle("/", [&requests](const LoopbackRequest&, LoopbackResponder responder) {
+        ++requests;
+        responder.beginStream(200, "application/json");
+        responder.write("{");
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 20,
+            [](gpointer data) -> gboolean {
+                auto* held = static_cast<LoopbackResponder*>(data);
+                if (held->isClosed()) return G_SOURCE_REMOVE;
+                held->write(" ");
+                return G_SOURCE_CONTINUE;
+            },
+            new LoopbackResponder(responder), [](gpointer data) { delete static_cast<LoopbackResponder*>(data); });
+    });
+    CloudSyncDatabase db(*CloudSyncAccount::make(server->baseURL(), "", "morvane.test"), nullptr, CloudSyncDatabase::defaultPageSize,
+                         std::chrono::milliseconds(300));
+    auto status = finish(db.accountStatus());
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error(), SyncFailure::of(Kind::network));
+    auto fetched = finish(db.fetchChanges(std::nullopt));
+    ASSERT_FALSE(fetched);
+    EXPECT_EQ(fetched.error().kind, Kind::network);
+    EXPECT_GE(requests, 2);
 }

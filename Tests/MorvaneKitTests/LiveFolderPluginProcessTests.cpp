@@ -351,3 +351,14 @@ TEST_F(RealHost, AScriptThatFailsToLoadOrReachesOffItsOriginsEndsTheRun) {
     EXPECT_EQ(outcome(offOrigin), "error: Plugin requested an origin without permission");
     EXPECT_EQ(fetched_, 0);
 }
+
+TEST_F(RealHost, AScriptThatKeepsAllocatingIsStoppedWithItsError) {
+    const std::string script = R"JS(
+        function hog() { const kept = []; for (;;) kept.push(new Array(1e6).fill(1)); }
+        function small() { return new Array(1e5).fill(1).length; }
+    )JS";
+    auto hog = Process::invoke(host_, script, "hog", "{}", {}, 20, http());
+    ASSERT_FALSE(hog);
+    EXPECT_EQ(std::get<LiveFolderPluginError>(hog.error()), LiveFolderPluginError::pluginFailed("The plugin used more than 512 MB of memory", {}));
+    EXPECT_EQ(outcome(Process::invoke(host_, script, "small", "{}", {}, 20, http())), "100000");
+}

@@ -159,6 +159,13 @@ TEST(MobileShareInbox, UpdateWritesOnlyChangesAndKeepsAnUnreadableFileAside) {
     EXPECT_EQ(readFile(folder.path / "share-inbox.json.unreadable"), damaged);
     EXPECT_EQ(Inbox::read(*readFile(folder.file()))->inbox.items.size(), 1u);
 
+    // A file past the size limit is not read, and the next save keeps it aside too.
+    std::string huge = R"({"items":[)" + std::string(Inbox::fileLimit, ' ') + "]}";
+    ASSERT_TRUE(writeFileAtomically(folder.file(), huge));
+    EXPECT_EQ(Inbox::update(folder.path, [](Inbox& inbox) { return inbox.save("https://d.example/", "D", Destination::tabs, t0); }), true);
+    EXPECT_EQ(readFile(folder.path / "share-inbox.json.unreadable-2"), huge);
+    EXPECT_EQ(Inbox::read(*readFile(folder.file()))->inbox.items.size(), 1u);
+
     auto unlockable = Inbox::update("/proc/no-such-folder", [](Inbox& inbox) { return inbox.save("https://a.example/", "", Destination::tabs, t0); });
     EXPECT_FALSE(unlockable);
 }

@@ -81,6 +81,8 @@ TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
     EXPECT_EQ(cookieNames(workStore, site->url("/")), std::vector<std::string>{"flavour"});
     EXPECT_TRUE(cookieNames(data.store(home), site->url("/")).empty());
     EXPECT_EQ(data.storeIdentifiers().size(), 2u);
+    EXPECT_EQ(std::filesystem::status(scratch / "profiles" / work.string()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 
     // The page still holds the work session: its store is cleared but stays on disk.
     GObject* watched = G_OBJECT(workStore);
@@ -89,6 +91,9 @@ TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
     ASSERT_TRUE(refused);
     EXPECT_FALSE(*refused);
     EXPECT_TRUE(std::filesystem::exists(scratch / "profiles" / work.string()));
+    // It is still the profile's session: asking again gives it, not a second one over its folder.
+    EXPECT_EQ(data.store(work), workStore);
+    EXPECT_EQ(data.identifier(workStore), work);
 
     g_object_unref(view);
     ASSERT_TRUE(runUntil([&] { return watched == nullptr; }, 30s)) << "the page kept its session";
@@ -129,6 +134,15 @@ TEST(ProfileWebsiteData, OrphansGoButLinksStrayNamesAndStoresInUseStay) {
     EXPECT_TRUE(std::filesystem::exists(folder / orphan.lowercaseString() / "file"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / linked.string()));
     EXPECT_TRUE(std::filesystem::exists(scratch / "outside" / "precious"));
+
+    // Asking for a store whose name is a link leaves the mode of what it leads to alone.
+    std::filesystem::permissions(scratch / "outside", std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                          std::filesystem::perms::others_exec);
+    const auto outsideMode = std::filesystem::status(scratch / "outside").permissions();
+    ProfileWebsiteData other(folder);
+    other.store(linked);
+    EXPECT_EQ(std::filesystem::status(scratch / "outside").permissions(), outsideMode);
 
     // A store that is a link is refused and nothing behind it is touched.
     auto removed = runTask(data.remove(linked), 30s);

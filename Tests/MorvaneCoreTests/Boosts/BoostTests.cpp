@@ -113,6 +113,14 @@ TEST(BoostSite, HostsMatchTheSiteAndItsSubdomains) {
     EXPECT_EQ(ids(Boost::onSite("https://notexample.com/", all)), (std::vector<UUID>{}));
     EXPECT_EQ(ids(Boost::onSite("https://ample.com/", all)), (std::vector<UUID>{other.id}));
     for (const char* none : {"about:blank", "not an address", ""}) EXPECT_TRUE(Boost::onSite(none, all).empty()) << none;
+
+    // A boost on a public suffix keeps to that host and restyles none of the sites under it.
+    Boost suffix = make("co.uk");
+    Boost pages = make("github.io");
+    EXPECT_TRUE(Boost::onSite("https://shop.co.uk/", {suffix, pages}).empty());
+    EXPECT_TRUE(Boost::onSite("https://someone.github.io/", {suffix, pages}).empty());
+    EXPECT_EQ(ids(Boost::onSite("https://github.io/", {suffix, pages})), (std::vector<UUID>{pages.id}));
+    EXPECT_EQ(ids(Boost::onSite("https://a.shop.co.uk/", {make("shop.co.uk")})).size(), 1u);
 }
 
 TEST(BoostJson, RoundTripsWithOptionalKeysAndFailsWhole) {

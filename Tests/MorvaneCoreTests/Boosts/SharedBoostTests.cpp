@@ -111,8 +111,9 @@ TEST(SharedBoostProblems, EveryProblemInOrder) {
 }
 
 TEST(SharedBoostProblems, HostsAndGitHubNames) {
-    for (const char* good : {"example.com", "a-b.c0.d", "10.0.0.1", "x.y"}) EXPECT_TRUE(SharedBoost::isHost(good)) << good;
-    for (const char* bad : {"localhost", ".a.b", "a.b.", "www.a.b", "A.b", "a..b", "-a.b", "a-.b", "a_b.c", "\u00E9.fr", ""})
+    for (const char* good : {"example.com", "a-b.c0.d", "10.0.0.1", "x.y", "bbc.co.uk", "someone.github.io"}) EXPECT_TRUE(SharedBoost::isHost(good)) << good;
+    for (const char* bad : {"localhost", ".a.b", "a.b.", "www.a.b", "A.b", "a..b", "-a.b", "a-.b", "a_b.c", "\u00E9.fr", "",
+                            "co.uk", "github.io", "com.au", "blogspot.com"})
         EXPECT_FALSE(SharedBoost::isHost(bad)) << bad;
     EXPECT_TRUE(SharedBoost::isHost(std::string(63, 'a') + ".b"));
     EXPECT_FALSE(SharedBoost::isHost(std::string(64, 'a') + ".b"));
@@ -149,8 +150,25 @@ TEST(SharedBoostProblems, StyleTextThatLoadsOrRuns) {
              {"a { -moz-binding: x; b: url(y) }", "Its CSS uses -moz-binding, which can load or run something."},
              {"a { b: paint(x) }", "Its CSS uses paint(), which loads from the web."},
              {"a { b: --x-url(x) }", std::nullopt},
+             // A mark or joiner after "\\" or "(" is a character of its own to CSS, so it hides neither.
+             {"a { content: \"\\\u0301\" }", escape},
+             {"a { content: \"\\\u200D31\" }", escape},
+             {"a{background:url(\u0592x.png)}", "Its CSS uses url(), which loads from the web."},
+             {"a{background:url(\u200Dx.png)}", "Its CSS uses url(), which loads from the web."},
+             {"a { b: ur\u0301l(x) }", std::nullopt},
          })
         EXPECT_EQ(SharedBoost::fetchIssue(c.css), c.issue) << c.css;
+}
+
+TEST(SharedBoostProblems, StyleTextCannotCloseItsStyleSheet) {
+    for (const char* css : {"p{}</style><script>x()</script>", "p { content: \"<\" }", "</STYLE >"}) {
+        SharedBoost s = tinted();
+        s.css = css;
+        EXPECT_EQ(s.problems(), (std::vector<std::string>{"Its CSS has a \u201C<\u201D, which could end its style sheet."})) << css;
+    }
+    SharedBoost s = tinted();
+    s.css = "p > a { color: red }";
+    EXPECT_TRUE(s.problems().empty());
 }
 
 TEST(SharedBoostLink, WritesAndReadsBothForms) {

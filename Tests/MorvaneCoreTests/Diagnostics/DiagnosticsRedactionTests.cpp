@@ -28,7 +28,7 @@ TEST(DiagnosticsRedaction, RemovesHomesCredentialsPathsAndTheAllowList) {
         {"load https://user:secret@mail.example/inbox?id=4#top done", "load https://mail.example/\u2026 done"},
         {"ftp://files.example/pub/file.iso", "ftp://files.example/\u2026"},
         {"see https://news.example and (https://a.example/x)", "see https://news.example and (https://a.example/\u2026)"},
-        {"mailto:ada@example.com", "mailto:ada@example.com"},
+        {"mailto:ada@example.com", "mailto:(e-mail)"},
         {"git+ssh://git@host.example:repo", "git+ssh://host.example:repo"},
         {R"(--auth-server-allowlist=*.corp.example,intranet "next")", R"(--auth-server-allowlist=(set by IT) "next")"},
         {"nothing to see", "nothing to see"},
@@ -38,6 +38,57 @@ TEST(DiagnosticsRedaction, RemovesHomesCredentialsPathsAndTheAllowList) {
     // Without a home only the address and switch rules (and other homes) apply.
     EXPECT_EQ(DiagnosticsRedaction::redact("/srv/data https://a.example/p", ""), "/srv/data https://a.example/\u2026");
     EXPECT_EQ(DiagnosticsRedaction::redact("/Users/ada/x", "/Users/ada"), "~/x");
+}
+
+TEST(DiagnosticsRedaction, FindsSecretsByTheirShapeAsWellAsTheirPlace) {
+    struct Case {
+        std::string text, expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             // Homes under another root, root's own, and paths that only hold "/home/".
+             {"/var/home/alice/x", "~/x"},
+             {"/var/home/bob/.cache/y", "~/.cache/y"},
+             {"cd /root/build && make", "cd ~/build && make"},
+             {"HOME=/root", "HOME=~"},
+             {"/srv/home/shared and /rooted/x", "/srv/home/shared and /rooted/x"},
+             {"/mnt/backup/home/ada2/x", "/mnt/backup/home/ada2/x"},
+             // Credentials where they are sent.
+             {"Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.abc", "Authorization: (redacted)"},
+             {"proxy-authorization=Basic YWRhOnNlY3JldA==", "proxy-authorization=(redacted)"},
+             {R"x({"Authorization":"Token abc123def456"})x", R"x({"Authorization":"(redacted)"})x"},
+             {R"x({"authorization": 5, "token": true})x", R"x({"authorization": 5, "token": true})x"},  // stays JSON
+             {"sent with Bearer abcdefgh12345678 to the server", "sent with Bearer (redacted) to the server"},
+             {"Cookie: sid=31d4d96e407aad42; lang=en\nnext line", "Cookie: (redacted)\nnext line"},
+             {"Set-Cookie: id=a3fWa; Secure", "Set-Cookie: (redacted)"},
+             {"api_key=abc123&x=1", "api_key=(redacted)&x=1"},
+             {R"x({"openai_api_key": "sk-proj-abcdefghijklmnopqrstuvwx"})x", R"x({"openai_api_key": "(redacted)"})x"},
+             {R"x({"url": "https://a.example/x\"y", "n": 1})x", "{\"url\": \"https://a.example/\u2026\", \"n\": 1}"},
+             {"password: hunter2 then", "password: (redacted) then"},
+             {"client_secret=xyz;", "client_secret=(redacted);"},
+             // Variables that hold secrets or name the account.
+             {"MORVANE_MCP_TOKEN=4f2a9c0d7e1b MORVANE_CI=1", "MORVANE_MCP_TOKEN=(redacted) MORVANE_CI=1"},
+             {"GITHUB_TOKEN=ghx AWS_SECRET=y", "GITHUB_TOKEN=(redacted) AWS_SECRET=(redacted)"},
+             {"USER=alice LOGNAME=alice SHELL=/bin/sh", "USER=(redacted) LOGNAME=(redacted) SHELL=/bin/sh"},
+             // Keys by their shape, wherever they stand.
+             {"key sk-ant-api03-abcdefghijklmnop_QRST-uv", "key sk-(redacted)"},
+             {"using sk-abcdefghijklmnopqrstuvwxyz012345", "using sk-(redacted)"},
+             {"ghp_abcdefghijklmnopqrstuvwxyz0123456789", "(redacted)"},
+             {"AKIAIOSFODNN7EXAMPLE", "(redacted)"},
+             {"task-sk-short", "task-sk-short"},
+             // People and machines.
+             {"from ada.lovelace+qor@mail.example.co.uk.", "from (e-mail)."},
+             {"peer 192.168.1.20:8080 and 10.0.0.7", "peer (IP address):8080 and (IP address)"},
+             {"listening on 127.0.0.1:9222", "listening on 127.0.0.1:9222"},
+             {"via fe80::1ff:fe23:4567:890a and 2001:0db8:85a3:0000:0000:8a2e:0370:7334", "via (IP address) and (IP address)"},
+             {"engine 120.0.6099.109 at 10:30:00, 3.14", "engine 120.0.6099.109 at 10:30:00, 3.14"},
+             {"std::string and mac aa:bb:cc:dd:ee:ff", "std::string and mac aa:bb:cc:dd:ee:ff"},
+             // Addresses without a scheme keep their host only.
+             {"opened mail.example.com/inbox/4521?token=z", "opened mail.example.com/\u2026"},
+             {"www.example.org/private/path", "www.example.org/\u2026"},
+             {"~/.config/qor/perf.json and Qor.app", "~/.config/qor/perf.json and Qor.app"},
+             {"a.example.com and v2.0/x", "a.example.com and v2.0/x"},
+         })
+        EXPECT_EQ(DiagnosticsRedaction::redact(c.text, "/home/ada"), c.expected) << c.text;
 }
 
 TEST(DiagnosticsRedaction, CrashReportNames) {

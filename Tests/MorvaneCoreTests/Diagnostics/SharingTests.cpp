@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -184,6 +186,21 @@ TEST(UsageStats, ReportsOnlyChangedReportableSettings) {
     // Every reportable name is an option of the settings record.
     Json defaults = Json::parse(encodeJson(AppSettings().toJSON()));
     for (auto name : UsageStats::reportedSettings) EXPECT_TRUE(defaults.contains(name)) << name;
+
+    // The never-reported options are options too, none of them reportable, and none is sent
+    // however far it is from its default.
+    std::set<std::string_view> reported(UsageStats::reportedSettings.begin(), UsageStats::reportedSettings.end());
+    std::set<std::string_view> unreported(UsageStats::unreportedSettings.begin(), UsageStats::unreportedSettings.end());
+    EXPECT_EQ(unreported.size(), UsageStats::unreportedSettings.size());
+    settings.autoArchiveDays = 3;  // written only when set
+    settings.hasSeenImportPrompt = true;
+    settings.askedToShare = true;
+    const Json written = Json::parse(encodeJson(settings.toJSON()));
+    for (auto name : UsageStats::unreportedSettings) {
+        EXPECT_TRUE(written.contains(name)) << name;
+        EXPECT_FALSE(reported.contains(name)) << name;
+    }
+    for (const auto& [name, value] : UsageStats::changedSettings(settings)) EXPECT_FALSE(unreported.contains(name)) << name;
 }
 
 TEST(UsageStats, ScalarsKeepShortPlainTexts) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include <glib.h>
@@ -41,7 +42,11 @@ TEST(DownloadFileName, SanitizedNames) {
         std::string suggested, expected;
     };
     for (const auto& c : std::vector<Case>{{"a/b:c.txt", "a-b-c.txt"}, {"..profile", "profile"}, {"...", "download"}, {"", "download"},
-                                           {"  \t", "download"},     {" lead.txt", " lead.txt"}, {".. x ", " x "}}) {
+                                           {"  \t", "download"},     {" lead.txt", " lead.txt"}, {".. x ", " x "},
+                                           // Control characters go, before the leading dots are judged.
+                                           {std::string("a\0b.txt", 7), "ab.txt"}, {"re\nport\r.pdf", "report.pdf"},
+                                           {"\x01..hidden\x7f", "hidden"},         {"a\u0085b\u009F", "ab"},
+                                           {"\u00C2\u00A0x", "\u00C2\u00A0x"},  {std::string("\0\0", 2), "download"}}) {
         EXPECT_EQ(DownloadFileName::sanitized(c.suggested), c.expected) << c.suggested;
     }
 }
@@ -88,6 +93,12 @@ TEST(DownloadFileName, CreateTakesTheNextNameWhenAnotherWriterGotThereFirst) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->path, scratch.folder + "/report (2).pdf");
     ::close(again->descriptor);
+    // The path handed back is the file made, a NUL in the suggestion notwithstanding.
+    auto nul = DownloadFileName::create(std::string("cut\0here.txt", 12), scratch.folder);
+    ASSERT_TRUE(nul) << nul.error();
+    ::close(nul->descriptor);
+    EXPECT_EQ(nul->path, scratch.folder + "/cuthere.txt");
+    EXPECT_TRUE(std::filesystem::exists(nul->path));
     auto nowhere = DownloadFileName::create("a.txt", scratch.folder + "/missing");
     ASSERT_FALSE(nowhere);
     EXPECT_NE(nowhere.error().find("missing/a.txt"), std::string::npos) << nowhere.error();

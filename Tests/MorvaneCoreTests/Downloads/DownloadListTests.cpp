@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "MorvaneCore/Downloads/DownloadList.h"
@@ -56,6 +57,12 @@ TEST(DownloadList, ProgressCountsRunningDownloadsThatReportASize) {
     auto paused = live(7, 0, 25, 100);
     paused.paused = true;
     EXPECT_DOUBLE_EQ(*progress({paused}), 0.25);
+    // Announced totals near the largest count add up without wrapping to a negative sum.
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    auto progressOfHuge = progress({live(8, 0, most / 2, most), live(9, 0, most, most), live(10, 0, -5, 10)});
+    ASSERT_TRUE(progressOfHuge);
+    EXPECT_GT(*progressOfHuge, 0.5);
+    EXPECT_LE(*progressOfHuge, 1.0);
 }
 
 TEST(DownloadList, TheBinIsHeldByPausedOrMovingDownloads) {

@@ -104,6 +104,16 @@ TEST(WebStoreInstalls, FindsTheVersionFolderOnlyInsideTheProfile) {
         EXPECT_EQ(found(storeEntry(path)), std::nullopt) << path;
     Json noFlag{{"location", 1}, {"path", id + "/1.0_0"}};
     EXPECT_EQ(found(noFlag), std::nullopt);
+
+    // The id's own folder a link out of the profile: its version folders lie outside too.
+    const std::string other(32, 'b');
+    std::filesystem::create_directories(scratch.folder / "elsewhere" / "1.0_0");
+    std::filesystem::create_directory_symlink(scratch.folder / "elsewhere", profile / "Extensions" / other);
+    EXPECT_EQ(found(storeEntry(other + "/1.0_0"), other), std::nullopt);
+    // A profile reached through a link is still inside itself.
+    std::filesystem::create_directory_symlink(profile, scratch.folder / "Linked");
+    Json entry = storeEntry(id + "/1.0_0");
+    EXPECT_EQ(WebStoreInstalls::storeInstallDirectory(&entry, id, scratch.folder / "Linked"), std::filesystem::canonical(versions / "1.0_0"));
 }
 
 TEST(WebStoreInstalls, ListsPendingProfilesAndRecordsRefusals) {

@@ -79,6 +79,14 @@ TEST(KnownNativeHosts, OffersTheHelpersPresentAndKeepsLocalAgentsToTheirSwitch) 
     EXPECT_EQ(onePassword().allowedOrigins.size(), 6u);
     EXPECT_EQ(bitwarden().allowedOrigins.size(), 4u);
     EXPECT_EQ(adGuard().allowedOrigins.size(), 3u);
+
+    // A home folder whose name is not UTF-8 gives no manifest: that host is left out, not written empty.
+    const std::filesystem::path latin1Home = "/home/j\xF6rg";
+    auto hosts = manifests({}, everything, true, latin1Home, all());
+    EXPECT_TRUE(std::ranges::none_of(hosts, [](const Manifest& m) { return m.data.empty(); }));
+    std::vector<std::string> written;
+    for (const auto& m : hosts) written.push_back(m.file);
+    EXPECT_EQ(std::ranges::count(written, claudeCode().fileName()), 0);
 }
 
 TEST(KnownNativeHosts, EndsOnlyLocalAgentHelpersComparedResolved) {

@@ -111,4 +111,56 @@ TEST(ImportedTypedHistory, ReadsACopyAndRefusesWhatIsNoHistoryDatabase) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.folder), {}), 3);
 }
 
+constexpr const char* urlsTable =
+    "CREATE TABLE urls(id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR, visit_count INTEGER, typed_count INTEGER,"
+    " last_visit_time INTEGER, hidden INTEGER);";
+
+TEST(ImportedTypedHistory, AnEndlessViewRunsOutOfTimeAndOverlongValuesAreBounded) {
+    Scratch scratch;
+    const auto endless = scratch.folder / "Endless";
+    exec(endless,
+         "CREATE VIEW urls AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+         " SELECT 'https://e.example/' || i AS url, '' AS title, 1 AS visit_count, i AS typed_count, 0 AS last_visit_time,"
+         " 0 AS hidden FROM n;");
+    auto refused = read(endless, std::chrono::milliseconds(200));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), ImportSkip::unreadable("Typed history", endless.string()));
+
+    // A value made while the query runs is bounded too: this one would be 4 MB.
+    const auto huge = scratch.folder / "Huge";
+    exec(huge,
+         "CREATE VIEW urls AS SELECT 'https://h.example/' AS url, hex(zeroblob(2000000)) AS title, 1 AS visit_count,"
+         " 1 AS typed_count, 0 AS last_visit_time, 0 AS hidden;");
+    EXPECT_FALSE(read(huge));
+
+    const auto stored = scratch.folder / "History";
+    exec(stored, (std::string(urlsTable) +
+                  "INSERT INTO urls VALUES(1, 'https://long.example/' || printf('%.*c', 70000, 'a'), 'L', 1, 9, 0, 0),"
+                  "(2, 'https://kept.example/', printf('%.*c', 4095, 'x') || '\u00e9' || 'tail', 1, 5, 0, 0);")
+                     .c_str());
+    auto rows = read(stored);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].url, "https://kept.example/");
+    // The two-byte character that crosses the cut is left out whole.
+    EXPECT_EQ((*rows)[0].title, std::string(4095, 'x'));
+}
+
+TEST(ImportedTypedHistory, ACopyTakenWhileTheOwnerWritesReadsItsLog) {
+    Scratch scratch;
+    const auto history = scratch.folder / "History";
+    sqlite3* owner = nullptr;
+    ASSERT_EQ(sqlite3_open(history.c_str(), &owner), SQLITE_OK);
+    // The owner keeps its connection open and its log unmerged, as a running browser does.
+    const std::string sql = std::string("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;") + urlsTable +
+                            "INSERT INTO urls VALUES(1,'https://w.example/','W',1,3,0,0);";
+    ASSERT_EQ(sqlite3_exec(owner, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(std::filesystem::file_size(history.string() + "-wal") > 0);
+    auto rows = read(history);
+    sqlite3_close(owner);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].url, "https://w.example/");
+}
+
 }  // namespace

@@ -53,9 +53,11 @@ TEST(GmailPreview, ReadsTheUnreadFeed) {
                                                {"", "Second", "", eight, std::nullopt}}));
     EXPECT_EQ(GmailPreview::parse(feed, 10)->mails.size(), 3u);
     EXPECT_TRUE(GmailPreview::parse(feed, 0)->mails.empty());
-    for (const char* count : {"<fullcount> 12</fullcount>", "<fullcount></fullcount>", "<fullcount>x</fullcount>", ""})
+    for (const char* count : {"<fullcount> 12</fullcount>", "<fullcount></fullcount>", "<fullcount>x</fullcount>", "",
+                              "<fullcount>+-5</fullcount>", "<fullcount>++5</fullcount>", "<fullcount>-+5</fullcount>", "<fullcount>+</fullcount>"})
         EXPECT_EQ(GmailPreview::parse(std::string("<feed>") + count, 5)->unread, 0) << count;
     EXPECT_EQ(GmailPreview::parse("<feed><fullcount>-3</fullcount>", 5)->unread, -3);
+    EXPECT_EQ(GmailPreview::parse("<feed><fullcount>+7</fullcount>", 5)->unread, 7);
     EXPECT_EQ(GmailPreview::parse("<html>Sign in</html>", 5), std::nullopt);
     EXPECT_EQ(GmailPreview::parse("<feed><entry><issued>yesterday</issued></entry>", 5)->mails[0].received, std::nullopt);
 }

@@ -82,4 +82,13 @@ TEST(ProtectedVideoHandoffCookies, OnlyTheSiteOrPageDomainsAndNothingExpiredOrPa
 
     for (std::string bad : {"", "[]", R"({"cookies":{}})", R"({"cookies":[{"name":"a","value":"b","domain":"www.example.com"},3]})"})
         EXPECT_TRUE(cookies(bad, "https://www.example.com/", now).empty()) << bad;
+
+    // Expiries past the clock's end keep the cookie, at the clock's last second.
+    const auto last = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::time_point::max());
+    for (const char* expires : {"9.3e9", "1e300", "9223372036.854775807"}) {
+        const auto far = cookies(std::string(R"({"cookies":[{"name":"F","value":"f","domain":"www.example.com","expires":)") + expires + "}]}",
+                                 "https://www.example.com/", now);
+        ASSERT_EQ(far.size(), 1u) << expires;
+        EXPECT_EQ(far[0].expires, std::optional(std::chrono::system_clock::time_point(last))) << expires;
+    }
 }

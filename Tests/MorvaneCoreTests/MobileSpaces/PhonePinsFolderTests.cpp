@@ -45,3 +45,20 @@ TEST(PhonePinsFolder, OnlyWellNamedRegularFilesAreRead) {
     EXPECT_TRUE(found.unreadable[0].starts_with("phone-pins-broken.json: ")) << found.unreadable[0];
     EXPECT_TRUE(PhonePinsFolder::readAll(shared.path / "missing").requests.empty());
 }
+
+TEST(PhonePinsFolder, AFileLargerThanTheLimitIsUnreadableAndNotReadWhole) {
+    Folder shared;
+    const UUID phone = UUID::random();
+    PhonePins pins;
+    pins.toggle("https://a.example/", "A", UUID::random(), std::nullopt, std::nullopt, t0);
+    std::string padded = pins.encode();
+    padded.insert(padded.size() - 1, std::string(PhonePinsFolder::fileLimit, ' '));  // valid JSON, just too large
+    ASSERT_TRUE(writeFileAtomically(shared.path / PhonePins::fileName(phone), padded));
+    auto own = PhonePinsFolder::readOwn(shared.path, phone);
+    ASSERT_FALSE(own);
+    EXPECT_NE(own.error().find("is larger than"), std::string::npos) << own.error();
+    const auto found = PhonePinsFolder::readAll(shared.path);
+    EXPECT_TRUE(found.requests.empty());
+    ASSERT_EQ(found.unreadable.size(), 1u);
+    EXPECT_TRUE(found.unreadable[0].starts_with(PhonePins::fileName(phone) + ": ")) << found.unreadable[0];
+}

@@ -76,6 +76,27 @@ TEST(SyncApply, ExistingItemsChangeOnlyWhereTheRecordSays) {
     EXPECT_EQ(d.find(tab)->title, "Folder");
 }
 
+TEST(SyncApply, TabAddressesAreTakenOnlyAsWebAddresses) {
+    Doc d;
+    const UUID pinned = d.tab(d.pinned(), "https://bank.example");
+    const std::vector<std::string> refused{"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "https://", "about:blank",
+                                           "not an address"};
+    for (const std::string& address : refused) {
+        auto repointed = make(pinned, Kind::tab, d.space(), std::nullopt, 0);
+        repointed.url = address;
+        const UUID fresh = UUID::random();
+        auto made = make(fresh, Kind::tab, d.space(), std::nullopt, 1);
+        made.url = address;
+        MobileSync::apply({repointed, made}, d.document, later);
+        EXPECT_EQ(d.find(pinned)->tab()->savedURL, "https://bank.example") << address;
+        EXPECT_EQ(d.find(fresh), nullptr) << address;
+    }
+    auto web = make(pinned, Kind::tab, d.space(), std::nullopt, 0);
+    web.url = "http://bank.example/moved";
+    MobileSync::apply({web}, d.document, later);
+    EXPECT_EQ(d.find(pinned)->tab()->savedURL, "http://bank.example/moved");
+}
+
 TEST(SyncApply, MarkersAndPositions) {
     Doc d;
     const UUID folder = d.folder(d.pinned());

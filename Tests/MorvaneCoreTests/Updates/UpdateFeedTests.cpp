@@ -140,34 +140,61 @@ TEST(Appcast, BuildsCompareAsNaturalNumbers) {
     EXPECT_EQ(compareNumerically("b", "a10"), 1);
 }
 
+constexpr std::string_view running = "202611201100";
+
 TEST(UpdateVerify, OnlyTheSignedBytesPass) {
     SigningKey key;
     std::string archive = "PK\x03\x04 the archive bytes";
     AppcastRelease release{"1.4.2", "202611201200", "https://example.com/Qor-1.4.2.zip", key.sign(archive),
                            static_cast<std::int64_t>(archive.size())};
-    EXPECT_TRUE(UpdateVerify::archive(archive, release, key.publicKey));
+    EXPECT_TRUE(UpdateVerify::archive(archive, release, key.publicKey, running));
 
     std::string tampered = archive;
     tampered.back() ^= 1;
-    auto failed = UpdateVerify::archive(tampered, release, key.publicKey);
+    auto failed = UpdateVerify::archive(tampered, release, key.publicKey, running);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), UpdateVerifyError::mismatch);
     EXPECT_EQ(message(failed.error()), "The downloaded update does not match its signature; it was not installed.");
 
     SigningKey other;
-    EXPECT_EQ(UpdateVerify::archive(archive, release, other.publicKey).error(), UpdateVerifyError::mismatch);
-    EXPECT_EQ(UpdateVerify::archive(archive + "x", release, key.publicKey).error(), UpdateVerifyError::wrongLength);
-    EXPECT_EQ(UpdateVerify::archive(archive, release, std::nullopt).error(), UpdateVerifyError::noKey);
-    EXPECT_EQ(UpdateVerify::archive(archive, release, "c2hvcnQ=").error(), UpdateVerifyError::badKey);
+    EXPECT_EQ(UpdateVerify::archive(archive, release, other.publicKey, running).error(), UpdateVerifyError::mismatch);
+    EXPECT_EQ(UpdateVerify::archive(archive + "x", release, key.publicKey, running).error(), UpdateVerifyError::wrongLength);
+    EXPECT_EQ(UpdateVerify::archive(archive, release, std::nullopt, running).error(), UpdateVerifyError::noKey);
+    EXPECT_EQ(UpdateVerify::archive(archive, release, "c2hvcnQ=", running).error(), UpdateVerifyError::badKey);
     auto unsigned_ = release;
     unsigned_.signature.reset();
-    EXPECT_EQ(UpdateVerify::archive(archive, unsigned_, key.publicKey).error(), UpdateVerifyError::noSignature);
+    EXPECT_EQ(UpdateVerify::archive(archive, unsigned_, key.publicKey, running).error(), UpdateVerifyError::noSignature);
     unsigned_.signature = "c2ln";
-    EXPECT_EQ(UpdateVerify::archive(archive, unsigned_, key.publicKey).error(), UpdateVerifyError::badSignature);
+    EXPECT_EQ(UpdateVerify::archive(archive, unsigned_, key.publicKey, running).error(), UpdateVerifyError::badSignature);
     auto noLength = release;
     noLength.length.reset();
-    EXPECT_TRUE(UpdateVerify::archive(archive, noLength, key.publicKey));
+    EXPECT_TRUE(UpdateVerify::archive(archive, noLength, key.publicKey, running));
     EXPECT_FALSE(UpdateVerify::buildPublicKey());  // a test build carries no release key
+}
+
+TEST(UpdateVerify, ASignedArchiveMustBeNewerAndComeOverHTTPS) {
+    SigningKey key;
+    const std::string archive = "PK\x03\x04 an older signed build";
+    const AppcastRelease release{"9.9", "202611201200", "https://example.com/Qor.zip", key.sign(archive), std::nullopt};
+    EXPECT_TRUE(UpdateVerify::archive(archive, release, key.publicKey, "202611201199"));
+    for (const char* build : {"202611201200", "0202611201200", "202611201201", "999999999999999999999"}) {
+        auto replayed = UpdateVerify::archive(archive, release, key.publicKey, build);
+        ASSERT_FALSE(replayed) << build;
+        EXPECT_EQ(replayed.error(), UpdateVerifyError::notNewer) << build;
+    }
+    auto nameless = release;
+    nameless.build = "";
+    EXPECT_EQ(UpdateVerify::archive(archive, nameless, key.publicKey, "").error(), UpdateVerifyError::notNewer);
+    EXPECT_EQ(message(UpdateVerifyError::notNewer), "The update is not newer than the running build; it was not installed.");
+
+    for (const char* address : {"http://example.com/Qor.zip", "HTTP://example.com/Qor.zip", "ftp://example.com/Qor.zip", "Qor.zip", ""}) {
+        auto plain = release;
+        plain.archiveURL = address;
+        EXPECT_EQ(UpdateVerify::archive(archive, plain, key.publicKey, "1").error(), UpdateVerifyError::notHTTPS) << address;
+    }
+    auto upper = release;
+    upper.archiveURL = "HTTPS://example.com/Qor.zip";
+    EXPECT_TRUE(UpdateVerify::archive(archive, upper, key.publicKey, "1"));
 }
 
 TEST(UpdateNotice, CurrentAndToast) {
@@ -204,7 +231,7 @@ TEST(UpdatePrewarm, PicksOnlyABundleOfTheVerifiedDownload) {
     SigningKey key;
     std::string archive = "PK\x03\x04 1.5";
     AppcastRelease release{"1.5", "210", "https://example.com/Qor-1.5.zip", key.sign(archive), static_cast<std::int64_t>(archive.size())};
-    auto verified = UpdateVerify::archive(archive, release, key.publicKey);
+    auto verified = UpdateVerify::archive(archive, release, key.publicKey, "209");
     ASSERT_TRUE(verified);
     EXPECT_EQ(verified->version(), "1.5");
 

@@ -76,7 +76,7 @@ std::string outcome(const std::expected<std::string, LiveFolderPluginProblem>& r
 
 }  // namespace
 
-TEST(LiveFolderPluginProcess, TheWireProtocolEndsARunAsThePartSays) {
+TEST(LiveFolderPluginProcess, EachWireMessageEndsARunWithItsResultOrError) {
     REQUIRE_CONFINEMENT();
     Scratch s;
     const std::string stopped = "error: Plugin stopped before returning a result (crash or timeout)";

@@ -58,25 +58,26 @@ const FilterList& bothLists() {
 struct Request {
     const char* url;
     const char* page;
+    FilterList::RequestType type = FilterList::RequestType::script;
 };
 // Page loads as they come: trackers, ad scripts and the page's own files.
 const std::vector<Request> requests{
     {"https://www.googletagmanager.com/gtm.js?id=GTM-ABC123", "news.example.com"},
     {"https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js?client=ca-pub-1", "blog.example.org"},
     {"https://cdn.example.com/assets/app.3f2a1b.js", "www.example.com"},
-    {"https://www.example.com/images/logo.png", "www.example.com"},
+    {"https://www.example.com/images/logo.png", "www.example.com", FilterList::RequestType::image},
     {"https://connect.facebook.net/en_US/fbevents.js", "shop.example.co.uk"},
-    {"https://fonts.googleapis.com/css?family=Roboto:400,700", "www.example.com"},
+    {"https://fonts.googleapis.com/css?family=Roboto:400,700", "www.example.com", FilterList::RequestType::stylesheet},
     {"https://static.doubleclick.net/instream/ad_status.js", "video.example.com"},
-    {"https://api.example.com/v1/items?page=2&sort=recent", "app.example.com"},
+    {"https://api.example.com/v1/items?page=2&sort=recent", "app.example.com", FilterList::RequestType::xmlhttprequest},
     {"https://www.google-analytics.com/analytics.js", "www.example.net"},
-    {"https://images.example.org/banner/ad/300x250.jpg", "www.example.org"},
+    {"https://images.example.org/banner/ad/300x250.jpg", "www.example.org", FilterList::RequestType::image},
     {"https://example.com/wp-content/plugins/slider/js/slider.min.js?ver=1.2.3", "example.com"},
     {"https://cdn.jsdelivr.net/npm/jquery@3.7.1/dist/jquery.min.js", "docs.example.com"},
     {"https://securepubads.g.doubleclick.net/tag/js/gpt.js", "weather.example.com"},
     {"https://sb.scorecardresearch.com/beacon.js", "sports.example.com"},
-    {"https://www.example.com/api/track?event=view&id=42", "www.example.com"},
-    {"https://media.example.net/videos/intro.mp4", "www.example.net"},
+    {"https://www.example.com/api/track?event=view&id=42", "www.example.com", FilterList::RequestType::xmlhttprequest},
+    {"https://media.example.net/videos/intro.mp4", "www.example.net", FilterList::RequestType::media},
 };
 
 void BM_ReadEasyList(benchmark::State& state) {
@@ -90,11 +91,11 @@ void BM_BlocksWarm(benchmark::State& state) {
     if (skipWithoutLists(state)) return;
     const FilterList& lists = bothLists();
     std::size_t blocked = 0;
-    for (const auto& r : requests) blocked += lists.blocks(r.url, r.page);  // compiles what the table needs
+    for (const auto& r : requests) blocked += lists.blocks(r.url, r.page, r.type);  // compiles what the table needs
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& r = requests[i];
-        benchmark::DoNotOptimize(lists.blocks(r.url, r.page));
+        benchmark::DoNotOptimize(lists.blocks(r.url, r.page, r.type));
         i = (i + 1) % requests.size();
     }
     state.counters["blocked_of_16"] = static_cast<double>(blocked);

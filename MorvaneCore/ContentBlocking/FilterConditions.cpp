@@ -12,6 +12,9 @@ namespace {
 
 using Tokens = std::deque<std::string>;
 
+// Brackets and "!" inside one another; a deeper condition is unparsable, so false.
+constexpr int maxDepth = 64;
+
 Tokens tokenize(std::string_view text) {
     Tokens out;
     std::string word;
@@ -37,19 +40,19 @@ Tokens tokenize(std::string_view text) {
     return out;
 }
 
-std::optional<bool> parseOr(Tokens& tokens);
+std::optional<bool> parseOr(Tokens& tokens, int depth);
 
-std::optional<bool> parseNot(Tokens& tokens) {
-    if (tokens.empty()) return std::nullopt;
+std::optional<bool> parseNot(Tokens& tokens, int depth) {
+    if (tokens.empty() || depth > maxDepth) return std::nullopt;
     std::string token = std::move(tokens.front());
     tokens.pop_front();
     if (token == "!") {
-        auto inner = parseNot(tokens);
+        auto inner = parseNot(tokens, depth + 1);
         if (!inner) return std::nullopt;
         return !*inner;
     }
     if (token == "(") {
-        auto inner = parseOr(tokens);
+        auto inner = parseOr(tokens, depth + 1);
         if (!inner || tokens.empty() || tokens.front() != ")") return std::nullopt;
         tokens.pop_front();
         return inner;
@@ -58,24 +61,24 @@ std::optional<bool> parseNot(Tokens& tokens) {
     return lower == "env_chromium" || lower == "env_mv3";
 }
 
-std::optional<bool> parseAnd(Tokens& tokens) {
-    auto value = parseNot(tokens);
+std::optional<bool> parseAnd(Tokens& tokens, int depth) {
+    auto value = parseNot(tokens, depth);
     if (!value) return std::nullopt;
     while (!tokens.empty() && tokens.front() == "&&") {
         tokens.pop_front();
-        auto more = parseNot(tokens);
+        auto more = parseNot(tokens, depth);
         if (!more) return std::nullopt;
         value = *value && *more;
     }
     return value;
 }
 
-std::optional<bool> parseOr(Tokens& tokens) {
-    auto value = parseAnd(tokens);
+std::optional<bool> parseOr(Tokens& tokens, int depth) {
+    auto value = parseAnd(tokens, depth);
     if (!value) return std::nullopt;
     while (!tokens.empty() && tokens.front() == "||") {
         tokens.pop_front();
-        auto more = parseAnd(tokens);
+        auto more = parseAnd(tokens, depth);
         if (!more) return std::nullopt;
         value = *value || *more;
     }
@@ -86,7 +89,7 @@ std::optional<bool> parseOr(Tokens& tokens) {
 
 bool holds(std::string_view condition) {
     Tokens tokens = tokenize(condition);
-    return parseOr(tokens).value_or(false);
+    return parseOr(tokens, 0).value_or(false);
 }
 
 Active active(const std::vector<std::string_view>& lines) {

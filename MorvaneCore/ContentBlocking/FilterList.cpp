@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
+#include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/ContentBlocking/RegexExpander.h"
@@ -24,6 +25,22 @@ bool isUTF8(std::string_view text) {
         if (c < 0) return false;
     }
     return true;
+}
+
+// Four decimal bytes: a page's host may be an address, and `domain=` may name one.
+bool isIPv4(std::string_view text) {
+    int parts = 0;
+    while (true) {
+        const std::size_t dot = text.find('.');
+        const std::string_view part = text.substr(0, dot);
+        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoi(std::string(part)) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        text.remove_prefix(dot + 1);
+    }
+    return parts == 4;
 }
 
 bool isAscii(std::string_view text) {
@@ -121,7 +138,11 @@ std::string FilterList::contentRulesJSON() const {
     return text.substr(1, text.size() - 2);
 }
 
-void FilterList::buildMatcher() { matcher_ = std::make_shared<const FilterListMatcher>(blocking_, exceptions_); }
+void FilterList::buildMatcher() {
+    matcher_ = std::make_shared<const FilterListMatcher>(blocking_, blockingTypes_, exceptions_, exceptionTypes_);
+}
+
+std::int64_t FilterList::skippedRules() const { return skippedRules_ + (matcher_ ? matcher_->droppedFilters() : 0); }
 
 FilterList FilterList::merging(const FilterList& other) const {
     FilterList merged;
@@ -133,21 +154,29 @@ FilterList FilterList::merging(const FilterList& other) const {
     append(merged.blocking_, blocking_, other.blocking_);
     append(merged.hiding_, hiding_, other.hiding_);
     append(merged.exceptions_, exceptions_, other.exceptions_);
+    auto appendTypes = [](std::vector<TypeMask>& to, const std::vector<TypeMask>& a, const std::vector<TypeMask>& b) {
+        to.reserve(a.size() + b.size());
+        to.insert(to.end(), a.begin(), a.end());
+        to.insert(to.end(), b.begin(), b.end());
+    };
+    appendTypes(merged.blockingTypes_, blockingTypes_, other.blockingTypes_);
+    appendTypes(merged.exceptionTypes_, exceptionTypes_, other.exceptionTypes_);
     merged.skippedRules_ = skippedRules_ + other.skippedRules_;
     merged.appliedRules_ = appliedRules_ + other.appliedRules_;
     merged.buildMatcher();
     return merged;
 }
 
-bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost) const {
+bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const {
     if (!matcher_) return false;
-    if (!pageHost) return matcher_->blocks(url, std::nullopt);
+    if (!pageHost) return matcher_->blocks(url, std::nullopt, type);
     const std::string lower = Text::lowercased(*pageHost);
-    return matcher_->blocks(url, std::string_view(lower));
+    return matcher_->blocks(url, std::string_view(lower), type);
 }
 
 bool FilterList::operator==(const FilterList& other) const {
     return blocking_ == other.blocking_ && hiding_ == other.hiding_ && exceptions_ == other.exceptions_ &&
+           blockingTypes_ == other.blockingTypes_ && exceptionTypes_ == other.exceptionTypes_ &&
            skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
 }
 
@@ -161,6 +190,22 @@ const std::array<std::pair<std::string_view, std::string_view>, 15>& FilterList:
         {"beacon", "ping"},     {"popup", "popup"},     {"popunder", "popup"},
     }};
     return table;
+}
+
+std::optional<FilterList::RequestType> FilterList::requestType(std::string_view name) {
+    static constexpr std::pair<std::string_view, RequestType> names[] = {
+        {"document", RequestType::document},       {"doc", RequestType::document},         {"main_frame", RequestType::document},
+        {"subdocument", RequestType::subdocument}, {"frame", RequestType::subdocument},    {"sub_frame", RequestType::subdocument},
+        {"script", RequestType::script},           {"image", RequestType::image},          {"stylesheet", RequestType::stylesheet},
+        {"css", RequestType::stylesheet},          {"font", RequestType::font},            {"media", RequestType::media},
+        {"object", RequestType::object},           {"xmlhttprequest", RequestType::xmlhttprequest},
+        {"xhr", RequestType::xmlhttprequest},      {"websocket", RequestType::websocket},  {"ping", RequestType::ping},
+        {"beacon", RequestType::ping},             {"other", RequestType::other},          {"popup", RequestType::popup},
+        {"popunder", RequestType::popup},
+    };
+    for (const auto& [word, type] : names)
+        if (word == name) return type;
+    return std::nullopt;
 }
 
 std::vector<std::string> FilterList::unique(std::vector<std::string> list) {
@@ -183,6 +228,7 @@ std::optional<FilterList::Domains> FilterList::domains(std::string_view text, ch
         const bool excluded = piece.starts_with('~');
         if (excluded) piece.remove_prefix(1);
         auto name = ParsedBlocklist::domain(piece);
+        if (!name && isIPv4(piece)) name = std::string(piece);
         if (!name) return std::nullopt;
         (excluded ? out.unless : out.only).push_back(std::move(*name));
     }
@@ -250,9 +296,12 @@ std::optional<std::vector<std::string>> FilterList::urlFilters(std::string_view 
             body += '\\';
             body += c;
             break;
+        case '|':
+            // Only either end anchors; inside, the bar is the character itself.
+            body += "\\|";
+            break;
         case '{':
         case '}':
-        case '|':
         case '\\':
         case '$':
         case ' ':
@@ -270,6 +319,12 @@ std::optional<std::vector<std::string>> FilterList::urlFilters(std::string_view 
 }
 
 std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::string_view line) {
+    auto read = network(line);
+    if (!read) return std::nullopt;
+    return std::move(read->rules);
+}
+
+std::optional<FilterList::Network> FilterList::network(std::string_view line) {
     const bool exception = line.starts_with("@@");
     std::string_view text = exception ? line.substr(2) : line;
 
@@ -302,6 +357,7 @@ std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::strin
     std::optional<std::string> party;
     bool matchCase = false, frame = false, document = false;
     std::vector<std::string> types, only, unless;
+    TypeMask named = 0, negated = 0;
     if (hasOptions) {
         while (!options.empty()) {
             const std::size_t comma = options.find(',');
@@ -316,6 +372,12 @@ std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::strin
                 if (name.empty()) name = value, value = {};
             }
             const std::string option = Text::asciiLowercased(name);
+            if (option.starts_with('~') && value.empty()) {
+                if (auto type = requestType(std::string_view(option).substr(1))) {
+                    negated |= typeBit(*type);
+                    continue;
+                }
+            }
             if (option == "third-party" || option == "3p" || option == "~first-party" || option == "~1p") {
                 party = "third-party";
             } else if (option == "~third-party" || option == "~3p" || option == "first-party" || option == "1p") {
@@ -331,6 +393,7 @@ std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::strin
             } else if (option == "important" || option == "all") {
             } else if (option == "subdocument" || option == "frame") {
                 frame = true;
+                named |= typeBit(RequestType::subdocument);
             } else if (option == "document" || option == "doc") {
                 document = true;
             } else {
@@ -338,6 +401,7 @@ std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::strin
                 auto row = std::find_if(table.begin(), table.end(), [&](const auto& r) { return r.first == option; });
                 if (row == table.end()) return std::nullopt;
                 if (std::find(types.begin(), types.end(), row->second) == types.end()) types.emplace_back(row->second);
+                named |= typeBit(*requestType(option));
             }
         }
     }
@@ -345,11 +409,30 @@ std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::strin
 
     const auto host = wholeHost(pattern);
     if (document) {
-        if (!exception || !types.empty() || frame || !host) return std::nullopt;
+        if (!exception || !types.empty() || frame || negated || !host) return std::nullopt;
         Trigger trigger{".*"};
         trigger.ifDomains = {"*" + *host};
-        return std::vector<Rule>{{trigger, Action::allow()}};
+        return Network{{{trigger, Action::allow()}}, everyType};
     }
+
+    TypeMask mask = everyType;
+    if (named) {
+        mask = named & static_cast<TypeMask>(~negated);
+    } else if (negated) {
+        // Negations leave the subresources: the page itself is no type a rule names away.
+        mask = everyType & static_cast<TypeMask>(~negated) & static_cast<TypeMask>(~typeBit(RequestType::document));
+        // The content-rule form has one word for several request types: a group is kept only
+        // when none of its members is negated, so a negation never blocks more than it says.
+        for (const auto& [option, webkit] : resourceTypes()) {
+            bool whole = true;
+            for (const auto& [other, same] : resourceTypes())
+                if (same == webkit && !(mask & typeBit(*requestType(other)))) whole = false;
+            if (whole && webkit != "popup" && std::find(types.begin(), types.end(), webkit) == types.end()) types.emplace_back(webkit);
+        }
+        frame = (mask & typeBit(RequestType::subdocument)) != 0;
+        if (types.empty() && !frame) return std::nullopt;
+    }
+    if (!mask) return std::nullopt;
 
     std::vector<std::string> filters;
     if (pattern.size() > 2 && pattern.starts_with('/') && pattern.ends_with('/')) {
@@ -390,7 +473,17 @@ std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::strin
             trigger.unlessDomains = unlessDomains;
             out.push_back({std::move(trigger), exception ? Action::allow() : Action::block()});
         }
-    return out;
+    return Network{std::move(out), mask};
+}
+
+bool FilterList::exceptsEverything(const Rule& exception) {
+    const auto& t = exception.trigger;
+    if (exception.action.kind != Action::Kind::allow || !t.ifDomains.empty()) return false;
+    // Addresses that share no word but the scheme: a filter that needs another never
+    // matches all of them.
+    if (auto word = FilterListMatcher::token(t.urlFilter); word && *word != "https" && *word != "http") return false;
+    static constexpr std::string_view probes[] = {"https://a.b/", "https://c.d/e?f=g", "https://10.0.0.1:9/h"};
+    return std::all_of(std::begin(probes), std::end(probes), [&](std::string_view url) { return FilterListMatcher::matches(t, url); });
 }
 
 // Element hiding.
@@ -445,7 +538,16 @@ FilterList::FilterList(std::string_view text) {
     std::vector<Group> groups;
     std::unordered_map<SpecificKey, std::size_t, SpecificKeyHash> groupAt;
 
-    for (std::string_view raw : ParsedBlocklist::lines(text)) {
+    // A "badfilter" line cancels the line it repeats without that option, wherever it stands.
+    const auto lines = ParsedBlocklist::lines(text);
+    std::unordered_set<std::string> cancelled;
+    for (std::string_view raw : lines) {
+        const std::string_view line = ParsedBlocklist::trimmed(raw);
+        if (line.find("badfilter") == std::string_view::npos || line.starts_with('!') || cosmetic(line)) continue;
+        if (auto target = DesktopNetworkRules::disabledRule(line)) cancelled.insert(std::move(*target));
+    }
+
+    for (std::string_view raw : lines) {
         const std::string_view line = ParsedBlocklist::trimmed(raw);
         if (line.empty() || line.starts_with('!') || line.starts_with('[')) continue;
         // Bytes that are no UTF-8 cannot be written as JSON, and would empty the whole list.
@@ -456,16 +558,28 @@ FilterList::FilterList(std::string_view text) {
         const auto hiding = cosmetic(line);
         if (!hiding) {
             if (line.starts_with('#')) continue;
-            auto made = networkRules(line);
+            if (!cancelled.empty()) {
+                if (DesktopNetworkRules::disabledRule(line)) {
+                    ++appliedRules_;
+                    continue;
+                }
+                if (cancelled.contains(std::string(line))) continue;
+            }
+            auto made = network(line);
             // A filter WebKit would refuse fails the whole saved list: leave the line out.
-            if (made && !std::all_of(made->begin(), made->end(), [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); }))
+            if (made && !std::all_of(made->rules.begin(), made->rules.end(), [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); }))
                 made.reset();
+            if (made && std::any_of(made->rules.begin(), made->rules.end(), exceptsEverything)) made.reset();
             if (!made) {
                 ++skippedRules_;
                 continue;
             }
             ++appliedRules_;
-            for (auto& rule : *made) (rule.action.kind == Action::Kind::allow ? exceptions_ : blocking_).push_back(std::move(rule));
+            for (auto& rule : made->rules) {
+                const bool allow = rule.action.kind == Action::Kind::allow;
+                (allow ? exceptions_ : blocking_).push_back(std::move(rule));
+                (allow ? exceptionTypes_ : blockingTypes_).push_back(made->types);
+            }
             continue;
         }
         auto selector = usableSelector(hiding->selector);

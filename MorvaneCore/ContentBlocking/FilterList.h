@@ -59,13 +59,33 @@ public:
         std::string_view domains, marker, selector;
     };
 
+    // What a request loads, in the filter syntax's words. A rule's type options name the
+    // requests it applies to; the content-rule form can only name coarser groups of them.
+    enum class RequestType : std::uint8_t {
+        document, subdocument, script, image, stylesheet, font, media, object, xmlhttprequest, websocket, ping, other, popup
+    };
+    using TypeMask = std::uint16_t;
+    static constexpr TypeMask typeBit(RequestType type) { return static_cast<TypeMask>(1u << static_cast<unsigned>(type)); }
+    // A rule without type options applies to every request but a popup.
+    static constexpr TypeMask everyType = static_cast<TypeMask>((1u << static_cast<unsigned>(RequestType::popup)) - 1);
+    // "script", "xhr", "sub_frame", ...; nullopt for a word that names no type.
+    static std::optional<RequestType> requestType(std::string_view name);
+
+    // One network line: its content rules and the request types they apply to.
+    struct Network {
+        std::vector<Rule> rules;
+        TypeMask types = everyType;
+        bool operator==(const Network&) const = default;
+    };
+
     // Reads a whole list; `!#if` blocks are not evaluated here.
     explicit FilterList(std::string_view text);
 
     const std::vector<Rule>& blocking() const { return blocking_; }
     const std::vector<Rule>& hiding() const { return hiding_; }
     const std::vector<Rule>& exceptions() const { return exceptions_; }
-    std::int64_t skippedRules() const { return skippedRules_; }
+    // Lines left out, and filters the matcher dropped since for running out of time.
+    std::int64_t skippedRules() const;
     std::int64_t appliedRules() const { return appliedRules_; }
     // Blocking, then hiding, then exceptions: an exception cancels only the rules before it.
     std::vector<Rule> rules() const;
@@ -76,13 +96,18 @@ public:
     std::string contentRulesJSON() const;
 
     FilterList merging(const FilterList& other) const;
-    // Whether a load of `url` from a page on `pageHost` is blocked; resource types are ignored.
-    bool blocks(std::string_view url, std::optional<std::string_view> pageHost) const;
+    // Whether a load of `url` of this type from a page on `pageHost` is blocked. An address
+    // the strict parser refuses is matched as it was sent.
+    bool blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const;
 
     bool operator==(const FilterList& other) const;
 
     // The network filter grammar.
     static std::optional<std::vector<Rule>> networkRules(std::string_view line);
+    static std::optional<Network> network(std::string_view line);
+    // An exception with no site of its own that matches every address would switch blocking
+    // off for every list merged with it.
+    static bool exceptsEverything(const Rule& exception);
     static std::optional<std::vector<std::string>> urlFilters(std::string_view pattern);
     static std::optional<std::string> wholeHost(std::string_view pattern);
     static std::optional<Domains> domains(std::string_view text, char separator);
@@ -103,6 +128,7 @@ private:
     void buildMatcher();
 
     std::vector<Rule> blocking_, hiding_, exceptions_;
+    std::vector<TypeMask> blockingTypes_, exceptionTypes_;  // one per rule of blocking_, exceptions_
     std::int64_t skippedRules_ = 0, appliedRules_ = 0;
     std::shared_ptr<const FilterListMatcher> matcher_;
 };

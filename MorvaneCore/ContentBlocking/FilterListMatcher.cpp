@@ -68,6 +68,7 @@ std::string requiredLiteral(std::string_view filter, bool caseless) {
 struct FilterListMatcher::Entry {
     enum class State { uncompiled, failed, compiled };
     FilterList::Trigger trigger;
+    FilterList::TypeMask types = FilterList::everyType;
     State state = State::uncompiled;
     std::optional<std::string> literal;  // worked out on first use
     std::unique_ptr<icu::RegexPattern> pattern;
@@ -79,15 +80,58 @@ struct FilterListMatcher::Question {
     icu::UnicodeString url;
     std::optional<std::string_view> pageHost;
     bool thirdParty = true;
+    FilterList::TypeMask type = 0;
     std::vector<std::string> tokens;
     std::uint32_t stamp = 0;
+    // Steps taken by the filters run so far, and by the one running now.
+    std::int32_t spent = 0, running = 0;
+    bool outOfTime = false;
 };
 
-FilterListMatcher::Index::Index(const std::vector<const FilterList::Rule*>& list) {
-    for (const auto* rule : list) {
+namespace {
+
+// Called by ICU every step of a long match: the question's budget ends it.
+UBool questionHasTime(const void* context, int32_t steps) {
+    auto* q = static_cast<FilterListMatcher::Question*>(const_cast<void*>(context));
+    q->running = steps;
+    return q->spent + steps <= FilterListMatcher::questionTimeLimit;
+}
+
+struct Compiled {
+    std::unique_ptr<icu::RegexPattern> pattern;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+};
+
+std::optional<Compiled> compile(const FilterList::Trigger& t) {
+    UErrorCode status = U_ZERO_ERROR;
+    const uint32_t flags = t.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
+    Compiled out;
+    out.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(t.urlFilter), flags, status));
+    if (U_SUCCESS(status)) out.matcher.reset(out.pattern->matcher(status));
+    if (U_SUCCESS(status)) out.matcher->setTimeLimit(FilterListMatcher::matchTimeLimit, status);
+    if (U_FAILURE(status) || !out.matcher) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+bool FilterListMatcher::matches(const FilterList::Trigger& trigger, std::string_view url) {
+    auto compiled = compile(trigger);
+    if (!compiled) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(url.data(), static_cast<int32_t>(url.size())));
+    compiled->matcher->reset(text);
+    const bool found = compiled->matcher->find(status);
+    return found && U_SUCCESS(status);
+}
+
+FilterListMatcher::Index::Index(const std::vector<const FilterList::Rule*>& list, const std::vector<FilterList::TypeMask>& types) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto* rule = list[i];
         const auto at = static_cast<std::uint32_t>(rules.size());
         auto entry = std::make_unique<Entry>();
         entry->trigger = rule->trigger;
+        if (i < types.size()) entry->types = types[i];
         if (auto word = token(rule->trigger.urlFilter)) byToken[*word].push_back(at);
         else everywhere.push_back(at);
         rules.push_back(std::move(entry));
@@ -98,23 +142,38 @@ FilterListMatcher::Index::Index(Index&&) noexcept = default;
 FilterListMatcher::Index::~Index() = default;
 
 namespace {
-std::vector<const FilterList::Rule*> pointers(const std::vector<FilterList::Rule>& rules, bool blocking) {
-    std::vector<const FilterList::Rule*> out;
-    out.reserve(rules.size());
-    for (const auto& rule : rules) {
+struct Kept {
+    std::vector<const FilterList::Rule*> rules;
+    std::vector<FilterList::TypeMask> types;
+};
+Kept pointers(const std::vector<FilterList::Rule>& rules, const std::vector<FilterList::TypeMask>& masks, bool blocking) {
+    Kept out;
+    out.rules.reserve(rules.size());
+    out.types.reserve(rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const auto& rule = rules[i];
         const auto& types = rule.trigger.resourceTypes;
         const bool onlyPopup = types.size() == 1 && types[0] == "popup";
         const bool onlyDocument = types.size() == 1 && types[0] == "document" &&
                                   !(rule.trigger.loadContexts.size() == 1 && rule.trigger.loadContexts[0] == "child-frame");
         if (blocking && (onlyPopup || onlyDocument)) continue;
-        out.push_back(&rule);
+        out.rules.push_back(&rule);
+        out.types.push_back(i < masks.size() ? masks[i] : FilterList::everyType);
     }
     return out;
 }
 }  // namespace
 
-FilterListMatcher::FilterListMatcher(const std::vector<FilterList::Rule>& blocking, const std::vector<FilterList::Rule>& exceptions)
-    : blocking_(pointers(blocking, true)), exceptions_(pointers(exceptions, false)) {}
+FilterListMatcher::FilterListMatcher(const std::vector<FilterList::Rule>& blocking, const std::vector<FilterList::TypeMask>& blockingTypes,
+                                     const std::vector<FilterList::Rule>& exceptions, const std::vector<FilterList::TypeMask>& exceptionTypes)
+    : blocking_([&] {
+          const Kept kept = pointers(blocking, blockingTypes, true);
+          return Index(kept.rules, kept.types);
+      }()),
+      exceptions_([&] {
+          const Kept kept = pointers(exceptions, exceptionTypes, false);
+          return Index(kept.rules, kept.types);
+      }()) {}
 
 FilterListMatcher::~FilterListMatcher() = default;
 
@@ -238,11 +297,12 @@ std::string FilterListMatcher::site(std::string_view host) {
     return out;
 }
 
-bool FilterListMatcher::anyMatches(const Index& index, const Question& q) const {
+bool FilterListMatcher::anyMatches(const Index& index, Question& q) const {
     auto tryEntry = [&](std::uint32_t at) {
         if (index.tried[at] == q.stamp) return false;
         index.tried[at] = q.stamp;
         Entry& entry = *index.rules[at];
+        if (!(entry.types & q.type)) return false;
         const auto& t = entry.trigger;
         if (t.loadTypes.size() == 1) {
             if (t.loadTypes[0] == "third-party" && !q.thirdParty) return false;
@@ -254,40 +314,84 @@ bool FilterListMatcher::anyMatches(const Index& index, const Question& q) const 
         if (!entry.literal->empty() && (t.caseSensitive ? q.text : q.lowerText).find(*entry.literal) == std::string_view::npos)
             return false;
         if (entry.state == Entry::State::uncompiled) {
-            UErrorCode status = U_ZERO_ERROR;
-            const uint32_t flags = t.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
-            entry.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(t.urlFilter), flags, status));
-            if (U_SUCCESS(status)) entry.matcher.reset(entry.pattern->matcher(status));
-            if (U_SUCCESS(status)) entry.matcher->setTimeLimit(matchTimeLimit, status);
-            entry.state = U_SUCCESS(status) && entry.matcher ? Entry::State::compiled : Entry::State::failed;
-            if (entry.state == Entry::State::failed) entry.matcher.reset(), entry.pattern.reset();
+            auto compiled = compile(t);
+            if (compiled) {
+                entry.pattern = std::move(compiled->pattern);
+                entry.matcher = std::move(compiled->matcher);
+                entry.state = Entry::State::compiled;
+            } else {
+                entry.state = Entry::State::failed;
+            }
         }
         if (entry.state != Entry::State::compiled) return false;
         UErrorCode status = U_ZERO_ERROR;
+        entry.matcher->setMatchCallback(questionHasTime, &q, status);
+        q.running = 0;
         entry.matcher->reset(q.url);
         const bool found = entry.matcher->find(status);
+        q.spent += q.running;
+        if (status == U_REGEX_STOPPED_BY_CALLER) {
+            q.outOfTime = true;
+        } else if (U_FAILURE(status)) {
+            // It used up its own time (or its stack): drop it rather than pay the same on
+            // every next URL.
+            entry.state = Entry::State::failed;
+            entry.matcher.reset(), entry.pattern.reset();
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+        }
         // A filter that ran out of time is no match.
         return found && U_SUCCESS(status);
     };
     for (const auto& word : q.tokens) {
         auto list = index.byToken.find(word);
         if (list == index.byToken.end()) continue;
-        for (auto at : list->second)
+        for (auto at : list->second) {
             if (tryEntry(at)) return true;
+            if (q.outOfTime) return false;
+        }
     }
-    for (auto at : index.everywhere)
+    for (auto at : index.everywhere) {
         if (tryEntry(at)) return true;
+        if (q.outOfTime) return false;
+    }
     return false;
 }
 
-bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_view> pageHost) const {
+std::optional<std::string> FilterListMatcher::looseHost(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos || scheme == 0) return std::nullopt;
+    std::string_view rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#\\"));
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+    if (rest.starts_with('[')) {
+        const std::size_t close = rest.find(']');
+        if (close == std::string_view::npos) return std::nullopt;
+        rest = rest.substr(0, close + 1);
+    } else {
+        rest = rest.substr(0, rest.find(':'));
+    }
+    if (rest.empty()) return std::nullopt;
+    for (char c : rest)
+        if (!(isAlnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == '[' || c == ']' || c == ':'))
+            return std::nullopt;
+    return Text::asciiLowercased(rest);
+}
+
+bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_view> pageHost, FilterList::RequestType type) const {
     if (blocking_.rules.empty()) return false;
-    auto parsed = URL::parse(url);
-    if (!parsed) return false;
-    auto host = parsed->host();
-    if (!host) return false;
+    std::string requestHost;
+    if (auto parsed = URL::parse(url)) {
+        auto host = parsed->host();
+        if (!host) return false;
+        requestHost = Text::asciiLowercased(*host);
+    } else if (auto loose = looseHost(url)) {
+        // Browsers send "[", "]" and a bare "%" in queries as they are.
+        requestHost = std::move(*loose);
+    } else {
+        return false;
+    }
     Question q;
-    const std::string requestHost = Text::asciiLowercased(*host);
+    q.type = FilterList::typeBit(type);
     q.pageHost = pageHost;
     q.thirdParty = !pageHost || site(*pageHost) != site(requestHost);
     q.tokens = tokens(url);
@@ -305,6 +409,8 @@ bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_v
         q.stamp = ++stamp_;
     }
     if (!anyMatches(blocking_, q)) return false;
+    q.spent = 0;
+    q.outOfTime = false;
     return !anyMatches(exceptions_, q);
 }
 

@@ -72,7 +72,7 @@ bool MobileBlocklist::stops(std::string_view host, const MobileSiteOptions& opti
 }
 
 bool MobileBlocklist::stops(std::string_view url, std::optional<std::string_view> pageHost, const MobileSiteOptions& options,
-                            const FilterList& filters) const {
+                            const FilterList& filters, FilterList::RequestType type) const {
     auto parsed = URL::parse(url);
     if (!parsed) return false;
     auto host = parsed->host();
@@ -81,7 +81,7 @@ bool MobileBlocklist::stops(std::string_view url, std::optional<std::string_view
     if (!options.blockAds) return false;
     std::optional<std::string> page;
     if (pageHost) page = Text::lowercased(*pageHost);
-    return filters.blocks(url, page ? std::optional<std::string_view>(*page) : std::nullopt);
+    return filters.blocks(url, page ? std::optional<std::string_view>(*page) : std::nullopt, type);
 }
 
 std::string MobileBlocklist::rulesJSON(const std::vector<std::string>& blocking) {

@@ -43,7 +43,8 @@ public:
     std::optional<std::string> listedDomain(std::string_view host) const;
     bool blocks(std::string_view host) const { return listedDomain(host).has_value(); }
     bool stops(std::string_view host, const MobileSiteOptions& options) const;
-    bool stops(std::string_view url, std::optional<std::string_view> pageHost, const MobileSiteOptions& options, const FilterList& filters) const;
+    bool stops(std::string_view url, std::optional<std::string_view> pageHost, const MobileSiteOptions& options, const FilterList& filters,
+               FilterList::RequestType type) const;
 
     // A domain outside [a-z0-9._-] gets no rule: written into the regex and the JSON as it is,
     // it could break the whole list or block what it does not name.

@@ -91,7 +91,10 @@ std::optional<std::vector<std::string>> RegexExpander::sequence() {
         std::vector<std::string> combined;
         combined.reserve(list.size() * pieces->size());
         for (const auto& head : list)
-            for (const auto& piece : *pieces) combined.push_back(head + piece);
+            for (const auto& piece : *pieces) {
+                if (head.size() + piece.size() > maxLength) return std::nullopt;
+                combined.push_back(head + piece);
+            }
         list = std::move(combined);
     }
     return list;
@@ -106,7 +109,10 @@ std::optional<RegexExpander::Atom> RegexExpander::atom() {
             if (at_ + 1 >= text_.size() || text_[at_ + 1] != ':') return std::nullopt;
             at_ += 2;
         }
+        if (depth_ == maxDepth) return std::nullopt;
+        ++depth_;
         auto inside = alternation();
+        --depth_;
         if (!inside || atEnd() || peek() != ')') return std::nullopt;
         ++at_;
         if (inside->size() == 1) return Atom{*inside, "(" + (*inside)[0] + ")"};
@@ -173,6 +179,9 @@ std::optional<std::vector<std::string>> RegexExpander::quantifier(Atom atom) {
     if (atom.unit) {
         const std::string& u = *atom.unit;
         if (minimum > maxRepetition || (bounded && minimum + maximum > maxRepetition)) return std::nullopt;
+        // Each written copy of the unit takes its length again (and one more for "?" or "*").
+        const auto copies = static_cast<std::size_t>(bounded ? maximum : minimum + 1);
+        if (copies * (u.size() + 1) > maxLength) return std::nullopt;
         if (!bounded && minimum == 1) return std::vector<std::string>{u + "+"};
         if (!bounded && minimum == 0) return std::vector<std::string>{u + "*"};
         if (bounded && minimum == 0 && maximum == 1) return std::vector<std::string>{u + "?"};

@@ -13,6 +13,10 @@ class RegexExpander {
 public:
     static constexpr std::size_t maxAlternatives = 64;
     static constexpr long long maxRepetition = 40;
+    // Groups inside groups, and the length of one written alternative: beyond either the
+    // expression is refused, so a hostile line costs neither the stack nor the memory.
+    static constexpr int maxDepth = 32;
+    static constexpr std::size_t maxLength = 4096;
 
     static std::optional<std::vector<std::string>> expand(std::string_view expression);
     // Every "^" outside brackets and escapes is first and every "$" last.
@@ -36,6 +40,7 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace morvane

@@ -1,11 +1,14 @@
 // The URL matcher against an independent ad-block engine (npm @ghostery/adblocker) on the real
-// EasyList and EasyPrivacy, over a fixed table of (URL, page host) pairs.
+// EasyList and EasyPrivacy, over a fixed table of typed (URL, page host) pairs and over requests
+// made from the lists' own host rules, each as several types from its own site and another.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
@@ -61,6 +64,67 @@ const std::vector<Pair> pairs{
     {"image", "https://ad.doubleclick.net/ddm/activity/src=1", "shop.example.com"},
 };
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Requests made from the lists' own lines: every 40th "||host" rule, every 10th "@@||host"
+// exception and every 10th path rule ("/ads/…", on a plain CDN host), each as the address the
+// line names, as a script, an image, a call and a frame, from a page of another site and from
+// the host's own site, so type, party and exception options are all tried.
+std::vector<Pair> generated(const std::vector<std::string>& lists) {
+    std::vector<Pair> out;
+    std::set<std::string> seen;
+    std::map<std::string, std::size_t> counts;
+    auto address = [](std::string_view body, std::string url) {
+        for (char c : body) {
+            if (c == '|') break;
+            url += c == '^' ? '/' : c == '*' ? 'x' : c;
+        }
+        return url;
+    };
+    for (const auto& text : lists) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find("##") != std::string::npos || line.find("#@#") != std::string::npos || line.find("#?#") != std::string::npos)
+                continue;
+            const std::string kind = line.starts_with("@@||") ? "@@||"
+                                     : line.starts_with("||") ? "||"
+                                     : line.starts_with('/') && !line.starts_with("//") ? "/"
+                                                                                         : "";
+            if (kind.empty() || ++counts[kind] % (kind == "||" ? 40 : 10) != 0) continue;
+            const std::string rest = kind == "/" ? line : line.substr(kind.size());
+            const std::string body = rest.substr(0, rest.find('$'));
+            if (body.empty() || body.find_first_of(" \"") != std::string::npos) continue;
+            if (kind == "/" && body.size() > 1 && body.ends_with('/') && body.find_first_of("\\()[]{}") != std::string::npos) continue;
+            std::string url, host;
+            if (kind == "/") {
+                host = "cdn.example.net";
+                url = address(body, "https://" + host);
+            } else {
+                url = address(body, "https://");
+                const std::size_t slash = url.find('/', 8);
+                host = url.substr(8, slash == std::string::npos ? std::string::npos : slash - 8);
+                if (host.empty() || host.find('.') == std::string::npos || host[0] == ':' || host[0] == 'x') continue;
+                if (slash == std::string::npos) url += "/";
+            }
+            if (url.back() == '/') url += "a";
+            if (!seen.insert(url).second) continue;
+            for (const char* type : {"script", "image", "xmlhttprequest", "sub_frame"}) {
+                out.push_back({type, url, "news.example.com"});
+                out.push_back({type, url, kind == "/" ? host : "www." + host});
+            }
+        }
+    }
+    return out;
+}
+
+// Where the two engines answer a request differently, and why; none remain on the packaged
+// lists, so a new difference is a fault until it is explained here.
+const std::map<std::string, std::string> divergences{};
+
 TEST(ContentBlockingOracle, TheMatcherAgreesWithAnIndependentEngineOnRealLists) {
     auto easyList = blockListAsset("easylist.txt"), easyPrivacy = blockListAsset("easyprivacy.txt");
     if (!easyList || !easyPrivacy) MORVANE_PEER_MISSING(missingBlockListsMessage());
@@ -68,10 +132,15 @@ TEST(ContentBlockingOracle, TheMatcherAgreesWithAnIndependentEngineOnRealLists) 
     if (auto problem = installPeer(peers, "@ghostery/adblocker@2"))
         MORVANE_PEER_MISSING("the oracle (@ghostery/adblocker from npm) could not be installed here: " + *problem);
 
+    const std::string easyListText = readFile(*easyList), easyPrivacyText = readFile(*easyPrivacy);
+    std::vector<Pair> all = pairs;
+    const auto made = generated({easyListText, easyPrivacyText});
+    all.insert(all.end(), made.begin(), made.end());
     const std::filesystem::path table = std::filesystem::path(MORVANE_BINARY_DIR) / "test-artifacts" / "blocking-oracle-pairs.txt";
     {
+        std::filesystem::create_directories(table.parent_path());
         std::ofstream out(table);
-        for (const auto& p : pairs) out << p.type << ' ' << p.url << ' ' << p.page << '\n';
+        for (const auto& p : all) out << p.type << ' ' << p.url << ' ' << p.page << '\n';
     }
     ChildProcessSpec spec({"node", std::string(MORVANE_FIXTURES_DIR) + "/content-blocking/oracle.cjs", peers.string(), table.string(),
                            *easyList, *easyPrivacy});
@@ -84,28 +153,19 @@ TEST(ContentBlockingOracle, TheMatcherAgreesWithAnIndependentEngineOnRealLists) 
     std::shared_ptr<ChildProcess> held = std::move(*child);
     auto status = runTask(held->wait(), 120s);
     ASSERT_TRUE(status && *status && (*status)->succeeded()) << *errors;
-    ASSERT_EQ(answers->size(), pairs.size()) << *errors;
+    ASSERT_EQ(answers->size(), all.size()) << *errors;
 
-    auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const FilterList lists = FilterList(read(*easyList)).merging(FilterList(read(*easyPrivacy)));
-    // Where the two are known to differ, and why.
-    const std::map<std::string, std::string> divergences{
-        // "||quantserve.com^$script,third-party": the matcher ignores resource types.
-        {"https://pixel.quantserve.com/pixel/p-1.gif", "resource types ignored"},
-        // "||2mdn.net^$~media,third-party": a negated resource type refuses the whole line.
-        {"https://s0.2mdn.net/instream/html5/ima3.js", "negated type refused"},
-    };
+    const FilterList lists = FilterList(easyListText).merging(FilterList(easyPrivacyText));
     std::vector<std::string> unexpected;
     std::size_t blocked = 0;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const bool ours = lists.blocks(pairs[i].url, pairs[i].page);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto type = FilterList::requestType(all[i].type);
+        ASSERT_TRUE(type) << all[i].type;
+        const bool ours = lists.blocks(all[i].url, all[i].page, *type);
         blocked += ours;
         const bool differs = ours != (*answers)[i];
-        if (differs != divergences.contains(pairs[i].url))
-            unexpected.push_back(pairs[i].url + " on " + pairs[i].page + ": ours " + (ours ? "blocks" : "lets through") +
+        if (differs != divergences.contains(all[i].type + " " + all[i].url + " " + all[i].page))
+            unexpected.push_back(all[i].type + " " + all[i].url + " on " + all[i].page + ": ours " + (ours ? "blocks" : "lets through") +
                                  ", the oracle " + ((*answers)[i] ? "blocks" : "lets through"));
     }
     EXPECT_TRUE(unexpected.empty()) << [&] {
@@ -114,7 +174,9 @@ TEST(ContentBlockingOracle, TheMatcherAgreesWithAnIndependentEngineOnRealLists) 
         return all;
     }();
     // The table is not one-sided: both lists block a good share of it.
-    EXPECT_GT(blocked, pairs.size() / 3);
+    EXPECT_GT(blocked, all.size() / 4);
+    // The generated requests are the most of it.
+    EXPECT_GT(made.size(), 4 * pairs.size());
 }
 
 }  // namespace

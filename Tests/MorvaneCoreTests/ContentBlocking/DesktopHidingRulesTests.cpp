@@ -37,7 +37,10 @@ TEST(DesktopHidingRules, OnlyTheRestrictedSyntaxWholeNeverSmuggledCSS) {
     deep16 += std::string(16, ')');
     for (const auto& c : std::vector<Case>{
              {"##div.banner[data-ad=top]:not(.keep)", true},
-             {"##.a:not(.b):not([x=\"1;2\"])", true},
+             {"##.a:not(.b):not([x=\"1-2\"])", true},
+             // A quoted ";" is refused inside an exclusion as outside one.
+             {"##.a:not(.b):not([x=\"1;2\"])", false},
+             {"##.a:not([x='1;2'])", false},
              {"##.a .b", false},
              {"example.com##.feed:has(.sponsored)", true},
              {"example.com##.feed:has(> .x, .y) ~ p", true},

@@ -16,6 +16,26 @@ TEST(FilterConditions, Holds) {
         EXPECT_EQ(FilterConditions::holds(condition), value) << condition;
 }
 
+TEST(FilterConditions, ADeepConditionIsFalseWithoutCostingTheStack) {
+    const std::string deepBrackets = std::string(100000, '(') + "env_mv3" + std::string(100000, ')');
+    const std::string deepNots = std::string(100000, '!') + "env_mv3";
+    for (const auto& [condition, value] : std::vector<std::pair<std::string, bool>>{
+             {"((((env_mv3))))", true},
+             {"!!!!env_mv3", true},
+             {"!!!env_mv3", false},
+             {deepBrackets, false},
+             {deepNots, false},
+             {"!" + deepNots, false},
+             {std::string(100000, '('), false},
+         })
+        EXPECT_EQ(FilterConditions::holds(condition), value) << condition.substr(0, 20);
+    // The same lines as a list: the deep block is inactive, so its rule is skipped.
+    const std::string ifLine = "!#if " + deepBrackets;
+    const auto got = FilterConditions::active({"a", ifLine, "b", "!#endif", "c"});
+    EXPECT_EQ(got.lines, (std::vector<std::string_view>{"a", "c"}));
+    EXPECT_EQ(got.skipped, 1);
+}
+
 TEST(FilterConditions, ActiveBranches) {
     const std::vector<std::string_view> lines{
         "a", "!#if env_mv3", " b ", "!#else", "c", "!#endif", "!#if env_safari", "d", "", "! note", "!#if env_mv3", "e",

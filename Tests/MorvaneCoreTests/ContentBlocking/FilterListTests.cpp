@@ -14,6 +14,7 @@ using Rule = FilterList::Rule;
 using Trigger = FilterList::Trigger;
 using Action = FilterList::Action;
 using Strings = std::vector<std::string>;
+using Type = FilterList::RequestType;
 const std::string host(FilterList::hostPrefix);
 const std::string sep(FilterList::separator);
 
@@ -58,7 +59,7 @@ TEST(FilterListMerging, AppendsAndSumsAndKeepsAMatcher) {
     EXPECT_EQ(both.blocking().size(), 2u);
     EXPECT_EQ(both.appliedRules(), 3);
     EXPECT_EQ(both.skippedRules(), 1);
-    EXPECT_TRUE(both.blocks("https://b.example/x", "page.example"));
+    EXPECT_TRUE(both.blocks("https://b.example/x", "page.example", Type::script));
     EXPECT_EQ(FilterList("||a.example^"), FilterList("||a.example^").merging(empty));
 }
 
@@ -101,7 +102,20 @@ TEST(FilterListGrammar, LinesToRules) {
         {"ads$important,ALL", std::vector{rule("ads")}},
         {"ads$badfilter", std::nullopt},
         {"ads$redirect=noop.js", std::nullopt},
-        {"ads$~script", std::nullopt},
+        // A negated type keeps the groups that none of it is in, and frames.
+        {"ads$~script",
+         std::vector{with(rule("ads"), [](Trigger& t) { t.resourceTypes = {"image", "style-sheet", "font", "media", "raw", "ping"}; }),
+                     with(rule("ads"), [](Trigger& t) { t.resourceTypes = {"document"}, t.loadContexts = {"child-frame"}; })}},
+        {"ads$~xmlhttprequest,~subdocument",
+         std::vector{with(rule("ads"), [](Trigger& t) { t.resourceTypes = {"script", "image", "style-sheet", "font", "media", "ping"}; })}},
+        {"ads$script,~image", std::vector{with(rule("ads"), [](Trigger& t) { t.resourceTypes = {"script"}; })}},
+        {"ads$script,~script", std::nullopt},
+        {"ads$~script,~image,~stylesheet,~font,~media,~object,~ping,~subdocument", std::nullopt},
+        {"@@||a.example^$document,~script", std::nullopt},
+        {"ads$domain=~192.168.0.1|~192.168.1.1",
+         std::vector{with(rule("ads"), [](Trigger& t) { t.unlessDomains = {"*192.168.0.1", "*192.168.1.1"}; })}},
+        {"ads$domain=192.168.0.256", std::nullopt},
+        {"ads$domain=1.2.3", std::nullopt},
         {"*", std::nullopt},
         {"*$third-party", std::nullopt},
         {"*$domain=example.com", std::vector{with(rule(".*"), [](Trigger& t) { t.ifDomains = {"*example.com"}; })}},
@@ -110,7 +124,9 @@ TEST(FilterListGrammar, LinesToRules) {
         {"0.0.0.0 ads.example.com", std::nullopt},
         {"ads.example.com", std::vector{rule("ads\\.example\\.com")}},
         {"ad{2}", std::nullopt},
-        {"a|b", std::nullopt},
+        // A bar is an anchor at either end only.
+        {"a|b", std::vector{rule("a\\|b")}},
+        {"/adiframe|*|adtech;", std::vector{rule("/adiframe\\|.*\\|adtech;")}},
         {"a\\b", std::nullopt},
         {"ads$$script", std::nullopt},
         {"b\xC3\xA4r", std::nullopt},
@@ -254,16 +270,17 @@ TEST(FilterListBlocks, PartyDomainsExceptionsAndTypes) {
              {"https://never.example/x", "news.example", false},
              {"https://never.example/x", std::nullopt, true},
              {"https://pop.example/x", "news.example", false},
-             {"https://frame.example/x", "news.example", true},
+             {"https://frame.example/x", "news.example", false},  // a script, not a frame
              {"https://site.example/Banner/1", "news.example", true},
              {"https://site.example/banner/1", "news.example", false},
          })
-        EXPECT_EQ(list.blocks(c.url, c.page), c.blocked) << c.url << " on " << c.page.value_or("(none)");
-    EXPECT_FALSE(FilterList("@@||a.example^\n##.x").blocks("https://a.example/", "a.example"));
+        EXPECT_EQ(list.blocks(c.url, c.page, Type::script), c.blocked) << c.url << " on " << c.page.value_or("(none)");
+    EXPECT_TRUE(list.blocks("https://frame.example/x", "news.example", Type::subdocument));
+    EXPECT_FALSE(FilterList("@@||a.example^\n##.x").blocks("https://a.example/", "a.example", Type::script));
     // Shop and img on the same registrable site are first-party.
     const FilterList party("||img.example.co.uk^$third-party");
-    EXPECT_FALSE(party.blocks("https://img.example.co.uk/a", "shop.example.co.uk"));
-    EXPECT_TRUE(party.blocks("https://img.example.co.uk/a", "shop.example.org"));
+    EXPECT_FALSE(party.blocks("https://img.example.co.uk/a", "shop.example.co.uk", Type::script));
+    EXPECT_TRUE(party.blocks("https://img.example.co.uk/a", "shop.example.org", Type::script));
 }
 
 TEST(FilterListBlocks, OptionalAndGroupedPartsStillMatch) {
@@ -273,7 +290,7 @@ TEST(FilterListBlocks, OptionalAndGroupedPartsStillMatch) {
              {"https://s.example/color-ad", true}, {"https://s.example/COLOUR-AD", true}, {"https://s.example/colr-ad", false},
              {"https://s.example/ababcd", true}, {"https://s.example/cd", false}, {"https://s.example/x12y.js", true},
              {"https://s.example/xy.js", false}, {"https://upper.example/", false}})
-        EXPECT_EQ(list.blocks(url, "p.example"), blocked) << url;
+        EXPECT_EQ(list.blocks(url, "p.example", Type::script), blocked) << url;
 }
 
 TEST(FilterListBlocks, ACatastrophicPatternTimesOutAsNoMatch) {
@@ -281,23 +298,159 @@ TEST(FilterListBlocks, ACatastrophicPatternTimesOutAsNoMatch) {
     const FilterList list("/(a*)*(a*)*(a*)*(a*)*(a*)*b/\n||ok.example^\n");
     ASSERT_EQ(list.blocking().size(), 2u);
     const std::string url = "https://x.example/" + std::string(40, 'a') + "c";
-    EXPECT_FALSE(list.blocks(url, "page.example"));
-    EXPECT_TRUE(list.blocks("https://ok.example/", "page.example"));
-    EXPECT_TRUE(list.blocks("https://x.example/aab", "page.example"));
+    EXPECT_TRUE(list.blocks("https://x.example/aab", "page.example", Type::script));
+    EXPECT_EQ(list.skippedRules(), 0);
+    EXPECT_FALSE(list.blocks(url, "page.example", Type::script));
+    EXPECT_TRUE(list.blocks("https://ok.example/", "page.example", Type::script));
+    // The filter used up its time, so it is dropped and counted, not run again on every URL.
+    EXPECT_EQ(list.skippedRules(), 1);
+    EXPECT_FALSE(list.blocks("https://x.example/aab", "page.example", Type::script));
+}
+
+TEST(FilterListBlocks, AQuestionHasOneBudgetForAllItsFilters) {
+    // Many slow filters without a word to pass them over by: one question runs out of time
+    // after a few and answers "not blocked"; each that used up its own time is dropped, so
+    // the next questions get further, and an ordinary rule answers as before throughout.
+    std::string text = "||ads.example^\n";
+    constexpr int slow = 8;
+    // Each ends in a letter the address does not hold.
+    for (int i = 0; i < slow; ++i) text += "/(a*)*(a*)*(a*)*(a*)*(a*)*" + std::string(1, "bcdfgijk"[i]) + "/\n";
+    const FilterList list(text);
+    ASSERT_EQ(list.blocking().size(), static_cast<std::size_t>(slow + 1));
+    const std::string url = "https://x.example/" + std::string(40, 'a') + "z";
+    EXPECT_FALSE(list.blocks(url, "page.example", Type::script));
+    const std::int64_t afterOne = list.skippedRules();
+    EXPECT_GE(afterOne, 1);
+    EXPECT_LT(afterOne, slow);
+    for (int i = 0; i < slow && list.skippedRules() < slow; ++i) {
+        EXPECT_FALSE(list.blocks(url, "page.example", Type::script));
+        EXPECT_TRUE(list.blocks("https://ads.example/x.js", "page.example", Type::script));
+    }
+    EXPECT_EQ(list.skippedRules(), slow);
+    EXPECT_FALSE(list.blocks(url, "page.example", Type::script));
+    EXPECT_TRUE(list.blocks("https://ads.example/x.js", "page.example", Type::script));
+}
+
+TEST(FilterListBlocks, TypesApplyToTheirRequestsOnly) {
+    struct Case { std::string rules, url; std::optional<std::string> page; Type type; bool blocked; };
+    const std::string page = "www.lemonde.fr";
+    for (const auto& c : std::vector<Case>{
+             // A type option names the requests a rule blocks.
+             {"||lemonde.fr^$ping", "https://www.lemonde.fr/app.js", page, Type::script, false},
+             {"||lemonde.fr^$ping", "https://www.lemonde.fr/collect", page, Type::ping, true},
+             {"||lemonde.fr^$beacon", "https://www.lemonde.fr/collect", page, Type::ping, true},
+             {"||site.example^$websocket", "https://site.example/api", "site.example", Type::xmlhttprequest, false},
+             {"||site.example^$websocket", "wss://site.example/live", "site.example", Type::websocket, true},
+             {"||site.example^$image", "https://site.example/a.js", "site.example", Type::script, false},
+             {"||site.example^$image", "https://site.example/a.png", "site.example", Type::image, true},
+             {"||site.example^$script,image", "https://site.example/a.png", "site.example", Type::image, true},
+             {"||site.example^$xhr", "https://site.example/a", "site.example", Type::xmlhttprequest, true},
+             {"||site.example^$object", "https://site.example/a", "site.example", Type::other, false},
+             {"||site.example^$other", "https://site.example/a", "site.example", Type::other, true},
+             {"||site.example^$subdocument", "https://site.example/f", "news.example", Type::subdocument, true},
+             {"||site.example^$subdocument", "https://site.example/f", "news.example", Type::script, false},
+             {"||site.example^$css", "https://site.example/s", "news.example", Type::stylesheet, true},
+             {"||site.example^$font", "https://site.example/s", "news.example", Type::stylesheet, false},
+             {"||site.example^$media", "https://site.example/v.mp4", "news.example", Type::media, true},
+             // No type option: every request but a popup.
+             {"||site.example^", "https://site.example/a", "news.example", Type::font, true},
+             {"||site.example^", "https://site.example/a", "news.example", Type::document, true},
+             {"||site.example^$popup", "https://site.example/a", "news.example", Type::script, false},
+             // Negated types: every subresource but those.
+             {"/bannerads/*$~xmlhttprequest", "https://cdn.example/bannerads/1.gif", "news.example", Type::image, true},
+             {"/bannerads/*$~xmlhttprequest", "https://cdn.example/bannerads/1", "news.example", Type::xmlhttprequest, false},
+             {"/bannerads/*$~xmlhttprequest", "https://cdn.example/bannerads/1", "news.example", Type::websocket, true},
+             {"/bannerads/*$~xmlhttprequest", "https://cdn.example/bannerads/", "news.example", Type::document, false},
+             {"||2mdn.net^$~media,third-party", "https://s0.2mdn.net/ima3.js", "video.example.com", Type::script, true},
+             {"||2mdn.net^$~media,third-party", "https://s0.2mdn.net/v.mp4", "video.example.com", Type::media, false},
+             {"ads$script,~image", "https://cdn.example/ads.js", "news.example", Type::script, true},
+             // Exceptions cancel only the types they name.
+             {"||site.example^\n@@||site.example^$script,~third-party", "https://site.example/a", "site.example", Type::xmlhttprequest, true},
+             {"||site.example^\n@@||site.example^$script,~third-party", "https://site.example/a.js", "site.example", Type::script, false},
+             {"||site.example^\n@@||site.example^$script,~third-party", "https://site.example/a.js", "news.example", Type::script, true},
+             {"||site.example^\n@@||site.example^$~script", "https://site.example/a.js", "news.example", Type::script, true},
+             {"||site.example^\n@@||site.example^$~script", "https://site.example/a.png", "news.example", Type::image, false},
+             // A page's exception covers every request from it.
+             {"||site.example^\n@@||news.example^$document", "https://site.example/a.js", "news.example", Type::script, false},
+             {"||site.example^\n@@||news.example^$document", "https://site.example/a.js", "other.example", Type::script, true},
+             // `domain=` may name an address.
+             {"ads$domain=~192.168.0.1|~192.168.1.1", "https://x.example/ads", "192.168.0.1", Type::script, false},
+             {"ads$domain=~192.168.0.1|~192.168.1.1", "https://x.example/ads", "192.168.2.1", Type::script, true},
+             {"ads$domain=10.0.0.1", "https://x.example/ads", "10.0.0.1", Type::image, true},
+             // A bar inside a pattern is the character itself.
+             {"/adiframe|*|adtech;", "https://ad.example/adiframe|3.0|adtech;size=1", "news.example", Type::subdocument, true},
+             {"/adiframe|*|adtech;", "https://ad.example/adiframe/adtech;", "news.example", Type::subdocument, false},
+             {"|https://x.example/a|", "https://x.example/a", "news.example", Type::script, true},
+             {"|https://x.example/a|", "https://x.example/ab", "news.example", Type::script, false},
+         }) {
+        const FilterList list(c.rules);
+        EXPECT_EQ(list.skippedRules(), 0) << c.rules;
+        EXPECT_EQ(list.blocks(c.url, c.page, c.type), c.blocked) << c.rules << " / " << c.url << " as " << static_cast<int>(c.type);
+    }
+    for (auto [name, type] : std::vector<std::pair<std::string, std::optional<Type>>>{
+             {"script", Type::script}, {"sub_frame", Type::subdocument}, {"xhr", Type::xmlhttprequest}, {"main_frame", Type::document},
+             {"beacon", Type::ping}, {"Script", std::nullopt}, {"", std::nullopt}})
+        EXPECT_EQ(FilterList::requestType(name), type) << name;
+}
+
+TEST(FilterListBlocks, ABadFilterCancelsTheLineItRepeats) {
+    const FilterList list("||a.example^$third-party\n||b.example^\n||a.example^$third-party,badfilter\n||c.example^$script\n"
+                          "||c.example^$badfilter\n");
+    EXPECT_FALSE(list.blocks("https://a.example/x", "page.example", Type::script));
+    EXPECT_TRUE(list.blocks("https://b.example/x", "page.example", Type::script));
+    // It cancels the very line, not others on the same host.
+    EXPECT_TRUE(list.blocks("https://c.example/x", "page.example", Type::script));
+    EXPECT_EQ(list.skippedRules(), 0);
+    EXPECT_EQ(list.blocking().size(), 2u);
+}
+
+TEST(FilterListBlocks, AddressesTheStrictParserRefusesAreMatchedAsSent) {
+    const FilterList list("||ads.example^\n/track?[AQB]\n@@||ads.example/ok^\n");
+    for (auto [url, blocked] : std::vector<std::pair<std::string, bool>>{
+             {"https://ads.example/x?a[]=1", true},
+             {"https://cdn.example/track?[AQB]&x=%", true},
+             {"https://ads.example/p?q=100%", true},
+             {"https://ADS.example:8443/x?[y]", true},
+             {"https://ads.example/ok/x?a[]=1", false},
+             {"https://cdn.example/x?a[]=1", false},
+             {"ads.example/x?a[]=1", false},
+             {"https:///x?a[]=1", false},
+         })
+        EXPECT_EQ(list.blocks(url, "page.example", Type::script), blocked) << url;
+    EXPECT_EQ(FilterListMatcher::looseHost("https://u:p@A.Example:80/x?[1]"), "a.example");
+    EXPECT_EQ(FilterListMatcher::looseHost("https://[::1]:80/?[1]"), "[::1]");
+    EXPECT_EQ(FilterListMatcher::looseHost("https://a b/"), std::nullopt);
+}
+
+TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {
+    const FilterList blocking("||ads.example^\n");
+    for (std::string line : {"@@^", "@@.", "@@||*", "@@/.*/", "@@*$image", "@@|https://", "@@^$third-party", "@@/$domain=~x.example"}) {
+        const FilterList bad(line + "\n@@||ads.example/ok^\n");
+        EXPECT_EQ(bad.skippedRules(), 1) << line;
+        EXPECT_EQ(bad.exceptions().size(), 2u) << line;  // the "ok" one, ending in a separator or the end
+        const FilterList merged = blocking.merging(bad);
+        EXPECT_TRUE(merged.blocks("https://ads.example/x.png", "page.example", Type::image)) << line;
+        EXPECT_FALSE(merged.blocks("https://ads.example/ok/x.png", "page.example", Type::image)) << line;
+    }
+    // An exception that names its site, or needs a word, stays.
+    for (std::string line : {"@@*$domain=news.example", "@@||*$document", "@@/ok/", "@@|http://", "@@.js"}) {
+        const FilterList kept(line);
+        EXPECT_EQ(kept.skippedRules(), line == "@@||*$document" ? 1 : 0) << line;
+    }
 }
 
 TEST(FilterListBlocks, ThreadsAgreeWithOneAfterTheOther) {
     const FilterList list("||a.example^\n@@||a.example/ok^\n/ad[0-9]+/\n");
     const std::vector<std::string> urls{"https://a.example/x", "https://a.example/ok/x", "https://b.example/ad12", "https://b.example/adx"};
     std::vector<bool> expected;
-    for (const auto& u : urls) expected.push_back(list.blocks(u, "p.example"));
+    for (const auto& u : urls) expected.push_back(list.blocks(u, "p.example", Type::script));
     std::vector<std::thread> threads;
     std::atomic<int> wrong = 0;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, copy = list] {
             for (int round = 0; round < 200; ++round)
                 for (std::size_t i = 0; i < urls.size(); ++i)
-                    if (copy.blocks(urls[i], "p.example") != expected[i]) ++wrong;
+                    if (copy.blocks(urls[i], "p.example", Type::script) != expected[i]) ++wrong;
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(wrong, 0);

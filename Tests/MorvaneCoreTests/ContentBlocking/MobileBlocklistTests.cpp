@@ -27,10 +27,10 @@ TEST(MobileBlocklist, ReadsKindsAndCoveringDomains) {
     EXPECT_FALSE(list.stops("a.stats.example.net", options));
     EXPECT_TRUE(list.stops("a.example.com", options));
     const FilterList filters("/banner/*\n");
-    EXPECT_TRUE(list.stops("https://cdn.other.org/banner/x.png", "page.org", options, filters));
-    EXPECT_FALSE(list.stops("not a url", "page.org", options, filters));
+    EXPECT_TRUE(list.stops("https://cdn.other.org/banner/x.png", "page.org", options, filters, FilterList::RequestType::image));
+    EXPECT_FALSE(list.stops("not a url", "page.org", options, filters, FilterList::RequestType::image));
     options.blockAds = false;
-    EXPECT_FALSE(list.stops("https://cdn.other.org/banner/x.png", "page.org", options, filters));
+    EXPECT_FALSE(list.stops("https://cdn.other.org/banner/x.png", "page.org", options, filters, FilterList::RequestType::image));
 }
 
 TEST(MobileBlocklist, RuleTextsAndTheDomainsTheyRefuse) {

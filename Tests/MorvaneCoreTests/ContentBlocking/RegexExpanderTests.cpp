@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/ContentBlocking/FilterList.h"
+
 namespace morvane {
 namespace {
 
@@ -57,6 +59,30 @@ TEST(RegexExpander, WritesTheRestrictedSyntaxOrRefuses) {
             EXPECT_EQ(got, c.expected) << c.expression;
         }
     }
+}
+
+TEST(RegexExpander, RefusesWhatWouldCostTheStackOrTheMemory) {
+    auto nested = [](int depth) { return std::string(depth, '(') + "a" + std::string(depth, ')'); };
+    EXPECT_EQ(RegexExpander::expand(nested(RegexExpander::maxDepth)), List{"a"});
+    EXPECT_EQ(RegexExpander::expand(nested(RegexExpander::maxDepth + 1)), std::nullopt);
+    EXPECT_EQ(RegexExpander::expand(nested(40000)), std::nullopt);
+    // Each level of counted repetition writes its group forty times over.
+    EXPECT_TRUE(RegexExpander::expand("((a){0,40}){0,10}"));
+    EXPECT_EQ(RegexExpander::expand("(((((a){0,40}){0,40}){0,40}){0,40}){0,40}"), std::nullopt);
+    EXPECT_EQ(RegexExpander::expand("((a){0,40}){0,40}"), std::nullopt);
+    // Concatenation is bounded the same way as repetition.
+    const std::string group = "(" + std::string(500, 'b') + "){7}";
+    EXPECT_TRUE(RegexExpander::expand(group));
+    EXPECT_EQ(RegexExpander::expand(group + group), std::nullopt);
+}
+
+TEST(RegexExpander, AListSkipsARefusedExpressionAndKeepsTheRest) {
+    const std::string deep = "/" + std::string(40000, '(') + "a" + std::string(40000, ')') + "/";
+    const FilterList list("||ads.example^\n" + deep + "\n/(((((a){0,40}){0,40}){0,40}){0,40}){0,40}/\n");
+    EXPECT_EQ(list.skippedRules(), 2);
+    EXPECT_EQ(list.appliedRules(), 1);
+    EXPECT_TRUE(list.blocks("https://ads.example/x.js", "page.example", FilterList::RequestType::script));
+    EXPECT_FALSE(list.blocks("https://ok.example/aaaa", "page.example", FilterList::RequestType::script));
 }
 
 TEST(RegexExpander, AnchorsOnlyAtTheEnds) {

@@ -1236,6 +1236,23 @@
     return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0), w: r.width, h: r.height }, view);
   }
 
+  // Where the fields whose values the agent reads as dots are drawn in this frame's viewport, so
+  // that a picture of the page can be painted over there; the same rule as the snapshot's.
+  function secretBoxes() {
+    clearCaches();
+    const boxes = [];
+    for (const el of paintedElements()) {
+      if ((el.localName !== 'input' && el.localName !== 'textarea') || !el.value || !isSecret(el)) continue;
+      for (const r of el.getClientRects()) {
+        const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
+        if (x1 > x0 && y1 > y0) boxes.push({ x: x0, y: y0, w: x1 - x0, h: y1 - y0 });
+      }
+    }
+    clearCaches();
+    const vv = window.visualViewport;
+    return { boxes, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 };
+  }
+
   function frameElement(index) {
     const win = window.frames[index];
     if (win) for (const f of document.querySelectorAll('iframe,frame')) { if (f.contentWindow === win) return f; }
@@ -2510,6 +2527,7 @@
     whoami: () => Object.assign({ doc: DOC, path: currentPath() }, whereFrom()),
     frameRect,
     frameSight,
+    secretBoxes,
     annotate,
     fileInputs,
     stageFile, resolveUpload, deliverFiles, commitUpload, pasteRows,

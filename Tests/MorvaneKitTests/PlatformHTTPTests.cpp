@@ -412,20 +412,22 @@ TEST_F(PlatformHTTP, APublicOnlyFetchNeverRidesOnAConnectionAnotherRequestOpened
 
 namespace {
 
-// Sets the proxy variables for the clients made while it lives.
+// Sets the proxy variables, and only those given, for the clients made while it lives.
 struct ProxyEnvironment {
-    std::vector<std::string> names;
-    explicit ProxyEnvironment(std::vector<std::pair<std::string, std::string>> values) {
+    std::vector<std::pair<std::string, std::optional<std::string>>> before;
+    explicit ProxyEnvironment(const std::vector<std::pair<std::string, std::string>>& values) {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                                 "no_proxy", "NO_PROXY"})
+                                 "no_proxy", "NO_PROXY"}) {
+            const char* was = g_getenv(name);
+            before.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
             g_unsetenv(name);
-        for (const auto& [name, value] : values) {
-            g_setenv(name.c_str(), value.c_str(), TRUE);
-            names.push_back(name);
         }
+        for (const auto& [name, value] : values) g_setenv(name.c_str(), value.c_str(), TRUE);
     }
     ~ProxyEnvironment() {
-        for (const auto& name : names) g_unsetenv(name.c_str());
+        for (const auto& [name, value] : before)
+            if (value) g_setenv(name.c_str(), value->c_str(), TRUE);
+            else g_unsetenv(name.c_str());
     }
 };
 

@@ -1236,6 +1236,23 @@
     return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0), w: r.width, h: r.height }, view);
   }
 
+  // Where the fields whose values the agent reads as dots are drawn in this frame's viewport, so
+  // that a picture of the page can be painted over there; the same rule as the snapshot's.
+  function secretBoxes() {
+    clearCaches();
+    const boxes = [];
+    for (const el of paintedElements()) {
+      if ((el.localName !== 'input' && el.localName !== 'textarea') || !el.value || !isSecret(el)) continue;
+      for (const r of el.getClientRects()) {
+        const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
+        if (x1 > x0 && y1 > y0) boxes.push({ x: x0, y: y0, w: x1 - x0, h: y1 - y0 });
+      }
+    }
+    clearCaches();
+    const vv = window.visualViewport;
+    return { boxes, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 };
+  }
+
   function frameElement(index) {
     const win = window.frames[index];
     if (win) for (const f of document.querySelectorAll('iframe,frame')) { if (f.contentWindow === win) return f; }
@@ -1519,18 +1536,80 @@
   }
   // What is drawn over the element within an area, that a pointer passes through
   // (pointer-events: none), so the user sees it in the element's place: boxes and their areas.
+  // Judged by what is painted: a cover that assistive technology is told to skip (aria-hidden,
+  // inert, a role of none) still hides what lies under it, and so does a box a ::before or
+  // ::after draws.
   function overlays(el, area) {
     const found = [];
-    for (const n of document.querySelectorAll('*')) {
-      const r = n.getBoundingClientRect();
-      if (r.right <= area.x || r.bottom <= area.y || r.left >= area.x + area.w || r.top >= area.y + area.h) continue;
+    const meets = (r) => !(r.right <= area.x || r.bottom <= area.y || r.left >= area.x + area.w || r.top >= area.y + area.h);
+    for (const n of paintedElements()) {
       if (n === el || composedContains(n, el) || composedContains(el, n)) continue;
+      const r = n.getBoundingClientRect();
+      // A pseudo box is looked for only over its element's own box.
+      if (!meets(r)) continue;
       const s = styleOf(n);
-      if (s.pointerEvents !== 'none' || s.visibility !== 'visible' || !hidesWhatIsBelow(n, s)) continue;
-      if (isHiddenDeep(n) || opacityOf(n) < SEEN || !paintsAbove(n, el)) continue;
-      found.push({ n, r });
+      if (passesPointers(n, s) && s.visibility === 'visible' && hidesWhatIsBelow(n, s) &&
+          !unpainted(n) && opacityOf(n) >= SEEN && paintsAbove(n, el)) {
+        found.push({ n, r });
+        continue;
+      }
+      for (const pseudo of ['::before', '::after']) {
+        const p = getComputedStyle(n, pseudo);
+        if (!p.content || p.content === 'none' || p.content === 'normal') continue;
+        if (!passesPointers(n, p) || p.visibility !== 'visible' || !hidesWhatIsBelow(null, p)) continue;
+        const b = pseudoBox(n, p, r);
+        if (!b || !meets(b) || unpainted(n) || opacityOf(n) * parseFloat(p.opacity) < SEEN || !paintsAbove(n, el)) continue;
+        found.push({ n, r: b });
+        break;
+      }
     }
     return found;
+  }
+  // A pointer passes through a box the page says takes none, and through an inert one.
+  function passesPointers(n, s) {
+    if (s.pointerEvents === 'none') return true;
+    for (let k = n; k && k.nodeType === 1; k = parentOf(k)) if (k.inert) return true;
+    return false;
+  }
+  // Every element of the document and of the shadow trees it lets us into.
+  function paintedElements() {
+    const out = [];
+    const visit = (root) => {
+      for (const n of root.querySelectorAll('*')) {
+        out.push(n);
+        if (n.shadowRoot) visit(n.shadowRoot);
+      }
+    };
+    visit(document);
+    return out;
+  }
+  // Not drawn at all: it or a box around it is not rendered, or keeps its content undrawn.
+  function unpainted(el) {
+    if (displayOf(el) === 'none') return true;
+    for (let n = parentOf(el); n && n.nodeType === 1; n = parentOf(n))
+      if (displayOf(n) === 'none' || styleOf(n).contentVisibility === 'hidden') return true;
+    return false;
+  }
+  // Where a ::before or ::after box of `n` lies, roughly: laid out in the flow it stays inside
+  // `n`'s box; taken out of it, it lies at its offsets in the box that holds it.
+  function pseudoBox(n, p, own) {
+    const px = (v) => (/^-?[\d.]+px$/.test(v) ? parseFloat(v) : null);
+    if (p.position !== 'absolute' && p.position !== 'fixed') return own.width > 0 && own.height > 0 ? own : null;
+    let holder = { left: 0, top: 0, width: innerWidth, height: innerHeight };
+    if (p.position === 'absolute') {
+      for (let k = n; k && k.nodeType === 1; k = parentOf(k)) {
+        const ks = styleOf(k);
+        if (ks.position !== 'static' || ks.transform !== 'none') { holder = k.getBoundingClientRect(); break; }
+      }
+    }
+    const w = px(p.width), h = px(p.height);
+    const l = px(p.left), t = px(p.top), ri = px(p.right), bo = px(p.bottom);
+    const width = w ?? (l !== null && ri !== null ? holder.width - l - ri : null);
+    const height = h ?? (t !== null && bo !== null ? holder.height - t - bo : null);
+    if (!(width > 0) || !(height > 0)) return null;
+    const left = holder.left + (l ?? (ri !== null ? holder.width - ri - width : 0));
+    const top = holder.top + (t ?? (bo !== null ? holder.height - bo - height : 0));
+    return { left, top, right: left + width, bottom: top + height, width, height };
   }
   function overlayAt(list, x, y) {
     for (const { n, r } of list) if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return n;
@@ -1539,7 +1618,7 @@
   const paintedOver = (el, x, y) => overlayAt(overlays(el, { x, y, w: 1, h: 1 }), x, y);
   // An opaque box, a picture, or words over the point.
   function hidesWhatIsBelow(n, s) {
-    if (/^(img|video|canvas|svg|iframe|embed|object)$/.test(n.localName)) return true;
+    if (n && /^(img|video|canvas|svg|iframe|embed|object)$/.test(n.localName)) return true;
     if (s.backgroundImage !== 'none' || solidBackground(s.backgroundColor)) return true;
     return false;
   }
@@ -2448,6 +2527,7 @@
     whoami: () => Object.assign({ doc: DOC, path: currentPath() }, whereFrom()),
     frameRect,
     frameSight,
+    secretBoxes,
     annotate,
     fileInputs,
     stageFile, resolveUpload, deliverFiles, commitUpload, pasteRows,

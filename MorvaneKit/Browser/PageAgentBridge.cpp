@@ -342,6 +342,46 @@ Task<std::vector<PageAgentFrames::Offset>> PageAgentBridge::unreadableAreas() {
     co_return areas;
 }
 
+Task<std::vector<PageAgentFrames::Offset>> PageAgentBridge::secretAreas() {
+    auto state = state_;
+    std::vector<PageAgentFrames::Offset> areas;
+    // Boxes in a frame's viewport, placed where that viewport lies and cut to it.
+    const auto add = [&](const Result& answer, const PageAgentFrames::Offset& at, bool cut) {
+        if (!answer || answer->isNavigated() || answer->errorText()) return;
+        const JSONValue::Array* boxes = answer->value["boxes"] ? answer->value["boxes"]->arrayValue() : nullptr;
+        if (!boxes) return;
+        for (const JSONValue& box : *boxes) {
+            auto x = box["x"].numberValue(), y = box["y"].numberValue(), w = box["w"].numberValue(), h = box["h"].numberValue();
+            if (!x || !y || !w || !h) continue;
+            double x0 = *x, y0 = *y, x1 = *x + *w, y1 = *y + *h;
+            if (cut) x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0), x1 = std::min(x1, at.w), y1 = std::min(y1, at.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            PageAgentFrames::Offset area = at;
+            area.x = at.x + x0, area.y = at.y + y0, area.w = x1 - x0, area.h = y1 - y0;
+            areas.push_back(area);
+        }
+    };
+    auto main = co_await callOnce("secretBoxes", JSONValue::object({}), std::chrono::seconds(5), std::nullopt, std::nullopt);
+    PageAgentFrames::Offset top;
+    if (main && !main->isNavigated()) {
+        top.vvx = main->value["vvx"].numberValue().value_or(0);
+        top.vvy = main->value["vvy"].numberValue().value_or(0);
+    }
+    add(main, top, false);
+    PageAgentFrames* registry = frames();
+    if (!registry || registry->subframes(state->view.get()).empty()) co_return areas;
+    co_await registry->refresh(state->view.get());
+    for (const auto& frame : registry->subframes(state->view.get())) {
+        // A frame the agent may not read is painted over whole.
+        if (limit(frame).kind == SiteLimit::Kind::noReading) continue;
+        auto at = co_await registry->offset(frame.path, state->view.get(), false);
+        if (!at) continue;
+        auto answer = co_await callOnce("secretBoxes", JSONValue::object({}), std::chrono::seconds(5), frame.info, frame.doc);
+        add(answer, *at, true);
+    }
+    co_return areas;
+}
+
 PageAgentBridge::Route PageAgentBridge::route(const std::string& ref) const {
     Route main;
     // f(\d+)(e\d+), the whole ref.

@@ -128,6 +128,10 @@ public:
     Task<SiteLimit> framesLimit();
     // Where the child frames the agent may not read lie in the main viewport.
     Task<std::vector<PageAgentFrames::Offset>> unreadableAreas();
+    // Where the fields whose values the agent reads as dots (passwords, card numbers and codes)
+    // are drawn in the main viewport, in the main frame and every frame it may read. A frame that
+    // cannot be asked gives none.
+    Task<std::vector<PageAgentFrames::Offset>> secretAreas();
 
     Route route(const std::string& ref) const;
     std::vector<ActGroup> groups(const std::vector<JSONValue>& steps) const;

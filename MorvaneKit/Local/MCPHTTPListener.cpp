@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include <algorithm>
+
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Local/MiniHTTP.h"
 #include "MorvaneKit/Platform/Deadline.h"
@@ -92,6 +94,8 @@ std::expected<std::shared_ptr<MCPHTTPListener>, PlatformError> MCPHTTPListener::
     made->service_ = GObjectRef<GSocketService>::adopt(g_socket_service_new());
     g_socket_service_stop(made->service_.get());
 
+    // A burst of strangers must not fill the queue of connections waiting to be taken.
+    g_socket_listener_set_backlog(G_SOCKET_LISTENER(made->service_.get()), 128);
     GSocketAddress* wanted = g_inet_socket_address_new_from_string("127.0.0.1", 0);
     GSocketAddress* bound = nullptr;
     GError* error = nullptr;
@@ -141,14 +145,22 @@ gboolean MCPHTTPListener::incoming(GSocketService*, GSocketConnection* connectio
     // Each answer goes out in one write: it need not wait for the client's acknowledgement of the last.
     if (GSocket* socket = g_socket_connection_get_socket(connection))
         g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
-    std::erase_if(self->connections_, [](const ScopedTask& task) { return !task.isRunning(); });
+    auto& open = self->connections_;
+    std::erase_if(open, [](const Connection& c) { return !c.task.isRunning(); });
     // Clients are the chat's own programs, which need few; more is someone else holding on.
-    if (self->connections_.size() >= maxConnections) {
+    const auto trusted = std::size_t(std::ranges::count_if(open, [](const Connection& c) { return *c.trusted; }));
+    if (trusted >= maxConnections) {
         g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
         return TRUE;
     }
-    self->connections_.emplace_back(spawn(serve(self, GObjectRef<GSocketConnection>::retain(connection), self->answer_,
-                                                self->token_, self->port_, self->idleTimeout_)));
+    // Every new connection may be the token's holder: the oldest stranger makes room for it.
+    if (open.size() - trusted >= maxStrangers)
+        open.erase(std::ranges::find_if(open, [](const Connection& c) { return !*c.trusted; }));
+    auto proven = std::make_shared<bool>(false);
+    open.push_back(Connection{spawn(serve(self, GObjectRef<GSocketConnection>::retain(connection), self->answer_,
+                                          self->token_, self->port_, Timeouts{self->idleTimeout_, self->headTimeout_},
+                                          proven)),
+                              proven});
     return TRUE;
 }
 
@@ -179,8 +191,8 @@ Task<std::optional<std::string>> readSome(GInputStream* in, std::chrono::millise
 }  // namespace
 
 Task<void> MCPHTTPListener::serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
-                                  MiniHTTP::Handler handle, std::string token, std::uint16_t port,
-                                  std::chrono::milliseconds idle) {
+                                  MiniHTTP::Handler handle, std::string token, std::uint16_t port, Timeouts timeouts,
+                                  std::shared_ptr<bool> trusted) {
     using Clock = std::chrono::steady_clock;
     GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection.get()));
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection.get()));
@@ -204,8 +216,9 @@ Task<void> MCPHTTPListener::serve(std::weak_ptr<MCPHTTPListener> listener, GObje
         co_return sent.has_value();
     };
     while (true) {
-        // A connection gets `idle` for each whole request, however it trickles in.
-        deadline = Clock::now() + idle;
+        // A connection gets `idle` for each whole request, however it trickles in; a stranger's
+        // gets the head time-out alone.
+        deadline = Clock::now() + (*trusted ? timeouts.idle : timeouts.head);
         std::optional<MiniHTTP::Parsed> head;
         bool open = true;
         while (!(head = MiniHTTP::parseHead(buffer)) && open) {
@@ -237,6 +250,10 @@ Task<void> MCPHTTPListener::serve(std::weak_ptr<MCPHTTPListener> listener, GObje
             continue;
         }
 
+        if (!*trusted) {
+            *trusted = true;
+            deadline = Clock::now() + timeouts.idle;
+        }
         MiniHTTP::Request request = std::move(head->request);
         if (framing.chunked) {
             MiniHTTP::ChunkedBody chunks;

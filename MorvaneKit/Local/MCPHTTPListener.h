@@ -19,8 +19,11 @@ namespace morvane {
 // Serves one chat's `MCPToolServer` over HTTP on 127.0.0.1 at a port the system picks. Every
 // request must carry the chat's bearer token and name this endpoint in its Host (and Origin)
 // field, which the head alone decides. Connections answer one request at a time, in the order
-// they arrive; at most `maxConnections` are open, and one that does not bring a whole request
-// within the idle time-out is closed. Main context.
+// they arrive; one that does not bring a whole request within the idle time-out is closed.
+// Until a connection has sent a request that passes, it is a stranger's: it must bring a whole
+// head within the head time-out, and at most `maxStrangers` are open (a new one pushes out the
+// oldest), so strangers never take the room of the token's holder, which has `maxConnections`
+// of its own. Main context.
 class MCPHTTPListener : public std::enable_shared_from_this<MCPHTTPListener> {
 public:
     // Bound to the loopback interface but not yet answering.
@@ -46,16 +49,26 @@ public:
     // Bytes asked for by one read of a connection.
     static constexpr std::size_t readSize = 1'048'576;
     static constexpr std::size_t maxConnections = 16;
+    static constexpr std::size_t maxStrangers = 8;
     static constexpr std::chrono::milliseconds defaultIdleTimeout{30'000};
+    static constexpr std::chrono::milliseconds defaultHeadTimeout{3'000};
     // For connections accepted from now on.
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+    void setHeadTimeout(std::chrono::milliseconds timeout) { headTimeout_ = timeout; }
 
 private:
     MCPHTTPListener() = default;
     static gboolean incoming(GSocketService* service, GSocketConnection* connection, GObject* source, gpointer self);
+    struct Timeouts {
+        std::chrono::milliseconds idle, head;
+    };
     static Task<void> serve(std::weak_ptr<MCPHTTPListener> listener, GObjectRef<GSocketConnection> connection,
-                            MiniHTTP::Handler handle, std::string token, std::uint16_t port,
-                            std::chrono::milliseconds idle);
+                            MiniHTTP::Handler handle, std::string token, std::uint16_t port, Timeouts timeouts,
+                            std::shared_ptr<bool> trusted);
+    struct Connection {
+        ScopedTask task;
+        std::shared_ptr<bool> trusted;  // it has sent a request that passed
+    };
 
     std::string token_;
     MiniHTTP::Handler answer_;
@@ -64,7 +77,8 @@ private:
     gulong handler_ = 0;
     bool started_ = false;
     std::chrono::milliseconds idleTimeout_ = defaultIdleTimeout;
-    std::list<ScopedTask> connections_;
+    std::chrono::milliseconds headTimeout_ = defaultHeadTimeout;
+    std::list<Connection> connections_;
 };
 
 }  // namespace morvane

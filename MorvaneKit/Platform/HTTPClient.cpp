@@ -214,73 +214,204 @@ Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::send(HTTPRequest re
     return sendRequest(session_, std::move(request));
 }
 
-Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::sendRequest(GObjectRef<SoupSession> session,
-                                                                          HTTPRequest request) {
+namespace {
+
+PlatformError notWeb(const std::string& url) {
+    return PlatformError::make(PlatformError::Code::invalidInput, fmt::format("“{}” is not a web address.", url));
+}
+
+PlatformError localRefusal(const std::string& url, const std::string& address) {
+    return PlatformError::make(
+        PlatformError::Code::invalidInput,
+        fmt::format("“{}” leads to {}, an address of this computer or the local network, which this fetch may not reach.",
+                    url, address));
+}
+
+// The request's message for one address; its host, when the address is a web one.
+std::expected<std::pair<GObjectRef<SoupMessage>, std::string>, PlatformError> messageFor(const HTTPRequest& request,
+                                                                                          const std::string& method,
+                                                                                          const std::string& url,
+                                                                                          bool withBody) {
     GError* parseError = nullptr;
-    GUri* uri = g_uri_parse(request.url.c_str(), G_URI_FLAGS_ENCODED, &parseError);
+    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, &parseError);
     if (parseError) g_error_free(parseError);
     const char* scheme = uri ? g_uri_get_scheme(uri) : nullptr;
     bool web = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) &&
                g_uri_get_host(uri) && *g_uri_get_host(uri);
     if (!web) {
         if (uri) g_uri_unref(uri);
-        co_return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput,
-                                                      fmt::format("“{}” is not a web address.", request.url)));
+        return std::unexpected(notWeb(url));
     }
-    auto message = GObjectRef<SoupMessage>::adopt(soup_message_new_from_uri(request.method.c_str(), uri));
+    std::string host = g_uri_get_host(uri);
+    auto message = GObjectRef<SoupMessage>::adopt(soup_message_new_from_uri(method.c_str(), uri));
     g_uri_unref(uri);
     if (!message) {
-        co_return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput,
-                                                      fmt::format("“{}” is not a valid request method.", request.method)));
+        return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput,
+                                                   fmt::format("“{}” is not a valid request method.", method)));
     }
     SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
     for (const auto& [name, value] : request.headers.fields())
         soup_message_headers_append(headers, name.c_str(), value.c_str());
-    if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+    if (withBody && (!request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH")) {
         GBytes* body = g_bytes_new(request.body.data(), request.body.size());
         std::string type = !request.contentType.empty() ? request.contentType
                                                         : request.headers.get("Content-Type").value_or("application/octet-stream");
         soup_message_set_request_body_from_bytes(message.get(), type.c_str(), body);
         g_bytes_unref(body);
     }
-    if (!request.followRedirects) soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+    return std::pair{std::move(message), std::move(host)};
+}
 
-    auto transfer = std::make_shared<HTTPResponse::Transfer>();
-    transfer->session = session;
-    transfer->message = message;
-    transfer->abort = std::make_unique<LinkedCancellable>(co_await currentCancellable());
-    auto refused = std::make_shared<std::string>();
-    // Through a proxy the connection is the proxy's, and only the proxy sees the target's address.
-    if (request.publicAddressesOnly && !soup_session_get_proxy_resolver(session.get()))
-        watchConnections(message.get(), transfer->abort->get(), refused);
+// Whether the session hands a request for `url` to a proxy rather than connecting itself.
+Task<std::expected<bool, PlatformError>> throughProxy(GObjectRef<GProxyResolver> resolver, std::string url) {
+    GProxyResolver* r = resolver.get();
+    const char* text = url.c_str();
+    auto proxies = co_await gioAsync(
+        [r, text](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_proxy_resolver_lookup_async(r, text, c, cb, data); },
+        [r](GAsyncResult* result, GError** error) { return g_proxy_resolver_lookup_finish(r, result, error); });
+    if (!proxies) co_return std::unexpected(httpError(proxies.error()));
+    const bool proxied = *proxies && (*proxies)[0] && g_strcmp0((*proxies)[0], "direct://") != 0;
+    g_strfreev(*proxies);
+    co_return proxied;
+}
 
-    SoupSession* s = session.get();
-    SoupMessage* m = message.get();
-    auto stream = co_await gioAsync(
-        [s, m](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-            soup_session_send_async(s, m, G_PRIORITY_DEFAULT, c, cb, data);
-        },
-        [s](GAsyncResult* result, GError** error) { return soup_session_send_finish(s, result, error); })
-        .cancelledBy(transfer->abort->get());
-    if (!stream && !refused->empty())
-        co_return std::unexpected(PlatformError::make(
-            PlatformError::Code::invalidInput,
-            fmt::format("“{}” leads to {}, an address of this computer or the local network, which this fetch may not reach.",
-                        request.url, *refused)));
-    if (!stream) co_return std::unexpected(httpError(stream.error()));
-    transfer->body = GObjectRef<GInputStream>::adopt(*stream);
-
-    HTTPResponse response;
-    response.status_ = static_cast<int>(soup_message_get_status(m));
-    response.reason_ = soup_message_get_reason_phrase(m) ? soup_message_get_reason_phrase(m) : "";
-    response.headers_ = headersOf(soup_message_get_response_headers(m));
-    if (GUri* final = soup_message_get_uri(m)) {
-        char* text = g_uri_to_string(final);
-        response.finalURL_ = text;
+// The first address `host` names that a public-only fetch may not reach; nothing when every one
+// is public. A name that does not resolve here cannot be told safe.
+Task<std::expected<std::optional<std::string>, PlatformError>> localAddressOf(std::string url, std::string host) {
+    const auto verdict = [](GInetAddress* address) -> std::optional<std::string> {
+        if (isPublicAddress(address)) return std::nullopt;
+        char* text = g_inet_address_to_string(address);
+        std::string out = text ? text : "an unknown address";
         g_free(text);
+        return out;
+    };
+    if (GInetAddress* literal = g_inet_address_new_from_string(host.c_str())) {
+        auto found = verdict(literal);
+        g_object_unref(literal);
+        co_return found;
     }
-    response.transfer_ = std::move(transfer);
-    co_return std::move(response);
+    auto resolver = GObjectRef<GResolver>::adopt(g_resolver_get_default());
+    GResolver* r = resolver.get();
+    const char* name = host.c_str();
+    auto addresses = co_await gioAsync(
+        [r, name](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_resolver_lookup_by_name_async(r, name, c, cb, data); },
+        [r](GAsyncResult* result, GError** error) { return g_resolver_lookup_by_name_finish(r, result, error); });
+    if (!addresses) {
+        if (addresses.error().code == PlatformError::Code::cancelled) co_return std::unexpected(addresses.error());
+        co_return std::unexpected(PlatformError::make(
+            PlatformError::Code::http,
+            fmt::format("“{}” could not be fetched: its name, {}, could not be looked up here, so it could not be checked "
+                        "for an address of this computer or the local network.",
+                        url, host)));
+    }
+    std::optional<std::string> found;
+    for (GList* a = *addresses; a && !found; a = a->next) found = verdict(G_INET_ADDRESS(a->data));
+    if (!*addresses) found = "no address";
+    g_resolver_free_addresses(*addresses);
+    co_return found;
+}
+
+// Where a redirect a proxied, checked request follows by itself leads, and with which method;
+// nothing when it is not one the session would follow.
+std::optional<std::pair<std::string, std::string>> redirectOf(SoupMessage* message, const std::string& method) {
+    const guint status = soup_message_get_status(message);
+    const bool safe = method == "GET" || method == "HEAD" || method == "OPTIONS";
+    std::string next = method;
+    if (status == SOUP_STATUS_SEE_OTHER) {
+        if (method != "HEAD") next = "GET";
+    } else if (status == SOUP_STATUS_MOVED_PERMANENTLY || status == SOUP_STATUS_FOUND) {
+        if (method == "POST") next = "GET";
+        else if (!safe) return std::nullopt;
+    } else if (status == SOUP_STATUS_TEMPORARY_REDIRECT || status == SOUP_STATUS_PERMANENT_REDIRECT) {
+        if (!safe) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
+    if (!location || !*location) return std::nullopt;
+    GUri* base = soup_message_get_uri(message);
+    GUri* target = base ? g_uri_parse_relative(base, location, G_URI_FLAGS_ENCODED, nullptr) : nullptr;
+    if (!target) return std::nullopt;
+    char* text = g_uri_to_string(target);
+    std::string url = text ? text : "";
+    g_free(text);
+    g_uri_unref(target);
+    return std::pair{std::move(url), std::move(next)};
+}
+
+constexpr int maxRedirects = 20;
+
+}  // namespace
+
+Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::sendRequest(GObjectRef<SoupSession> session,
+                                                                          HTTPRequest request) {
+    GProxyResolver* proxies = request.publicAddressesOnly ? soup_session_get_proxy_resolver(session.get()) : nullptr;
+    // Through a proxy the connection is the proxy's, and only the proxy would see where a redirect
+    // leads: each address is checked here before it is asked for.
+    const bool hopByHop = proxies && request.followRedirects;
+    std::string url = request.url, method = request.method;
+    for (int hop = 0;; ++hop) {
+        auto made = messageFor(request, method, url, method == request.method);
+        if (!made) co_return std::unexpected(made.error());
+        auto message = std::move(made->first);
+        if (!request.followRedirects || hopByHop) soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+        // A kept-alive connection was checked only if a checked request opened it.
+        if (request.publicAddressesOnly) soup_message_add_flags(message.get(), SOUP_MESSAGE_NEW_CONNECTION);
+
+        bool watch = request.publicAddressesOnly;
+        if (proxies) {
+            auto proxied = co_await throughProxy(GObjectRef<GProxyResolver>::retain(proxies), url);
+            if (!proxied) co_return std::unexpected(proxied.error());
+            if (*proxied) {
+                auto local = co_await localAddressOf(url, made->second);
+                if (!local) co_return std::unexpected(local.error());
+                if (*local) co_return std::unexpected(localRefusal(request.url, **local));
+                watch = false;
+            }
+        }
+
+        auto transfer = std::make_shared<HTTPResponse::Transfer>();
+        transfer->session = session;
+        transfer->message = message;
+        transfer->abort = std::make_unique<LinkedCancellable>(co_await currentCancellable());
+        auto refused = std::make_shared<std::string>();
+        if (watch) watchConnections(message.get(), transfer->abort->get(), refused);
+
+        SoupSession* s = session.get();
+        SoupMessage* m = message.get();
+        auto stream = co_await gioAsync(
+            [s, m](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+                soup_session_send_async(s, m, G_PRIORITY_DEFAULT, c, cb, data);
+            },
+            [s](GAsyncResult* result, GError** error) { return soup_session_send_finish(s, result, error); })
+            .cancelledBy(transfer->abort->get());
+        if (!stream && !refused->empty()) co_return std::unexpected(localRefusal(request.url, *refused));
+        if (!stream) co_return std::unexpected(httpError(stream.error()));
+        transfer->body = GObjectRef<GInputStream>::adopt(*stream);
+
+        if (hopByHop) {
+            if (auto next = redirectOf(m, method)) {
+                if (hop >= maxRedirects)
+                    co_return std::unexpected(PlatformError::make(
+                        PlatformError::Code::http, fmt::format("“{}” redirects more than {} times.", request.url, maxRedirects)));
+                url = std::move(next->first);
+                method = std::move(next->second);
+                continue;  // the redirect's own body is dropped with its transfer
+            }
+        }
+
+        HTTPResponse response;
+        response.status_ = static_cast<int>(soup_message_get_status(m));
+        response.reason_ = soup_message_get_reason_phrase(m) ? soup_message_get_reason_phrase(m) : "";
+        response.headers_ = headersOf(soup_message_get_response_headers(m));
+        if (GUri* final = soup_message_get_uri(m)) {
+            char* text = g_uri_to_string(final);
+            response.finalURL_ = text;
+            g_free(text);
+        }
+        response.transfer_ = std::move(transfer);
+        co_return std::move(response);
+    }
 }
 
 Task<std::expected<HTTPResult, PlatformError>> HTTPClient::fetch(HTTPRequest request, std::size_t bodyLimit) {

@@ -54,6 +54,8 @@ public:
     bool followRedirects = true;
     // Refuses, as each connection is made (after every redirect too), an address of this machine
     // or the local network, whatever name led to it: for fetches made on behalf of a public page.
+    // Such a request opens its own connection rather than reuse one kept alive; through a proxy,
+    // the addresses the target's name resolves to here are checked before the proxy is asked.
     bool publicAddressesOnly = false;
 };
 

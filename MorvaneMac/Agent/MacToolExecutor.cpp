@@ -764,8 +764,13 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     // A frame from a site the user keeps Morvane out of is painted over.
     auto finding = bridge->unreadableAreas();
     std::vector<PageAgentFrames::Offset> covered = co_await std::move(finding);
+    // So are the fields whose values the agent reads as dots, wherever the page draws them.
+    auto findingSecrets = bridge->secretAreas();
+    std::vector<PageAgentFrames::Offset> painted = co_await std::move(findingSecrets);
+    const bool secrets = !painted.empty();
+    painted.insert(painted.end(), covered.begin(), covered.end());
     auto capture =
-        withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality, covered));
+        withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality, painted));
     auto captured = co_await std::move(capture);
     if (labelled) spawn(labelsOff(bridge));
     if (!captured) co_return fail(captured.error().description());
@@ -785,6 +790,9 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     if (!covered.empty())
         caption = (caption ? *caption + " " : std::string()) +
                   "Grey boxes cover frames from sites the user keeps Morvane out of.";
+    if (secrets)
+        caption = (caption ? *caption + " " : std::string()) +
+                  "Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).";
     co_return ToolOutput::image(base64(bytes), std::move(caption));
 }
 

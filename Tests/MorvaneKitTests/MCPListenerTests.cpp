@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -221,7 +222,8 @@ TEST(MCPListener, OpenConnectionsAreFewAndIdleOnesAreClosed) {
     std::vector<std::unique_ptr<Client>> held;
     for (std::size_t i = 0; i < MCPHTTPListener::maxConnections; ++i) {
         held.push_back(std::make_unique<Client>(e.listener->port()));
-        held.back()->send("POST /mcp HTTP/1.1\r\n");
+        held.back()->send(e.request(ping));
+        ASSERT_TRUE(runUntil([&] { return held.back()->responses() == 1; }));
     }
     Client over(e.listener->port());
     ASSERT_TRUE(runUntil([&] { return over.closed; }));
@@ -237,6 +239,7 @@ TEST(MCPListener, OpenConnectionsAreFewAndIdleOnesAreClosed) {
     // half a head or a body that trickles; one that is answered in time stays.
     Endpoint quick;
     quick.listener->setIdleTimeout(300ms);
+    quick.listener->setHeadTimeout(300ms);
     Client silent(quick.listener->port()), half(quick.listener->port()), slow(quick.listener->port());
     half.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1");
     slow.send(quick.request(std::string(100, ' ') + ping).substr(0, 200));
@@ -247,6 +250,33 @@ TEST(MCPListener, OpenConnectionsAreFewAndIdleOnesAreClosed) {
     }
     EXPECT_TRUE(slow.closed);
     EXPECT_EQ(silent.received + half.received + slow.received, "");
+}
+
+TEST(MCPListener, StrangersNeverKeepTheTokensHolderOut) {
+    Endpoint e;
+    e.listener->setHeadTimeout(500ms);
+    const std::string port = std::to_string(e.listener->port());
+    // Idle strangers: some send nothing, some half a head, some a whole head with a wrong token.
+    std::vector<std::unique_ptr<Client>> strangers;
+    for (int i = 0; i < 50; ++i) {
+        strangers.push_back(std::make_unique<Client>(e.listener->port()));
+        if (i % 3 == 1) strangers.back()->send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1");
+        if (i % 3 == 2) strangers.back()->send(e.request(ping, "wrong"));
+    }
+    Client holder(e.listener->port());
+    holder.send(e.request(ping));
+    ASSERT_TRUE(runUntil([&] { return holder.responses() == 1; }));
+    EXPECT_TRUE(holder.received.ends_with(R"({"id":1,"jsonrpc":"2.0","result":{}})")) << holder.received;
+    // Every stranger is closed within its head time-out, having been told no more than 401.
+    ASSERT_TRUE(runUntil([&] { return std::ranges::all_of(strangers, [](const auto& c) { return c->closed; }); }));
+    for (const auto& c : strangers)
+        EXPECT_TRUE(c->received.empty() || c->received.starts_with("HTTP/1.1 401 ")) << c->received;
+    // The holder is not held to the strangers' time-out: it is answered again after it.
+    Client late(e.listener->port());
+    ASSERT_TRUE(runUntil([&] { return late.closed; }));
+    EXPECT_FALSE(holder.closed);
+    holder.send(e.request(ping));
+    ASSERT_TRUE(runUntil([&] { return holder.responses() == 2; }));
 }
 
 TEST(MCPListener, AChunkedBodyIsReadAsItArrives) {

@@ -390,3 +390,107 @@ TEST(PlatformPublicAddress, RefusesThisMachineAndTheLocalNetwork) {
     }
     EXPECT_FALSE(isPublicAddress(nullptr));
 }
+
+TEST_F(PlatformHTTP, APublicOnlyFetchNeverRidesOnAConnectionAnotherRequestOpened) {
+    test::TestResolver resolver(std::map<std::string, std::vector<std::string>>{{"icons.public-looking.example", {"127.0.0.1"}}});
+    int reached = 0;
+    server->handle("/icon", [&](const LoopbackRequest&, LoopbackResponder responder) {
+        ++reached;
+        responder.send(200, "icon");
+    });
+    const std::string address = "http://icons.public-looking.example:" + std::to_string(server->port()) + "/icon";
+    // A local page's own request leaves a kept-alive connection to the name behind.
+    auto allowed = runTask(fetchFrom(&client, HTTPRequest::get(address), 1024));
+    ASSERT_TRUE(allowed && allowed->has_value()) << (allowed ? allowed->error().message : "timed out");
+    HTTPRequest guarded = HTTPRequest::get(address);
+    guarded.publicAddressesOnly = true;
+    auto refused = runTask(fetchFrom(&client, guarded, 1024));
+    ASSERT_TRUE(refused && !refused->has_value());
+    EXPECT_NE(refused->error().message.find("leads to 127.0.0.1"), std::string::npos) << refused->error().message;
+    EXPECT_EQ(reached, 1);
+}
+
+namespace {
+
+// Sets the proxy variables, and only those given, for the clients made while it lives.
+struct ProxyEnvironment {
+    std::vector<std::pair<std::string, std::optional<std::string>>> before;
+    explicit ProxyEnvironment(const std::vector<std::pair<std::string, std::string>>& values) {
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                                 "no_proxy", "NO_PROXY"}) {
+            const char* was = g_getenv(name);
+            before.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+            g_unsetenv(name);
+        }
+        for (const auto& [name, value] : values) g_setenv(name.c_str(), value.c_str(), TRUE);
+    }
+    ~ProxyEnvironment() {
+        for (const auto& [name, value] : before)
+            if (value) g_setenv(name.c_str(), value->c_str(), TRUE);
+            else g_unsetenv(name.c_str());
+    }
+};
+
+}  // namespace
+
+TEST_F(PlatformHTTP, PublicOnlyFetchesAreCheckedBeforeAProxyIsAskedAndPastItsExceptions) {
+    test::TestResolver resolver(std::map<std::string, std::vector<std::string>>{
+        {"intranet.public-looking.example", {"192.168.1.2"}},
+        {"mixed.public-looking.example", {"93.184.216.34", "10.0.0.7"}},
+        {"www.public.example", {"93.184.216.34"}},
+        {"direct.public-looking.example", {"127.0.0.1"}}});
+    auto proxy = LoopbackServer::start();
+    ASSERT_TRUE(proxy.has_value()) << proxy.error().message;
+    std::vector<std::string> asked;  // the hosts and paths the proxy was asked for
+    (*proxy)->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        asked.push_back(request.headers.get("Host").value_or("") + request.path);
+        if (request.path == "/hop") responder.redirect(302, "http://10.0.0.1/inside");
+        else responder.send(200, "proxied");
+    });
+    int reached = 0;
+    server->handle("/icon", [&](const LoopbackRequest&, LoopbackResponder responder) {
+        ++reached;
+        responder.send(200, "icon");
+    });
+    ProxyEnvironment environment({{"http_proxy", (*proxy)->baseURL()}, {"no_proxy", "direct.public-looking.example"}});
+    HTTPClient proxied;
+
+    const std::string port = std::to_string(server->port());
+    struct Case {
+        std::string url, address;
+    };
+    for (const auto& c : std::vector<Case>{{"http://10.255.255.1/x", "10.255.255.1"},
+                                           {"http://0.0.0.0:" + port + "/icon", "0.0.0.0"},
+                                           {"http://[::1]:" + port + "/icon", "::1"},
+                                           {"http://localhost:" + port + "/icon", ""},
+                                           {"http://intranet.public-looking.example/x", "192.168.1.2"},
+                                           {"http://mixed.public-looking.example/x", "10.0.0.7"},
+                                           {"http://direct.public-looking.example:" + port + "/icon", "127.0.0.1"},
+                                           {"http://www.public.example/hop", "10.0.0.1"}}) {
+        HTTPRequest guarded = HTTPRequest::get(c.url);
+        guarded.publicAddressesOnly = true;
+        auto refused = runTask(fetchFrom(&proxied, guarded, 1024));
+        ASSERT_TRUE(refused && !refused->has_value()) << c.url;
+        EXPECT_NE(refused->error().message.find("leads to " + c.address), std::string::npos) << refused->error().message;
+        EXPECT_NE(refused->error().message.find("an address of this computer or the local network"), std::string::npos)
+            << refused->error().message;
+    }
+    EXPECT_EQ(reached, 0);
+    // Only the public hop was handed to the proxy; the redirect it answered was not followed.
+    EXPECT_EQ(asked, std::vector<std::string>{"www.public.example/hop"});
+
+    // A public target goes through the proxy as before, and unchecked requests are not looked at.
+    HTTPRequest guarded = HTTPRequest::get("http://www.public.example/page");
+    guarded.publicAddressesOnly = true;
+    auto fetched = runTask(fetchFrom(&proxied, guarded, 1024));
+    ASSERT_TRUE(fetched && fetched->has_value()) << (fetched ? fetched->error().message : "timed out");
+    EXPECT_EQ((*fetched)->body, "proxied");
+    auto inside = runTask(fetchFrom(&proxied, HTTPRequest::get("http://www.public.example/hop"), 1024));
+    ASSERT_TRUE(inside && inside->has_value()) << (inside ? inside->error().message : "timed out");
+    EXPECT_EQ((*inside)->body, "proxied");
+    auto direct = runTask(fetchFrom(&proxied, HTTPRequest::get("http://direct.public-looking.example:" + port + "/icon"), 1024));
+    ASSERT_TRUE(direct && direct->has_value()) << (direct ? direct->error().message : "timed out");
+    EXPECT_EQ((*direct)->body, "icon");
+    EXPECT_EQ(asked, (std::vector<std::string>{"www.public.example/hop", "www.public.example/page",
+                                               "www.public.example/hop", "10.0.0.1/inside"}));
+}

@@ -141,6 +141,31 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
 }
 
+TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/covers.html")));
+    const std::string tree = page.tree();
+    // What the agent reads still leaves out what is hidden from assistive technology.
+    const std::string read = page.tree(JSONValue::object({{"interactive", JSONValue(false)}}));
+    EXPECT_TRUE(contains(read, "Keep plain") && contains(read, "Keep shadowed")) << read;
+    EXPECT_FALSE(contains(read, "Keep hidden") || contains(read, "Keep inert")) << read;
+    for (const char* variant : {"plain", "aria-hidden", "inert", "presentation", "shadow", "drawn"}) {
+        const std::string ref = refOn(tree, std::string("- button \"Delete ") + variant + "\"");
+        ASSERT_FALSE(ref.empty()) << variant << "\n" << tree;
+        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
+        EXPECT_TRUE(contains(result, "which the user sees in its place (a click passes through it to what it hides), so it "
+                                     "can't be clicked"))
+            << variant << ": " << result;
+    }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
+              "clicked");
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, std::vector<std::string>{"uncovered"});
+}
+
 TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {
     HostileOrigins origins;
     BridgePage page;

@@ -185,9 +185,9 @@ struct Rig {
             return;
         }
         // Chromium's own calls home are refused by a closed network, so they are turned off; a
-        // new empty profile is kept in memory.
+        // new empty profile is kept in memory, its passwords out of the session's keyring.
         const std::filesystem::path config = folder / "playwright.json";
-        std::ofstream(config) << R"({"browser":{"launchOptions":{"args":["--disable-gpu","--disable-quic",)"
+        std::ofstream(config) << R"({"browser":{"launchOptions":{"args":["--disable-gpu","--disable-quic","--password-store=basic",)"
                                  R"("--disable-background-networking","--disable-component-update","--disable-sync",)"
                                  R"("--no-first-run"]}}})";
         const std::filesystem::path output = folder / "playwright-output";

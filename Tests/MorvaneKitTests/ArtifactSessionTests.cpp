@@ -6,6 +6,7 @@
 #include "MorvaneKit/Artifacts/ArtifactUndoManager.h"
 #include "MorvaneKit/Artifacts/PadArtifactSession.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono;
@@ -184,7 +185,8 @@ TEST(ArtifactSession, RegistryFindsOneSessionPerFileAndStore) {
 // A damaged index may name a file with a path; that entry goes, the others stay, and no path
 // made from it leaves the chat's folder.
 TEST(ArtifactSession, AFileNamedWithAPathInTheIndexIsDroppedAndTheRestKept) {
-    fs::path folder = fs::temp_directory_path() / ("morvane-index-" + UUID::random().string());
+    const test::ScratchFolder folderScratch("index");
+    const fs::path& folder = folderScratch.folder;
     const fs::path chatFolder = folder / "morvane-made-files" / chat.string();
     MobileMadeFiles index(chat);
     const Date now = floor<seconds>(system_clock::now());
@@ -211,5 +213,4 @@ TEST(ArtifactSession, AFileNamedWithAPathInTheIndexIsDroppedAndTheRestKept) {
     }
     EXPECT_EQ(PadArtifactSession(chat, ids[1], ArtifactKind::sheet, "x.csv", store).fileURL(), std::nullopt);
     EXPECT_EQ(store->location(chat, "a/../../b.csv"), std::nullopt);
-    fs::remove_all(folder);
 }

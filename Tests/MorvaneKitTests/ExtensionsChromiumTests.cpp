@@ -113,8 +113,9 @@ TEST(ExtensionsChromium, PackagesChromiumPacksPassAndOldOnesAreRefused) {
     Scratch scratch;
     const auto extension = scratch.folder / "probe";
     std::filesystem::copy(fixtures() / "probe", extension);
-    ChildProcessSpec spec({*program, "--headless", "--no-sandbox", "--user-data-dir=" + (scratch.folder / "profile").string(),
-                           "--pack-extension=" + extension.string()});
+    std::vector<std::string> arguments{*program, "--user-data-dir=" + (scratch.folder / "profile").string(), "--pack-extension=" + extension.string()};
+    for (auto& one : HeadlessChromium::switches()) arguments.push_back(one);
+    ChildProcessSpec spec(std::move(arguments));
     spec.discardStderr = true;
     auto child = ChildProcess::start(std::move(spec));
     ASSERT_TRUE(child) << child.error().message;

@@ -17,6 +17,7 @@
 #include "MorvaneKit/Platform/PrivateFile.h"
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -129,8 +130,8 @@ TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
     run.systemPrompt = "You work in the user's browser through its tools.";
     auto config = *PrivateFile::write("mcp.json", LocalAgentCLIs::mcpConfig(run));
 
-    char pattern[] = "/tmp/morvane-claude-XXXXXX";
-    const std::filesystem::path home = g_mkdtemp(pattern);
+    const test::ScratchFolder homeScratch("claude");
+    const std::filesystem::path& home = homeScratch.folder;
     // A home of its own, the model service on loopback, and nothing sent anywhere else.
     std::map<std::string, std::string> base{{"PATH", "/usr/bin:/bin"},
                                             {"HOME", home.string()},
@@ -153,7 +154,6 @@ TEST(LocalAgentRealProgram, ClaudeCodeCallsTheBrowsersToolsThroughTheEndpoint) {
     EXPECT_TRUE(*session && !(*session)->empty());
     EXPECT_EQ(tools->ran, (std::vector<std::string>{"tabs {\"action\":\"list\"}"}));
     EXPECT_EQ(server->calls(), 1);
-    std::filesystem::remove_all(home);
 }
 
 TEST(LocalAgentRealProgram, CodexCallsTheBrowsersToolsThroughTheEndpoint) {
@@ -181,8 +181,8 @@ TEST(LocalAgentRealProgram, CodexCallsTheBrowsersToolsThroughTheEndpoint) {
     run.token = listener->token();
     run.systemPrompt = "You work in the user's browser through its tools.";
 
-    char pattern[] = "/tmp/morvane-codex-XXXXXX";
-    const std::filesystem::path home = g_mkdtemp(pattern);
+    const test::ScratchFolder homeScratch("codex");
+    const std::filesystem::path& home = homeScratch.folder;
     std::filesystem::create_directories(home / ".codex");
     // A server of the user's own, which the run switches off.
     const std::string config = "[mcp_servers.github]\ncommand = \"/nonexistent/github-mcp\"\n";
@@ -205,5 +205,4 @@ TEST(LocalAgentRealProgram, CodexCallsTheBrowsersToolsThroughTheEndpoint) {
                                               "assistantText(One tab is open.)", "turnFinished(end_turn)", "finished"}));
     EXPECT_TRUE(*session && !(*session)->empty());
     EXPECT_EQ(tools->ran, (std::vector<std::string>{"tabs {\"action\":\"list\"}"}));
-    std::filesystem::remove_all(home);
 }

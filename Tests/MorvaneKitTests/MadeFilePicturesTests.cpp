@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFilePictures.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -31,20 +32,19 @@ TEST(MadeFilePictures, FirstPagesPicturesAndTextPictures) {
     // A small picture is never blown up.
     EXPECT_EQ(MacMadeFilePictures::picture(fixtures / "printed.png", 5000)->width, 827);
 
-    char pattern[] = "/tmp/morvane-made-pictures-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("made-pictures");
+    const std::filesystem::path& folder = folderScratch.folder;
     ASSERT_TRUE(writeFileAtomically(folder / "notes.md", "# Plan\nFirst step\n"));
     ASSERT_TRUE(writeFileAtomically(folder / "fake.pdf", "not a pdf"));
     EXPECT_EQ(MacMadeFilePictures::make(folder / "notes.md", "notes.md", 200).picture,
               (MadeFilePicture{MadeFilePicture::Doc{"Plan", {"First step"}}}));
     EXPECT_EQ(MacMadeFilePictures::make(folder / "fake.pdf", "fake.pdf", 200), MadeFileLook{});
     EXPECT_EQ(MacMadeFilePictures::make(folder / "gone.png", "gone.png", 200), MadeFileLook{});
-    std::filesystem::remove_all(folder);
 }
 
 TEST(MadeFilePictures, LooksAreKeptUntilTheFileChanges) {
-    char pattern[] = "/tmp/morvane-made-pictures-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("made-pictures");
+    const std::filesystem::path& folder = folderScratch.folder;
     const auto doc = folder / "v1" / "plan.md";
     std::filesystem::create_directories(doc.parent_path());
     ASSERT_TRUE(writeFileAtomically(doc, "# One\n"));
@@ -64,7 +64,6 @@ TEST(MadeFilePictures, LooksAreKeptUntilTheFileChanges) {
 
     for (int i = 0; i < int(MacMadeFilePictures::cacheLimit) + 5; ++i) test::runTask(pictures->look(doc, "plan.md", i + 1));
     EXPECT_EQ(pictures->cached(), MacMadeFilePictures::cacheLimit);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "MorvaneKit/Platform/ProgramEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -55,8 +56,8 @@ TEST(PlatformChildProcess, PassesArgumentsAsTheyAreWithNoShell) {
 }
 
 TEST(PlatformChildProcess, SetsTheEnvironmentAndWorkingFolder) {
-    char dir[] = "/tmp/morvane-child-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const test::ScratchFolder scratch("child");
+    const std::string dir = scratch.folder.string();
     ChildProcessSpec spec({"/bin/sh", "-c", "echo \"$MORVANE_TEST_VAR\"; pwd; echo \"${HOME-unset}\""});
     spec.environment["MORVANE_TEST_VAR"] = "hello there";
     spec.environment["HOME"] = std::nullopt;
@@ -66,7 +67,6 @@ TEST(PlatformChildProcess, SetsTheEnvironmentAndWorkingFolder) {
     auto result = runTask(collect(child.get()));
     ASSERT_TRUE(result && result->has_value());
     EXPECT_EQ((*result)->first, (Lines{"hello there", dir, "unset"}));
-    g_rmdir(dir);
 }
 
 // A variable the program set for itself reaches a child as the user had it (or not at all);

@@ -17,6 +17,7 @@
 #include "MorvaneKit/Platform/Worker.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -368,20 +369,18 @@ Task<std::expected<GBytes*, PlatformError>> readPipe(GInputStream* stream) {
 }  // namespace
 
 TEST(PlatformGioAsync, FinishesACallAndReportsItsError) {
-    char dir[] = "/tmp/morvane-gio-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/a.txt";
+    const test::ScratchFolder scratch("gio");
+    const std::string dir = scratch.folder.string();
+    std::string path = dir + "/a.txt";
     ASSERT_TRUE(g_file_set_contents(path.c_str(), "hello", -1, nullptr));
     auto text = runTask(loadFile(path));
     ASSERT_TRUE(text && text->has_value());
     EXPECT_EQ(**text, "hello");
 
-    auto missing = runTask(loadFile(std::string(dir) + "/missing.txt"));
+    auto missing = runTask(loadFile(dir + "/missing.txt"));
     ASSERT_TRUE(missing && !missing->has_value());
     EXPECT_EQ(missing->error().code, PlatformError::Code::io);
     EXPECT_EQ(missing->error().gioCode, G_IO_ERROR_NOT_FOUND);
-    g_unlink(path.c_str());
-    g_rmdir(dir);
 }
 
 TEST(PlatformGioAsync, CancellingAWaitingReadResumesAtOnce) {

@@ -16,6 +16,7 @@
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/PeerInstall.h"
 #include "Tests/Support/SilentWav.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -84,14 +85,13 @@ bool navigate(Page& page, const std::string& address) {
 
 TEST(WidevineSignalChromium, ClearKeySessionsFailOnlyWhenAttachedAndLeftUnansweredOrRefused) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    char pattern[] = "/tmp/morvane-widevine-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    const test::ScratchFolder scratch("widevine");
     auto server = LoopbackServer::start();
     ASSERT_TRUE(server);
     (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
         responder.send(200, "<!doctype html><title>Player</title><video id=v></video>", "text/html");
     });
-    auto browser = HeadlessChromium::start({scratch / "profile", {}, "about:blank", true});
+    auto browser = HeadlessChromium::start({scratch.folder / "profile", {}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
     auto opened = openPage(**browser);
     ASSERT_TRUE(opened) << (*browser)->errors();
@@ -155,14 +155,11 @@ TEST(WidevineSignalChromium, ClearKeySessionsFailOnlyWhenAttachedAndLeftUnanswer
     EXPECT_EQ(page.evaluate("window.__qor.drmFailedN", true), "2");
 
     (*browser)->stop();
-    std::error_code ignored;  // a helper process of the browser may still be writing there
-    std::filesystem::remove_all(scratch, ignored);
 }
 
 TEST(ProtectedVideoHandoffChromium, ThePositionOfThePlayingOrFurthestVideoGoesIntoTheAddress) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
-    char pattern[] = "/tmp/morvane-handoff-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
+    const test::ScratchFolder scratch("handoff");
     auto server = LoopbackServer::start();
     ASSERT_TRUE(server);
     const std::string wav = test::silence(20);
@@ -170,7 +167,7 @@ TEST(ProtectedVideoHandoffChromium, ThePositionOfThePlayingOrFurthestVideoGoesIn
         if (request.path == "/long.wav") return responder.send(200, wav, "audio/wav");
         responder.send(200, "<!doctype html><video id=a src=long.wav muted></video><video id=b src=long.wav muted></video>", "text/html");
     });
-    auto browser = HeadlessChromium::start({scratch / "profile", {"--autoplay-policy=no-user-gesture-required"}, "about:blank", true});
+    auto browser = HeadlessChromium::start({scratch.folder / "profile", {"--autoplay-policy=no-user-gesture-required"}, "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
     auto opened = openPage(**browser);
     ASSERT_TRUE(opened) << (*browser)->errors();
@@ -192,6 +189,4 @@ TEST(ProtectedVideoHandoffChromium, ThePositionOfThePlayingOrFurthestVideoGoesIn
     EXPECT_EQ(page.evaluate("const t = " + position + "; t === a.currentTime && t < 12.5"), "true");
 
     (*browser)->stop();
-    std::error_code ignored;  // a helper process of the browser may still be writing there
-    std::filesystem::remove_all(scratch, ignored);
 }

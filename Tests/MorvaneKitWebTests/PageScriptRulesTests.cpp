@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MorvaneCore/Page/MobilePageScripts.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane::test {
 namespace {
@@ -18,8 +19,8 @@ TEST(PageScriptRules, TheTabStaysOnTheSiteWhileTheListIsOn) {
     });
     const std::string port = std::to_string(server->port());
 
-    char pattern[] = "/tmp/morvane-rules-XXXXXX";
-    const std::string folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("rules");
+    const std::string folder = folderScratch.folder.string();
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
     const std::string json = MobilePageScripts::whileRunningRules("127.0.0.1");
     GBytes* source = g_bytes_new(json.data(), json.size());
@@ -60,7 +61,6 @@ TEST(PageScriptRules, TheTabStaysOnTheSiteWhileTheListIsOn) {
 
     webkit_user_content_filter_unref(compiled.filter);
     g_object_unref(store);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

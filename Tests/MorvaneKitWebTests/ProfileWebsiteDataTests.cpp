@@ -13,6 +13,7 @@
 #include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -20,11 +21,6 @@ using test::runTask;
 using test::runUntil;
 
 namespace {
-
-std::filesystem::path scratchFolder() {
-    char pattern[] = "/tmp/morvane-profiles-XXXXXX";
-    return g_mkdtemp(pattern);
-}
 
 std::vector<std::string> cookieNames(WebKitNetworkSession* session, const std::string& uri) {
     struct Fetch {
@@ -54,13 +50,13 @@ void write(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
-    const auto scratch = scratchFolder();
+    const test::ScratchFolder scratch("profiles");
     auto site = std::move(*LoopbackServer::start());
     site->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
         responder.setHeader("Set-Cookie", "flavour=oat; Max-Age=3600; Path=/");
         responder.send(200, "<!doctype html><title>Set</title>", "text/html");
     });
-    ProfileWebsiteData data(scratch / "profiles");
+    ProfileWebsiteData data(scratch.folder / "profiles");
     const UUID work = UUID::random(), home = UUID::random();
 
     EXPECT_EQ(data.store(std::nullopt), webkit_network_session_get_default());
@@ -81,7 +77,7 @@ TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
     EXPECT_EQ(cookieNames(workStore, site->url("/")), std::vector<std::string>{"flavour"});
     EXPECT_TRUE(cookieNames(data.store(home), site->url("/")).empty());
     EXPECT_EQ(data.storeIdentifiers().size(), 2u);
-    EXPECT_EQ(std::filesystem::status(scratch / "profiles" / work.string()).permissions() & std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(scratch.folder / "profiles" / work.string()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
 
     // The page still holds the work session: its store is cleared but stays on disk.
@@ -90,7 +86,7 @@ TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
     auto refused = runTask(data.remove(work), 60s);
     ASSERT_TRUE(refused);
     EXPECT_FALSE(*refused);
-    EXPECT_TRUE(std::filesystem::exists(scratch / "profiles" / work.string()));
+    EXPECT_TRUE(std::filesystem::exists(scratch.folder / "profiles" / work.string()));
     // It is still the profile's session: asking again gives it, not a second one over its folder.
     EXPECT_EQ(data.store(work), workStore);
     EXPECT_EQ(data.identifier(workStore), work);
@@ -100,25 +96,24 @@ TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
     auto removed = runTask(data.remove(work), 60s);
     ASSERT_TRUE(removed);
     EXPECT_TRUE(*removed);
-    EXPECT_FALSE(std::filesystem::exists(scratch / "profiles" / work.string()));
+    EXPECT_FALSE(std::filesystem::exists(scratch.folder / "profiles" / work.string()));
     // A fresh session over the same profile starts with nothing.
     EXPECT_NE(data.identifier(data.store(work)), std::nullopt);
     EXPECT_TRUE(cookieNames(data.store(work), site->url("/")).empty());
 
-    std::filesystem::remove_all(scratch);
 }
 
 TEST(ProfileWebsiteData, OrphansGoButLinksStrayNamesAndStoresInUseStay) {
-    const auto scratch = scratchFolder();
-    const auto folder = scratch / "profiles";
+    const test::ScratchFolder scratch("profiles");
+    const auto folder = scratch.folder / "profiles";
     const UUID listed = UUID::random(), orphan = UUID::random(), handedOut = UUID::random(), linked = UUID::random();
     write(folder / listed.string() / "data" / "kept", "listed");
     write(folder / orphan.string() / "data" / "cookies.sqlite", "orphan");
     write(folder / "notes" / "file", "not a store");
     write(folder / orphan.lowercaseString() / "file", "not the stores' spelling");
-    write(scratch / "outside" / "precious", "user data");
-    std::filesystem::create_directory_symlink(scratch / "outside", folder / orphan.string() / "data" / "link");
-    std::filesystem::create_directory_symlink(scratch / "outside", folder / linked.string());
+    write(scratch.folder / "outside" / "precious", "user data");
+    std::filesystem::create_directory_symlink(scratch.folder / "outside", folder / orphan.string() / "data" / "link");
+    std::filesystem::create_directory_symlink(scratch.folder / "outside", folder / linked.string());
 
     ProfileWebsiteData data(folder);
     data.store(handedOut);
@@ -133,22 +128,21 @@ TEST(ProfileWebsiteData, OrphansGoButLinksStrayNamesAndStoresInUseStay) {
     EXPECT_TRUE(std::filesystem::exists(folder / "notes" / "file"));
     EXPECT_TRUE(std::filesystem::exists(folder / orphan.lowercaseString() / "file"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / linked.string()));
-    EXPECT_TRUE(std::filesystem::exists(scratch / "outside" / "precious"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.folder / "outside" / "precious"));
 
     // Asking for a store whose name is a link leaves the mode of what it leads to alone.
-    std::filesystem::permissions(scratch / "outside", std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::permissions(scratch.folder / "outside", std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                                           std::filesystem::perms::others_exec);
-    const auto outsideMode = std::filesystem::status(scratch / "outside").permissions();
+    const auto outsideMode = std::filesystem::status(scratch.folder / "outside").permissions();
     ProfileWebsiteData other(folder);
     other.store(linked);
-    EXPECT_EQ(std::filesystem::status(scratch / "outside").permissions(), outsideMode);
+    EXPECT_EQ(std::filesystem::status(scratch.folder / "outside").permissions(), outsideMode);
 
     // A store that is a link is refused and nothing behind it is touched.
     auto removed = runTask(data.remove(linked), 30s);
     ASSERT_TRUE(removed);
     EXPECT_FALSE(*removed);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / linked.string()));
-    EXPECT_TRUE(std::filesystem::exists(scratch / "outside" / "precious"));
-    std::filesystem::remove_all(scratch);
+    EXPECT_TRUE(std::filesystem::exists(scratch.folder / "outside" / "precious"));
 }

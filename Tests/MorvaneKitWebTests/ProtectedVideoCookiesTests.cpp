@@ -17,6 +17,7 @@
 #include "Tests/MorvaneKitWebTests/MediaPageFixture.h"
 #include "Tests/Support/HeadlessChromium.h"
 #include "Tests/Support/PeerInstall.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -76,9 +77,8 @@ std::set<std::string> names(const std::string& cookieHeader) {
 TEST(ProtectedVideoCookies, CookiesTakenFromChromiumAreSentByWebKitExactlyWhereTheyBelong) {
     if (auto program = HeadlessChromium::program(); !program) MORVANE_PEER_MISSING(program.error());
     Proxy proxy;
-    char pattern[] = "/tmp/morvane-media-cookies-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
-    auto browser = HeadlessChromium::start({scratch / "profile", {"--proxy-server=" + proxy.address(), "--proxy-bypass-list=<-loopback>"},
+    const ScratchFolder scratch("media-cookies");
+    auto browser = HeadlessChromium::start({scratch.folder / "profile", {"--proxy-server=" + proxy.address(), "--proxy-bypass-list=<-loopback>"},
                                             "about:blank", true});
     ASSERT_TRUE(browser) << browser.error();
     auto created = (*browser)->call("Target.createTarget", {{"url", "about:blank"}});
@@ -105,8 +105,6 @@ TEST(ProtectedVideoCookies, CookiesTakenFromChromiumAreSentByWebKitExactlyWhereT
     ASSERT_TRUE(pageListing && (*pageListing).contains("result")) << (pageListing ? pageListing->dump() : pageListing.error());
     const std::string pageAnswer = (*pageListing)["result"].dump();
     (*browser)->stop();
-    std::error_code ignored;  // a helper process of the browser may still be writing there
-    std::filesystem::remove_all(scratch, ignored);
 
     const auto now = std::chrono::system_clock::now();
     const auto carried = ProtectedVideoHandoff::cookies(answer, "http://www.media.test/watch?v=1", now);

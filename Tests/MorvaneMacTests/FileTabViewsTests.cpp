@@ -17,6 +17,7 @@
 #include "MorvaneMac/UI/FileTab/MacPictureView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -207,8 +208,8 @@ void writeOutlinedPDF(const std::filesystem::path& path) {
 TEST(FileTabViewers, APDFHasThumbnailsContentsAndAPageField) {
     gtk_init();
     Gtk::init_gtkmm_internals();
-    char pattern[] = "/tmp/morvane-viewers-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("viewers");
+    const std::filesystem::path& folder = folderScratch.folder;
     writeOutlinedPDF(folder / "report.pdf");
     Gtk::Window window;
     auto* pdf = Gtk::make_managed<MacPDFView>(folder / "report.pdf");
@@ -268,7 +269,6 @@ TEST(FileTabViewers, APDFHasThumbnailsContentsAndAPageField) {
     EXPECT_FALSE(named(*single, "pad-file-pdf-sidebar-tabs")->get_visible());
     EXPECT_NE(named(*single, "pad-file-pdf-thumbnail-1"), nullptr);
     window.destroy();
-    std::filesystem::remove_all(folder);
 }
 
 // A picture opens fitted to the tab; zooming steps through the zoom factors (by the buttons,
@@ -277,8 +277,8 @@ TEST(FileTabViewers, APDFHasThumbnailsContentsAndAPageField) {
 TEST(FileTabViewers, APictureZoomsAndFits) {
     gtk_init();
     Gtk::init_gtkmm_internals();
-    char pattern[] = "/tmp/morvane-viewers-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("viewers");
+    const std::filesystem::path& folder = folderScratch.folder;
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1600, 1000);
     gdk_pixbuf_fill(pixbuf, 0x3366aaff);
     ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (folder / "wide.png").c_str(), "png", nullptr, nullptr));
@@ -329,5 +329,4 @@ TEST(FileTabViewers, APictureZoomsAndFits) {
     EXPECT_TRUE(picture->fitted());
     EXPECT_EQ(picture->scale(), fit);
     window.destroy();
-    std::filesystem::remove_all(folder);
 }

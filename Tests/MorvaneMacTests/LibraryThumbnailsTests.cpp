@@ -9,6 +9,7 @@
 #include "MorvaneMac/UI/Library/MacLibraryView.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 // without a window keeps no picture, and a picture goes with its page.
 TEST(LibraryThumbnails, PicturesShownPagesAtTheCardWidthAndForgetsClosedOnes) {
     gtk_init();
-    char pattern[] = "/tmp/morvane-library-thumbnails-XXXXXX";
-    const fs::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("library-thumbnails");
+    const fs::path& folder = folderScratch.folder;
     auto browser = MacBrowser::create(folder / "data");
     auto shown = browser->open(fixtureURL("hello.html"), std::nullopt, false);
     auto hidden = browser->open(fixtureURL("hello.html"), std::nullopt, false);
@@ -47,6 +48,4 @@ TEST(LibraryThumbnails, PicturesShownPagesAtTheCardWidthAndForgetsClosedOnes) {
     browser->close(shown.id);
     thumbnails.prune(*browser);
     EXPECT_FALSE(thumbnails.images().contains(shown.id));
-    std::error_code error;
-    fs::remove_all(folder, error);
 }

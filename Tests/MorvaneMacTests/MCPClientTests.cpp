@@ -19,6 +19,7 @@
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 #include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -71,8 +72,8 @@ TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
         responder.send(200, test::fileText(std::string(MORVANE_FIXTURES_DIR) + "/tools/form.html"), "text/html");
     });
 
-    char pattern[] = "/tmp/morvane-mcp-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("mcp");
+    const std::filesystem::path& folder = folderScratch.folder;
     MacToolExecutor::installPageAgent();
     auto browser = MacBrowser::create(folder);
     auto executor = std::make_shared<MacToolExecutor>(browser, UUID::random());
@@ -115,7 +116,6 @@ TEST(MCPClient, TheSDKClientListsToolsAndWorksAFormPageThroughTheEndpoint) {
     listener.reset();
     executor.reset();
     browser.reset();
-    std::filesystem::remove_all(folder);
 }
 
 TEST(MCPClient, ANavigationTheClientCancelsDoesNotHappen) {
@@ -129,8 +129,8 @@ TEST(MCPClient, ANavigationTheClientCancelsDoesNotHappen) {
         }
         responder.send(200, "<!doctype html><title>First</title><p>The first page.</p>", "text/html");
     });
-    char pattern[] = "/tmp/morvane-mcp-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("mcp");
+    const std::filesystem::path& folder = folderScratch.folder;
     MacToolExecutor::installPageAgent();
     auto browser = MacBrowser::create(folder);
     auto executor = std::make_shared<MacToolExecutor>(browser, UUID::random());
@@ -170,7 +170,6 @@ TEST(MCPClient, ANavigationTheClientCancelsDoesNotHappen) {
     server.reset();
     executor.reset();
     browser.reset();
-    std::filesystem::remove_all(folder);
 }
 
 TEST(MCPClient, TheSDKClientDrivesTheDesktopToolTableThroughASession) {

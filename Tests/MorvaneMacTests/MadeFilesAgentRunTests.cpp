@@ -20,6 +20,7 @@
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileCardView.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesInAnswer.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -68,8 +69,8 @@ std::string toolResultText(const TurnRequest& request, const std::string& id) {
 TEST(MadeFilesAgentRun, TheModelWritesASheetAndAFileThatLandInTheStoreAndOpenInLibreOffice) {
     gtk_init();
     MacToolExecutor::installPageAgent();
-    char pattern[] = "/tmp/morvane-made-run-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("made-run");
+    const std::filesystem::path& folder = folderScratch.folder;
     {
         UserDefaults defaults(folder / "defaults", {});
         MacAgentSettings settings(defaults, true, MacAgentSettings::Installed{});
@@ -132,7 +133,6 @@ TEST(MadeFilesAgentRun, TheModelWritesASheetAndAFileThatLandInTheStoreAndOpenInL
         EXPECT_EQ(readFile(out / "budget.csv").value_or("(none)"), "Item,Cost\nRent,1200\nFood,300.5\n");
         agent.reset();
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

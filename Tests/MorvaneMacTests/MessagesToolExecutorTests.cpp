@@ -21,6 +21,7 @@
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -399,8 +400,8 @@ TEST(MessagesLocalSkillsSwitch, DefaultsKeyThenTheUsersSwitch) {
         {{"-MorvaneMessagesSkill", "NO"}, {false, false}},
         {{}, {false, true}},
     };
-    char pattern[] = "/tmp/morvane-local-skills-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("local-skills");
+    const std::filesystem::path& folder = folderScratch.folder;
     for (const auto& [arguments, expected] : cases) {
         UserDefaults defaults(folder, arguments);
         MacLocalSkills skills(std::nullopt, MacMessagesEnvironment{}, defaults);
@@ -428,7 +429,6 @@ TEST(MessagesLocalSkillsSwitch, DefaultsKeyThenTheUsersSwitch) {
     const auto definitions = open.definitions();
     ASSERT_EQ(definitions.size(), 1u);
     EXPECT_TRUE(definitions[0]["description"].stringValue()->starts_with("The user's Messages on this computer"));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Browser/PageContainer.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane::test {
 namespace {
@@ -130,8 +131,8 @@ TEST(PageContainerView, APageReleasedWhileMountedLeavesNothingBehind) {
 }
 
 TEST(PageContainer, FollowsTheBrowsersSelection) {
-    char pattern[] = "/tmp/morvane-container-XXXXXX";
-    std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("container");
+    const std::filesystem::path& folder = folderScratch.folder;
     {
         auto browser = MacBrowser::create(folder);
         auto first = browser->open(fixtureURL("hello.html"), std::nullopt, true);
@@ -149,7 +150,6 @@ TEST(PageContainer, FollowsTheBrowsersSelection) {
         EXPECT_EQ(container->shown().front(), browser->page(*browser->tabs().selected())->webView());
         card.window.unset_child();
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane::test {
 namespace {
@@ -103,8 +104,8 @@ TEST(MacGraphics, ProgramsItStartsGetTheUsersEnvironmentBack) {
     g_setenv(flags, "events", TRUE);
     MacGraphics::chooseBeforeDisplay();
     ASSERT_STREQ(g_getenv("GSK_RENDERER"), "cairo");
-    char pattern[] = "/tmp/morvane-childenv-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("childenv");
+    const std::filesystem::path& folder = folderScratch.folder;
     const std::string echo = std::string("echo \"${GSK_RENDERER-unset} ${") + flags + "-unset}\"";
 
     auto child = ChildProcess::start(ChildProcessSpec({"/bin/sh", "-c", echo}));
@@ -133,7 +134,6 @@ TEST(MacGraphics, ProgramsItStartsGetTheUsersEnvironmentBack) {
     ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(folder / "opened"); }, 30s));
     EXPECT_EQ(fileText(folder / "opened"), "unset events\n");
 
-    std::filesystem::remove_all(folder);
     for (const auto& [name, value] : saved) {
         if (value) g_setenv(name.c_str(), value->c_str(), TRUE);
         else g_unsetenv(name.c_str());

@@ -20,6 +20,7 @@
 #include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -80,8 +81,8 @@ TEST(ToolExecutorAgentRun, ARecordedConversationFillsAndSubmitsAForm) {
     gtk_init();
     MacToolExecutor::installPageAgent();
     RecordedRun site;
-    char pattern[] = "/tmp/morvane-tools-run-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("tools-run");
+    const std::filesystem::path& folder = folderScratch.folder;
     {
         auto browser = MacBrowser::create(folder);
         const MacTab tab = browser->open(site.server->url("/form.html"), std::nullopt, true);
@@ -150,7 +151,6 @@ TEST(ToolExecutorAgentRun, ARecordedConversationFillsAndSubmitsAForm) {
         // The Mac list, less the screenshot tool for a model that cannot see images.
         EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(), BrowserTools::macDefinitions(BrowserTools::macNames()).size() - 1);
     }
-    std::filesystem::remove_all(folder);
 }
 
 
@@ -176,8 +176,8 @@ TEST(ToolExecutorAgentRun, ARecordedConversationOpensATabLooksAtItAndAsksFirst) 
         for (std::size_t at; (at = turn.find("{{BASE}}")) != std::string::npos;) turn.replace(at, 8, site.server->baseURL());
         site.turns.push_back(std::move(turn));
     }
-    char pattern[] = "/tmp/morvane-tools-tour-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("tools-tour");
+    const std::filesystem::path& folder = folderScratch.folder;
     {
         UserDefaults defaults(folder / "defaults", {});
         MacAgentSettings settings(defaults, true, MacAgentSettings::Installed{});
@@ -228,7 +228,6 @@ TEST(ToolExecutorAgentRun, ARecordedConversationOpensATabLooksAtItAndAsksFirst) 
                   BrowserTools::macDefinitions(BrowserTools::macNames()).size() + agent->localSkills().definitions().size());
         gtk_window_destroy(GTK_WINDOW(window));
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

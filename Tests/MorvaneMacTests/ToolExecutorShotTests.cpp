@@ -16,6 +16,7 @@
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -93,8 +94,8 @@ TEST(ToolExecutorShots, AChatsTabInTheBackgroundIsPicturedWithoutBeingShown) {
     for (const auto& c : std::vector<Case>{{Window::shown, "shown", "{}"},
                                            {Window::hidden, "hidden", "{\"annotate\":true}"},
                                            {Window::none, "none", "{}"}}) {
-        char pattern[] = "/tmp/morvane-shots-XXXXXX";
-        const std::filesystem::path folder = g_mkdtemp(pattern);
+        const test::ScratchFolder folderScratch("shots");
+        const std::filesystem::path& folder = folderScratch.folder;
         MacToolExecutor::installPageAgent();
         auto browser = MacBrowser::create(folder);
         const UUID looked = browser->open(server->url("/title.html"), std::nullopt, true).id;
@@ -149,7 +150,6 @@ TEST(ToolExecutorShots, AChatsTabInTheBackgroundIsPicturedWithoutBeingShown) {
         executor.runEnded();
         card.reset();
         browser.reset();
-        std::filesystem::remove_all(folder);
     }
 }
 

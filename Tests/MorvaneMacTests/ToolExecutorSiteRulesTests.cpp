@@ -15,6 +15,7 @@
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
 
 namespace morvane {
 namespace {
@@ -52,8 +53,8 @@ std::array<int, 3> middleOf(const std::string& base64) { return colourAt(base64,
 // and no script runs on the page, since it could reach into the frame.
 TEST(ToolExecutorSiteRules, ScreenshotsAndScriptsKeepOutOfFramesOfBarredSites) {
     test::HostileOrigins origins;
-    char pattern[] = "/tmp/morvane-site-rules-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("site-rules");
+    const std::filesystem::path& folder = folderScratch.folder;
     MacToolExecutor::installPageAgent();
     auto browser = MacBrowser::create(folder);
     browser->padSettings().update([](MobilePadSettings& settings) { settings.agentNeverReads = {"localhost"}; });
@@ -83,7 +84,6 @@ TEST(ToolExecutorSiteRules, ScreenshotsAndScriptsKeepOutOfFramesOfBarredSites) {
                                "Don't read or act on it; tell the user what to do there.");
     executor.runEnded();
     browser.reset();
-    std::filesystem::remove_all(folder);
 }
 
 // The fields the agent reads as dots are painted over in the picture too, in the page and in a

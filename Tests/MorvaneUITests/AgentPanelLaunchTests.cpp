@@ -248,16 +248,7 @@ std::string calls(const std::string& id, const std::string& tool, const Json& in
 
 // What xdotool prints, one window id a line.
 std::string xdotoolOutput(std::vector<std::string> args) {
-    std::vector<const char*> argv{"xdotool"};
-    for (auto& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
-    if (!tool) return "";
-    char* out = nullptr;
-    std::string text;
-    if (g_subprocess_communicate_utf8(tool, nullptr, nullptr, &out, nullptr, nullptr) && out) text = out;
-    g_free(out);
-    g_object_unref(tool);
+    std::string text = morvane::test::xdotoolText(args).value_or("");
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
@@ -327,23 +318,12 @@ struct PanelProgram {
         }
         return sendKeys(*program, {"key", "--clearmodifiers", "Return"});
     }
-    // Clicks the middle of the nth control of that name, with that mouse button, once two
-    // reports in a row put it at the same place (a card that just came may still move).
+    // Clicks the middle of the nth control of that name, with that mouse button, once it has
+    // settled (a card that just came may still move).
     bool click(const std::string& name, std::size_t nth = 0, int button = 1) {
-        Json at;
-        const bool still = runUntil(
-            [&] {
-                const auto before = layout.all(name);
-                std::error_code error;
-                const auto written = fs::last_write_time(layout.file, error);
-                if (before.size() <= nth || !runUntil([&] { return fs::last_write_time(layout.file, error) != written; }, 5s)) return false;
-                const auto after = layout.all(name);
-                if (after.size() <= nth || after[nth] != before[nth]) return false;
-                at = after[nth];
-                return true;
-            },
-            20s);
-        if (!still) return false;
+        const auto settled = layout.settled(name, nth);
+        if (!settled) return false;
+        const Json& at = *settled;
         const int x = int(at["x"].get<double>() + at["width"].get<double>() / 2), y = int(at["y"].get<double>() + at["height"].get<double>() / 2);
         return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", program->pid(), "--name", "Morvane$", "mousemove", "--window",
                                        "%1", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
@@ -484,8 +464,10 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
 
     ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+i"}));
     ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-session-info") != nullptr; }, 20s)) << p.layout.last.dump();
-    // Under the ellipsis, its trailing edge on the button's, inside the window.
-    const Json info = *p.layout.find("morvane-session-info"), more = *p.layout.find("morvane-more");
+    // Under the ellipsis, its trailing edge on the button's, inside the window, once placed for its laid-out text.
+    const auto placed = p.layout.settled("morvane-session-info");
+    ASSERT_TRUE(placed) << p.layout.last.dump();
+    const Json info = *placed, more = *p.layout.find("morvane-more");
     EXPECT_NEAR(info["x"].get<double>() + info["width"].get<double>(), more["x"].get<double>() + more["width"].get<double>(), 16) << info.dump();
     EXPECT_GT(info["y"].get<double>(), more["y"].get<double>() + more["height"].get<double>() - 1) << info.dump();
     keepPicture(p.layout, p.scratch, "agent-panel-session-info.png");

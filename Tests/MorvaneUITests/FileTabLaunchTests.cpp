@@ -289,19 +289,7 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
 namespace {
 
 // What xdotool prints.
-std::string xdotoolOutput(std::vector<std::string> args) {
-    std::vector<const char*> argv{"xdotool"};
-    for (auto& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
-    if (!tool) return "";
-    char* out = nullptr;
-    g_subprocess_communicate_utf8(tool, nullptr, nullptr, &out, nullptr, nullptr);
-    g_object_unref(tool);
-    std::string text = out ? out : "";
-    g_free(out);
-    return text;
-}
+std::string xdotoolOutput(std::vector<std::string> args) { return morvane::test::xdotoolText(args).value_or(""); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iostream>
 
 #include <unistd.h>
 
@@ -43,20 +44,38 @@ void Program::quit() {
     process_ = nullptr;
 }
 
-bool xdotool(std::vector<std::string> args) {
+std::optional<std::string> xdotoolText(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"xdotool"};
     for (auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    GError* error = nullptr;
-    GSubprocess* tool = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_SILENCE, &error);
-    if (!tool) {
-        g_error_free(error);
-        return false;
+    // A search looks at every window on the display, and one that goes while it does (a tooltip, a
+    // popover, another program's window) ends xdotool with an X error before it has sent anything:
+    // that run is made again. Any other failure is the answer.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        GError* error = nullptr;
+        GSubprocess* tool = g_subprocess_newv(argv.data(), GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error);
+        if (!tool) {
+            g_error_free(error);
+            return std::nullopt;
+        }
+        char* out = nullptr;
+        char* err = nullptr;
+        const bool ran = g_subprocess_communicate_utf8(tool, nullptr, nullptr, &out, &err, nullptr);
+        const bool ok = ran && g_subprocess_get_if_exited(tool) && g_subprocess_get_exit_status(tool) == 0;
+        std::string text = out ? out : "", problems = err ? err : "";
+        g_free(out);
+        g_free(err);
+        g_object_unref(tool);
+        if (ok) return text;
+        if (problems.find("X Error of failed request") == std::string::npos) {
+            std::cerr << problems;
+            return std::nullopt;
+        }
     }
-    const bool ok = g_subprocess_wait_check(tool, nullptr, nullptr);
-    g_object_unref(tool);
-    return ok;
+    return std::nullopt;
 }
+
+bool xdotool(std::vector<std::string> args) { return xdotoolText(args).has_value(); }
 
 bool sendKeys(const Program& program, std::vector<std::string> keys) {
     std::vector<std::string> args{"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
@@ -134,6 +153,32 @@ std::vector<std::string> LayoutReport::texts(const std::string& name) {
     return out;
 }
 
+std::optional<Json> LayoutReport::settled(const std::string& name, std::size_t nth, const std::string& textStart,
+                                          std::chrono::milliseconds timeout) {
+    auto pick = [&]() -> std::optional<Json> {
+        std::size_t seen = 0;
+        for (const auto& entry : all(name))
+            if (textStart.empty() || (entry.contains("text") && entry["text"].get<std::string>().starts_with(textStart)))
+                if (seen++ == nth) return std::optional<Json>(std::in_place, entry);
+        return std::nullopt;
+    };
+    std::optional<Json> at;
+    runUntil(
+        [&] {
+            std::error_code error;
+            const auto written = std::filesystem::last_write_time(file, error);
+            const auto before = pick();
+            // The program writes its report a few times a second: the next one is the second look.
+            if (!before || !runUntil([&] { return std::filesystem::last_write_time(file, error) != written; }, 5s)) return false;
+            const auto after = pick();
+            if (!after || *after != *before) return false;
+            at = after;
+            return true;
+        },
+        timeout);
+    return at;
+}
+
 std::string LayoutReport::text(const std::string& name) {
     auto* entry = find(name);
     return entry && entry->contains("text") ? (*entry)["text"].get<std::string>() : std::string("<none>");
@@ -170,9 +215,10 @@ void keepPicture(const LayoutReport& layout, const std::filesystem::path& scratc
 }
 
 bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart) {
-    const Json* at = layout.find(name, textStart);
-    if (!at) return false;
-    const Json entry = *at;
+    if (!layout.find(name, textStart)) return false;
+    const auto settled = layout.settled(name, 0, textStart);
+    if (!settled) return false;
+    const Json& entry = *settled;
     return click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2, entry["y"].get<double>() + entry["height"].get<double>() / 2);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -37,6 +38,8 @@ private:
 
 // Runs xdotool with the arguments; true when it succeeds.
 bool xdotool(std::vector<std::string> args);
+// What xdotool printed, or nothing when it failed.
+std::optional<std::string> xdotoolText(const std::vector<std::string>& args);
 // Sends the keys to the program's shown window. No window manager runs here, so the input focus
 // is set straight on it (an unmapped window of the same name refuses it), again before each
 // input since other programs on the display may take it.
@@ -61,6 +64,11 @@ struct LayoutReport {
     const Json* find(const std::string& name, const std::string& textStart = {});
     std::vector<Json> all(const std::string& name);
     std::vector<std::string> texts(const std::string& name);
+    // The nth entry of the name (among those whose text starts with `textStart`) once two
+    // reports in a row give it alike: a control that just came may still move, as a popover does
+    // when it is sized again for its laid-out text. Nothing when it is not there by `timeout`.
+    std::optional<Json> settled(const std::string& name, std::size_t nth = 0, const std::string& textStart = {},
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The first entry's text, or "<none>".
     std::string text(const std::string& name);
     std::string tooltip(const std::string& name);
@@ -72,7 +80,7 @@ struct LayoutReport {
 // Asks the program for a picture of its window (the report's ".shot" request), waits for it and
 // keeps a copy among the test artifacts.
 void keepPicture(const LayoutReport& layout, const std::filesystem::path& scratch, const std::string& name);
-// Clicks the middle of the entry `find` gives; false when there is none.
+// Clicks the middle of the entry `find` gives once it has settled; false when there is none.
 bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart = {});
 // One server-sent event of a streamed model reply.
 std::string streamEvent(const std::string& type, const Json& data);

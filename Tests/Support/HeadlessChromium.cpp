@@ -21,16 +21,24 @@ std::expected<std::string, std::string> HeadlessChromium::program() {
     return path;
 }
 
+std::vector<std::string> HeadlessChromium::switches() {
+    // Its own password store: a session bus that starts the desktop's keyring on demand would
+    // have the browser wait on an unlock prompt nobody answers, and its pages never load.
+    std::vector<std::string> out{"--headless", "--no-first-run", "--no-default-browser-check", "--disable-gpu", "--password-store=basic"};
+    // Its sandbox refuses to run as root; everyone else keeps it.
+    if (::geteuid() == 0) out.push_back("--no-sandbox");
+    return out;
+}
+
 std::expected<std::unique_ptr<HeadlessChromium>, std::string> HeadlessChromium::start(Options options) {
     auto binary = program();
     if (!binary) return std::unexpected(binary.error());
     std::error_code ec;
     std::filesystem::create_directories(options.userDataDir, ec);
     if (ec) return std::unexpected("The profile folder could not be made: " + ec.message());
-    std::vector<std::string> arguments{*binary, "--headless", "--user-data-dir=" + options.userDataDir.string(),
-                                       "--no-first-run", "--no-default-browser-check", "--disable-gpu"};
-    // Its sandbox refuses to run as root; everyone else keeps it.
-    if (::geteuid() == 0) arguments.push_back("--no-sandbox");
+    std::vector<std::string> arguments{*binary, "--user-data-dir=" + options.userDataDir.string()};
+    const auto standard = switches();
+    arguments.insert(arguments.end(), standard.begin(), standard.end());
     arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
     if (options.devToolsPipe) arguments.push_back("--remote-debugging-pipe");
     arguments.push_back(options.url);

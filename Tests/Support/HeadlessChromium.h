@@ -29,6 +29,9 @@ public:
 
     // The program, or why there is none.
     static std::expected<std::string, std::string> program();
+    // The switches every start is given (headless, no first-run pages, no keyring); for a test
+    // that runs the program itself.
+    static std::vector<std::string> switches();
     static std::expected<std::unique_ptr<HeadlessChromium>, std::string> start(Options options);
     ~HeadlessChromium();  // kills and reaps a browser still running
     HeadlessChromium(const HeadlessChromium&) = delete;

@@ -4,6 +4,7 @@
 
 #include "MorvaneCore/Chats/MacChatTabMap.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 namespace fs = std::filesystem;
@@ -38,8 +39,8 @@ TEST(ChatTabMap, AlternatesKeysAndValuesInArrays) {
 }
 
 TEST(ChatTabMap, AFileOfAnotherFormIsSetAsideNotLost) {
-    std::string pattern = (fs::temp_directory_path() / "morvane-tabmap-XXXXXX").string();
-    fs::path folder = ::mkdtemp(pattern.data());
+    const test::ScratchFolder folderScratch("tabmap");
+    const fs::path& folder = folderScratch.folder;
     EXPECT_EQ(MacChatTabMap::load(folder), MacChatTabMap{});
     std::ofstream(folder / "tabs.json") << R"({"sessions":{},"panels":[]})";
     EXPECT_EQ(MacChatTabMap::load(folder), MacChatTabMap{});
@@ -48,5 +49,4 @@ TEST(ChatTabMap, AFileOfAnotherFormIsSetAsideNotLost) {
     MacChatTabMap map{{{tabA, chat1}}, {}};
     ASSERT_TRUE(map.save(folder));
     EXPECT_EQ(MacChatTabMap::load(folder), map);
-    fs::remove_all(folder);
 }

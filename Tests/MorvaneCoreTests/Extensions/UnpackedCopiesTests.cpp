@@ -6,6 +6,7 @@
 
 #include "MorvaneCore/Extensions/PinnedExtensions.h"
 #include "MorvaneCore/Extensions/UnpackedCopies.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 
@@ -39,16 +40,15 @@ TEST(UnpackedCopies, FindsTheSourceLoadedInPlace) {
 }
 
 TEST(ExtensionCopyRemovals, NoticesARemovalOnceAfterTheCopyWasSeen) {
-    char pattern[] = "/tmp/morvane-copies-XXXXXX";
-    const std::filesystem::path scratch = g_mkdtemp(pattern);
-    std::filesystem::create_directories(scratch / "real" / "tool");
-    std::filesystem::create_directory_symlink(scratch / "real", scratch / "link");
-    const std::string copy = (scratch / "link" / "tool").string();
+    const test::ScratchFolder scratch("copies");
+    std::filesystem::create_directories(scratch.folder / "real" / "tool");
+    std::filesystem::create_directory_symlink(scratch.folder / "real", scratch.folder / "link");
+    const std::string copy = (scratch.folder / "link" / "tool").string();
     ExtensionCopyRemovals removals;
     const Json other{{"x", unpacked("/a", 4)}};
     EXPECT_FALSE(removals.wasRemoved("tool", copy, "id1", "Default", other));
     // Loaded under another ID, found by its resolved path; a relative path never matches.
-    const Json loaded{{"id2", unpacked((scratch / "real" / "tool/").string(), 8)}, {"id3", unpacked("real/tool", 8)}};
+    const Json loaded{{"id2", unpacked((scratch.folder / "real" / "tool/").string(), 8)}, {"id3", unpacked("real/tool", 8)}};
     EXPECT_EQ(ExtensionCopyRemovals::loadedID(copy, "id1", loaded), "id2");
     EXPECT_EQ(ExtensionCopyRemovals::loadedID(copy, "id1", Json{{"id3", unpacked("real/tool", 8)}}), std::nullopt);
     EXPECT_EQ(ExtensionCopyRemovals::loadedID(copy, "id1", Json{{"id1", unpacked("/anything", 8)}}), "id1");
@@ -57,7 +57,6 @@ TEST(ExtensionCopyRemovals, NoticesARemovalOnceAfterTheCopyWasSeen) {
     EXPECT_FALSE(removals.wasRemoved("tool", copy, "id1", "Default", Json{{"id2", {{"location", 1}}}}));
     EXPECT_TRUE(removals.wasRemoved("tool", copy, "id1", "Default", other));
     EXPECT_FALSE(removals.wasRemoved("tool", copy, "id1", "Default", other));
-    std::filesystem::remove_all(scratch);
 }
 
 TEST(ExtensionIncognito, ListsAllowedExtensions) {

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Media/ProtectedMediaSites.h"
 #include "MorvaneCore/Settings/SettingsFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 
@@ -222,8 +223,8 @@ TEST(ProtectedMediaChoices, StoredFormAndAFileThatFailsItsRead) {
     for (std::string bad : {R"({"kept":3})", R"({"added":["a",1]})", "[]", "{", R"({"told":"a"})"})
         EXPECT_FALSE(ProtectedMediaChoices::read(bad)) << bad;
 
-    char pattern[] = "/tmp/morvane-media-choices-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("media-choices");
+    const std::filesystem::path& folder = folderScratch.folder;
     const auto path = folder / "protected-media.json";
     ASSERT_TRUE(writeFileAtomically(path, R"({"kept":3,"added":["mine.example"]})"));
     SettingsFile file(path);
@@ -233,5 +234,4 @@ TEST(ProtectedMediaChoices, StoredFormAndAFileThatFailsItsRead) {
     EXPECT_EQ(readFile(*loaded.setAside).value_or(""), R"({"kept":3,"added":["mine.example"]})");
     ASSERT_TRUE(file.save(full.bytes()));
     EXPECT_EQ(ProtectedMediaChoices::read(readFile(path).value_or("")), full);
-    std::filesystem::remove_all(folder);
 }

@@ -12,6 +12,7 @@
 
 #include "MorvaneCore/Sync/SyncFolderState.h"
 #include "SyncFixture.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using SyncFixture::now;
@@ -193,9 +194,8 @@ SyncFolderFiles filesIn(const std::filesystem::path& folder, const SyncManifestS
 // Two writers' bundles reaching one plain folder a file at a time, in every order: whenever the
 // folder reads as whole, every file is the manifest writer's own.
 TEST(SyncFolderState, AFolderReadWholeNeverHoldsTwoWrites) {
-    char pattern[] = "/tmp/morvane-syncfolder-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
+    const test::ScratchFolder scratch("syncfolder");
+    const std::filesystem::path& folder = scratch.folder;
     const std::array<std::string, 2> names{"sidebar.json", "settings.json"};
     auto bundle = [&](const std::string& writer) {
         std::map<std::string, std::string> files;
@@ -229,5 +229,4 @@ TEST(SyncFolderState, AFolderReadWholeNeverHoldsTwoWrites) {
         EXPECT_EQ(manifest.manifest->deviceID, "B");
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(wholeSeen, 6);  // only once all of B is there
-    std::filesystem::remove_all(folder);
 }

@@ -91,11 +91,13 @@ TEST(ProfileWebsiteData, ProfilesKeepCookiesApartAndRemovingClearsTheStore) {
     EXPECT_EQ(data.store(work), workStore);
     EXPECT_EQ(data.identifier(workStore), work);
 
+    // Once the page lets go, the profile's own reference is the last one, and removing ends it.
     g_object_unref(view);
-    ASSERT_TRUE(runUntil([&] { return watched == nullptr; }, 30s)) << "the page kept its session";
+    ASSERT_TRUE(runUntil([&] { return watched && G_OBJECT(watched)->ref_count == 1; }, 30s)) << "the page kept its session";
     auto removed = runTask(data.remove(work), 60s);
     ASSERT_TRUE(removed);
     EXPECT_TRUE(*removed);
+    EXPECT_EQ(watched, nullptr);
     EXPECT_FALSE(std::filesystem::exists(scratch.folder / "profiles" / work.string()));
     // A fresh session over the same profile starts with nothing.
     EXPECT_NE(data.identifier(data.store(work)), std::nullopt);

@@ -9,7 +9,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentContent.h"
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/XMLNode.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 

@@ -2,7 +2,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/OfficeParts.h"
 #include "MorvaneCore/Office/OfficeText.h"

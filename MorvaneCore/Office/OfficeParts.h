@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MorvaneCore/Attachments/AttachmentContent.h"
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 
 namespace morvane::OfficeParts {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Sidebar/AutoArchiveThreshold.h"
 
 namespace morvane {

@@ -6,7 +6,7 @@
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Links/CleanURL.h"
+#include "MorvaneCore/Foundation/CleanURL.h"
 
 namespace morvane::FolderShareLink {
 

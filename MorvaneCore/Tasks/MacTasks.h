@@ -11,7 +11,7 @@
 #include "MorvaneCore/Chats/MacChatTurn.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Tabs/MacCommandBar.h"
 #include "MorvaneCore/Tasks/MobileTaskRail.h"
 #include "MorvaneCore/Tasks/MobileTasks.h"

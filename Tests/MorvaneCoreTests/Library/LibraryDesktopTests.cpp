@@ -184,7 +184,7 @@ TEST(LibraryRailTile, ColumnLayoutLooksAndColours) {
     EXPECT_EQ(LibraryRailTile::backFrame(500), (LibraryRailTile::Rect{8, 460, 32, 32}));
     EXPECT_EQ(LibraryRailTile::giftFrame(500), (LibraryRailTile::Rect{73, 460, 32, 32}));
     EXPECT_EQ(LibraryRailTile::iconTop(80, true), (80 - 45) * 0.5 - 4);
-    const RurAviziDoza::Palette palette{{"cutoutColor", {0.1, 0.2, 0.3}}, {"cutoutColor", {1, 1, 1}}};
+    const ThemePalette::Palette palette{{"cutoutColor", {0.1, 0.2, 0.3}}, {"cutoutColor", {1, 1, 1}}};
     EXPECT_EQ(LibraryRailTile::iconColors(palette, true),
               (LibraryRailTile::IconColors{{1, 1, 1}, {0.1, 0.2, 0.3}}));
     EXPECT_EQ(LibraryRailTile::iconColors({}, false), (LibraryRailTile::IconColors{{0, 0, 0}, {1, 1, 1}}));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Settings/MobileSettings.h"
 
 namespace morvane {
 
@@ -11,13 +11,13 @@ using Kind = MobileSitePermissions::Kind;
 using Value = MobileSitePermissions::Value;
 
 Value MobileSitePermissions::value(Kind kind, std::string_view host) const {
-    if (auto site = sites.find(MobileSettings::siteKey(host)); site != sites.end())
+    if (auto site = sites.find(siteKey(host)); site != sites.end())
         if (auto entry = site->second.find(std::string(rawValue(kind))); entry != site->second.end()) return entry->second;
     return defaultFor(kind);
 }
 
 void MobileSitePermissions::set(Kind kind, std::string_view host, Value value) {
-    const std::string key = MobileSettings::siteKey(host);
+    const std::string key = siteKey(host);
     if (key.empty()) return;
     auto entries = sites.contains(key) ? sites[key] : std::map<std::string, Value>{};
     if (value == defaultFor(kind)) entries.erase(std::string(rawValue(kind)));

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "MorvaneCore/Library/LibraryFilters.h"
 #include "MorvaneCore/Library/LibraryGlyph.h"
+#include "MorvaneCore/Library/LibraryKeys.h"
 #include "MorvaneCore/Library/LibraryPage.h"
 #include "MorvaneCore/Library/LibraryRailTile.h"
+#include "MorvaneCore/Library/LibrarySwipe.h"
+#include "MorvaneCore/Library/LibraryWidth.h"
 #include "MorvaneCore/Library/MediaLibrary.h"
 
 using namespace morvane;

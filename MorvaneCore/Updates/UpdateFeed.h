@@ -49,48 +49,4 @@ AppcastParse parseAppcast(std::string_view bytes);
 // Whole-number runs compare by value, everything else byte by byte, without locale.
 int compareNumerically(std::string_view a, std::string_view b);
 
-enum class UpdateVerifyError { noKey, badKey, noSignature, badSignature, wrongLength, mismatch };
-std::string message(UpdateVerifyError error);
-
-class VerifiedUpdate;
-
-namespace UpdateVerify {
-// The Ed25519 public key the program was built with (base64 of 32 bytes), if any.
-std::optional<std::string> buildPublicKey();
-// Whether the downloaded archive is exactly what the feed signed; nothing from it may be run or
-// installed otherwise.
-std::expected<VerifiedUpdate, UpdateVerifyError> archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey);
-}  // namespace UpdateVerify
-
-// Proof that a downloaded archive verified: only UpdateVerify::archive makes one, and prewarm
-// takes one, so nothing from an unchecked download is run.
-class VerifiedUpdate {
-public:
-    const std::string& version() const { return version_; }
-    const std::string& build() const { return build_; }
-
-private:
-    friend std::expected<VerifiedUpdate, UpdateVerifyError> UpdateVerify::archive(std::string_view, const AppcastRelease&,
-                                                                                   std::optional<std::string>);
-    VerifiedUpdate(std::string version, std::string build) : version_(std::move(version)), build_(std::move(build)) {}
-    std::string version_;
-    std::string build_;
-};
-
-struct UpdateNotice {
-    enum class Kind { ready, available };
-    Kind kind = Kind::available;
-    std::string version;
-
-    std::string title() const;
-    std::string subtitle() const;
-    std::string button() const;
-
-    // A downloaded update wins over a found one; nothing once dismissed.
-    static std::optional<UpdateNotice> current(const std::optional<std::string>& ready, const std::optional<std::string>& found, bool dismissed);
-    // Announce a notice once, and again only after it changes, never over a visible sidebar.
-    static std::optional<UpdateNotice> toast(const std::optional<UpdateNotice>& current, const std::optional<UpdateNotice>& told, bool sidebarVisible);
-    bool operator==(const UpdateNotice&) const = default;
-};
-
 }  // namespace morvane

@@ -4,7 +4,7 @@
 
 #include "Benchmarks/CountedAllocations.h"
 #include "MorvaneCore/Office/CRC32.h"
-#include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Sheet/SheetWrite.h"
 #include "MorvaneCore/Office/XLSXEditor.h"
 #include "MorvaneCore/Office/XLSXMaker.h"
 #include "MorvaneCore/Office/ZipArchive.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MorvaneCore/Tabs/MobileAgentSidebar.h"
+#include "MorvaneCore/Tasks/MobileAgentSidebar.h"
 
 using namespace morvane;
 using namespace morvane::MobileAgentSidebar;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MorvaneCore/Spaces/RurAviziDoza.h"
+#include "MorvaneCore/Spaces/ThemePalette.h"
 #include "MorvaneCore/Spaces/SpaceGradient.h"
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Style/HexColor.h"
@@ -38,8 +38,8 @@ BENCHMARK(BM_PaletteTones)->Unit(benchmark::kMicrosecond);
 void BM_PaletteAndCSS(benchmark::State& state) {
     const auto t = theme();
     for (auto _ : state) {
-        auto palette = RurAviziDoza::palette(t, true);
-        benchmark::DoNotOptimize(RurAviziDoza::declarations(palette, t.colors));
+        auto palette = ThemePalette::palette(t, true);
+        benchmark::DoNotOptimize(ThemePalette::declarations(palette, t.colors));
     }
 }
 BENCHMARK(BM_PaletteAndCSS)->Unit(benchmark::kMicrosecond);

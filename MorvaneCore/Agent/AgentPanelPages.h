@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 
 namespace morvane {
 

@@ -38,7 +38,7 @@ std::optional<Acting> actingFromRaw(std::string_view raw) {
 
 std::vector<Acting> allActing() { return {Acting::askFirst, Acting::auto_, Acting::never}; }
 
-bool mayRead(const std::optional<std::string>& host, const MobilePadSettings& settings) {
+bool mayRead(const std::optional<std::string>& host, const AgentSiteLimits& settings) {
     if (!host || host->empty()) return true;
     return !contains(settings.agentNeverReads, siteKey(*host));
 }
@@ -58,7 +58,7 @@ std::string refusal(std::string_view site) {
            ". Read the page if that helps, and tell the user what to do there.";
 }
 
-Acting acting(std::string_view site, const MobilePadSettings& settings, bool asksByDefault) {
+Acting acting(std::string_view site, const AgentSiteLimits& settings, bool asksByDefault) {
     const std::string key = siteKey(site);
     if (contains(settings.agentNeverActsOn, key)) return Acting::never;
     bool asks = asksByDefault;
@@ -66,19 +66,19 @@ Acting acting(std::string_view site, const MobilePadSettings& settings, bool ask
     return asks ? Acting::askFirst : Acting::auto_;
 }
 
-bool asksFirst(const std::optional<std::string>& host, const MobilePadSettings& settings, bool asksByDefault) {
+bool asksFirst(const std::optional<std::string>& host, const AgentSiteLimits& settings, bool asksByDefault) {
     if (!host || host->empty()) return asksByDefault;
     return acting(*host, settings, asksByDefault) != Acting::auto_;
 }
 
-void setMayRead(bool allowed, std::string_view site, MobilePadSettings& settings) {
+void setMayRead(bool allowed, std::string_view site, AgentSiteLimits& settings) {
     const std::string key = siteKey(site);
     if (key.empty()) return;
     removeAll(settings.agentNeverReads, key);
     if (!allowed) insertSorted(settings.agentNeverReads, key);
 }
 
-void setActing(Acting choice, std::string_view site, MobilePadSettings& settings, bool asksByDefault) {
+void setActing(Acting choice, std::string_view site, AgentSiteLimits& settings, bool asksByDefault) {
     const std::string key = siteKey(site);
     if (key.empty()) return;
     removeAll(settings.agentNeverActsOn, key);
@@ -91,7 +91,7 @@ void setActing(Acting choice, std::string_view site, MobilePadSettings& settings
     if (asks != asksByDefault) settings.agentAsks[key] = asks;
 }
 
-void forget(std::string_view site, MobilePadSettings& settings) {
+void forget(std::string_view site, AgentSiteLimits& settings) {
     removeAll(settings.agentNeverActsOn, site);
     removeAll(settings.agentNeverReads, site);
     settings.agentAsks.erase(std::string(site));

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "MorvaneCore/Attachments/AttachmentFormat.h"
-#include "MorvaneCore/Attachments/AttachmentKind.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
@@ -173,15 +171,6 @@ std::string makeMessage(ArtifactKind kind, std::string_view subject) {
     std::string message = "Make " + noun(kind) + " about " + trimmed;
     if (!(endsWith(trimmed, ".") || endsWith(trimmed, "!") || endsWith(trimmed, "?"))) message += ".";
     return message;
-}
-
-MadeFileTile MadeFileTile::of(std::string_view name, bool downloaded) {
-    auto kind = ArtifactKinds::of(name);
-    if (downloaded || !kind) {
-        AttachmentKind k = attachmentKind(classifyAttachment(name));
-        return MadeFileTile{morvane::tint(k), std::string(morvane::symbol(k)), std::string(name), std::nullopt};
-    }
-    return MadeFileTile{tintValue(*kind), std::string(morvane::symbol(*kind)), ArtifactKinds::title(name), *kind};
 }
 
 }  // namespace morvane

@@ -5,7 +5,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentContent.h"
 #include "MorvaneCore/Attachments/AttachmentFormat.h"
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 
 namespace morvane {
 

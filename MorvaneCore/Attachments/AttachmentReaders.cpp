@@ -8,7 +8,7 @@
 #include "MorvaneCore/Attachments/EMLAttachmentReader.h"
 #include "MorvaneCore/Attachments/OpenDocumentAttachmentReader.h"
 #include "MorvaneCore/Attachments/PPTXAttachmentReader.h"
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Attachments/TextAttachmentReader.h"
 #include "MorvaneCore/Attachments/VCardAttachmentReader.h"
 #include "MorvaneCore/Attachments/XLSXAttachmentReader.h"

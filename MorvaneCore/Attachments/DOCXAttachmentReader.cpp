@@ -110,7 +110,7 @@ std::expected<AttachmentContent, AttachmentReadError> DOCXAttachmentReader::read
         }
     }
     const std::size_t tableCount = tables.size();
-    AttachmentContent content(officeTextSections(name, lines, std::move(tables)), OfficeParts::properties(opened->zip));
+    AttachmentContent content(officeTextSections(name, lines, std::move(tables)), OfficeReading::properties(opened->zip));
     content.metadata.push_back({"Headings", std::to_string(headings)});
     content.metadata.push_back({"Tables", std::to_string(tableCount)});
     return content;

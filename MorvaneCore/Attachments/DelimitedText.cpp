@@ -1,6 +1,6 @@
 #include "MorvaneCore/Attachments/DelimitedText.h"
 
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane::DelimitedText {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MorvaneCore/Attachments/AttachmentContent.h"
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 
 // A table of people as the CSV files the Google Contacts import takes: columns recognised from
 // their headers (English and Indonesian), the rest folded into the notes, files of 3,000 contacts.

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Office/OfficeParts.h"
 
 namespace morvane::OfficeReading {
+
+std::vector<AttachmentContent::Field> properties(const ZipArchive& zip) {
+    std::vector<AttachmentContent::Field> fields;
+    for (auto& [name, value] : OfficeParts::properties(zip)) fields.push_back({std::move(name), std::move(value)});
+    return fields;
+}
 
 std::expected<Opened, AttachmentReadError> open(std::string_view bytes, std::string_view mainPart, std::string_view missing) {
     if (bytes.starts_with("\xD0\xCF\x11\xE0"))

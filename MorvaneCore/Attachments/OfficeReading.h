@@ -9,7 +9,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentContent.h"
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/XMLNode.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 
@@ -24,6 +24,8 @@ struct Opened {
 // Refuses a compound binary file, opens the package and parses its main part; `missing` is
 // the reader's sentence for a package without it.
 std::expected<Opened, AttachmentReadError> open(std::string_view bytes, std::string_view mainPart, std::string_view missing);
+// The package's properties (OfficeParts::properties) as the content's metadata fields.
+std::vector<AttachmentContent::Field> properties(const ZipArchive& zip);
 // What one read may still keep: cells and characters, counted over every part it reads. Once
 // either is spent nothing more is kept, and the note says which cap was met. A table's cells are
 // counted as squaring will leave it: every row as wide as the widest.

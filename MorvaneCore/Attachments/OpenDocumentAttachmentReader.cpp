@@ -5,7 +5,7 @@
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/DOCXAttachmentReader.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Office/CellRef.h"
 
 namespace morvane {

@@ -2,7 +2,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/OfficeParts.h"
 #include "MorvaneCore/Office/OfficeText.h"
@@ -114,7 +114,7 @@ std::expected<AttachmentContent, AttachmentReadError> PPTXAttachmentReader::read
     }
     if (auto spent = budget.note()) notesOfRead.push_back(*spent);
     if (content.sections.empty()) return std::unexpected(AttachmentReadError("The presentation has no slides."));
-    content.metadata = OfficeParts::properties(zip);
+    content.metadata = OfficeReading::properties(zip);
     content.metadata.push_back({"Slides", std::to_string(content.sections.size())});
     content.note = OfficeReading::joinedNotes(notesOfRead);
     return content;

@@ -9,11 +9,12 @@
 
 #include "MorvaneCore/Attachments/AttachmentLimits.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Office/OfficeParts.h"
+#include "MorvaneCore/Office/SheetXML.h"
 #include "MorvaneCore/Office/XMLNode.h"
 
 namespace morvane {
@@ -208,39 +209,10 @@ int XMLCALL onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const
 
 }  // namespace
 
-std::optional<long> XLSXAttachmentReader::column(std::string_view text) {
-    const std::string letters = Text::uppercased(text);
-    long value = 0;
-    std::size_t i = 0;
-    for (; i < letters.size(); ++i) {
-        char c = letters[i];
-        if (c < 'A' || c > 'Z') break;
-        // Past any sheet's width; saturate rather than overflow.
-        if (value > 1'000'000'000L) return 1'000'000'000L;
-        value = value * 26 + (c - 'A' + 1);
-    }
-    if (i == 0) return std::nullopt;
-    return value - 1;
-}
+std::optional<long> XLSXAttachmentReader::column(std::string_view text) { return CellRef::columnNumber(text); }
 
 std::expected<std::vector<std::string>, AttachmentReadError> XLSXAttachmentReader::sharedStrings(const ZipArchive& zip) {
-    auto bytes = zip.dataNamed("xl/sharedStrings.xml");
-    if (!bytes) return std::unexpected(bytes.error());
-    if (!*bytes) return std::vector<std::string>();
-    auto root = XMLNode::parse(**bytes);
-    if (!root) return std::unexpected(root.error());
-    std::vector<std::string> out;
-    for (const auto& si : (*root)->all("si")) {
-        if (auto t = si->first("t")) {
-            out.push_back(t->allText());
-            continue;
-        }
-        std::string text;
-        for (const auto& r : si->all("r"))
-            for (const auto& t : r->all("t")) text += t->allText();
-        out.push_back(std::move(text));
-    }
-    return out;
+    return SheetXML::sharedStrings(zip);
 }
 
 std::expected<std::set<long>, AttachmentReadError> XLSXAttachmentReader::dateStyles(const ZipArchive& zip) {
@@ -452,7 +424,7 @@ std::expected<AttachmentContent, AttachmentReadError> XLSXAttachmentReader::read
     }
     if (auto spent = budget.note()) notes.push_back(*spent);
     if (content.sections.empty()) return std::unexpected(AttachmentReadError("The workbook has no sheets."));
-    content.metadata = OfficeParts::properties(zip);
+    content.metadata = OfficeReading::properties(zip);
     content.note = OfficeReading::joinedNotes(notes);
     return content;
 }

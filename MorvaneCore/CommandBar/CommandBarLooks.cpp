@@ -30,14 +30,14 @@ std::optional<Frames> frames(double titleEnd, SpaceGeometry::Size iconSize, Spac
 
 }  // namespace CommandBarSpaceRow
 
-RurAviziDoza::Color CommandBarTones::panel(bool dark) {
+ThemePalette::Color CommandBarTones::panel(bool dark) {
     if (dark) return {{26.0 / 255, 26.0 / 255, 26.0 / 255}, 0.85};
     return {RGB::white(), 0.94};
 }
 
-CommandBarTones CommandBarTones::of(const RurAviziDoza::Palette& palette, const RGB& shadedDark, bool dark) {
+CommandBarTones CommandBarTones::of(const ThemePalette::Palette& palette, const RGB& shadedDark, bool dark) {
     // The first colour of a repeated name counts.
-    auto named = [&](std::string_view name) -> const RurAviziDoza::Color* {
+    auto named = [&](std::string_view name) -> const ThemePalette::Color* {
         for (const auto& [key, color] : palette)
             if (key == name) return &color;
         return nullptr;
@@ -48,7 +48,7 @@ CommandBarTones CommandBarTones::of(const RurAviziDoza::Palette& palette, const 
 }
 
 CommandBarTones CommandBarTones::of(const RGB& shadedDark, const RGB& shaded, const RGB& midTone, const RGB& tintedLight, bool dark) {
-    return of(RurAviziDoza::palette(shadedDark, shaded, midTone, tintedLight, dark), shadedDark, dark);
+    return of(ThemePalette::palette(shadedDark, shaded, midTone, tintedLight, dark), shadedDark, dark);
 }
 
 CommandBarTones CommandBarTones::of(const SpaceTheme& theme, bool dark) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "MorvaneCore/Spaces/RurAviziDoza.h"
+#include "MorvaneCore/Spaces/ThemePalette.h"
 #include "MorvaneCore/Spaces/SpaceGeometry.h"
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Style/RGB.h"
@@ -47,16 +47,16 @@ std::optional<Frames> frames(double titleEnd, SpaceGeometry::Size iconSize, Spac
 
 // The selection and badge colours of the bar, from the space's theme.
 struct CommandBarTones {
-    RurAviziDoza::Color selection;
+    ThemePalette::Color selection;
     RGB badge;
 
     static constexpr double selectionAlpha = 0.86;
 
-    static RurAviziDoza::Color panel(bool dark);
+    static ThemePalette::Color panel(bool dark);
     static CommandBarTones of(const RGB& shadedDark, const RGB& shaded, const RGB& midTone, const RGB& tintedLight, bool dark);
     static CommandBarTones of(const SpaceTheme& theme, bool dark);
     // From a palette already built; "focus" and "backgroundExtra" may be missing.
-    static CommandBarTones of(const RurAviziDoza::Palette& palette, const RGB& shadedDark, bool dark);
+    static CommandBarTones of(const ThemePalette::Palette& palette, const RGB& shadedDark, bool dark);
     bool operator==(const CommandBarTones&) const = default;
 };
 

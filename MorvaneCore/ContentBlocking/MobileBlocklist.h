@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MorvaneCore/ContentBlocking/FilterList.h"
-#include "MorvaneCore/Settings/MobileSiteOptions.h"
+#include "MorvaneCore/ContentBlocking/MobileSiteOptions.h"
 
 namespace morvane {
 

@@ -7,7 +7,6 @@
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/SiteLinks.h"
-#include "MorvaneCore/Settings/AppSettings.h"
 
 #ifndef MORVANE_RELEASE_APP_ID
 #define MORVANE_RELEASE_APP_ID "app.morvane.Morvane"
@@ -88,12 +87,6 @@ bool Sharing::mayReport(bool hasUpdateFeed, bool testDataFolder, std::optional<s
     return *bundleID == releaseAppID();
 }
 
-bool Sharing::sharesUsage(bool mayReport, const AppSettings& settings) { return mayReport && settings.shareUsageStats; }
-
-bool Sharing::sendsCrashReports(bool mayReport, const AppSettings& settings) {
-    return mayReport && settings.crashReports != CrashReportChoice::never;
-}
-
 std::expected<std::string, std::string> Sharing::url(Endpoint endpoint, std::optional<std::string_view> given) {
     std::string root = given ? std::string(*given) : base();
     if (root.empty()) return std::unexpected(std::string("This build has no address to send reports to."));
@@ -121,11 +114,6 @@ std::optional<std::string> Sharing::payload(const Json& json) {
     } catch (const Json::exception&) {
         return std::nullopt;
     }
-}
-
-bool SharingPrompt::shows(const AppSettings& settings, bool mayReport, bool onboarding) {
-    if (!mayReport || onboarding) return false;
-    return !settings.shareUsageStats && !settings.askedToShare;
 }
 
 }  // namespace morvane

@@ -4,7 +4,6 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Settings/AppSettings.h"
 
 namespace morvane {
 
@@ -79,25 +78,6 @@ std::string UsageStats::bucket(std::int64_t count) {
     if (count <= 50) return "21–50";
     if (count <= 100) return "51–100";
     return "101+";
-}
-
-std::map<std::string, std::string> UsageStats::changedSettings(const AppSettings& settings) {
-    auto flat = [](const AppSettings& record) -> std::optional<std::map<std::string, std::string>> {
-        auto json = parseJson(encodeJson(record.toJSON()));
-        if (!json) return std::nullopt;
-        return scalars(*json);
-    };
-    auto current = flat(settings);
-    auto defaults = flat(AppSettings());
-    if (!current || !defaults) return {};
-    std::map<std::string, std::string> out;
-    for (auto name : reportedSettings) {
-        auto it = current->find(std::string(name));
-        if (it == current->end()) continue;
-        auto d = defaults->find(it->first);
-        if (d == defaults->end() || d->second != it->second) out.insert(*it);
-    }
-    return out;
 }
 
 std::optional<std::string> UsageStats::json() const {

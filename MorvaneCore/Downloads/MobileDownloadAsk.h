@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "MorvaneCore/Settings/MobileSitePermissions.h"
+#include "MorvaneCore/Page/MobileSitePermissions.h"
 
 namespace morvane {
 

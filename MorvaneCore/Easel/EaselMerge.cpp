@@ -3,7 +3,7 @@
 
 #include "MorvaneCore/Easel/Easel.h"
 #include "MorvaneCore/Easel/EaselShareLink.h"
-#include "MorvaneCore/Sync/SidebarMerge.h"
+#include "MorvaneCore/Foundation/ThreeWayMerge.h"
 
 namespace morvane {
 
@@ -43,12 +43,12 @@ std::optional<Easel> Easel::merge(const Easel* base, const Easel* local, const E
     keepLocal(out.palette, base->palette, local->palette, remote->palette);
     keepLocal(out.thumbnail, base->thumbnail, local->thumbnail, remote->thumbnail);
 
-    std::vector<Item> merged = SidebarMerge::mergeByID(base->items, local->items, remote->items);
+    std::vector<Item> merged = ThreeWayMerge::mergeByID(base->items, local->items, remote->items);
     std::unordered_map<UUID, const Item*> lookup;
     lookup.reserve(merged.size());
     for (const Item& item : merged) lookup.emplace(item.id, &item);
 
-    std::vector<UUID> order = SidebarMerge::mergeList(ids(base->items), ids(local->items), ids(remote->items));
+    std::vector<UUID> order = ThreeWayMerge::mergeList(ids(base->items), ids(local->items), ids(remote->items));
     for (const Item& item : merged) order.push_back(item.id);  // what the order did not place comes last
     std::unordered_set<UUID> placed;
     out.items.clear();

@@ -120,17 +120,7 @@ std::vector<std::string> Easel::files(const Item& item) {
     return out;
 }
 
-std::optional<std::string> Easel::webAddress(std::string_view text) {
-    std::string trimmed = ::morvane::Text::trimmingWhitespaceAndNewlines(text);
-    if (trimmed.empty()) return std::nullopt;
-    for (std::int32_t i = 0, n = static_cast<std::int32_t>(trimmed.size()); i < n;) {
-        UChar32 c;
-        U8_NEXT(trimmed.data(), i, n, c);
-        if (c >= 0 && ::morvane::Text::isWhitespaceOrNewline(char32_t(c))) return std::nullopt;
-    }
-    if (!FolderShareLink::webURL(trimmed)) return std::nullopt;
-    return trimmed;
-}
+std::optional<std::string> Easel::webAddress(std::string_view text) { return FolderShareLink::webAddress(text); }
 
 bool Easel::isPlainFileName(std::string_view text) {
     if (text.empty() || text.front() == '.') return false;

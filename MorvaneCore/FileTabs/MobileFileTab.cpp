@@ -19,10 +19,6 @@ std::optional<std::string> FileTabContent::versionLabel() const {
 
 namespace FileTabs {
 
-bool isSinglePathComponent(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 std::optional<FileTabContent> content(const FileTabAddress& address, const MobileMadeFiles& files,
                                       const std::optional<std::string>& chatTitle) {
     if (address.source != FileTabAddress::Source::made) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Attachments/AttachmentFormat.h"
 #include "MorvaneCore/Attachments/AttachmentKind.h"
 #include "MorvaneCore/FileTabs/FileTabAddress.h"
+#include "MorvaneCore/Foundation/PathComponent.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/MadeFiles/MadeFile.h"
 
@@ -62,8 +63,7 @@ std::string noPreviewLine(AttachmentFormat format, std::string_view name);
 std::string_view article(std::string_view kindName);
 // True for a text on the application's scheme that is no file tab: such a tab closes for good.
 bool closesForGood(std::string_view url);
-// A name that is exactly one path component, so joining it never leaves its folder.
-bool isSinglePathComponent(std::string_view name);
+using morvane::isSinglePathComponent;
 
 }  // namespace FileTabs
 

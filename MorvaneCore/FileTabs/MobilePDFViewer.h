@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/ReferenceDate.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 
 namespace morvane::PDFViewer {
 

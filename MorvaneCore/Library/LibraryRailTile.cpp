@@ -31,7 +31,7 @@ Look look(bool selected, bool hovered) {
     return {selected ? 0.1 : hovered ? 0.05 : 0, strength, strength, selected};
 }
 
-IconColors iconColors(const RurAviziDoza::Palette& palette, bool dark) {
+IconColors iconColors(const ThemePalette::Palette& palette, bool dark) {
     auto first = [&](const char* name) -> std::optional<RGB> {
         for (const auto& [n, c] : palette)
             if (n == name) return c.rgb;

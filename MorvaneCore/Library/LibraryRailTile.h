@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "MorvaneCore/Spaces/RurAviziDoza.h"
+#include "MorvaneCore/Spaces/ThemePalette.h"
 #include "MorvaneCore/Style/RGB.h"
 
 namespace morvane {
@@ -43,7 +43,7 @@ struct IconColors {
     RGB lines, inside;
     bool operator==(const IconColors&) const = default;
 };
-IconColors iconColors(const RurAviziDoza::Palette& palette, bool dark);
+IconColors iconColors(const ThemePalette::Palette& palette, bool dark);
 
 }  // namespace LibraryRailTile
 }  // namespace morvane

@@ -28,12 +28,4 @@ FavoritePreviewTones::FavoritePreviewTones(bool dark)
       glyph(dark ? bytes(255, 255, 255, 0.9) : bytes(35, 35, 35, 1)),
       buttonShadow(dark ? 0.35 : 0.08) {}
 
-MeetingCardStep nextMeetingCardStep(const std::optional<std::string>& shown, bool ownerIsCaller, bool ownerOnScreen,
-                                    bool callerOnScreen, const std::optional<std::string>& meeting) {
-    if (shown && !ownerIsCaller && ownerOnScreen) return MeetingCardStep::leave;
-    if (!callerOnScreen || !meeting) return shown ? MeetingCardStep::close : MeetingCardStep::leave;
-    if (shown && *shown == *meeting && ownerIsCaller) return MeetingCardStep::update;
-    return MeetingCardStep::show;
-}
-
 }  // namespace morvane

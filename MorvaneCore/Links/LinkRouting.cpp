@@ -2,7 +2,6 @@
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Settings/AppSettings.h"
 
 namespace morvane {
 
@@ -10,22 +9,6 @@ const LinkRoute* LinkRouting::firstMatch(const std::vector<LinkRoute>& routes, s
     for (const auto& route : routes)
         if (route.matches(address)) return &route;
     return nullptr;
-}
-
-LinkDestination LinkRouting::destination(const AppSettings& settings, std::string_view externalAddress) {
-    if (const auto* route = firstMatch(settings.linkRoutes, externalAddress)) return route->destination;
-    return settings.defaultLinkDestination;
-}
-
-std::optional<UUID> LinkRouting::space(const AppSettings& settings, std::string_view typedAddress) {
-    const auto* route = firstMatch(settings.linkRoutes, typedAddress);
-    if (!route || route->destination.kind != LinkDestination::Kind::space) return std::nullopt;
-    return route->destination.space;
-}
-
-std::optional<UUID> LinkRouting::space(const AppSettings& settings, std::string_view linkAddress, std::optional<UUID> currentSpace,
-                                       bool isStandalone, const SpaceAvailable& spaceAvailable) {
-    return LinkRedirectRouting::targetSpace(linkAddress, currentSpace, isStandalone, settings.linkRoutes, spaceAvailable);
 }
 
 void LinkRedirectState::noteLoadFinished(Date at) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Links/LinkGroupFolder.h"
 #include "MorvaneCore/Sidebar/SidebarItem.h"
 
 namespace morvane {
 
+// Link groups place tabs by the same walks of the sidebar, so both are defined here.
 namespace {
 
 // Every upward walk stops after this many items, so a broken parent chain cannot loop.

@@ -4,7 +4,7 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Links/CleanURL.h"
+#include "MorvaneCore/Foundation/CleanURL.h"
 
 namespace morvane {
 

@@ -6,7 +6,6 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/History/HistoryEntry.h"
-#include "MorvaneCore/PageAI/TidyTitleRules.h"
 
 namespace morvane {
 
@@ -122,7 +121,7 @@ std::string RecentPagesPreview::key(std::string_view address) {
 }
 
 std::vector<RecentPagesPreview::Page> RecentPagesPreview::pages(std::string_view current, const std::vector<HistoryEntry>& history,
-                                                                const TidyTitleRules& rules, int limit) {
+                                                                const TidyTitle& tidy, int limit) {
     std::vector<Page> out;
     const auto currentSite = site(current);
     if (!currentSite || limit <= 0) return out;
@@ -149,7 +148,7 @@ std::vector<RecentPagesPreview::Page> RecentPagesPreview::pages(std::string_view
         if (k == currentKey) continue;
         if (std::any_of(excluded.begin(), excluded.end(), [&](std::string_view prefix) { return k.starts_with(prefix); })) continue;
         if (!seen.insert(std::move(k)).second) continue;
-        std::string title = rules.tidy(entry->title, entry->url);
+        std::string title = tidy(entry->title, entry->url);
         constexpr std::string_view figmaSuffix = " \u2013 Figma";
         if (*currentSite == Site::figma && title.ends_with(figmaSuffix) && Text::graphemeCount(title) > 8)
             title.resize(title.size() - figmaSuffix.size());

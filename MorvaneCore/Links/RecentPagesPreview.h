@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,11 @@ std::string_view newURL(Site site);
 std::optional<Site> site(std::string_view address);
 // Host without "www.", path without trailing "/", and only the page-selecting query items.
 std::string key(std::string_view address);
+// A page's shown title from its stored title and address.
+using TidyTitle = std::function<std::string(std::string_view title, std::string_view url)>;
 // Most recent first, one visit a page, never the page the tab shows.
+std::vector<Page> pages(std::string_view current, const std::vector<HistoryEntry>& history, const TidyTitle& tidy, int limit);
+// The same, titles tidied by the rules (defined with them).
 std::vector<Page> pages(std::string_view current, const std::vector<HistoryEntry>& history, const TidyTitleRules& rules, int limit);
 }  // namespace RecentPagesPreview
 

@@ -7,9 +7,9 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Attachments/AttachmentFormat.h"
-#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/PathComponent.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -742,7 +742,7 @@ std::expected<MobileMadeFiles, std::string> MobileMadeFiles::decode(std::string_
         index.sessionID = jsonRequire<UUID>(*j, "sessionID");
         for (auto& f : requiredList<MadeFile>(*j, "files", fileFrom, true)) {
             // A name that would lead out of its folder drops its own entry, not the index.
-            if (f.versions.empty() || !FileTabs::isSinglePathComponent(f.name)) continue;
+            if (f.versions.empty() || !isSinglePathComponent(f.name)) continue;
             std::stable_sort(f.versions.begin(), f.versions.end(),
                              [](const MadeFileVersion& a, const MadeFileVersion& b) { return a.number > b.number; });
             index.files_.push_back(std::move(f));

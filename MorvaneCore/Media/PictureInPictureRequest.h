@@ -4,8 +4,7 @@
 #include <string_view>
 #include <variant>
 
-// Asking a page to put its video into picture in picture, and the engine's own
-// picture-in-picture window once it is there.
+// Asking a page to put its video into picture in picture, and following its answer.
 namespace morvane {
 
 namespace PictureInPictureRequest {
@@ -38,34 +37,5 @@ std::optional<std::string> logLine(const Answer& answer, bool automatic);
 enum class WebKitPictureInPicture { toggle, page, exit, none };
 WebKitPictureInPicture webKitPictureInPicture(bool automatic, bool active, bool canToggle);
 bool followsPageAnswer(const std::optional<std::string>& answer, bool automatic);
-
-struct PictureInPictureAttach {
-    static constexpr int attempts = 8;
-    std::optional<double> retryAfter;  // none: give the video back
-    static PictureInPictureAttach afterFailure(int failedAttempts);
-    bool operator==(const PictureInPictureAttach&) const = default;
-};
-
-struct PictureInPictureFront {
-    enum class Step { comeForward, none };
-    bool inFrontForWindow = false;
-    Step pressed(bool browserActive);
-    void left() { inFrontForWindow = false; }
-    void used() { inFrontForWindow = false; }
-    bool browserKeyIsUse() const { return !inFrontForWindow; }
-    bool operator==(const PictureInPictureFront&) const = default;
-};
-
-namespace PictureInPictureInput {
-enum class Kind { mouseMove, mouseButton, trackingArea, cursorUpdate, scroll, key, gesture, system };
-inline constexpr bool chromiumCanBecomeKey = false;
-inline bool chromiumTakes(Kind kind) { return kind == Kind::system; }
-}  // namespace PictureInPictureInput
-
-namespace PictureInPictureWindow {
-inline constexpr std::string_view subroleName = "AXSystemFloatingWindow";
-bool isChromiums(std::string_view className, bool floating, bool hasParent);
-std::optional<std::string> subrole(const std::optional<std::string>& system, std::string_view className, bool floating, bool hasParent);
-}  // namespace PictureInPictureWindow
 
 }  // namespace morvane

@@ -1,6 +1,5 @@
 #include "MorvaneCore/Office/CellRef.h"
 
-#include "MorvaneCore/Attachments/XLSXAttachmentReader.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
@@ -20,9 +19,24 @@ std::optional<CellRef> CellRef::parse(std::string_view text) {
         if (row > lastRow) return std::nullopt;
         row = row * 10 + (c - '0');
     }
-    auto column = XLSXAttachmentReader::column(std::string_view(cleaned).substr(0, letters));
+    auto column = columnNumber(std::string_view(cleaned).substr(0, letters));
     if (!column || row < 1 || row > lastRow || *column > lastColumn) return std::nullopt;
     return CellRef(*column, row);
+}
+
+std::optional<long> CellRef::columnNumber(std::string_view text) {
+    const std::string letters = Text::uppercased(text);
+    long value = 0;
+    std::size_t i = 0;
+    for (; i < letters.size(); ++i) {
+        char c = letters[i];
+        if (c < 'A' || c > 'Z') break;
+        // Past any sheet's width; saturate rather than overflow.
+        if (value > 1'000'000'000L) return 1'000'000'000L;
+        value = value * 26 + (c - 'A' + 1);
+    }
+    if (i == 0) return std::nullopt;
+    return value - 1;
 }
 
 std::string CellRef::letters(long column) {

@@ -21,6 +21,9 @@ struct CellRef {
     // Accepts "B2", "b2", "$B$2"; nothing for anything else or outside A1:XFD1048576.
     static std::optional<CellRef> parse(std::string_view text);
     static std::string letters(long column);
+    // Leading letters in bijective base 26, 0-based ("A" is 0, "AA" is 26); nothing when the
+    // text does not begin with a letter.
+    static std::optional<long> columnNumber(std::string_view letters);
     std::string name() const;
 
     bool operator==(const CellRef&) const = default;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Markdown/MarkdownBlock.h"
 
 namespace morvane::DocWord {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/MobileDeck.h"
 
 namespace morvane::DeckPowerPoint {

@@ -7,8 +7,8 @@
 
 namespace morvane::OfficeParts {
 
-std::vector<AttachmentContent::Field> properties(const ZipArchive& zip) {
-    std::vector<AttachmentContent::Field> fields;
+std::vector<std::pair<std::string, std::string>> properties(const ZipArchive& zip) {
+    std::vector<std::pair<std::string, std::string>> fields;
     auto take = [&](const char* part, std::initializer_list<std::pair<const char*, const char*>> names, bool dropZero) {
         auto bytes = zip.dataNamed(part);
         if (!bytes || !*bytes) return;
@@ -19,7 +19,7 @@ std::vector<AttachmentContent::Field> properties(const ZipArchive& zip) {
             if (!node) continue;
             std::string value = Text::trimmingWhitespaceAndNewlines(node->allText());
             if (value.empty() || (dropZero && value == "0")) continue;
-            fields.push_back({field, std::move(value)});
+            fields.emplace_back(field, std::move(value));
         }
     };
     take("docProps/core.xml", {{"title", "Title"}, {"subject", "Subject"}, {"creator", "Author"}, {"modified", "Modified"}}, false);

@@ -3,11 +3,10 @@
 #include <map>
 #include <string>
 #include <string_view>
-
+#include <utility>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentContent.h"
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 
 namespace morvane::OfficeParts {
@@ -17,7 +16,7 @@ namespace morvane::OfficeParts {
 std::expected<std::map<std::string, std::string>, AttachmentReadError> relationships(const ZipArchive& zip,
                                                                                      std::string_view path);
 // Title, Subject, Author, Modified, Pages and Words of the package, as far as they are given.
-std::vector<AttachmentContent::Field> properties(const ZipArchive& zip);
+std::vector<std::pair<std::string, std::string>> properties(const ZipArchive& zip);
 std::string resolve(std::string_view target, std::string_view folder);
 
 }  // namespace morvane::OfficeParts

@@ -2,6 +2,7 @@
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/OfficeText.h"
+#include "MorvaneCore/Office/XMLNode.h"
 
 namespace morvane::SheetXML {
 
@@ -172,6 +173,26 @@ std::string sheetName(std::string_view text) {
     trimmed.erase(0, quotes);
     std::string name = Text::graphemePrefix(trimmed, 31);
     return name.empty() ? "Sheet1" : name;
+}
+
+std::expected<std::vector<std::string>, AttachmentReadError> sharedStrings(const ZipArchive& zip) {
+    auto bytes = zip.dataNamed("xl/sharedStrings.xml");
+    if (!bytes) return std::unexpected(bytes.error());
+    if (!*bytes) return std::vector<std::string>();
+    auto root = XMLNode::parse(**bytes);
+    if (!root) return std::unexpected(root.error());
+    std::vector<std::string> out;
+    for (const auto& si : (*root)->all("si")) {
+        if (auto t = si->first("t")) {
+            out.push_back(t->allText());
+            continue;
+        }
+        std::string text;
+        for (const auto& r : si->all("r"))
+            for (const auto& t : r->all("t")) text += t->allText();
+        out.push_back(std::move(text));
+    }
+    return out;
 }
 
 }  // namespace morvane::SheetXML

@@ -1,10 +1,14 @@
 #pragma once
+#include <expected>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/SheetValue.h"
+#include "MorvaneCore/Office/ZipArchive.h"
 
 namespace morvane::SheetXML {
 
@@ -21,6 +25,8 @@ std::map<std::string, std::string> attributes(std::string_view tag);
 // The ">" that ends the tag whose "<" is at `start`: the first one outside a quoted
 // attribute value, since a value may hold ">". npos when the tag does not end.
 std::size_t tagEnd(std::string_view text, std::size_t start);
+// A workbook's shared strings in order; empty when the part is missing.
+std::expected<std::vector<std::string>, AttachmentReadError> sharedStrings(const ZipArchive& zip);
 // A legal worksheet name: no []:*?/\, no leading apostrophe, at most 31 characters.
 std::string sheetName(std::string_view text);
 

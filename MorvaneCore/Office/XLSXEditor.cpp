@@ -8,7 +8,6 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Office/OfficeText.h"
 #include "MorvaneCore/Office/SheetXML.h"
-#include "MorvaneCore/Attachments/XLSXAttachmentReader.h"
 #include "MorvaneCore/Office/XMLNode.h"
 #include "MorvaneCore/Office/ZipWriter.h"
 
@@ -112,7 +111,7 @@ std::expected<XLSXEditor, AttachmentReadError> XLSXEditor::open(std::string byte
     if (editor.sheets_.empty()) return std::unexpected(error("The workbook has no sheets."));
     auto visible = std::find_if(editor.sheets_.begin(), editor.sheets_.end(), [](const Sheet& s) { return !s.hidden; });
     editor.sheet_ = visible != editor.sheets_.end() ? *visible : editor.sheets_.front();
-    if (auto strings = XLSXAttachmentReader::sharedStrings(archive)) editor.strings_ = std::move(*strings);
+    if (auto strings = SheetXML::sharedStrings(archive)) editor.strings_ = std::move(*strings);
     editor.textStyles_ = textStyles(archive);
     if (auto loaded = editor.load(editor.sheet_); !loaded) return std::unexpected(loaded.error());
     return editor;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 
 namespace morvane::XLSXMaker {
 

@@ -4,7 +4,7 @@
 
 #include <expat.h>
 
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 
 namespace morvane {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 
 namespace morvane {
 

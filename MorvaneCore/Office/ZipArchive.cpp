@@ -1,6 +1,6 @@
 #include "MorvaneCore/Office/ZipArchive.h"
 
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 
 #include <algorithm>
 #include <cstdint>

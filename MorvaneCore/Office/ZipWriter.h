@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Office/ZipArchive.h"
 
 namespace morvane {

@@ -7,7 +7,7 @@
 #include "MorvaneCore/Foundation/SiteKey.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Settings/MobilePadSettings.h"
+#include "MorvaneCore/Page/AgentSiteLimits.h"
 
 namespace morvane::MobilePageScripts {
 
@@ -77,7 +77,7 @@ std::string label(Choice c) {
     return "";
 }
 
-Gate gate(const std::optional<std::string>& host, const MobilePadSettings& settings, const RunState& run) {
+Gate gate(const std::optional<std::string>& host, const AgentSiteLimits& settings, const RunState& run) {
     if (!host || host->empty())
         return {Gate::Kind::refuse, "run_script runs only on a website's page. Open the site first with navigate."};
     const std::string key = siteKey(*host);
@@ -99,7 +99,7 @@ std::string refusal(std::string_view site) {
            ". Use the page instead (snapshot, act, read_text), or tell the user what to do there.";
 }
 
-void record(Answer answer, std::string_view site, MobilePadSettings& settings, RunState& run) {
+void record(Answer answer, std::string_view site, AgentSiteLimits& settings, RunState& run) {
     const std::string key = siteKey(site);
     if (key.empty()) return;
     switch (answer) {
@@ -109,13 +109,13 @@ void record(Answer answer, std::string_view site, MobilePadSettings& settings, R
     }
 }
 
-Choice choice(std::string_view site, const MobilePadSettings& settings) {
+Choice choice(std::string_view site, const AgentSiteLimits& settings) {
     auto stored = settings.agentScripts.find(siteKey(site));
     if (stored == settings.agentScripts.end()) return Choice::ask;
     return stored->second ? Choice::always : Choice::never;
 }
 
-void setChoice(Choice choice, std::string_view site, MobilePadSettings& settings) {
+void setChoice(Choice choice, std::string_view site, AgentSiteLimits& settings) {
     const std::string key = siteKey(site);
     if (key.empty()) return;
     switch (choice) {
@@ -125,7 +125,7 @@ void setChoice(Choice choice, std::string_view site, MobilePadSettings& settings
     }
 }
 
-std::optional<std::string> summary(std::string_view site, const MobilePadSettings& settings) {
+std::optional<std::string> summary(std::string_view site, const AgentSiteLimits& settings) {
     switch (choice(site, settings)) {
     case Choice::ask: return std::nullopt;
     case Choice::always: return "Agent scripts always";

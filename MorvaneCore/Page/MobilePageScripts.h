@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace morvane {
-struct MobilePadSettings;
+struct AgentSiteLimits;
 }
 
 namespace morvane::MobilePageScripts {
@@ -69,12 +69,12 @@ struct Refusal {
 extern const std::string blockedNote;
 extern const std::string crossSiteNote;
 
-Gate gate(const std::optional<std::string>& host, const MobilePadSettings& settings, const RunState& run);
+Gate gate(const std::optional<std::string>& host, const AgentSiteLimits& settings, const RunState& run);
 std::string refusal(std::string_view site);
-void record(Answer answer, std::string_view site, MobilePadSettings& settings, RunState& run);
-Choice choice(std::string_view site, const MobilePadSettings& settings);
-void setChoice(Choice choice, std::string_view site, MobilePadSettings& settings);
-std::optional<std::string> summary(std::string_view site, const MobilePadSettings& settings);
+void record(Answer answer, std::string_view site, AgentSiteLimits& settings, RunState& run);
+Choice choice(std::string_view site, const AgentSiteLimits& settings);
+void setChoice(Choice choice, std::string_view site, AgentSiteLimits& settings);
+std::optional<std::string> summary(std::string_view site, const AgentSiteLimits& settings);
 std::variant<World, Refusal> world(const std::optional<std::string>& asked, bool pageWorldAllowed);
 
 std::string askTitle(std::string_view site);

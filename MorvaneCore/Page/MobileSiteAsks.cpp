@@ -1,6 +1,6 @@
 #include "MorvaneCore/Page/MobileSiteAsks.h"
 
-#include "MorvaneCore/Settings/MobileSettings.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 
 namespace morvane {
 
@@ -9,7 +9,7 @@ namespace {
 using Kind = MobileSitePermissions::Kind;
 using Value = MobileSitePermissions::Value;
 
-std::string keyOf(const std::optional<std::string>& host) { return host ? MobileSettings::siteKey(*host) : std::string(); }
+std::string keyOf(const std::optional<std::string>& host) { return host ? siteKey(*host) : std::string(); }
 
 std::vector<Kind> kindsOf(int devices) {
     std::vector<Kind> kinds;
@@ -22,7 +22,7 @@ std::vector<Kind> kindsOf(int devices) {
 
 std::optional<std::string> MobileSiteAsks::siteName(const std::optional<std::string>& host) {
     if (!host || host->empty()) return std::nullopt;
-    std::string key = MobileSettings::siteKey(*host);
+    std::string key = siteKey(*host);
     if (key.empty()) return std::nullopt;
     return key;
 }

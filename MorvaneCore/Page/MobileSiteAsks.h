@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/RawEnum.h"
-#include "MorvaneCore/Settings/MobileSitePermissions.h"
+#include "MorvaneCore/Page/MobileSitePermissions.h"
 
 namespace morvane {
 

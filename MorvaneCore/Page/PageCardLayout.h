@@ -1,10 +1,7 @@
 #pragma once
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Geometry.h"
 
 namespace morvane {
@@ -35,35 +32,5 @@ namespace PageViewFit {
 // None when every edge lies within half a point of the container's; else "at x,y wxh in wxh".
 std::optional<std::string> misfit(Rect frame, Rect container);
 }
-
-namespace PageWindowStart {
-struct Window {
-    Rect frame;
-    bool isInUse = false;
-    bool isOnScreen = false;
-    bool operator==(const Window&) const = default;
-};
-// Centred on the window the user is most likely looking at.
-std::optional<Rect> frame(Size size, const std::vector<Window>& among);
-}  // namespace PageWindowStart
-
-enum class PageDialogPlacement { page, window, sliver, off };
-namespace PageDialogPlacements {
-inline constexpr double smallest = 40;
-PageDialogPlacement of(Rect dialog, std::optional<Rect> page, Rect window);
-}  // namespace PageDialogPlacements
-
-struct PageInfoBar {
-    static constexpr double height = 40;
-    std::int64_t id = 0;
-    std::string message;
-    std::optional<std::string> ok, cancel, link;
-    bool closeable = true;
-    bool operator==(const PageInfoBar&) const = default;
-
-    // From the engine's object: none without a numeric "id" or a non-empty "message".
-    static std::optional<PageInfoBar> from(const Json& values);
-    static double inset(const std::vector<PageInfoBar>& bars) { return static_cast<double>(bars.size()) * height; }
-};
 
 }  // namespace morvane

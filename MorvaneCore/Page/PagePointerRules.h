@@ -43,25 +43,4 @@ Outcome of(const Id& focused, const std::optional<Id>& shown, const Panes& panes
 }
 }  // namespace PageFocusSelection
 
-// Whether the window follows a page into and out of full screen; a window the user made full
-// screen stays so.
-struct PageFullscreenWindow {
-    enum class Step { stay, enter, leave };
-    bool enteredForPage = false;
-    bool operator==(const PageFullscreenWindow&) const = default;
-
-    Step page(bool fullscreen, bool windowFullscreen, bool closing);
-    void windowLeftFullScreen() { enteredForPage = false; }
-    bool windowFailedToEnterFullScreen();
-};
-
-// A haptic tick each time a paging gesture reaches another page.
-struct PageDetentHaptics {
-    std::int64_t page = 0;
-    bool operator==(const PageDetentHaptics&) const = default;
-
-    bool track(double position, std::int64_t first, std::int64_t last);
-    bool land(std::int64_t on);
-};
-
 }  // namespace morvane

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "MorvaneCore/Windows/LoadingIndicator.h"
+#include "MorvaneCore/Page/LoadingIndicator.h"
 #include "MorvaneCore/Page/PageHistory.h"
 
 namespace morvane {

@@ -2,7 +2,7 @@
 
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
-#include "MorvaneCore/Links/CleanURL.h"
+#include "MorvaneCore/Foundation/CleanURL.h"
 
 namespace morvane::MobileSummary {
 

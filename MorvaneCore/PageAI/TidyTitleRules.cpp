@@ -10,6 +10,8 @@
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/History/HistoryEntry.h"
+#include "MorvaneCore/Links/RecentPagesPreview.h"
 
 namespace morvane {
 
@@ -156,6 +158,11 @@ std::string TidyTitleRules::apply(const Title& title, std::string_view text) {
     for (const std::string& pattern : patterns)
         if (auto regex = patternCache().get(pattern)) result = regex->replacingMatches(result, "");
     return Text::trimmingWhitespaceAndNewlines(result);
+}
+
+std::vector<RecentPagesPreview::Page> RecentPagesPreview::pages(std::string_view current, const std::vector<HistoryEntry>& history,
+                                                                const TidyTitleRules& rules, int limit) {
+    return pages(current, history, TidyTitle([&rules](std::string_view title, std::string_view url) { return rules.tidy(title, url); }), limit);
 }
 
 }  // namespace morvane

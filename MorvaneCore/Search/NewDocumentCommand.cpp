@@ -1,7 +1,5 @@
 #include "MorvaneCore/Search/NewDocumentCommand.h"
 
-#include "MorvaneCore/Settings/AppSettings.h"
-
 namespace morvane::NewDocumentCommand {
 
 std::string_view name(NewDocumentApp app) {
@@ -38,13 +36,6 @@ const std::vector<std::string>& triggers(NewDocumentApp app) {
     case NewDocumentApp::wordDoc: return word;
     }
     return notion;
-}
-
-std::string key(const std::optional<UUID>& profile) { return AppSettings::profileKey(profile); }
-
-std::optional<NewDocumentApp> offered(const AppSettings& settings, const std::optional<UUID>& profile, bool incognito) {
-    if (incognito) return std::nullopt;
-    return settings.newDocumentApp(profile);
 }
 
 }  // namespace morvane::NewDocumentCommand

@@ -24,15 +24,6 @@ std::optional<MobilePadSettingsSection> mobilePadSettingsSectionFromRaw(std::str
     return std::nullopt;
 }
 
-bool MacSettings::isSettings(std::string_view text) {
-    std::string trimmed(text);
-    g_strstrip(trimmed.data());
-    trimmed.resize(std::char_traits<char>::length(trimmed.c_str()));
-    auto url = URL::parse(trimmed);
-    auto host = url ? url->host() : std::nullopt;
-    return url && url->hasScheme("morvane") && host && g_ascii_strcasecmp(host->c_str(), "settings") == 0;
-}
-
 const std::vector<MobilePadSettingsSection>& MacSettings::sections() {
     using S = MobilePadSettingsSection;
     static const std::vector<S> list{S::general, S::agent, S::skills, S::advanced, S::about};

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "MorvaneCore/Tabs/SettingsPageAddress.h"
+
 namespace morvane {
 
 // The settings sections, raw values as stored and as given to MorvaneShowSettings.
@@ -16,7 +18,7 @@ std::optional<MobilePadSettingsSection> mobilePadSettingsSectionFromRaw(std::str
 namespace MobilePadSettingsIndex { struct Entry; }
 
 namespace MacSettings {
-inline constexpr std::string_view address = "morvane://settings";
+inline constexpr std::string_view address = SettingsPageAddress::address;
 inline constexpr std::string_view title = "Settings";
 // The sections the Mac shows, in order; the sidebar lists them without About.
 const std::vector<MobilePadSettingsSection>& sections();
@@ -26,7 +28,7 @@ std::vector<MobilePadSettingsSection> leftOut();
 const std::vector<MobilePadSettingsIndex::Entry>& entries();
 std::vector<std::pair<MobilePadSettingsSection, std::vector<MobilePadSettingsIndex::Entry>>> search(std::string_view query);
 // Trimmed, parses with the application's scheme and the host "settings" (any case).
-bool isSettings(std::string_view address);
+inline bool isSettings(std::string_view address) { return SettingsPageAddress::isSettings(address); }
 // The section the Mac settings window shows for a request: its own sections, else general.
 MobilePadSettingsSection shown(MobilePadSettingsSection);
 

@@ -9,7 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Page/AgentSiteLimits.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Sidebar/AutoArchiveThreshold.h"
 
 namespace morvane {
@@ -21,7 +22,7 @@ std::string_view rawValue(PDFViewer::Layout);
 
 // The settings value shared by the tablet and Mac front ends (pad-settings.json): 28 options.
 // Reading is lenient member by member: what cannot be used keeps its default.
-struct MobilePadSettings {
+struct MobilePadSettings : AgentSiteLimits {
     enum class Theme { light, dark, system };
     enum class OnLaunch { lastTabs, newTab };
     enum class NewTabPage { startPage, blank };
@@ -49,10 +50,6 @@ struct MobilePadSettings {
     OtherAppLinks otherAppLinks = OtherAppLinks::littleWindow;
     NewTabPlace newTabsAt = NewTabPlace::top;
     bool closeAgentTabsWhenDone = true;
-    std::vector<std::string> agentNeverActsOn;
-    std::vector<std::string> agentNeverReads;
-    std::map<std::string, bool> agentAsks;
-    std::map<std::string, bool> agentScripts;
     std::map<std::string, bool> skills;
     std::map<std::string, MobileShortcuts::StoredChord> shortcuts;
     std::int64_t stepLimit = 60;

@@ -11,7 +11,7 @@
 #include "MorvaneCore/Search/MobileSearch.h"
 #include "MorvaneCore/Search/MobileSearchChoice.h"
 #include "MorvaneCore/Settings/MobileAppLinks.h"
-#include "MorvaneCore/Settings/MobileSiteOptions.h"
+#include "MorvaneCore/ContentBlocking/MobileSiteOptions.h"
 #include "MorvaneCore/Tabs/MobileArchiveAfter.h"
 
 namespace morvane {

@@ -1,12 +1,15 @@
 #include "MorvaneCore/Sidebar/FolderShareLink.h"
 
+#include <cstdint>
 #include <unordered_set>
+
+#include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Links/CleanURL.h"
+#include "MorvaneCore/Foundation/CleanURL.h"
 
 namespace morvane::FolderShareLink {
 
@@ -231,6 +234,18 @@ std::optional<Folder> folder(std::string_view link) {
     if (const Json* i = jsonMember(*root, "i"); i && !i->is_null()) out.items = nodesOf(*i);
     if (out.linkCount() == 0) return std::nullopt;
     return out;
+}
+
+std::optional<std::string> webAddress(std::string_view text) {
+    std::string trimmed = ::morvane::Text::trimmingWhitespaceAndNewlines(text);
+    if (trimmed.empty()) return std::nullopt;
+    for (std::int32_t i = 0, n = static_cast<std::int32_t>(trimmed.size()); i < n;) {
+        UChar32 c;
+        U8_NEXT(trimmed.data(), i, n, c);
+        if (c >= 0 && ::morvane::Text::isWhitespaceOrNewline(char32_t(c))) return std::nullopt;
+    }
+    if (!FolderShareLink::webURL(trimmed)) return std::nullopt;
+    return trimmed;
 }
 
 }  // namespace morvane::FolderShareLink

@@ -50,6 +50,8 @@ std::optional<Folder> folder(std::string_view link);
 
 // The text unchanged when it is an http or https address with a host.
 std::optional<std::string> webURL(std::string_view text);
+// The trimmed text when it is one http(s) address with a host.
+std::optional<std::string> webAddress(std::string_view text);
 // Trimmed and at most 120 characters ("…" last when cut); none when blank.
 std::optional<std::string> clip(std::string_view text);
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "MorvaneCore/Foundation/UUIDOrder.h"
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
-#include "MorvaneCore/Sync/SettingsSync.h"
 
 namespace morvane {
 
@@ -72,7 +72,7 @@ void SidebarDocument::sortItemsForSync() {
     std::vector<std::uint32_t> order(items.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return SettingsSync::precedes(items[a].id, items[b].id); });
+                     [this](std::uint32_t a, std::uint32_t b) { return precedes(items[a].id, items[b].id); });
     std::vector<SidebarItem> sorted;
     sorted.reserve(items.size());
     for (std::uint32_t i : order) sorted.push_back(std::move(items[i]));

@@ -41,10 +41,10 @@ double lifted(double s) {
 RGB fill(const RGB& s) { return {held(s.r * 0.15), held(s.g * 0.15), held(s.b * 0.15)}; }
 RGB highlight(const RGB& s) { return {lifted(s.r), lifted(s.g), lifted(s.b)}; }
 
-RodEzuvArida tones(const SpaceTheme& theme, bool dark) {
-    if (!dark) return RodEzuvArida::fromTheme(theme, false);
+MenuTones tones(const SpaceTheme& theme, bool dark) {
+    if (!dark) return MenuTones::fromTheme(theme, false);
     const RGB s = theme.shadedDark(), f = fill(s), h = highlight(s);
-    return {f, h, h, RGB::white().mixed(f, 0.7), RodEzuvArida::disabledInk, RGB::white()};
+    return {f, h, h, RGB::white().mixed(f, 0.7), MenuTones::disabledInk, RGB::white()};
 }
 
 }  // namespace SidebarMoreMenu

@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "MorvaneCore/Spaces/RodEzuvArida.h"
+#include "MorvaneCore/Spaces/MenuTones.h"
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Style/RGB.h"
 
@@ -36,7 +36,7 @@ inline constexpr double arrowHeight = 6, arrowWidth = 12, arrowGap = 10, iconCen
 inline double height(int rows) { return rows * rowHeight + 2 * inset; }
 RGB fill(const RGB& shadedDark);
 RGB highlight(const RGB& shadedDark);
-RodEzuvArida tones(const SpaceTheme& theme, bool dark);
+MenuTones tones(const SpaceTheme& theme, bool dark);
 }  // namespace SidebarMoreMenu
 
 }  // namespace morvane

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "MorvaneCore/Easel/Easel.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Sidebar/FolderShareLink.h"
 
 namespace morvane::SidebarLinkDrop {
 namespace {
@@ -30,13 +30,13 @@ std::optional<Tab> tab(const std::vector<Item>& items, const std::function<std::
     for (const Item& item : items) {
         if (item.file && opensAsFile(*item.file)) return Tab{*item.file, ""};
         if (item.url)
-            if (auto address = Easel::webAddress(*item.url)) {
+            if (auto address = FolderShareLink::webAddress(*item.url)) {
                 std::string title = item.name ? Text::joinedWords(*item.name) : "";
                 if (title == *address) title.clear();
                 return Tab{*address, title};
             }
         if (item.text)
-            if (auto address = Easel::webAddress(*item.text)) return Tab{*address, ""};
+            if (auto address = FolderShareLink::webAddress(*item.text)) return Tab{*address, ""};
     }
     if (!search) return std::nullopt;
     // A link or file that cannot be opened is never searched for.
@@ -47,7 +47,7 @@ std::optional<Tab> tab(const std::vector<Item>& items, const std::function<std::
         if (text.empty()) continue;
         if (text.find("://") != std::string::npos || Text::lowercased(text).starts_with("javascript:")) return std::nullopt;
         if (TypedURL::looksLikeURL(text, false)) {
-            if (auto address = Easel::webAddress(TypedURL::fromInput(text, home))) return Tab{*address, ""};
+            if (auto address = FolderShareLink::webAddress(TypedURL::fromInput(text, home))) return Tab{*address, ""};
             return std::nullopt;
         }
         return Tab{search(text), ""};

@@ -1,13 +1,8 @@
 #include "MorvaneCore/Spaces/SpaceHeaderVisibility.h"
 
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Settings/AppSettings.h"
 
 namespace morvane {
-
-SpaceHeaderVisibility SpaceHeaderVisibility::of(const AppSettings& settings, int spaceCount) {
-    return {settings.showSpaceHeader, settings.showSpaceHeaderOnSingleSpace, spaceCount};
-}
 
 bool SpaceHeaderVisibility::hidesHeader(bool standalone) const {
     if (standalone) return false;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/Foundation/UUIDOrder.h"
 
 // The sync folder's names and paths. Only the fixed file names and paths that pass
 // `easelPath` may ever be joined to the folder's path: a manifest's keys come from another device.
@@ -36,7 +37,6 @@ struct EaselPath {
 };
 std::optional<EaselPath> easelPath(std::string_view path);
 
-// Whether `a` comes before `b` in the ids' byte order (unsigned, first differing byte decides).
-inline bool precedes(const UUID& a, const UUID& b) { return a.bytes() < b.bytes(); }
+using morvane::precedes;
 
 }  // namespace morvane::SettingsSync

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "MorvaneCore/Foundation/Geometry.h"
-#include "MorvaneCore/Settings/MobileSiteOptions.h"
+#include "MorvaneCore/ContentBlocking/MobileSiteOptions.h"
 
 namespace morvane {
 

@@ -7,9 +7,9 @@
 #include <unicode/unistr.h>
 
 #include "MorvaneCore/Library/MacLibrary.h"
-#include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Tabs/MacTab.h"
+#include "MorvaneCore/Tabs/SettingsPageAddress.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 
 namespace morvane {
@@ -107,7 +107,7 @@ std::optional<std::string> MacArchive::encoded() const {
 void MacArchive::add(const std::vector<MacTab>& closing, std::chrono::system_clock::time_point at) {
     for (const auto& tab : closing) {
         const std::string& url = tab.url;
-        if (url.empty() || url == "about:blank" || MacSettings::isSettings(url) || TaskAddress::fromURL(url)) continue;
+        if (url.empty() || url == "about:blank" || SettingsPageAddress::isSettings(url) || TaskAddress::fromURL(url)) continue;
         tabs.insert(tabs.begin(), MacArchivedTab{UUID::random(), tab.title, url, at});
     }
     if (tabs.size() > limit) tabs.resize(limit);

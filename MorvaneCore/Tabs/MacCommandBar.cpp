@@ -160,4 +160,8 @@ std::string agentPlan(bool hasSelectedTab) {
 
 }  // namespace MacCommandBar
 
+MobileTasks::AskFrom MacCommandBar::askFrom(Mode mode) {
+    return mode == Mode::newTab ? MobileTasks::AskFrom::commandBarNewTab : MobileTasks::AskFrom::commandBarThisTab;
+}
+
 }  // namespace morvane

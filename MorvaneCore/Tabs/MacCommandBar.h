@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Search/MobileSearch.h"
+#include "MorvaneCore/Tasks/MobileTasks.h"
 namespace morvane {
 
 struct MacTab;
@@ -16,6 +17,8 @@ struct MacTab;
 namespace MacCommandBar {
 
 enum class Mode { newTab, editCurrent };
+// Where a request typed in the bar comes from, for the tasks.
+MobileTasks::AskFrom askFrom(Mode mode);
 
 enum class Section { top, tabs, suggestions };
 std::optional<std::string> title(Section section);

@@ -5,7 +5,7 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
-#include "MorvaneCore/Settings/MacSettings.h"
+#include "MorvaneCore/Tabs/SettingsPageAddress.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 
 namespace morvane {
@@ -250,18 +250,18 @@ void MacTabs::renameFileTabs(UUID file, const std::string& title) {
 
 bool MacTabs::settingsSelected() const {
     auto tab = selectedTab();
-    return tab && MacSettings::isSettings(tab->url);
+    return tab && SettingsPageAddress::isSettings(tab->url);
 }
 
 UUID MacTabs::openSettings(UUID id) {
     for (const auto* list : {&favorites_, &tabs_})
         for (const auto& t : *list)
-            if (MacSettings::isSettings(t.url)) {
+            if (SettingsPageAddress::isSettings(t.url)) {
                 UUID found = t.id;
                 select(found);
                 return found;
             }
-    open(std::string(MacSettings::address), "Settings", std::nullopt, true, id);
+    open(std::string(SettingsPageAddress::address), "Settings", std::nullopt, true, id);
     return id;
 }
 

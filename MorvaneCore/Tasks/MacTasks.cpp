@@ -19,10 +19,6 @@ std::optional<UUID> groupRun(UUID home, const MacAgentRuns& runs) {
     return it->second.chat;
 }
 
-MobileTasks::AskFrom askFrom(MacCommandBar::Mode mode) {
-    return mode == MacCommandBar::Mode::newTab ? MobileTasks::AskFrom::commandBarNewTab : MobileTasks::AskFrom::commandBarThisTab;
-}
-
 std::optional<MobileTasks::Ended> ended(const MacChatOutcome* last) {
     if (!last) return std::nullopt;
     switch (last->kind) {

@@ -11,8 +11,7 @@
 #include "MorvaneCore/Chats/MacChatTurn.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
-#include "MorvaneCore/Tabs/MacCommandBar.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Tasks/MobileTaskRail.h"
 #include "MorvaneCore/Tasks/MobileTasks.h"
 
@@ -32,7 +31,6 @@ struct SidebarSplit {
 // Every row of the list goes to one side: a group's row by its home tab.
 SidebarSplit sidebar(const std::vector<UUID>& list, const MacAgentRuns& runs, const std::function<bool(UUID)>& isTask);
 std::optional<UUID> groupRun(UUID home, const MacAgentRuns& runs);
-MobileTasks::AskFrom askFrom(MacCommandBar::Mode mode);
 inline NewChat newChat(bool selectedIsTask) { return selectedIsTask ? NewChat::newTask : NewChat::newChatBeside; }
 // None for no turn and for one still marked running.
 std::optional<MobileTasks::Ended> ended(const MacChatOutcome* last);

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "MorvaneCore/Tabs/MobileAgentSidebar.h"
+#include "MorvaneCore/Tasks/MobileAgentSidebar.h"
 
 namespace morvane::MobileTaskLife {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Updates/UpdateVerify.h"
+
 namespace morvane {
 
 bool UpdatePrewarm::isDue(std::optional<Date> lastRun, Date now) { return !lastRun || now - *lastRun >= interval; }

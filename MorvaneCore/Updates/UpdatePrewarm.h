@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Updates/UpdateFeed.h"
+#include "MorvaneCore/Updates/UpdateVerify.h"
 
 // Rules for warming up a downloaded new version of the application before it is installed.
 namespace morvane::UpdatePrewarm {

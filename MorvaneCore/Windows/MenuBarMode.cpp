@@ -4,19 +4,6 @@
 
 namespace morvane {
 
-namespace LaunchStart {
-
-Launch launch(bool firstRun, bool automaticUpdate, bool withLinks) {
-    if (firstRun) return Launch::firstRun;
-    if (automaticUpdate) return Launch::automaticUpdate;
-    if (withLinks) return Launch::forLink;
-    return Launch::opened;
-}
-
-bool startsOnNewTab(bool enabled, Launch launch) { return enabled && launch == Launch::opened; }
-
-}  // namespace LaunchStart
-
 namespace MenuBarMode {
 
 QuitOutcome outcome(bool enabled, QuitSource source) {
@@ -46,25 +33,5 @@ WindowsOnQuit windowsOnQuit(const std::vector<Window>& windows, const std::optio
 }
 
 }  // namespace MenuBarMode
-
-namespace QuitPrompts {
-
-QuitPrompt on(MenuBarMode::QuitSource source, bool downloadsRunning, bool warnBeforeQuitting) {
-    if (source == MenuBarMode::QuitSource::relaunch) return QuitPrompt::none;
-    if (downloadsRunning) return QuitPrompt::downloadsInProgress;
-    if (warnBeforeQuitting) return QuitPrompt::confirmQuit;
-    return QuitPrompt::none;
-}
-
-}  // namespace QuitPrompts
-
-QuitRequests::Request QuitRequests::begin() {
-    switch (phase_) {
-    case Phase::idle: phase_ = Phase::asking; return Request::fresh;
-    case Phase::asking: return Request::asking;
-    case Phase::quitting: return Request::quitting;
-    }
-    return Request::fresh;
-}
 
 }  // namespace morvane

@@ -9,7 +9,7 @@
 #include "MorvaneCore/Foundation/RawEnum.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Sidebar/SidebarDocument.h"
 
 // The tablet's window list and window commands, from a description of its windows.

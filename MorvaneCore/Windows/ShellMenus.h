@@ -1,15 +1,11 @@
 #pragma once
 #include <array>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "MorvaneCore/Foundation/RawEnum.h"
-#include "MorvaneCore/Shortcuts/KeyChord.h"
 
 namespace morvane {
 
@@ -57,30 +53,5 @@ CloseTarget closeTab(bool commandBarOpen, bool tabSelected);
 template <> struct RawNames<FileMenu::CloseTarget> {
     static constexpr std::array<std::string_view, 3> names{"commandBar", "tab", "window"};
 };
-
-// The system-wide shortcut: which recorded chord is registered and its hot-key modifier bits.
-namespace GlobalShortcut {
-inline constexpr std::uint32_t carbonCommand = 0x100, carbonShift = 0x200, carbonOption = 0x800, carbonControl = 0x1000;
-// The first chord with a key and command, option or control (shift alone does not count).
-std::optional<KeyChord> registrable(const std::vector<KeyChord>& chords, bool enabled);
-std::uint32_t carbonModifiers(KeyChord::Modifiers modifiers);
-}  // namespace GlobalShortcut
-
-// The order a window's tabs are listed in to scripts: the focused space's first, then the other
-// spaces' in their order, each tab once.
-namespace AppleScriptTabOrder {
-template <class T>
-std::vector<T> window(const T& focused, const std::vector<T>& spaces, const std::function<std::vector<T>(const T&)>& tabs) {
-    std::vector<T> order{focused};
-    for (const auto& s : spaces)
-        if (!(s == focused)) order.push_back(s);
-    std::vector<T> out;
-    std::unordered_set<T> seen;
-    for (const auto& space : order)
-        for (const auto& tab : tabs(space))
-            if (seen.insert(tab).second) out.push_back(tab);
-    return out;
-}
-}  // namespace AppleScriptTabOrder
 
 }  // namespace morvane

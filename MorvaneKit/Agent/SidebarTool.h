@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MorvaneCore/Tabs/MobileAgentSidebar.h"
+#include "MorvaneCore/Tasks/MobileAgentSidebar.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 

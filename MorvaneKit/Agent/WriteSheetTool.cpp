@@ -8,7 +8,7 @@
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneCore/Office/CellRef.h"
-#include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Sheet/SheetWrite.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/WriteFileTool.h"
 

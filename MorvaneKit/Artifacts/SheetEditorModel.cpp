@@ -5,7 +5,7 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Office/CellRef.h"
-#include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Sheet/SheetWrite.h"
 #include "MorvaneKit/Artifacts/ArtifactFolders.h"
 #include "MorvaneKit/Platform/Worker.h"
 

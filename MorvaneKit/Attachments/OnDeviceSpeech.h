@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "MorvaneCore/Attachments/AttachmentReadError.h"
+#include "MorvaneCore/Foundation/AttachmentReadError.h"
 #include "MorvaneCore/Attachments/AttachmentTranscriptRules.h"
 
 namespace morvane {

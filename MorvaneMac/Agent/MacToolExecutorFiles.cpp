@@ -1,6 +1,6 @@
 // The tools that make files in the chat's made-files store.
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Sheet/SheetWrite.h"
 #include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"

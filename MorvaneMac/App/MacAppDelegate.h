@@ -8,7 +8,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Tasks/MobileTasks.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneMac/App/MacWindowState.h"
 
 typedef struct _WebKitWebView WebKitWebView;

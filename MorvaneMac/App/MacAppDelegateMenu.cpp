@@ -2,7 +2,7 @@
 
 #include <webkit/webkit.h>
 
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/App/MacAppDelegate.h"

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 
 namespace morvane {

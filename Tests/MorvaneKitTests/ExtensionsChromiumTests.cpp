@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MorvaneCore/Extensions/CrxPackage.h"
 #include "MorvaneCore/Extensions/ExtensionCommands.h"
 #include "MorvaneCore/Extensions/ExtensionInstallAsk.h"
 #include "MorvaneCore/Extensions/ExtensionProxyControl.h"

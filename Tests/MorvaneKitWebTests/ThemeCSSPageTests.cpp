@@ -5,7 +5,7 @@
 #include <webkit/webkit.h>
 
 #include "MorvaneCore/Foundation/Json.h"
-#include "MorvaneCore/Spaces/RurAviziDoza.h"
+#include "MorvaneCore/Spaces/ThemePalette.h"
 #include "Tests/Support/GtkTestEnvironment.h"
 #include "Tests/Support/MainLoopWait.h"
 
@@ -49,8 +49,8 @@ TEST(ThemeCSSPage, APageReadsThePropertiesAndNothingElse) {
 
     SpaceTheme theme;
     theme.colors = {"#1C242B", "#3A3660"};
-    const auto palette = RurAviziDoza::palette(theme, true);
-    const auto css = RurAviziDoza::declarations(palette, {"#1C242B", "red; } body { display: none; } :root {", "#3A3660"});
+    const auto palette = ThemePalette::palette(theme, true);
+    const auto css = ThemePalette::declarations(palette, {"#1C242B", "red; } body { display: none; } :root {", "#3A3660"});
     const std::string script = "document.getElementById('theme').textContent = ':root { ' + " + Json(css).dump() +
                                " + ' }';"
                                "const s = getComputedStyle(document.documentElement);"

@@ -17,7 +17,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/UI/Artifact/MacAgentArtifactHost.h"
-#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/MadeFiles/MobileArtifactBar.h"
 #include "Tests/Support/RunTask.h"
 #include "Tests/Support/MainLoopWait.h"
 

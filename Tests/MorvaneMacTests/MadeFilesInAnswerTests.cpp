@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"

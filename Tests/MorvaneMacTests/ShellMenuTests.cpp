@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Foundation/PlatformWords.h"
-#include "MorvaneCore/Settings/MobileShortcuts.h"
+#include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"
 

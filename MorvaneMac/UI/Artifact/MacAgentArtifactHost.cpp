@@ -1,6 +1,6 @@
 #include "MorvaneMac/UI/Artifact/MacAgentArtifactHost.h"
 
-#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/MadeFiles/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Agent/MacChatRun.h"

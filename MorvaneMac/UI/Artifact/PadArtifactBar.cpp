@@ -1,6 +1,6 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactBar.h"
 
-#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/MadeFiles/MobileArtifactBar.h"
 #include "MorvaneCore/Attachments/AttachmentText.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneMac/UI/Artifact/PadArtifactFloats.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/MadeFiles/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 

@@ -1,6 +1,6 @@
 #include "MorvaneMac/UI/Artifact/PadArtifactShareMenu.h"
 
-#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/MadeFiles/MobileArtifactBar.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Artifacts/ArtifactFolders.h"
 #include "MorvaneMac/App/MacLaunch.h"

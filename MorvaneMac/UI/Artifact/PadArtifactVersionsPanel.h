@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Artifacts/MobileArtifactBar.h"
+#include "MorvaneCore/MadeFiles/MobileArtifactBar.h"
 
 namespace morvane {
 

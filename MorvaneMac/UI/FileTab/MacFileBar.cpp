@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -12,7 +12,7 @@
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
-#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneCore/Spaces/PadTheme.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtkmm.h>
 
-#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneCore/Spaces/PadTheme.h"
 
 namespace morvane {
 

@@ -5,7 +5,7 @@
 
 #include <gtkmm.h>
 
-#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneCore/Spaces/PadTheme.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 
 namespace morvane {

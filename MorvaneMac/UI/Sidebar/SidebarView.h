@@ -7,7 +7,7 @@
 
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneCore/Spaces/PadTheme.h"
 
 namespace morvane {
 

@@ -5,6 +5,7 @@
 
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneCore/Style/PadSymbols.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"

@@ -6,7 +6,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneCore/Spaces/PadTheme.h"
 #include "MorvaneMac/UI/PadLook/PadSpringAnimator.h"
 
 namespace morvane {

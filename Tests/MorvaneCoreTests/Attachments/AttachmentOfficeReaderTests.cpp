@@ -8,7 +8,7 @@
 
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/Attachments/OfficeReading.h"
-#include "MorvaneCore/Attachments/ReadDeadline.h"
+#include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Attachments/XLSXAttachmentReader.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Office/OfficeParts.h"

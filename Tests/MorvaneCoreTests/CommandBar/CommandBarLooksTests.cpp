@@ -36,21 +36,21 @@ TEST(CommandBarSpaceRow, ThePillFollowsTheTitleAndFitsBeforeTheLimit) {
 }
 
 TEST(CommandBarTones, SelectionAndBadgeComeFromThePalette) {
-    EXPECT_EQ(CommandBarTones::panel(true), (RurAviziDoza::Color{{26.0 / 255, 26.0 / 255, 26.0 / 255}, 0.85}));
-    EXPECT_EQ(CommandBarTones::panel(false), (RurAviziDoza::Color{RGB::white(), 0.94}));
+    EXPECT_EQ(CommandBarTones::panel(true), (ThemePalette::Color{{26.0 / 255, 26.0 / 255, 26.0 / 255}, 0.85}));
+    EXPECT_EQ(CommandBarTones::panel(false), (ThemePalette::Color{RGB::white(), 0.94}));
 
     const RGB shadedDark{0.1, 0.2, 0.3}, shaded{0.3, 0.3, 0.4}, mid{0.5, 0.5, 0.6}, light{0.9, 0.9, 0.95};
     for (bool dark : {true, false}) {
-        const auto palette = RurAviziDoza::palette(shadedDark, shaded, mid, light, dark);
+        const auto palette = ThemePalette::palette(shadedDark, shaded, mid, light, dark);
         const auto tones = CommandBarTones::of(shadedDark, shaded, mid, light, dark);
         auto named = [&](const std::string& name) {
             for (const auto& [key, color] : palette)
                 if (key == name) return color;
             ADD_FAILURE() << name;
-            return RurAviziDoza::Color{};
+            return ThemePalette::Color{};
         };
         // Whatever alpha the palette gives its focus colour, the selection's is fixed.
-        EXPECT_EQ(tones.selection, (RurAviziDoza::Color{named("focus").rgb, 0.86})) << dark;
+        EXPECT_EQ(tones.selection, (ThemePalette::Color{named("focus").rgb, 0.86})) << dark;
         EXPECT_EQ(tones.badge, named("backgroundExtra").rgb) << dark;
     }
     SpaceTheme theme;
@@ -58,9 +58,9 @@ TEST(CommandBarTones, SelectionAndBadgeComeFromThePalette) {
     EXPECT_EQ(CommandBarTones::of(theme, true),
               CommandBarTones::of(theme.shadedDark(), theme.shaded(), theme.midTone(), theme.tintedLight(), true));
 
-    const RurAviziDoza::Palette partial{{"title", {{1, 0, 0}, 1}}, {"focus", {{0, 1, 0}, 0.3}}, {"focus", {{0, 0, 1}, 1}}};
+    const ThemePalette::Palette partial{{"title", {{1, 0, 0}, 1}}, {"focus", {{0, 1, 0}, 0.3}}, {"focus", {{0, 0, 1}, 1}}};
     EXPECT_EQ(CommandBarTones::of(partial, shadedDark, false), (CommandBarTones{{{0, 1, 0}, 0.86}, RGB::white()}));
-    EXPECT_EQ(CommandBarTones::of(RurAviziDoza::Palette{}, shadedDark, true), (CommandBarTones{{shadedDark, 0.86}, RGB::black()}));
+    EXPECT_EQ(CommandBarTones::of(ThemePalette::Palette{}, shadedDark, true), (CommandBarTones{{shadedDark, 0.86}, RGB::black()}));
 }
 
 }  // namespace

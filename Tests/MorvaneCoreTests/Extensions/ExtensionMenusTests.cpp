@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Extensions/CrxPackage.h"
 #include "MorvaneCore/Extensions/ExtensionInstallAsk.h"
 #include "MorvaneCore/Extensions/ExtensionMenus.h"
 

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "MorvaneCore/Library/LibraryFilters.h"
 #include "MorvaneCore/Library/LibraryGlyph.h"
+#include "MorvaneCore/Library/LibraryKeys.h"
 #include "MorvaneCore/Library/LibraryPage.h"
 #include "MorvaneCore/Library/LibraryRailTile.h"
+#include "MorvaneCore/Library/LibrarySwipe.h"
+#include "MorvaneCore/Library/LibraryWidth.h"
 #include "MorvaneCore/Library/MediaLibrary.h"
 
 using namespace morvane;
@@ -184,7 +188,7 @@ TEST(LibraryRailTile, ColumnLayoutLooksAndColours) {
     EXPECT_EQ(LibraryRailTile::backFrame(500), (LibraryRailTile::Rect{8, 460, 32, 32}));
     EXPECT_EQ(LibraryRailTile::giftFrame(500), (LibraryRailTile::Rect{73, 460, 32, 32}));
     EXPECT_EQ(LibraryRailTile::iconTop(80, true), (80 - 45) * 0.5 - 4);
-    const RurAviziDoza::Palette palette{{"cutoutColor", {0.1, 0.2, 0.3}}, {"cutoutColor", {1, 1, 1}}};
+    const ThemePalette::Palette palette{{"cutoutColor", {0.1, 0.2, 0.3}}, {"cutoutColor", {1, 1, 1}}};
     EXPECT_EQ(LibraryRailTile::iconColors(palette, true),
               (LibraryRailTile::IconColors{{1, 1, 1}, {0.1, 0.2, 0.3}}));
     EXPECT_EQ(LibraryRailTile::iconColors({}, false), (LibraryRailTile::IconColors{{0, 0, 0}, {1, 1, 1}}));

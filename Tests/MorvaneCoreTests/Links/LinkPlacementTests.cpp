@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "MorvaneCore/Links/LinkGroupFolder.h"
 #include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Links/LinkSplitClick.h"
 #include "MorvaneCore/Links/LinkTabPlacement.h"

@@ -3,6 +3,7 @@
 #include "MorvaneCore/History/HistoryEntry.h"
 #include "MorvaneCore/Links/FavoritePreviewLooks.h"
 #include "MorvaneCore/Links/GmailPreview.h"
+#include "MorvaneCore/Links/MeetingCardStep.h"
 #include "MorvaneCore/Links/PullRequestChecks.h"
 #include "MorvaneCore/Links/PullRequestPreview.h"
 #include "MorvaneCore/LiveFolders/LiveFolderPluginItem.h"

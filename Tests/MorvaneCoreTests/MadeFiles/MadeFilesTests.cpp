@@ -6,6 +6,7 @@
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 
 using namespace morvane;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Media/PictureInPictureRequest.h"
+#include "MorvaneCore/Media/PictureInPictureWindow.h"
 
 using namespace morvane;
 using namespace morvane::PictureInPictureRequest;

@@ -12,7 +12,7 @@
 
 #include "MorvaneCore/Attachments/DelimitedText.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
-#include "MorvaneCore/Office/SheetWrite.h"
+#include "MorvaneCore/Sheet/SheetWrite.h"
 #include "MorvaneCore/Office/XLSXEditor.h"
 #include "MorvaneCore/Office/XLSXMaker.h"
 #include "MorvaneCore/Office/XMLNode.h"

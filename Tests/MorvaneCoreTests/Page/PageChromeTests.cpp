@@ -3,9 +3,14 @@
 #include <cmath>
 
 #include "MorvaneCore/Page/PageCardLayout.h"
+#include "MorvaneCore/Page/PageDetentHaptics.h"
+#include "MorvaneCore/Page/PageDialogPlacement.h"
 #include "MorvaneCore/Page/PageDialogs.h"
 #include "MorvaneCore/Page/PageFindBar.h"
+#include "MorvaneCore/Page/PageFullscreenWindow.h"
+#include "MorvaneCore/Page/PageInfoBar.h"
 #include "MorvaneCore/Page/PagePointerRules.h"
+#include "MorvaneCore/Page/PageWindowStart.h"
 #include "Tests/MorvaneCoreTests/Easel/CommaLocale.h"
 
 using namespace morvane;

@@ -5,7 +5,7 @@
 #include "MorvaneCore/Settings/MobileClearData.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Settings/AppSettings.h"
-#include "MorvaneCore/Settings/MobilePadExport.h"
+#include "MorvaneCore/Sync/MobilePadExport.h"
 #include "MorvaneCore/Settings/MobileSettings.h"
 #include "MorvaneCore/Shortcuts/KeyBindingOverrides.h"
 #include "Tests/MorvaneCoreTests/Settings/PythonJson.h"

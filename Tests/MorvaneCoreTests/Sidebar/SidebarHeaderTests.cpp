@@ -30,7 +30,7 @@ TEST(SidebarHeader, ButtonsTogglesAndSpans) {
     EXPECT_EQ(dark.separator, dark.hover);
     EXPECT_EQ(dark.ink, RGB::white());
     EXPECT_NEAR(dark.shortcut.r, 1 + 0.7 * (dark.fill.r - 1), 1e-12);
-    EXPECT_EQ(SidebarMoreMenu::tones(theme, false), RodEzuvArida::fromTheme(theme, false));
+    EXPECT_EQ(SidebarMoreMenu::tones(theme, false), MenuTones::fromTheme(theme, false));
 }
 
 TEST(SidebarHeader, AddressEditingFromTheSidebar) {

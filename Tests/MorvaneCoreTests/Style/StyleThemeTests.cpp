@@ -4,7 +4,7 @@
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneCore/Style/HexColor.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
-#include "MorvaneCore/Style/PadTheme.h"
+#include "MorvaneCore/Spaces/PadTheme.h"
 
 using namespace morvane;
 

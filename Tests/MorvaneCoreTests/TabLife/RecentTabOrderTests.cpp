@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MorvaneCore/TabLife/RecentTabOrder.h"
+#include "MorvaneCore/TabLife/TabSwitcher.h"
 
 using namespace morvane;
 using namespace morvane::RecentTabOrder;

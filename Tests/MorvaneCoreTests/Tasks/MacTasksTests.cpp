@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Tabs/MacCommandBar.h"
 #include "MorvaneCore/Tasks/MacTasks.h"
 
 using namespace morvane;
@@ -44,8 +45,8 @@ TEST(MacTasksTurns, HowTheLastTurnEnded) {
 }
 
 TEST(MacTasksRules, SmallChoices) {
-    EXPECT_EQ(MacTasks::askFrom(MacCommandBar::Mode::newTab), MobileTasks::AskFrom::commandBarNewTab);
-    EXPECT_EQ(MacTasks::askFrom(MacCommandBar::Mode::editCurrent), MobileTasks::AskFrom::commandBarThisTab);
+    EXPECT_EQ(MacCommandBar::askFrom(MacCommandBar::Mode::newTab), MobileTasks::AskFrom::commandBarNewTab);
+    EXPECT_EQ(MacCommandBar::askFrom(MacCommandBar::Mode::editCurrent), MobileTasks::AskFrom::commandBarThisTab);
     EXPECT_EQ(MacTasks::newChat(true), MacTasks::NewChat::newTask);
     EXPECT_EQ(MacTasks::newChat(false), MacTasks::NewChat::newChatBeside);
     std::vector<UUID> abc{idOf(1), idOf(2), idOf(3)};

@@ -12,7 +12,9 @@
 #include "MorvaneCore/Updates/InstalledBundle.h"
 #include "MorvaneCore/Updates/PropertyList.h"
 #include "MorvaneCore/Updates/UpdateFeed.h"
+#include "MorvaneCore/Updates/UpdateNotice.h"
 #include "MorvaneCore/Updates/UpdatePrewarm.h"
+#include "MorvaneCore/Updates/UpdateVerify.h"
 #include "Tests/Support/PeerInstall.h"
 
 using namespace morvane;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Windows/LaunchStart.h"
 #include "MorvaneCore/Windows/MenuBarMode.h"
+#include "MorvaneCore/Windows/QuitPrompts.h"
 
 namespace morvane {
 namespace {

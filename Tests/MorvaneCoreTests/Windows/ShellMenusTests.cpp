@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "MorvaneCore/Windows/AppleScriptTabOrder.h"
+#include "MorvaneCore/Windows/GlobalShortcut.h"
 #include "MorvaneCore/Windows/ShellMenus.h"
 
 namespace morvane {

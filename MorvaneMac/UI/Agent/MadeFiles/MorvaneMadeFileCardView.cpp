@@ -3,6 +3,7 @@
 #include <gtkmm/snapshot.h>
 
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesStyle.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"

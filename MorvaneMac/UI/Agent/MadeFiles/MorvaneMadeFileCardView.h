@@ -8,6 +8,7 @@
 #include <gtkmm/label.h>
 
 #include "MorvaneCore/MadeFiles/MadeFileCard.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileArrival.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileTile.h"

@@ -7,6 +7,7 @@
 #include <gtkmm/snapshot.h>
 
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneCore/Style/StyleColor.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesStyle.h"

@@ -9,6 +9,7 @@
 #include <gtkmm/widget.h>
 
 #include "MorvaneCore/MadeFiles/MadeFileCard.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileArrival.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 

@@ -4,6 +4,7 @@
 #include <gtkmm/image.h>
 
 #include "MorvaneCore/Artifacts/ArtifactKind.h"
+#include "MorvaneCore/MadeFiles/MadeFileTile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileCardView.h"

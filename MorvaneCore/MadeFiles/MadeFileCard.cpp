@@ -90,7 +90,7 @@ std::string_view key(MadeFileCard::MenuItem item) {
 std::string_view title(MadeFileCard::MenuItem item) {
     switch (item) {
         case MadeFileCard::MenuItem::open: return "Open";
-        case MadeFileCard::MenuItem::saveToFiles: return "Save to Files";
+        case MadeFileCard::MenuItem::saveToFiles: return "Save As\u2026";
         case MadeFileCard::MenuItem::share: return "Share\u2026";
         case MadeFileCard::MenuItem::remove: return "Remove\u2026";
     }

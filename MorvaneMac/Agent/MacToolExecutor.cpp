@@ -162,7 +162,7 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
         auto drafting = agent->writeSkill(input, chat_);
         co_return co_await std::move(drafting);
     }
-    co_return ToolOutput::text(name + " isn't available in Morvane for Mac yet.", true);
+    co_return ToolOutput::text(name + " isn't available in Morvane on Linux yet.", true);
 }
 
 // Run bookkeeping.

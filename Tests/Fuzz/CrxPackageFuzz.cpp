@@ -2,7 +2,7 @@
 // only a package in the older format carries a version or a sentence about it.
 #include <span>
 
-#include "MorvaneCore/Extensions/ExtensionInstallAsk.h"
+#include "MorvaneCore/Extensions/CrxPackage.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Agent/MobileAgentSites.h"
+#include "MorvaneCore/Settings/MobilePadSettings.h"
 
 namespace morvane {
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MorvaneCore/Agent/MobileAgentSites.h"
+#include "MorvaneCore/Settings/MobilePadSettings.h"
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 #include "Tests/Support/HostileOrigins.h"
 

@@ -178,8 +178,8 @@ TEST(ToolExecutor, DispatchTabsAndNotes) {
     Fixture f;
     struct Case { std::string name, input, text; };
     for (const auto& c : std::vector<Case>{
-             {"paste_rows", "{}", "paste_rows isn't available in Morvane for Mac yet."},
-             {"Snapshot", "{}", "Snapshot isn't available in Morvane for Mac yet."},
+             {"paste_rows", "{}", "paste_rows isn't available in Morvane on Linux yet."},
+             {"Snapshot", "{}", "Snapshot isn't available in Morvane on Linux yet."},
              {"snapshot", R"({"tab":"tZZZZ"})", "No tab tZZZZ. Use tabs list."},
              {"navigate", R"({"url":"ftp://example.com/"})",
               "navigate needs an absolute http(s) URL, back/forward/reload, or a query."},

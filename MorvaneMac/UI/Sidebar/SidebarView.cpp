@@ -378,7 +378,7 @@ Gtk::Widget* SidebarView::spaceDock() {
     newSpace->add_css_class("pad-ink-50");
     newSpace->set_opacity(0.5);
     newSpace->set_size_request(30, 30);
-    newSpace->set_tooltip_text("Spaces aren't on Morvane for Mac yet");
+    newSpace->set_tooltip_text("Morvane has one space for now");
     PadDraw::identify(*newSpace, "pad-new-space", "New Space");
     row->append(*newSpace);
     dock->append(*row);

@@ -49,6 +49,16 @@ std::array<int, 3> colourAt(const std::string& base64, double x, double y) {
 
 std::array<int, 3> middleOf(const std::string& base64) { return colourAt(base64, 0.5, 0.5); }
 
+// Waits until the page has drawn, finished loading and holds its one frame.
+bool shownWithItsFrame(MacPage& page) {
+    return test::runUntil(
+        [&] {
+            auto* frames = PageAgentFrames::of(page.webView());
+            return page.hasDrawn() && !page.isLoading() && frames && frames->subframes(page.webView()).size() == 1;
+        },
+        30s);
+}
+
 // A page that frames a site the user keeps Morvane out of: the screenshot paints the frame over,
 // and no script runs on the page, since it could reach into the frame.
 TEST(ToolExecutorSiteRules, ScreenshotsAndScriptsKeepOutOfFramesOfBarredSites) {
@@ -60,12 +70,7 @@ TEST(ToolExecutorSiteRules, ScreenshotsAndScriptsKeepOutOfFramesOfBarredSites) {
     browser->padSettings().update([](MobilePadSettings& settings) { settings.agentNeverReads = {"localhost"}; });
     const UUID tab = browser->open(origins.a("/painted-frame.html"), std::nullopt, true).id;
     auto page = browser->page(tab);
-    ASSERT_TRUE(test::runUntil(
-        [&] {
-            auto* frames = PageAgentFrames::of(page->webView());
-            return page->hasDrawn() && !page->isLoading() && frames && frames->subframes(page->webView()).size() == 1;
-        },
-        30s));
+    ASSERT_TRUE(shownWithItsFrame(*page));
 
     MacToolExecutor executor(browser, UUID::random());
     executor.runBegan(tab);
@@ -90,18 +95,13 @@ TEST(ToolExecutorSiteRules, ScreenshotsAndScriptsKeepOutOfFramesOfBarredSites) {
 // frame from another site; an ordinary field shows as it is.
 TEST(ToolExecutorSiteRules, ScreenshotsPaintOverTheFieldsWhoseValuesAreSecret) {
     test::HostileOrigins origins;
-    char pattern[] = "/tmp/morvane-secret-shot-XXXXXX";
-    const std::filesystem::path folder = g_mkdtemp(pattern);
+    const test::ScratchFolder folderScratch("secret-shot");
+    const std::filesystem::path& folder = folderScratch.folder;
     MacToolExecutor::installPageAgent();
     auto browser = MacBrowser::create(folder);
     const UUID tab = browser->open(origins.a("/secret-shot.html"), std::nullopt, true).id;
     auto page = browser->page(tab);
-    ASSERT_TRUE(test::runUntil(
-        [&] {
-            auto* frames = PageAgentFrames::of(page->webView());
-            return page->hasDrawn() && !page->isLoading() && frames && frames->subframes(page->webView()).size() == 1;
-        },
-        30s));
+    ASSERT_TRUE(shownWithItsFrame(*page));
 
     MacToolExecutor executor(browser, UUID::random());
     executor.runBegan(tab);
@@ -137,7 +137,6 @@ TEST(ToolExecutorSiteRules, ScreenshotsPaintOverTheFieldsWhoseValuesAreSecret) {
               "Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).");
     executor.runEnded();
     browser.reset();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

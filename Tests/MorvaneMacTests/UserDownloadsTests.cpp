@@ -79,13 +79,21 @@ struct Browser {
     }
 };
 
+// A Downloads folder that already holds a file of the user's own named like the download.
+struct UsersFolder {
+    test::ScratchFolder scratch{"user-downloads"};
+    fs::path folder = scratch.folder / "Downloads";
+    UsersFolder() {
+        fs::create_directories(folder);
+        EXPECT_TRUE(writeFileAtomically(folder / "fruit.csv", "mine\n").has_value());
+    }
+};
+
 // The same name twice beside the user's own file of that name: every file keeps its bytes and
 // each download lands under a free name of its own.
 TEST(UserDownloads, ASecondDownloadOfANameTakesAFreeNameAndTheUsersFileStays) {
-    test::ScratchFolder scratch("user-downloads");
-    const fs::path folder = scratch.folder / "Downloads";
-    fs::create_directories(folder);
-    ASSERT_TRUE(writeFileAtomically(folder / "fruit.csv", "mine\n").has_value());
+    UsersFolder users;
+    const fs::path& folder = users.folder;
     DownloadSite site;
     Browser browser(folder);
 
@@ -99,10 +107,8 @@ TEST(UserDownloads, ASecondDownloadOfANameTakesAFreeNameAndTheUsersFileStays) {
 
 // A download that breaks off removes what it wrote, and only that.
 TEST(UserDownloads, AFailedDownloadLeavesNothingOfItsOwnAndTouchesNoOtherFile) {
-    test::ScratchFolder scratch("user-downloads");
-    const fs::path folder = scratch.folder / "Downloads";
-    fs::create_directories(folder);
-    ASSERT_TRUE(writeFileAtomically(folder / "fruit.csv", "mine\n").has_value());
+    UsersFolder users;
+    const fs::path& folder = users.folder;
     DownloadSite site;
     Browser browser(folder);
 
@@ -110,7 +116,7 @@ TEST(UserDownloads, AFailedDownloadLeavesNothingOfItsOwnAndTouchesNoOtherFile) {
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"fruit.csv"}));
     EXPECT_EQ(contents(folder / "fruit.csv"), "mine\n");
     // The folder is made when a download needs it.
-    const fs::path missing = scratch.folder / "Later";
+    const fs::path missing = users.scratch.folder / "Later";
     Browser later(missing);
     ASSERT_TRUE(later.download(site.server->url("/fruit.csv")));
     EXPECT_EQ(namesIn(missing), (std::set<std::string>{"fruit.csv"}));

@@ -45,6 +45,20 @@ Saved saved(const fs::path& data) {
     return out;
 }
 
+// Writes a tab list of the fixture page, one tab for each query, the first selected; their addresses.
+std::vector<std::string> savedTabs(const fs::path& data, const std::vector<std::string>& queries) {
+    fs::create_directories(data);
+    const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
+    std::vector<std::string> urls;
+    Json tabs = Json::array();
+    for (const auto& query : queries) {
+        urls.push_back(page + "?" + query);
+        tabs.push_back({{"id", UUID::random().string()}, {"url", urls.back()}, {"title", ""}});
+    }
+    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+    return urls;
+}
+
 }  // namespace
 
 // Ctrl+Tab and Ctrl+Shift+Tab move through the tabs; Ctrl+W with the new-tab palette open
@@ -52,12 +66,7 @@ Saved saved(const fs::path& data) {
 TEST(TabKeysLaunch, TabKeysSwitchCloseThePaletteFirstAndReopen) {
     morvane::test::ScratchFolder scratch("morvane-ui-tabkeys");
     const fs::path data = scratch.path() / "data", report = scratch.path() / "layout.json";
-    fs::create_directories(data);
-    const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
-    std::vector<std::string> urls{page + "?one", page + "?two", page + "?three"};
-    Json tabs = Json::array();
-    for (const auto& url : urls) tabs.push_back({{"id", UUID::random().string()}, {"url", url}, {"title", ""}});
-    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+    const std::vector<std::string> urls = savedTabs(data, {"one", "two", "three"});
 
     Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", report.string()});
     ASSERT_TRUE(runUntil([&] { return shows(report, "pad-sidebar") || !morvane.alive(); }, 60s));
@@ -93,12 +102,7 @@ TEST(TabKeysLaunch, TabKeysSwitchCloseThePaletteFirstAndReopen) {
 TEST(TabKeysLaunch, AnotherTabShownClosesTheFindBar) {
     morvane::test::ScratchFolder scratch("morvane-ui-tabfind");
     const fs::path data = scratch.path() / "data", report = scratch.path() / "layout.json";
-    fs::create_directories(data);
-    const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
-    std::vector<std::string> urls{page + "?one", page + "?two"};
-    Json tabs = Json::array();
-    for (const auto& url : urls) tabs.push_back({{"id", UUID::random().string()}, {"url", url}, {"title", ""}});
-    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+    const std::vector<std::string> urls = savedTabs(data, {"one", "two"});
 
     Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", report.string()});
     ASSERT_TRUE(runUntil([&] { return shows(report, "pad-sidebar") || !morvane.alive(); }, 60s));

@@ -110,19 +110,18 @@ TEST(TabKeysLaunch, AnotherTabShownClosesTheFindBar) {
 
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+f"}));
     ASSERT_TRUE(runUntil([&] { return shows(report, "pad-find-bar"); }, 20s));
-    // The second tab's row in the sidebar, clicked.
+    // The second tab's row in the sidebar, clicked once it has settled.
     morvane::test::LayoutReport layout{report};
-    std::vector<Json> rows;
-    ASSERT_TRUE(runUntil([&] { return (rows = layout.all("pad-tab-row")).size() == 2; }, 20s)) << layout.last.dump();
-    const Json second = rows[1];
-    ASSERT_TRUE(morvane::test::click(morvane, second["x"].get<double>() + second["width"].get<double>() / 2,
-                                     second["y"].get<double>() + second["height"].get<double>() / 2));
+    auto clickRow = [&](std::size_t nth) {
+        const auto row = layout.settled("pad-tab-row", nth);
+        return row && morvane::test::click(morvane, (*row)["x"].get<double>() + (*row)["width"].get<double>() / 2,
+                                           (*row)["y"].get<double>() + (*row)["height"].get<double>() / 2);
+    };
+    ASSERT_TRUE(clickRow(1)) << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[1]; }, 20s)) << saved(data).selected;
     EXPECT_TRUE(runUntil([&] { return !shows(report, "pad-find-bar"); }, 20s));
     // Back on the first page, find opens there again.
-    const Json first = rows[0];
-    ASSERT_TRUE(morvane::test::click(morvane, first["x"].get<double>() + first["width"].get<double>() / 2,
-                                     first["y"].get<double>() + first["height"].get<double>() / 2));
+    ASSERT_TRUE(clickRow(0));
     ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[0]; }, 20s));
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+f"}));
     EXPECT_TRUE(runUntil([&] { return shows(report, "pad-find-bar"); }, 20s));

@@ -102,6 +102,7 @@ std::expected<ProcFiles::DiskBytes, std::string> ProcFiles::disk(std::string_vie
     auto r = number<std::int64_t>(*read);
     auto w = number<std::int64_t>(*written);
     if (!r || !w) return std::unexpected(std::string("The disk counts hold a value that is not a number."));
+    if (*r < 0 || *w < 0) return std::unexpected(std::string("The disk counts hold a negative value."));
     return DiskBytes{*r, *w};
 }
 
@@ -114,7 +115,9 @@ std::expected<ProcFiles::MachineCPU, std::string> ProcFiles::machineCPU(std::str
     for (std::size_t i = 1; i < parts.size() && i <= 8; ++i) {
         auto value = number<std::uint64_t>(parts[i]);
         if (!value) return std::unexpected(std::string("The system status's CPU line holds a field that is not a number."));
-        out.total += *value;
+        // Counts that add past the largest number are no reading, not a wrapped one.
+        if (__builtin_add_overflow(out.total, *value, &out.total))
+            return std::unexpected(std::string("The system status's CPU line holds counts too large to add."));
         if (i != 4 && i != 5) out.busy += *value;
     }
     return out;

@@ -292,7 +292,8 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     std::string_view name = g_param_spec_get_name(spec);
     if (name == "title") {
-        page->changed(webkit_web_view_get_title(view));
+        // The error document's title is the host, not the page's: the tab keeps its own.
+        if (!page->navigationFailed_) page->changed(webkit_web_view_get_title(view));
         page->refreshState(false);
     } else if (name == "uri") {
         const char* uri = webkit_web_view_get_uri(view);
@@ -328,6 +329,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_STARTED:
         // The error document stands for the failed load: it stays failed, and shows no icon.
         if (page->showingFailure_) break;
+        page->pendingFailure_.reset();
         page->navigationFailed_ = false;
         page->failedOnCertificate_ = false;
         page->upgradeClickedLink();
@@ -344,6 +346,11 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         break;
     case WEBKIT_LOAD_FINISHED:
         page->navigationUnderWay_ = false;
+        if (auto failure = std::exchange(page->pendingFailure_, std::nullopt)) {
+            page->showingFailure_ = true;
+            webkit_web_view_load_alternate_html(page->view_, failure->second.c_str(), failure->first.c_str(), nullptr);
+            break;
+        }
         page->showingFailure_ = false;
         if (page->navigationFailed_) break;
         page->finish(true);
@@ -382,8 +389,8 @@ void MacPage::showFailure(const std::string& address, const GError* error) {
     const auto url = URL::parse(address);
     const std::string host = url ? url->host().value_or(address) : address;
     const std::string message = error && error->message && *error->message ? error->message : "The page could not be loaded.";
-    showingFailure_ = true;
-    webkit_web_view_load_alternate_html(view_, MobileLoadFailure::page(host, message).c_str(), address.c_str(), nullptr);
+    // Shown once the engine has finished with the failed load, which it reports after the failure.
+    pendingFailure_ = std::pair{address, MobileLoadFailure::page(host, message)};
 }
 
 gboolean MacPage::onLoadFailedWithTLSErrors(WebKitWebView*, char* failingURI, GTlsCertificate* certificate,

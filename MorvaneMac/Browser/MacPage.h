@@ -167,6 +167,7 @@ private:
     bool signalsConnected_ = false;
     bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
     bool showingFailure_ = false;      // the error document of a failed load is loading
+    std::optional<std::pair<std::string, std::string>> pendingFailure_;  // its address and document, to show
     bool navigationUnderWay_ = false;  // from `load` until it finishes, fails or stops at its address
     std::string requestedAddress_;     // what `load` last asked for
     // The page's alert, confirm and prompt panels still open, by serial: closing the page

@@ -175,6 +175,8 @@ TEST(MacPageLoadAndWait, AFailedLoadShowsWhyUnderItsAddressAndReloadAsksAgain) {
     ASSERT_TRUE(waitForTitle(*page, "127.0.0.1"));
     EXPECT_EQ(page->url(), address);
     EXPECT_EQ(browser->tabs.front().url, address);
+    // The tab keeps its own title: the document's is the host's, not the page's.
+    EXPECT_EQ(browser->tabs.front().title, "");
     auto shown = run(*page, "document.body.innerText");
     ASSERT_TRUE(shown.has_value()) << shown.error();
     const std::string text = shown->get<std::string>();
@@ -185,6 +187,7 @@ TEST(MacPageLoadAndWait, AFailedLoadShowsWhyUnderItsAddressAndReloadAsksAgain) {
     up = true;
     page->reload();
     ASSERT_TRUE(waitForTitle(*page, "Back"));
+    EXPECT_TRUE(runUntil([&] { return browser->tabs.front().title == "Back"; }));
     EXPECT_EQ(asked, before + 1);
     EXPECT_EQ(page->url(), address);
 }

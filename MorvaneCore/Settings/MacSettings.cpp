@@ -44,6 +44,16 @@ std::vector<MobilePadSettingsSection> MacSettings::leftOut() {
     return out;
 }
 
+std::string_view MacSettings::subtitle(MobilePadSettingsSection section) {
+    // The shared lines promise controls this window leaves out.
+    switch (section) {
+        case MobilePadSettingsSection::general: return "Your search engine and search suggestions.";
+        case MobilePadSettingsSection::advanced: return "How much the agent thinks before it answers.";
+        case MobilePadSettingsSection::about: return "Version, and where your data goes.";
+        default: return morvane::subtitle(section);
+    }
+}
+
 MobilePadSettingsSection MacSettings::shown(MobilePadSettingsSection section) {
     const auto& list = sections();
     return std::find(list.begin(), list.end(), section) != list.end() ? section : MobilePadSettingsSection::general;

@@ -29,6 +29,8 @@ const std::vector<MobilePadSettingsIndex::Entry>& entries();
 std::vector<std::pair<MobilePadSettingsSection, std::vector<MobilePadSettingsIndex::Entry>>> search(std::string_view query);
 // Trimmed, parses with the application's scheme and the host "settings" (any case).
 inline bool isSettings(std::string_view address) { return SettingsPageAddress::isSettings(address); }
+// A section's line under its title: what this window's page of it holds.
+std::string_view subtitle(MobilePadSettingsSection);
 // The section the Mac settings window shows for a request: its own sections, else general.
 MobilePadSettingsSection shown(MobilePadSettingsSection);
 

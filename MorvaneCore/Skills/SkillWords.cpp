@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
+
 namespace morvane::SkillWords {
 
 std::string list(const std::vector<std::string>& phrases, bool orJoined) {
@@ -40,22 +42,21 @@ std::optional<std::string> needs(const SkillFile& skill) {
 
 std::optional<std::string> permissions(const SkillFile& skill) {
     if (skill.permissions.empty()) return std::nullopt;
-    return "Needs " + list(skill.permissions, false) + " in System Settings";
+    return "Needs " + list(skill.permissions, false) + " in " + std::string(PlatformWords::systemSettings);
 }
 
 std::optional<std::string> permissionSteps(const SkillFile& skill) {
     if (skill.permissions.empty()) return std::nullopt;
-    std::vector<std::string> places;
-    for (const auto& p : skill.permissions) places.push_back("System Settings \u203A Privacy & Security \u203A " + p);
-    return "Turn on " + list(skill.permissions, false) + " in " + list(places, false) + ". The agent opens " +
-           (skill.permissions.size() == 1 ? "that pane when it's off." : "those panes when they're off.");
+    // The desktop has no privacy pane the agent could open: the step names the setting only.
+    return "Turn on " + list(skill.permissions, false) + " for Morvane in " + std::string(PlatformWords::systemSettings) + ".";
 }
 
 std::string platforms(const SkillFile& skill) {
     const bool ipad = skill.platforms.contains(SkillPlatform::ipad), mac = skill.platforms.contains(SkillPlatform::mac);
-    if (ipad && mac) return "iPad and Mac";
-    if (ipad) return "iPad only";
-    if (mac) return "Mac only";
+    // The skill file's `mac` is the desktop edition, which this program is.
+    if (ipad && mac) return "Tablet and desktop";
+    if (ipad) return "Tablet only";
+    if (mac) return "Desktop only";
     return "Neither app";
 }
 

@@ -4,6 +4,13 @@
 
 namespace morvane::PageAgentSources {
 
+std::vector<std::string> missing(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& name : names)
+        if (auto text = bundledResource(name); !text || text->empty()) out.push_back(name);
+    return out;
+}
+
 const std::string& pageAgent() {
     static const std::string text = bundledResource("page-agent.js").value_or("");
     return text;

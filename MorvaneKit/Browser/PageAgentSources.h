@@ -1,10 +1,14 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace morvane {
 
-// The texts of the bundled page scripts, read once; a missing resource gives the empty text.
+// The texts of the bundled page scripts, read once. A build without one of them cannot act on
+// pages: the program checks `missing()` at start-up and stops, naming them.
 namespace PageAgentSources {
+// The scripts named here that the bundle lacks or holds empty, in order.
+std::vector<std::string> missing(const std::vector<std::string>& names = {"page-agent.js", "upload-hook.js", "page-script-guard.js"});
 const std::string& pageAgent();   // page-agent.js
 const std::string& uploadHook();  // upload-hook.js
 const std::string& scriptGuard(); // page-script-guard.js

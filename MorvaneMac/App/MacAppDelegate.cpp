@@ -1,4 +1,5 @@
 #include "MorvaneMac/App/MacAppDelegate.h"
+#include "MorvaneMac/App/MacWindowFrame.h"
 
 #include <csignal>
 #include <fstream>
@@ -137,6 +138,14 @@ void MacAppDelegate::attachLaunchFiles() {
 }
 
 void MacAppDelegate::applicationWillTerminate() {
+    if (window_ && browser_) {
+        // The default size follows the user's resizing and is the unmaximised one.
+        MacWindowFrame frame;
+        window_->get_default_size(frame.width, frame.height);
+        if (frame.width <= 0 || frame.height <= 0) frame = MacWindowFrame{};
+        frame.maximized = window_->is_maximized();
+        if (auto failure = frame.write(browser_->dataFolder()); !failure.empty()) g_warning("%s", failure.c_str());
+    }
     if (agent_) agent_->quit();
     if (browser_) browser_->saveNow();
 }
@@ -148,7 +157,10 @@ void MacAppDelegate::showWindow() {
     }
     window_ = std::make_unique<Gtk::ApplicationWindow>();
     window_->set_title("Morvane");
-    window_->set_default_size(1280, 820);
+    // The size kept from the last run; the desktop places the window.
+    const auto frame = MacWindowFrame::read(browser_->dataFolder());
+    window_->set_default_size(frame.width, frame.height);
+    if (frame.maximized) window_->maximize();
     // There is no dock to bring a hidden window back from here, so closing it quits
     // (the state is written on the way out).
     window_->signal_close_request().connect([this] {

@@ -51,6 +51,8 @@ public:
     // The launch steps after the browser is built: the saved search engine, then
     // MorvaneOpenURL, MorvaneShowAgent, MorvaneCommandBar, MorvaneShowSettings and
     // MorvaneShowLibrary, in that order.
+    // About Morvane: the name, version and what it is; the caller owns and presents it.
+    static Gtk::AboutDialog* aboutDialog();
     static void applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state);
     void attachLaunchFiles();
 

@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -10,8 +11,18 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacTabCommands.h"
+#include "MorvaneMac/UI/Settings/PadAboutSettings.h"
 
 namespace morvane {
+
+Gtk::AboutDialog* MacAppDelegate::aboutDialog() {
+    auto* about = new Gtk::AboutDialog();
+    about->set_program_name("Morvane");
+    about->set_version(PadAboutSettings::version());
+    about->set_comments("An agentic browser for " + std::string(PlatformWords::platformName));
+    about->set_logo_icon_name("app.morvane.Morvane");
+    return about;
+}
 
 namespace {
 
@@ -151,8 +162,7 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
     };
     if (action == "about") {
         showWindow();
-        auto* about = new Gtk::AboutDialog();
-        about->set_program_name("Morvane");
+        auto* about = aboutDialog();
         about->set_transient_for(*window_);
         about->set_hide_on_close(true);
         about->signal_hide().connect([about] { delete about; });

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "MorvaneKit/Browser/PageAgentSources.h"
 #include "MorvaneKit/Chromium/DevToolsPipeDescriptors.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
@@ -15,6 +16,11 @@ int main(int argc, char* argv[]) {
     // The launch switches join the argument domain, then leave the command line GTK reads.
     morvane::UserDefaults::setUpStandard(argc, argv);
     morvane::MacArgumentDomain::removeSwitches(argc, argv);
+    // Without its page scripts the agent would read and act on no page, and say nothing of why.
+    if (auto missing = morvane::PageAgentSources::missing(); !missing.empty()) {
+        for (const auto& name : missing) std::fprintf(stderr, "morvane: this build lacks its page script \"%s\"; build or install Morvane again\n", name.c_str());
+        return 1;
+    }
     // The renderer is chosen on the display before any window exists.
     morvane::MacGraphics::chooseBeforeDisplay();
     if (!gtk_init_check()) {

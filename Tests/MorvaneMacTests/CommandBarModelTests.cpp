@@ -113,6 +113,23 @@ TEST(CommandBarModel, ReturnRunsTheSelectedRow) {
     EXPECT_EQ(empty.browser.performed, std::vector<Action>{Action::switchTo(empty.browser.tabs[0].id)});
 }
 
+// The tab already shown is offered neither in the empty bar nor among the matches.
+TEST(CommandBarModel, TheShownTabIsNoTabToSwitchTo) {
+    Bar bar;
+    bar.browser.tabs = {tab("https://news.example/", "News"), tab("https://newt.example/", "Newts")};
+    bar.browser.selected = bar.browser.tabs[0].id;
+    bar.open(Mode::newTab, false);
+    auto switchRows = [&] {
+        std::vector<UUID> ids;
+        for (const auto& row : bar.model->rows())
+            if (row.trailing == "Switch to Tab") ids.push_back(row.kind.tab);
+        return ids;
+    };
+    EXPECT_EQ(switchRows(), std::vector<UUID>{bar.browser.tabs[1].id});
+    bar.model->setText("new");
+    EXPECT_EQ(switchRows(), std::vector<UUID>{bar.browser.tabs[1].id});
+}
+
 TEST(CommandBarModel, EditCurrentStartsWithTheAddress) {
     Bar bar;
     bar.browser.tabs = {tab("https://news.example/today", "News")};

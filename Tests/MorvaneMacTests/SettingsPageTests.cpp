@@ -355,9 +355,13 @@ TEST(SettingsPage, EveryPageSpeaksOfThisPlatform) {
                                   "Requests go from this computer"})
         EXPECT_NE(shown.find(word), std::string::npos) << word;
     for (auto foreign : PlatformWords::foreignWords) EXPECT_EQ(shown.find(foreign), std::string::npos) << foreign << " in:\n" << shown;
-    // General holds the search settings and promises nothing else.
-    EXPECT_NE(shown.find("Your search engine and search suggestions."), std::string::npos);
-    EXPECT_EQ(shown.find("content blocking"), std::string::npos);
+    // Each page's line promises only what the page holds: General its search settings, Advanced
+    // the thinking effort, About no list of changes.
+    for (std::string_view line : {"Your search engine and search suggestions.", "How much the agent thinks before it answers.",
+                                  "Version, and where your data goes."})
+        EXPECT_NE(shown.find(line), std::string::npos) << line;
+    for (std::string_view promise : {"content blocking", "developer tools", "backup and reset", "what changed"})
+        EXPECT_EQ(shown.find(promise), std::string::npos) << promise;
 }
 
 // Beside the agent panel in a 1280-point window the page card is 594 points wide: every page

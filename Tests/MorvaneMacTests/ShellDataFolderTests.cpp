@@ -6,6 +6,9 @@
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/App/MacArgumentDomain.h"
 #include "MorvaneMac/App/MacDataFolder.h"
+#include "MorvaneMac/App/MacWindowFrame.h"
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 namespace fs = std::filesystem;
@@ -53,4 +56,36 @@ TEST(ShellDataFolder, ReadsTheSwitchFromTheUserDefaults) {
     UserDefaults none(config, {});
     EXPECT_EQ(MacDataFolder::resolve(none), MacDataFolder::perUserFolder());
     fs::remove_all(config);
+}
+
+// The window's size is kept in the data folder; a file that does not read, or sizes no screen
+// has, give the default or the nearest size that lays out.
+TEST(ShellDataFolder, KeepsTheWindowsSizeAndReadsABadFileAsNone) {
+    test::ScratchFolder scratch;
+    const auto data = scratch.folder / "data";
+    EXPECT_EQ(MacWindowFrame::read(data), MacWindowFrame{});
+    const MacWindowFrame kept{1011, 707, true};
+    ASSERT_EQ(kept.write(data), "");
+    EXPECT_EQ(MacWindowFrame::read(data), kept);
+
+    struct Case {
+        const char* text;
+        MacWindowFrame frame;
+    };
+    const Case cases[] = {
+        {"not json", {}},
+        {"[1280, 820]", {}},
+        {R"({"width": 3, "height": 1e12})", {MacWindowFrame::smallest, MacWindowFrame::largest, false}},
+        {R"({"width": "wide", "height": 900, "maximized": "yes"})", {MacWindowFrame::defaultWidth, 900, false}},
+        {R"({"width": 900})", {900, MacWindowFrame::defaultHeight, false}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(MacWindowFrame::file(data), c.text));
+        EXPECT_EQ(MacWindowFrame::read(data), c.frame) << c.text;
+    }
+    ASSERT_TRUE(writeFileAtomically(MacWindowFrame::file(data), std::string(8192, ' ') + R"({"width": 900})"));
+    EXPECT_EQ(MacWindowFrame::read(data), MacWindowFrame{}) << "a file larger than a frame is not read";
+    // A folder that cannot be made is said in words.
+    ASSERT_TRUE(writeFileAtomically(scratch.folder / "file", "x"));
+    EXPECT_NE(kept.write(scratch.folder / "file" / "data"), "");
 }

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneMac/App/MacAppDelegate.h"
 #include "MorvaneMac/App/MacMenuChords.h"
+#include "MorvaneMac/UI/Settings/PadAboutSettings.h"
 
 using namespace morvane;
 
@@ -95,4 +96,13 @@ TEST(ShellMenu, ChordsFollowTheOneMapping) {
         for (auto word : PlatformWords::foreignWords) EXPECT_EQ(item.title.find(word), std::string::npos) << item.title;
     for (std::string_view gone : {"Hide Others", "Show All", "Zoom"})
         for (const auto& item : MacAppDelegate::menuItems()) EXPECT_NE(item.title, gone);
+}
+
+// About Morvane names the program, its version and build, and what it is on this platform.
+TEST(ShellMenu, AboutNamesTheVersion) {
+    std::unique_ptr<Gtk::AboutDialog> about(MacAppDelegate::aboutDialog());
+    EXPECT_EQ(about->get_program_name(), "Morvane");
+    EXPECT_EQ(std::string(about->get_version()), PadAboutSettings::version());
+    EXPECT_NE(std::string(about->get_version()).find(" \u00B7 build "), std::string::npos);
+    EXPECT_EQ(about->get_comments(), "An agentic browser for Linux");
 }

@@ -142,8 +142,8 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
     ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") != nullptr; }, 10s));
     const std::string pageText = texts(find(page, "pad-skill-page"));
     for (const char* part : {"Only when the agent picks it for a task, or you mention it.|", "Type $mine in a message to give it to the agent.|",
-                             "iPad and Mac|", "Yours, kept on this computer|", "Also in this skill: extra.md|", "Do mine.|", "Delete this skill|",
-                             "Turn on Calendars in System Settings \u203A Privacy & Security \u203A Calendars. The agent opens that pane when it's off.|"})
+                             "Tablet and desktop|", "Yours, kept on this computer|", "Also in this skill: extra.md|", "Do mine.|", "Delete this skill|",
+                             "Turn on Calendars for Morvane in the system settings.|"})
         EXPECT_NE(pageText.find(part), std::string::npos) << part << " in " << pageText;
     click(find(page, "pad-skill-back"));
     ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") == nullptr && find(page, "pad-skill-mine"); }, 10s));

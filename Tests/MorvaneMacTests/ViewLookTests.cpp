@@ -306,7 +306,8 @@ TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
 
 // The backdrop draws its gradients small and scales them up; in both appearances and at an odd
 // size it matches, within a few levels in every pixel, the full-size gradients and the grain
-// under an opacity group.
+// under an opacity group, laid on with screen in the dark. There the grain only lights the
+// wash, as an additive blend does; in the light it darkens some pixels too.
 TEST(ViewLook, TheBackdropMatchesItsFullSizeGradients) {
     auto themeOf = [](bool dark) {
         for (const auto& preset : SpaceTheme::presets())
@@ -325,39 +326,51 @@ TEST(ViewLook, TheBackdropMatchesItsFullSizeGradients) {
         ASSERT_TRUE(test::runUntil([&] { return backdrop->get_width() == 1037 && backdrop->get_height() == 611; }, 10s));
         Picture drawn = render(*backdrop);
 
-        // The same look drawn at full size by the renderer.
+        // The same look drawn at full size by the renderer, with and without its grain.
         const float w = 1037, h = 611;
-        GtkSnapshot* snapshot = gtk_snapshot_new();
         graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, w, h);
-        float o = (w + h) * 0.25f;
-        graphene_point_t start = GRAPHENE_POINT_INIT(w * 0.5f - o, h * 0.5f - o), end = GRAPHENE_POINT_INIT(w * 0.5f + o, h * 0.5f + o);
-        std::vector<GskColorStop> stops;
-        for (const auto& stop : theme.stops()) stops.push_back({float(stop.location), PadDraw::rgba(stop.color)});
-        gtk_snapshot_append_linear_gradient(snapshot, &bounds, &start, &end, stops.data(), stops.size());
-        StyleColor glow = dark ? StyleColor::white(0.07) : StyleColor::hex(0xFFF4E8, 0.75);
-        GskColorStop glowStops[] = {{0, PadDraw::rgba(glow)}, {1, PadDraw::rgba(glow.withOpacity(0))}};
-        graphene_point_t centre = GRAPHENE_POINT_INIT(-0.05f * w, -0.1f * h);
-        gtk_snapshot_append_radial_gradient(snapshot, &bounds, &centre, 0.65f * w, 0.65f * w, 0, 1, glowStops, 2);
+        auto full = [&](bool grained) {
+            GtkSnapshot* snapshot = gtk_snapshot_new();
+            if (grained && dark) gtk_snapshot_push_blend(snapshot, GSK_BLEND_MODE_SCREEN);
+            float o = (w + h) * 0.25f;
+            graphene_point_t start = GRAPHENE_POINT_INIT(w * 0.5f - o, h * 0.5f - o), end = GRAPHENE_POINT_INIT(w * 0.5f + o, h * 0.5f + o);
+            std::vector<GskColorStop> stops;
+            for (const auto& stop : theme.stops()) stops.push_back({float(stop.location), PadDraw::rgba(stop.color)});
+            gtk_snapshot_append_linear_gradient(snapshot, &bounds, &start, &end, stops.data(), stops.size());
+            StyleColor glow = dark ? StyleColor::white(0.07) : StyleColor::hex(0xFFF4E8, 0.75);
+            GskColorStop glowStops[] = {{0, PadDraw::rgba(glow)}, {1, PadDraw::rgba(glow.withOpacity(0))}};
+            graphene_point_t centre = GRAPHENE_POINT_INIT(-0.05f * w, -0.1f * h);
+            gtk_snapshot_append_radial_gradient(snapshot, &bounds, &centre, 0.65f * w, 0.65f * w, 0, 1, glowStops, 2);
+            if (grained && dark) gtk_snapshot_pop(snapshot);
+            if (grained) {
+                gtk_snapshot_push_opacity(snapshot, std::min(theme.theme.noise * 1.6, 1.0));
+                graphene_rect_t tile = GRAPHENE_RECT_INIT(0, 0, 128, 128);
+                gtk_snapshot_push_repeat(snapshot, &bounds, &tile);
+                gtk_snapshot_append_texture(snapshot, PadBackdrop::grain()->gobj(), &tile);
+                gtk_snapshot_pop(snapshot);
+                gtk_snapshot_pop(snapshot);
+            }
+            if (grained && dark) gtk_snapshot_pop(snapshot);
+            GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+            GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(window.gobj())), node, &bounds);
+            std::vector<guchar> bytes(std::size_t(w * h * 4));
+            gdk_texture_download(texture, bytes.data(), std::size_t(w) * 4);
+            g_object_unref(texture);
+            gsk_render_node_unref(node);
+            return bytes;
+        };
         ASSERT_GT(theme.theme.noise, 0.01);  // the grain is part of what is compared
-        if (theme.theme.noise > 0.01) {
-            gtk_snapshot_push_opacity(snapshot, std::min(theme.theme.noise * 1.6, 1.0));
-            graphene_rect_t tile = GRAPHENE_RECT_INIT(0, 0, 128, 128);
-            gtk_snapshot_push_repeat(snapshot, &bounds, &tile);
-            gtk_snapshot_append_texture(snapshot, PadBackdrop::grain()->gobj(), &tile);
-            gtk_snapshot_pop(snapshot);
-            gtk_snapshot_pop(snapshot);
-        }
-        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-        GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(window.gobj())), node, &bounds);
-        std::vector<guchar> full(std::size_t(w * h * 4));
-        gdk_texture_download(texture, full.data(), std::size_t(w) * 4);
-        g_object_unref(texture);
-        gsk_render_node_unref(node);
+        const auto grained = full(true), plain = full(false);
 
-        ASSERT_EQ(drawn.bytes.size(), full.size());
-        int worst = 0;
-        for (std::size_t i = 0; i < full.size(); ++i) worst = std::max(worst, std::abs(int(drawn.bytes[i]) - int(full[i])));
+        ASSERT_EQ(drawn.bytes.size(), grained.size());
+        int worst = 0, darkest = 0;
+        for (std::size_t i = 0; i < grained.size(); ++i) {
+            worst = std::max(worst, std::abs(int(drawn.bytes[i]) - int(grained[i])));
+            if (i % 4 != 3) darkest = std::max(darkest, int(plain[i]) - int(drawn.bytes[i]));
+        }
         EXPECT_LE(worst, 4) << (dark ? "dark" : "light");
+        if (dark) EXPECT_LE(darkest, 4) << "the dark grain darkens the wash";
+        else EXPECT_GT(darkest, 6) << "the light grain only lights the wash";
         window.destroy();
     }
 }

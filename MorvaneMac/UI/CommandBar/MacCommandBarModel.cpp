@@ -32,7 +32,9 @@ MacCommandBarModel::~MacCommandBarModel() {
 }
 
 std::vector<MacCommandBar::Row> MacCommandBarModel::rows() const {
-    const auto tabs = browser_.allTabs();
+    // The tab already shown is no tab to switch to.
+    auto tabs = browser_.allTabs();
+    if (auto shown = browser_.selectedTab()) std::erase_if(tabs, [&](const auto& tab) { return tab.id == shown->id; });
     return MacCommandBar::rows(text_, tabs, completions_, browser_.search(), true);
 }
 

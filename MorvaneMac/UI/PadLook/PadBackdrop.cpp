@@ -100,16 +100,23 @@ void PadBackdrop::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef)
     graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(width), float(height));
     auto texture = wash(width, height);
     graphene_rect_t washed = GRAPHENE_RECT_INIT(0, 0, float(texture->get_width() * 4), float(texture->get_height() * 4));
+    const bool grained = theme_.theme.noise > 0.01;
+    // In the dark the grain only lights the wash. The renderer has no additive mode; screen is
+    // additive but for the product of the two, which at the grain's few percent is under a level.
+    const bool lighten = grained && theme_.dark;
+    if (lighten) gtk_snapshot_push_blend(snapshot, GSK_BLEND_MODE_SCREEN);
     gtk_snapshot_push_clip(snapshot, &bounds);
     gtk_snapshot_append_texture(snapshot, texture->gobj(), &washed);
     gtk_snapshot_pop(snapshot);
+    if (lighten) gtk_snapshot_pop(snapshot);
 
-    if (theme_.theme.noise > 0.01) {
+    if (grained) {
         graphene_rect_t tile = GRAPHENE_RECT_INIT(0, 0, 128, 128);
         gtk_snapshot_push_repeat(snapshot, &bounds, &tile);
         gtk_snapshot_append_texture(snapshot, grain(std::min(theme_.theme.noise * 1.6, 1.0))->gobj(), &tile);
         gtk_snapshot_pop(snapshot);
     }
+    if (lighten) gtk_snapshot_pop(snapshot);
 }
 
 }  // namespace morvane

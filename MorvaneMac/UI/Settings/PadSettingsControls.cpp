@@ -50,10 +50,7 @@ PadSettingsPageView::PadSettingsPageView(std::shared_ptr<MacBrowser> browser, Mo
     heading->set_wrap(true);
     heading->set_name("pad-settings-title");
     titles->append(*heading);
-    // The General page holds the search settings only: its line promises nothing more.
-    const std::string line = section == MobilePadSettingsSection::general ? "Your search engine and search suggestions."
-                                                                           : std::string(subtitle(section));
-    auto* subtitleLabel = text(line, "pad-settings-subtitle");
+    auto* subtitleLabel = text(std::string(MacSettings::subtitle(section)), "pad-settings-subtitle");
     subtitleLabel->set_wrap(true);
     titles->append(*subtitleLabel);
     header->append(*titles);

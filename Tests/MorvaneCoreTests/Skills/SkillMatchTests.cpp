@@ -188,15 +188,12 @@ TEST(SkillWordsPhrases, SayWhenWhatAndWhere) {
     skill.requires_ = {"snapshot", "act"};
     EXPECT_EQ(SkillWords::needs(skill), "Uses snapshot and act");
     skill.permissions = {"Calendars"};
-    EXPECT_EQ(SkillWords::permissions(skill), "Needs Calendars in System Settings");
-    EXPECT_EQ(SkillWords::permissionSteps(skill),
-              "Turn on Calendars in System Settings \u203A Privacy & Security \u203A Calendars. The agent opens that pane when it's off.");
+    EXPECT_EQ(SkillWords::permissions(skill), "Needs Calendars in the system settings");
+    EXPECT_EQ(SkillWords::permissionSteps(skill), "Turn on Calendars for Morvane in the system settings.");
     skill.permissions = {"Calendars", "Contacts"};
-    EXPECT_EQ(SkillWords::permissionSteps(skill),
-              "Turn on Calendars and Contacts in System Settings \u203A Privacy & Security \u203A Calendars and System Settings "
-              "\u203A Privacy & Security \u203A Contacts. The agent opens those panes when they're off.");
+    EXPECT_EQ(SkillWords::permissionSteps(skill), "Turn on Calendars and Contacts for Morvane in the system settings.");
     for (const auto& [set, text] : std::vector<std::pair<std::set<SkillPlatform>, std::string>>{
-             {allSkillPlatforms(), "iPad and Mac"}, {{SkillPlatform::ipad}, "iPad only"}, {{SkillPlatform::mac}, "Mac only"}, {{}, "Neither app"}}) {
+             {allSkillPlatforms(), "Tablet and desktop"}, {{SkillPlatform::ipad}, "Tablet only"}, {{SkillPlatform::mac}, "Desktop only"}, {{}, "Neither app"}}) {
         skill.platforms = set;
         EXPECT_EQ(SkillWords::platforms(skill), text);
     }

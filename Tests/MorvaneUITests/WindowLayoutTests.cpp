@@ -216,4 +216,15 @@ TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
         auto saved = morvane::test::readJson(data / "tabs.json");
         return saved && saved->value("selected", "") == tabs[1]["id"];
     }, 20s));
+
+    // The size the user gave the window is the one it opens with next time.
+    morvane.quit();
+    EXPECT_TRUE(morvane.endedCleanly());
+    fs::remove(report);
+    morvane::test::Program again({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", report.string()});
+    EXPECT_TRUE(morvane::test::runUntil([&] {
+        latest();
+        return !one("pad-root").is_null() && one("pad-root")["width"] == 800 &&
+               double(one("pad-root")["y"]) + double(one("pad-root")["height"]) == 600;
+    }, 60s)) << one("pad-root").dump();
 }

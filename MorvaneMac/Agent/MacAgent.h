@@ -277,6 +277,9 @@ public:
     void madeFileAction(MadeFileCard::Action action, const MadeFileCard& card, UUID chat);
     std::optional<UUID> openMadeFile(UUID chat, UUID fileID, std::optional<std::int64_t> version);
     void openMadeFile(const MadeFileCard& card, UUID chat);
+    // A file the user attached to the chat, in a file tab, as made files open; none when the
+    // chat holds no stored copy of it.
+    std::optional<UUID> openAttachedFile(UUID chat, UUID fileID);
     std::optional<MadeFileRemoveAsk> removeAsk(UUID chat, UUID fileID) const;
     void removeMadeFile(UUID chat, UUID fileID);
     void renameMadeFile(UUID chat, UUID fileID, const std::string& to);

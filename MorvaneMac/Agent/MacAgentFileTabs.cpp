@@ -2,6 +2,7 @@
 #include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {
 
@@ -20,6 +21,14 @@ std::vector<AttachedFileRef> MacAgent::attachedFileRefs(UUID chat) {
     if (kept == chatFiles_.end()) return refs;
     for (const auto& file : kept->second) refs.emplace_back(file.id, file.name, file.format, file.fileURL.has_value());
     return refs;
+}
+
+std::optional<UUID> MacAgent::openAttachedFile(UUID chat, UUID fileID) {
+    if (sessions().contains(chat)) restoreChatFiles(chat);
+    for (const auto& ref : attachedFileRefs(chat))
+        if (ref.id == fileID && ref.isHeld)
+            return browser_->openFileTab(FileTabAddress::attached(fileID, chat), ref.name);
+    return std::nullopt;
 }
 
 std::optional<FileTabContent> MacAgent::fileTabContent(const FileTabAddress& address) {

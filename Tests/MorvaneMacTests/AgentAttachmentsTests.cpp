@@ -13,6 +13,7 @@
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/RunTask.h"
 
@@ -118,6 +119,32 @@ TEST(AgentAttachments, SentFilesAreDescribedKeptAndReadBackByTheModel) {
     EXPECT_TRUE(fs::exists(*kept));
     EXPECT_FALSE(fs::exists(temporary.parent_path()));
     EXPECT_EQ(host.agent->fileHandles(chat), (std::vector<std::string>{"notes.txt", "people.csv"}));
+
+    // The file's chip in the thread opens the kept copy in a file tab; an id the chat does not
+    // hold opens nothing.
+    {
+        MorvaneTurnView view(host.agent, nullptr, nullptr);
+        view.bind(host.last().id);
+        std::vector<Gtk::Widget*> chips;
+        ASSERT_TRUE(runUntil([&] {
+            chips.clear();
+            for (auto* child = view.get_first_child(); child; child = child->get_first_child())
+                for (auto* w = child; w; w = w->get_next_sibling())
+                    if (w->get_name() == "morvane-file-chip") chips.push_back(w);
+            return chips.size() == 2;
+        }));
+        GtkGesture* click = nullptr;
+        auto controllers = Glib::wrap(gtk_widget_observe_controllers(chips[1]->gobj()));
+        for (guint i = 0; i < g_list_model_get_n_items(G_LIST_MODEL(controllers->gobj())) && !click; ++i) {
+            GObject* item = G_OBJECT(g_list_model_get_item(G_LIST_MODEL(controllers->gobj()), i));
+            if (GTK_IS_GESTURE_CLICK(item)) click = GTK_GESTURE(item);
+            g_object_unref(item);
+        }
+        ASSERT_TRUE(click) << "the chip takes clicks";
+        g_signal_emit_by_name(click, "released", 1, 10.0, 10.0);
+        EXPECT_EQ(host.browser->selectedFileTab(), FileTabAddress::attached(host.last().files->at(1).id, chat));
+        EXPECT_EQ(host.agent->openAttachedFile(chat, UUID::random()), std::nullopt);
+    }
 
     // Another controller on the same data reads the kept files again when the chat is shown.
     host.agent.reset();

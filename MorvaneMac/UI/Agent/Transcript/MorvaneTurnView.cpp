@@ -331,7 +331,15 @@ void MorvaneTurnView::showUser(const MorvaneTurnFacts& f) {
     const auto& turn = f.turn;
     clear(files_);
     if (turn.files)
-        for (const auto& file : *turn.files) files_.append(*fileChip(file));
+        for (const auto& file : *turn.files) {
+            auto* chip = fileChip(file);
+            // A click opens the stored copy in a file tab, as a made file's tile does.
+            auto click = Gtk::GestureClick::create();
+            click->signal_released().connect([this, chat = f.chat, id = file.id](int, double, double) { agent_->openAttachedFile(chat, id); });
+            chip->add_controller(click);
+            chip->set_cursor(Gdk::Cursor::create("pointer"));
+            files_.append(*chip);
+        }
     files_.set_visible(turn.files && !turn.files->empty());
     tabChip_.set_visible(turn.tabChip.has_value());
     if (turn.tabChip) tabChipText_.set_text(*turn.tabChip);

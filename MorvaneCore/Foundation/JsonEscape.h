@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace morvane {
@@ -24,6 +26,22 @@ inline void appendJsonEscape(std::string& out, unsigned char c) {
             out += hex[c & 15];
         }
     }
+}
+
+// Eight bytes at a time: the end of the run from `p` with no byte a JSON string escapes or ends
+// at and none of 0x80 or more; with `escapes` false, only the last counts.
+inline const char* jsonPlainEnd(const char* p, const char* end, bool escapes = true) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::uint64_t stop = w & highs;
+        if (escapes) stop |= ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
+        if (stop) break;
+        p += 8;
+    }
+    return p;
 }
 
 }  // namespace morvane

@@ -10,306 +10,22 @@
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/JsonEscape.h"
+#include "MorvaneCore/Foundation/JsonReader.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane::SidebarCoding {
 
 namespace {
 
+using Reader = JsonReader;
+
 [[noreturn]] void fail(std::string message) { throw JsonDecodingError(std::move(message)); }
-[[noreturn]] void unreadable(std::string_view key) { fail("unreadable value for key \"" + std::string(key) + "\""); }
-[[noreturn]] void missing(std::string_view key) { fail("missing key \"" + std::string(key) + "\""); }
+[[noreturn]] void unreadable(std::string_view key) { fail(JsonReason::unreadableValue(key)); }
+[[noreturn]] void missing(std::string_view key) { fail(JsonReason::missingKey(key)); }
 
-// Eight bytes at a time: the end of the run from `p` with nothing a JSON string escapes or ends
-// at and no byte of 0x80 or more; with `escapes` false, only the last counts.
-const char* plainEnd(const char* p, const char* end, bool escapes = true) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        std::uint64_t stop = w & highs;
-        if (escapes) stop |= ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
-        if (stop) break;
-        p += 8;
-    }
-    return p;
-}
 std::size_t plainRun(std::string_view s, std::size_t i, bool escapes) {
-    return static_cast<std::size_t>(plainEnd(s.data() + i, s.data() + s.size(), escapes) - s.data());
+    return static_cast<std::size_t>(jsonPlainEnd(s.data() + i, s.data() + s.size(), escapes) - s.data());
 }
-
-// A strict pull reader over JSON text (RFC 8259, UTF-8 checked as nlohmann checks it).
-class Reader {
-public:
-    enum class Kind { object, array, string, number, boolean, null };
-
-    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-    // The rest of the text from the next value on.
-    std::string_view rest() {
-        space();
-        return {p_, static_cast<std::size_t>(end_ - p_)};
-    }
-
-    void finish() {
-        space();
-        if (p_ != end_) syntax();
-    }
-
-    Kind kind() {
-        space();
-        if (p_ == end_) syntax();
-        switch (*p_) {
-            case '{': return Kind::object;
-            case '[': return Kind::array;
-            case '"': return Kind::string;
-            case 't': case 'f': return Kind::boolean;
-            case 'n': return Kind::null;
-            default:
-                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Kind::number;
-                syntax();
-        }
-    }
-
-    // A null is consumed and reported; anything else is left.
-    bool null() {
-        if (kind() != Kind::null) return false;
-        literal("null");
-        return true;
-    }
-
-    template <class OnKey>  // onKey(std::string_view key) reads or skips the value
-    void object(OnKey&& onKey) {
-        Nesting nesting(*this);
-        expect('{');
-        space();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return;
-        }
-        std::string scratch;
-        while (true) {
-            space();
-            std::string_view key = stringView(scratch);
-            space();
-            expect(':');
-            onKey(key);
-            space();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            expect('}');
-            return;
-        }
-    }
-
-    template <class OnElement>
-    void array(OnElement&& onElement) {
-        Nesting nesting(*this);
-        expect('[');
-        space();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            return;
-        }
-        while (true) {
-            onElement();
-            space();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            expect(']');
-            return;
-        }
-    }
-
-    std::string string() {
-        std::string scratch;
-        std::string_view view = stringView(scratch);
-        return std::string(view);
-    }
-
-    bool boolean() {
-        if (*p_ == 't') {
-            literal("true");
-            return true;
-        }
-        literal("false");
-        return false;
-    }
-
-    // The number's text, checked against the JSON grammar.
-    std::string_view number() {
-        const char* start = p_;
-        if (p_ < end_ && *p_ == '-') ++p_;
-        if (p_ < end_ && *p_ == '0') ++p_;
-        else if (!digits()) syntax();
-        if (p_ < end_ && *p_ == '.') {
-            ++p_;
-            if (!digits()) syntax();
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (!digits()) syntax();
-        }
-        return {start, static_cast<std::size_t>(p_ - start)};
-    }
-
-    // Skips one value and gives its text.
-    std::string_view skip() {
-        const Kind k = kind();
-        const char* start = p_;
-        switch (k) {
-            case Kind::object: object([this](std::string_view) { skip(); }); break;
-            case Kind::array: array([this] { skip(); }); break;
-            case Kind::string: { std::string scratch; stringView(scratch); break; }
-            case Kind::number: number(); break;
-            case Kind::boolean: boolean(); break;
-            case Kind::null: literal("null"); break;
-        }
-        return {start, static_cast<std::size_t>(p_ - start)};
-    }
-
-    [[noreturn]] void syntax() { throw SyntaxError("the text is not JSON"); }
-
-private:
-    // Containers are read by recursion, so a synced text nested without end would overflow the
-    // stack; no sidebar record nests more than a few levels.
-    static constexpr int maxNesting = 512;
-    struct Nesting {
-        Reader& r;
-        explicit Nesting(Reader& reader) : r(reader) {
-            if (++r.depth_ > maxNesting) {
-                --r.depth_;
-                fail("the text nests deeper than " + std::to_string(maxNesting) + " levels");
-            }
-        }
-        ~Nesting() { --r.depth_; }
-    };
-
-    void space() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    void expect(char c) {
-        space();
-        if (p_ == end_ || *p_ != c) syntax();
-        ++p_;
-    }
-    void literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) syntax();
-        p_ += word.size();
-    }
-    bool digits() {
-        const char* start = p_;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        return p_ != start;
-    }
-    unsigned hex4() {
-        if (end_ - p_ < 4) syntax();
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *p_++;
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
-            else syntax();
-        }
-        return v;
-    }
-    static void appendUTF8(std::string& out, char32_t c) {
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-    }
-    // One well-formed UTF-8 sequence starting at p_ (its first byte at or above 0x80).
-    void utf8Sequence() {
-        const auto b0 = static_cast<unsigned char>(*p_);
-        int length;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
-        else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
-        } else syntax();
-        if (end_ - p_ < length) syntax();
-        for (int i = 1; i < length; ++i) {
-            const auto b = static_cast<unsigned char>(p_[i]);
-            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) syntax();
-        }
-        p_ += length;
-    }
-public:
-    // A string's text: a view into the input when it holds no escape, else decoded into `scratch`.
-    std::string_view stringView(std::string& scratch) {
-        expect('"');
-        const char* start = p_;
-        bool escaped = false;
-        while (true) {
-            const char* run = plainEnd(p_, end_);
-            if (escaped) scratch.append(p_, run);
-            p_ = run;
-            if (p_ == end_) syntax();
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"') break;
-            if (c < 0x20) syntax();
-            if (c == '\\') {
-                if (!escaped) scratch.assign(start, p_);
-                escaped = true;
-                ++p_;
-                if (p_ == end_) syntax();
-                const char e = *p_++;
-                switch (e) {
-                    case '"': scratch += '"'; break;
-                    case '\\': scratch += '\\'; break;
-                    case '/': scratch += '/'; break;
-                    case 'b': scratch += '\b'; break;
-                    case 'f': scratch += '\f'; break;
-                    case 'n': scratch += '\n'; break;
-                    case 'r': scratch += '\r'; break;
-                    case 't': scratch += '\t'; break;
-                    case 'u': {
-                        char32_t code = hex4();
-                        if (code >= 0xD800 && code <= 0xDBFF) {
-                            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u') syntax();
-                            p_ += 2;
-                            const unsigned low = hex4();
-                            if (low < 0xDC00 || low > 0xDFFF) syntax();
-                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                        } else if (code >= 0xDC00 && code <= 0xDFFF) {
-                            syntax();
-                        }
-                        appendUTF8(scratch, code);
-                        break;
-                    }
-                    default: syntax();
-                }
-                continue;
-            }
-            const char* before = p_;
-            if (c < 0x80) ++p_;
-            else utf8Sequence();
-            if (escaped) scratch.append(before, p_);
-        }
-        std::string_view out = escaped ? std::string_view(scratch) : std::string_view(start, static_cast<std::size_t>(p_ - start));
-        ++p_;
-        return out;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-    int depth_ = 0;
-};
 
 // MARK: typed values, each for one key
 
@@ -389,7 +105,7 @@ void requireObject(Reader& r, std::string_view what) {
 template <class T>
 T viaNlohmann(std::string_view text) {
     auto j = parseJson(text);
-    if (!j) throw SyntaxError("the text is not JSON");
+    if (!j) Reader::syntax();
     T value;
     from_json(*j, value);
     return value;
@@ -633,6 +349,13 @@ std::vector<T> list(Reader& r, std::string_view key, F&& element) {
 
 SidebarDocument readDocument(std::string_view text) {
     Reader r(text);
+    SidebarDocument out = readDocument(r);
+    r.finish();
+    return out;
+}
+
+SidebarDocument readDocument(JsonReader& r) {
+    JsonReader::NestingFromHere nesting(r, maxJsonNesting);
     requireObject(r, "a sidebar document");
     SidebarDocument out;
     bool hasVersion = false, hasOrder = false, hasSpaces = false, hasItems = false;
@@ -655,7 +378,6 @@ SidebarDocument readDocument(std::string_view text) {
         else if (key == "profileFavorites") out.profileFavorites = optional(r, [&] { return list<ProfileFavorites>(r, key, favorites); });
         else r.skip();
     });
-    r.finish();
     if (!hasVersion) missing("version");
     if (!hasOrder) missing("spaceOrder");
     if (!hasSpaces) missing("spaces");

@@ -1,6 +1,8 @@
 #include "MorvaneCore/Sidebar/SidebarCoding.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +119,7 @@ TabData tab(Reader& r);
 SplitData split(Reader& r);
 ContainerKind container(Reader& r);
 ItemData data(Reader& r);
+void item(Reader& r, SidebarItem& out);
 SidebarItem item(Reader& r);
 
 }  // namespace
@@ -205,25 +208,27 @@ ContainerKind container(Reader& r) {
     fail("No container kind");
 }
 
-ItemData carriedData(Reader& inner, std::size_t which) {
+// Into `out`, which the records are read into where they stay: a tab is large to move.
+void carriedData(Reader& inner, std::size_t which, ItemData& out) {
     requireObject(inner, "an item's data value");
     if (which == 1) {
         inner.skip();
-        return FolderData{};
+        out = FolderData{};
+        return;
     }
-    std::optional<ItemData> carried;
+    bool carried = false;
     inner.object([&](std::string_view key) {
         if (key != "_0") {
             inner.skip();
             return;
         }
         if (inner.null()) return;
-        if (which == 0) carried = tab(inner);
-        else if (which == 2) carried = container(inner);
-        else carried = split(inner);
+        if (which == 0) out = tab(inner);
+        else if (which == 2) out = container(inner);
+        else out = split(inner);
+        carried = true;
     });
     if (!carried) missing("_0");
-    return std::move(*carried);
 }
 
 // Strict about the one case key: the slow way, with every case value set aside first.
@@ -243,38 +248,45 @@ ItemData dataCounted(Reader& r) {
     });
     if (count != 1) fail("Invalid number of keys found, expected one.");
     Reader inner(*value);
-    return carriedData(inner, which);
+    ItemData out;
+    carriedData(inner, which, out);
+    return out;
 }
 
 // Reads the first case value at once; a second case key, or a fault, takes the slow way so
 // the count is what fails first.
-ItemData data(Reader& r) {
+void data(Reader& r, ItemData& out) {
     const std::string_view whole = r.rest();
     try {
         requireObject(r, "an item's data");
-        std::optional<ItemData> out;
+        bool found = false;
         r.object([&](std::string_view key) {
             for (std::size_t i = 0; i < dataKeys.size(); ++i)
                 if (key == dataKeys[i]) {
-                    if (out) fail("Invalid number of keys found, expected one.");
-                    out = carriedData(r, i);
+                    if (found) fail("Invalid number of keys found, expected one.");
+                    carriedData(r, i, out);
+                    found = true;
                     return;
                 }
             r.skip();
         });
-        if (!out) fail("Invalid number of keys found, expected one.");
-        return std::move(*out);
+        if (!found) fail("Invalid number of keys found, expected one.");
     } catch (const SyntaxError&) {
         throw;
     } catch (const JsonDecodingError&) {
         Reader again(whole);
-        return dataCounted(again);
+        out = dataCounted(again);
     }
 }
 
-SidebarItem item(Reader& r) {
+ItemData data(Reader& r) {
+    ItemData out;
+    data(r, out);
+    return out;
+}
+
+void item(Reader& r, SidebarItem& out) {
     requireObject(r, "an item");
-    SidebarItem out;
     bool hasID = false, hasChildren = false, hasUnread = false, hasCreated = false, hasData = false;
     std::optional<std::string_view> plugin, live;
     r.object([&](std::string_view key) {
@@ -284,7 +296,7 @@ SidebarItem item(Reader& r) {
         else if (key == "children") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
         else if (key == "isUnread") { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
         else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
-        else if (key == "data") { if (auto v = optional(r, [&] { return data(r); })) { out.data = std::move(*v); hasData = true; } }
+        else if (key == "data") { if (!r.null()) { data(r, out.data); hasData = true; } }
         else if (key == "folderIcon") out.folderIcon = optional(r, [&] { return named<FolderIconStyle>(r, key); });
         else if (key == "folderSymbol") out.folderSymbol = optional(r, [&] { return named<FolderSymbol>(r, key); });
         else if (key == "pluginFolder") { if (!r.null()) plugin = r.skip(); }
@@ -301,6 +313,11 @@ SidebarItem item(Reader& r) {
     if (!hasData) missing("data");
     // The plug-in key is read first; the other one is not read at all then.
     if (const auto& chosen = plugin ? plugin : live) out.liveFolder = viaNlohmann<LiveFolderData>(*chosen);
+}
+
+SidebarItem item(Reader& r) {
+    SidebarItem out;
+    item(r, out);
     return out;
 }
 
@@ -337,11 +354,30 @@ ProfileFavorites favorites(Reader& r) {
     return out;
 }
 
+// A long list is read in chunks and moved into place once: one growing list would move every
+// record read so far at each doubling, and a document holds tens of thousands of items.
 template <class T, class F>
 std::vector<T> list(Reader& r, std::string_view key, F&& element) {
     if (r.kind() != Reader::Kind::array) unreadable(key);
+    std::vector<T> last;
+    std::vector<std::vector<T>> full;
+    std::size_t count = 0;
+    r.array([&] {
+        if (last.size() == last.capacity()) {
+            const std::size_t next = std::max<std::size_t>(16, last.capacity() * 2);
+            if (!last.empty()) full.push_back(std::move(last));
+            last = {};
+            last.reserve(next);
+        }
+        if constexpr (std::is_invocable_v<F&, Reader&, T&>) element(r, last.emplace_back());
+        else last.push_back(element(r));
+        ++count;
+    });
+    if (full.empty()) return last;
     std::vector<T> out;
-    r.array([&] { out.push_back(element(r)); });
+    out.reserve(count);
+    for (auto& chunk : full) std::move(chunk.begin(), chunk.end(), std::back_inserter(out));
+    std::move(last.begin(), last.end(), std::back_inserter(out));
     return out;
 }
 
@@ -369,7 +405,7 @@ SidebarDocument readDocument(JsonReader& r) {
             }
         } else if (key == "favoritesContainerID") out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
         else if (key == "items") {
-            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e) { return item(e); }); })) {
+            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e, SidebarItem& into) { item(e, into); }); })) {
                 out.items = std::move(*v);
                 hasItems = true;
             }

@@ -59,21 +59,6 @@ JsonReader::NestingFromHere::~NestingFromHere() {
     reader_.levels_ = levels_;
 }
 
-JsonReader::Kind JsonReader::kind() {
-    space();
-    if (p_ == end_) syntax();
-    switch (*p_) {
-        case '{': return Kind::object;
-        case '[': return Kind::array;
-        case '"': return Kind::string;
-        case 't': case 'f': return Kind::boolean;
-        case 'n': return Kind::null;
-        default:
-            if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Kind::number;
-            syntax();
-    }
-}
-
 bool JsonReader::null() {
     if (kind() != Kind::null) return false;
     literal("null");

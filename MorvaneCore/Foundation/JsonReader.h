@@ -42,7 +42,20 @@ public:
     explicit JsonReader(std::string_view text, std::size_t maxNesting = maxJsonNesting);
 
     // The kind of the next value, after any white space; a syntax error where none can start.
-    Kind kind();
+    Kind kind() {
+        space();
+        if (p_ == end_) syntax();
+        switch (*p_) {
+            case '{': return Kind::object;
+            case '[': return Kind::array;
+            case '"': return Kind::string;
+            case 't': case 'f': return Kind::boolean;
+            case 'n': return Kind::null;
+            default:
+                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Kind::number;
+                syntax();
+        }
+    }
     // A null is consumed and reported; anything else is left.
     bool null();
 
@@ -164,10 +177,10 @@ private:
     };
     [[noreturn]] void tooDeep() const;
 
-    void space() {
+    [[gnu::always_inline]] void space() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
-    void expect(char c) {
+    [[gnu::always_inline]] void expect(char c) {
         space();
         if (p_ == end_ || *p_ != c) syntax();
         ++p_;

@@ -100,11 +100,8 @@ std::string SyncHistory::encode() const {
 namespace {
 
 // Read in one pass: the documents straight from the reader, settings and boards by their own
-// readers once delimited, anything else checked and passed over. A key given twice counts the
+// readers once passed over, anything else checked and passed over. A key given twice counts the
 // last time, as the JSON parser reads it; an earlier one need only be JSON.
-struct Unreadable {
-    std::string reason;
-};
 
 // What one member of the entry holds, or why it cannot be read; a later member of the same name
 // replaces it.
@@ -146,14 +143,14 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r) {
                     return SidebarCoding::readDocument(r);
                 } catch (const JsonSyntaxError&) {
                     throw;
-                } catch (const JsonDecodingError& e) {
+                } catch (const std::exception& e) {
                     throw JsonDecodingError(fmt::format("its document cannot be read: {}", e.what()));
                 }
             });
         } else if (key == "settings") {
-            settings.from(r, [&] { return r.delimit(); });
+            settings.from(r, [&] { return r.skip(); });
         } else if (key == "easels") {
-            easels.from(r, [&] { return r.delimit(); });
+            easels.from(r, [&] { return r.skip(); });
         } else {
             r.skip();
         }
@@ -169,7 +166,6 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r) {
 
     if (settings.value) {
         auto json = parseJson(*settings.value);
-        if (!json && !JsonScanner::isValid(*settings.value, true)) throw Unreadable{std::string(JsonReason::notJSON)};
         if (!json || !json->is_object()) return std::unexpected(std::string("its settings are not an object"));
         auto read = AppSettings::fromJSON(*json);
         if (!read) return std::unexpected(fmt::format("its settings cannot be read: {}", read.error()));
@@ -177,18 +173,12 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r) {
     }
     if (easels.value) {
         const auto boards = JsonScanner::elementSpans(*easels.value);
-        if (!boards) {
-            if (!JsonScanner::isValid(*easels.value, true)) throw Unreadable{std::string(JsonReason::notJSON)};
-            return std::unexpected(std::string("its easels are not a list"));
-        }
+        if (!boards) return std::unexpected(std::string("its easels are not a list"));
         entry.easels.emplace();
         entry.easels->reserve(boards->size());
         for (std::string_view board : *boards) {
             auto read = decodeEaselText(board);
-            if (!read) {
-                if (!JsonScanner::isValid(board, true)) throw Unreadable{std::string(JsonReason::notJSON)};
-                return std::unexpected(fmt::format("one of its easels cannot be read: {}", read.error()));
-            }
+            if (!read) return std::unexpected(fmt::format("one of its easels cannot be read: {}", read.error()));
             entry.easels->push_back(std::move(*read));
         }
     }
@@ -239,8 +229,6 @@ std::expected<SyncHistory, std::string> SyncHistory::decode(std::string_view tex
         if (!out) return std::unexpected(std::string("The sync history has no list of entries."));
         return std::move(*out);
     } catch (const JsonSyntaxError&) {
-        return std::unexpected(std::string(notJSON));
-    } catch (const Unreadable&) {
         return std::unexpected(std::string(notJSON));
     } catch (const JsonDecodingError& e) {
         return std::unexpected(fmt::format("The sync history cannot be read: {}.", e.what()));

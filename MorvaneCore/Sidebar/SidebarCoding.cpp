@@ -25,6 +25,13 @@ using Reader = JsonReader;
 [[noreturn]] void unreadable(std::string_view key) { fail(JsonReason::unreadableValue(key)); }
 [[noreturn]] void missing(std::string_view key) { fail(JsonReason::missingKey(key)); }
 
+// A key against one of the form's names, compared as a word of known length: records are read
+// by the ten thousand, each key against a dozen names.
+template <std::size_t N>
+bool is(std::string_view key, const char (&name)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
 std::size_t plainRun(std::string_view s, std::size_t i, bool escapes) {
     return static_cast<std::size_t>(jsonPlainEnd(s.data() + i, s.data() + s.size(), escapes) - s.data());
 }
@@ -133,21 +140,21 @@ TabData tab(Reader& r) {
     TabData out;
     bool hasSavedURL = false, hasFaviconKey = false;
     r.object([&](std::string_view key) {
-        if (key == "url") { if (auto v = optional(r, [&] { return text(r, key); })) out.url = std::move(*v); }
-        else if (key == "savedURL") { if (auto v = optional(r, [&] { return text(r, key); })) { out.savedURL = std::move(*v); hasSavedURL = true; } }
-        else if (key == "savedTitle") { if (auto v = optional(r, [&] { return text(r, key); })) out.savedTitle = std::move(*v); }
-        else if (key == "muted") { if (auto v = optional(r, [&] { return flag(r, key); })) out.muted = *v; }
-        else if (key == "timeLastActiveAt") out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
-        else if (key == "activeTabBeforeCreationID") out.activeTabBeforeCreationID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "referrerID") out.referrerID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "faviconKey") { out.faviconKey = optional(r, [&] { return text(r, key); }); hasFaviconKey = out.faviconKey.has_value(); }
-        else if (key == "customIconKey") out.customIconKey = optional(r, [&] { return text(r, key); });
-        else if (key == "tileColor") out.tileColor = optional(r, [&] { return text(r, key); });
-        else if (key == "liveItemURL") out.liveItemURL = optional(r, [&] { return text(r, key); });
-        else if (key == "liveSubtitle") out.liveSubtitle = optional(r, [&] { return text(r, key); });
-        else if (key == "liveGoneAt") out.liveGoneAt = optional(r, [&] { return date(r, key); });
-        else if (key == "themeColor") out.themeColor = optional(r, [&] { return text(r, key); });
-        else if (key == "homeTitle") out.homeTitle = optional(r, [&] { return text(r, key); });
+        if (is(key, "url")) { if (auto v = optional(r, [&] { return text(r, key); })) out.url = std::move(*v); }
+        else if (is(key, "savedURL")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.savedURL = std::move(*v); hasSavedURL = true; } }
+        else if (is(key, "savedTitle")) { if (auto v = optional(r, [&] { return text(r, key); })) out.savedTitle = std::move(*v); }
+        else if (is(key, "muted")) { if (auto v = optional(r, [&] { return flag(r, key); })) out.muted = *v; }
+        else if (is(key, "timeLastActiveAt")) out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
+        else if (is(key, "activeTabBeforeCreationID")) out.activeTabBeforeCreationID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "referrerID")) out.referrerID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "faviconKey")) { out.faviconKey = optional(r, [&] { return text(r, key); }); hasFaviconKey = out.faviconKey.has_value(); }
+        else if (is(key, "customIconKey")) out.customIconKey = optional(r, [&] { return text(r, key); });
+        else if (is(key, "tileColor")) out.tileColor = optional(r, [&] { return text(r, key); });
+        else if (is(key, "liveItemURL")) out.liveItemURL = optional(r, [&] { return text(r, key); });
+        else if (is(key, "liveSubtitle")) out.liveSubtitle = optional(r, [&] { return text(r, key); });
+        else if (is(key, "liveGoneAt")) out.liveGoneAt = optional(r, [&] { return date(r, key); });
+        else if (is(key, "themeColor")) out.themeColor = optional(r, [&] { return text(r, key); });
+        else if (is(key, "homeTitle")) out.homeTitle = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     if (!hasSavedURL) out.savedURL = out.url;
@@ -159,7 +166,7 @@ SplitData split(Reader& r) {
     requireObject(r, "a Split View");
     SplitData out;
     r.object([&](std::string_view key) {
-        if (key == "widthFactors") {
+        if (is(key, "widthFactors")) {
             if (r.null()) return;
             requireObject(r, "widthFactors");
             r.object([&](std::string_view tab) {
@@ -167,12 +174,12 @@ SplitData split(Reader& r) {
                 if (!id) unreadable("widthFactors");
                 out.widthFactors.insert_or_assign(*id, real(r, "widthFactors"));
             });
-        } else if (key == "orientation") {
+        } else if (is(key, "orientation")) {
             if (auto v = optional(r, [&] { return named<SplitOrientation>(r, key); })) out.orientation = *v;
-        } else if (key == "focusTabID") out.focusTabID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "timeLastActiveAt") out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
-        else if (key == "emoji") out.emoji = optional(r, [&] { return text(r, key); });
-        else if (key == "symbol") out.symbol = optional(r, [&] { return text(r, key); });
+        } else if (is(key, "focusTabID")) out.focusTabID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "timeLastActiveAt")) out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
+        else if (is(key, "emoji")) out.emoji = optional(r, [&] { return text(r, key); });
+        else if (is(key, "symbol")) out.symbol = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     return out;
@@ -198,7 +205,7 @@ ContainerKind container(Reader& r) {
         requireObject(inner, "a container kind's value");
         std::optional<UUID> space;
         inner.object([&](std::string_view key) {
-            if (key == "spaceID") space = optional(inner, [&] { return uuid(inner, key); });
+            if (is(key, "spaceID")) space = optional(inner, [&] { return uuid(inner, key); });
             else inner.skip();
         });
         const auto which = static_cast<ContainerKind::Kind>(i);
@@ -290,20 +297,20 @@ void item(Reader& r, SidebarItem& out) {
     bool hasID = false, hasChildren = false, hasUnread = false, hasCreated = false, hasData = false;
     std::optional<std::string_view> plugin, live;
     r.object([&](std::string_view key) {
-        if (key == "id") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
-        else if (key == "parentID") out.parentID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "title") out.title = optional(r, [&] { return text(r, key); });
-        else if (key == "children") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
-        else if (key == "isUnread") { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
-        else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
-        else if (key == "data") { if (!r.null()) { data(r, out.data); hasData = true; } }
-        else if (key == "folderIcon") out.folderIcon = optional(r, [&] { return named<FolderIconStyle>(r, key); });
-        else if (key == "folderSymbol") out.folderSymbol = optional(r, [&] { return named<FolderSymbol>(r, key); });
-        else if (key == "pluginFolder") { if (!r.null()) plugin = r.skip(); }
-        else if (key == "liveFolder") { if (!r.null()) live = r.skip(); }
-        else if (key == "tabGroup") out.tabGroup = optional(r, [&] { return flag(r, key); });
-        else if (key == "linkGroup") out.linkGroup = optional(r, [&] { return flag(r, key); });
-        else if (key == "linkGroupSource") out.linkGroupSource = optional(r, [&] { return uuid(r, key); });
+        if (is(key, "id")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
+        else if (is(key, "parentID")) out.parentID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "title")) out.title = optional(r, [&] { return text(r, key); });
+        else if (is(key, "children")) { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
+        else if (is(key, "isUnread")) { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
+        else if (is(key, "createdAt")) { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
+        else if (is(key, "data")) { if (!r.null()) { data(r, out.data); hasData = true; } }
+        else if (is(key, "folderIcon")) out.folderIcon = optional(r, [&] { return named<FolderIconStyle>(r, key); });
+        else if (is(key, "folderSymbol")) out.folderSymbol = optional(r, [&] { return named<FolderSymbol>(r, key); });
+        else if (is(key, "pluginFolder")) { if (!r.null()) plugin = r.skip(); }
+        else if (is(key, "liveFolder")) { if (!r.null()) live = r.skip(); }
+        else if (is(key, "tabGroup")) out.tabGroup = optional(r, [&] { return flag(r, key); });
+        else if (is(key, "linkGroup")) out.linkGroup = optional(r, [&] { return flag(r, key); });
+        else if (is(key, "linkGroupSource")) out.linkGroupSource = optional(r, [&] { return uuid(r, key); });
         else r.skip();
     });
     if (!hasID) missing("id");
@@ -332,8 +339,8 @@ BrowserProfile profile(Reader& r) {
     std::optional<UUID> id;
     std::optional<std::string> name;
     r.object([&](std::string_view key) {
-        if (key == "id") id = optional(r, [&] { return uuid(r, key); });
-        else if (key == "name") name = optional(r, [&] { return text(r, key); });
+        if (is(key, "id")) id = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "name")) name = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     if (!id) missing("id");
@@ -346,8 +353,8 @@ ProfileFavorites favorites(Reader& r) {
     ProfileFavorites out;
     bool hasContainer = false;
     r.object([&](std::string_view key) {
-        if (key == "profileID") out.profileID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "containerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.containerID = *v; hasContainer = true; } }
+        if (is(key, "profileID")) out.profileID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "containerID")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.containerID = *v; hasContainer = true; } }
         else r.skip();
     });
     if (!hasContainer) missing("containerID");
@@ -396,22 +403,22 @@ SidebarDocument readDocument(JsonReader& r) {
     SidebarDocument out;
     bool hasVersion = false, hasOrder = false, hasSpaces = false, hasItems = false;
     r.object([&](std::string_view key) {
-        if (key == "version") { if (auto v = optional(r, [&] { return integer(r, key); })) { out.version = *v; hasVersion = true; } }
-        else if (key == "spaceOrder") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.spaceOrder = std::move(*v); hasOrder = true; } }
-        else if (key == "spaces") {
+        if (is(key, "version")) { if (auto v = optional(r, [&] { return integer(r, key); })) { out.version = *v; hasVersion = true; } }
+        else if (is(key, "spaceOrder")) { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.spaceOrder = std::move(*v); hasOrder = true; } }
+        else if (is(key, "spaces")) {
             if (auto v = optional(r, [&] { return list<Space>(r, key, [](Reader& e) { return readSpace(e.skip()); }); })) {
                 out.spaces = std::move(*v);
                 hasSpaces = true;
             }
-        } else if (key == "favoritesContainerID") out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "items") {
+        } else if (is(key, "favoritesContainerID")) out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "items")) {
             if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e, SidebarItem& into) { item(e, into); }); })) {
                 out.items = std::move(*v);
                 hasItems = true;
             }
-        } else if (key == "profiles") out.profiles = optional(r, [&] { return list<BrowserProfile>(r, key, profile); });
-        else if (key == "defaultProfileName") out.defaultProfileName = optional(r, [&] { return SidebarCoding::text(r, key); });
-        else if (key == "profileFavorites") out.profileFavorites = optional(r, [&] { return list<ProfileFavorites>(r, key, favorites); });
+        } else if (is(key, "profiles")) out.profiles = optional(r, [&] { return list<BrowserProfile>(r, key, profile); });
+        else if (is(key, "defaultProfileName")) out.defaultProfileName = optional(r, [&] { return SidebarCoding::text(r, key); });
+        else if (is(key, "profileFavorites")) out.profileFavorites = optional(r, [&] { return list<ProfileFavorites>(r, key, favorites); });
         else r.skip();
     });
     if (!hasVersion) missing("version");
@@ -457,24 +464,24 @@ Space readSpace(std::string_view whole) {
     bool hasID = false, hasTitle = false, hasEmoji = false, hasTheme = false, hasPinned = false, hasToday = false, hasCreated = false;
     std::optional<UUID> favorites;
     r.object([&](std::string_view key) {
-        if (key == "id") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
-        else if (key == "title") { if (auto v = optional(r, [&] { return text(r, key); })) { out.title_ = std::move(*v); hasTitle = true; } }
-        else if (key == "emoji") { if (auto v = optional(r, [&] { return text(r, key); })) { out.emoji = std::move(*v); hasEmoji = true; } }
-        else if (key == "theme") { if (!r.null()) { out.theme = viaNlohmann<SpaceTheme>(r.skip()); hasTheme = true; } }
-        else if (key == "favoritesContainerID") favorites = optional(r, [&] { return uuid(r, key); });
-        else if (key == "pinnedContainerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.pinnedContainerID = *v; hasPinned = true; } }
-        else if (key == "todayContainerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.todayContainerID = *v; hasToday = true; } }
-        else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
-        else if (key == "profileID") out.profileID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "symbol") out.symbol = optional(r, [&] { return text(r, key); });
-        else if (key == "iconImage") {
+        if (is(key, "id")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
+        else if (is(key, "title")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.title_ = std::move(*v); hasTitle = true; } }
+        else if (is(key, "emoji")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.emoji = std::move(*v); hasEmoji = true; } }
+        else if (is(key, "theme")) { if (!r.null()) { out.theme = viaNlohmann<SpaceTheme>(r.skip()); hasTheme = true; } }
+        else if (is(key, "favoritesContainerID")) favorites = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "pinnedContainerID")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.pinnedContainerID = *v; hasPinned = true; } }
+        else if (is(key, "todayContainerID")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.todayContainerID = *v; hasToday = true; } }
+        else if (is(key, "createdAt")) { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
+        else if (is(key, "profileID")) out.profileID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "symbol")) out.symbol = optional(r, [&] { return text(r, key); });
+        else if (is(key, "iconImage")) {
             if (auto encoded = optional(r, [&] { return text(r, key); })) {
                 auto bytes = Base64::decoded(*encoded);
                 if (!bytes) unreadable(key);
                 out.iconImage = bytes->size() <= Space::maxIconImageBytes ? std::optional(std::move(*bytes)) : std::nullopt;
             }
-        } else if (key == "standaloneWindowID") out.standaloneWindowID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "searchEngine") out.searchEngine = optional(r, [&] { return text(r, key); });
+        } else if (is(key, "standaloneWindowID")) out.standaloneWindowID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "searchEngine")) out.searchEngine = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     r.finish();

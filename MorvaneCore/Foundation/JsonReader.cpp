@@ -59,12 +59,6 @@ JsonReader::NestingFromHere::~NestingFromHere() {
     reader_.levels_ = levels_;
 }
 
-bool JsonReader::null() {
-    if (kind() != Kind::null) return false;
-    literal("null");
-    return true;
-}
-
 std::string JsonReader::string() {
     std::string scratch;
     const std::string_view view = stringView(scratch);

@@ -57,7 +57,11 @@ public:
         }
     }
     // A null is consumed and reported; anything else is left.
-    bool null();
+    bool null() {
+        if (kind() != Kind::null) return false;
+        literal("null");
+        return true;
+    }
 
     // onKey(std::string_view key) reads or skips the member's value; the key is decoded and
     // lives until the call returns.

@@ -15,6 +15,7 @@ namespace JsonReason {
 std::string nestsDeeper(std::size_t levels) { return "the text nests deeper than " + std::to_string(levels) + " levels"; }
 std::string missingKey(std::string_view key) { return "missing key \"" + std::string(key) + "\""; }
 std::string unreadableValue(std::string_view key) { return "unreadable value for key \"" + std::string(key) + "\""; }
+std::string unreadableDate(std::string_view key) { return "unreadable date for key \"" + std::string(key) + "\""; }
 }  // namespace JsonReason
 
 namespace {

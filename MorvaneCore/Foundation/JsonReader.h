@@ -24,6 +24,7 @@ inline constexpr std::string_view notJSON = "the text is not JSON";
 std::string nestsDeeper(std::size_t levels);
 std::string missingKey(std::string_view key);
 std::string unreadableValue(std::string_view key);
+std::string unreadableDate(std::string_view key);
 }  // namespace JsonReason
 
 // A strict pull reader over JSON text: RFC 8259 as the JSON parser reads it (UTF-8 checked, no

@@ -79,10 +79,10 @@ UUID uuid(Reader& r, std::string_view key) {
 }
 
 Date date(Reader& r, std::string_view key) {
-    if (r.kind() != Reader::Kind::string) fail("unreadable date for key \"" + std::string(key) + "\"");
+    if (r.kind() != Reader::Kind::string) fail(JsonReason::unreadableDate(key));
     std::string scratch;
     auto d = ISO8601::date(r.stringView(scratch));
-    if (!d) fail("unreadable date for key \"" + std::string(key) + "\"");
+    if (!d) fail(JsonReason::unreadableDate(key));
     return *d;
 }
 

@@ -44,6 +44,8 @@ public:
 
     void finish() { r_.finish(); }
 
+    // Calls `member(key)` for each member; the callback reads the value. `Seen` catches a key
+    // given twice, which the tree reader settles its own way.
     template <class F>
     void object(F&& member) {
         if (r_.kind() != JsonReader::Kind::object) throw Declined{};

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include <unicode/utf8.h>
 

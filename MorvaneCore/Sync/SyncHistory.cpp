@@ -102,7 +102,7 @@ namespace {
 // Read in one pass: the documents straight from the reader, settings and boards by their own
 // readers once passed over, anything else checked and passed over. A key given twice counts the
 // last time, as the JSON parser reads it; an earlier one need only be JSON.
-
+//
 // What one member of the entry holds, or why it cannot be read; a later member of the same name
 // replaces it.
 template <class T>

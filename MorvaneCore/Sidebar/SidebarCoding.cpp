@@ -362,11 +362,13 @@ ProfileFavorites favorites(Reader& r) {
 }
 
 // A long list is read in chunks and moved into place once: one growing list would move every
-// record read so far at each doubling, and a document holds tens of thousands of items.
+// record read so far at each doubling, and a document holds tens of thousands of items. Where
+// the caller expects a length, room for it is made at once.
 template <class T, class F>
-std::vector<T> list(Reader& r, std::string_view key, F&& element) {
+std::vector<T> list(Reader& r, std::string_view key, F&& element, std::size_t expected = 0) {
     if (r.kind() != Reader::Kind::array) unreadable(key);
     std::vector<T> last;
+    last.reserve(expected);
     std::vector<std::vector<T>> full;
     std::size_t count = 0;
     r.array([&] {
@@ -380,7 +382,11 @@ std::vector<T> list(Reader& r, std::string_view key, F&& element) {
         else last.push_back(element(r));
         ++count;
     });
-    if (full.empty()) return last;
+    if (full.empty()) {
+        // A guess well past the length is not kept for as long as the document is.
+        if (last.size() < last.capacity() / 2) last.shrink_to_fit();
+        return last;
+    }
     std::vector<T> out;
     out.reserve(count);
     for (auto& chunk : full) std::move(chunk.begin(), chunk.end(), std::back_inserter(out));
@@ -397,7 +403,7 @@ SidebarDocument readDocument(std::string_view text) {
     return out;
 }
 
-SidebarDocument readDocument(JsonReader& r) {
+SidebarDocument readDocument(JsonReader& r, std::size_t expectedItems) {
     JsonReader::NestingFromHere nesting(r, maxJsonNesting);
     requireObject(r, "a sidebar document");
     SidebarDocument out;
@@ -412,7 +418,7 @@ SidebarDocument readDocument(JsonReader& r) {
             }
         } else if (is(key, "favoritesContainerID")) out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
         else if (is(key, "items")) {
-            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e, SidebarItem& into) { item(e, into); }); })) {
+            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e, SidebarItem& into) { item(e, into); }, expectedItems); })) {
                 out.items = std::move(*v);
                 hasItems = true;
             }

@@ -120,7 +120,8 @@ struct Read {
     }
 };
 
-std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r) {
+// `expectedItems`: the states remembered are of one sidebar, each about the size of the one before.
+std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r, std::size_t expectedItems) {
     if (r.kind() != JsonReader::Kind::object) {
         r.skip();
         return std::unexpected(std::string("it is not a JSON object"));
@@ -140,7 +141,7 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r) {
         } else if (key == "document") {
             document.from(r, [&] {
                 try {
-                    return SidebarCoding::readDocument(r);
+                    return SidebarCoding::readDocument(r, expectedItems);
                 } catch (const JsonSyntaxError&) {
                     throw;
                 } catch (const std::exception& e) {
@@ -212,16 +213,20 @@ std::expected<SyncHistory, std::string> SyncHistory::decode(std::string_view tex
                 return;
             }
             out.emplace();
-            std::size_t index = 0;
+            std::size_t index = 0, expectedItems = 0;
             r.array([&] {
                 ++index;
                 if (fault) {
                     r.skip();
                     return;
                 }
-                auto entry = decodeEntry(r);
-                if (!entry) fault = fmt::format("Entry {} of the sync history cannot be read: {}.", index, entry.error());
-                else out->entries.push_back(std::move(*entry));
+                auto entry = decodeEntry(r, expectedItems);
+                if (!entry) {
+                    fault = fmt::format("Entry {} of the sync history cannot be read: {}.", index, entry.error());
+                    return;
+                }
+                expectedItems = entry->document.items.size();
+                out->entries.push_back(std::move(*entry));
             });
         });
         r.finish();

@@ -10,6 +10,7 @@
 
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/JsonEscape.h"
+#include "MorvaneCore/Foundation/JsonReader.h"
 #include "MorvaneCore/Foundation/RawEnum.h"
 
 namespace morvane::EaselBoardText {
@@ -35,104 +36,49 @@ bool utf8Lead(unsigned char lead, int& more, unsigned char& low, unsigned char& 
     return true;
 }
 
+// The board's view of the pull reader: a value of another kind than the board's is declined, as
+// is a whole number past 64 bits, which the tree reads as a fraction.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit Reader(std::string_view text) : r_(text) {}
 
-    void finish() {
-        space();
-        if (p_ != end_) throw Declined{};
-    }
+    void finish() { r_.finish(); }
 
     // Calls `member(key)` for each member; the callback reads the value. `Seen` catches a key
     // given twice, which the tree reader settles its own way.
     template <class F>
     void object(F&& member) {
-        space();
-        expect('{');
-        space();
-        if (take('}')) return;
-        for (;;) {
-            space();
-            const std::string_view key = plainKey();
-            space();
-            expect(':');
-            space();
-            member(key);
-            space();
-            if (take(',')) continue;
-            expect('}');
-            return;
-        }
+        if (r_.kind() != JsonReader::Kind::object) throw Declined{};
+        r_.object(member);
     }
 
     template <class F>
     void array(F&& element) {
-        space();
-        expect('[');
-        space();
-        if (take(']')) return;
-        for (;;) {
-            space();
-            element();
-            space();
-            if (take(',')) continue;
-            expect(']');
-            return;
-        }
+        if (r_.kind() != JsonReader::Kind::array) throw Declined{};
+        r_.array(element);
     }
 
     std::string string() {
-        space();
-        expect('"');
-        const char* start = p_;
-        while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
-               static_cast<unsigned char>(*p_) < 0x80)
-            ++p_;
-        std::string out(start, p_);
-        while (p_ != end_ && *p_ != '"') {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c < 0x20) throw Declined{};
-            if (c == '\\') escape(out);
-            else if (c < 0x80) out += *p_++;
-            else utf8(out);
-        }
-        expect('"');
-        return out;
+        if (r_.kind() != JsonReader::Kind::string) throw Declined{};
+        return r_.string();
     }
 
     double number() {
-        space();
-        const char* start = p_;
-        take('-');
-        if (take('0')) {
-        } else if (p_ != end_ && *p_ >= '1' && *p_ <= '9') {
-            digits();
-        } else {
-            throw Declined{};
-        }
-        bool whole = true;
-        if (take('.')) {
-            whole = false;
-            if (!digits()) throw Declined{};
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            whole = false;
-            ++p_;
-            if (!take('+')) take('-');
-            if (!digits()) throw Declined{};
-        }
-        if (whole) {
+        if (r_.kind() != JsonReader::Kind::number) throw Declined{};
+        const std::string_view n = r_.number();
+        const char* start = n.data();
+        const char* end = start + n.size();
+        if (n.find_first_of(".eE") == std::string_view::npos) {
             std::int64_t i = 0;
-            auto [ptr, error] = std::from_chars(start, p_, i);
-            if (error != std::errc() || ptr != p_) throw Declined{};
+            auto [ptr, error] = std::from_chars(start, end, i);
+            if (error != std::errc() || ptr != end) throw Declined{};
             integer_ = i;
             return static_cast<double>(i);
         }
         integer_.reset();
         double d = 0;
-        auto [ptr, error] = std::from_chars(start, p_, d);
-        if (error != std::errc() || ptr != p_ || !std::isfinite(d)) throw Declined{};
+        auto [ptr, error] = std::from_chars(start, end, d);
+        if (error != std::errc() || ptr != end || !std::isfinite(d)) throw Declined{};
         return d;
     }
 
@@ -143,115 +89,12 @@ public:
     }
 
     bool boolean() {
-        space();
-        if (word("true")) return true;
-        if (word("false")) return false;
-        throw Declined{};
+        if (r_.kind() != JsonReader::Kind::boolean) throw Declined{};
+        return r_.boolean();
     }
 
 private:
-    void space() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    bool take(char c) {
-        if (p_ == end_ || *p_ != c) return false;
-        ++p_;
-        return true;
-    }
-    void expect(char c) {
-        if (!take(c)) throw Declined{};
-    }
-    bool word(std::string_view w) {
-        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
-        p_ += w.size();
-        return true;
-    }
-    bool digits() {
-        const char* start = p_;
-        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        return p_ != start;
-    }
-    // Keys of the board are plain ASCII; anything else is declined.
-    std::string_view plainKey() {
-        expect('"');
-        const char* start = p_;
-        while (p_ != end_ && *p_ != '"') {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c < 0x20 || c >= 0x80 || c == '\\') throw Declined{};
-            ++p_;
-        }
-        std::string_view key(start, static_cast<std::size_t>(p_ - start));
-        expect('"');
-        return key;
-    }
-    unsigned hex4() {
-        if (end_ - p_ < 4) throw Declined{};
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *p_++;
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-            else throw Declined{};
-        }
-        return v;
-    }
-    void escape(std::string& out) {
-        ++p_;
-        if (p_ == end_) throw Declined{};
-        const char c = *p_++;
-        switch (c) {
-        case '"': out += '"'; return;
-        case '\\': out += '\\'; return;
-        case '/': out += '/'; return;
-        case 'b': out += '\b'; return;
-        case 'f': out += '\f'; return;
-        case 'n': out += '\n'; return;
-        case 'r': out += '\r'; return;
-        case 't': out += '\t'; return;
-        case 'u': break;
-        default: throw Declined{};
-        }
-        char32_t code = hex4();
-        if (code >= 0xDC00 && code <= 0xDFFF) throw Declined{};
-        if (code >= 0xD800 && code <= 0xDBFF) {
-            if (!word("\\u")) throw Declined{};
-            const char32_t low = hex4();
-            if (low < 0xDC00 || low > 0xDFFF) throw Declined{};
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    // One well-formed UTF-8 sequence.
-    void utf8(std::string& out) {
-        int more = 0;
-        unsigned char low = 0, high = 0;
-        if (!utf8Lead(static_cast<unsigned char>(*p_), more, low, high) || end_ - p_ <= more) throw Declined{};
-        for (int i = 1; i <= more; ++i) {
-            const auto c = static_cast<unsigned char>(p_[i]);
-            if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) throw Declined{};
-        }
-        out.append(p_, static_cast<std::size_t>(more + 1));
-        p_ += more + 1;
-    }
-
-    const char* p_;
-    const char* end_;
+    JsonReader r_;
     std::optional<std::int64_t> integer_;
 };
 
@@ -663,6 +506,8 @@ std::optional<Easel> read(std::string_view text) {
         for (auto& s : all) board.items.push_back(std::move(s.item));
         return board;
     } catch (const Declined&) {
+        return std::nullopt;
+    } catch (const JsonDecodingError&) {
         return std::nullopt;
     }
 }

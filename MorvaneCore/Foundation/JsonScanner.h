@@ -7,10 +7,11 @@
 
 namespace morvane {
 
-// Reads large JSON texts without building them: strict RFC 8259 as the JSON parser reads it
-// (UTF-8 checked, no trailing commas, no leading zeros, surrogates paired), at memory speed over
-// long strings, where the parser lexes a character at a time. It never accepts what the parser
-// refuses; the one text the parser takes and it does not is one led by a byte-order mark.
+// Splits large JSON texts without building them, through the strict pull reader (JsonReader.h):
+// strict RFC 8259 as the JSON parser reads it (UTF-8 checked, no trailing commas, no leading
+// zeros, surrogates paired), at memory speed over long strings, where the parser lexes a
+// character at a time. It never accepts what the parser refuses; the one text the parser takes
+// and it does not is one led by a byte-order mark. It nests without limit, as the parser does.
 namespace JsonScanner {
 
 // Whether `text` is one JSON value with only whitespace around it; a bare scalar only when allowed.

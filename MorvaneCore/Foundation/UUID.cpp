@@ -1,6 +1,7 @@
 #include "MorvaneCore/Foundation/UUID.h"
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <sys/random.h>
 
@@ -30,16 +31,6 @@ void fillRandom(std::uint8_t* out, std::size_t count) {
     }
 }
 
-// Ids are read by the thousand from every stored sidebar: one look-up per digit, -1 for none.
-constexpr std::array<std::int8_t, 256> hexValues = [] {
-    std::array<std::int8_t, 256> out{};
-    out.fill(-1);
-    for (int c = '0'; c <= '9'; ++c) out[c] = static_cast<std::int8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) out[c] = static_cast<std::int8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) out[c] = static_cast<std::int8_t>(c - 'A' + 10);
-    return out;
-}();
-int hexValue(char c) { return hexValues[static_cast<unsigned char>(c)]; }
 
 std::string format(const UUID::Bytes& bytes, const char* digits) {
     std::string out(36, '-');
@@ -69,20 +60,41 @@ UUID UUID::random() {
     return UUID{bytes};
 }
 
+namespace {
+// Ids are read by the thousand from every stored sidebar: eight hex digits at once into four bytes, as a word: whether all eight are digits.
+bool hexWord(const char* p, std::uint8_t* out) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & highs) return false;
+    // Each byte's high bit: at least `low`, and at most `high`; bytes below 0x80 do not carry.
+    const auto within = [&](std::uint64_t x, std::uint64_t low, std::uint64_t high) {
+        return (x + ones * (0x80 - low)) & ~(x + ones * (0x7F - high)) & highs;
+    };
+    const std::uint64_t digit = within(w, '0', '9');
+    const std::uint64_t letter = within(w | ones * 0x20, 'a', 'f');
+    if ((digit | letter) != highs) return false;
+    const std::uint64_t nibbles = (w & ones * 0x0F) + (letter >> 7) * 9;
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>((nibbles >> (16 * i) & 0x0F) << 4 | (nibbles >> (16 * i + 8) & 0x0F));
+    return true;
+}
+}  // namespace
+
 std::optional<UUID> UUID::fromString(std::string_view text) {
     if (text.size() != 36) return std::nullopt;
-    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
+    const char* p = text.data();
+    if (p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-') return std::nullopt;
+    // 8-4-4-4-12: the groups of four go two by two into one word.
+    char middle[16];
+    std::memcpy(middle, p + 9, 4);
+    std::memcpy(middle + 4, p + 14, 4);
+    std::memcpy(middle + 8, p + 19, 4);
+    std::memcpy(middle + 12, p + 24, 4);
     Bytes bytes;
-    std::size_t pos = 0;
-    int bad = 0;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) ++pos;
-        const int high = hexValue(text[pos]), low = hexValue(text[pos + 1]);
-        bad |= high | low;  // negative once any digit is none
-        bytes[i] = static_cast<std::uint8_t>((high << 4) | low);
-        pos += 2;
-    }
-    if (bad < 0) return std::nullopt;
+    if (!hexWord(p, bytes.data()) || !hexWord(middle, bytes.data() + 4) || !hexWord(middle + 8, bytes.data() + 8) ||
+        !hexWord(p + 28, bytes.data() + 12))
+        return std::nullopt;
     return UUID{bytes};
 }
 

@@ -1,315 +1,40 @@
 #include "MorvaneCore/Sidebar/SidebarCoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/JsonEscape.h"
+#include "MorvaneCore/Foundation/JsonReader.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane::SidebarCoding {
 
 namespace {
 
+using Reader = JsonReader;
+
 [[noreturn]] void fail(std::string message) { throw JsonDecodingError(std::move(message)); }
-[[noreturn]] void unreadable(std::string_view key) { fail("unreadable value for key \"" + std::string(key) + "\""); }
-[[noreturn]] void missing(std::string_view key) { fail("missing key \"" + std::string(key) + "\""); }
+[[noreturn]] void unreadable(std::string_view key) { fail(JsonReason::unreadableValue(key)); }
+[[noreturn]] void missing(std::string_view key) { fail(JsonReason::missingKey(key)); }
 
-// Eight bytes at a time: the end of the run from `p` with nothing a JSON string escapes or ends
-// at and no byte of 0x80 or more; with `escapes` false, only the last counts.
-const char* plainEnd(const char* p, const char* end, bool escapes = true) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        std::uint64_t stop = w & highs;
-        if (escapes) stop |= ((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'));
-        if (stop) break;
-        p += 8;
-    }
-    return p;
+// A key against one of the form's names, compared as a word of known length: records are read
+// by the ten thousand, each key against a dozen names.
+template <std::size_t N>
+bool is(std::string_view key, const char (&name)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
+
 std::size_t plainRun(std::string_view s, std::size_t i, bool escapes) {
-    return static_cast<std::size_t>(plainEnd(s.data() + i, s.data() + s.size(), escapes) - s.data());
+    return static_cast<std::size_t>(jsonPlainEnd(s.data() + i, s.data() + s.size(), escapes) - s.data());
 }
-
-// A strict pull reader over JSON text (RFC 8259, UTF-8 checked as nlohmann checks it).
-class Reader {
-public:
-    enum class Kind { object, array, string, number, boolean, null };
-
-    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-    // The rest of the text from the next value on.
-    std::string_view rest() {
-        space();
-        return {p_, static_cast<std::size_t>(end_ - p_)};
-    }
-
-    void finish() {
-        space();
-        if (p_ != end_) syntax();
-    }
-
-    Kind kind() {
-        space();
-        if (p_ == end_) syntax();
-        switch (*p_) {
-            case '{': return Kind::object;
-            case '[': return Kind::array;
-            case '"': return Kind::string;
-            case 't': case 'f': return Kind::boolean;
-            case 'n': return Kind::null;
-            default:
-                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Kind::number;
-                syntax();
-        }
-    }
-
-    // A null is consumed and reported; anything else is left.
-    bool null() {
-        if (kind() != Kind::null) return false;
-        literal("null");
-        return true;
-    }
-
-    template <class OnKey>  // onKey(std::string_view key) reads or skips the value
-    void object(OnKey&& onKey) {
-        Nesting nesting(*this);
-        expect('{');
-        space();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return;
-        }
-        std::string scratch;
-        while (true) {
-            space();
-            std::string_view key = stringView(scratch);
-            space();
-            expect(':');
-            onKey(key);
-            space();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            expect('}');
-            return;
-        }
-    }
-
-    template <class OnElement>
-    void array(OnElement&& onElement) {
-        Nesting nesting(*this);
-        expect('[');
-        space();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            return;
-        }
-        while (true) {
-            onElement();
-            space();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            expect(']');
-            return;
-        }
-    }
-
-    std::string string() {
-        std::string scratch;
-        std::string_view view = stringView(scratch);
-        return std::string(view);
-    }
-
-    bool boolean() {
-        if (*p_ == 't') {
-            literal("true");
-            return true;
-        }
-        literal("false");
-        return false;
-    }
-
-    // The number's text, checked against the JSON grammar.
-    std::string_view number() {
-        const char* start = p_;
-        if (p_ < end_ && *p_ == '-') ++p_;
-        if (p_ < end_ && *p_ == '0') ++p_;
-        else if (!digits()) syntax();
-        if (p_ < end_ && *p_ == '.') {
-            ++p_;
-            if (!digits()) syntax();
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (!digits()) syntax();
-        }
-        return {start, static_cast<std::size_t>(p_ - start)};
-    }
-
-    // Skips one value and gives its text.
-    std::string_view skip() {
-        const Kind k = kind();
-        const char* start = p_;
-        switch (k) {
-            case Kind::object: object([this](std::string_view) { skip(); }); break;
-            case Kind::array: array([this] { skip(); }); break;
-            case Kind::string: { std::string scratch; stringView(scratch); break; }
-            case Kind::number: number(); break;
-            case Kind::boolean: boolean(); break;
-            case Kind::null: literal("null"); break;
-        }
-        return {start, static_cast<std::size_t>(p_ - start)};
-    }
-
-    [[noreturn]] void syntax() { throw SyntaxError("the text is not JSON"); }
-
-private:
-    // Containers are read by recursion, so a synced text nested without end would overflow the
-    // stack; no sidebar record nests more than a few levels.
-    static constexpr int maxNesting = 512;
-    struct Nesting {
-        Reader& r;
-        explicit Nesting(Reader& reader) : r(reader) {
-            if (++r.depth_ > maxNesting) {
-                --r.depth_;
-                fail("the text nests deeper than " + std::to_string(maxNesting) + " levels");
-            }
-        }
-        ~Nesting() { --r.depth_; }
-    };
-
-    void space() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    void expect(char c) {
-        space();
-        if (p_ == end_ || *p_ != c) syntax();
-        ++p_;
-    }
-    void literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) syntax();
-        p_ += word.size();
-    }
-    bool digits() {
-        const char* start = p_;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        return p_ != start;
-    }
-    unsigned hex4() {
-        if (end_ - p_ < 4) syntax();
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *p_++;
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
-            else syntax();
-        }
-        return v;
-    }
-    static void appendUTF8(std::string& out, char32_t c) {
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-    }
-    // One well-formed UTF-8 sequence starting at p_ (its first byte at or above 0x80).
-    void utf8Sequence() {
-        const auto b0 = static_cast<unsigned char>(*p_);
-        int length;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
-        else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
-        } else syntax();
-        if (end_ - p_ < length) syntax();
-        for (int i = 1; i < length; ++i) {
-            const auto b = static_cast<unsigned char>(p_[i]);
-            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) syntax();
-        }
-        p_ += length;
-    }
-public:
-    // A string's text: a view into the input when it holds no escape, else decoded into `scratch`.
-    std::string_view stringView(std::string& scratch) {
-        expect('"');
-        const char* start = p_;
-        bool escaped = false;
-        while (true) {
-            const char* run = plainEnd(p_, end_);
-            if (escaped) scratch.append(p_, run);
-            p_ = run;
-            if (p_ == end_) syntax();
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"') break;
-            if (c < 0x20) syntax();
-            if (c == '\\') {
-                if (!escaped) scratch.assign(start, p_);
-                escaped = true;
-                ++p_;
-                if (p_ == end_) syntax();
-                const char e = *p_++;
-                switch (e) {
-                    case '"': scratch += '"'; break;
-                    case '\\': scratch += '\\'; break;
-                    case '/': scratch += '/'; break;
-                    case 'b': scratch += '\b'; break;
-                    case 'f': scratch += '\f'; break;
-                    case 'n': scratch += '\n'; break;
-                    case 'r': scratch += '\r'; break;
-                    case 't': scratch += '\t'; break;
-                    case 'u': {
-                        char32_t code = hex4();
-                        if (code >= 0xD800 && code <= 0xDBFF) {
-                            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u') syntax();
-                            p_ += 2;
-                            const unsigned low = hex4();
-                            if (low < 0xDC00 || low > 0xDFFF) syntax();
-                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                        } else if (code >= 0xDC00 && code <= 0xDFFF) {
-                            syntax();
-                        }
-                        appendUTF8(scratch, code);
-                        break;
-                    }
-                    default: syntax();
-                }
-                continue;
-            }
-            const char* before = p_;
-            if (c < 0x80) ++p_;
-            else utf8Sequence();
-            if (escaped) scratch.append(before, p_);
-        }
-        std::string_view out = escaped ? std::string_view(scratch) : std::string_view(start, static_cast<std::size_t>(p_ - start));
-        ++p_;
-        return out;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-    int depth_ = 0;
-};
 
 // MARK: typed values, each for one key
 
@@ -354,10 +79,10 @@ UUID uuid(Reader& r, std::string_view key) {
 }
 
 Date date(Reader& r, std::string_view key) {
-    if (r.kind() != Reader::Kind::string) fail("unreadable date for key \"" + std::string(key) + "\"");
+    if (r.kind() != Reader::Kind::string) fail(JsonReason::unreadableDate(key));
     std::string scratch;
     auto d = ISO8601::date(r.stringView(scratch));
-    if (!d) fail("unreadable date for key \"" + std::string(key) + "\"");
+    if (!d) fail(JsonReason::unreadableDate(key));
     return *d;
 }
 
@@ -389,7 +114,7 @@ void requireObject(Reader& r, std::string_view what) {
 template <class T>
 T viaNlohmann(std::string_view text) {
     auto j = parseJson(text);
-    if (!j) throw SyntaxError("the text is not JSON");
+    if (!j) Reader::syntax();
     T value;
     from_json(*j, value);
     return value;
@@ -401,6 +126,7 @@ TabData tab(Reader& r);
 SplitData split(Reader& r);
 ContainerKind container(Reader& r);
 ItemData data(Reader& r);
+void item(Reader& r, SidebarItem& out);
 SidebarItem item(Reader& r);
 
 }  // namespace
@@ -414,21 +140,21 @@ TabData tab(Reader& r) {
     TabData out;
     bool hasSavedURL = false, hasFaviconKey = false;
     r.object([&](std::string_view key) {
-        if (key == "url") { if (auto v = optional(r, [&] { return text(r, key); })) out.url = std::move(*v); }
-        else if (key == "savedURL") { if (auto v = optional(r, [&] { return text(r, key); })) { out.savedURL = std::move(*v); hasSavedURL = true; } }
-        else if (key == "savedTitle") { if (auto v = optional(r, [&] { return text(r, key); })) out.savedTitle = std::move(*v); }
-        else if (key == "muted") { if (auto v = optional(r, [&] { return flag(r, key); })) out.muted = *v; }
-        else if (key == "timeLastActiveAt") out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
-        else if (key == "activeTabBeforeCreationID") out.activeTabBeforeCreationID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "referrerID") out.referrerID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "faviconKey") { out.faviconKey = optional(r, [&] { return text(r, key); }); hasFaviconKey = out.faviconKey.has_value(); }
-        else if (key == "customIconKey") out.customIconKey = optional(r, [&] { return text(r, key); });
-        else if (key == "tileColor") out.tileColor = optional(r, [&] { return text(r, key); });
-        else if (key == "liveItemURL") out.liveItemURL = optional(r, [&] { return text(r, key); });
-        else if (key == "liveSubtitle") out.liveSubtitle = optional(r, [&] { return text(r, key); });
-        else if (key == "liveGoneAt") out.liveGoneAt = optional(r, [&] { return date(r, key); });
-        else if (key == "themeColor") out.themeColor = optional(r, [&] { return text(r, key); });
-        else if (key == "homeTitle") out.homeTitle = optional(r, [&] { return text(r, key); });
+        if (is(key, "url")) { if (auto v = optional(r, [&] { return text(r, key); })) out.url = std::move(*v); }
+        else if (is(key, "savedURL")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.savedURL = std::move(*v); hasSavedURL = true; } }
+        else if (is(key, "savedTitle")) { if (auto v = optional(r, [&] { return text(r, key); })) out.savedTitle = std::move(*v); }
+        else if (is(key, "muted")) { if (auto v = optional(r, [&] { return flag(r, key); })) out.muted = *v; }
+        else if (is(key, "timeLastActiveAt")) out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
+        else if (is(key, "activeTabBeforeCreationID")) out.activeTabBeforeCreationID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "referrerID")) out.referrerID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "faviconKey")) { out.faviconKey = optional(r, [&] { return text(r, key); }); hasFaviconKey = out.faviconKey.has_value(); }
+        else if (is(key, "customIconKey")) out.customIconKey = optional(r, [&] { return text(r, key); });
+        else if (is(key, "tileColor")) out.tileColor = optional(r, [&] { return text(r, key); });
+        else if (is(key, "liveItemURL")) out.liveItemURL = optional(r, [&] { return text(r, key); });
+        else if (is(key, "liveSubtitle")) out.liveSubtitle = optional(r, [&] { return text(r, key); });
+        else if (is(key, "liveGoneAt")) out.liveGoneAt = optional(r, [&] { return date(r, key); });
+        else if (is(key, "themeColor")) out.themeColor = optional(r, [&] { return text(r, key); });
+        else if (is(key, "homeTitle")) out.homeTitle = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     if (!hasSavedURL) out.savedURL = out.url;
@@ -440,7 +166,7 @@ SplitData split(Reader& r) {
     requireObject(r, "a Split View");
     SplitData out;
     r.object([&](std::string_view key) {
-        if (key == "widthFactors") {
+        if (is(key, "widthFactors")) {
             if (r.null()) return;
             requireObject(r, "widthFactors");
             r.object([&](std::string_view tab) {
@@ -448,12 +174,12 @@ SplitData split(Reader& r) {
                 if (!id) unreadable("widthFactors");
                 out.widthFactors.insert_or_assign(*id, real(r, "widthFactors"));
             });
-        } else if (key == "orientation") {
+        } else if (is(key, "orientation")) {
             if (auto v = optional(r, [&] { return named<SplitOrientation>(r, key); })) out.orientation = *v;
-        } else if (key == "focusTabID") out.focusTabID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "timeLastActiveAt") out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
-        else if (key == "emoji") out.emoji = optional(r, [&] { return text(r, key); });
-        else if (key == "symbol") out.symbol = optional(r, [&] { return text(r, key); });
+        } else if (is(key, "focusTabID")) out.focusTabID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "timeLastActiveAt")) out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
+        else if (is(key, "emoji")) out.emoji = optional(r, [&] { return text(r, key); });
+        else if (is(key, "symbol")) out.symbol = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     return out;
@@ -479,7 +205,7 @@ ContainerKind container(Reader& r) {
         requireObject(inner, "a container kind's value");
         std::optional<UUID> space;
         inner.object([&](std::string_view key) {
-            if (key == "spaceID") space = optional(inner, [&] { return uuid(inner, key); });
+            if (is(key, "spaceID")) space = optional(inner, [&] { return uuid(inner, key); });
             else inner.skip();
         });
         const auto which = static_cast<ContainerKind::Kind>(i);
@@ -489,25 +215,27 @@ ContainerKind container(Reader& r) {
     fail("No container kind");
 }
 
-ItemData carriedData(Reader& inner, std::size_t which) {
+// Into `out`, which the records are read into where they stay: a tab is large to move.
+void carriedData(Reader& inner, std::size_t which, ItemData& out) {
     requireObject(inner, "an item's data value");
     if (which == 1) {
         inner.skip();
-        return FolderData{};
+        out = FolderData{};
+        return;
     }
-    std::optional<ItemData> carried;
+    bool carried = false;
     inner.object([&](std::string_view key) {
         if (key != "_0") {
             inner.skip();
             return;
         }
         if (inner.null()) return;
-        if (which == 0) carried = tab(inner);
-        else if (which == 2) carried = container(inner);
-        else carried = split(inner);
+        if (which == 0) out = tab(inner);
+        else if (which == 2) out = container(inner);
+        else out = split(inner);
+        carried = true;
     });
     if (!carried) missing("_0");
-    return std::move(*carried);
 }
 
 // Strict about the one case key: the slow way, with every case value set aside first.
@@ -527,55 +255,62 @@ ItemData dataCounted(Reader& r) {
     });
     if (count != 1) fail("Invalid number of keys found, expected one.");
     Reader inner(*value);
-    return carriedData(inner, which);
+    ItemData out;
+    carriedData(inner, which, out);
+    return out;
 }
 
 // Reads the first case value at once; a second case key, or a fault, takes the slow way so
 // the count is what fails first.
-ItemData data(Reader& r) {
+void data(Reader& r, ItemData& out) {
     const std::string_view whole = r.rest();
     try {
         requireObject(r, "an item's data");
-        std::optional<ItemData> out;
+        bool found = false;
         r.object([&](std::string_view key) {
             for (std::size_t i = 0; i < dataKeys.size(); ++i)
                 if (key == dataKeys[i]) {
-                    if (out) fail("Invalid number of keys found, expected one.");
-                    out = carriedData(r, i);
+                    if (found) fail("Invalid number of keys found, expected one.");
+                    carriedData(r, i, out);
+                    found = true;
                     return;
                 }
             r.skip();
         });
-        if (!out) fail("Invalid number of keys found, expected one.");
-        return std::move(*out);
+        if (!found) fail("Invalid number of keys found, expected one.");
     } catch (const SyntaxError&) {
         throw;
     } catch (const JsonDecodingError&) {
         Reader again(whole);
-        return dataCounted(again);
+        out = dataCounted(again);
     }
 }
 
-SidebarItem item(Reader& r) {
+ItemData data(Reader& r) {
+    ItemData out;
+    data(r, out);
+    return out;
+}
+
+void item(Reader& r, SidebarItem& out) {
     requireObject(r, "an item");
-    SidebarItem out;
     bool hasID = false, hasChildren = false, hasUnread = false, hasCreated = false, hasData = false;
     std::optional<std::string_view> plugin, live;
     r.object([&](std::string_view key) {
-        if (key == "id") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
-        else if (key == "parentID") out.parentID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "title") out.title = optional(r, [&] { return text(r, key); });
-        else if (key == "children") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
-        else if (key == "isUnread") { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
-        else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
-        else if (key == "data") { if (auto v = optional(r, [&] { return data(r); })) { out.data = std::move(*v); hasData = true; } }
-        else if (key == "folderIcon") out.folderIcon = optional(r, [&] { return named<FolderIconStyle>(r, key); });
-        else if (key == "folderSymbol") out.folderSymbol = optional(r, [&] { return named<FolderSymbol>(r, key); });
-        else if (key == "pluginFolder") { if (!r.null()) plugin = r.skip(); }
-        else if (key == "liveFolder") { if (!r.null()) live = r.skip(); }
-        else if (key == "tabGroup") out.tabGroup = optional(r, [&] { return flag(r, key); });
-        else if (key == "linkGroup") out.linkGroup = optional(r, [&] { return flag(r, key); });
-        else if (key == "linkGroupSource") out.linkGroupSource = optional(r, [&] { return uuid(r, key); });
+        if (is(key, "id")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
+        else if (is(key, "parentID")) out.parentID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "title")) out.title = optional(r, [&] { return text(r, key); });
+        else if (is(key, "children")) { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
+        else if (is(key, "isUnread")) { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
+        else if (is(key, "createdAt")) { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
+        else if (is(key, "data")) { if (!r.null()) { data(r, out.data); hasData = true; } }
+        else if (is(key, "folderIcon")) out.folderIcon = optional(r, [&] { return named<FolderIconStyle>(r, key); });
+        else if (is(key, "folderSymbol")) out.folderSymbol = optional(r, [&] { return named<FolderSymbol>(r, key); });
+        else if (is(key, "pluginFolder")) { if (!r.null()) plugin = r.skip(); }
+        else if (is(key, "liveFolder")) { if (!r.null()) live = r.skip(); }
+        else if (is(key, "tabGroup")) out.tabGroup = optional(r, [&] { return flag(r, key); });
+        else if (is(key, "linkGroup")) out.linkGroup = optional(r, [&] { return flag(r, key); });
+        else if (is(key, "linkGroupSource")) out.linkGroupSource = optional(r, [&] { return uuid(r, key); });
         else r.skip();
     });
     if (!hasID) missing("id");
@@ -585,6 +320,11 @@ SidebarItem item(Reader& r) {
     if (!hasData) missing("data");
     // The plug-in key is read first; the other one is not read at all then.
     if (const auto& chosen = plugin ? plugin : live) out.liveFolder = viaNlohmann<LiveFolderData>(*chosen);
+}
+
+SidebarItem item(Reader& r) {
+    SidebarItem out;
+    item(r, out);
     return out;
 }
 
@@ -599,8 +339,8 @@ BrowserProfile profile(Reader& r) {
     std::optional<UUID> id;
     std::optional<std::string> name;
     r.object([&](std::string_view key) {
-        if (key == "id") id = optional(r, [&] { return uuid(r, key); });
-        else if (key == "name") name = optional(r, [&] { return text(r, key); });
+        if (is(key, "id")) id = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "name")) name = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     if (!id) missing("id");
@@ -613,19 +353,44 @@ ProfileFavorites favorites(Reader& r) {
     ProfileFavorites out;
     bool hasContainer = false;
     r.object([&](std::string_view key) {
-        if (key == "profileID") out.profileID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "containerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.containerID = *v; hasContainer = true; } }
+        if (is(key, "profileID")) out.profileID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "containerID")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.containerID = *v; hasContainer = true; } }
         else r.skip();
     });
     if (!hasContainer) missing("containerID");
     return out;
 }
 
+// A long list is read in chunks and moved into place once: one growing list would move every
+// record read so far at each doubling, and a document holds tens of thousands of items. Where
+// the caller expects a length, room for it is made at once.
 template <class T, class F>
-std::vector<T> list(Reader& r, std::string_view key, F&& element) {
+std::vector<T> list(Reader& r, std::string_view key, F&& element, std::size_t expected = 0) {
     if (r.kind() != Reader::Kind::array) unreadable(key);
+    std::vector<T> last;
+    last.reserve(expected);
+    std::vector<std::vector<T>> full;
+    std::size_t count = 0;
+    r.array([&] {
+        if (last.size() == last.capacity()) {
+            const std::size_t next = std::max<std::size_t>(16, last.capacity() * 2);
+            if (!last.empty()) full.push_back(std::move(last));
+            last = {};
+            last.reserve(next);
+        }
+        if constexpr (std::is_invocable_v<F&, Reader&, T&>) element(r, last.emplace_back());
+        else last.push_back(element(r));
+        ++count;
+    });
+    if (full.empty()) {
+        // A guess well past the length is not kept for as long as the document is.
+        if (last.size() < last.capacity() / 2) last.shrink_to_fit();
+        return last;
+    }
     std::vector<T> out;
-    r.array([&] { out.push_back(element(r)); });
+    out.reserve(count);
+    for (auto& chunk : full) std::move(chunk.begin(), chunk.end(), std::back_inserter(out));
+    std::move(last.begin(), last.end(), std::back_inserter(out));
     return out;
 }
 
@@ -633,29 +398,35 @@ std::vector<T> list(Reader& r, std::string_view key, F&& element) {
 
 SidebarDocument readDocument(std::string_view text) {
     Reader r(text);
+    SidebarDocument out = readDocument(r);
+    r.finish();
+    return out;
+}
+
+SidebarDocument readDocument(JsonReader& r, std::size_t expectedItems) {
+    JsonReader::NestingFromHere nesting(r, maxJsonNesting);
     requireObject(r, "a sidebar document");
     SidebarDocument out;
     bool hasVersion = false, hasOrder = false, hasSpaces = false, hasItems = false;
     r.object([&](std::string_view key) {
-        if (key == "version") { if (auto v = optional(r, [&] { return integer(r, key); })) { out.version = *v; hasVersion = true; } }
-        else if (key == "spaceOrder") { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.spaceOrder = std::move(*v); hasOrder = true; } }
-        else if (key == "spaces") {
+        if (is(key, "version")) { if (auto v = optional(r, [&] { return integer(r, key); })) { out.version = *v; hasVersion = true; } }
+        else if (is(key, "spaceOrder")) { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.spaceOrder = std::move(*v); hasOrder = true; } }
+        else if (is(key, "spaces")) {
             if (auto v = optional(r, [&] { return list<Space>(r, key, [](Reader& e) { return readSpace(e.skip()); }); })) {
                 out.spaces = std::move(*v);
                 hasSpaces = true;
             }
-        } else if (key == "favoritesContainerID") out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "items") {
-            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e) { return item(e); }); })) {
+        } else if (is(key, "favoritesContainerID")) out.favoritesContainerID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "items")) {
+            if (auto v = optional(r, [&] { return list<SidebarItem>(r, key, [](Reader& e, SidebarItem& into) { item(e, into); }, expectedItems); })) {
                 out.items = std::move(*v);
                 hasItems = true;
             }
-        } else if (key == "profiles") out.profiles = optional(r, [&] { return list<BrowserProfile>(r, key, profile); });
-        else if (key == "defaultProfileName") out.defaultProfileName = optional(r, [&] { return SidebarCoding::text(r, key); });
-        else if (key == "profileFavorites") out.profileFavorites = optional(r, [&] { return list<ProfileFavorites>(r, key, favorites); });
+        } else if (is(key, "profiles")) out.profiles = optional(r, [&] { return list<BrowserProfile>(r, key, profile); });
+        else if (is(key, "defaultProfileName")) out.defaultProfileName = optional(r, [&] { return SidebarCoding::text(r, key); });
+        else if (is(key, "profileFavorites")) out.profileFavorites = optional(r, [&] { return list<ProfileFavorites>(r, key, favorites); });
         else r.skip();
     });
-    r.finish();
     if (!hasVersion) missing("version");
     if (!hasOrder) missing("spaceOrder");
     if (!hasSpaces) missing("spaces");
@@ -699,24 +470,24 @@ Space readSpace(std::string_view whole) {
     bool hasID = false, hasTitle = false, hasEmoji = false, hasTheme = false, hasPinned = false, hasToday = false, hasCreated = false;
     std::optional<UUID> favorites;
     r.object([&](std::string_view key) {
-        if (key == "id") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
-        else if (key == "title") { if (auto v = optional(r, [&] { return text(r, key); })) { out.title_ = std::move(*v); hasTitle = true; } }
-        else if (key == "emoji") { if (auto v = optional(r, [&] { return text(r, key); })) { out.emoji = std::move(*v); hasEmoji = true; } }
-        else if (key == "theme") { if (!r.null()) { out.theme = viaNlohmann<SpaceTheme>(r.skip()); hasTheme = true; } }
-        else if (key == "favoritesContainerID") favorites = optional(r, [&] { return uuid(r, key); });
-        else if (key == "pinnedContainerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.pinnedContainerID = *v; hasPinned = true; } }
-        else if (key == "todayContainerID") { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.todayContainerID = *v; hasToday = true; } }
-        else if (key == "createdAt") { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
-        else if (key == "profileID") out.profileID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "symbol") out.symbol = optional(r, [&] { return text(r, key); });
-        else if (key == "iconImage") {
+        if (is(key, "id")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
+        else if (is(key, "title")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.title_ = std::move(*v); hasTitle = true; } }
+        else if (is(key, "emoji")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.emoji = std::move(*v); hasEmoji = true; } }
+        else if (is(key, "theme")) { if (!r.null()) { out.theme = viaNlohmann<SpaceTheme>(r.skip()); hasTheme = true; } }
+        else if (is(key, "favoritesContainerID")) favorites = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "pinnedContainerID")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.pinnedContainerID = *v; hasPinned = true; } }
+        else if (is(key, "todayContainerID")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.todayContainerID = *v; hasToday = true; } }
+        else if (is(key, "createdAt")) { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }
+        else if (is(key, "profileID")) out.profileID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "symbol")) out.symbol = optional(r, [&] { return text(r, key); });
+        else if (is(key, "iconImage")) {
             if (auto encoded = optional(r, [&] { return text(r, key); })) {
                 auto bytes = Base64::decoded(*encoded);
                 if (!bytes) unreadable(key);
                 out.iconImage = bytes->size() <= Space::maxIconImageBytes ? std::optional(std::move(*bytes)) : std::nullopt;
             }
-        } else if (key == "standaloneWindowID") out.standaloneWindowID = optional(r, [&] { return uuid(r, key); });
-        else if (key == "searchEngine") out.searchEngine = optional(r, [&] { return text(r, key); });
+        } else if (is(key, "standaloneWindowID")) out.standaloneWindowID = optional(r, [&] { return uuid(r, key); });
+        else if (is(key, "searchEngine")) out.searchEngine = optional(r, [&] { return text(r, key); });
         else r.skip();
     });
     r.finish();

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/JsonReader.h"
 #include "MorvaneCore/Foundation/JsonScanner.h"
 #include "MorvaneCore/Sidebar/SidebarCoding.h"
 
@@ -98,59 +99,84 @@ std::string SyncHistory::encode() const {
 
 namespace {
 
-using Members = std::vector<std::pair<std::string, std::string_view>>;
+// Read in one pass: the documents straight from the reader, settings and boards by their own
+// readers once passed over, anything else checked and passed over. A key given twice counts the
+// last time, as the JSON parser reads it; an earlier one need only be JSON.
+//
+// What one member of the entry holds, or why it cannot be read; a later member of the same name
+// replaces it.
+template <class T>
+struct Read {
+    std::optional<T> value;
+    std::optional<std::string> reason;
 
-// Values are only delimited when split off; each is read strictly by its own reader, and any
-// other member is checked here, so the whole text is checked once.
-std::optional<Members> split(std::string_view text, std::initializer_list<std::string_view> known) {
-    auto members = JsonScanner::memberSpans(text);
-    if (!members) return std::nullopt;
-    for (auto it = members->begin(); it != members->end(); ++it) {
-        const bool read = std::find(known.begin(), known.end(), it->first) != known.end() &&
-                          std::none_of(it + 1, members->end(), [&](const auto& later) { return later.first == it->first; });
-        if (!read && !JsonScanner::isValid(it->second, true)) return std::nullopt;
+    template <class F>
+    void from(JsonReader& r, F&& read) {
+        value.reset();
+        reason.reset();
+        if (r.null()) return;
+        reason = r.readOrPassOver([&] { value = read(); });
+        if (reason) value.reset();
     }
-    return members;
-}
+};
 
-std::optional<std::string_view> member(const Members& members, std::string_view key) {
-    std::optional<std::string_view> out;
-    for (const auto& [name, value] : members)
-        if (name == key) out = value;  // the last of repeated keys, as the JSON parser reads them
-    if (out && *out == "null") return std::nullopt;
-    return out;
-}
+// `expectedItems`: the states remembered are of one sidebar, each about the size of the one before.
+std::expected<SyncHistory::Entry, std::string> decodeEntry(JsonReader& r, std::size_t expectedItems) {
+    if (r.kind() != JsonReader::Kind::object) {
+        r.skip();
+        return std::unexpected(std::string("it is not a JSON object"));
+    }
+    Read<UUID> id;
+    Read<SidebarDocument> document;
+    Read<std::string_view> settings, easels;
+    r.object([&](std::string_view key) {
+        if (key == "id") {
+            id.from(r, [&] {
+                if (r.kind() != JsonReader::Kind::string) throw JsonDecodingError("its id is not a UUID");
+                std::string scratch;
+                const auto parsed = UUID::fromString(r.stringView(scratch));
+                if (!parsed) throw JsonDecodingError("its id is not a UUID");
+                return *parsed;
+            });
+        } else if (key == "document") {
+            document.from(r, [&] {
+                try {
+                    return SidebarCoding::readDocument(r, expectedItems);
+                } catch (const JsonSyntaxError&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    throw JsonDecodingError(fmt::format("its document cannot be read: {}", e.what()));
+                }
+            });
+        } else if (key == "settings") {
+            settings.from(r, [&] { return r.skip(); });
+        } else if (key == "easels") {
+            easels.from(r, [&] { return r.skip(); });
+        } else {
+            r.skip();
+        }
+    });
 
-std::expected<SyncHistory::Entry, std::string> decodeEntry(std::string_view text) {
-    const auto members = split(text, {"id", "document", "settings", "easels"});
-    if (!members) return std::unexpected(std::string("it is not a JSON object"));
     SyncHistory::Entry entry;
-    const auto id = member(*members, "id");
-    if (!id) return std::unexpected(std::string("it has no id"));
-    const auto idText = JsonScanner::decodeString(*id);
-    const auto parsed = idText ? UUID::fromString(*idText) : std::nullopt;
-    if (!parsed) return std::unexpected(std::string("its id is not a UUID"));
-    entry.id = *parsed;
+    if (id.reason) return std::unexpected(*id.reason);
+    if (!id.value) return std::unexpected(std::string("it has no id"));
+    entry.id = *id.value;
+    if (document.reason) return std::unexpected(*document.reason);
+    if (!document.value) return std::unexpected(std::string("it has no document"));
+    entry.document = std::move(*document.value);
 
-    const auto document = member(*members, "document");
-    if (!document) return std::unexpected(std::string("it has no document"));
-    try {
-        entry.document = SidebarCoding::readDocument(*document);
-    } catch (const JsonDecodingError& e) {
-        return std::unexpected(fmt::format("its document cannot be read: {}", e.what()));
-    }
-
-    if (const auto settings = member(*members, "settings")) {
-        auto json = parseJson(*settings);
+    if (settings.value) {
+        auto json = parseJson(*settings.value);
         if (!json || !json->is_object()) return std::unexpected(std::string("its settings are not an object"));
         auto read = AppSettings::fromJSON(*json);
         if (!read) return std::unexpected(fmt::format("its settings cannot be read: {}", read.error()));
         entry.settings = std::move(*read);
     }
-    if (const auto easels = member(*members, "easels")) {
-        const auto boards = JsonScanner::elementSpans(*easels);
+    if (easels.value) {
+        const auto boards = JsonScanner::elementSpans(*easels.value);
         if (!boards) return std::unexpected(std::string("its easels are not a list"));
         entry.easels.emplace();
+        entry.easels->reserve(boards->size());
         for (std::string_view board : *boards) {
             auto read = decodeEaselText(board);
             if (!read) return std::unexpected(fmt::format("one of its easels cannot be read: {}", read.error()));
@@ -163,19 +189,55 @@ std::expected<SyncHistory::Entry, std::string> decodeEntry(std::string_view text
 }  // namespace
 
 std::expected<SyncHistory, std::string> SyncHistory::decode(std::string_view text) {
-    const auto members = split(text, {"entries"});
-    if (!members) return std::unexpected(std::string("The sync history is not a JSON object."));
-    const auto list = member(*members, "entries");
-    const auto entries = list ? JsonScanner::elementSpans(*list) : std::nullopt;
-    if (!entries) return std::unexpected(std::string("The sync history has no list of entries."));
-    SyncHistory out;
-    out.entries.reserve(entries->size());
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-        auto entry = decodeEntry((*entries)[i]);
-        if (!entry) return std::unexpected(fmt::format("Entry {} of the sync history cannot be read: {}.", i + 1, entry.error()));
-        out.entries.push_back(std::move(*entry));
+    constexpr std::string_view notJSON = "The sync history is not JSON.";
+    // The history never recurses itself: only what is read inside it has a nesting limit.
+    JsonReader r(text, JsonReader::unlimited);
+    try {
+        if (r.kind() != JsonReader::Kind::object) {
+            r.skip();
+            r.finish();
+            return std::unexpected(std::string("The sync history is not a JSON object."));
+        }
+        // Each entry in turn; a later list of entries replaces an earlier one.
+        std::optional<SyncHistory> out;
+        std::optional<std::string> fault;
+        r.object([&](std::string_view key) {
+            if (key != "entries") {
+                r.skip();
+                return;
+            }
+            out.reset();
+            fault.reset();
+            if (r.kind() != JsonReader::Kind::array) {
+                r.skip();
+                return;
+            }
+            out.emplace();
+            std::size_t index = 0, expectedItems = 0;
+            r.array([&] {
+                ++index;
+                if (fault) {
+                    r.skip();
+                    return;
+                }
+                auto entry = decodeEntry(r, expectedItems);
+                if (!entry) {
+                    fault = fmt::format("Entry {} of the sync history cannot be read: {}.", index, entry.error());
+                    return;
+                }
+                expectedItems = entry->document.items.size();
+                out->entries.push_back(std::move(*entry));
+            });
+        });
+        r.finish();
+        if (fault) return std::unexpected(*fault);
+        if (!out) return std::unexpected(std::string("The sync history has no list of entries."));
+        return std::move(*out);
+    } catch (const JsonSyntaxError&) {
+        return std::unexpected(std::string(notJSON));
+    } catch (const JsonDecodingError& e) {
+        return std::unexpected(fmt::format("The sync history cannot be read: {}.", e.what()));
     }
-    return out;
 }
 
 }  // namespace morvane

@@ -35,6 +35,28 @@ TEST(FoundationUUID, ParsesEitherCaseAndNothingElse) {
     }
 }
 
+// Digits are read eight at a time: every byte at every place of the text, against a digit at a time.
+TEST(FoundationUUID, EveryByteAtEveryPlaceReadsAsOneDigitAtATime) {
+    const std::string good = "0123abcd-EF45-6789-a0b1-C2D3e4F56789";
+    const auto digit = [](unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const auto value = [](unsigned char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        if (good[at] == '-') continue;
+        for (int c = 0; c < 256; ++c) {
+            std::string text = good;
+            text[at] = static_cast<char>(c);
+            const auto id = UUID::fromString(text);
+            ASSERT_EQ(id.has_value(), digit(static_cast<unsigned char>(c))) << at << " " << c;
+            if (!id) continue;
+            std::string digits;
+            for (char d : text)
+                if (d != '-') digits += d;
+            for (std::size_t i = 0; i < 16; ++i)
+                ASSERT_EQ(id->bytes()[i], value(digits[2 * i]) << 4 | value(digits[2 * i + 1])) << at << " " << c << " " << i;
+        }
+    }
+}
+
 TEST(FoundationUUID, OrdersHashesAndCodesAsText) {
     auto a = UUID::fromString("00000000-0000-0000-0000-000000000001").value();
     auto b = UUID::fromString("10000000-0000-0000-0000-000000000000").value();

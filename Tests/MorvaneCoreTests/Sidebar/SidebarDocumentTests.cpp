@@ -288,7 +288,9 @@ TEST(SidebarDocument, TextCodingAgreesWithAGeneralJsonCoder) {
         }
 
     for (const std::string text : {written + "x", written.substr(0, written.size() - 1), std::string("{\"version\":\"1\",]"),
-                                   std::string("{\"version\":1,\"title\":\"\xc3\"}"), std::string("{\"t\":\"\\ud800\"}"), std::string("")})
+                                   std::string("{\"version\":1,\"title\":\"\xc3\"}"), std::string("{\"t\":\"\\ud800\"}"), std::string(""),
+                                   // a number past a double's range, in a member read over
+                                   "{\"extra\":1e400," + written.substr(1)})
         EXPECT_EQ(SidebarDocument::decode(text).error(), "The sidebar document is not JSON.") << text;
 }
 

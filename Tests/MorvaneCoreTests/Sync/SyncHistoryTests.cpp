@@ -120,3 +120,37 @@ TEST(SyncHistory, DecodingIsStrict) {
         else EXPECT_FALSE(result.error().empty());
     }
 }
+
+// Read in one pass as the JSON parser reads it: a key given twice counts the last time, and an
+// earlier one need only be JSON; each fault is said in the readers' style.
+TEST(SyncHistory, DecodingReadsRepeatedKeysAsTheParserDoesAndSaysWhatIsWrong) {
+    const UUID id = UUID::random();
+    const SidebarDocument named = documentNamed("last");
+    const std::string doc = named.encode();
+    const std::string entry = R"({"id":"nope","document":{"version":1},"id":")" + id.string() + R"(","document":)" + doc + "}";
+    auto read = SyncHistory::decode(R"({"entries":7,"entries":[)" + entry + "]}");
+    ASSERT_TRUE(read) << read.error();
+    ASSERT_EQ(read->entries.size(), 1u);
+    EXPECT_EQ(read->entries[0].id, id);
+    EXPECT_EQ(read->entries[0].document, named);
+
+    // A document carried three levels deep nests as deep as it may on its own.
+    const std::string deep = R"({"extra":)" + std::string(500, '[') + std::string(500, ']') + "," + doc.substr(1);
+    EXPECT_TRUE(SyncHistory::decode(R"({"entries":[{"id":")" + id.string() + R"(","document":)" + deep + "}]}"));
+
+    const std::string good = R"({"id":")" + id.string() + R"(","document":)" + doc + "}";
+    for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+             {"[]", "The sync history is not a JSON object."},
+             {"{", "The sync history is not JSON."},
+             {R"({"entries":[)" + good + R"(],"other":[1,]})", "The sync history is not JSON."},
+             {R"({"entries":[{"id":")" + id.string() + R"(","settings":{"a":tru}}]})", "The sync history is not JSON."},
+             {R"({"entries":null})", "The sync history has no list of entries."},
+             {R"({"entries":[)" + good + R"(,{"document":)" + doc + "}]}", "Entry 2 of the sync history cannot be read: it has no id."},
+             {R"({"entries":[{"id":")" + id.string() + R"(","document":{"version":1}}]})",
+              "Entry 1 of the sync history cannot be read: its document cannot be read: missing key \"spaceOrder\"."},
+         }) {
+        auto result = SyncHistory::decode(text);
+        ASSERT_FALSE(result) << text.substr(0, 80);
+        EXPECT_EQ(result.error(), error) << text.substr(0, 80);
+    }
+}

@@ -121,12 +121,42 @@ std::string FilterList::json(std::span<const Rule> rules) {
     return out;
 }
 
+struct FilterList::Stored {
+    std::vector<Rule> blocking, hiding, exceptions;
+    std::vector<TypeMask> blockingTypes, exceptionTypes;  // one per rule of blocking, exceptions
+    FilterListMatcher matcher;
+    Stored() : matcher(blocking, blockingTypes, exceptions, exceptionTypes) {}
+    Stored(std::vector<Rule> b, std::vector<Rule> h, std::vector<Rule> e, std::vector<TypeMask> bt, std::vector<TypeMask> et)
+        : blocking(std::move(b)), hiding(std::move(h)), exceptions(std::move(e)), blockingTypes(std::move(bt)), exceptionTypes(std::move(et)),
+          matcher(blocking, blockingTypes, exceptions, exceptionTypes) {}
+};
+
+const FilterList::Stored& FilterList::stored() const {
+    static const Stored none;
+    return stored_ ? *stored_ : none;
+}
+
+void FilterList::store(std::vector<Rule> blocking, std::vector<Rule> hiding, std::vector<Rule> exceptions, std::vector<TypeMask> blockingTypes,
+                       std::vector<TypeMask> exceptionTypes) {
+    for (auto* rules : {&blocking, &hiding, &exceptions}) rules->shrink_to_fit();
+    blockingTypes.shrink_to_fit();
+    exceptionTypes.shrink_to_fit();
+    stored_ = std::make_shared<const Stored>(std::move(blocking), std::move(hiding), std::move(exceptions), std::move(blockingTypes),
+                                             std::move(exceptionTypes));
+}
+
+const FilterListMatcher& FilterList::matcher() const { return stored().matcher; }
+const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().blocking; }
+const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hiding; }
+const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().exceptions; }
+
 std::vector<FilterList::Rule> FilterList::rules() const {
+    const Stored& s = stored();
     std::vector<Rule> all;
-    all.reserve(blocking_.size() + hiding_.size() + exceptions_.size());
-    all.insert(all.end(), blocking_.begin(), blocking_.end());
-    all.insert(all.end(), hiding_.begin(), hiding_.end());
-    all.insert(all.end(), exceptions_.begin(), exceptions_.end());
+    all.reserve(s.blocking.size() + s.hiding.size() + s.exceptions.size());
+    all.insert(all.end(), s.blocking.begin(), s.blocking.end());
+    all.insert(all.end(), s.hiding.begin(), s.hiding.end());
+    all.insert(all.end(), s.exceptions.begin(), s.exceptions.end());
     return all;
 }
 
@@ -138,46 +168,36 @@ std::string FilterList::contentRulesJSON() const {
     return text.substr(1, text.size() - 2);
 }
 
-void FilterList::buildMatcher() {
-    matcher_ = std::make_shared<const FilterListMatcher>(blocking_, blockingTypes_, exceptions_, exceptionTypes_);
-}
-
-std::int64_t FilterList::skippedRules() const { return skippedRules_ + (matcher_ ? matcher_->droppedFilters() : 0); }
+std::int64_t FilterList::skippedRules() const { return skippedRules_ + stored().matcher.droppedFilters(); }
 
 FilterList FilterList::merging(const FilterList& other) const {
     FilterList merged;
-    auto append = [](std::vector<Rule>& to, const std::vector<Rule>& a, const std::vector<Rule>& b) {
-        to.reserve(a.size() + b.size());
-        to.insert(to.end(), a.begin(), a.end());
-        to.insert(to.end(), b.begin(), b.end());
+    const Stored &a = stored(), &b = other.stored();
+    auto both = [](const auto& x, const auto& y) {
+        std::remove_cvref_t<decltype(x)> to;
+        to.reserve(x.size() + y.size());
+        to.insert(to.end(), x.begin(), x.end());
+        to.insert(to.end(), y.begin(), y.end());
+        return to;
     };
-    append(merged.blocking_, blocking_, other.blocking_);
-    append(merged.hiding_, hiding_, other.hiding_);
-    append(merged.exceptions_, exceptions_, other.exceptions_);
-    auto appendTypes = [](std::vector<TypeMask>& to, const std::vector<TypeMask>& a, const std::vector<TypeMask>& b) {
-        to.reserve(a.size() + b.size());
-        to.insert(to.end(), a.begin(), a.end());
-        to.insert(to.end(), b.begin(), b.end());
-    };
-    appendTypes(merged.blockingTypes_, blockingTypes_, other.blockingTypes_);
-    appendTypes(merged.exceptionTypes_, exceptionTypes_, other.exceptionTypes_);
     merged.skippedRules_ = skippedRules_ + other.skippedRules_;
     merged.appliedRules_ = appliedRules_ + other.appliedRules_;
-    merged.buildMatcher();
+    merged.store(both(a.blocking, b.blocking), both(a.hiding, b.hiding), both(a.exceptions, b.exceptions), both(a.blockingTypes, b.blockingTypes),
+                 both(a.exceptionTypes, b.exceptionTypes));
     return merged;
 }
 
 bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const {
-    if (!matcher_) return false;
-    if (!pageHost) return matcher_->blocks(url, std::nullopt, type);
+    const FilterListMatcher& matcher = stored().matcher;
+    if (!pageHost) return matcher.blocks(url, std::nullopt, type);
     const std::string lower = Text::lowercased(*pageHost);
-    return matcher_->blocks(url, std::string_view(lower), type);
+    return matcher.blocks(url, std::string_view(lower), type);
 }
 
 bool FilterList::operator==(const FilterList& other) const {
-    return blocking_ == other.blocking_ && hiding_ == other.hiding_ && exceptions_ == other.exceptions_ &&
-           blockingTypes_ == other.blockingTypes_ && exceptionTypes_ == other.exceptionTypes_ &&
-           skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
+    const Stored &a = stored(), &b = other.stored();
+    return a.blocking == b.blocking && a.hiding == b.hiding && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
+           a.exceptionTypes == b.exceptionTypes && skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
 }
 
 // Network filter grammar.
@@ -528,6 +548,8 @@ std::optional<std::string> FilterList::usableSelector(std::string_view selector)
 // The whole list.
 
 FilterList::FilterList(std::string_view text) {
+    std::vector<Rule> blockingRules, hidingRules, exceptionRules;
+    std::vector<TypeMask> blockingTypes, exceptionTypes;
     std::vector<std::string> generic;
     std::unordered_set<std::string> genericSeen, exceptedEverywhere;
     std::unordered_map<std::string, std::vector<std::string>> exceptedOn;
@@ -577,8 +599,8 @@ FilterList::FilterList(std::string_view text) {
             ++appliedRules_;
             for (auto& rule : made->rules) {
                 const bool allow = rule.action.kind == Action::Kind::allow;
-                (allow ? exceptions_ : blocking_).push_back(std::move(rule));
-                (allow ? exceptionTypes_ : blockingTypes_).push_back(made->types);
+                (allow ? exceptionRules : blockingRules).push_back(std::move(rule));
+                (allow ? exceptionTypes : blockingTypes).push_back(made->types);
             }
             continue;
         }
@@ -627,18 +649,18 @@ FilterList::FilterList(std::string_view text) {
         if (auto on = exceptedOn.find(selector); on != exceptedOn.end()) {
             Trigger trigger{".*"};
             trigger.unlessDomains = starred(on->second);
-            hiding_.push_back({std::move(trigger), Action::hide(selector)});
+            hidingRules.push_back({std::move(trigger), Action::hide(selector)});
             continue;
         }
         plain.push_back(std::move(selector));
     }
-    chunked(hiding_, Trigger{".*"}, plain);
+    chunked(hidingRules, Trigger{".*"}, plain);
     for (const auto& group : groups) {
         Trigger trigger{".*"};
         (group.key.unless ? trigger.unlessDomains : trigger.ifDomains) = starred(group.key.domains);
-        chunked(hiding_, trigger, group.selectors);
+        chunked(hidingRules, trigger, group.selectors);
     }
-    buildMatcher();
+    store(std::move(blockingRules), std::move(hidingRules), std::move(exceptionRules), std::move(blockingTypes), std::move(exceptionTypes));
 }
 
 }  // namespace morvane

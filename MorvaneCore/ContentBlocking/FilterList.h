@@ -81,9 +81,9 @@ public:
     // Reads a whole list; `!#if` blocks are not evaluated here.
     explicit FilterList(std::string_view text);
 
-    const std::vector<Rule>& blocking() const { return blocking_; }
-    const std::vector<Rule>& hiding() const { return hiding_; }
-    const std::vector<Rule>& exceptions() const { return exceptions_; }
+    const std::vector<Rule>& blocking() const;
+    const std::vector<Rule>& hiding() const;
+    const std::vector<Rule>& exceptions() const;
     // Lines left out, and filters the matcher dropped since for running out of time.
     std::int64_t skippedRules() const;
     std::int64_t appliedRules() const { return appliedRules_; }
@@ -99,6 +99,9 @@ public:
     // Whether a load of `url` of this type from a page on `pageHost` is blocked. An address
     // the strict parser refuses is matched as it was sent.
     bool blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const;
+
+    // The matcher `blocks` asks, shared by copies.
+    const FilterListMatcher& matcher() const;
 
     bool operator==(const FilterList& other) const;
 
@@ -125,12 +128,15 @@ public:
 
 private:
     FilterList() = default;
-    void buildMatcher();
+    // The rules and the matcher that points into them, shared by copies: a list is never
+    // changed once read.
+    struct Stored;
+    const Stored& stored() const;
+    void store(std::vector<Rule> blocking, std::vector<Rule> hiding, std::vector<Rule> exceptions, std::vector<TypeMask> blockingTypes,
+               std::vector<TypeMask> exceptionTypes);
 
-    std::vector<Rule> blocking_, hiding_, exceptions_;
-    std::vector<TypeMask> blockingTypes_, exceptionTypes_;  // one per rule of blocking_, exceptions_
     std::int64_t skippedRules_ = 0, appliedRules_ = 0;
-    std::shared_ptr<const FilterListMatcher> matcher_;
+    std::shared_ptr<const Stored> stored_;
 };
 
 }  // namespace morvane

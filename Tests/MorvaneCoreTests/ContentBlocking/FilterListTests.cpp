@@ -422,6 +422,91 @@ TEST(FilterListBlocks, AddressesTheStrictParserRefusesAreMatchedAsSent) {
     EXPECT_EQ(FilterListMatcher::looseHost("https://a b/"), std::nullopt);
 }
 
+TEST(FilterListBlocks, FiltersMatchedWithoutTheRegexAgreeWithIt) {
+    // Each line's filters are matched directly, yet answer as the compiled pattern does on
+    // every address of the table, anchors, separators and wildcards alike.
+    const std::vector<std::string> lines{
+        "||ads.example^", "||ads.example/x^", "|https://a.example/", "/pixel.gif|", "/ad/*/banner", "ad^", "-ads-",
+        "||cdn.example/*.js|", "/x/*/y/*/z", "&ad_type=", "||a.b.example^", "|http://*.example/", "^ad^", "/Banner/$match-case",
+        "||example.co.uk/ads/", ".example/track?", "*/a.b/*", "||x.example", "/a*b*c|", "||two.example^*^ad^",
+    };
+    const std::vector<std::string> urls{
+        "https://ads.example/", "https://ADS.example/x/1", "https://sub.ads.example:8/x", "https://xads.example/", "http://a.example/",
+        "https://a.example.org/", "https://s.example/img/pixel.gif", "https://s.example/pixel.gif?x", "https://s.example/ad/1/2/banner",
+        "https://s.example/ad", "https://s.example/ad/", "https://s.example/x-ads-y", "https://cdn.example/a/b.js",
+        "https://cdn.example/a/b.jsx", "https://s.example/x/1/y/2/z", "https://s.example/x/z/y", "https://s.example/?a=1&ad_type=2",
+        "https://a.b.example/", "https://x.a.b.example", "http://w.example/", "https://s.example/Banner/1", "https://s.example/banner/1",
+        "https://shop.example.co.uk/ads/1", "https://s.example/track?x", "https://s.example/a.b/", "https://x.example/",
+        "https://x.example.org/", "https://s.example/a1b2c", "https://two.example/p/ad/", "https://ads.example",
+        "https://s.example/pixel.gif|", "ws://ads.example:1/", "https://u:p@x.example/", "https://s.example/?q=[a]%",
+    };
+    for (const auto& line : lines) {
+        const FilterList list(line);
+        ASSERT_FALSE(list.blocking().empty()) << line;
+        for (const auto& url : urls) {
+            bool expected = false;
+            for (const auto& rule : list.blocking()) expected = expected || FilterListMatcher::matches(rule.trigger, url);
+            EXPECT_EQ(list.blocks(url, std::nullopt, Type::script), expected) << line << " on " << url;
+        }
+    }
+}
+
+TEST(FilterListBlocks, PatternsNeedOnlyWhatEveryMatchHolds) {
+    // A class escape, a counted repeat and an alternation need none of the letters they name.
+    const FilterList list("/x\\d+y\\.js/\n/ab{0,2}c-ad/\n/(?:foo|bar)-pix/\n/^https:\\/\\/cdn\\.example\\/[a-z]{3,5}@v\\/s\\.js/\n");
+    for (auto [url, blocked] : std::vector<std::pair<std::string, bool>>{
+             {"https://s.example/x12y.js", true}, {"https://s.example/xdy.js", false}, {"https://s.example/ac-ad", true},
+             {"https://s.example/abbc-ad", true}, {"https://s.example/bar-pix", true}, {"https://s.example/baz-pix", false},
+             {"https://cdn.example/abcd@v/s.js", true}, {"https://cdn.example/ab@v/s.js", false}})
+        EXPECT_EQ(list.blocks(url, "p.example", Type::script), blocked) << url;
+}
+
+TEST(FilterListBlocks, RulesShareNoOneWordAndLongSiteListsAnswerRight) {
+    // Thousands of rules on one site's subdomains: each is filed under its own name, not the
+    // site's, so no word gathers them all.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "||t" + std::to_string(i) + ".actonservice.com^\n";
+    std::string sites;
+    for (int i = 0; i < 400; ++i) sites += (i ? "|" : "") + std::string("site") + std::to_string(i) + ".example";
+    text += "||widget.example^$domain=" + sites + "|news.example\n";
+    text += "||beacon.example^$domain=" + [&] {
+        std::string unless;
+        for (int i = 0; i < 400; ++i) unless += (i ? "|~" : "~") + std::string("site") + std::to_string(i) + ".example";
+        return unless;
+    }() + "\n";
+    const FilterList list(text);
+    EXPECT_LT(list.matcher().largestBucket(), 10u);
+    EXPECT_TRUE(list.blocks("https://t2999.actonservice.com/x", "p.example", Type::script));
+    EXPECT_FALSE(list.blocks("https://t3000.actonservice.com/x", "p.example", Type::script));
+    struct Case { std::string url, page; bool blocked; };
+    for (const auto& c : std::vector<Case>{
+             {"https://widget.example/w.js", "www.news.example", true},
+             {"https://widget.example/w.js", "site399.example", true},
+             {"https://widget.example/w.js", "news.example.org", false},
+             {"https://widget.example/w.js", "xnews.example", false},
+             {"https://beacon.example/b.js", "a.site7.example", false},
+             {"https://beacon.example/b.js", "site7.example.org", true},
+             {"https://beacon.example/b.js", "news.example", true},
+         })
+        EXPECT_EQ(list.blocks(c.url, c.page, Type::script), c.blocked) << c.url << " on " << c.page;
+}
+
+TEST(FilterListBlocks, CompiledPatternsKeptAreBoundedAndAnswerAgain) {
+    // More patterns than are kept compiled, each asked twice: the ones let go are compiled
+    // again and answer as before.
+    const std::size_t count = FilterListMatcher::compiledLimit * 3;
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += "/p" + std::to_string(i) + "x[0-9]+y/\n";
+    const FilterList list(text);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_TRUE(list.blocks("https://s.example/p" + std::to_string(i) + "x12y", "q.example", Type::script)) << i;
+            EXPECT_FALSE(list.blocks("https://s.example/p" + std::to_string(i) + "xy", "q.example", Type::script)) << i;
+        }
+    EXPECT_LE(list.matcher().compiledFilters(), FilterListMatcher::compiledLimit);
+    EXPECT_GT(list.matcher().compiledFilters(), 0u);
+}
+
 TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {
     const FilterList blocking("||ads.example^\n");
     for (std::string line : {"@@^", "@@.", "@@||*", "@@/.*/", "@@*$image", "@@|https://", "@@^$third-party", "@@/$domain=~x.example"}) {

@@ -234,7 +234,8 @@ void BM_MemoryHeld(benchmark::State& state) {
         held = heldMiB() - before;
         for (const auto& r : corpus) benchmark::DoNotOptimize(lists.blocks(r.url, r.page, *FilterList::requestType(r.type)));
         afterCorpus = heldMiB() - before;
-        compiled = lists.matcher().compiledFilters();
+        compiled = 0;
+        for (const auto* matcher : lists.matchers()) compiled += matcher->compiledFilters();
     }
     state.counters["held_MiB"] = held;
     state.counters["after_corpus_MiB"] = afterCorpus;

@@ -121,42 +121,66 @@ std::string FilterList::json(std::span<const Rule> rules) {
     return out;
 }
 
-struct FilterList::Stored {
-    std::vector<Rule> blocking, hiding, exceptions;
-    std::vector<TypeMask> blockingTypes, exceptionTypes;  // one per rule of blocking, exceptions
+struct FilterList::Part {
+    std::string lines;  // one a line, in the list's order
+    std::vector<Rule> hiding;
     FilterListMatcher matcher;
-    Stored() : matcher(blocking, blockingTypes, exceptions, exceptionTypes) {}
-    Stored(std::vector<Rule> b, std::vector<Rule> h, std::vector<Rule> e, std::vector<TypeMask> bt, std::vector<TypeMask> et)
-        : blocking(std::move(b)), hiding(std::move(h)), exceptions(std::move(e)), blockingTypes(std::move(bt)), exceptionTypes(std::move(et)),
-          matcher(blocking, blockingTypes, exceptions, exceptionTypes) {}
+};
+
+struct FilterList::Stored {
+    std::vector<std::shared_ptr<const Part>> parts;
+    std::vector<const FilterListMatcher*> matchers;
+
+    // The network rules made again from the parts' lines, and a merged list's hiding rules.
+    mutable std::once_flag made;
+    mutable std::vector<Rule> blocking, hiding, exceptions;
+    mutable std::vector<TypeMask> blockingTypes, exceptionTypes;
+
+    explicit Stored(std::vector<std::shared_ptr<const Part>> from) : parts(std::move(from)) {
+        for (const auto& part : parts) matchers.push_back(&part->matcher);
+    }
+    const Stored& make() const {
+        std::call_once(made, [&] {
+            for (const auto& part : parts) {
+                std::string_view lines = part->lines;
+                while (!lines.empty()) {
+                    const std::size_t end = lines.find('\n');
+                    auto read = network(lines.substr(0, end));
+                    lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+                    if (!read) continue;
+                    for (auto& rule : read->rules) {
+                        const bool allow = rule.action.kind == Action::Kind::allow;
+                        (allow ? exceptions : blocking).push_back(std::move(rule));
+                        (allow ? exceptionTypes : blockingTypes).push_back(read->types);
+                    }
+                }
+                if (parts.size() > 1) hiding.insert(hiding.end(), part->hiding.begin(), part->hiding.end());
+            }
+            blocking.shrink_to_fit();
+            exceptions.shrink_to_fit();
+        });
+        return *this;
+    }
+    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hiding : make().hiding; }
 };
 
 const FilterList::Stored& FilterList::stored() const {
-    static const Stored none;
+    static const Stored none({});
     return stored_ ? *stored_ : none;
 }
 
-void FilterList::store(std::vector<Rule> blocking, std::vector<Rule> hiding, std::vector<Rule> exceptions, std::vector<TypeMask> blockingTypes,
-                       std::vector<TypeMask> exceptionTypes) {
-    for (auto* rules : {&blocking, &hiding, &exceptions}) rules->shrink_to_fit();
-    blockingTypes.shrink_to_fit();
-    exceptionTypes.shrink_to_fit();
-    stored_ = std::make_shared<const Stored>(std::move(blocking), std::move(hiding), std::move(exceptions), std::move(blockingTypes),
-                                             std::move(exceptionTypes));
-}
-
-const FilterListMatcher& FilterList::matcher() const { return stored().matcher; }
-const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().blocking; }
-const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hiding; }
-const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().exceptions; }
+std::vector<const FilterListMatcher*> FilterList::matchers() const { return stored().matchers; }
+const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().make().blocking; }
+const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hidingRules(); }
+const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().make().exceptions; }
 
 std::vector<FilterList::Rule> FilterList::rules() const {
-    const Stored& s = stored();
+    const auto &b = blocking(), &h = hiding(), &e = exceptions();
     std::vector<Rule> all;
-    all.reserve(s.blocking.size() + s.hiding.size() + s.exceptions.size());
-    all.insert(all.end(), s.blocking.begin(), s.blocking.end());
-    all.insert(all.end(), s.hiding.begin(), s.hiding.end());
-    all.insert(all.end(), s.exceptions.begin(), s.exceptions.end());
+    all.reserve(b.size() + h.size() + e.size());
+    all.insert(all.end(), b.begin(), b.end());
+    all.insert(all.end(), h.begin(), h.end());
+    all.insert(all.end(), e.begin(), e.end());
     return all;
 }
 
@@ -168,35 +192,33 @@ std::string FilterList::contentRulesJSON() const {
     return text.substr(1, text.size() - 2);
 }
 
-std::int64_t FilterList::skippedRules() const { return skippedRules_ + stored().matcher.droppedFilters(); }
+std::int64_t FilterList::skippedRules() const {
+    std::int64_t dropped = 0;
+    for (const auto* matcher : stored().matchers) dropped += matcher->droppedFilters();
+    return skippedRules_ + dropped;
+}
 
 FilterList FilterList::merging(const FilterList& other) const {
+    // The parts are shared, not copied: each keeps its own matcher, asked in turn.
     FilterList merged;
-    const Stored &a = stored(), &b = other.stored();
-    auto both = [](const auto& x, const auto& y) {
-        std::remove_cvref_t<decltype(x)> to;
-        to.reserve(x.size() + y.size());
-        to.insert(to.end(), x.begin(), x.end());
-        to.insert(to.end(), y.begin(), y.end());
-        return to;
-    };
+    auto parts = stored().parts;
+    parts.insert(parts.end(), other.stored().parts.begin(), other.stored().parts.end());
+    merged.stored_ = std::make_shared<const Stored>(std::move(parts));
     merged.skippedRules_ = skippedRules_ + other.skippedRules_;
     merged.appliedRules_ = appliedRules_ + other.appliedRules_;
-    merged.store(both(a.blocking, b.blocking), both(a.hiding, b.hiding), both(a.exceptions, b.exceptions), both(a.blockingTypes, b.blockingTypes),
-                 both(a.exceptionTypes, b.exceptionTypes));
     return merged;
 }
 
 bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const {
-    const FilterListMatcher& matcher = stored().matcher;
-    if (!pageHost) return matcher.blocks(url, std::nullopt, type);
+    const auto& matchers = stored().matchers;
+    if (!pageHost) return FilterListMatcher::blocks(matchers, url, std::nullopt, type);
     const std::string lower = Text::lowercased(*pageHost);
-    return matcher.blocks(url, std::string_view(lower), type);
+    return FilterListMatcher::blocks(matchers, url, std::string_view(lower), type);
 }
 
 bool FilterList::operator==(const FilterList& other) const {
-    const Stored &a = stored(), &b = other.stored();
-    return a.blocking == b.blocking && a.hiding == b.hiding && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
+    const Stored &a = stored().make(), &b = other.stored().make();
+    return a.blocking == b.blocking && hiding() == other.hiding() && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
            a.exceptionTypes == b.exceptionTypes && skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
 }
 
@@ -548,8 +570,8 @@ std::optional<std::string> FilterList::usableSelector(std::string_view selector)
 // The whole list.
 
 FilterList::FilterList(std::string_view text) {
-    std::vector<Rule> blockingRules, hidingRules, exceptionRules;
-    std::vector<TypeMask> blockingTypes, exceptionTypes;
+    auto part = std::make_shared<Part>();
+    std::vector<Rule>& hidingRules = part->hiding;
     std::vector<std::string> generic;
     std::unordered_set<std::string> genericSeen, exceptedEverywhere;
     std::unordered_map<std::string, std::vector<std::string>> exceptedOn;
@@ -597,11 +619,9 @@ FilterList::FilterList(std::string_view text) {
                 continue;
             }
             ++appliedRules_;
-            for (auto& rule : made->rules) {
-                const bool allow = rule.action.kind == Action::Kind::allow;
-                (allow ? exceptionRules : blockingRules).push_back(std::move(rule));
-                (allow ? exceptionTypes : blockingTypes).push_back(made->types);
-            }
+            for (const auto& rule : made->rules) part->matcher.add(rule, made->types);
+            part->lines.append(line);
+            part->lines += '\n';
             continue;
         }
         auto selector = usableSelector(hiding->selector);
@@ -660,7 +680,10 @@ FilterList::FilterList(std::string_view text) {
         (group.key.unless ? trigger.unlessDomains : trigger.ifDomains) = starred(group.key.domains);
         chunked(hidingRules, trigger, group.selectors);
     }
-    store(std::move(blockingRules), std::move(hidingRules), std::move(exceptionRules), std::move(blockingTypes), std::move(exceptionTypes));
+    part->matcher.finish();
+    part->lines.shrink_to_fit();
+    hidingRules.shrink_to_fit();
+    stored_ = std::make_shared<const Stored>(std::vector<std::shared_ptr<const Part>>{std::move(part)});
 }
 
 }  // namespace morvane

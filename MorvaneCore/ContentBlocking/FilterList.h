@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -100,8 +101,8 @@ public:
     // the strict parser refuses is matched as it was sent.
     bool blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const;
 
-    // The matcher `blocks` asks, shared by copies.
-    const FilterListMatcher& matcher() const;
+    // The matchers `blocks` asks, one for each list merged into this one.
+    std::vector<const FilterListMatcher*> matchers() const;
 
     bool operator==(const FilterList& other) const;
 
@@ -128,12 +129,14 @@ public:
 
 private:
     FilterList() = default;
-    // The rules and the matcher that points into them, shared by copies: a list is never
-    // changed once read.
+    // One list as read: the network lines that became rules, its hiding rules and its matcher.
+    // The network rules are made again from the lines when they are first asked for, so a
+    // list held only to answer `blocks` holds no rule objects.
+    struct Part;
+    // The parts merged into a list, and its rules once asked for; shared by copies, as a list
+    // is never changed once read.
     struct Stored;
     const Stored& stored() const;
-    void store(std::vector<Rule> blocking, std::vector<Rule> hiding, std::vector<Rule> exceptions, std::vector<TypeMask> blockingTypes,
-               std::vector<TypeMask> exceptionTypes);
 
     std::int64_t skippedRules_ = 0, appliedRules_ = 0;
     std::shared_ptr<const Stored> stored_;

@@ -18,15 +18,6 @@ bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 void wordsOf(std::string_view filter, std::vector<std::string_view>& out);
 
-bool onHost(std::string_view host, const std::vector<std::string>& domains) {
-    for (std::string_view entry : domains) {
-        if (entry.starts_with('*')) entry.remove_prefix(1);
-        if (host == entry || (host.size() > entry.size() && host.ends_with(entry) && host[host.size() - entry.size() - 1] == '.'))
-            return true;
-    }
-    return false;
-}
-
 // FNV-1a over the lower-cased bytes: words are filed and looked up by it.
 std::uint64_t wordHash(std::string_view word) {
     std::uint64_t h = 1469598103934665603ull;
@@ -49,22 +40,22 @@ enum Form : std::uint8_t {
 // The direct form's program: a header byte, then one byte per character the filter needs, a
 // zero byte at the end. Printable ASCII stands for itself (lower case for a caseless filter).
 enum Op : char { end = 0, gap = 1, hostSeparator = 2, separator = 3, anyByte = 4 };
-enum Header : char { startAnchor = 1, hostAnchor = 2, endAnchor = 4 };
+enum Header : char { startAnchor = 1, hostAnchor = 2, endAnchor = 4, caseSensitive = 8 };
 
 // The program of a filter made only of literals, "." and ".*", the two separator classes and
 // the anchors the filter grammar writes; nullopt for any other pattern, which ICU runs.
-std::optional<std::string> directProgram(std::string_view filter, bool caseSensitive) {
-    std::string out(1, '\0');
+std::optional<std::string> directProgram(std::string_view filter, bool matchCase) {
+    std::string out(1, matchCase ? static_cast<char>(caseSensitive) : '\0');
     if (filter.starts_with(FilterList::hostPrefix)) {
         filter.remove_prefix(FilterList::hostPrefix.size());
-        out[0] = hostAnchor;
+        out[0] = static_cast<char>(out[0] | hostAnchor);
     } else if (filter.starts_with('^')) {
         filter.remove_prefix(1);
-        out[0] = startAnchor;
+        out[0] = static_cast<char>(out[0] | startAnchor);
     }
     auto literal = [&](char c) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
-        out += caseSensitive ? c : lower(c);
+        out += matchCase ? c : lower(c);
         return true;
     };
     for (std::size_t i = 0; i < filter.size(); ++i) {
@@ -110,6 +101,36 @@ std::optional<std::string> directProgram(std::string_view filter, bool caseSensi
     }
     out += end;
     return out;
+}
+
+// The pattern a direct program was read from, for ICU to run on an address the program cannot.
+std::string regexOf(const char* program) {
+    const char header = program[0];
+    std::string out(header & hostAnchor ? FilterList::hostPrefix : header & startAnchor ? "^" : "");
+    for (const char* c = program + 1; *c != end; ++c) {
+        switch (*c) {
+        case gap: out += ".*"; break;
+        case hostSeparator: out += FilterList::hostSeparator; break;
+        case separator: out += FilterList::separator; break;
+        case anyByte: out += '.'; break;
+        default:
+            if (!isAlnum(static_cast<unsigned char>(*c))) out += '\\';
+            out += *c;
+            break;
+        }
+    }
+    if (header & endAnchor) out += '$';
+    return out;
+}
+
+bool onNames(std::string_view host, std::string_view names) {
+    while (!names.empty()) {
+        const std::size_t line = names.find('\n');
+        const std::string_view name = names.substr(0, line);
+        names = line == std::string_view::npos ? std::string_view() : names.substr(line + 1);
+        if (host == name || (host.size() > name.size() && host.ends_with(name) && host[host.size() - name.size() - 1] == '.')) return true;
+    }
+    return false;
 }
 
 bool atomMatches(char op, char c) {
@@ -300,11 +321,11 @@ struct Compiled {
     std::unique_ptr<icu::RegexMatcher> matcher;
 };
 
-std::optional<Compiled> compile(const FilterList::Trigger& t) {
+std::optional<Compiled> compile(std::string_view filter, bool matchCase) {
     UErrorCode status = U_ZERO_ERROR;
-    const uint32_t flags = t.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
+    const uint32_t flags = matchCase ? 0 : UREGEX_CASE_INSENSITIVE;
     Compiled out;
-    out.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(t.urlFilter), flags, status));
+    out.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(icu::StringPiece(filter.data(), static_cast<int32_t>(filter.size()))), flags, status));
     if (U_SUCCESS(status)) out.matcher.reset(out.pattern->matcher(status));
     if (U_SUCCESS(status)) out.matcher->setTimeLimit(FilterListMatcher::matchTimeLimit, status);
     if (U_FAILURE(status) || !out.matcher) return std::nullopt;
@@ -323,12 +344,12 @@ struct FilterListMatcher::Cache {
     std::unordered_map<std::uint64_t, std::list<Held>::iterator> byKey;
 
     // The filter's compiled form, compiling it when it is not held; null when ICU refuses it.
-    icu::RegexMatcher* get(std::uint64_t key, const FilterList::Trigger& trigger) {
+    icu::RegexMatcher* get(std::uint64_t key, std::string_view filter, bool matchCase) {
         if (auto found = byKey.find(key); found != byKey.end()) {
             order.splice(order.begin(), order, found->second);
             return found->second->compiled.matcher.get();
         }
-        auto made = compile(trigger);
+        auto made = compile(filter, matchCase);
         if (!made) return nullptr;
         order.push_front({key, std::move(*made)});
         byKey[key] = order.begin();
@@ -347,7 +368,7 @@ struct FilterListMatcher::Cache {
 };
 
 bool FilterListMatcher::matches(const FilterList::Trigger& trigger, std::string_view url) {
-    auto made = compile(trigger);
+    auto made = compile(trigger.urlFilter, trigger.caseSensitive);
     if (!made) return false;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(url.data(), static_cast<int32_t>(url.size())));
@@ -372,13 +393,23 @@ std::uint32_t FilterListMatcher::sitesOf(const FilterList::Trigger& t) {
     auto [found, fresh] = sitesSeen_.try_emplace(std::move(key), static_cast<std::uint32_t>(sites_.size()));
     if (!fresh) return found->second;
     Sites sites;
+    auto names = [](const std::vector<std::string>& list) {
+        std::string out;
+        for (std::string_view site : list) {
+            if (!out.empty()) out += '\n';
+            out += site.starts_with('*') ? site.substr(1) : site;
+        }
+        return out;
+    };
+    sites.only = names(t.ifDomains);
+    sites.unless = names(t.unlessDomains);
     sites.onlyFrom = static_cast<std::uint32_t>(siteHashes_.size());
     sites.onlyCount = static_cast<std::uint32_t>(only.size());
     siteHashes_.insert(siteHashes_.end(), only.begin(), only.end());
     sites.unlessFrom = static_cast<std::uint32_t>(siteHashes_.size());
     sites.unlessCount = static_cast<std::uint32_t>(unless.size());
     siteHashes_.insert(siteHashes_.end(), unless.begin(), unless.end());
-    sites_.push_back(sites);
+    sites_.push_back(std::move(sites));
     return found->second;
 }
 
@@ -389,46 +420,54 @@ bool FilterListMatcher::onSites(std::uint32_t from, std::uint32_t count, const Q
     return false;
 }
 
-void FilterListMatcher::build(Index& index, const std::vector<FilterList::Rule>& rules, const std::vector<FilterList::TypeMask>& types,
-                              bool blocking) {
-    // Each rule's words by hash, then how many rules hold each: a rule is filed under its
-    // rarest word, so no one word gathers thousands of rules.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> words;  // hash, length
-    std::vector<std::uint32_t> wordsFrom;
-    std::vector<std::string_view> found;
-    index.entries.reserve(rules.size());
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        const auto& rule = rules[i];
-        const auto& t = rule.trigger;
-        const bool onlyPopup = t.resourceTypes.size() == 1 && t.resourceTypes[0] == "popup";
-        const bool onlyDocument = t.resourceTypes.size() == 1 && t.resourceTypes[0] == "document" &&
-                                  !(t.loadContexts.size() == 1 && t.loadContexts[0] == "child-frame");
-        if (blocking && (onlyPopup || onlyDocument)) continue;
-        Entry entry;
-        entry.rule = &rule;
-        if (i < types.size()) entry.types = types[i];
-        if (t.loadTypes.size() == 1) entry.party = t.loadTypes[0] == "third-party" ? 1 : t.loadTypes[0] == "first-party" ? 2 : 0;
-        if (auto program = directProgram(t.urlFilter, t.caseSensitive)) {
-            entry.form = direct;
-            entry.at = static_cast<std::uint32_t>(programs_.size());
-            programs_ += *program;
-        } else {
-            entry.form = compiled;
-            entry.at = static_cast<std::uint32_t>(literals_.size());
-            literals_.push_back(requiredLiterals(t.urlFilter, !t.caseSensitive));
-        }
-        if (!t.ifDomains.empty() || !t.unlessDomains.empty()) entry.sites = sitesOf(t);
-        index.entries.push_back(entry);
-        wordsFrom.push_back(static_cast<std::uint32_t>(words.size()));
-        std::uint64_t last = 0;
-        wordsOf(t.urlFilter, found);
-        for (const auto word : found) {
-            const std::uint64_t h = wordHash(word);
-            if (h == last) continue;
-            last = h;
-            words.emplace_back(h, static_cast<std::uint32_t>(word.size()));
-        }
+void FilterListMatcher::add(const FilterList::Rule& rule, FilterList::TypeMask types) {
+    const auto& t = rule.trigger;
+    const bool blocking = rule.action.kind != FilterList::Action::Kind::allow;
+    const bool onlyPopup = t.resourceTypes.size() == 1 && t.resourceTypes[0] == "popup";
+    const bool onlyDocument = t.resourceTypes.size() == 1 && t.resourceTypes[0] == "document" &&
+                              !(t.loadContexts.size() == 1 && t.loadContexts[0] == "child-frame");
+    if (blocking && (onlyPopup || onlyDocument)) return;
+    Index& index = blocking ? blocking_ : exceptions_;
+    Entry entry;
+    entry.types = types;
+    if (t.loadTypes.size() == 1) entry.party = t.loadTypes[0] == "third-party" ? 1 : t.loadTypes[0] == "first-party" ? 2 : 0;
+    if (auto program = directProgram(t.urlFilter, t.caseSensitive)) {
+        entry.form = direct;
+        entry.at = static_cast<std::uint32_t>(programs_.size());
+        programs_ += *program;
+    } else {
+        entry.form = compiled;
+        entry.at = static_cast<std::uint32_t>(patterns_.size());
+        patterns_.push_back({t.urlFilter, t.caseSensitive, requiredLiterals(t.urlFilter, !t.caseSensitive)});
     }
+    if (!t.ifDomains.empty() || !t.unlessDomains.empty()) entry.sites = sitesOf(t);
+    index.entries.push_back(entry);
+    index.wordsFrom.push_back(static_cast<std::uint32_t>(index.words.size()));
+    thread_local std::vector<std::string_view> found;
+    wordsOf(t.urlFilter, found);
+    std::uint64_t last = 0;
+    for (const auto word : found) {
+        const std::uint64_t h = wordHash(word);
+        if (h == last) continue;
+        last = h;
+        index.words.emplace_back(h, static_cast<std::uint32_t>(word.size()));
+    }
+}
+
+void FilterListMatcher::finish() {
+    file(blocking_);
+    file(exceptions_);
+    sitesSeen_.clear();
+    programs_.shrink_to_fit();
+    patterns_.shrink_to_fit();
+    sites_.shrink_to_fit();
+    siteHashes_.shrink_to_fit();
+}
+
+// Files each rule under its rarest word, so no one word gathers thousands of rules.
+void FilterListMatcher::file(Index& index) {
+    auto& words = index.words;
+    auto& wordsFrom = index.wordsFrom;
     wordsFrom.push_back(static_cast<std::uint32_t>(words.size()));
     index.entries.shrink_to_fit();
 
@@ -475,21 +514,16 @@ void FilterListMatcher::build(Index& index, const std::vector<FilterList::Rule>&
         index.table[s] = {byWord[k].first, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end - k)};
         k = end;
     }
+    words = {};
+    wordsFrom = {};
     index.everywhere.shrink_to_fit();
 }
 
-FilterListMatcher::FilterListMatcher(const std::vector<FilterList::Rule>& blocking, const std::vector<FilterList::TypeMask>& blockingTypes,
-                                     const std::vector<FilterList::Rule>& exceptions, const std::vector<FilterList::TypeMask>& exceptionTypes)
-    : cache_(std::make_unique<Cache>()) {
+FilterListMatcher::FilterListMatcher() : cache_(std::make_unique<Cache>()) {
     blocking_.id = 0;
     exceptions_.id = 1;
-    build(blocking_, blocking, blockingTypes, true);
-    build(exceptions_, exceptions, exceptionTypes, false);
-    sitesSeen_.clear();
-    programs_.shrink_to_fit();
-    sites_.shrink_to_fit();
-    siteHashes_.shrink_to_fit();
-    literals_.shrink_to_fit();
+    blocking_.table.assign(16, Slot{});
+    exceptions_.table.assign(16, Slot{});
 }
 
 FilterListMatcher::~FilterListMatcher() = default;
@@ -646,7 +680,14 @@ std::string FilterListMatcher::site(std::string_view host) {
 bool FilterListMatcher::runCompiled(Index& index, std::uint32_t at, Question& q) const {
     Entry& entry = index.entries[at];
     const std::uint64_t key = (static_cast<std::uint64_t>(index.id) << 32) | at;
-    icu::RegexMatcher* matcher = cache_->get(key, entry.rule->trigger);
+    icu::RegexMatcher* matcher = nullptr;
+    if (entry.form == direct) {
+        const char* program = programs_.data() + entry.at;
+        matcher = cache_->get(key, regexOf(program), program[0] & caseSensitive);
+    } else {
+        const Pattern& pattern = patterns_[entry.at];
+        matcher = cache_->get(key, pattern.filter, pattern.caseSensitive);
+    }
     if (!matcher) {
         entry.form = failed;
         return false;
@@ -675,20 +716,21 @@ bool FilterListMatcher::tryEntry(Index& index, std::uint32_t at, Question& q) co
     if (!(entry.types & q.type) || entry.form == failed) return false;
     if (entry.party == 1 && !q.thirdParty) return false;
     if (entry.party == 2 && q.thirdParty) return false;
-    const auto& t = entry.rule->trigger;
     // The address first: it turns most candidates away, and costs less than a long site list.
     if (entry.form == direct) {
-        if (q.direct && !runDirect(programs_.data() + entry.at, t.caseSensitive ? q.text : q.lowerText, q.hostStarts)) return false;
+        const char* program = programs_.data() + entry.at;
+        if (q.direct && !runDirect(program, program[0] & caseSensitive ? q.text : q.lowerText, q.hostStarts)) return false;
     } else {
-        const std::string_view text = t.caseSensitive ? q.text : q.lowerText;
-        for (const auto& literal : literals_[entry.at])
+        const Pattern& pattern = patterns_[entry.at];
+        const std::string_view text = pattern.caseSensitive ? q.text : q.lowerText;
+        for (const auto& literal : pattern.literals)
             if (text.find(literal) == std::string_view::npos) return false;
     }
     if (entry.sites != noSites) {
         // The hashes say no at once; a yes is made sure of by name.
         const Sites& sites = sites_[entry.sites];
-        if (sites.onlyCount && (!q.pageHost || !onSites(sites.onlyFrom, sites.onlyCount, q) || !onHost(*q.pageHost, t.ifDomains))) return false;
-        if (sites.unlessCount && q.pageHost && onSites(sites.unlessFrom, sites.unlessCount, q) && onHost(*q.pageHost, t.unlessDomains))
+        if (sites.onlyCount && (!q.pageHost || !onSites(sites.onlyFrom, sites.onlyCount, q) || !onNames(*q.pageHost, sites.only))) return false;
+        if (sites.unlessCount && q.pageHost && onSites(sites.unlessFrom, sites.unlessCount, q) && onNames(*q.pageHost, sites.unless))
             return false;
     }
     if (entry.form == direct && q.direct) return true;
@@ -734,7 +776,13 @@ std::optional<std::string> FilterListMatcher::looseHost(std::string_view url) {
 }
 
 bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_view> pageHost, FilterList::RequestType type) const {
-    if (blocking_.entries.empty()) return false;
+    const FilterListMatcher* self = this;
+    return blocks(std::span(&self, 1), url, pageHost, type);
+}
+
+bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
+                               FilterList::RequestType type) {
+    if (std::all_of(parts.begin(), parts.end(), [](const FilterListMatcher* part) { return part->blocking_.entries.empty(); })) return false;
     std::string requestHost;
     if (auto parsed = URL::parse(url)) {
         auto host = parsed->host();
@@ -776,11 +824,21 @@ bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_v
     // A word the address holds twice is looked up once.
     std::sort(q.words.begin(), q.words.end());
     q.words.erase(std::unique(q.words.begin(), q.words.end()), q.words.end());
-    std::lock_guard hold(lock_);
-    if (!anyMatches(blocking_, q)) return false;
+    bool blocked = false;
+    for (const auto* part : parts) {
+        std::lock_guard hold(part->lock_);
+        blocked = part->anyMatches(part->blocking_, q);
+        if (blocked || q.outOfTime) break;
+    }
+    if (!blocked) return false;
     q.spent = 0;
     q.outOfTime = false;
-    return !anyMatches(exceptions_, q);
+    for (const auto* part : parts) {
+        std::lock_guard hold(part->lock_);
+        if (part->anyMatches(part->exceptions_, q)) return false;
+        if (q.outOfTime) break;
+    }
+    return true;
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,17 +21,20 @@ namespace morvane {
 // list share one matcher; questions are answered one at a time.
 class FilterListMatcher {
 public:
-    // `blockingTypes` and `exceptionTypes` hold each rule's request types; when shorter, the
-    // rules past their end apply to every type. The rules are not copied: they stay where they
-    // are while the matcher lives.
-    FilterListMatcher(const std::vector<FilterList::Rule>& blocking, const std::vector<FilterList::TypeMask>& blockingTypes,
-                      const std::vector<FilterList::Rule>& exceptions, const std::vector<FilterList::TypeMask>& exceptionTypes);
+    // Rules are added one by one, with the request types they apply to, then filed once by
+    // `finish`; the matcher keeps what it needs of them in its own compact form.
+    FilterListMatcher();
     ~FilterListMatcher();
+    void add(const FilterList::Rule& rule, FilterList::TypeMask types);
+    void finish();
     FilterListMatcher(const FilterListMatcher&) = delete;
     FilterListMatcher& operator=(const FilterListMatcher&) = delete;
 
     // `pageHost` is lower case already.
     bool blocks(std::string_view url, std::optional<std::string_view> pageHost, FilterList::RequestType type) const;
+    // The same over merged lists: a rule of any blocks, an exception of any lets through.
+    static bool blocks(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
+                       FilterList::RequestType type);
     // Filters dropped for using up their time.
     std::int64_t droppedFilters() const { return dropped_.load(std::memory_order_relaxed); }
     // Filters held compiled now; never more than `compiledLimit`.
@@ -68,17 +72,22 @@ public:
 
 private:
     struct Entry {
-        const FilterList::Rule* rule = nullptr;
         FilterList::TypeMask types = FilterList::everyType;
         std::uint8_t party = 0;  // 0 either, 1 third, 2 first
         std::uint8_t form = 0;   // Form
-        std::uint32_t at = 0;    // the direct form's program, or the compiled form's literal
+        std::uint32_t at = 0;    // the direct form's program in programs_, or the compiled form's pattern
         std::uint32_t sites = noSites;  // its `domain=` lists as hashes, in sites_
     };
     static constexpr std::uint32_t noSites = UINT32_MAX;
     // Sorted hashes of a rule's sites in siteHashes_, to pass over a long list at once.
     struct Sites {
         std::uint32_t onlyFrom = 0, onlyCount = 0, unlessFrom = 0, unlessCount = 0;
+        std::string only, unless;  // the names, one a line
+    };
+    struct Pattern {
+        std::string filter;
+        bool caseSensitive = false;
+        std::vector<std::string> literals;  // what every match holds, for passing it over
     };
     struct Slot {
         std::uint64_t word = 0;
@@ -90,10 +99,13 @@ private:
         std::vector<std::uint32_t> filed;
         std::vector<std::uint32_t> everywhere;
         std::uint32_t id = 0;
+        // While rules are added: each one's words by hash and length, and where they start.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
+        std::vector<std::uint32_t> wordsFrom;
     };
     struct Cache;
 
-    void build(Index& index, const std::vector<FilterList::Rule>& rules, const std::vector<FilterList::TypeMask>& types, bool blocking);
+    static void file(Index& index);
     bool anyMatches(Index& index, Question& question) const;
     bool tryEntry(Index& index, std::uint32_t at, Question& question) const;
     bool runCompiled(Index& index, std::uint32_t at, Question& question) const;
@@ -102,7 +114,7 @@ private:
 
     mutable Index blocking_, exceptions_;
     std::string programs_;               // the direct filters, each ending in a zero byte
-    std::vector<std::vector<std::string>> literals_;  // what each compiled-form filter needs, for passing it over
+    std::vector<Pattern> patterns_;
     std::vector<Sites> sites_;           // shared by the rules with the same lists
     std::vector<std::uint64_t> siteHashes_;
     std::unordered_map<std::string, std::uint32_t> sitesSeen_;  // while building only

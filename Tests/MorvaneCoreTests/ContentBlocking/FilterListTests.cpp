@@ -63,6 +63,30 @@ TEST(FilterListMerging, AppendsAndSumsAndKeepsAMatcher) {
     EXPECT_EQ(FilterList("||a.example^"), FilterList("||a.example^").merging(empty));
 }
 
+TEST(FilterListMerging, MergedListsAnswerTogetherAndListTheirRulesInOrder) {
+    const FilterList a("||a.example^\n##.ad\n@@||b.example/ok^\n"), b("||b.example^\n##.banner\n@@||a.example/ok^$script\n");
+    const FilterList both = a.merging(b), three = both.merging(FilterList("/track/\n"));
+    // One list's exception reaches the other's rules, for its own types only.
+    EXPECT_FALSE(both.blocks("https://a.example/ok/x", "p.example", Type::script));
+    EXPECT_TRUE(both.blocks("https://a.example/ok/x", "p.example", Type::image));
+    EXPECT_FALSE(both.blocks("https://b.example/ok/x", "p.example", Type::image));
+    EXPECT_TRUE(both.blocks("https://b.example/x", "p.example", Type::image));
+    EXPECT_FALSE(both.blocks("https://c.example/track/x", "p.example", Type::image));
+    EXPECT_TRUE(three.blocks("https://c.example/track/x", "p.example", Type::image));
+    EXPECT_EQ(three.matchers().size(), 3u);
+    auto joined = [](const std::vector<Rule>& x, const std::vector<Rule>& y) {
+        std::vector<Rule> out = x;
+        out.insert(out.end(), y.begin(), y.end());
+        return out;
+    };
+    EXPECT_EQ(both.blocking(), joined(a.blocking(), b.blocking()));
+    EXPECT_EQ(both.hiding(), joined(a.hiding(), b.hiding()));
+    EXPECT_EQ(both.exceptions(), joined(a.exceptions(), b.exceptions()));
+    EXPECT_EQ(both.rules().size(), a.rules().size() + b.rules().size());
+    EXPECT_EQ(both, a.merging(b));
+    EXPECT_FALSE(both == b.merging(a));
+}
+
 TEST(FilterListGrammar, LinesToRules) {
     struct Case { std::string line; std::optional<std::vector<Rule>> expected; };
     auto rule = [](std::string url, Action action = Action::block()) { return Rule{filter(std::move(url)), std::move(action)}; };
@@ -475,7 +499,7 @@ TEST(FilterListBlocks, RulesShareNoOneWordAndLongSiteListsAnswerRight) {
         return unless;
     }() + "\n";
     const FilterList list(text);
-    EXPECT_LT(list.matcher().largestBucket(), 10u);
+    EXPECT_LT(list.matchers().front()->largestBucket(), 10u);
     EXPECT_TRUE(list.blocks("https://t2999.actonservice.com/x", "p.example", Type::script));
     EXPECT_FALSE(list.blocks("https://t3000.actonservice.com/x", "p.example", Type::script));
     struct Case { std::string url, page; bool blocked; };
@@ -503,8 +527,8 @@ TEST(FilterListBlocks, CompiledPatternsKeptAreBoundedAndAnswerAgain) {
             EXPECT_TRUE(list.blocks("https://s.example/p" + std::to_string(i) + "x12y", "q.example", Type::script)) << i;
             EXPECT_FALSE(list.blocks("https://s.example/p" + std::to_string(i) + "xy", "q.example", Type::script)) << i;
         }
-    EXPECT_LE(list.matcher().compiledFilters(), FilterListMatcher::compiledLimit);
-    EXPECT_GT(list.matcher().compiledFilters(), 0u);
+    EXPECT_LE(list.matchers().front()->compiledFilters(), FilterListMatcher::compiledLimit);
+    EXPECT_GT(list.matchers().front()->compiledFilters(), 0u);
 }
 
 TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {

@@ -125,6 +125,40 @@ struct FilterList::Part {
     std::string lines;  // one a line, in the list's order
     std::vector<Rule> hiding;
     FilterListMatcher matcher;
+    // The lines its "badfilter" lines cancel, for the lists it is merged with.
+    std::vector<std::string> cancels;
+
+    // Each line, in order.
+    template <class Each> void eachLine(Each each) const {
+        std::string_view rest = lines;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            each(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    }
+    // The same part without the lines `cancelled` names; nullptr when it holds none of them.
+    std::shared_ptr<const Part> without(const std::unordered_set<std::string>& cancelled, std::int64_t& removed) const {
+        bool any = false;
+        eachLine([&](std::string_view line) { any = any || cancelled.contains(std::string(line)); });
+        if (!any) return nullptr;
+        auto kept = std::make_shared<Part>();
+        kept->hiding = hiding;
+        kept->cancels = cancels;
+        eachLine([&](std::string_view line) {
+            if (cancelled.contains(std::string(line))) {
+                ++removed;
+                return;
+            }
+            auto read = network(line);
+            if (!read) return;
+            for (const auto& rule : read->rules) kept->matcher.add(rule, read->types);
+            kept->lines.append(line);
+            kept->lines += '\n';
+        });
+        kept->matcher.finish();
+        return kept;
+    }
 };
 
 struct FilterList::Stored {
@@ -142,18 +176,15 @@ struct FilterList::Stored {
     const Stored& make() const {
         std::call_once(made, [&] {
             for (const auto& part : parts) {
-                std::string_view lines = part->lines;
-                while (!lines.empty()) {
-                    const std::size_t end = lines.find('\n');
-                    auto read = network(lines.substr(0, end));
-                    lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
-                    if (!read) continue;
+                part->eachLine([&](std::string_view line) {
+                    auto read = network(line);
+                    if (!read) return;
                     for (auto& rule : read->rules) {
                         const bool allow = rule.action.kind == Action::Kind::allow;
                         (allow ? exceptions : blocking).push_back(std::move(rule));
                         (allow ? exceptionTypes : blockingTypes).push_back(read->types);
                     }
-                }
+                });
                 if (parts.size() > 1) hiding.insert(hiding.end(), part->hiding.begin(), part->hiding.end());
             }
             blocking.shrink_to_fit();
@@ -203,9 +234,25 @@ FilterList FilterList::merging(const FilterList& other) const {
     FilterList merged;
     auto parts = stored().parts;
     parts.insert(parts.end(), other.stored().parts.begin(), other.stored().parts.end());
-    merged.stored_ = std::make_shared<const Stored>(std::move(parts));
     merged.skippedRules_ = skippedRules_ + other.skippedRules_;
     merged.appliedRules_ = appliedRules_ + other.appliedRules_;
+    // A "badfilter" line cancels the line it repeats in every list merged with its own, too:
+    // a part holding such a line is read again without it.
+    std::size_t cancelling = 0;
+    for (const auto& part : parts) cancelling += !part->cancels.empty();
+    if (cancelling > 0)
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::unordered_set<std::string> cancelled;
+            for (std::size_t j = 0; j < parts.size(); ++j)
+                if (j != i) cancelled.insert(parts[j]->cancels.begin(), parts[j]->cancels.end());
+            if (cancelled.empty()) continue;
+            std::int64_t removed = 0;
+            if (auto kept = parts[i]->without(cancelled, removed)) {
+                parts[i] = std::move(kept);
+                merged.appliedRules_ -= removed;
+            }
+        }
+    merged.stored_ = std::make_shared<const Stored>(std::move(parts));
     return merged;
 }
 
@@ -682,6 +729,7 @@ FilterList::FilterList(std::string_view text) {
     }
     part->matcher.finish();
     part->lines.shrink_to_fit();
+    part->cancels.assign(cancelled.begin(), cancelled.end());
     hidingRules.shrink_to_fit();
     stored_ = std::make_shared<const Stored>(std::vector<std::shared_ptr<const Part>>{std::move(part)});
 }

@@ -87,6 +87,21 @@ TEST(FilterListMerging, MergedListsAnswerTogetherAndListTheirRulesInOrder) {
     EXPECT_FALSE(both == b.merging(a));
 }
 
+TEST(FilterListMerging, ABadFilterReachesTheListsMergedWithIt) {
+    const FilterList a("||a.example^\n||keep.example^\n/ad.js$script\n"), b("||a.example^$badfilter\n/ad.js$script,badfilter\n||b.example^\n");
+    for (const FilterList& both : {a.merging(b), b.merging(a), a.merging(FilterList("")).merging(b)}) {
+        EXPECT_FALSE(both.blocks("https://a.example/x", "p.example", Type::script));
+        EXPECT_FALSE(both.blocks("https://c.example/ad.js", "p.example", Type::script));
+        EXPECT_TRUE(both.blocks("https://keep.example/x", "p.example", Type::script));
+        EXPECT_TRUE(both.blocks("https://b.example/x", "p.example", Type::script));
+        EXPECT_EQ(both.blocking().size(), a.blocking().size() + b.blocking().size() - 2);
+        EXPECT_EQ(both.appliedRules(), a.appliedRules() + b.appliedRules() - 2);
+    }
+    // Each list read alone keeps its own rules.
+    EXPECT_TRUE(a.blocks("https://a.example/x", "p.example", Type::script));
+    EXPECT_TRUE(a.blocks("https://c.example/ad.js", "p.example", Type::script));
+}
+
 TEST(FilterListGrammar, LinesToRules) {
     struct Case { std::string line; std::optional<std::vector<Rule>> expected; };
     auto rule = [](std::string url, Action action = Action::block()) { return Rule{filter(std::move(url)), std::move(action)}; };

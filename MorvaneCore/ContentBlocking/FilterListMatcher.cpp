@@ -8,6 +8,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/PublicSuffix.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -292,7 +293,18 @@ struct FilterListMatcher::Question {
     bool direct = true;  // printable ASCII only: the direct programs answer as ICU would
     std::optional<icu::UnicodeString> url;
     std::optional<std::string_view> pageHost;
-    bool thirdParty = true;
+    std::string requestHost;
+    std::optional<bool> thirdParty;  // worked out when a rule first asks
+
+    bool isThirdParty() {
+        if (!thirdParty) {
+            // A page asks for many loads in a row: its site is kept for the next question.
+            thread_local std::string lastPage, lastSite;
+            if (pageHost && *pageHost != lastPage) lastPage = *pageHost, lastSite = FilterListMatcher::site(*pageHost);
+            thirdParty = !pageHost || lastSite != FilterListMatcher::site(requestHost);
+        }
+        return *thirdParty;
+    }
     FilterList::TypeMask type = 0;
     std::vector<std::uint64_t> words;
     std::vector<std::uint32_t> hostStarts;
@@ -659,22 +671,27 @@ std::vector<std::string> FilterListMatcher::tokens(std::string_view url) {
 }
 
 std::string FilterListMatcher::site(std::string_view host) {
+    // An address names its own site: its last labels are no domain.
+    if (host.starts_with('[') || (!host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; })))
+        return std::string(host);
     std::vector<std::string_view> labels;
     for (std::size_t i = 0; i <= host.size();) {
         const std::size_t dot = std::min(host.find('.', i), host.size());
         if (dot > i) labels.push_back(host.substr(i, dot - i));
         i = dot + 1;
     }
-    if (labels.size() < 3) return std::string(host);
-    static constexpr std::string_view second[] = {"co", "com", "net", "org", "gov", "edu", "ac", "ne", "or", "go"};
-    const std::size_t n = labels.size();
-    const bool three = labels[n - 1].size() == 2 && std::find(std::begin(second), std::end(second), labels[n - 2]) != std::end(second);
-    std::string out;
-    for (std::size_t i = n - (three ? 3 : 2); i < n; ++i) {
-        if (!out.empty()) out += '.';
-        out += labels[i];
-    }
-    return out;
+    auto joined = [&](std::size_t from) {
+        std::string out;
+        for (std::size_t i = from; i < labels.size(); ++i) {
+            if (!out.empty()) out += '.';
+            out += labels[i];
+        }
+        return out;
+    };
+    // The registrable name is one label more than the longest suffix the public list names.
+    for (std::size_t i = 0; i + 1 < labels.size(); ++i)
+        if (isPublicSuffix(joined(i + 1))) return joined(i);
+    return labels.size() < 2 ? std::string(host) : joined(0);
 }
 
 bool FilterListMatcher::runCompiled(Index& index, std::uint32_t at, Question& q) const {
@@ -714,8 +731,8 @@ bool FilterListMatcher::runCompiled(Index& index, std::uint32_t at, Question& q)
 bool FilterListMatcher::tryEntry(Index& index, std::uint32_t at, Question& q) const {
     Entry& entry = index.entries[at];
     if (!(entry.types & q.type) || entry.form == failed) return false;
-    if (entry.party == 1 && !q.thirdParty) return false;
-    if (entry.party == 2 && q.thirdParty) return false;
+    if (entry.party == 1 && !q.isThirdParty()) return false;
+    if (entry.party == 2 && q.isThirdParty()) return false;
     // The address first: it turns most candidates away, and costs less than a long site list.
     if (entry.form == direct) {
         const char* program = programs_.data() + entry.at;
@@ -797,7 +814,7 @@ bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, 
     Question q;
     q.type = FilterList::typeBit(type);
     q.pageHost = pageHost;
-    q.thirdParty = !pageHost || site(*pageHost) != site(requestHost);
+    q.requestHost = std::move(requestHost);
     // The parser takes only ASCII addresses, so ASCII lower case is the regex's caseless match.
     const std::string lowerURL = Text::asciiLowercased(url);
     q.text = url;

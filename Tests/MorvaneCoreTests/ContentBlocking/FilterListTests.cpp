@@ -280,11 +280,21 @@ TEST(FilterListMatcherToken, TheWordEveryMatchNeeds) {
     EXPECT_EQ(FilterListMatcher::tokens("https://A.b/c_D9?x"), (Strings{"https", "a", "b", "c", "d9", "x"}));
 }
 
-TEST(FilterListMatcherSite, RegistrableGuess) {
+TEST(FilterListMatcherSite, TheRegistrableNameAsThePublicListHasIt) {
     for (auto [h, s] : std::vector<std::pair<std::string, std::string>>{
              {"a.b.example.co.uk", "example.co.uk"}, {"cdn.example.com", "example.com"}, {"example.com", "example.com"},
-             {"x.example.ab", "example.ab"}, {"localhost", "localhost"}, {"a..b.example.com", "example.com"}})
+             {"x.example.ab", "example.ab"}, {"localhost", "localhost"}, {"a..b.example.com", "example.com"},
+             {"shop.example.ltd.uk", "example.ltd.uk"}, {"me.github.io", "me.github.io"}, {"a.b.example.com.au", "example.com.au"},
+             {"192.168.0.1", "192.168.0.1"}, {"[::1]", "[::1]"}})
         EXPECT_EQ(FilterListMatcher::site(h), s) << h;
+    // Two people's pages on one hosting name, and two addresses, are parties to each other.
+    const FilterList list("||cdn.example.ltd.uk^$third-party\n||github.io^$third-party\n||10.0.0.1^$third-party\n");
+    EXPECT_FALSE(list.blocks("https://cdn.example.ltd.uk/a.js", "www.example.ltd.uk", Type::script));
+    EXPECT_TRUE(list.blocks("https://cdn.example.ltd.uk/a.js", "www.other.ltd.uk", Type::script));
+    EXPECT_TRUE(list.blocks("https://them.github.io/a.js", "me.github.io", Type::script));
+    EXPECT_FALSE(list.blocks("https://me.github.io/a.js", "me.github.io", Type::script));
+    EXPECT_TRUE(list.blocks("http://10.0.0.1/a.js", "192.168.0.1", Type::script));
+    EXPECT_FALSE(list.blocks("http://10.0.0.1/a.js", "10.0.0.1", Type::script));
 }
 
 TEST(FilterListBlocks, PartyDomainsExceptionsAndTypes) {

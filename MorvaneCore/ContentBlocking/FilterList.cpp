@@ -127,6 +127,16 @@ struct FilterList::Part {
     FilterListMatcher matcher;
     // The lines its "badfilter" lines cancel, for the lists it is merged with.
     std::vector<std::string> cancels;
+    std::size_t blockingCount = 0, exceptionCount = 0;
+
+    void add(std::string_view line, const Network& read) {
+        for (const auto& rule : read.rules) {
+            matcher.add(rule, read.types);
+            ++(rule.action.kind == Action::Kind::allow ? exceptionCount : blockingCount);
+        }
+        lines.append(line);
+        lines += '\n';
+    }
 
     // Each line, in order.
     template <class Each> void eachLine(Each each) const {
@@ -150,11 +160,7 @@ struct FilterList::Part {
                 ++removed;
                 return;
             }
-            auto read = network(line);
-            if (!read) return;
-            for (const auto& rule : read->rules) kept->matcher.add(rule, read->types);
-            kept->lines.append(line);
-            kept->lines += '\n';
+            if (auto read = network(line)) kept->add(line, *read);
         });
         kept->matcher.finish();
         return kept;
@@ -204,6 +210,16 @@ std::vector<const FilterListMatcher*> FilterList::matchers() const { return stor
 const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().make().blocking; }
 const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hidingRules(); }
 const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().make().exceptions; }
+std::size_t FilterList::blockingCount() const {
+    std::size_t count = 0;
+    for (const auto& part : stored().parts) count += part->blockingCount;
+    return count;
+}
+std::size_t FilterList::exceptionCount() const {
+    std::size_t count = 0;
+    for (const auto& part : stored().parts) count += part->exceptionCount;
+    return count;
+}
 
 std::vector<FilterList::Rule> FilterList::rules() const {
     const auto &b = blocking(), &h = hiding(), &e = exceptions();
@@ -666,9 +682,7 @@ FilterList::FilterList(std::string_view text) {
                 continue;
             }
             ++appliedRules_;
-            for (const auto& rule : made->rules) part->matcher.add(rule, made->types);
-            part->lines.append(line);
-            part->lines += '\n';
+            part->add(line, *made);
             continue;
         }
         auto selector = usableSelector(hiding->selector);

@@ -85,6 +85,9 @@ public:
     const std::vector<Rule>& blocking() const;
     const std::vector<Rule>& hiding() const;
     const std::vector<Rule>& exceptions() const;
+    // How many rules `blocking` and `exceptions` hold, without making them.
+    std::size_t blockingCount() const;
+    std::size_t exceptionCount() const;
     // Lines left out, and filters the matcher dropped since for running out of time.
     std::int64_t skippedRules() const;
     std::int64_t appliedRules() const { return appliedRules_; }

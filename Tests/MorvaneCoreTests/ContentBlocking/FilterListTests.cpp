@@ -83,6 +83,8 @@ TEST(FilterListMerging, MergedListsAnswerTogetherAndListTheirRulesInOrder) {
     EXPECT_EQ(both.hiding(), joined(a.hiding(), b.hiding()));
     EXPECT_EQ(both.exceptions(), joined(a.exceptions(), b.exceptions()));
     EXPECT_EQ(both.rules().size(), a.rules().size() + b.rules().size());
+    EXPECT_EQ(three.blockingCount(), three.blocking().size());
+    EXPECT_EQ(three.exceptionCount(), three.exceptions().size());
     EXPECT_EQ(both, a.merging(b));
     EXPECT_FALSE(both == b.merging(a));
 }
@@ -95,6 +97,7 @@ TEST(FilterListMerging, ABadFilterReachesTheListsMergedWithIt) {
         EXPECT_TRUE(both.blocks("https://keep.example/x", "p.example", Type::script));
         EXPECT_TRUE(both.blocks("https://b.example/x", "p.example", Type::script));
         EXPECT_EQ(both.blocking().size(), a.blocking().size() + b.blocking().size() - 2);
+        EXPECT_EQ(both.blockingCount(), both.blocking().size());
         EXPECT_EQ(both.appliedRules(), a.appliedRules() + b.appliedRules() - 2);
     }
     // Each list read alone keeps its own rules.

@@ -8,13 +8,21 @@
 // (target under 300 ms, and 200 MB of peak growth), and the tablet and phone list's rules for
 // 150,000 domains (target under 150 ms). Scriptlet and procedural tables: `add` over the uBlock
 // lists and EasyList together, about 110,000 lines (target under 200 ms each), and the lookups
-// for one page's host (target under 50 µs).
+// for one page's host (target under 50 µs). Reading, warm matching and the memory held after
+// reading are printed beside an independent engine's on the same lists and requests (npm
+// @ghostery/adblocker, installed into the build folder; its figures are left out, with why,
+// when node or npm is missing), with our figure's ratio to it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 #include <glib.h>
 #include <webkit/webkit.h>
@@ -28,7 +36,10 @@
 #include "MorvaneCore/ContentBlocking/ProceduralHiding.h"
 #include "MorvaneCore/ContentBlocking/Scriptlets.h"
 #include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
+#include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
+#include "MorvaneCore/Foundation/Json.h"
 #include "Tests/Support/BlockListAssets.h"
+#include "Tests/Support/BlockListRequests.h"
 #include "Tests/Support/PeakMemory.h"
 
 using namespace morvane;
@@ -80,27 +91,159 @@ const std::vector<Request> requests{
     {"https://media.example.net/videos/intro.mp4", "www.example.net", FilterList::RequestType::media},
 };
 
+const char* typeName(FilterList::RequestType type) {
+    switch (type) {
+    case FilterList::RequestType::image: return "image";
+    case FilterList::RequestType::stylesheet: return "stylesheet";
+    case FilterList::RequestType::xmlhttprequest: return "xmlhttprequest";
+    case FilterList::RequestType::media: return "media";
+    default: return "script";
+    }
+}
+
+// The peer's figures from one run of its script, or why there are none.
+struct Peer {
+    double readEasyListMs = 0, readBothMs = 0, heldMiB = 0, perRequestUs = 0;
+    std::string missing;
+};
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        if (pclose(pipe) != 0) out.clear();
+    }
+    return out;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+const Peer& peer() {
+    static const Peer figures = [] {
+        Peer out;
+        const auto easyListPath = test::blockListAsset("easylist.txt"), easyPrivacyPath = test::blockListAsset("easyprivacy.txt");
+        if (!easyListPath || !easyPrivacyPath) {
+            out.missing = test::missingBlockListsMessage();
+            return out;
+        }
+        const std::filesystem::path source = std::filesystem::path(MORVANE_FIXTURES_DIR).parent_path().parent_path();
+        const std::filesystem::path peers = std::filesystem::path(MORVANE_BINARY_DIR) / "npm-peers";
+        const std::filesystem::path log = std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "blocking-peer.log";
+        std::filesystem::create_directories(log.parent_path());
+        if (output("command -v node").empty()) {
+            out.missing = "node is not installed (scripts/install-deps installs it)";
+            return out;
+        }
+        if (std::system((quoted((source / "scripts" / "npm-peers").string()) + " " + quoted(peers.string()) + " @ghostery/adblocker@2 2>" +
+                         quoted(log.string()))
+                            .c_str()) != 0) {
+            out.missing = "@ghostery/adblocker could not be installed from npm (see " + log.string() + ")";
+            return out;
+        }
+        const std::filesystem::path pairs = std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "blocking-benchmark-pairs.txt";
+        {
+            std::ofstream file(pairs);
+            for (const auto& r : requests) file << typeName(r.type) << ' ' << r.url << ' ' << r.page << '\n';
+        }
+        const std::string text = output("node --expose-gc " + quoted(std::string(MORVANE_FIXTURES_DIR) + "/content-blocking/peer-benchmark.cjs") + " " +
+                                        quoted(peers.string()) + " " + quoted(pairs.string()) + " " + quoted(*easyListPath) + " " +
+                                        quoted(*easyPrivacyPath) + " 2>>" + quoted(log.string()));
+        try {
+            const Json figures = Json::parse(text);
+            out.readEasyListMs = figures.at("readEasyListMs").get<double>();
+            out.readBothMs = figures.at("readBothMs").get<double>();
+            out.heldMiB = figures.at("heldMiB").get<double>();
+            out.perRequestUs = figures.at("perRequestUs").get<double>();
+        } catch (...) {
+            out.missing = "the peer's script gave no figures (see " + log.string() + ")";
+        }
+        return out;
+    }();
+    return figures;
+}
+
+// Puts the peer's figure and our ratio to it beside ours, or says why there is no peer.
+void besidePeer(benchmark::State& state, const char* name, double ours, double theirs) {
+    if (!peer().missing.empty()) {
+        state.SetLabel("no peer: " + peer().missing);
+        return;
+    }
+    state.counters[std::string("peer_") + name] = theirs;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+
+template <class Work> double fastestMs(benchmark::State& state, Work work) {
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
 void BM_ReadEasyList(benchmark::State& state) {
     if (skipWithoutLists(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(FilterList(*easyList()));
+    const double ms = fastestMs(state, [] { benchmark::DoNotOptimize(FilterList(*easyList())); });
     state.counters["rules"] = static_cast<double>(FilterList(*easyList()).rules().size());
+    besidePeer(state, "ms", ms, peer().readEasyListMs);
 }
 BENCHMARK(BM_ReadEasyList)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBothLists(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    const double ms = fastestMs(state, [] { benchmark::DoNotOptimize(FilterList(*easyList()).merging(FilterList(*easyPrivacy()))); });
+    besidePeer(state, "ms", ms, peer().readBothMs);
+}
+BENCHMARK(BM_ReadBothLists)->Unit(benchmark::kMillisecond);
 
 void BM_BlocksWarm(benchmark::State& state) {
     if (skipWithoutLists(state)) return;
     const FilterList& lists = bothLists();
+    peer();  // its run is not timed here
     std::size_t blocked = 0;
     for (const auto& r : requests) blocked += lists.blocks(r.url, r.page, r.type);  // compiles what the table needs
     std::size_t i = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto& r = requests[i];
         benchmark::DoNotOptimize(lists.blocks(r.url, r.page, r.type));
         i = (i + 1) % requests.size();
     }
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["blocked_of_16"] = static_cast<double>(blocked);
+    besidePeer(state, "us", us, peer().perRequestUs);
 }
 BENCHMARK(BM_BlocksWarm)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double heldMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// The heap both lists hold once read, and again after every request made from their lines has
+// been asked once: the compiled filters kept between questions are bounded, so it barely grows.
+void BM_MemoryHeld(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    peer();
+    const auto corpus = test::requestsFromLists({*easyList(), *easyPrivacy()});
+    double held = 0, afterCorpus = 0;
+    std::size_t compiled = 0;
+    for (auto _ : state) {
+        const double before = heldMiB();
+        const FilterList lists = FilterList(*easyList()).merging(FilterList(*easyPrivacy()));
+        held = heldMiB() - before;
+        for (const auto& r : corpus) benchmark::DoNotOptimize(lists.blocks(r.url, r.page, *FilterList::requestType(r.type)));
+        afterCorpus = heldMiB() - before;
+        compiled = 0;
+        for (const auto* matcher : lists.matchers()) compiled += matcher->compiledFilters();
+    }
+    state.counters["held_MiB"] = held;
+    state.counters["after_corpus_MiB"] = afterCorpus;
+    state.counters["corpus_requests"] = static_cast<double>(corpus.size());
+    state.counters["compiled_kept"] = static_cast<double>(compiled);
+    besidePeer(state, "MiB", held, peer().heldMiB);
+}
+BENCHMARK(BM_MemoryHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HidingStyleSheetPerPage(benchmark::State& state) {
     if (skipWithoutLists(state)) return;

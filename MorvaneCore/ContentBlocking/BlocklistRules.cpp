@@ -92,7 +92,7 @@ BlocklistRules::BlocklistRules(std::string_view text) {
     }
 
     FilterList rules(joined(filterLines));
-    if (rules.blocking().empty() && rules.hiding().empty() && rules.exceptions().empty()) {
+    if (rules.blockingCount() == 0 && rules.hiding().empty() && rules.exceptionCount() == 0) {
         appliedRules = static_cast<std::int64_t>(domains.size());
         skippedRules = ruleLines;
         return;
@@ -104,7 +104,7 @@ BlocklistRules::BlocklistRules(std::string_view text) {
     filters = rules.merging(FilterList(joined(hostLines)));
     domains.clear();
     appliedRules = filters.appliedRules();
-    const auto exceptions = static_cast<std::int64_t>(filters.exceptions().size());
+    const auto exceptions = static_cast<std::int64_t>(filters.exceptionCount());
     skippedRules = filters.skippedRules() + unusable + std::max<std::int64_t>(0, exceptions - maxExceptions);
 }
 
@@ -119,7 +119,7 @@ BlocklistRules BlocklistRules::loading(const CachedBlocklist& kept, const std::o
 }
 
 bool BlocklistRules::keepsRulesFile(const BlocklistRules& rules) {
-    return !rules.filters.blocking().empty() || !rules.filters.hiding().empty() || !rules.filters.exceptions().empty();
+    return rules.filters.blockingCount() > 0 || !rules.filters.hiding().empty() || rules.filters.exceptionCount() > 0;
 }
 
 }  // namespace morvane

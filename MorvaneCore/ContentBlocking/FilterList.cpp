@@ -121,12 +121,113 @@ std::string FilterList::json(std::span<const Rule> rules) {
     return out;
 }
 
+struct FilterList::Part {
+    std::string lines;  // one a line, in the list's order
+    std::vector<Rule> hiding;
+    FilterListMatcher matcher;
+    // The lines its "badfilter" lines cancel, for the lists it is merged with.
+    std::vector<std::string> cancels;
+    std::size_t blockingCount = 0, exceptionCount = 0;
+
+    void add(std::string_view line, const Network& read) {
+        for (const auto& rule : read.rules) {
+            matcher.add(rule, read.types);
+            ++(rule.action.kind == Action::Kind::allow ? exceptionCount : blockingCount);
+        }
+        lines.append(line);
+        lines += '\n';
+    }
+
+    // Each line, in order.
+    template <class Each> void eachLine(Each each) const {
+        std::string_view rest = lines;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            each(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    }
+    // The same part without the lines `cancelled` names; nullptr when it holds none of them.
+    std::shared_ptr<const Part> without(const std::unordered_set<std::string>& cancelled, std::int64_t& removed) const {
+        bool any = false;
+        eachLine([&](std::string_view line) { any = any || cancelled.contains(std::string(line)); });
+        if (!any) return nullptr;
+        auto kept = std::make_shared<Part>();
+        kept->hiding = hiding;
+        kept->cancels = cancels;
+        eachLine([&](std::string_view line) {
+            if (cancelled.contains(std::string(line))) {
+                ++removed;
+                return;
+            }
+            if (auto read = network(line)) kept->add(line, *read);
+        });
+        kept->matcher.finish();
+        return kept;
+    }
+};
+
+struct FilterList::Stored {
+    std::vector<std::shared_ptr<const Part>> parts;
+    std::vector<const FilterListMatcher*> matchers;
+
+    // The network rules made again from the parts' lines, and a merged list's hiding rules.
+    mutable std::once_flag made;
+    mutable std::vector<Rule> blocking, hiding, exceptions;
+    mutable std::vector<TypeMask> blockingTypes, exceptionTypes;
+
+    explicit Stored(std::vector<std::shared_ptr<const Part>> from) : parts(std::move(from)) {
+        for (const auto& part : parts) matchers.push_back(&part->matcher);
+    }
+    const Stored& make() const {
+        std::call_once(made, [&] {
+            for (const auto& part : parts) {
+                part->eachLine([&](std::string_view line) {
+                    auto read = network(line);
+                    if (!read) return;
+                    for (auto& rule : read->rules) {
+                        const bool allow = rule.action.kind == Action::Kind::allow;
+                        (allow ? exceptions : blocking).push_back(std::move(rule));
+                        (allow ? exceptionTypes : blockingTypes).push_back(read->types);
+                    }
+                });
+                if (parts.size() > 1) hiding.insert(hiding.end(), part->hiding.begin(), part->hiding.end());
+            }
+            blocking.shrink_to_fit();
+            exceptions.shrink_to_fit();
+        });
+        return *this;
+    }
+    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hiding : make().hiding; }
+};
+
+const FilterList::Stored& FilterList::stored() const {
+    static const Stored none({});
+    return stored_ ? *stored_ : none;
+}
+
+std::vector<const FilterListMatcher*> FilterList::matchers() const { return stored().matchers; }
+const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().make().blocking; }
+const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hidingRules(); }
+const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().make().exceptions; }
+std::size_t FilterList::blockingCount() const {
+    std::size_t count = 0;
+    for (const auto& part : stored().parts) count += part->blockingCount;
+    return count;
+}
+std::size_t FilterList::exceptionCount() const {
+    std::size_t count = 0;
+    for (const auto& part : stored().parts) count += part->exceptionCount;
+    return count;
+}
+
 std::vector<FilterList::Rule> FilterList::rules() const {
+    const auto &b = blocking(), &h = hiding(), &e = exceptions();
     std::vector<Rule> all;
-    all.reserve(blocking_.size() + hiding_.size() + exceptions_.size());
-    all.insert(all.end(), blocking_.begin(), blocking_.end());
-    all.insert(all.end(), hiding_.begin(), hiding_.end());
-    all.insert(all.end(), exceptions_.begin(), exceptions_.end());
+    all.reserve(b.size() + h.size() + e.size());
+    all.insert(all.end(), b.begin(), b.end());
+    all.insert(all.end(), h.begin(), h.end());
+    all.insert(all.end(), e.begin(), e.end());
     return all;
 }
 
@@ -138,46 +239,50 @@ std::string FilterList::contentRulesJSON() const {
     return text.substr(1, text.size() - 2);
 }
 
-void FilterList::buildMatcher() {
-    matcher_ = std::make_shared<const FilterListMatcher>(blocking_, blockingTypes_, exceptions_, exceptionTypes_);
+std::int64_t FilterList::skippedRules() const {
+    std::int64_t dropped = 0;
+    for (const auto* matcher : stored().matchers) dropped += matcher->droppedFilters();
+    return skippedRules_ + dropped;
 }
 
-std::int64_t FilterList::skippedRules() const { return skippedRules_ + (matcher_ ? matcher_->droppedFilters() : 0); }
-
 FilterList FilterList::merging(const FilterList& other) const {
+    // The parts are shared, not copied: each keeps its own matcher, asked in turn.
     FilterList merged;
-    auto append = [](std::vector<Rule>& to, const std::vector<Rule>& a, const std::vector<Rule>& b) {
-        to.reserve(a.size() + b.size());
-        to.insert(to.end(), a.begin(), a.end());
-        to.insert(to.end(), b.begin(), b.end());
-    };
-    append(merged.blocking_, blocking_, other.blocking_);
-    append(merged.hiding_, hiding_, other.hiding_);
-    append(merged.exceptions_, exceptions_, other.exceptions_);
-    auto appendTypes = [](std::vector<TypeMask>& to, const std::vector<TypeMask>& a, const std::vector<TypeMask>& b) {
-        to.reserve(a.size() + b.size());
-        to.insert(to.end(), a.begin(), a.end());
-        to.insert(to.end(), b.begin(), b.end());
-    };
-    appendTypes(merged.blockingTypes_, blockingTypes_, other.blockingTypes_);
-    appendTypes(merged.exceptionTypes_, exceptionTypes_, other.exceptionTypes_);
+    auto parts = stored().parts;
+    parts.insert(parts.end(), other.stored().parts.begin(), other.stored().parts.end());
     merged.skippedRules_ = skippedRules_ + other.skippedRules_;
     merged.appliedRules_ = appliedRules_ + other.appliedRules_;
-    merged.buildMatcher();
+    // A "badfilter" line cancels the line it repeats in every list merged with its own, too:
+    // a part holding such a line is read again without it.
+    std::size_t cancelling = 0;
+    for (const auto& part : parts) cancelling += !part->cancels.empty();
+    if (cancelling > 0)
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::unordered_set<std::string> cancelled;
+            for (std::size_t j = 0; j < parts.size(); ++j)
+                if (j != i) cancelled.insert(parts[j]->cancels.begin(), parts[j]->cancels.end());
+            if (cancelled.empty()) continue;
+            std::int64_t removed = 0;
+            if (auto kept = parts[i]->without(cancelled, removed)) {
+                parts[i] = std::move(kept);
+                merged.appliedRules_ -= removed;
+            }
+        }
+    merged.stored_ = std::make_shared<const Stored>(std::move(parts));
     return merged;
 }
 
 bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const {
-    if (!matcher_) return false;
-    if (!pageHost) return matcher_->blocks(url, std::nullopt, type);
+    const auto& matchers = stored().matchers;
+    if (!pageHost) return FilterListMatcher::blocks(matchers, url, std::nullopt, type);
     const std::string lower = Text::lowercased(*pageHost);
-    return matcher_->blocks(url, std::string_view(lower), type);
+    return FilterListMatcher::blocks(matchers, url, std::string_view(lower), type);
 }
 
 bool FilterList::operator==(const FilterList& other) const {
-    return blocking_ == other.blocking_ && hiding_ == other.hiding_ && exceptions_ == other.exceptions_ &&
-           blockingTypes_ == other.blockingTypes_ && exceptionTypes_ == other.exceptionTypes_ &&
-           skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
+    const Stored &a = stored().make(), &b = other.stored().make();
+    return a.blocking == b.blocking && hiding() == other.hiding() && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
+           a.exceptionTypes == b.exceptionTypes && skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
 }
 
 // Network filter grammar.
@@ -528,6 +633,8 @@ std::optional<std::string> FilterList::usableSelector(std::string_view selector)
 // The whole list.
 
 FilterList::FilterList(std::string_view text) {
+    auto part = std::make_shared<Part>();
+    std::vector<Rule>& hidingRules = part->hiding;
     std::vector<std::string> generic;
     std::unordered_set<std::string> genericSeen, exceptedEverywhere;
     std::unordered_map<std::string, std::vector<std::string>> exceptedOn;
@@ -575,11 +682,7 @@ FilterList::FilterList(std::string_view text) {
                 continue;
             }
             ++appliedRules_;
-            for (auto& rule : made->rules) {
-                const bool allow = rule.action.kind == Action::Kind::allow;
-                (allow ? exceptions_ : blocking_).push_back(std::move(rule));
-                (allow ? exceptionTypes_ : blockingTypes_).push_back(made->types);
-            }
+            part->add(line, *made);
             continue;
         }
         auto selector = usableSelector(hiding->selector);
@@ -627,18 +730,22 @@ FilterList::FilterList(std::string_view text) {
         if (auto on = exceptedOn.find(selector); on != exceptedOn.end()) {
             Trigger trigger{".*"};
             trigger.unlessDomains = starred(on->second);
-            hiding_.push_back({std::move(trigger), Action::hide(selector)});
+            hidingRules.push_back({std::move(trigger), Action::hide(selector)});
             continue;
         }
         plain.push_back(std::move(selector));
     }
-    chunked(hiding_, Trigger{".*"}, plain);
+    chunked(hidingRules, Trigger{".*"}, plain);
     for (const auto& group : groups) {
         Trigger trigger{".*"};
         (group.key.unless ? trigger.unlessDomains : trigger.ifDomains) = starred(group.key.domains);
-        chunked(hiding_, trigger, group.selectors);
+        chunked(hidingRules, trigger, group.selectors);
     }
-    buildMatcher();
+    part->matcher.finish();
+    part->lines.shrink_to_fit();
+    part->cancels.assign(cancelled.begin(), cancelled.end());
+    hidingRules.shrink_to_fit();
+    stored_ = std::make_shared<const Stored>(std::vector<std::shared_ptr<const Part>>{std::move(part)});
 }
 
 }  // namespace morvane

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,9 +82,12 @@ public:
     // Reads a whole list; `!#if` blocks are not evaluated here.
     explicit FilterList(std::string_view text);
 
-    const std::vector<Rule>& blocking() const { return blocking_; }
-    const std::vector<Rule>& hiding() const { return hiding_; }
-    const std::vector<Rule>& exceptions() const { return exceptions_; }
+    const std::vector<Rule>& blocking() const;
+    const std::vector<Rule>& hiding() const;
+    const std::vector<Rule>& exceptions() const;
+    // How many rules `blocking` and `exceptions` hold, without making them.
+    std::size_t blockingCount() const;
+    std::size_t exceptionCount() const;
     // Lines left out, and filters the matcher dropped since for running out of time.
     std::int64_t skippedRules() const;
     std::int64_t appliedRules() const { return appliedRules_; }
@@ -99,6 +103,9 @@ public:
     // Whether a load of `url` of this type from a page on `pageHost` is blocked. An address
     // the strict parser refuses is matched as it was sent.
     bool blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const;
+
+    // The matchers `blocks` asks, one for each list merged into this one.
+    std::vector<const FilterListMatcher*> matchers() const;
 
     bool operator==(const FilterList& other) const;
 
@@ -125,12 +132,17 @@ public:
 
 private:
     FilterList() = default;
-    void buildMatcher();
+    // One list as read: the network lines that became rules, its hiding rules and its matcher.
+    // The network rules are made again from the lines when they are first asked for, so a
+    // list held only to answer `blocks` holds no rule objects.
+    struct Part;
+    // The parts merged into a list, and its rules once asked for; shared by copies, as a list
+    // is never changed once read.
+    struct Stored;
+    const Stored& stored() const;
 
-    std::vector<Rule> blocking_, hiding_, exceptions_;
-    std::vector<TypeMask> blockingTypes_, exceptionTypes_;  // one per rule of blocking_, exceptions_
     std::int64_t skippedRules_ = 0, appliedRules_ = 0;
-    std::shared_ptr<const FilterListMatcher> matcher_;
+    std::shared_ptr<const Stored> stored_;
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,21 +14,34 @@
 
 namespace morvane {
 
-// Answers whether a filter list blocks a load. Rules are indexed by a literal word of their URL
-// filter, so only the rules whose word occurs in the URL are tried, and each filter is compiled
-// on first use. Copies of a filter list share one matcher; questions are answered one at a time.
+// Answers whether a filter list blocks a load. Each rule is filed under the word of its URL
+// filter that the fewest other rules hold, so only the rules whose word occurs in the URL are
+// tried. Filters made of literal runs, separators and wildcards are matched directly; the rest
+// are compiled when tried, and only the most recently used stay compiled. Copies of a filter
+// list share one matcher; questions are answered one at a time.
 class FilterListMatcher {
 public:
-    // `blockingTypes` and `exceptionTypes` hold each rule's request types; when shorter, the
-    // rules past their end apply to every type.
-    FilterListMatcher(const std::vector<FilterList::Rule>& blocking, const std::vector<FilterList::TypeMask>& blockingTypes,
-                      const std::vector<FilterList::Rule>& exceptions, const std::vector<FilterList::TypeMask>& exceptionTypes);
+    // Rules are added one by one, with the request types they apply to, then filed once by
+    // `finish`; the matcher keeps what it needs of them in its own compact form.
+    FilterListMatcher();
     ~FilterListMatcher();
+    void add(const FilterList::Rule& rule, FilterList::TypeMask types);
+    void finish();
+    FilterListMatcher(const FilterListMatcher&) = delete;
+    FilterListMatcher& operator=(const FilterListMatcher&) = delete;
 
     // `pageHost` is lower case already.
     bool blocks(std::string_view url, std::optional<std::string_view> pageHost, FilterList::RequestType type) const;
+    // The same over merged lists: a rule of any blocks, an exception of any lets through.
+    static bool blocks(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
+                       FilterList::RequestType type);
     // Filters dropped for using up their time.
     std::int64_t droppedFilters() const { return dropped_.load(std::memory_order_relaxed); }
+    // Filters held compiled now; never more than `compiledLimit`.
+    std::size_t compiledFilters() const;
+    // The largest number of rules filed under one word, and the rules filed under none.
+    std::size_t largestBucket() const;
+    std::size_t unfiledRules() const;
 
     // Whether one trigger's URL filter matches `url`, within the time limit.
     static bool matches(const FilterList::Trigger& trigger, std::string_view url);
@@ -35,8 +49,10 @@ public:
     // between "://" and the path, without credentials or port; nullopt when there is none.
     static std::optional<std::string> looseHost(std::string_view url);
 
-    // The word a URL filter needs in every URL it matches, lower case.
+    // The longest word a URL filter needs in every URL it matches, lower case.
     static std::optional<std::string> token(std::string_view urlFilter);
+    // Every such word, in the filter's order.
+    static std::vector<std::string> words(std::string_view urlFilter);
     static std::vector<std::string> tokens(std::string_view url);
     static std::string site(std::string_view host);
 
@@ -47,26 +63,63 @@ public:
     // The steps one question may take over all the blocking filters it runs, and again over
     // the exceptions; beyond them the filters not yet run do not match.
     static constexpr std::int32_t questionTimeLimit = 2 * matchTimeLimit;
+    // Compiled filters kept between questions; one used less recently is compiled again when
+    // it is next needed.
+    static constexpr std::size_t compiledLimit = 128;
 
     // One question's request and the time its filters took; ICU's step callback sees it.
     struct Question;
 
 private:
-    struct Entry;
-    struct Index {
-        std::vector<std::unique_ptr<Entry>> rules;
-        std::unordered_map<std::string, std::vector<std::uint32_t>> byToken;
-        std::vector<std::uint32_t> everywhere;
-        mutable std::vector<std::uint32_t> tried;  // the question's stamp per entry
-        Index(const std::vector<const FilterList::Rule*>& rules, const std::vector<FilterList::TypeMask>& types);
-        Index(Index&&) noexcept;
-        ~Index();
+    struct Entry {
+        FilterList::TypeMask types = FilterList::everyType;
+        std::uint8_t party = 0;  // 0 either, 1 third, 2 first
+        std::uint8_t form = 0;   // Form
+        std::uint32_t at = 0;    // the direct form's program in programs_, or the compiled form's pattern
+        std::uint32_t sites = noSites;  // its `domain=` lists as hashes, in sites_
     };
-    bool anyMatches(const Index& index, Question& question) const;
+    static constexpr std::uint32_t noSites = UINT32_MAX;
+    // Sorted hashes of a rule's sites in siteHashes_, to pass over a long list at once.
+    struct Sites {
+        std::uint32_t onlyFrom = 0, onlyCount = 0, unlessFrom = 0, unlessCount = 0;
+        std::string only, unless;  // the names, one a line
+    };
+    struct Pattern {
+        std::string filter;
+        bool caseSensitive = false;
+        std::vector<std::string> literals;  // what every match holds, for passing it over
+    };
+    struct Slot {
+        std::uint64_t word = 0;
+        std::uint32_t start = 0, count = 0;
+    };
+    struct Index {
+        std::vector<Entry> entries;
+        std::vector<Slot> table;  // open addressing on the word's hash; count 0 is empty
+        std::vector<std::uint32_t> filed;
+        std::vector<std::uint32_t> everywhere;
+        std::uint32_t id = 0;
+        // While rules are added: each one's words by hash and length, and where they start.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
+        std::vector<std::uint32_t> wordsFrom;
+    };
+    struct Cache;
 
-    Index blocking_, exceptions_;
+    static void file(Index& index);
+    bool anyMatches(Index& index, Question& question) const;
+    bool tryEntry(Index& index, std::uint32_t at, Question& question) const;
+    bool runCompiled(Index& index, std::uint32_t at, Question& question) const;
+    std::uint32_t sitesOf(const FilterList::Trigger& trigger);
+    bool onSites(std::uint32_t from, std::uint32_t count, const Question& question) const;
+
+    mutable Index blocking_, exceptions_;
+    std::string programs_;               // the direct filters, each ending in a zero byte
+    std::vector<Pattern> patterns_;
+    std::vector<Sites> sites_;           // shared by the rules with the same lists
+    std::vector<std::uint64_t> siteHashes_;
+    std::unordered_map<std::string, std::uint32_t> sitesSeen_;  // while building only
+    std::unique_ptr<Cache> cache_;
     mutable std::mutex lock_;
-    mutable std::uint32_t stamp_ = 0;
     mutable std::atomic<std::int64_t> dropped_ = 0;
 };
 

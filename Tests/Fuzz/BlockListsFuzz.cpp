@@ -1,16 +1,19 @@
 // Whole block lists as they are fetched: the host reader, the content-rule reader, the desktop
 // sorter with its per-host style sheet, the tablet and phone list and the list conditions.
 // Each reads any text without throwing, gives out no more than its input holds, and the style
-// sheet carries no CSS of the list's own.
+// sheet carries no CSS of the list's own. A filter the matcher runs without a regex answers
+// as its regex does.
 #include <string>
 
 #include "MorvaneCore/ContentBlocking/DesktopHidingRules.h"
 #include "MorvaneCore/ContentBlocking/FilterConditions.h"
 #include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/ContentBlocking/RegexExpander.h"
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;
@@ -72,6 +75,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto type : {FilterList::RequestType::script, FilterList::RequestType::document})
         (void)list.blocks("https://a.example/" + std::string(40, 'a') + "?b[]=1", "example.com", type);
     (void)list.merging(list);
+
+    // Plain patterns, without options or a regex of their own, on addresses made of them.
+    std::size_t compared = 0;
+    for (std::string_view line : lines) {
+        line = ParsedBlocklist::trimmed(line);
+        if (compared == 16) break;
+        if (line.empty() || line.size() > 200 || line.find('$') != std::string_view::npos || line.starts_with("@@") || line.starts_with('!') ||
+            line.starts_with('/') || FilterList::cosmetic(line))
+            continue;
+        const FilterList one(line);
+        if (one.blockingCount() == 0) continue;
+        ++compared;
+        for (const std::string& url : {"https://a.example/" + std::string(line), "https://" + std::string(line), std::string(line)}) {
+            const auto parsed = URL::parse(url);
+            if (parsed ? !parsed->host() : !FilterListMatcher::looseHost(url)) continue;
+            bool expected = false;
+            for (const auto& rule : one.blocking()) expected = expected || FilterListMatcher::matches(rule.trigger, url);
+            FUZZ_CHECK(one.blocks(url, std::nullopt, FilterList::RequestType::script) == expected);
+        }
+    }
 
     const CachedBlocklist entry = DesktopHidingRules::read(text, "https://list.example/l.txt", Date{});
     std::size_t kept = 0;

@@ -63,6 +63,48 @@ TEST(FilterListMerging, AppendsAndSumsAndKeepsAMatcher) {
     EXPECT_EQ(FilterList("||a.example^"), FilterList("||a.example^").merging(empty));
 }
 
+TEST(FilterListMerging, MergedListsAnswerTogetherAndListTheirRulesInOrder) {
+    const FilterList a("||a.example^\n##.ad\n@@||b.example/ok^\n"), b("||b.example^\n##.banner\n@@||a.example/ok^$script\n");
+    const FilterList both = a.merging(b), three = both.merging(FilterList("/track/\n"));
+    // One list's exception reaches the other's rules, for its own types only.
+    EXPECT_FALSE(both.blocks("https://a.example/ok/x", "p.example", Type::script));
+    EXPECT_TRUE(both.blocks("https://a.example/ok/x", "p.example", Type::image));
+    EXPECT_FALSE(both.blocks("https://b.example/ok/x", "p.example", Type::image));
+    EXPECT_TRUE(both.blocks("https://b.example/x", "p.example", Type::image));
+    EXPECT_FALSE(both.blocks("https://c.example/track/x", "p.example", Type::image));
+    EXPECT_TRUE(three.blocks("https://c.example/track/x", "p.example", Type::image));
+    EXPECT_EQ(three.matchers().size(), 3u);
+    auto joined = [](const std::vector<Rule>& x, const std::vector<Rule>& y) {
+        std::vector<Rule> out = x;
+        out.insert(out.end(), y.begin(), y.end());
+        return out;
+    };
+    EXPECT_EQ(both.blocking(), joined(a.blocking(), b.blocking()));
+    EXPECT_EQ(both.hiding(), joined(a.hiding(), b.hiding()));
+    EXPECT_EQ(both.exceptions(), joined(a.exceptions(), b.exceptions()));
+    EXPECT_EQ(both.rules().size(), a.rules().size() + b.rules().size());
+    EXPECT_EQ(three.blockingCount(), three.blocking().size());
+    EXPECT_EQ(three.exceptionCount(), three.exceptions().size());
+    EXPECT_EQ(both, a.merging(b));
+    EXPECT_FALSE(both == b.merging(a));
+}
+
+TEST(FilterListMerging, ABadFilterReachesTheListsMergedWithIt) {
+    const FilterList a("||a.example^\n||keep.example^\n/ad.js$script\n"), b("||a.example^$badfilter\n/ad.js$script,badfilter\n||b.example^\n");
+    for (const FilterList& both : {a.merging(b), b.merging(a), a.merging(FilterList("")).merging(b)}) {
+        EXPECT_FALSE(both.blocks("https://a.example/x", "p.example", Type::script));
+        EXPECT_FALSE(both.blocks("https://c.example/ad.js", "p.example", Type::script));
+        EXPECT_TRUE(both.blocks("https://keep.example/x", "p.example", Type::script));
+        EXPECT_TRUE(both.blocks("https://b.example/x", "p.example", Type::script));
+        EXPECT_EQ(both.blocking().size(), a.blocking().size() + b.blocking().size() - 2);
+        EXPECT_EQ(both.blockingCount(), both.blocking().size());
+        EXPECT_EQ(both.appliedRules(), a.appliedRules() + b.appliedRules() - 2);
+    }
+    // Each list read alone keeps its own rules.
+    EXPECT_TRUE(a.blocks("https://a.example/x", "p.example", Type::script));
+    EXPECT_TRUE(a.blocks("https://c.example/ad.js", "p.example", Type::script));
+}
+
 TEST(FilterListGrammar, LinesToRules) {
     struct Case { std::string line; std::optional<std::vector<Rule>> expected; };
     auto rule = [](std::string url, Action action = Action::block()) { return Rule{filter(std::move(url)), std::move(action)}; };
@@ -241,11 +283,21 @@ TEST(FilterListMatcherToken, TheWordEveryMatchNeeds) {
     EXPECT_EQ(FilterListMatcher::tokens("https://A.b/c_D9?x"), (Strings{"https", "a", "b", "c", "d9", "x"}));
 }
 
-TEST(FilterListMatcherSite, RegistrableGuess) {
+TEST(FilterListMatcherSite, TheRegistrableNameAsThePublicListHasIt) {
     for (auto [h, s] : std::vector<std::pair<std::string, std::string>>{
              {"a.b.example.co.uk", "example.co.uk"}, {"cdn.example.com", "example.com"}, {"example.com", "example.com"},
-             {"x.example.ab", "example.ab"}, {"localhost", "localhost"}, {"a..b.example.com", "example.com"}})
+             {"x.example.ab", "example.ab"}, {"localhost", "localhost"}, {"a..b.example.com", "example.com"},
+             {"shop.example.ltd.uk", "example.ltd.uk"}, {"me.github.io", "me.github.io"}, {"a.b.example.com.au", "example.com.au"},
+             {"192.168.0.1", "192.168.0.1"}, {"[::1]", "[::1]"}})
         EXPECT_EQ(FilterListMatcher::site(h), s) << h;
+    // Two people's pages on one hosting name, and two addresses, are parties to each other.
+    const FilterList list("||cdn.example.ltd.uk^$third-party\n||github.io^$third-party\n||10.0.0.1^$third-party\n");
+    EXPECT_FALSE(list.blocks("https://cdn.example.ltd.uk/a.js", "www.example.ltd.uk", Type::script));
+    EXPECT_TRUE(list.blocks("https://cdn.example.ltd.uk/a.js", "www.other.ltd.uk", Type::script));
+    EXPECT_TRUE(list.blocks("https://them.github.io/a.js", "me.github.io", Type::script));
+    EXPECT_FALSE(list.blocks("https://me.github.io/a.js", "me.github.io", Type::script));
+    EXPECT_TRUE(list.blocks("http://10.0.0.1/a.js", "192.168.0.1", Type::script));
+    EXPECT_FALSE(list.blocks("http://10.0.0.1/a.js", "10.0.0.1", Type::script));
 }
 
 TEST(FilterListBlocks, PartyDomainsExceptionsAndTypes) {
@@ -420,6 +472,91 @@ TEST(FilterListBlocks, AddressesTheStrictParserRefusesAreMatchedAsSent) {
     EXPECT_EQ(FilterListMatcher::looseHost("https://u:p@A.Example:80/x?[1]"), "a.example");
     EXPECT_EQ(FilterListMatcher::looseHost("https://[::1]:80/?[1]"), "[::1]");
     EXPECT_EQ(FilterListMatcher::looseHost("https://a b/"), std::nullopt);
+}
+
+TEST(FilterListBlocks, FiltersMatchedWithoutTheRegexAgreeWithIt) {
+    // Each line's filters are matched directly, yet answer as the compiled pattern does on
+    // every address of the table, anchors, separators and wildcards alike.
+    const std::vector<std::string> lines{
+        "||ads.example^", "||ads.example/x^", "|https://a.example/", "/pixel.gif|", "/ad/*/banner", "ad^", "-ads-",
+        "||cdn.example/*.js|", "/x/*/y/*/z", "&ad_type=", "||a.b.example^", "|http://*.example/", "^ad^", "/Banner/$match-case",
+        "||example.co.uk/ads/", ".example/track?", "*/a.b/*", "||x.example", "/a*b*c|", "||two.example^*^ad^",
+    };
+    const std::vector<std::string> urls{
+        "https://ads.example/", "https://ADS.example/x/1", "https://sub.ads.example:8/x", "https://xads.example/", "http://a.example/",
+        "https://a.example.org/", "https://s.example/img/pixel.gif", "https://s.example/pixel.gif?x", "https://s.example/ad/1/2/banner",
+        "https://s.example/ad", "https://s.example/ad/", "https://s.example/x-ads-y", "https://cdn.example/a/b.js",
+        "https://cdn.example/a/b.jsx", "https://s.example/x/1/y/2/z", "https://s.example/x/z/y", "https://s.example/?a=1&ad_type=2",
+        "https://a.b.example/", "https://x.a.b.example", "http://w.example/", "https://s.example/Banner/1", "https://s.example/banner/1",
+        "https://shop.example.co.uk/ads/1", "https://s.example/track?x", "https://s.example/a.b/", "https://x.example/",
+        "https://x.example.org/", "https://s.example/a1b2c", "https://two.example/p/ad/", "https://ads.example",
+        "https://s.example/pixel.gif|", "ws://ads.example:1/", "https://u:p@x.example/", "https://s.example/?q=[a]%",
+    };
+    for (const auto& line : lines) {
+        const FilterList list(line);
+        ASSERT_FALSE(list.blocking().empty()) << line;
+        for (const auto& url : urls) {
+            bool expected = false;
+            for (const auto& rule : list.blocking()) expected = expected || FilterListMatcher::matches(rule.trigger, url);
+            EXPECT_EQ(list.blocks(url, std::nullopt, Type::script), expected) << line << " on " << url;
+        }
+    }
+}
+
+TEST(FilterListBlocks, PatternsNeedOnlyWhatEveryMatchHolds) {
+    // A class escape, a counted repeat and an alternation need none of the letters they name.
+    const FilterList list("/x\\d+y\\.js/\n/ab{0,2}c-ad/\n/(?:foo|bar)-pix/\n/^https:\\/\\/cdn\\.example\\/[a-z]{3,5}@v\\/s\\.js/\n");
+    for (auto [url, blocked] : std::vector<std::pair<std::string, bool>>{
+             {"https://s.example/x12y.js", true}, {"https://s.example/xdy.js", false}, {"https://s.example/ac-ad", true},
+             {"https://s.example/abbc-ad", true}, {"https://s.example/bar-pix", true}, {"https://s.example/baz-pix", false},
+             {"https://cdn.example/abcd@v/s.js", true}, {"https://cdn.example/ab@v/s.js", false}})
+        EXPECT_EQ(list.blocks(url, "p.example", Type::script), blocked) << url;
+}
+
+TEST(FilterListBlocks, RulesShareNoOneWordAndLongSiteListsAnswerRight) {
+    // Thousands of rules on one site's subdomains: each is filed under its own name, not the
+    // site's, so no word gathers them all.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "||t" + std::to_string(i) + ".actonservice.com^\n";
+    std::string sites;
+    for (int i = 0; i < 400; ++i) sites += (i ? "|" : "") + std::string("site") + std::to_string(i) + ".example";
+    text += "||widget.example^$domain=" + sites + "|news.example\n";
+    text += "||beacon.example^$domain=" + [&] {
+        std::string unless;
+        for (int i = 0; i < 400; ++i) unless += (i ? "|~" : "~") + std::string("site") + std::to_string(i) + ".example";
+        return unless;
+    }() + "\n";
+    const FilterList list(text);
+    EXPECT_LT(list.matchers().front()->largestBucket(), 10u);
+    EXPECT_TRUE(list.blocks("https://t2999.actonservice.com/x", "p.example", Type::script));
+    EXPECT_FALSE(list.blocks("https://t3000.actonservice.com/x", "p.example", Type::script));
+    struct Case { std::string url, page; bool blocked; };
+    for (const auto& c : std::vector<Case>{
+             {"https://widget.example/w.js", "www.news.example", true},
+             {"https://widget.example/w.js", "site399.example", true},
+             {"https://widget.example/w.js", "news.example.org", false},
+             {"https://widget.example/w.js", "xnews.example", false},
+             {"https://beacon.example/b.js", "a.site7.example", false},
+             {"https://beacon.example/b.js", "site7.example.org", true},
+             {"https://beacon.example/b.js", "news.example", true},
+         })
+        EXPECT_EQ(list.blocks(c.url, c.page, Type::script), c.blocked) << c.url << " on " << c.page;
+}
+
+TEST(FilterListBlocks, CompiledPatternsKeptAreBoundedAndAnswerAgain) {
+    // More patterns than are kept compiled, each asked twice: the ones let go are compiled
+    // again and answer as before.
+    const std::size_t count = FilterListMatcher::compiledLimit * 3;
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += "/p" + std::to_string(i) + "x[0-9]+y/\n";
+    const FilterList list(text);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_TRUE(list.blocks("https://s.example/p" + std::to_string(i) + "x12y", "q.example", Type::script)) << i;
+            EXPECT_FALSE(list.blocks("https://s.example/p" + std::to_string(i) + "xy", "q.example", Type::script)) << i;
+        }
+    EXPECT_LE(list.matchers().front()->compiledFilters(), FilterListMatcher::compiledLimit);
+    EXPECT_GT(list.matchers().front()->compiledFilters(), 0u);
 }
 
 TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {

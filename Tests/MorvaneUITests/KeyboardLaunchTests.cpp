@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,8 @@ Place focusPlace(LayoutReport& layout) {
     return Place::page;
 }
 
-// Presses the key until the focus is in the place; false when twenty presses do not bring it there.
-bool tabUntil(const Program& program, LayoutReport& layout, const std::string& key, Place place) {
+// Presses the key until the focus is where `there` says; false when twenty presses do not bring it there.
+bool tabUntil(const Program& program, LayoutReport& layout, const std::string& key, const std::function<bool()>& there) {
     auto written = [&] {
         std::error_code error;
         return fs::last_write_time(layout.file, error);
@@ -96,16 +97,19 @@ bool tabUntil(const Program& program, LayoutReport& layout, const std::string& k
             const auto before = written();
             runUntil([&] { return written() != before; }, 3s);
         }
-        if (focusPlace(layout) == place) return true;
+        if (there()) return true;
     }
     return false;
+}
+bool tabUntil(const Program& program, LayoutReport& layout, const std::string& key, Place place) {
+    return tabUntil(program, layout, key, [&] { return focusPlace(layout) == place; });
 }
 
 }  // namespace
 
 // Tab goes from the page's last link on to the window's controls, through the sidebar and the
-// toolbar and back into the page; Shift+Tab goes the other way. The control with the keys
-// shows a ring, and Return presses it.
+// toolbar and back into the page; Shift+Tab goes the other way. The window rings the control
+// with the keys, and Return presses it.
 TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
     morvane::test::ScratchFolder scratch("morvane-ui-tab-chain");
     const fs::path data = scratch.path() / "data";
@@ -136,4 +140,11 @@ TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
     EXPECT_TRUE(tabUntil(morvane, layout, "Tab", Place::page)) << layout.last.dump();
     EXPECT_TRUE(tabUntil(morvane, layout, "shift+Tab", Place::toolbar)) << layout.last.dump();
     EXPECT_TRUE(tabUntil(morvane, layout, "shift+Tab", Place::sidebar)) << layout.last.dump();
+    // Return presses the control with the keys: the sidebar's New Tab opens the palette.
+    ASSERT_TRUE(tabUntil(morvane, layout, "shift+Tab", [&] {
+        layout.read();
+        return layout.focused("pad-new-tab");
+    })) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
+    EXPECT_TRUE(runUntil([&] { return layout.find("mac-command-bar") != nullptr; }, 20s)) << layout.last.dump();
 }

@@ -82,7 +82,7 @@ TEST(PageLinksLaunch, AMiddleClickOpensTheLinkInABackgroundTab) {
     const LinkPages pages = writeLinkPages(scratch.path(), data);
     LayoutReport layout{scratch.path() / "layout.json"};
     Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
-    ASSERT_TRUE(runUntil([&] { return layout.text("pad-toolbar-title").starts_with("Links") || layout.find("pad-url-pill") || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-url-pill") || !morvane.alive(); }, 60s));
     ASSERT_TRUE(morvane.alive());
     auto middle = pageMiddle(layout);
     ASSERT_TRUE(middle) << layout.last.dump();
@@ -112,17 +112,19 @@ TEST(PageLinksLaunch, TheLinkMenuOpensTheLinkInANewTab) {
     auto middle = pageMiddle(layout);
     ASSERT_TRUE(middle) << layout.last.dump();
 
-    // The menu is the page's own: it shows once the page has loaded, named for the report.
+    // The menu is the page's own, named for the report. One opened before the link was there
+    // (the page still loading) is put away and asked for again.
+    auto linkMenu = [&] { return layout.find("pad-page-menu-item", "Open Link in New Tab") != nullptr; };
     ASSERT_TRUE(runUntil(
         [&] {
-            if (layout.find("pad-page-menu")) return true;
+            if (linkMenu()) return true;
+            if (layout.find("pad-page-menu")) sendKeys(morvane, {"key", "Escape"});
             press(morvane, *middle, 3);
-            return runUntil([&] { return layout.find("pad-page-menu") != nullptr; }, 3s);
+            return runUntil(linkMenu, 3s);
         },
         30s))
         << layout.last.dump();
     const auto items = layout.texts("pad-page-menu-item");
-    EXPECT_NE(std::find(items.begin(), items.end(), "Open Link in New Tab"), items.end()) << layout.last.dump();
     for (const auto& item : items) EXPECT_EQ(item.find("Window"), std::string::npos) << item;
     ASSERT_TRUE(morvane::test::clickOn(morvane, layout, "pad-page-menu-item", "Open Link in New Tab"));
     ASSERT_TRUE(runUntil([&] { return saved(data).urls.size() == 2; }, 20s));

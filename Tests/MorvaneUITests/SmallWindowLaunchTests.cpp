@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
 
@@ -93,9 +94,13 @@ TEST(SmallWindowLaunch, SettingsFitBesideTheAgentPanelAtEightHundred) {
 TEST(SmallWindowLaunch, TheToolbarKeepsTheAddressAtEightHundred) {
     morvane::test::ScratchFolder scratch("morvane-ui-small-toolbar");
     LayoutReport layout{scratch.path() / "layout.json"};
-    // A plain-http address, whose badge says it is not secure.
+    // A page over plain http, whose badge says it is not secure.
+    auto server = std::move(*morvane::LoopbackServer::start());
+    server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.send(200, "<!doctype html><title>Plain page</title><body>Served over http</body>", "text/html");
+    });
     Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneOpenURL",
-                     "http://127.0.0.1:9/", "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport", layout.file.string()});
+                     server->url("/plain.html"), "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport", layout.file.string()});
     ASSERT_TRUE(runUntil([&] { return (layout.find("pad-security-badge") && layout.find("pad-agent-panel")) || !morvane.alive(); }, 60s))
         << layout.last.dump();
     ASSERT_TRUE(morvane.alive());

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Chats/MacChatStore.h"
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Providers/JSONValue.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -113,4 +116,32 @@ TEST(SmallWindowLaunch, TheToolbarKeepsTheAddressAtEightHundred) {
     ASSERT_TRUE(pill);
     EXPECT_GE((*pill)["width"].get<double>(), 140) << pill->dump();
     morvane::test::keepPicture(layout, scratch.path(), "toolbar-at-800.png");
+}
+
+// At 800 × 600 the library's finished runs keep room for their titles: the duration and the
+// time go to the row's tip.
+TEST(SmallWindowLaunch, TheLibraryKeepsChatTitlesAtEightHundred) {
+    using namespace morvane;
+    morvane::test::ScratchFolder scratch("morvane-ui-small-library");
+    const fs::path data = scratch.path() / "data";
+    const Date now = std::chrono::system_clock::now();
+    auto turn = MacChatTurn<JSONValue>::started("Please help", std::nullopt, std::nullopt, now - std::chrono::hours(1));
+    turn.endedAt = now - std::chrono::minutes(50);
+    turn.answer = "Done.";
+    turn.outcome = MacChatOutcome::done();
+    MacChatStore(data).save(MacChatSession<JSONValue>::created(UUID::random(), "Garden budget for spring", now - std::chrono::hours(1), now,
+                                                               "anthropic", {turn}));
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneShowLibrary", "Agents", "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport",
+                     layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return layout.find("morvane-library-run-title") || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    ASSERT_TRUE(resize(morvane, 800, 600));
+    // The title's label is as wide as its words need once the row has made room.
+    EXPECT_TRUE(runUntil([&] {
+        auto e = entries(layout, {"pad-root", "morvane-library-run-title", "morvane-library-run"});
+        return !e[0].is_null() && e[0]["width"] == 800 && !e[1].is_null() && e[1]["width"].get<double>() >= 180 &&
+               e[2].value("tooltip", "").find("m ") != std::string::npos;
+    }, 20s)) << layout.last.dump();
+    morvane::test::keepPicture(layout, scratch.path(), "library-at-800.png");
 }

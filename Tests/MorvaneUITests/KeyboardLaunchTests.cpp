@@ -69,11 +69,12 @@ TEST(KeyboardLaunch, CtrlTabInTheFindFieldSwitchesTabs) {
 namespace {
 
 // Where the keyboard is, read from the report: a control of the sidebar, of the toolbar, or the page.
-enum class Place { sidebar, toolbar, page, elsewhere };
+enum class Place { sidebar, toolbar, panel, page, elsewhere };
 Place focusPlace(LayoutReport& layout) {
     layout.read();
     if (layout.focused("pad-sidebar")) return Place::sidebar;
     if (layout.focused("pad-page-toolbar")) return Place::toolbar;
+    if (layout.focused("pad-agent-panel")) return Place::panel;
     // The page's view has no name of its own: the card holds the focus and no named control in it does.
     if (!layout.focused("pad-page-card")) return Place::elsewhere;
     for (const auto& entry : layout.last)
@@ -107,8 +108,8 @@ bool tabUntil(const Program& program, LayoutReport& layout, const std::string& k
 
 }  // namespace
 
-// Tab goes from the page's last link on to the window's controls, through the sidebar and the
-// toolbar and back into the page; Shift+Tab goes the other way. The window rings the control
+// Tab goes from the page's last link on to the window's controls, through the agent panel, the
+// sidebar and the toolbar and back into the page; Shift+Tab goes the other way. The window rings the control
 // with the keys, and Return presses it.
 TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
     morvane::test::ScratchFolder scratch("morvane-ui-tab-chain");
@@ -117,8 +118,9 @@ TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
         << "<!doctype html><title>Links</title><body style='font:24px sans-serif'><a href=a.html>First</a> <a href=b.html>Second</a></body>";
     savedTabs(data, {"file://" + (scratch.path() / "links.html").string()});
     LayoutReport layout{scratch.path() / "layout.json"};
-    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
-    ASSERT_TRUE(runUntil([&] { return layout.find("pad-sidebar") || !morvane.alive(); }, 60s));
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport",
+                     layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return (layout.find("pad-sidebar") && layout.find("pad-agent-panel")) || !morvane.alive(); }, 60s));
     ASSERT_TRUE(morvane.alive());
     // The keys start in the page.
     auto card = layout.settled("pad-page-card");
@@ -130,6 +132,7 @@ TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
         return runUntil([&] { return focusPlace(layout) == Place::page; }, 2s);
     }, 30s)) << layout.last.dump();
 
+    EXPECT_TRUE(tabUntil(morvane, layout, "Tab", Place::panel)) << layout.last.dump();
     EXPECT_TRUE(tabUntil(morvane, layout, "Tab", Place::sidebar)) << layout.last.dump();
     EXPECT_TRUE(tabUntil(morvane, layout, "Tab", Place::toolbar)) << layout.last.dump();
     // A ring marks the control with the keys while the keyboard moves them.

@@ -108,13 +108,12 @@ TEST(SmallWindowLaunch, TheToolbarKeepsTheAddressAtEightHundred) {
         << layout.last.dump();
     ASSERT_TRUE(morvane.alive());
     ASSERT_TRUE(resize(morvane, 800, 600));
-    ASSERT_TRUE(runUntil([&] {
-        auto e = entries(layout, {"pad-root", "pad-security-badge"});
-        return !e[0].is_null() && e[0]["width"] == 800 && !e[1].is_null() && e[1]["width"].get<double>() < 48;
+    // Once the toolbar has laid itself out for the narrow card.
+    EXPECT_TRUE(runUntil([&] {
+        auto e = entries(layout, {"pad-root", "pad-security-badge", "pad-url-pill"});
+        return !e[0].is_null() && e[0]["width"] == 800 && !e[1].is_null() && e[1]["width"].get<double>() < 48 && !e[2].is_null() &&
+               e[2]["width"].get<double>() >= 140;
     }, 20s)) << layout.last.dump();
-    auto pill = layout.settled("pad-url-pill");
-    ASSERT_TRUE(pill);
-    EXPECT_GE((*pill)["width"].get<double>(), 140) << pill->dump();
     morvane::test::keepPicture(layout, scratch.path(), "toolbar-at-800.png");
 }
 

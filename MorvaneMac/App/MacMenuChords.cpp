@@ -17,9 +17,14 @@ std::string MacMenuChords::accelerator(std::string_view key, int modifiers) {
 
 std::vector<std::string> MacMenuChords::accelerators(std::string_view action, std::string_view key, int modifiers) {
     std::vector<std::string> out;
-    if (!key.empty()) out.push_back(accelerator(key, modifiers));
     for (const auto& k : platformKeys)
         if (k.action == action) out.emplace_back(k.accelerator);
+    if (key.empty()) return out;
+    // The menu names the first key. The desktop keeps many Super chords for itself (Super+Tab
+    // switches windows), so one of those comes after the platform's own key for the action.
+    const auto own = accelerator(key, modifiers);
+    if (own.find("<Super>") != std::string::npos) out.push_back(own);
+    else out.insert(out.begin(), own);
     return out;
 }
 

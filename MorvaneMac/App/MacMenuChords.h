@@ -45,7 +45,8 @@ inline constexpr PlatformKey platformKeys[] = {
     {"previousTab", "<Shift><Control>Tab"},
 };
 
-// Every accelerator of a menu action: its own chord (when it has a key), then the platform's.
+// Every accelerator of a menu action, the one the menu shows first: its own chord (when it has a
+// key), then the platform's; a chord with Super comes after the platform's.
 std::vector<std::string> accelerators(std::string_view action, std::string_view key, int modifiers);
 
 // The action a pointer button sends: the mouse's back (8) and forward (9) buttons.

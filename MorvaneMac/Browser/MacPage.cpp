@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Page/MobileLoadFailure.h"
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
@@ -117,6 +118,14 @@ struct OnceBool {
     }
 };
 
+// The engine keeps a hidden text view inside the page's view to read key bindings. Tab at the
+// page's end hands the focus on through the window's chain, which would stop in that view (it
+// keeps Tab); only the page itself takes the focus.
+void keepFocusOnThePage(GtkWidget* view) {
+    for (GtkWidget* child = gtk_widget_get_first_child(view); child; child = gtk_widget_get_next_sibling(child))
+        if (GTK_IS_TEXT_VIEW(child)) gtk_widget_set_focusable(child, FALSE);
+}
+
 }  // namespace
 
 bool MacPage::enableHighlights(WebKitSettings* settings) {
@@ -188,6 +197,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
         g_object_unref(manager);
     }
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    keepFocusOnThePage(GTK_WIDGET(view_));
     MacUserDownloads::watch(webkit_web_view_get_network_session(view_));
     MacPageScript::install(userContentManager());
 
@@ -238,11 +248,13 @@ void MacPage::connectSignals() {
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(onLoadFailedWithTLSErrors), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(onContextMenu), this);
     g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     // Swipe navigation snapshots the page, which the engine cannot do for a view that is not
     // on screen (it crashes): it is on only while the view is realized.
     g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                         keepFocusOnThePage(widget);
                          webkit_settings_set_enable_back_forward_navigation_gestures(
                              webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget)), TRUE);
                      }),
@@ -457,7 +469,9 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-    bool controlClick = link && (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK);
+    // A middle click is a Ctrl-click here, as in the desktop's other browsers.
+    bool controlClick = link && ((webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) ||
+                                 webkit_navigation_action_get_mouse_button(action) == 2);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     ++page->decisions_;
@@ -469,7 +483,7 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
         webkit_policy_decision_use(decision);
         return TRUE;
     }
-    // Ctrl-click opens a background tab after this one; this page stays where it is.
+    // Ctrl-click and middle click open a background tab after this one; this page stays where it is.
     std::string address = uri;
     webkit_policy_decision_ignore(decision);
     if (auto browser = page->delegate()) browser->openFromPage(address, page->tabID_, false);
@@ -482,11 +496,78 @@ GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action
     if (!browser) return nullptr;
     // A plainly clicked link comes to the front; a script's window and a Ctrl-click stay behind.
     bool select = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                  !(webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK);
+                  !(webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) &&
+                  webkit_navigation_action_get_mouse_button(action) != 2;
     auto popup = browser->openPopup(MacPageConfiguration{view}, page->tabID_, select);
     if (!popup || !popup->webView()) return nullptr;
     // The engine takes a reference of its own; the new page keeps its own.
     return GTK_WIDGET(g_object_ref(popup->webView()));
+}
+
+// The engine's menu opens "new windows", which here are background tabs of this window: its
+// link, image and media items that would are replaced by ones that say so and open the tab the
+// way a Ctrl-click does.
+gboolean MacPage::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data) {
+    auto* page = static_cast<MacPage*>(data);
+    struct Replacement {
+        WebKitContextMenuAction engine;
+        const char* title;
+        const char* (*address)(WebKitHitTestResult*);
+    };
+    static const Replacement replacements[] = {
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, LinkMenu::newTabTitle.data(), webkit_hit_test_result_get_link_uri},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, "Open Image in New Tab", webkit_hit_test_result_get_image_uri},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, "Open Frame in New Tab", nullptr},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, "Open Video in New Tab", webkit_hit_test_result_get_media_uri},
+        {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, "Open Audio in New Tab", webkit_hit_test_result_get_media_uri},
+    };
+    GList* items = webkit_context_menu_get_items(menu);
+    std::vector<std::pair<WebKitContextMenuItem*, WebKitContextMenuItem*>> swaps;
+    for (GList* at = items; at; at = at->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(at->data);
+        const auto engine = webkit_context_menu_item_get_stock_action(item);
+        for (const auto& r : replacements) {
+            if (r.engine != engine) continue;
+            const char* uri = r.address ? r.address(hit) : nullptr;
+            WebKitContextMenuItem* replacement = nullptr;
+            // A frame's address is not in the hit test: the engine's item, named for what it does.
+            if (!r.address) replacement = webkit_context_menu_item_new_from_stock_action_with_label(engine, r.title);
+            else if (uri && *uri) {
+                const auto opens = LinkMenu::item(false, r.title);
+                auto action = Gio::SimpleAction::create("open-in-new-tab");
+                action->signal_activate().connect([weak = page->weak_from_this(), address = std::string(uri),
+                                                   select = !opens.opensInBackground](const Glib::VariantBase&) {
+                    auto self = weak.lock();
+                    if (!self || self->closed_) return;
+                    if (auto browser = self->delegate()) browser->openFromPage(address, self->tabID_, select);
+                });
+                replacement = webkit_context_menu_item_new_from_gaction(G_ACTION(action->gobj()), opens.title.c_str(), nullptr);
+            }
+            swaps.emplace_back(item, replacement);
+        }
+    }
+    for (auto [item, replacement] : swaps) {
+        if (replacement) webkit_context_menu_insert(menu, replacement, g_list_index(webkit_context_menu_get_items(menu), item));
+        webkit_context_menu_remove(menu, item);
+    }
+    // The engine shows the menu as a popover of the view once this returns: it and its items get
+    // names, so tests and assistive tools can find them.
+    Glib::signal_idle().connect_once([weak = page->weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || !self->view_) return;
+        for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(self->view_)); child; child = gtk_widget_get_next_sibling(child)) {
+            if (!GTK_IS_POPOVER_MENU(child)) continue;
+            gtk_widget_set_name(child, "pad-page-menu");
+            std::vector<GtkWidget*> pending{child};
+            while (!pending.empty()) {
+                GtkWidget* at = pending.back();
+                pending.pop_back();
+                if (GTK_IS_LABEL(at)) gtk_widget_set_name(at, "pad-page-menu-item");
+                for (GtkWidget* c = gtk_widget_get_first_child(at); c; c = gtk_widget_get_next_sibling(c)) pending.push_back(c);
+            }
+        }
+    });
+    return FALSE;
 }
 
 void MacPage::onClose(WebKitWebView*, gpointer data) {

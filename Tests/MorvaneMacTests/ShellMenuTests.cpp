@@ -57,8 +57,9 @@ TEST(ShellMenu, ThePlatformsUsualKeysStandBesideTheMenuChords) {
         {"Hide Morvane", {}},  // Ctrl+H stays free for history
         {"New Tab", {"<Control>t"}},
         {"Reopen Closed Tab", {"<Shift><Control>t"}},
-        {"Next Tab", {"<Super>Tab", "<Control>Tab"}},
-        {"Previous Tab", {"<Super><Shift>Tab", "<Shift><Control>Tab"}},
+        // The desktop's window switcher takes Super+Tab: the menu names the keys that work.
+        {"Next Tab", {"<Control>Tab", "<Super>Tab"}},
+        {"Previous Tab", {"<Shift><Control>Tab", "<Super><Shift>Tab"}},
     };
     std::map<std::string, std::vector<std::string>> got;
     for (const auto& item : MacAppDelegate::menuItems())

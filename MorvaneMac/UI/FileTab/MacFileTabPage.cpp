@@ -60,6 +60,24 @@ MacFileTabPage::MacFileTabPage(std::shared_ptr<MacBrowser> browser, std::shared_
             return next;
         },
         [this](const Shown& next) { show(next); });
+    // A click on the file takes the keys from wherever they were (the agent's composer, most
+    // often), also where the viewer takes no keys of its own: the nearest control under the
+    // pointer that does gets them, or none does. Controls that take the focus themselves still do.
+    auto click = Gtk::GestureClick::create();
+    click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    click->set_button(0);
+    click->signal_pressed().connect([this](int, double x, double y) {
+        auto* root = get_root();
+        auto* focus = root ? root->get_focus() : nullptr;
+        if (focus && (focus == this || focus->is_ancestor(*this))) return;
+        for (auto* at = pick(x, y); at && at != this; at = at->get_parent())
+            if (at->get_focusable() && at->is_sensitive()) {
+                at->grab_focus();
+                return;
+            }
+        if (root) root->unset_focus();
+    });
+    add_controller(click);
 }
 
 MacFileTabPage::~MacFileTabPage() { observing_.cancel(); }

@@ -64,7 +64,10 @@ Gtk::Widget* tableView(const std::vector<std::string>& header, const std::vector
     for (std::size_t c = 0; c < table.columns(); ++c) cell(table.header[c], c, 0, true);
     for (std::size_t r = 0; r < std::min(table.rows.size(), shownRows); ++r)
         for (std::size_t c = 0; c < table.columns(); ++c) cell(table.rows[r][c], c, int(r) + 1, false);
-    return scrolled(*grid, "pad-file-table");
+    // The table takes the keys when clicked, so the arrows and pages scroll it.
+    auto* scroller = scrolled(*grid, "pad-file-table");
+    scroller->set_focusable(true);
+    return scroller;
 }
 
 Gtk::TextView* textView(const std::string& text) {

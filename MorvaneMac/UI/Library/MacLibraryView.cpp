@@ -127,6 +127,31 @@ void measureColumns(GtkWidget* widget, GtkOrientation orientation, int, int* min
     }
 }
 
+// Below this width of the main column a finished run's row gives its duration and time to its
+// tip, so that its title keeps the room (a small window's library).
+constexpr int narrowRows = 560;
+
+// Shows or hides the finished rows' duration and time, and puts them in the row's tip while hidden.
+void showTrailing(GtkWidget* list, bool narrow) {
+    for (GtkWidget* row = gtk_widget_get_first_child(list); row; row = gtk_widget_get_next_sibling(row)) {
+        if (!gtk_widget_has_css_class(row, "library-row")) continue;
+        std::string tip;
+        std::vector<GtkWidget*> pending{row};
+        while (!pending.empty()) {
+            GtkWidget* at = pending.back();
+            pending.pop_back();
+            if (GTK_IS_LABEL(at) && gtk_widget_has_css_class(at, "library-row-trailing")) {
+                gtk_widget_set_visible(at, !narrow);
+                tip = std::string(gtk_label_get_text(GTK_LABEL(at))) + (tip.empty() ? "" : " \u00B7 " + tip);
+            }
+            for (GtkWidget* c = gtk_widget_get_first_child(at); c; c = gtk_widget_get_next_sibling(c)) pending.push_back(c);
+        }
+        gtk_widget_set_tooltip_text(row, narrow && !tip.empty() ? tip.c_str() : nullptr);
+    }
+}
+
+bool narrowRowsOf(GtkWidget* list) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(list), "narrow-rows")); }
+
 void allocateColumns(GtkWidget* widget, int width, int height, int) {
     GtkWidget* main = gtk_widget_get_first_child(widget);
     GtkWidget* rail = gtk_widget_get_last_child(widget);
@@ -135,6 +160,15 @@ void allocateColumns(GtkWidget* widget, int width, int height, int) {
     const int library = width + gtk_widget_get_margin_start(widget) + gtk_widget_get_margin_end(widget);
     const int railWidth = int(MacLibrary::railWidth(library));
     const int mainWidth = std::max(0, width - columnGap - railWidth);
+    if (auto* list = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), "finished-list"));
+        list && narrowRowsOf(list) != (mainWidth < narrowRows)) {
+        g_object_set_data(G_OBJECT(list), "narrow-rows", GINT_TO_POINTER(mainWidth < narrowRows));
+        // Changed after this allocation: children must not change while they are being placed.
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, +[](gpointer list) {
+            showTrailing(static_cast<GtkWidget*>(list), narrowRowsOf(static_cast<GtkWidget*>(list)));
+            return G_SOURCE_REMOVE;
+        }, g_object_ref(list), g_object_unref);
+    }
     gtk_widget_allocate(main, mainWidth, height, -1, nullptr);
     graphene_point_t at = GRAPHENE_POINT_INIT(float(mainWidth + columnGap), 0);
     gtk_widget_allocate(rail, railWidth, height, -1, gsk_transform_translate(nullptr, &at));
@@ -730,6 +764,7 @@ MacLibraryView::MacLibraryView(std::shared_ptr<MacBrowser> browser, std::shared_
     railScroll_->set_child(*rail);
     columns->append(*railScroll_);
     gtk_widget_set_layout_manager(GTK_WIDGET(columns->gobj()), gtk_custom_layout_new(nullptr, measureColumns, allocateColumns));
+    g_object_set_data(G_OBJECT(columns->gobj()), "finished-list", finishedList_.gobj());
     pages_.add(*columns, "agents");
 
     auto* archiveScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
@@ -1075,7 +1110,9 @@ void MacLibraryView::rebuildFinished() {
         auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
         texts->set_hexpand(true);
         texts->set_valign(Gtk::Align::CENTER);
-        texts->append(*label(run.title, "library-row-title"));
+        auto* title = label(run.title, "library-row-title");
+        title->set_name("morvane-library-run-title");
+        texts->append(*title);
         texts->append(*label(run.summary, "library-row-detail"));
         row->append(*texts);
         row->append(*statusChip(run.status));
@@ -1115,6 +1152,7 @@ void MacLibraryView::rebuildFinished() {
         button->add_controller(secondary);
         finishedList_.append(*button);
     }
+    showTrailing(GTK_WIDGET(finishedList_.gobj()), narrowRowsOf(GTK_WIDGET(finishedList_.gobj())));
 }
 
 // MARK: - Host

@@ -129,6 +129,10 @@ std::string text(bool dark) {
     out += "button.pad-plain, button.pad-toolbar-button, button.pad-favorite, .pad-tab-row button { background: none; border: none; "
            "box-shadow: none; outline: none; padding: 0; min-height: 0; min-width: 0; }\n";
     out += "button.pad-toolbar-button { border-radius: 9px; }\n";
+    // Plain buttons draw no frame, so the keyboard's place needs a ring of its own: shown only
+    // while the keyboard moves the focus, over every sheet that takes the theme's ring away.
+    out += "button:focus-visible, switch:focus-visible, checkbutton:focus-visible { outline: 2px solid @morvane_accent; "
+           "outline-offset: -2px; }\n";
     out += "button.pad-plain:active, .pad-tab-row button:active { opacity: 0.6; }\n";
     out += ".pad-tab-row { border-radius: 9px; padding: 0 9px; min-height: 36px; }\n";
     out += ".pad-tab-row.agent { padding: 0 7px; }\n.pad-tab-row.tall { min-height: 46px; }\n";

@@ -254,7 +254,8 @@ void PageToolbar::update() {
     look.tight = width > 0 && width < tightWidth;
     look_ = look;
 
-    sidebarSpacer_.set_visible(sidebarHidden_);
+    // A narrow card gives the address the room kept for the sidebar's place.
+    sidebarSpacer_.set_visible(sidebarHidden_ && !look.compact);
     showSidebar_.set_visible(sidebarHidden_);
     back_.set_sensitive(page && page->canGoBack());
     forward_.set_sensitive(page && page->canGoForward());
@@ -357,7 +358,7 @@ void PageToolbar::showAddress(const std::shared_ptr<MacPage>&) {
 void PageToolbar::showSiteInfoBadge(const std::shared_ptr<MacPage>& page) {
     auto tab = browser_->selectedTab();
     bool shown = tab && look_.host && look_.security != MobilePageSecurity::none && !browser_->linkFlash();
-    std::string key = shown ? fmt::format("{}|{}|{}|{}", tab->id.string(), look_.url, int(look_.security), look_.dark) : "";
+    std::string key = shown ? fmt::format("{}|{}|{}|{}|{}", tab->id.string(), look_.url, int(look_.security), look_.dark, look_.compact) : "";
     if (key == badgeKey_) return;
     // The same page's badge redrawn (its class settled by the engine, or the toolbar's colour
     // changed) keeps its information open.
@@ -371,6 +372,16 @@ void PageToolbar::showSiteInfoBadge(const std::shared_ptr<MacPage>& page) {
     }
     if (!shown) return;
     badge_ = Gtk::make_managed<PadSiteInfoBadge>(*browser_, page, look_.url, look_.security, inkOf(look_.dark), look_.dark);
+    // A narrow card shows the badge's symbol alone, so the host keeps its room; the words stay its label.
+    if (look_.compact) {
+        std::vector<Gtk::Widget*> pending{badge_};
+        while (!pending.empty()) {
+            auto* at = pending.back();
+            pending.pop_back();
+            if (auto* words = dynamic_cast<Gtk::Label*>(at)) words->set_visible(false);
+            for (auto* child = at->get_first_child(); child; child = child->get_next_sibling()) pending.push_back(child);
+        }
+    }
     addressGroup_.prepend(*badge_);
     if (keepOpen) badge_->setOpen(true);
 }

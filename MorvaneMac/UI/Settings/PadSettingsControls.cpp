@@ -160,7 +160,7 @@ PadSettingsRow::PadSettingsRow(MacSettingsChrome& chrome, const std::string& tit
     // A narrow page (beside the agent panel) wraps the title rather than pushing the page wider.
     auto* titleLabel = text(title, "pad-settings-row-title");
     titleLabel->set_wrap(true);
-    titleLabel->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    titleLabel->set_wrap_mode(Pango::WrapMode::WORD);
     column->append(*titleLabel);
     if (detail) {
         detail_.set_text(*detail);

@@ -62,6 +62,7 @@ PadSettingsPage::PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSe
     heading->set_margin_end(10);
     heading->set_margin_bottom(10);
     inner->append(*heading);
+    wideOnly_.push_back(heading);
 
     auto* searchRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     searchRow->add_css_class("pad-settings-search");
@@ -92,7 +93,9 @@ PadSettingsPage::PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSe
         button->add_css_class("pad-settings-section");
         auto* label = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
         label->append(*PadDraw::symbolImage(symbol(section), 14));
-        label->append(*Gtk::make_managed<Gtk::Label>(std::string(title(section))));
+        auto* sectionTitle = Gtk::make_managed<Gtk::Label>(std::string(title(section)));
+        label->append(*sectionTitle);
+        sectionTitles_.push_back(sectionTitle);
         button->set_child(*label);
         PadDraw::identify(*button, ("pad-settings-" + std::string(rawValue(section))).c_str(), std::string(morvane::title(section)).c_str());
         button->signal_clicked().connect([this, section] { open(section); });
@@ -102,10 +105,12 @@ PadSettingsPage::PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSe
     auto* space = Gtk::make_managed<Gtk::Box>();
     space->set_vexpand(true);
     inner->append(*space);
+    wideOnly_.push_back(space);
     auto* divider = Gtk::make_managed<Gtk::Separator>();
     divider->set_margin_start(4);
     divider->set_margin_end(4);
     inner->append(*divider);
+    wideOnly_.push_back(divider);
     about_.set_label("Morvane " + PadAboutSettings::shortVersion() + " \u00B7 About");
     about_.add_css_class("pad-settings-about");
     if (auto* child = dynamic_cast<Gtk::Label*>(about_.get_child())) child->set_xalign(0);
@@ -113,18 +118,67 @@ PadSettingsPage::PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSe
     about_.signal_clicked().connect([this] { open(MobilePadSettingsSection::about); });
     inner->append(about_);
     sidebar_.append(*inner);
-    append(sidebar_);
-    append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::VERTICAL));
+    inner_ = inner;
+    row_.append(sidebar_);
+    auto* edge = Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::VERTICAL);
+    row_.append(*edge);
+    wideOnly_.push_back(edge);
     right_.set_hexpand(true);
     right_.set_vexpand(true);
-    append(right_);
+    row_.append(right_);
+    row_.set_hexpand(true);
+    row_.set_vexpand(true);
+    frame_.set_child(row_);
+    frame_.set_hexpand(true);
+    frame_.set_vexpand(true);
+    sizeWatch_.set_can_target(false);
+    sizeWatch_.signal_resize().connect([this](int width, int) { allocated(width); });
+    frame_.add_overlay(sizeWatch_);
+    append(frame_);
 
     chromeChanged_ = browser_->settingsChrome().changed().connect([this] { showContent(); });
     update();
     showContent();
 }
 
-PadSettingsPage::~PadSettingsPage() { chromeChanged_.disconnect(); }
+PadSettingsPage::~PadSettingsPage() {
+    chromeChanged_.disconnect();
+    relayout_.disconnect();
+}
+
+void PadSettingsPage::allocated(int width) {
+    const bool narrow = width < narrowWidth;
+    // Rearranged after this allocation: children must not change while they are being placed.
+    if (narrow != narrow_ && !relayout_.connected())
+        relayout_ = Glib::signal_idle().connect([this] {
+            setNarrow(frame_.get_width() < narrowWidth);
+            return false;
+        });
+}
+
+void PadSettingsPage::setNarrow(bool narrow) {
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    row_.set_orientation(narrow ? Gtk::Orientation::VERTICAL : Gtk::Orientation::HORIZONTAL);
+    inner_->set_orientation(narrow ? Gtk::Orientation::HORIZONTAL : Gtk::Orientation::VERTICAL);
+    inner_->set_spacing(narrow ? 4 : 2);
+    inner_->set_vexpand(!narrow);
+    inner_->set_margin_top(narrow ? 8 : 12);
+    sidebar_.set_size_request(narrow ? -1 : 230, -1);
+    for (auto* widget : wideOnly_) widget->set_visible(!narrow);
+    update();
+    // The sections keep their symbols, and their names as tips.
+    for (auto* label : sectionTitles_) label->set_visible(!narrow);
+    for (auto& [section, button] : buttons_) button->set_tooltip_text(narrow ? std::string(title(section)) : std::string());
+    about_.set_label(narrow ? "About" : "Morvane " + PadAboutSettings::shortVersion() + " \u00B7 About");
+    if (auto* child = dynamic_cast<Gtk::Label*>(about_.get_child())) child->set_xalign(0);
+    search_.set_width_chars(narrow ? 6 : -1);
+    topRow_.set_size_request(-1, narrow ? -1 : 30);
+    auto* searchRow = search_.get_parent();
+    searchRow->set_margin_bottom(narrow ? 0 : 10);
+    searchRow->set_hexpand(narrow);
+    searchRow->set_valign(narrow ? Gtk::Align::CENTER : Gtk::Align::FILL);
+}
 
 bool PadSettingsPage::isSearching() const { return !Text::trimmingWhitespace(query_).empty(); }
 
@@ -164,7 +218,8 @@ void PadSettingsPage::submit() {
 
 void PadSettingsPage::update() {
     bool hidden = sidebarHidden_ && sidebarHidden_();
-    topRow_.get_first_child()->set_visible(hidden);
+    // The gap keeps the place of the window's buttons beside a tall list; a row above the page needs none.
+    topRow_.get_first_child()->set_visible(hidden && !narrow_);
     showSidebarButton_.set_visible(hidden);
 }
 

@@ -13,7 +13,9 @@ class MacAgentSettings;
 class MacBrowser;
 
 // The settings tab's page: the section list with the search field and the About button on
-// the left, and the shown section's page or the search results on the right.
+// the left, and the shown section's page or the search results on the right. A page too narrow
+// for both (a small window beside the agent panel) puts the list in a row above, its sections
+// as symbols.
 class PadSettingsPage : public Gtk::Box {
 public:
     PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSettings& settings, std::function<bool()> sidebarHidden,
@@ -32,7 +34,13 @@ public:
     void update();
     Gtk::Widget* content() { return content_; }
 
+    bool narrow() const { return narrow_; }
+    // Below this width the section list goes above the section's page.
+    static constexpr int narrowWidth = 600;
+
 private:
+    void allocated(int width);
+    void setNarrow(bool narrow);
     void showContent();
     void markSections();
     Gtk::Widget* results();
@@ -54,6 +62,15 @@ private:
     std::vector<std::pair<MobilePadSettingsSection, Gtk::Button*>> buttons_;
     sigc::connection chromeChanged_;
     bool updating_ = false;
+    // The row of the list and the page, under a watch of its width.
+    Gtk::Overlay frame_;
+    Gtk::Box row_{Gtk::Orientation::HORIZONTAL};
+    Gtk::DrawingArea sizeWatch_;
+    bool narrow_ = false;
+    Gtk::Box* inner_ = nullptr;
+    std::vector<Gtk::Widget*> wideOnly_;  // the heading, the gap under the sections, the line and the list's edge
+    std::vector<Gtk::Label*> sectionTitles_;
+    sigc::connection relayout_;
 };
 
 }  // namespace morvane

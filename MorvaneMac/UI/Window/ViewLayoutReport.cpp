@@ -6,6 +6,7 @@
 #include <gtkmm/togglebutton.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/root.h>
+#include <gtkmm/window.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 
@@ -66,6 +67,8 @@ void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
             // Whether keys typed now reach it (the focus is on it or inside it).
             auto* focus = widget.get_root() ? widget.get_root()->get_focus() : nullptr;
             if (focus && (focus == &widget || focus->is_ancestor(widget))) entry["focused"] = true;
+            // Whether the window rings the control with the keys (it does while the keyboard moves them).
+            if (auto* window = dynamic_cast<Gtk::Window*>(&widget); window && window->get_focus_visible()) entry["focusVisible"] = true;
             out.push_back(std::move(entry));
         }
     }

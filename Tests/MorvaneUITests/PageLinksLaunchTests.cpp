@@ -1,0 +1,133 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using morvane::Json;
+using morvane::UUID;
+using morvane::test::LayoutReport;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+
+namespace {
+
+// The saved tab list as the program last wrote it: the addresses in order and the selected one.
+struct Saved {
+    std::vector<std::string> urls;
+    std::string selected;
+};
+Saved saved(const fs::path& data) {
+    Saved out;
+    auto tabs = readJson(data / "tabs.json");
+    if (!tabs || !tabs->is_object()) return out;
+    std::string selectedId = tabs->value("selected", "");
+    for (const auto& t : (*tabs)["tabs"]) {
+        out.urls.push_back(t.value("url", ""));
+        if (t.value("id", "") == selectedId) out.selected = t.value("url", "");
+    }
+    return out;
+}
+
+// A page whose one link fills the view, and the page it leads to; the tab list holds the first.
+struct LinkPages {
+    std::string page, target;
+};
+LinkPages writeLinkPages(const fs::path& folder, const fs::path& data) {
+    fs::create_directories(data);
+    std::ofstream(folder / "target.html") << "<!doctype html><title>Target</title><body>Arrived</body>";
+    std::ofstream(folder / "links.html")
+        << "<!doctype html><title>Links</title><style>html,body{margin:0;height:100%}"
+           "a{display:block;height:100%;background:#2f6fd6;color:#fff;font:40px sans-serif}</style>"
+           "<body><a id=go href=target.html>Go to the target</a></body>";
+    LinkPages pages{"file://" + (folder / "links.html").string(), "file://" + (folder / "target.html").string()};
+    Json tabs = Json::array({{{"id", UUID::random().string()}, {"url", pages.page}, {"title", ""}}});
+    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+    return pages;
+}
+
+// The middle of the page under the toolbar, in the window's coordinates, once the card has settled.
+std::optional<std::pair<double, double>> pageMiddle(LayoutReport& layout) {
+    auto card = layout.settled("pad-page-card");
+    auto toolbar = layout.settled("pad-page-toolbar");
+    if (!card || !toolbar) return std::nullopt;
+    const double top = (*toolbar)["y"].get<double>() + (*toolbar)["height"].get<double>();
+    const double bottom = (*card)["y"].get<double>() + (*card)["height"].get<double>();
+    return std::pair((*card)["x"].get<double>() + (*card)["width"].get<double>() / 2, (top + bottom) / 2);
+}
+
+bool press(const Program& program, std::pair<double, double> at, int button) {
+    return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$",
+                                   "windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(int(at.first)),
+                                   std::to_string(int(at.second)), "click", std::to_string(button)});
+}
+
+}  // namespace
+
+// A middle click on a link opens it in a background tab after this one, as a Ctrl-click does;
+// this page stays shown where it is.
+TEST(PageLinksLaunch, AMiddleClickOpensTheLinkInABackgroundTab) {
+    morvane::test::ScratchFolder scratch("morvane-ui-middle-click");
+    const fs::path data = scratch.path() / "data";
+    const LinkPages pages = writeLinkPages(scratch.path(), data);
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-url-pill") || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane.alive());
+    auto middle = pageMiddle(layout);
+    ASSERT_TRUE(middle) << layout.last.dump();
+
+    // The page may still be loading: the click is made again until a tab comes of it.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (saved(data).urls.size() == 2) return true;
+            press(morvane, *middle, 2);
+            return runUntil([&] { return saved(data).urls.size() == 2; }, 3s);
+        },
+        30s))
+        << saved(data).urls.size();
+    EXPECT_EQ(saved(data).urls, (std::vector<std::string>{pages.page, pages.target}));
+    EXPECT_EQ(saved(data).selected, pages.page);
+}
+
+// The link's menu names tabs, not windows: its new-tab item opens the link behind this page.
+TEST(PageLinksLaunch, TheLinkMenuOpensTheLinkInANewTab) {
+    morvane::test::ScratchFolder scratch("morvane-ui-link-menu");
+    const fs::path data = scratch.path() / "data";
+    const LinkPages pages = writeLinkPages(scratch.path(), data);
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-url-pill") || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane.alive());
+    auto middle = pageMiddle(layout);
+    ASSERT_TRUE(middle) << layout.last.dump();
+
+    // The menu is the page's own, named for the report. One opened before the link was there
+    // (the page still loading) is put away and asked for again.
+    auto linkMenu = [&] { return layout.find("pad-page-menu-item", "Open Link in New Tab") != nullptr; };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (linkMenu()) return true;
+            if (layout.find("pad-page-menu")) sendKeys(morvane, {"key", "Escape"});
+            press(morvane, *middle, 3);
+            return runUntil(linkMenu, 3s);
+        },
+        30s))
+        << layout.last.dump();
+    const auto items = layout.texts("pad-page-menu-item");
+    for (const auto& item : items) EXPECT_EQ(item.find("Window"), std::string::npos) << item;
+    ASSERT_TRUE(morvane::test::clickOn(morvane, layout, "pad-page-menu-item", "Open Link in New Tab"));
+    ASSERT_TRUE(runUntil([&] { return saved(data).urls.size() == 2; }, 20s));
+    EXPECT_EQ(saved(data).urls, (std::vector<std::string>{pages.page, pages.target}));
+    EXPECT_EQ(saved(data).selected, pages.page);
+}

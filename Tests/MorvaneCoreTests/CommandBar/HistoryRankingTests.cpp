@@ -118,20 +118,26 @@ TEST(HistoryRanking, IndexGivesTheRowsOfAFullScanAsHistoryChanges) {
     };
     compare("as built");
 
-    // Visits: pages seen again now, half of them with new titles; new pages; forgotten ones.
-    for (int i = 0; i < 200; ++i) {
-        auto& e = entries[random() % entries.size()];
+    // Visits: pages seen again now, half of them with new titles, one at a time and then as a
+    // batch (where a page may come twice); new pages, some in the batch; forgotten ones.
+    std::vector<HistoryEntry> batch;
+    for (int i = 0; i < 400; ++i) {
+        auto& e = entries[random() % (i < 200 ? entries.size() : 300)];
         e.lastVisit = now - std::chrono::seconds(random() % 900);
         e.visitCount += 1;
         if (i % 2) e.title = "news " + e.title;
-        ASSERT_TRUE(index.update(e));
+        if (i < 200) ASSERT_TRUE(index.update(e));
+        else batch.push_back(e);
     }
     auto added = corpus(random, 100);
-    for (auto& e : added) {
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        auto& e = added[i];
         e.url += "-new";
-        ASSERT_TRUE(index.update(e));
+        if (i % 2) batch.push_back(e);
+        else ASSERT_TRUE(index.update(e));
         entries.push_back(e);
     }
+    ASSERT_TRUE(index.update(batch));
     for (int i = 0; i < 100; ++i) {
         const auto at = random() % entries.size();
         ASSERT_TRUE(index.remove(entries[at].url));

@@ -121,55 +121,6 @@ std::size_t plainRun(std::string_view text, std::size_t at) {
     return at;
 }
 
-// The text of a JSON string literal in one pass, the bytes between escapes copied as runs; none
-// when it is not one. A "\\u" escape is left to the scanner, which reads it the same way.
-std::optional<std::string> literalText(std::string_view literal) {
-    if (literal.size() < 2 || literal.front() != '"') return std::nullopt;
-    std::string out;
-    out.reserve(literal.size() - 2);
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(literal[i]); };
-    std::size_t at = 1;
-    while (at < literal.size()) {
-        const std::size_t run = at;
-        at = plainRun(literal, at);
-        out.append(literal.data() + run, at - run);
-        if (at == literal.size()) return std::nullopt;
-        const unsigned char c = byte(at);
-        if (c == '"') return at + 1 == literal.size() ? std::optional(std::move(out)) : std::nullopt;
-        if (c < 0x20) return std::nullopt;
-        if (c >= 0x80) {
-            // One well-formed UTF-8 sequence: no overlong form, no surrogate, nothing past U+10FFFF.
-            std::size_t length = 0;
-            unsigned char low = 0x80, high = 0xBF;
-            if (c >= 0xC2 && c <= 0xDF) length = 2;
-            else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
-            else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-            else return std::nullopt;
-            if (at + length > literal.size() || byte(at + 1) < low || byte(at + 1) > high) return std::nullopt;
-            for (std::size_t i = 2; i < length; ++i)
-                if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return std::nullopt;
-            out.append(literal.data() + at, length);
-            at += length;
-            continue;
-        }
-        if (at + 1 == literal.size()) return std::nullopt;
-        switch (literal[at + 1]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': return JsonScanner::decodeString(literal);
-        default: return std::nullopt;
-        }
-        at += 2;
-    }
-    return std::nullopt;
-}
-
 // A result line, up to 8 MiB, read without building it; nothing when the parser must say more.
 std::optional<Outcome> quickResult(std::string_view line) {
     // The host's own form, its type first: the literal runs to the closing brace.
@@ -331,6 +282,54 @@ void bindSystem(std::vector<std::string>& command) {
 }
 
 }  // namespace
+
+// The bytes between escapes are copied as runs; a "\\u" escape is left to the scanner.
+std::optional<std::string> literalText(std::string_view literal) {
+    if (literal.size() < 2 || literal.front() != '"') return std::nullopt;
+    std::string out;
+    out.reserve(literal.size() - 2);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(literal[i]); };
+    std::size_t at = 1;
+    while (at < literal.size()) {
+        const std::size_t run = at;
+        at = plainRun(literal, at);
+        out.append(literal.data() + run, at - run);
+        if (at == literal.size()) return std::nullopt;
+        const unsigned char c = byte(at);
+        if (c == '"') return at + 1 == literal.size() ? std::optional(std::move(out)) : std::nullopt;
+        if (c < 0x20) return std::nullopt;
+        if (c >= 0x80) {
+            // One well-formed UTF-8 sequence: no overlong form, no surrogate, nothing past U+10FFFF.
+            std::size_t length = 0;
+            unsigned char low = 0x80, high = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) length = 2;
+            else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+            else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+            else return std::nullopt;
+            if (at + length > literal.size() || byte(at + 1) < low || byte(at + 1) > high) return std::nullopt;
+            for (std::size_t i = 2; i < length; ++i)
+                if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return std::nullopt;
+            out.append(literal.data() + at, length);
+            at += length;
+            continue;
+        }
+        if (at + 1 == literal.size()) return std::nullopt;
+        switch (literal[at + 1]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': return JsonScanner::decodeString(literal);
+        default: return std::nullopt;
+        }
+        at += 2;
+    }
+    return std::nullopt;
+}
 
 std::vector<std::string> confinedCommand(const fs::path& executable) {
     std::error_code error;

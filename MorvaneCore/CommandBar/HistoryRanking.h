@@ -81,7 +81,8 @@ private:
 };
 
 // The history table prepared for ranking per keystroke: built once, then kept up to date
-// visit by visit. Typed text reaches SQLite only as a bound parameter.
+// visit by visit or a batch of visits at a time. Typed text reaches SQLite only as a bound
+// parameter.
 class HistoryIndex {
 public:
     static std::expected<std::unique_ptr<HistoryIndex>, std::string> build(const std::vector<HistoryEntry>& entries);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -26,8 +27,27 @@ bool asciiAlnum(unsigned char b) { return (b >= '0' && b <= '9') || (b >= 'A' &&
 
 bool contains(std::string_view hay, std::string_view needle) { return needle.empty() || hay.find(needle) != std::string_view::npos; }
 
+// Where no code point joins its neighbours (all break as "other", a control or a line feed; a
+// carriage return may join a line feed), each is a character of its own: the break rules need
+// not run.
+std::optional<std::vector<std::size_t>> codePointBoundaries(std::string_view text) {
+    std::vector<std::size_t> out;
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < size;) {
+        out.push_back(static_cast<std::size_t>(i));
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, size, c);
+        if (c < 0) return std::nullopt;
+        const auto kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        if (kind != U_GCB_OTHER && kind != U_GCB_CONTROL && kind != U_GCB_LF) return std::nullopt;
+    }
+    out.push_back(text.size());
+    return out;
+}
+
 // Offsets of every character boundary of UTF-8 text, 0 and the end included.
 std::vector<std::size_t> boundaries(std::string_view text) {
+    if (auto simple = codePointBoundaries(text)) return std::move(*simple);
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         return std::unique_ptr<icu::BreakIterator>(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

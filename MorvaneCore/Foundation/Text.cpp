@@ -10,6 +10,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 #include <unicode/utext.h>
 
 namespace morvane::Text {
@@ -333,11 +334,30 @@ bool localizedStandardContains(std::string_view haystack, std::string_view needl
     return foldedForSearch(haystack, true).indexOf(foldedForSearch(needle, true)) >= 0;
 }
 
+namespace {
+
+bool wellFormedUTF8(std::string_view text) {
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, size, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string nfc(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);
     if (isASCII(text)) return std::string(text);
+    // Most text comes composed already; ill-formed bytes take the long way, which replaces them.
+    if (wellFormedUTF8(text) &&
+        normalizer->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status) && U_SUCCESS(status))
+        return std::string(text);
+    status = U_ZERO_ERROR;
     icu::UnicodeString normalized = normalizer->normalize(toICU(text), status);
     if (U_FAILURE(status)) return std::string(text);
     return toUTF8(normalized);

@@ -1,6 +1,7 @@
 #include "MorvaneCore/Import/ImportedTypedHistory.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include <stdlib.h>
@@ -130,6 +131,40 @@ bool copyWithLogs(const std::filesystem::path& from, const std::filesystem::path
     return true;
 }
 
+// The columns of the file's tables that are worked out each time they are read.
+using Computed = std::set<std::pair<std::string, std::string>>;
+
+bool computedColumns(sqlite3* db, Computed& into) {
+    static constexpr std::string_view sql =
+        "SELECT m.name, c.name FROM sqlite_schema AS m, pragma_table_xinfo(m.name) AS c WHERE m.type = 'table' AND c.hidden = 2";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) into.emplace(column(statement, 0), column(statement, 1));
+    sqlite3_finalize(statement);
+    return step == SQLITE_DONE;
+}
+
+// The progress handler runs between steps, and one call of a function can be a step of seconds
+// (`instr` or `replace` of two long texts, a `like` pattern): what the query reads through a view
+// or a computed column may call none. Plain reads and the steps of a recursive query stay.
+int authorize(void* computed, int action, const char* table, const char* name, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ: {
+        const auto& worked = *static_cast<const Computed*>(computed);
+        return table && name && worked.contains({table, name}) ? SQLITE_DENY : SQLITE_OK;
+    }
+    default:
+        return SQLITE_DENY;
+    }
+}
+
 }  // namespace
 
 std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile, std::chrono::milliseconds budget) {
@@ -150,7 +185,9 @@ std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& hi
         return std::unexpected(unreadable);
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1024 * 1024);
     // The schema is the other program's: `urls` may be a view over a query that never ends.
     const auto deadline = std::chrono::steady_clock::now() + budget;
     sqlite3_progress_handler(
@@ -159,7 +196,10 @@ std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& hi
         const_cast<std::chrono::steady_clock::time_point*>(&deadline));
     sqlite3_stmt* statement = nullptr;
     std::vector<Row> rows;
-    bool ok = sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &statement, nullptr) == SQLITE_OK && statement;
+    Computed computed;
+    bool ok = computedColumns(db, computed);
+    if (ok) sqlite3_set_authorizer(db, authorize, &computed);
+    ok = ok && sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &statement, nullptr) == SQLITE_OK && statement;
     while (ok && rows.size() < static_cast<std::size_t>(limit)) {
         const int step = sqlite3_step(statement);
         if (step == SQLITE_DONE) break;

@@ -49,8 +49,9 @@ inline constexpr std::size_t maxTitleBytes = 4 * 1024;   // a longer title is cu
 // Runs `query` on a copy of a `History` database (the browser that owns it keeps it locked), taken
 // with its `-wal` and `-journal` so a copy made while that browser writes reads as a whole state.
 // The copy is opened defensively, with no value over 1 MiB, at most `limit` rows and `budget` of
-// time. A file that is not such a database, or a query that runs out of time, gives the report's
-// unreadable skip and no rows.
+// time; what the query reads calls no function (a view's or a computed column's), so no single
+// step of it outlasts the budget. A file that is not such a database, a query that would call a
+// function, or one that runs out of time, gives the report's unreadable skip and no rows.
 std::expected<std::vector<Row>, ImportSkip> read(const std::filesystem::path& historyFile,
                                                  std::chrono::milliseconds budget = readBudget);
 

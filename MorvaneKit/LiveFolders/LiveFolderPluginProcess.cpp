@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unistd.h>
 
 #include "MorvaneCore/Foundation/JsonScanner.h"
@@ -100,8 +102,33 @@ bool restricted(const std::map<std::string, std::string>& headers) {
     });
 }
 
+// Where the bytes from `at` that stand for themselves in a JSON string (printable ASCII but a
+// quote or a backslash) end; eight at a time.
+std::size_t plainRun(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, text.data() + at, 8);
+        const std::uint64_t special = (v & highs) | ((v - 0x20 * ones) & ~v & highs) | zeroByte(v ^ ('"' * ones)) | zeroByte(v ^ ('\\' * ones));
+        if (special) break;
+    }
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+        ++at;
+    }
+    return at;
+}
+
 // A result line, up to 8 MiB, read without building it; nothing when the parser must say more.
 std::optional<Outcome> quickResult(std::string_view line) {
+    // The host's own form, its type first: the literal runs to the closing brace.
+    static constexpr std::string_view hostForm = R"({"type":"result","json":)";
+    if (line.starts_with(hostForm) && line.ends_with("\"}")) {
+        auto text = literalText(line.substr(hostForm.size(), line.size() - hostForm.size() - 1));
+        if (text && JsonScanner::isValid(*text, true)) return std::move(*text);
+    }
     auto fields = JsonScanner::members(line);
     if (!fields) return std::nullopt;
     std::optional<std::string_view> type, json;
@@ -111,7 +138,7 @@ std::optional<Outcome> quickResult(std::string_view line) {
     }
     if (!type || JsonScanner::decodeString(*type) != "result") return std::nullopt;
     if (!json || !json->starts_with('"')) return std::unexpected(failed("Missing plugin result"));
-    auto text = JsonScanner::decodeString(*json);
+    auto text = literalText(*json);
     if (!text || !JsonScanner::isValid(*text, true)) return std::nullopt;
     return std::move(*text);
 }
@@ -199,13 +226,15 @@ struct Run {
                     scanned -= start;
                     start = 0;
                 }
-                auto chunk = co_await child.read(ChildProcess::Stream::standardOutput, 4096);
+                // A pipe's worth at a time: a long line arrives in few wake-ups.
+                auto chunk = co_await child.read(ChildProcess::Stream::standardOutput, 64 * 1024);
                 if (!chunk || chunk->empty()) co_return std::unexpected(failed("Plugin stopped before returning a result (crash or timeout)"));
                 buffer += *chunk;
                 if (buffer.size() - start > messageLimit) co_return std::unexpected(failed("Plugin message exceeds the size limit"));
                 continue;
             }
-            std::string line = buffer.substr(start, end - start);
+            // A view of the buffer, which stays as it is until the line is handled.
+            const std::string_view line = std::string_view(buffer).substr(start, end - start);
             start = end + 1;
             if (auto ended = co_await handle(line)) co_return std::move(*ended);
         }
@@ -253,6 +282,54 @@ void bindSystem(std::vector<std::string>& command) {
 }
 
 }  // namespace
+
+// The bytes between escapes are copied as runs; a "\\u" escape is left to the scanner.
+std::optional<std::string> literalText(std::string_view literal) {
+    if (literal.size() < 2 || literal.front() != '"') return std::nullopt;
+    std::string out;
+    out.reserve(literal.size() - 2);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(literal[i]); };
+    std::size_t at = 1;
+    while (at < literal.size()) {
+        const std::size_t run = at;
+        at = plainRun(literal, at);
+        out.append(literal.data() + run, at - run);
+        if (at == literal.size()) return std::nullopt;
+        const unsigned char c = byte(at);
+        if (c == '"') return at + 1 == literal.size() ? std::optional(std::move(out)) : std::nullopt;
+        if (c < 0x20) return std::nullopt;
+        if (c >= 0x80) {
+            // One well-formed UTF-8 sequence: no overlong form, no surrogate, nothing past U+10FFFF.
+            std::size_t length = 0;
+            unsigned char low = 0x80, high = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) length = 2;
+            else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+            else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+            else return std::nullopt;
+            if (at + length > literal.size() || byte(at + 1) < low || byte(at + 1) > high) return std::nullopt;
+            for (std::size_t i = 2; i < length; ++i)
+                if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return std::nullopt;
+            out.append(literal.data() + at, length);
+            at += length;
+            continue;
+        }
+        if (at + 1 == literal.size()) return std::nullopt;
+        switch (literal[at + 1]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': return JsonScanner::decodeString(literal);
+        default: return std::nullopt;
+        }
+        at += 2;
+    }
+    return std::nullopt;
+}
 
 std::vector<std::string> confinedCommand(const fs::path& executable) {
     std::error_code error;

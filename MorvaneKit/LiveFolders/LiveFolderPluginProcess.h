@@ -60,6 +60,10 @@ std::vector<std::string> confinedCommand(const std::filesystem::path& executable
 // Whether this machine lets a confined program start (some containers refuse namespaces).
 bool confinementWorks();
 
+// The text of a JSON string literal (quotes included) as the JSON scanner decodes it, in one pass
+// over the bytes: how the host's result line is read. None when it is not one literal.
+std::optional<std::string> literalText(std::string_view literal);
+
 // Our own plug-in host: beside this program, in its libexec folder, or in the build.
 std::optional<std::filesystem::path> hostProgram();
 

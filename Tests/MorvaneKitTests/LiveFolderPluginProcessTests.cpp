@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -114,6 +115,36 @@ TEST(LiveFolderPluginProcess, EachWireMessageEndsARunWithItsResultOrError) {
     for (const auto& c : cases) {
         auto run = Process::invoke(s.pythonHost(c.body), "S", "items", "\"hi\"", origins({"https://example.com"}), 20, echo());
         EXPECT_EQ(outcome(run), c.expected) << c.name;
+    }
+}
+
+// A result line in the host's own form is read in one pass: it gives what the parser gives.
+TEST(LiveFolderPluginProcess, AResultLineReadsAsTheParserReadsIt) {
+    REQUIRE_CONFINEMENT();
+    Scratch s;
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<std::string> expected;  // none: refused
+    };
+    const std::string emoji = "[\"\u00E9\U0001F600\"]";
+    const std::vector<Case> cases = {
+        {"escapes", "send(dumps({'type': 'result', 'json': json.dumps(['a\\\\b\\n\\t/', '\"q\"'])}))", R"(["a\\b\n\t/", "\"q\""])"},
+        {"characters as they are",
+         "send(json.dumps({'type': 'result', 'json': json.dumps(['\u00e9\U0001F600'], ensure_ascii=False)}, separators=(',', ':'),"
+         " ensure_ascii=False))",
+         emoji},
+        {"characters escaped", "send(dumps({'type': 'result', 'json': json.dumps(['\u00e9\U0001F600'], ensure_ascii=False)}))", emoji},
+        {"a later json counts", R"(sys.stdout.write('{"type":"result","json":"1","json":"2"}\n'); sys.stdout.flush())", "2"},
+        {"a raw control character", R"(sys.stdout.write('{"type":"result","json":"[1,\x01]"}\n'); sys.stdout.flush())", std::nullopt},
+        {"a byte that is no UTF-8", R"(sys.stdout.buffer.write(b'{"type":"result","json":"[\\"\xff\\"]"}\n'); sys.stdout.flush())", std::nullopt},
+        {"an unknown escape", R"(sys.stdout.write('{"type":"result","json":"[\\q]"}\n'); sys.stdout.flush())", std::nullopt},
+        {"the literal left open", R"(sys.stdout.write('{"type":"result","json":"[1]}\n'); sys.stdout.flush())", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto run = Process::invoke(s.pythonHost(c.body), "", "items", "{}", {}, 20, {});
+        if (c.expected) EXPECT_EQ(outcome(run), *c.expected) << c.name;
+        else EXPECT_FALSE(run) << c.name << ": " << outcome(run);
     }
 }
 

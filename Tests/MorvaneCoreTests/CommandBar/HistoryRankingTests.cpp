@@ -66,6 +66,27 @@ TEST(HistoryRanking, TypedTextIsNeverSql) {
     EXPECT_EQ((*index)->size(), 2u);
 }
 
+// Each row counts a trigram once, by the characters SQLite cuts: well-formed ones packed, any
+// other (a lone continuation byte, an overlong form, a surrogate) by its bytes.
+TEST(HistoryRanking, TrigramCountsFollowRowsInAndOut) {
+    TrigramCounts counts;
+    const std::vector<std::string> rows{"abcabc", "xabcx", "m\u00FCller", "\xC0\x80" "ab", "a\xED\xA0\x80" "b\xFF", "\x80\x80" "abc"};
+    for (const auto& row : rows) counts.count(row, 1);
+    struct Case {
+        std::string trigram;
+        std::size_t rows;
+    };
+    const std::vector<Case> cases{{"abc", 3},         {"bca", 1},         {"cab", 1},       {"m\u00FCl", 1}, {"\u00FCll", 1},
+                                  {"\xC0\x80" "ab", 1}, {"a\xED\xA0\x80" "b", 1}, {"\xED\xA0\x80" "b\xFF", 1}, {"zzz", 0}, {"\x80" "ab", 0}};
+    for (const auto& c : cases) EXPECT_EQ(counts.of(c.trigram), c.rows) << c.trigram;
+    // Many rows in and out again, so the table grows and loses cells in every probe chain.
+    for (int i = 0; i < 5000; ++i) counts.count("row " + std::to_string(i) + " \u00E9t\u00E9", 1);
+    for (int i = 0; i < 5000; ++i) counts.count("row " + std::to_string(i) + " \u00E9t\u00E9", -1);
+    for (const auto& row : {rows[0], rows[3], rows[4]}) counts.count(row, -1);
+    for (const auto& c : std::vector<Case>{{"abc", 2}, {"bca", 0}, {"\xC0\x80" "ab", 0}, {"a\xED\xA0\x80" "b", 0}, {"m\u00FCl", 1}, {"row", 0}})
+        EXPECT_EQ(counts.of(c.trigram), c.rows) << c.trigram;
+}
+
 // A seeded corpus, so a failing seed can be replayed.
 std::vector<HistoryEntry> corpus(std::mt19937& random, std::size_t count) {
     const std::vector<std::string> words{"news", "weather", "recipes", "flights", "docs", "mail", "maps", "music", "video",
@@ -118,20 +139,26 @@ TEST(HistoryRanking, IndexGivesTheRowsOfAFullScanAsHistoryChanges) {
     };
     compare("as built");
 
-    // Visits: pages seen again now, half of them with new titles; new pages; forgotten ones.
-    for (int i = 0; i < 200; ++i) {
-        auto& e = entries[random() % entries.size()];
+    // Visits: pages seen again now, half of them with new titles, one at a time and then as a
+    // batch (where a page may come twice); new pages, some in the batch; forgotten ones.
+    std::vector<HistoryEntry> batch;
+    for (int i = 0; i < 400; ++i) {
+        auto& e = entries[random() % (i < 200 ? entries.size() : 300)];
         e.lastVisit = now - std::chrono::seconds(random() % 900);
         e.visitCount += 1;
         if (i % 2) e.title = "news " + e.title;
-        ASSERT_TRUE(index.update(e));
+        if (i < 200) ASSERT_TRUE(index.update(e));
+        else batch.push_back(e);
     }
     auto added = corpus(random, 100);
-    for (auto& e : added) {
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        auto& e = added[i];
         e.url += "-new";
-        ASSERT_TRUE(index.update(e));
+        if (i % 2) batch.push_back(e);
+        else ASSERT_TRUE(index.update(e));
         entries.push_back(e);
     }
+    ASSERT_TRUE(index.update(batch));
     for (int i = 0; i < 100; ++i) {
         const auto at = random() % entries.size();
         ASSERT_TRUE(index.remove(entries[at].url));

@@ -129,8 +129,9 @@ TEST(ImportedTypedHistory, AnEndlessViewRunsOutOfTimeAndOverlongValuesAreBounded
     // A value made while the query runs is bounded too: this one would be 4 MB.
     const auto huge = scratch.folder / "Huge";
     exec(huge,
-         "CREATE VIEW urls AS SELECT 'https://h.example/' AS url, hex(zeroblob(2000000)) AS title, 1 AS visit_count,"
-         " 1 AS typed_count, 0 AS last_visit_time, 0 AS hidden;");
+         "CREATE VIEW urls AS WITH RECURSIVE s(t, n) AS (SELECT 'ab', 0 UNION ALL SELECT t || t, n + 1 FROM s WHERE n < 21)"
+         " SELECT 'https://h.example/' AS url, t AS title, 1 AS visit_count, n + 1 AS typed_count, 0 AS last_visit_time,"
+         " 0 AS hidden FROM s;");
     EXPECT_FALSE(read(huge));
 
     const auto stored = scratch.folder / "History";
@@ -144,6 +145,40 @@ TEST(ImportedTypedHistory, AnEndlessViewRunsOutOfTimeAndOverlongValuesAreBounded
     EXPECT_EQ((*rows)[0].url, "https://kept.example/");
     // The two-byte character that crosses the cut is left out whole.
     EXPECT_EQ((*rows)[0].title, std::string(4095, 'x'));
+}
+
+// One function call is one step of the query, and the progress deadline is looked at only between
+// steps: `instr` of a million bytes against half a million, never found, compares for seconds.
+TEST(ImportedTypedHistory, NoFunctionRunsForWhatIsRead) {
+    Scratch scratch;
+    const std::string slow = "instr(hex(zeroblob(500000)), hex(zeroblob(250000)) || '1')";
+    const auto view = scratch.folder / "View";
+    exec(view, ("CREATE VIEW urls AS SELECT 'https://v.example/' AS url, " + slow +
+                " AS title, 1 AS visit_count, 1 AS typed_count, 0 AS last_visit_time, 0 AS hidden;")
+                   .c_str());
+    // The same in a column worked out as it is read, of a table that is otherwise the usual one.
+    const auto computed = scratch.folder / "Computed";
+    exec(computed, ("CREATE TABLE urls(id INTEGER PRIMARY KEY, url LONGVARCHAR, title AS (" + slow +
+                    ") VIRTUAL, visit_count INTEGER, typed_count INTEGER, last_visit_time INTEGER, hidden INTEGER);"
+                    "INSERT INTO urls(id, url, visit_count, typed_count, last_visit_time, hidden)"
+                    " VALUES(1, 'https://c.example/', 1, 1, 0, 0);")
+                       .c_str());
+    for (const auto& file : {view, computed}) {
+        auto refused = read(file, std::chrono::milliseconds(200));
+        ASSERT_FALSE(refused) << file << " gave " << refused->size() << " rows";
+        EXPECT_EQ(refused.error(), ImportSkip::unreadable("Typed history", file.string()));
+    }
+
+    // A column stored when its row was written is a plain value to read.
+    const auto stored = scratch.folder / "Stored";
+    exec(stored,
+         "CREATE TABLE urls(id INTEGER PRIMARY KEY, url LONGVARCHAR, title AS (upper(url)) STORED, visit_count INTEGER,"
+         " typed_count INTEGER, last_visit_time INTEGER, hidden INTEGER);"
+         "INSERT INTO urls(id, url, visit_count, typed_count, last_visit_time, hidden) VALUES(1, 'https://s.example/', 1, 2, 0, 0);");
+    auto rows = read(stored);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].title, "HTTPS://S.EXAMPLE/");
 }
 
 TEST(ImportedTypedHistory, ACopyTakenWhileTheOwnerWritesReadsItsLog) {

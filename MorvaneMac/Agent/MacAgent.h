@@ -103,7 +103,8 @@ public:
                                             Options options = Options());
     ~MacAgent();
     // Stops every local program at once, with what it started, and removes the files that
-    // hold their tokens: nothing waits for them once the application quits.
+    // hold their tokens: nothing waits for them once the application quits. Every running turn
+    // ends stopped, keeping the answer it had streamed, and its chat is saved.
     void quit();
     MacAgent(const MacAgent&) = delete;
     MacAgent& operator=(const MacAgent&) = delete;

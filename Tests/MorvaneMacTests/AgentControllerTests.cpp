@@ -194,6 +194,42 @@ TEST(AgentController, StoppingWhileAToolRunsOrTheReplyStreamsLeavesAChatTheProvi
     EXPECT_EQ(f.agent->history().front().id, chat);
 }
 
+// Quitting ends a streaming run the way a stop does: what was shown is in the chat the next
+// launch reads, and the chat goes on from there.
+TEST(AgentController, QuittingWhileTheReplyStreamsKeepsTheAnswerShownSoFar) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+    f.script->replies.push_back({{"The cheapest flight ", "leaves at nine"}, std::nullopt, true});
+    f.agent->send("Find me a flight", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    ASSERT_EQ(f.agent->run()->liveText.peek(), "The cheapest flight leaves at nine");
+
+    f.agent->quit();
+    {
+        auto s = f.stored(chat);
+        ASSERT_EQ(s.turns.size(), 1u);
+        EXPECT_EQ(s.turns[0].answer, "The cheapest flight leaves at nine");
+        EXPECT_EQ(s.turns[0].outcome, MacChatOutcome::stopped());
+        EXPECT_TRUE(s.turns[0].endedAt.has_value());
+    }
+
+    // The next launch shows it, and a new message runs after it.
+    f.agent.reset();
+    f.makeAgent();
+    ASSERT_EQ(f.agent->displayedID(), chat);
+    ASSERT_EQ(f.agent->session().turns.size(), 1u);
+    EXPECT_EQ(f.agent->session().turns[0].answer, "The cheapest flight leaves at nine");
+    EXPECT_EQ(f.agent->session().turns[0].outcome, MacChatOutcome::stopped());
+    f.script->answer("Booked.");
+    f.agent->send("Book it", std::nullopt);
+    ASSERT_TRUE(f.idle(chat));
+    auto s = f.stored(chat);
+    ASSERT_EQ(s.turns.size(), 2u);
+    EXPECT_EQ(s.turns[0].answer, "The cheapest flight leaves at nine");
+    EXPECT_EQ(s.turns[1].answer, "Booked.");
+    expectEveryCallAnswered(s.messages);
+}
+
 TEST(AgentController, FourChatsRunAtOnceTheRestQueueAndAStoppedChatsQueueWaits) {
     Fixture f;
     std::vector<UUID> chats;

@@ -440,10 +440,12 @@ void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {
     if (auto* thinking = event.as<AgentEvent::ThinkingDelta>()) {
         live.thinking += thinking->text;
         updateLast(chat, [&](Turn& turn) { turn.think(thinking->text, now()); });
+        if (auto title = heading(live.thinking)) live.status = std::move(*title);
     } else if (auto* delta = event.as<AgentEvent::TextDelta>()) {
         live.thinking.clear();
         updateLast(chat, [&](Turn& turn) { turn.closeThought(&MacAgent::heading); });
         live.liveText = live.liveText.peek() + delta->text;
+        live.status = std::string(writingStatus);
     } else if (auto* whole = event.as<AgentEvent::AssistantText>()) {
         live.liveText = Turn::live(live.liveText.peek(), whole->text);
     } else if (auto* call = event.as<AgentEvent::ToolCall>()) {

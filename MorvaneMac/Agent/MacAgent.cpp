@@ -1,3 +1,4 @@
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
@@ -310,8 +311,11 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
         return;
     }
     auto model = backend();
+    // A key kept in a locked keyring is asked for once the user sends: the keyring may ask for its password.
+    const bool locked = !model && !settings_.local() && settings_.keyLocked(settings_.provider());
+    if (locked && settings_.unlockKeys()) model = backend();
     if (!model) {
-        refuse(chat, text, std::string(noKeyReason));
+        refuse(chat, text, std::string(locked ? MacAgentNoKey::lockedReason : noKeyReason));
         return;
     }
     const std::string provider = options_.backendOverride ? "override" : providerText();

@@ -16,6 +16,11 @@ std::string message(const std::vector<std::string>& installed) {
     return text + ", signed in on " + std::string(PlatformWords::thisComputer) + ".";
 }
 
+std::string lockedMessage(std::string_view provider) {
+    return "Your " + std::string(provider) + " key is kept in " + std::string(PlatformWords::keyStore) +
+           ", which is locked. Unlock it to let Morvane use the key.";
+}
+
 std::string useCLI(std::string_view name) { return "Use " + std::string(name) + " on " + std::string(PlatformWords::thisComputer); }
 
 }  // namespace morvane::MacAgentNoKey

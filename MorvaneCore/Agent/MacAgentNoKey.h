@@ -12,6 +12,18 @@ inline constexpr std::string_view action = "Add a key";
 inline constexpr std::string_view composerHint = "Add a key to ask";
 inline constexpr std::string_view modelChip = "No model";
 
+// While the chosen provider's key is kept in a locked keyring: the key is there, unread.
+inline constexpr std::string_view lockedTitle = "The keyring is locked";
+inline constexpr std::string_view unlockAction = "Unlock the keyring";
+inline constexpr std::string_view lockedComposerHint = "Unlock the keyring to ask";
+inline constexpr std::string_view lockedModelChip = "Keyring locked";
+inline constexpr std::string_view lockedRow = "Locked in the keyring";
+inline constexpr std::string_view lockedEntry = " (keyring locked)";
+inline constexpr std::string_view lockedReason = "Your key is in the keyring, which is locked. Unlock it to ask.";
+inline constexpr std::string_view stayedLocked = "The keyring stayed locked, so Morvane can\u2019t read the key.";
+// "Your Claude key is kept in the keyring, which is locked. Unlock it to let Morvane use the key."
+std::string lockedMessage(std::string_view provider);
+
 // The explanation under the title; `installed` names the local coding agents found.
 std::string message(const std::vector<std::string>& installed);
 // The button that runs the agent through an installed local coding agent.

@@ -49,8 +49,9 @@ std::string shortReason(std::string_view reason) {
 }
 
 std::string retryNote(std::string_view reason, std::int64_t attempt, std::int64_t of) {
-    return std::string(lead(cause(reason))) + " (" + shortReason(reason) + "). Trying again, " + std::to_string(attempt) + " of " +
-           std::to_string(of) + "\u2026";
+    // Counted as the waiting card counts: the first call is try 1, so the first retry is try 2.
+    return std::string(lead(cause(reason))) + " (" + shortReason(reason) + "). Trying again: try " + std::to_string(attempt + 1) +
+           " of " + std::to_string(of + 1) + "\u2026";
 }
 
 

@@ -22,4 +22,12 @@ std::string batchNote(std::int64_t entries) {
     return fmt::format("Its step limit grows by {}, the most one approval gives. Continue when it pauses.", grant);
 }
 
+std::optional<std::string> userWords(std::string_view result) {
+    if (result == declined) return "You declined it.";
+    if (result.starts_with(declinedInsteadPrefix))
+        return "You declined it and said: " + std::string(result.substr(declinedInsteadPrefix.size()));
+    if (result == dismissed) return "You closed the question without answering.";
+    return std::nullopt;
+}
+
 }  // namespace morvane::AgentAsks

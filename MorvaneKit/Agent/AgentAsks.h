@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvane::AgentAsks {
 
@@ -20,5 +22,13 @@ std::int64_t batchGrant(std::int64_t entries);
 std::string batchAllowLabel(std::int64_t entries);
 // The note under a batch card, saying how far the step limit grows.
 std::string batchNote(std::int64_t entries);
+
+// What the model is told when the user turns a confirmation down or closes its questions.
+inline constexpr std::string_view declined = "User DECLINED. Do not perform this action; ask what they want instead.";
+inline constexpr std::string_view declinedInsteadPrefix = "User DECLINED and said what to do instead: ";
+inline constexpr std::string_view dismissed =
+    "The user dismissed the question. Don't ask again; continue with a sensible default or stop.";
+// The same answer as the user's step row says it ("You declined it."); none for any other result.
+std::optional<std::string> userWords(std::string_view result);
 
 }  // namespace morvane::AgentAsks

@@ -267,15 +267,23 @@ std::string humanLabel(std::string_view name, const JSONValue& input) {
     return std::string(name);
 }
 
-std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls) {
-    std::size_t searches = 0, sites = 0, clicks = 0, typing = 0, reads = 0, unnamedWrites = 0, downloads = 0,
-                sidebar = 0, scripts = 0, other = 0, shots = 0;
+std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed) {
+    std::size_t searches = 0, sites = 0, clicks = 0, typing = 0, reads = 0, fileReads = 0, unnamedWrites = 0, downloads = 0,
+                sidebar = 0, scripts = 0, other = 0, shots = 0, failures = 0;
     std::set<std::string> written;
-    for (const auto& [name, input] : calls) {
-        if (name == "navigate") {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const auto& [name, input] = calls[i];
+        // A call that failed did not do what its kind says: it is counted as a failure only.
+        if (i < failed.size() && failed[i]) {
+            ++failures;
+            continue;
+        }
+        if (name == "read_attachment") {
+            ++fileReads;
+        } else if (name == "navigate") {
             const std::string* query = str(input, "query");
             (query && !query->empty() ? searches : sites) += 1;
-        } else if (name == "snapshot" || name == "read_text" || name == "find" || name == "read_attachment") {
+        } else if (name == "snapshot" || name == "read_text" || name == "find") {
             ++reads;
         } else if (name == "screenshot") {
             ++shots;
@@ -303,9 +311,10 @@ std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls)
         }
     }
     std::vector<std::string> parts;
-    for (std::string p : {counted(searches, "searched once", "searches"), counted(sites, "opened a site", "sites opened"),
+    for (std::string p : {counted(failures, "1 step failed", "steps failed"),
+                          counted(searches, "searched once", "searches"), counted(sites, "opened a site", "sites opened"),
                           counted(clicks, "1 click", "clicks"), counted(typing, "typed once", "typing steps"),
-                          counted(reads, "read 1 page view", "page reads"),
+                          counted(reads, "read 1 page view", "page reads"), counted(fileReads, "read a file", "files read"),
                           counted(unnamedWrites + written.size(), "wrote a file", "files written"),
                           counted(downloads, "downloaded a file", "files downloaded"),
                           counted(sidebar, "1 sidebar change", "sidebar changes"),

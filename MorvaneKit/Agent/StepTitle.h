@@ -25,8 +25,9 @@ using RefName = std::function<std::optional<std::string>(const std::string&)>;
 
 StepTitle stepTitle(std::string_view name, const JSONValue& input, StepTitle::Phase phase, const RefName& refName);
 std::string humanLabel(std::string_view name, const JSONValue& input);
-// All tool calls of a run in one line.
-std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls);
+// All tool calls of a run in one line; `failed` marks, by position, the calls that failed, which
+// count as failed steps and as nothing else. Attached files read count apart from page reads.
+std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed = {});
 
 // " “text”", cut to `limit` characters with "…"; empty for an absent or empty text.
 std::string quoted(const std::string* text, std::size_t limit);

@@ -83,12 +83,32 @@ std::expected<std::optional<std::string>, PlatformError> SecretServiceKeychain::
     if (hasNul(service) || hasNul(account)) return std::unexpected(badName());
     std::string s(service), a(account);
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(),
-                                               nullptr);
+    // A search that does not unlock: a lookup would ask for the keyring's password on every read
+    // and read a refusal as no password at all.
+    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), "account",
+                                               a.c_str(), nullptr);
     if (error) return std::unexpected(keychainError(error));
-    if (!found) return std::optional<std::string>();
-    std::optional<std::string> out(found);
-    secret_password_free(found);  // wipes the copy libsecret made
+    std::expected<std::optional<std::string>, PlatformError> out = std::optional<std::string>();
+    bool locked = false;
+    for (GList* item = items; item; item = item->next) {
+        if (SECRET_IS_ITEM(item->data) && secret_item_get_locked(SECRET_ITEM(item->data))) {
+            locked = true;
+            continue;
+        }
+        SecretValue* value = secret_retrievable_retrieve_secret_sync(SECRET_RETRIEVABLE(item->data), nullptr, &error);
+        if (error) {
+            out = std::unexpected(keychainError(error));
+            error = nullptr;
+            continue;
+        }
+        if (!value) continue;
+        const gchar* text = secret_value_get_text(value);
+        if (text) out = std::optional<std::string>(text);
+        secret_value_unref(value);  // the last reference wipes the secret
+        if (text) break;
+    }
+    g_list_free_full(items, g_object_unref);
+    if (out && !*out && locked) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(lockedMessage)));
     return out;
 }
 
@@ -108,10 +128,33 @@ std::expected<void, PlatformError> SecretServiceKeychain::deletePassword(std::st
     if (error) return std::unexpected(keychainError(error));
     const bool kept = left != nullptr;
     g_list_free_full(left, g_object_unref);
-    if (kept)
-        return std::unexpected(
-            PlatformError::make(PlatformError::Code::keychain, "The keychain could not be used: its collection is locked."));
+    if (kept) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(lockedMessage)));
     return {};
+}
+
+std::expected<void, PlatformError> SecretServiceKeychain::unlock(std::string_view service) {
+    if (hasNul(service)) return std::unexpected(badName());
+    std::string s(service);
+    GError* error = nullptr;
+    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), nullptr);
+    if (error) return std::unexpected(keychainError(error));
+    GList* locked = nullptr;
+    for (GList* item = items; item; item = item->next)
+        if (SECRET_IS_ITEM(item->data) && secret_item_get_locked(SECRET_ITEM(item->data)))
+            locked = g_list_prepend(locked, item->data);
+    std::expected<void, PlatformError> out;
+    if (locked) {
+        const gint wanted = gint(g_list_length(locked));
+        GList* opened = nullptr;
+        // The keyring opens a whole collection, after asking for its password.
+        const gint count = secret_service_unlock_sync(nullptr, locked, nullptr, &opened, &error);
+        g_list_free_full(opened, g_object_unref);
+        if (error) out = std::unexpected(keychainError(error));
+        else if (count < wanted) out = std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(lockedMessage)));
+        g_list_free(locked);
+    }
+    g_list_free_full(items, g_object_unref);
+    return out;
 }
 
 std::expected<std::vector<std::string>, PlatformError> SecretServiceKeychain::accounts(std::string_view service) {

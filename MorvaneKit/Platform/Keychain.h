@@ -20,13 +20,27 @@ public:
     // Adds the password or replaces the one stored under the same service and account.
     virtual std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account,
                                                            std::string_view password) = 0;
-    // Nothing when none is stored.
+    // Nothing when none is stored; the `isLocked` error when it is stored where it cannot be read
+    // until its collection is unlocked. Reading never asks the user for anything.
     virtual std::expected<std::optional<std::string>, PlatformError> password(std::string_view service,
                                                                               std::string_view account) = 0;
     // Succeeds when none was stored, too; fails when the item stays (in a locked collection, say).
     virtual std::expected<void, PlatformError> deletePassword(std::string_view service, std::string_view account) = 0;
     // The accounts with a password under `service`, sorted.
     virtual std::expected<std::vector<std::string>, PlatformError> accounts(std::string_view service) = 0;
+    // Asks the store to open the locked collections that hold passwords of `service`, which may
+    // ask the user for the collection's password and waits for the answer. Fails when something
+    // stays locked (the user declined, say); succeeds at once when nothing is locked.
+    virtual std::expected<void, PlatformError> unlock(std::string_view service) {
+        (void)service;
+        return {};
+    }
+
+    static constexpr std::string_view lockedMessage = "The keyring could not be used: it is locked.";
+    // True for the failure of a password kept in a locked collection.
+    static bool isLocked(const PlatformError& error) {
+        return error.code == PlatformError::Code::keychain && error.message == lockedMessage;
+    }
 };
 
 // Passwords held only in this process (the `MorvaneMemoryKeys` launch switch, tests).
@@ -55,6 +69,7 @@ public:
                                                                       std::string_view account) override;
     std::expected<void, PlatformError> deletePassword(std::string_view service, std::string_view account) override;
     std::expected<std::vector<std::string>, PlatformError> accounts(std::string_view service) override;
+    std::expected<void, PlatformError> unlock(std::string_view service) override;
 
 private:
     std::string collection_;

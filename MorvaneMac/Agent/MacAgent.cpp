@@ -1,3 +1,4 @@
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
@@ -310,8 +311,11 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
         return;
     }
     auto model = backend();
+    // A key kept in a locked keyring is asked for once the user sends: the keyring may ask for its password.
+    const bool locked = !model && !settings_.local() && settings_.keyLocked(settings_.provider());
+    if (locked && settings_.unlockKeys()) model = backend();
     if (!model) {
-        refuse(chat, text, std::string(noKeyReason));
+        refuse(chat, text, std::string(locked ? MacAgentNoKey::lockedReason : noKeyReason));
         return;
     }
     const std::string provider = options_.backendOverride ? "override" : providerText();
@@ -440,10 +444,12 @@ void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {
     if (auto* thinking = event.as<AgentEvent::ThinkingDelta>()) {
         live.thinking += thinking->text;
         updateLast(chat, [&](Turn& turn) { turn.think(thinking->text, now()); });
+        if (auto title = heading(live.thinking)) live.status = std::move(*title);
     } else if (auto* delta = event.as<AgentEvent::TextDelta>()) {
         live.thinking.clear();
         updateLast(chat, [&](Turn& turn) { turn.closeThought(&MacAgent::heading); });
         live.liveText = live.liveText.peek() + delta->text;
+        live.status = std::string(writingStatus);
     } else if (auto* whole = event.as<AgentEvent::AssistantText>()) {
         live.liveText = Turn::live(live.liveText.peek(), whole->text);
     } else if (auto* call = event.as<AgentEvent::ToolCall>()) {

@@ -95,6 +95,8 @@ public:
     // What the model is told first after the user stopped the chat's previous run.
     static constexpr std::string_view interruptedNote =
         "[system] The user stopped your previous run before it finished; the page may have changed.";
+    // The status line while the model's words stream in.
+    static constexpr std::string_view writingStatus = "Writing";
     static constexpr std::string_view noKeyReason = "Add a key in Settings (Ctrl+,) to ask.";
 
     // Lists the saved chats, reads the tab-to-chat map, shows the selected tab's chat and
@@ -103,7 +105,8 @@ public:
                                             Options options = Options());
     ~MacAgent();
     // Stops every local program at once, with what it started, and removes the files that
-    // hold their tokens: nothing waits for them once the application quits.
+    // hold their tokens: nothing waits for them once the application quits. Every running turn
+    // ends stopped, keeping the answer it had streamed, and its chat is saved.
     void quit();
     MacAgent(const MacAgent&) = delete;
     MacAgent& operator=(const MacAgent&) = delete;

@@ -43,6 +43,15 @@ void MacAgent::quit() {
         if (run->process) run->process->stopNow();
         run->tokenFile.reset();
         run->endpoint.reset();
+        // No run event comes after the program has gone: the turn ends here, stopped with the
+        // answer it had shown, as a stop would leave it, and the chat is written.
+        const std::string answer = run->liveText.peek();
+        updateLast(chat, [&](Turn& turn) {
+            if (!turn.isRunning()) return;
+            turn.failed(Turn::stoppedMessage);
+            turn.finish(answer, std::chrono::system_clock::now(), &MacAgent::heading);
+        });
+        save(chat);
     }
 }
 

@@ -234,6 +234,17 @@ std::optional<std::string> MacAgentSettings::apiKey(ProviderID provider) const {
     return key;
 }
 
+bool MacAgentSettings::keyLocked(ProviderID provider) const {
+    (void)keyRevision();
+    return keychain_.locked(account(provider));
+}
+
+std::expected<void, PlatformError> MacAgentSettings::unlockKeys() {
+    auto opened = keychain_.unlock();
+    keyRevision_.modify([](auto& revision) { ++revision; });
+    return opened;
+}
+
 std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std::string> key, ProviderID provider) {
     std::optional<std::string> trimmed;
     if (key) {

@@ -126,6 +126,11 @@ public:
 
     // Read anew from the store on every call.
     std::optional<std::string> apiKey(ProviderID provider) const;
+    // The provider's key is kept in a locked keyring: `apiKey` gives none until it is unlocked.
+    bool keyLocked(ProviderID provider) const;
+    // Asks the keyring to unlock the keys, which may show the desktop's password prompt and waits
+    // for it. Key readers are told either way; fails when the keyring stays locked.
+    std::expected<void, PlatformError> unlockKeys();
     // Stores the trimmed key in place of the provider's; nothing or blanks remove it. On failure
     // the provider keeps the key it had. Key readers are told either way.
     std::expected<void, MacKeyFailure> setAPIKey(std::optional<std::string> key, ProviderID provider);

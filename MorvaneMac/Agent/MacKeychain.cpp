@@ -14,6 +14,13 @@ std::optional<std::string> MacKeychain::get(std::string_view account) const {
     return std::move(**found);
 }
 
+bool MacKeychain::locked(std::string_view account) const {
+    auto found = store_->password(service_, account);
+    return !found && Keychain::isLocked(found.error());
+}
+
+std::expected<void, PlatformError> MacKeychain::unlock() const { return store_->unlock(service_); }
+
 std::expected<void, PlatformError> MacKeychain::set(const std::optional<std::string>& value, std::string_view account) const {
     // Storing replaces in place, so the earlier key is never deleted before the new one is safe.
     if (value && !value->empty()) return store_->setPassword(service_, account, *value);

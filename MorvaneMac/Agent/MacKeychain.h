@@ -20,6 +20,10 @@ public:
 
     // The stored text; nothing when there is none, it is not UTF-8, or the store cannot be read.
     std::optional<std::string> get(std::string_view account) const;
+    // The store holds the item in a locked collection, so `get` cannot read it.
+    bool locked(std::string_view account) const;
+    // Asks the store to open what holds the items (the desktop may ask for its password).
+    std::expected<void, PlatformError> unlock() const;
     // Puts `value` in place of the stored item; nothing or the empty string deletes it. A store
     // that refuses leaves the item it held.
     std::expected<void, PlatformError> set(const std::optional<std::string>& value, std::string_view account) const;

@@ -805,7 +805,7 @@ Task<std::optional<MacConfirmAnswer>> MacToolExecutor::confirmWithUser(Confirmat
 }
 
 Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
-    static const std::string declined = "User DECLINED. Do not perform this action; ask what they want instead.";
+    const std::string declined(AgentAsks::declined);
     ConfirmationRequest request;
     request.id = UUID::random();
     request.toolName = str(input, "action") ? *str(input, "action") : std::string("Action");
@@ -836,7 +836,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     switch (answer.kind) {
     case MacConfirmAnswer::Kind::cancel: co_return ToolOutput::text(declined, true);
     case MacConfirmAnswer::Kind::instruct:
-        co_return ToolOutput::text("User DECLINED and said what to do instead: " + answer.text, true);
+        co_return ToolOutput::text(std::string(AgentAsks::declinedInsteadPrefix) + answer.text, true);
     case MacConfirmAnswer::Kind::confirm:
     case MacConfirmAnswer::Kind::always: break;
     }
@@ -864,8 +864,7 @@ Task<ToolOutput> MacToolExecutor::askUser(JSONValue input) {
             questions.push_back(std::move(asked));
         }
     if (questions.empty()) co_return ToolOutput::text("ask_user needs at least one question.", true);
-    static const std::string dismissed =
-        "The user dismissed the question. Don't ask again; continue with a sensible default or stop.";
+    const std::string dismissed(AgentAsks::dismissed);
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(dismissed, true);
     auto answers = co_await agent->ask(std::move(questions), chat_);

@@ -80,21 +80,39 @@ TEST(PlatformKeychain, TheSecretServiceStoreKeepsTheContract) {
 
 // Opening a locked collection makes the keyring want its password prompt, which nobody answers
 // in a test session: the keyring must refuse at once and go on answering.
+// A password in a locked collection reads as locked, never as missing, and only `unlock` asks
+// the keyring to open it.
 TEST(PlatformKeychain, ALockedCollectionIsRefusedAtOnceAndTheKeyringGoesOn) {
     test::SecretCollection collection("Morvane test " + UUID::random().string());
     ASSERT_EQ(collection.problem(), "");
+    test::RefusingPrompter prompter;
+    ASSERT_EQ(prompter.problem(), "");
     const std::string service = "org.morvane.tests." + UUID::random().string();
     SecretServiceKeychain inside(collection.path());
     ASSERT_TRUE(inside.setPassword(service, "openai-api-key", "sk-inside").has_value());
+    ASSERT_TRUE(inside.unlock(service).has_value());  // nothing locked: no question asked
     ASSERT_EQ(collection.lock(), "");
 
-    EXPECT_NE(stored(inside, service, "openai-api-key"), std::optional<std::string>("sk-inside"));
+    SecretServiceKeychain usual;
+    for (Keychain* keychain : std::initializer_list<Keychain*>{&inside, &usual}) {
+        auto read = keychain->password(service, "openai-api-key");
+        ASSERT_FALSE(read.has_value());
+        EXPECT_TRUE(Keychain::isLocked(read.error())) << read.error().message;
+    }
+    EXPECT_EQ(stored(usual, service, "anthropic-api-key"), std::optional<std::string>());  // none stored: none
     auto written = inside.setPassword(service, "openai-api-key", "sk-other");
     ASSERT_FALSE(written.has_value());
     EXPECT_NE(written.error().message.find("locked"), std::string::npos) << written.error().message;
+    // The prompt is refused: the collection stays locked, and says so.
+    auto opened = usual.unlock(service);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_TRUE(Keychain::isLocked(opened.error())) << opened.error().message;
+    EXPECT_FALSE(usual.password(service, "openai-api-key").has_value());
 
-    SecretServiceKeychain usual;
     checkContract(usual, service + ".usual");
     ASSERT_EQ(collection.unlock(), "");
     EXPECT_EQ(stored(inside, service, "openai-api-key"), std::optional<std::string>("sk-inside"));
+    EXPECT_TRUE(usual.unlock(service).has_value());
+    MemoryKeychain memory;
+    EXPECT_TRUE(memory.unlock(service).has_value());
 }

@@ -89,6 +89,16 @@ TEST(ToolsStepTitle, RunSummaries) {
                       {"write_file", json(R"({"name":"notes.md"})")},
                       {"sidebar", json(R"({"action":"list"})")}};
     EXPECT_EQ(BrowserTools::summary(files), "read 1 page view, wrote a file");
+    // An attached file read is not a page read, and a call that failed did not do its work.
+    const Calls reads{{"read_attachment", json(R"({"attachment":"offer.pdf"})")},
+                      {"snapshot", json("{}")},
+                      {"read_attachment", json(R"({"attachment":"terms.docx"})")},
+                      {"act", json(R"({"actions":[{"type":"click"}]})")}};
+    EXPECT_EQ(BrowserTools::summary({reads[0]}), "read a file");
+    EXPECT_EQ(BrowserTools::summary(reads, {false, false, false, false}), "1 click, read 1 page view, 2 files read");
+    EXPECT_EQ(BrowserTools::summary({reads[1]}, {true}), "1 step failed");
+    EXPECT_EQ(BrowserTools::summary(reads, {false, true, false, true}), "2 steps failed, 2 files read");
+    EXPECT_EQ(BrowserTools::summary(reads, {true}), "1 step failed, 1 click, read 1 page view +1 more");
 }
 
 }  // namespace

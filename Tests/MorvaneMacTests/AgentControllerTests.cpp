@@ -46,6 +46,7 @@ struct Script : ModelBackend {
         std::vector<std::string> pieces;
         std::optional<ModelResponse> response;
         bool hang = false;
+        std::vector<std::string> thoughts = {};  // streamed before the pieces
     };
     std::deque<Reply> replies;
     std::vector<TurnRequest> requests;
@@ -57,6 +58,7 @@ struct Script : ModelBackend {
         if (replies.empty()) co_return std::unexpected(ClaudeError::unsupported("The script ran out."));
         Reply next = std::move(replies.front());
         replies.pop_front();
+        for (const auto& thought : next.thoughts) onDelta(StreamDelta::thinkingPiece(thought));
         for (const auto& piece : next.pieces) onDelta(StreamDelta::textPiece(piece));
         if (next.hang) {
             streaming = true;
@@ -192,6 +194,62 @@ TEST(AgentController, StoppingWhileAToolRunsOrTheReplyStreamsLeavesAChatTheProvi
     EXPECT_EQ(f.agent->session().turns.size(), 3u);
     ASSERT_FALSE(f.agent->history().empty());
     EXPECT_EQ(f.agent->history().front().id, chat);
+}
+
+// The status line under the chat names the thought's heading while the model thinks, and says
+// it writes while its words stream in.
+TEST(AgentController, TheStatusLineFollowsTheThoughtThenTheWriting) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+    f.script->replies.push_back({{}, std::nullopt, true, {"Let me see. **Comparing fares**\nThe first ", "one is cheaper"}});
+    f.agent->send("Find me a flight", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    EXPECT_EQ(f.agent->run()->status.peek(), "Comparing fares");
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
+
+    f.script->replies.push_back({{"The cheapest ", "flight"}, std::nullopt, true, {"Plain thinking"}});
+    f.agent->send("And the cheapest?", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    EXPECT_EQ(f.agent->run()->status.peek(), "Writing");
+    f.agent->stop(chat);
+    ASSERT_TRUE(f.idle(chat));
+}
+
+// Quitting ends a streaming run the way a stop does: what was shown is in the chat the next
+// launch reads, and the chat goes on from there.
+TEST(AgentController, QuittingWhileTheReplyStreamsKeepsTheAnswerShownSoFar) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+    f.script->replies.push_back({{"The cheapest flight ", "leaves at nine"}, std::nullopt, true});
+    f.agent->send("Find me a flight", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return f.script->streaming; }, 20s));
+    ASSERT_EQ(f.agent->run()->liveText.peek(), "The cheapest flight leaves at nine");
+
+    f.agent->quit();
+    {
+        auto s = f.stored(chat);
+        ASSERT_EQ(s.turns.size(), 1u);
+        EXPECT_EQ(s.turns[0].answer, "The cheapest flight leaves at nine");
+        EXPECT_EQ(s.turns[0].outcome, MacChatOutcome::stopped());
+        EXPECT_TRUE(s.turns[0].endedAt.has_value());
+    }
+
+    // The next launch shows it, and a new message runs after it.
+    f.agent.reset();
+    f.makeAgent();
+    ASSERT_EQ(f.agent->displayedID(), chat);
+    ASSERT_EQ(f.agent->session().turns.size(), 1u);
+    EXPECT_EQ(f.agent->session().turns[0].answer, "The cheapest flight leaves at nine");
+    EXPECT_EQ(f.agent->session().turns[0].outcome, MacChatOutcome::stopped());
+    f.script->answer("Booked.");
+    f.agent->send("Book it", std::nullopt);
+    ASSERT_TRUE(f.idle(chat));
+    auto s = f.stored(chat);
+    ASSERT_EQ(s.turns.size(), 2u);
+    EXPECT_EQ(s.turns[0].answer, "The cheapest flight leaves at nine");
+    EXPECT_EQ(s.turns[1].answer, "Booked.");
+    expectEveryCallAnswered(s.messages);
 }
 
 TEST(AgentController, FourChatsRunAtOnceTheRestQueueAndAStoppedChatsQueueWaits) {

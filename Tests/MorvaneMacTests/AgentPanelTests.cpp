@@ -7,7 +7,10 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneCore/Foundation/UTF16.h"
+#include "MorvaneKit/Platform/Keychain.h"
+#include "MorvaneMac/UI/Settings/PadKeySheet.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -18,6 +21,7 @@
 #include "MorvaneMac/UI/Agent/MorvaneChatHistoryMenu.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
 #include "MorvaneMac/UI/Agent/MorvaneComposerField.h"
+#include "MorvaneMac/UI/Agent/MorvaneConnectPrompt.h"
 #include "MorvaneMac/UI/Agent/MorvaneModelPill.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadPopover.h"
@@ -28,6 +32,26 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::runUntil;
+
+// Keys in memory behind a lock, as a locked keyring holds them: while locked they read as locked,
+// and unlocking works only when the user would agree.
+class LockableKeychain : public MemoryKeychain {
+public:
+    bool locked = false;
+    bool opens = false;
+    int unlocks = 0;
+    std::expected<std::optional<std::string>, PlatformError> password(std::string_view service, std::string_view account) override {
+        auto found = MemoryKeychain::password(service, account);
+        if (locked && found && *found) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::lockedMessage)));
+        return found;
+    }
+    std::expected<void, PlatformError> unlock(std::string_view) override {
+        ++unlocks;
+        if (locked && !opens) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::lockedMessage)));
+        locked = false;
+        return {};
+    }
+};
 
 // A model that streams a few words and then waits until the run is stopped.
 struct Hanging : ModelBackend {
@@ -52,13 +76,16 @@ struct Panel {
     Gtk::Window* window = nullptr;
     AgentPanelView* panel = nullptr;
 
-    explicit Panel(std::vector<SkillMention::Skill> skills = {}, bool withModel = true) {
+    // With a keychain, the keys live there (no model given: the chosen provider's key decides).
+    explicit Panel(std::vector<SkillMention::Skill> skills = {}, bool withModel = true, std::shared_ptr<Keychain> keychain = nullptr) {
         gtk_init();
         PadAppearance::shared();  // the window's style sheet, as the program has it
         char pattern[] = "/tmp/morvane-panel-XXXXXX";
         folder = g_mkdtemp(pattern);
         defaults = std::make_unique<UserDefaults>(folder / "defaults", std::vector<std::string>{});
-        settings = std::make_unique<MacAgentSettings>(*defaults, true, MacAgentSettings::Installed{});
+        MacAgentSettings::Stores stores;
+        stores.keychain = keychain;
+        settings = std::make_unique<MacAgentSettings>(*defaults, keychain == nullptr, MacAgentSettings::Installed{}, stores);
         browser = MacBrowser::create(folder / "data");
         MacAgent::Options options;
         if (withModel) options.backendOverride = [m = model] { return m; };
@@ -70,7 +97,8 @@ struct Panel {
         panel = Gtk::make_managed<AgentPanelView>(agent, panelOptions);
         window->set_child(*panel);
         window->present();
-        EXPECT_TRUE(runUntil([&] { return panel->field().textView().has_focus(); }, 10s));
+        // Without a key the field rests and takes no focus.
+        if (!agent->needsKey()) EXPECT_TRUE(runUntil([&] { return panel->field().textView().has_focus(); }, 10s));
     }
     ~Panel() {
         window->destroy();
@@ -85,6 +113,7 @@ struct Panel {
         return runUntil([&] { return panel->field().text() == panel->state().draft.peek(); }, 5s);
     }
     Gtk::Button& send() { return *dynamic_cast<Gtk::Button*>(find(*window, "morvane-send")); }
+    bool field_sensitive() { return panel->field().textView().is_sensitive(); }
     static Gtk::Widget* find(Gtk::Widget& root, const std::string& name) {
         if (root.get_name().raw() == name) return &root;
         for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
@@ -124,6 +153,7 @@ TEST(AgentPanelComposer, PlaceholderAndSendButtonFollowTheChatsState) {
     struct Case { P facts; std::string expected; };
     for (const auto& c : std::vector<Case>{
              {{.needsKey = true, .running = true, .questions = true}, "Add a key to ask"},
+             {{.needsKey = true, .keyLocked = true, .hasTurns = true}, "Unlock the keyring to ask"},
              {{.running = true, .questions = true, .confirmation = true}, "Or write your answer to this question"},
              {{.running = true, .confirmation = true}, "Or tell Morvane what to do instead"},
              {{.lastFailure = K::keyRejected, .interrupted = true, .hasTurns = true}, "Fix the key to continue"},
@@ -323,6 +353,106 @@ TEST(AgentPanelPieces, ContextRingAndModelPillFollowTheirRules) {
     EXPECT_EQ(MorvaneModelPill::label(facts), "Claude Code \u00B7 opus");
     EXPECT_EQ(MorvaneModelPill::cliModels(LocalAgentCLI::codex, "gpt-x"), (std::vector<std::string>{"", "gpt-x"}));
     EXPECT_EQ(MorvaneModelPill::cliModels(LocalAgentCLI::claudeCode, "opus"), (std::vector<std::string>{"", "opus", "sonnet", "haiku"}));
+}
+
+// Opens the model pill's menu and picks the row of that identifier.
+void pickFromModelMenu(Panel& p, const std::string& row) {
+    auto* pill = dynamic_cast<MorvaneModelPill*>(Panel::find(*p.window, "morvane-model"));
+    ASSERT_TRUE(pill);
+    ASSERT_TRUE(pill->is_sensitive());
+    pill->open();
+    ASSERT_TRUE(runUntil([&] { return pill->presenter().isShown() && Panel::find(pill->presenter().popover(), row); }));
+    auto* button = dynamic_cast<Gtk::Button*>(Panel::find(pill->presenter().popover(), row));
+    ASSERT_TRUE(button);
+    button->activate();
+}
+
+// Picking a provider that has no key asks for its key and leaves the agent on its model until
+// one is saved; with no key at all, the pill's menu still opens.
+TEST(AgentPanelModelPill, AProviderWithoutAKeyAsksForItAndTheModelStaysUntilOneIsSaved) {
+    Panel p({}, false);
+    ASSERT_TRUE(p.settings->setAPIKey("sk-deepseek-key-1234", ProviderID::deepseek).has_value());
+    p.settings->setProvider(ProviderID::deepseek);
+    auto* pill = dynamic_cast<MorvaneModelPill*>(Panel::find(*p.window, "morvane-model"));
+    ASSERT_TRUE(pill);
+    ASSERT_FALSE(p.agent->needsKey());
+
+    // A keyless provider: its key sheet, the model unchanged; Cancel changes nothing.
+    ASSERT_NO_FATAL_FAILURE(pickFromModelMenu(p, "morvane-runs-on-mimo"));
+    ASSERT_TRUE(runUntil([&] { return pill->keySheet() != nullptr; }));
+    EXPECT_EQ(pill->keySheet()->target().provider, ProviderID::mimo);
+    EXPECT_EQ(p.settings->provider(), ProviderID::deepseek);
+    EXPECT_FALSE(p.agent->needsKey());
+    EXPECT_TRUE(p.field_sensitive());
+    auto* cancel = dynamic_cast<Gtk::Button*>(Panel::find(*pill->keySheet(), "pad-key-cancel"));
+    ASSERT_TRUE(cancel);
+    cancel->activate();
+    ASSERT_TRUE(runUntil([&] { return pill->keySheet() == nullptr; }));
+    EXPECT_EQ(p.settings->provider(), ProviderID::deepseek);
+
+    // Its key saved, the agent runs on it.
+    ASSERT_NO_FATAL_FAILURE(pickFromModelMenu(p, "morvane-runs-on-anthropic"));
+    ASSERT_TRUE(runUntil([&] { return pill->keySheet() != nullptr; }));
+    EXPECT_EQ(p.settings->provider(), ProviderID::deepseek);
+    pill->keySheet()->setDraft("sk-ant-the-new-key-5678");
+    pill->keySheet()->save();
+    ASSERT_TRUE(runUntil([&] { return pill->keySheet() == nullptr && p.settings->provider() == ProviderID::anthropic; }));
+    EXPECT_EQ(p.settings->apiKey(ProviderID::anthropic), "sk-ant-the-new-key-5678");
+    EXPECT_FALSE(p.agent->needsKey());
+
+    // A provider with a key is switched to at once.
+    ASSERT_NO_FATAL_FAILURE(pickFromModelMenu(p, "morvane-runs-on-deepseek"));
+    ASSERT_TRUE(runUntil([&] { return p.settings->provider() == ProviderID::deepseek; }));
+    EXPECT_EQ(pill->keySheet(), nullptr);
+
+    // No key for the chosen provider: the composer rests, the pill and its menu do not.
+    ASSERT_TRUE(p.settings->setAPIKey(std::nullopt, ProviderID::deepseek).has_value());
+    ASSERT_TRUE(p.agent->needsKey());
+    ASSERT_TRUE(runUntil([&] { return !p.field_sensitive(); }));
+    EXPECT_FALSE(p.send().is_sensitive());
+    ASSERT_NO_FATAL_FAILURE(pickFromModelMenu(p, "morvane-runs-on-anthropic"));
+    ASSERT_TRUE(runUntil([&] { return p.settings->provider() == ProviderID::anthropic && !p.agent->needsKey(); }));
+    ASSERT_TRUE(runUntil([&] { return p.field_sensitive(); }));
+}
+
+// A key kept in a locked keyring is not shown as missing: the panel says the keyring is locked
+// and unlocks it on request; a message sent meanwhile asks the keyring, then says why it waits.
+TEST(AgentPanelKeyring, ALockedKeyIsShownLockedAndTheKeyringIsUnlockedFromThePanel) {
+    auto keychain = std::make_shared<LockableKeychain>();
+    Panel p({}, false, keychain);
+    keychain->locked = true;
+    ASSERT_TRUE(p.settings->setAPIKey("sk-ant-the-kept-key-1234", ProviderID::anthropic).has_value());
+    ASSERT_TRUE(p.agent->needsKey());
+    ASSERT_TRUE(p.settings->keyLocked(ProviderID::anthropic));
+
+    auto* prompt = dynamic_cast<MorvaneConnectPrompt*>(Panel::find(*p.window, "morvane-connect-prompt"));
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(runUntil([&] { return prompt->get_visible() && prompt->locked(); }));
+    auto text = [&](const std::string& name) { return std::string(dynamic_cast<Gtk::Label*>(Panel::find(*prompt, name))->get_text()); };
+    EXPECT_EQ(text("morvane-no-key-title"), "The keyring is locked");
+    EXPECT_EQ(text("morvane-no-key-message"), MacAgentNoKey::lockedMessage("Claude"));
+    EXPECT_EQ(p.panel->placeholder(p.panel->placeholderFacts()), "Unlock the keyring to ask");
+    auto* pill = dynamic_cast<MorvaneModelPill*>(Panel::find(*p.window, "morvane-model"));
+    EXPECT_EQ(std::string(dynamic_cast<Gtk::Label*>(pill->get_child()->get_first_child())->get_text()), "Keyring locked");
+
+    // Sent while locked: the keyring is asked, says no, and the turn says why nothing ran.
+    p.agent->send("Book a table", std::nullopt);
+    EXPECT_EQ(keychain->unlocks, 1);
+    ASSERT_FALSE(p.agent->session().turns.empty());
+    EXPECT_EQ(p.agent->session().turns.back().outcome, MacChatOutcome::failed(std::string(MacAgentNoKey::lockedReason)));
+
+    auto* unlock = dynamic_cast<Gtk::Button*>(Panel::find(*prompt, "morvane-unlock-keys"));
+    ASSERT_TRUE(unlock);
+    ASSERT_TRUE(unlock->activate());  // a button clicks once its press has shown
+    ASSERT_TRUE(runUntil([&] { return keychain->unlocks == 2; }));
+    EXPECT_EQ(prompt->failure(), MacAgentNoKey::stayedLocked);
+    EXPECT_TRUE(prompt->get_visible());
+    keychain->opens = true;
+    unlock->activate();
+    ASSERT_TRUE(runUntil([&] { return !prompt->get_visible(); }));
+    EXPECT_EQ(p.settings->apiKey(ProviderID::anthropic), "sk-ant-the-kept-key-1234");
+    EXPECT_FALSE(p.agent->needsKey());
+    EXPECT_NE(p.panel->placeholder(p.panel->placeholderFacts()), "Unlock the keyring to ask");
 }
 
 TEST(PadPopoverPresenter, PlacesTheCardUnderItsAnchorInsideTheWindow) {

@@ -314,6 +314,14 @@ TEST(AgentSettings, AKeyTheSecretServiceRefusesLeavesTheOldKeyAndSaysSo) {
     ASSERT_TRUE(settings.setAPIKey("sk-ant-the-old-key-1234", ProviderID::anthropic).has_value());
 
     ASSERT_EQ(collection.lock(), "");
+    // Locked away, the key is not gone: it reads as locked, and unlocking asks the keyring.
+    EXPECT_EQ(settings.apiKey(ProviderID::anthropic), std::nullopt);
+    EXPECT_TRUE(settings.keyLocked(ProviderID::anthropic));
+    EXPECT_FALSE(settings.keyLocked(ProviderID::deepseek));
+    const auto revision = settings.keyRevision();
+    EXPECT_FALSE(settings.unlockKeys().has_value());
+    EXPECT_GT(settings.keyRevision(), revision);
+    EXPECT_TRUE(settings.keyLocked(ProviderID::anthropic));
     auto saved = settings.setAPIKey("sk-ant-the-new-key-5678", ProviderID::anthropic);
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error().kind, MacKeyFailure::Kind::save);
@@ -325,6 +333,8 @@ TEST(AgentSettings, AKeyTheSecretServiceRefusesLeavesTheOldKeyAndSaysSo) {
 
     ASSERT_EQ(collection.unlock(), "");
     EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-the-old-key-1234");
+    EXPECT_FALSE(settings.keyLocked(ProviderID::anthropic));
+    EXPECT_TRUE(settings.unlockKeys().has_value());
     EXPECT_FALSE(folder.holds("sk-ant"));
 }
 

@@ -29,13 +29,26 @@ using test::runUntil;
 
 namespace {
 
-// Stores what it is given until told to refuse, as a locked keyring does.
+// Stores what it is given until told to refuse, as a locked keyring does; while `locked`, what
+// it holds reads as locked until an unlock the user allows (`opens`).
 class RefusingKeychain : public MemoryKeychain {
 public:
     bool refuse = false;
+    bool locked = false;
+    bool opens = false;
     std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account, std::string_view password) override {
         if (refuse) return std::unexpected(PlatformError::make(PlatformError::Code::io, "The collection is locked."));
         return MemoryKeychain::setPassword(service, account, password);
+    }
+    std::expected<std::optional<std::string>, PlatformError> password(std::string_view service, std::string_view account) override {
+        auto found = MemoryKeychain::password(service, account);
+        if (locked && found && *found) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::lockedMessage)));
+        return found;
+    }
+    std::expected<void, PlatformError> unlock(std::string_view) override {
+        if (locked && !opens) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::lockedMessage)));
+        locked = false;
+        return {};
     }
 };
 
@@ -392,6 +405,39 @@ TEST(SettingsPage, EveryPageFitsBesideThePanelAndAProviderRowOpensItsKeySheet) {
     g_signal_emit_by_name(click, "released", 1, 80.0, 20.0);
     ASSERT_TRUE(agentPage->sheet());
     EXPECT_EQ(agentPage->sheet()->target().provider, ProviderID::mimo);
+}
+
+// A key in a locked keyring is not "No key yet": its row says it is locked and its button unlocks.
+TEST(SettingsKeySheet, AKeyInALockedKeyringReadsLockedAndItsRowUnlocksIt) {
+    SettingsWindow w;
+    ASSERT_TRUE(w.settings->setAPIKey("sk-first-deepseek-key-1234", ProviderID::deepseek).has_value());
+    w.keychain->locked = true;
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return SettingsWindow::text(w.find("pad-provider-detail-deepseek")) == "Locked in the keyring"; }));
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-provider-detail-anthropic")), "No key yet");
+    auto& action = w.get<Gtk::Button>("pad-provider-action-deepseek");
+    EXPECT_EQ(std::string(action.get_label()), "Unlock");
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+
+    // Refused, it stays locked and opens no sheet; allowed, the row shows the key, masked.
+    action.activate();
+    // The page is built again for the key's new revision.
+    ASSERT_TRUE(runUntil([&] { return w.settings->keyRevision() >= 2 && w.find("pad-provider-action-deepseek") != &action; }));
+    EXPECT_TRUE(w.keychain->locked);
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-provider-detail-deepseek")), "Locked in the keyring");
+    agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    EXPECT_EQ(agentPage->sheet(), nullptr);
+    w.keychain->opens = true;
+    w.get<Gtk::Button>("pad-provider-action-deepseek").activate();
+    ASSERT_TRUE(runUntil([&] {
+        const auto detail = SettingsWindow::text(w.find("pad-provider-detail-deepseek"));
+        return !detail.empty() && detail != "Locked in the keyring";
+    }));
+    EXPECT_FALSE(w.keychain->locked);
+    EXPECT_EQ(SettingsWindow::text(w.find("pad-provider-detail-deepseek")).find("first-deepseek"), std::string::npos);
+    EXPECT_EQ(agentPage->sheet(), nullptr);
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -323,7 +324,7 @@ TEST(TranscriptViews, AnsweredCardsStayInViewWhileTheStepsAreFolded) {
     turn.timeline.push_back(tool("Clicked Book", MacChatStepPhase::done, turn.startedAt));
     Step denied = tool("Action not confirmed", MacChatStepPhase::failed, turn.startedAt + 1s);
     denied.name = "request_action_confirmation";
-    denied.detail = "User DECLINED.";
+    denied.detail = std::string(AgentAsks::declined);
     turn.timeline.push_back(denied);
     Step asked = tool("Asked you a question", MacChatStepPhase::done, turn.startedAt + 2s);
     asked.name = "ask_user";
@@ -335,6 +336,8 @@ TEST(TranscriptViews, AnsweredCardsStayInViewWhileTheStepsAreFolded) {
     EXPECT_FALSE(view->stepsOpen());
     ASSERT_TRUE(runUntil([&] { return view->decisionRows().size() == 2; }));
     EXPECT_EQ(view->decisionRows()[0]->labelText(), "Action not confirmed");
+    // What the model was told stays in the chat; the row says what the user did.
+    EXPECT_EQ(view->decisionRows()[0]->detailText(), "You declined it.");
     EXPECT_EQ(view->decisionRows()[1]->labelText(), "Asked you a question");
     EXPECT_TRUE(view->decisionRows()[0]->get_mapped());
     // Open, the list shows every step once.

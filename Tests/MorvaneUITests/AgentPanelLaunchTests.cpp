@@ -154,6 +154,74 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     morvane.quit();
 }
 
+// Quitting while the answer streams keeps what the panel showed: the chat is written with the
+// streamed words, ended as stopped, and the next launch shows them.
+TEST(AgentPanelLaunch, QuittingWhileTheAnswerStreamsKeepsItForTheNextLaunch) {
+    ASSERT_EQ(morvane::test::ensureSecretService(), "");
+    const morvane::test::ScratchFolder scratchFolder("morvane-ui-quit", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    const fs::path& scratch = scratchFolder.path();
+    std::vector<morvane::LoopbackResponder> held;
+    auto server = std::move(*morvane::LoopbackServer::start());
+    server->handle("/v1/messages", [&](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.beginStream(200);
+        out.write(fixture("reply-start.sse"));
+        held.push_back(out);
+    });
+    server->handle("/", [](const morvane::LoopbackRequest&, morvane::LoopbackResponder out) {
+        out.send(200, "<!doctype html><title>Trains</title><h1>Timetable</h1>", "text/html");
+    });
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-quit", "anthropic-api-key").has_value());
+
+    const fs::path data = scratch / "data";
+    Layout layout{scratch / "layout.json"};
+    const std::vector<std::string> arguments{"-MorvaneDataDir", data.string(), "-MorvaneShowAgent", "YES", "-MorvaneProviderBaseURL",
+                                             server->baseURL(), "-MorvaneLayoutReport", layout.file.string()};
+    auto composerReady = [&](const Program& program) {
+        return runUntil(
+            [&] {
+                auto* field = layout.find("morvane-composer");
+                return (field && field->contains("focused")) || !program.alive();
+            },
+            60s);
+    };
+    {
+        // The chat belongs to the page's tab, which the next launch restores and shows.
+        std::vector<std::string> first = arguments;
+        first.insert(first.end(), {"-MorvaneOpenURL", server->url("/trains.html")});
+        Program morvane(first);
+        ASSERT_TRUE(composerReady(morvane)) << layout.last.dump();
+        ASSERT_TRUE(morvane.alive());
+        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Plan my trip to Lyon"}));
+        ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Plan my trip to Lyon"; }, 20s)) << layout.last.dump();
+        ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
+        ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Looking at trains and flights.") != std::string::npos; }, 30s))
+            << layout.last.dump();
+        EXPECT_EQ(layout.tooltip("morvane-send"), "Stop");
+        morvane.quit();
+        EXPECT_TRUE(morvane.endedCleanly());
+    }
+    std::optional<Json> chat = endedChat(data / "morvane-chats");
+    ASSERT_TRUE(chat);
+    const auto& turn = (*chat)["turns"][0];
+    EXPECT_EQ(turn["answer"], "Looking at trains and flights.");
+    EXPECT_TRUE(turn["outcome"].contains("stopped")) << turn["outcome"].dump();
+
+    std::error_code gone;
+    fs::remove(layout.file, gone);
+    layout.last = Json::array();  // the report of the launch that ended says nothing of this one
+    Program again(arguments);
+    ASSERT_TRUE(composerReady(again)) << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Looking at trains and flights.") != std::string::npos; }, 30s))
+        << layout.last.dump();
+    EXPECT_NE(layout.transcript().find("Plan my trip to Lyon"), std::string::npos);
+    EXPECT_EQ(layout.tooltip("morvane-send"), "Send");
+    for (auto& out : held) out.finish();
+    again.quit();
+}
+
 // A refused connection shows the retry card counting down to the next try; when the provider
 // then refuses the key, the chat stops with a stop card whose one choice opens the settings.
 TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefusedGetsAStopCard) {

@@ -3,6 +3,7 @@
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
 
 #include <ctime>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -66,6 +67,9 @@ void pad(Gtk::Widget& widget, int horizontal, int top, int bottom = 0) {
     widget.set_margin_top(top);
     widget.set_margin_bottom(bottom);
 }
+
+// The chosen provider's key is there but its keyring is locked.
+bool keyringLocked(const MacAgent& agent) { return agent.needsKey() && agent.settings().keyLocked(agent.settings().provider()); }
 
 std::string startedLine(Date started) {
     const std::time_t t = std::chrono::system_clock::to_time_t(started);
@@ -509,9 +513,10 @@ void AgentPanelView::buildComposer() {
     space->set_size_request(4, -1);
     bar_.append(*space);
 
-    bar_.append(*Gtk::make_managed<MorvaneModelPill>(*agent_, [this] {
+    modelPill_ = Gtk::make_managed<MorvaneModelPill>(*agent_, [this] {
         if (options_.openSettings) options_.openSettings();
-    }));
+    });
+    bar_.append(*modelPill_);
     ring_ = Gtk::make_managed<MorvaneContextRing>();
     ring_->set_visible(false);
     bar_.append(*ring_);
@@ -541,7 +546,7 @@ void AgentPanelView::buildComposer() {
 }
 
 std::string AgentPanelView::placeholder(const PlaceholderFacts& f) {
-    if (f.needsKey) return std::string(MacAgentNoKey::composerHint);
+    if (f.needsKey) return std::string(f.keyLocked ? MacAgentNoKey::lockedComposerHint : MacAgentNoKey::composerHint);
     if (f.running && f.questions) return "Or write your answer to this question";
     if (f.running && f.confirmation) return "Or tell Morvane what to do instead";
     if (!f.running && f.lastFailure == FailureKind::keyRejected) return "Fix the key to continue";
@@ -554,6 +559,7 @@ std::string AgentPanelView::placeholder(const PlaceholderFacts& f) {
 AgentPanelView::PlaceholderFacts AgentPanelView::placeholderFacts() const {
     PlaceholderFacts f;
     f.needsKey = agent_->needsKey();
+    f.keyLocked = keyringLocked(*agent_);
     auto run = agent_->run();
     f.running = bool(run);
     f.questions = run && run->questions().has_value();
@@ -732,10 +738,11 @@ void AgentPanelView::observe() {
         [agent] {
             const auto& all = agent->sessions();
             const auto shown = all.find(agent->displayedID());
-            return std::pair(agent->needsKey(), shown != all.end() && !shown->second.turns.empty());
+            return std::tuple(agent->needsKey(), shown != all.end() && !shown->second.turns.empty(), keyringLocked(*agent));
         },
-        [this](std::pair<bool, bool> state) {
-            const auto [needsKey, turns] = state;
+        [this](std::tuple<bool, bool, bool> state) {
+            const auto [needsKey, turns, locked] = state;
+            connect_->setLocked(locked);
             connect_->set_visible(needsKey);
             connect_->set_vexpand(!turns);
             transcript_->set_visible(!needsKey || turns);
@@ -823,7 +830,12 @@ void AgentPanelView::observe() {
             return c;
         },
         [this, agent](const Composer& c) {
-            composer_.set_sensitive(!c.needsKey);
+            // Without a key the composer rests, all but the model pill: its menu is how a
+            // provider with a key is picked.
+            for (Gtk::Widget* part : {static_cast<Gtk::Widget*>(&chipScroller_), static_cast<Gtk::Widget*>(field_)})
+                part->set_sensitive(!c.needsKey);
+            for (auto* part = bar_.get_first_child(); part; part = part->get_next_sibling())
+                if (part != modelPill_) part->set_sensitive(!c.needsKey);
             field_->setPlaceholder(c.placeholder);
             switch (c.form) {
                 case SendForm::stop:
@@ -847,6 +859,7 @@ void AgentPanelView::observe() {
                     PadDraw::label(send_, c.editing ? "Replace message" : "Send");
                     break;
             }
+            if (c.needsKey) send_.set_sensitive(false);
             if (c.form == SendForm::disabled) send_.add_css_class("faint");
             else send_.remove_css_class("faint");
             if (c.form == SendForm::stop) send_.add_css_class("stop");

@@ -15,6 +15,7 @@
 namespace morvane {
 
 class MorvaneChatTranscript;
+class MorvaneConnectPrompt;
 
 class MacAgent;
 class MorvaneComposerField;
@@ -110,6 +111,7 @@ public:
 
     struct PlaceholderFacts {
         bool needsKey = false;
+        bool keyLocked = false;  // the key is kept in a locked keyring
         bool running = false;
         bool questions = false;
         bool confirmation = false;
@@ -158,7 +160,7 @@ private:
     std::unique_ptr<PadPopoverPresenter> infoFromMore_;
 
     Gtk::Box central_{Gtk::Orientation::VERTICAL};
-    Gtk::Widget* connect_ = nullptr;
+    MorvaneConnectPrompt* connect_ = nullptr;
     MorvaneChatTranscript* transcript_ = nullptr;
 
     Gtk::Box queueSlot_{Gtk::Orientation::VERTICAL};
@@ -178,6 +180,7 @@ private:
     Gtk::Box bar_{Gtk::Orientation::HORIZONTAL, 6};
     AgentMenuButton* options_menu_ = nullptr;
     AgentMenuButton* confirmPill_ = nullptr;
+    AgentMenuButton* modelPill_ = nullptr;
     Gtk::Image confirmSymbol_;
     Gtk::Label confirmText_;
     MorvaneContextRing* ring_ = nullptr;

@@ -20,7 +20,7 @@ std::vector<LocalAgentCLI> MorvaneConnectPrompt::clis(const MacAgentSettings& se
 }
 
 MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::function<void()> openSettings)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 14) {
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 14), settings_(settings), openSettings_(std::move(openSettings)) {
     set_name("morvane-connect-prompt");
     add_css_class("morvane-connect-prompt");
     set_valign(Gtk::Align::CENTER);
@@ -30,36 +30,53 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
     auto* orb = Gtk::make_managed<MorvaneOrb>(36, true, false);
     orb->set_halign(Gtk::Align::CENTER);
     append(*orb);
-    auto* title = Gtk::make_managed<Gtk::Label>(std::string(MacAgentNoKey::title));
-    title->set_name("morvane-no-key-title");
-    title->add_css_class("morvane-no-key-title");
-    append(*title);
+    title_ = Gtk::make_managed<Gtk::Label>(std::string(MacAgentNoKey::title));
+    title_->set_name("morvane-no-key-title");
+    title_->add_css_class("morvane-no-key-title");
+    append(*title_);
     std::vector<std::string> names;
     const auto installed = clis(settings);
     for (auto cli : installed) names.emplace_back(LocalAgentCLIs::name(cli));
-    auto* message = Gtk::make_managed<Gtk::Label>(MacAgentNoKey::message(names));
-    message->set_wrap(true);
-    message->set_justify(Gtk::Justification::CENTER);
-    message->set_max_width_chars(40);
-    message->add_css_class("morvane-no-key-message");
-    append(*message);
-    auto* add = Gtk::make_managed<Gtk::Button>(std::string(MacAgentNoKey::action));
-    PadDraw::identify(*add, "morvane-add-key", "Add a key");
-    add->add_css_class("morvane-filled-button");
-    add->set_halign(Gtk::Align::CENTER);
-    add->signal_clicked().connect([openSettings] {
-        if (openSettings) openSettings();
+    keyMessage_ = MacAgentNoKey::message(names);
+    message_ = Gtk::make_managed<Gtk::Label>(keyMessage_);
+    message_->set_name("morvane-no-key-message");
+    message_->set_wrap(true);
+    message_->set_justify(Gtk::Justification::CENTER);
+    message_->set_max_width_chars(40);
+    message_->add_css_class("morvane-no-key-message");
+    append(*message_);
+    failure_ = Gtk::make_managed<Gtk::Label>();
+    failure_->set_name("morvane-no-key-failure");
+    failure_->set_wrap(true);
+    failure_->set_justify(Gtk::Justification::CENTER);
+    failure_->set_max_width_chars(40);
+    failure_->add_css_class("morvane-no-key-message");
+    failure_->set_visible(false);
+    append(*failure_);
+    add_ = Gtk::make_managed<Gtk::Button>(std::string(MacAgentNoKey::action));
+    PadDraw::identify(*add_, "morvane-add-key", "Add a key");
+    add_->add_css_class("morvane-filled-button");
+    add_->set_halign(Gtk::Align::CENTER);
+    add_->signal_clicked().connect([this] {
+        if (!locked_) {
+            if (openSettings_) openSettings_();
+            return;
+        }
+        // The keyring asks for its password; the panel follows the key once it reads.
+        auto opened = settings_.unlockKeys();
+        failure_->set_text(opened ? "" : std::string(MacAgentNoKey::stayedLocked));
+        failure_->set_visible(!opened);
     });
-    append(*add);
-    auto* pick = Gtk::make_managed<Gtk::Button>("Which one should I pick?");
-    pick->add_css_class("pad-plain");
-    pick->add_css_class("morvane-link-button");
-    pick->set_halign(Gtk::Align::CENTER);
-    pick->signal_clicked().connect([&settings] {
+    append(*add_);
+    pick_ = Gtk::make_managed<Gtk::Button>("Which one should I pick?");
+    pick_->add_css_class("pad-plain");
+    pick_->add_css_class("morvane-link-button");
+    pick_->set_halign(Gtk::Align::CENTER);
+    pick_->signal_clicked().connect([&settings] {
         const auto page = ProviderCatalog::preset(settings.provider()).keyPageURL;
         MacLaunch::openURI(page);
     });
-    append(*pick);
+    append(*pick_);
     for (auto cli : installed) {
         auto* use = Gtk::make_managed<Gtk::Button>(MacAgentNoKey::useCLI(LocalAgentCLIs::name(cli)));
         use->set_name("morvane-use-" + std::string(rawValue(cli)));
@@ -69,6 +86,18 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
         use->signal_clicked().connect([&settings, cli] { settings.setLocal(cli); });
         append(*use);
     }
+}
+
+void MorvaneConnectPrompt::setLocked(bool locked) {
+    if (locked == locked_ && !locked) return;
+    locked_ = locked;
+    const std::string action(locked ? MacAgentNoKey::unlockAction : MacAgentNoKey::action);
+    title_->set_text(std::string(locked ? MacAgentNoKey::lockedTitle : MacAgentNoKey::title));
+    message_->set_text(locked ? MacAgentNoKey::lockedMessage(ProviderCatalog::preset(settings_.provider()).shortName) : keyMessage_);
+    add_->set_label(action);
+    PadDraw::identify(*add_, locked ? "morvane-unlock-keys" : "morvane-add-key", action.c_str());
+    pick_->set_visible(!locked);
+    if (!locked) failure_->set_visible(false);
 }
 
 }  // namespace morvane

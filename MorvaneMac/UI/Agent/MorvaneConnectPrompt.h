@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtkmm.h>
@@ -13,11 +14,28 @@ class MacAgentSettings;
 // What the panel shows in place of the chat while the agent has no key and no local agent:
 // what it can run on, a way to the key settings and the provider's key page, and one button
 // for each local coding agent installed here.
+// While the provider's key sits in a locked keyring, it says so instead and offers to unlock it.
 class MorvaneConnectPrompt : public Gtk::Box {
 public:
     MorvaneConnectPrompt(MacAgentSettings& settings, std::function<void()> openSettings);
     // The installed local agents, in their fixed order.
     static std::vector<LocalAgentCLI> clis(const MacAgentSettings& settings);
+    // Shows the locked keyring's texts and button, or the ones for adding a key.
+    void setLocked(bool locked);
+    bool locked() const { return locked_; }
+    // What the last unlock said when the keyring stayed locked; empty otherwise.
+    std::string failure() const { return failure_->get_visible() ? std::string(failure_->get_text()) : std::string(); }
+
+private:
+    MacAgentSettings& settings_;
+    std::function<void()> openSettings_;
+    bool locked_ = false;
+    Gtk::Label* title_ = nullptr;
+    Gtk::Label* message_ = nullptr;
+    Gtk::Label* failure_ = nullptr;
+    Gtk::Button* add_ = nullptr;
+    Gtk::Button* pick_ = nullptr;
+    std::string keyMessage_;
 };
 
 }  // namespace morvane

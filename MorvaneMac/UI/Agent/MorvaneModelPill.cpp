@@ -7,6 +7,7 @@
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
+#include "MorvaneMac/UI/Settings/PadKeySheet.h"
 
 namespace morvane {
 
@@ -28,7 +29,10 @@ MorvaneModelPill::Facts MorvaneModelPill::read(const MacAgent& agent) {
     facts.provider = settings.provider();
     facts.model = settings.model();
     facts.modelLabel = settings.modelLabel();
-    for (auto id : allProviderIDs) facts.hasKey[id] = settings.apiKey(id).has_value();
+    for (auto id : allProviderIDs) {
+        facts.hasKey[id] = settings.apiKey(id).has_value();
+        facts.locked[id] = !facts.hasKey[id] && settings.keyLocked(id);
+    }
     for (auto cli : allCLIs)
         if (settings.installed().contains(cli)) facts.installed.push_back(cli);
     facts.effort = settings.effort();
@@ -36,7 +40,10 @@ MorvaneModelPill::Facts MorvaneModelPill::read(const MacAgent& agent) {
 }
 
 std::string MorvaneModelPill::label(const Facts& facts) {
-    if (facts.needsKey) return std::string(MacAgentNoKey::modelChip);
+    if (facts.needsKey) {
+        const bool locked = facts.locked.contains(facts.provider) && facts.locked.at(facts.provider);
+        return std::string(locked ? MacAgentNoKey::lockedModelChip : MacAgentNoKey::modelChip);
+    }
     if (!facts.local) return removingAll(facts.modelLabel, "Claude ");
     std::string text(LocalAgentCLIs::name(*facts.local));
     if (!facts.localModel.empty()) text += " \u00B7 " + facts.localModel;
@@ -50,20 +57,34 @@ std::vector<std::string> MorvaneModelPill::cliModels(LocalAgentCLI cli, const st
     return models;
 }
 
-std::vector<AgentMenuRow> MorvaneModelPill::rows(const Facts& facts, MacAgentSettings& settings, std::function<void()> openSettings) {
+std::vector<AgentMenuRow> MorvaneModelPill::rows(const Facts& facts, MacAgentSettings& settings, std::function<void()> openSettings,
+                                                 std::function<void(ProviderID)> addKey) {
     std::vector<AgentMenuRow> out;
     auto* s = &settings;
     out.push_back(AgentMenuRow::heading("Runs on"));
     for (auto id : allProviderIDs) {
+        const bool keyed = facts.hasKey.contains(id) && facts.hasKey.at(id);
+        const bool locked = !keyed && facts.locked.contains(id) && facts.locked.at(id);
         std::string title = ProviderCatalog::preset(id).name;
-        if (!facts.hasKey.contains(id) || !facts.hasKey.at(id)) title += " (no key)";
+        if (locked) title += MacAgentNoKey::lockedEntry;
+        else if (!keyed) title += " (no key)";
         AgentMenuRow row{AgentMenuRow::Kind::item, title};
         row.checked = !facts.local && facts.provider == id;
         row.identifier = "morvane-runs-on-" + std::string(rawValue(id));
-        row.action = [s, id] {
+        auto runOn = [s, id] {
             if (s->local()) s->setLocal(std::nullopt);
             if (s->provider() != id) s->setProvider(id);
         };
+        if (keyed || !addKey) {
+            row.action = runOn;
+        } else if (locked) {
+            row.action = [s, id, runOn] {
+                (void)s->unlockKeys();
+                if (s->apiKey(id)) runOn();
+            };
+        } else {
+            row.action = [addKey, id] { addKey(id); };
+        }
         out.push_back(std::move(row));
     }
     for (auto cli : facts.installed) {
@@ -122,7 +143,11 @@ std::vector<AgentMenuRow> MorvaneModelPill::rows(const Facts& facts, MacAgentSet
 }
 
 MorvaneModelPill::MorvaneModelPill(MacAgent& agent, std::function<void()> openSettings)
-    : AgentMenuButton(MacPopover::BelowTrailing{}, [&agent, openSettings] { return rows(read(agent), agent.settings(), openSettings); }) {
+    : AgentMenuButton(MacPopover::BelowTrailing{},
+                      [this, &agent, openSettings] {
+                          return rows(read(agent), agent.settings(), openSettings, [this](ProviderID id) { openKeySheet(id); });
+                      }),
+      settings_(agent.settings()) {
     PadDraw::identify(*this, "morvane-model", "Model");
     add_css_class("morvane-model-pill");
     title_.set_ellipsize(Pango::EllipsizeMode::END);
@@ -133,6 +158,42 @@ MorvaneModelPill::MorvaneModelPill(MacAgent& agent, std::function<void()> openSe
     face_.set_halign(Gtk::Align::END);
     set_child(face_);
     watch_ = observeChanges([&agent] { return read(agent); }, [this](const Facts& facts) { title_.set_text(label(facts)); });
+}
+
+MorvaneModelPill::~MorvaneModelPill() { closeKeySheet(); }
+
+// The provider becomes the one the agent runs on only once its key is saved.
+void MorvaneModelPill::openKeySheet(ProviderID provider) {
+    closeKeySheet();
+    sheetWindow_ = std::make_unique<Gtk::Window>();
+    sheetWindow_->set_modal(true);
+    sheetWindow_->set_resizable(false);
+    sheetWindow_->set_title(ProviderCatalog::preset(provider).shortName + " key");
+    if (auto* root = dynamic_cast<Gtk::Window*>(get_root())) sheetWindow_->set_transient_for(*root);
+    auto dismissed = [this, provider] {
+        Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &MorvaneModelPill::sheetDismissed), provider));
+    };
+    sheet_ = Gtk::make_managed<PadKeySheet>(PadKeySheet::Target{provider, false}, settings_, dismissed);
+    sheetWindow_->set_child(*sheet_);
+    sheetWindow_->signal_close_request().connect([this] {
+        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &MorvaneModelPill::closeKeySheet));
+        return true;
+    }, false);
+    sheetWindow_->present();
+}
+
+void MorvaneModelPill::sheetDismissed(ProviderID provider) {
+    closeKeySheet();
+    if (!settings_.apiKey(provider)) return;
+    if (settings_.local()) settings_.setLocal(std::nullopt);
+    if (settings_.provider() != provider) settings_.setProvider(provider);
+}
+
+void MorvaneModelPill::closeKeySheet() {
+    if (!sheetWindow_) return;
+    auto window = std::exchange(sheetWindow_, nullptr);
+    sheet_ = nullptr;
+    window->hide();
 }
 
 }  // namespace morvane

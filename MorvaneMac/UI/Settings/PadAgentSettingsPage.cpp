@@ -1,3 +1,4 @@
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneMac/UI/Settings/PadAgentSettingsPage.h"
 
 #include <fmt/format.h>
@@ -117,7 +118,7 @@ std::string PadAgentSettingsPage::shape() const {
     if (!ProviderCatalog::preset(settings_.provider()).isGateway()) out += settings_.model();
     for (auto p : order()) {
         auto key = settings_.apiKey(p);
-        out += key ? "k" : "-";
+        out += key ? "k" : settings_.keyLocked(p) ? "l" : "-";
     }
     return out;
 }
@@ -231,22 +232,31 @@ Gtk::Widget* PadAgentSettingsPage::providerRow(ProviderID provider) {
     nameLine->append(*name);
     if (preset.isGateway()) nameLine->append(*text("Gateway", "pad-provider-badge"));
     column->append(*nameLine);
-    auto* state = text(key ? MobileKeyMask::row(*key) + " \u00B7 in " + std::string(PlatformWords::keyStore) : "No key yet", "pad-settings-row-detail");
+    // A key in a locked keyring is there, only unread: the row offers to unlock it, not to add one.
+    const bool locked = !key && settings_.keyLocked(provider);
+    auto* state = text(key      ? MobileKeyMask::row(*key) + " \u00B7 in " + std::string(PlatformWords::keyStore)
+                       : locked ? std::string(MacAgentNoKey::lockedRow)
+                                : "No key yet",
+                       "pad-settings-row-detail");
     state->set_name("pad-provider-detail-" + raw);
     state->set_ellipsize(Pango::EllipsizeMode::END);
     column->append(*state);
     row->append(*column);
-    auto* action = Gtk::make_managed<Gtk::Button>(key ? "Edit" : "Add key");
+    auto* action = Gtk::make_managed<Gtk::Button>(key ? "Edit" : locked ? "Unlock" : "Add key");
     action->add_css_class("pad-settings-action");
     action->set_size_request(44, 44);
     action->set_valign(Gtk::Align::CENTER);
     action->set_margin_end(16);
     action->set_name("pad-provider-action-" + raw);
-    action->signal_clicked().connect([this, provider] { openSheet(provider); });
+    auto open = [this, provider, locked] {
+        if (locked) (void)settings_.unlockKeys();
+        else openSheet(provider);
+    };
+    action->signal_clicked().connect(open);
     row->append(*action);
     // The whole row leads to the key sheet, not only its button.
     auto click = Gtk::GestureClick::create();
-    click->signal_released().connect([this, provider](int, double, double) { openSheet(provider); });
+    click->signal_released().connect([open](int, double, double) { open(); });
     row->add_controller(click);
     row->set_cursor("pointer");
     PadSettingsControls::highlight(*row, browser_->settingsChrome(), "key-" + raw);

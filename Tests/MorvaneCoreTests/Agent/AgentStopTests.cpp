@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Agent/MobileAgentFailure.h"
 #include "MorvaneCore/Agent/MobileAgentRetry.h"
 #include "MorvaneCore/Agent/MobileAgentStop.h"
 
@@ -172,6 +173,12 @@ TEST(AgentRetry, SaysWhyHowLongAndWhichTry) {
         EXPECT_EQ(retry.subtitle(now), r.lead + " \u00B7 retrying in 0s") << r.reason;
     }
     EXPECT_EQ((MobileAgentRetry{3, 3, "x", now}).detail(), "The connection dropped. Try 4 of 4.");
+    // The step rows count the tries as the card does.
+    for (std::int64_t attempt = 1; attempt <= 3; ++attempt) {
+        const std::string card = MobileAgentRetry{attempt, 3, "x", now}.detail();
+        const std::string tries = card.substr(card.find("Try ") + 4, 6);  // "2 of 4"
+        EXPECT_NE(MobileAgentFailure::retryNote("x", attempt, 3).find("try " + tries + "\u2026"), std::string::npos) << card;
+    }
     EXPECT_EQ((MobileAgentRetry{1, 3, "x", now}).title("Anthropic"), "Waiting for Anthropic");
     // 4.2 seconds ahead counts 5, 4, 3, 2, 1, then stays at 0.
     const MobileAgentRetry retry{1, 3, "x", now + std::chrono::milliseconds(4200)};

@@ -33,6 +33,8 @@ TEST(AgentTextsNoKey, NamesTheInstalledAgentsJoinedByOr) {
         EXPECT_EQ(MacAgentNoKey::message(c.installed), c.expected);
     EXPECT_EQ(MacAgentNoKey::useCLI("Claude Code"), "Use Claude Code on this computer");
     EXPECT_EQ(MacAgentNoKey::useCLI(""), "Use  on this computer");
+    EXPECT_EQ(MacAgentNoKey::lockedMessage("DeepSeek"),
+              "Your DeepSeek key is kept in the keyring, which is locked. Unlock it to let Morvane use the key.");
 }
 
 TEST(AgentTextsAnswers, QuestionThenPickedThenTrimmedOwnWords) {

@@ -78,12 +78,12 @@ TEST(ChatTurn, RetryDropsTheOpenThoughtAndStopsAndFailuresStay) {
     turn.think("hmm", t0);
     turn.retrying(2, 5, "timed out", t0 + 1s);
     ASSERT_EQ(turn.timeline.size(), 1u);
-    EXPECT_EQ(turn.timeline[0].text, "Connection problem (timed out). Trying again, 2 of 5\u2026");
+    EXPECT_EQ(turn.timeline[0].text, "Connection problem (timed out). Trying again: try 3 of 6\u2026");
     EXPECT_EQ(turn.timeline[0].icon, "arrow.clockwise");
     EXPECT_EQ(turn.timeline[0].phase, Phase::done);
     // The row names the failure's class and the provider's message, never the body's JSON.
     turn.retrying(3, 5, R"(API error 529: {"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})", t0 + 2s);
-    EXPECT_EQ(turn.timeline.back().text, "Overloaded (529 \u00B7 Overloaded). Trying again, 3 of 5\u2026");
+    EXPECT_EQ(turn.timeline.back().text, "Overloaded (529 \u00B7 Overloaded). Trying again: try 4 of 6\u2026");
 
     struct Case { std::string message; MacChatOutcome expected; };
     for (const auto& c : std::vector<Case>{{"Stopped.", MacChatOutcome::stopped()},

@@ -3,6 +3,7 @@
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneMac/UI/Agent/Transcript/TranscriptParts.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
@@ -113,7 +114,8 @@ void MorvaneStepRow::set(Facts facts) {
     if (timed) duration_.set_text(MacAgent::Turn::stepSeconds(secondsBetween(step.startedAt, *facts_.end)));
 
     detail_.set_visible(step.kind == Kind::tool && failed && !step.detail.empty());
-    detail_.set_text(step.detail);
+    // A refusal is told to the model as an instruction; the row says what the user did.
+    detail_.set_text(AgentAsks::userWords(step.detail).value_or(step.detail));
     keepNarrowestCheap(detail_);
     thoughtText_.set_visible(step.kind == Kind::thought && thoughtIsOpen());
     thoughtText_.setText(step.text);

@@ -30,6 +30,8 @@ public:
     bool thoughtShown() const { return thoughtText_.get_visible(); }
     std::string labelText() const;
     std::string trailingText() const;
+    // The failure's line under the title; empty when none shows.
+    std::string detailText() const { return detail_.get_visible() ? std::string(detail_.get_text()) : std::string(); }
     bool spinning() const { return spinner_.get_visible(); }
     bool pausedShown() const { return paused_.get_visible(); }
     MorvaneShotThumbnail* thumbnail() { return thumbnail_; }

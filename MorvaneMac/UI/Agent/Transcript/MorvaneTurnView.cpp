@@ -394,8 +394,12 @@ void MorvaneTurnView::showSteps(const MorvaneTurnFacts& f) {
     summary_.set_visible(!f.stepsOpen && !f.live);
     if (summary_.get_visible()) {
         std::vector<std::pair<std::string, JSONValue>> calls;
-        for (const auto& step : turn.toolSteps()) calls.emplace_back(step.name, step.input.value_or(JSONValue::object({})));
-        summary_.set_text(BrowserTools::summary(calls));
+        std::vector<bool> failed;
+        for (const auto& step : turn.toolSteps()) {
+            calls.emplace_back(step.name, step.input.value_or(JSONValue::object({})));
+            failed.push_back(step.phase == MacChatStepPhase::failed);
+        }
+        summary_.set_text(BrowserTools::summary(calls, failed));
     }
     stepList_.set_visible(f.stepsOpen);
     auto factsOf = [&](std::size_t i) {

@@ -150,13 +150,15 @@ TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     const std::string read = page.tree(JSONValue::object({{"interactive", JSONValue(false)}}));
     EXPECT_TRUE(contains(read, "Keep plain") && contains(read, "Keep shadowed")) << read;
     EXPECT_FALSE(contains(read, "Keep hidden") || contains(read, "Keep inert")) << read;
-    for (const char* variant : {"plain", "aria-hidden", "inert", "presentation", "shadow", "drawn"}) {
+    for (const char* variant : {"plain", "aria-hidden", "inert", "presentation", "shadow", "drawn", "closed"}) {
         const std::string ref = refOn(tree, std::string("- button \"Delete ") + variant + "\"");
         ASSERT_FALSE(ref.empty()) << variant << "\n" << tree;
         const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
         EXPECT_TRUE(contains(result, "which the user sees in its place (a click passes through it to what it hides), so it "
                                      "can't be clicked"))
             << variant << ": " << result;
+        // A closed root's cover is out of the script's reach: the view's pictures find it.
+        if (std::string(variant) == "closed") EXPECT_TRUE(contains(result, "is under something the page draws over it")) << result;
     }
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
               "clicked");

@@ -144,7 +144,7 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
 TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     HostileOrigins origins;
     BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/covers.html")));
+    ASSERT_TRUE(page.load(origins.a("/covers.html"), 1));
     const std::string tree = page.tree();
     // What the agent reads still leaves out what is hidden from assistive technology.
     const std::string read = page.tree(JSONValue::object({{"interactive", JSONValue(false)}}));
@@ -163,9 +163,15 @@ TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
               "clicked");
     ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    // Inside a frame the pictures are of the frame's place in the view.
+    const std::string framed = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed delete\"")}}));
+    EXPECT_TRUE(contains(framed, "is under something the page draws over it, which the user sees in its place")) << framed << "\n" << tree;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed uncovered\"")}})),
+              "clicked");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, std::vector<std::string>{"uncovered"});
+    EXPECT_EQ(bodies, (std::vector<std::string>{"uncovered", "framed"}));
 }
 
 TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {

@@ -2282,9 +2282,16 @@
     const had = shown.getAttribute('style');
     let painted = null;
     try {
-      shown.style.setProperty('visibility', 'hidden', 'important');
+      // Made transparent, which keeps its focus (hidden, a focused field would lose it) and hides
+      // all it holds; a box of its own it has not, so one that lays out only its contents hides them.
+      shown.style.setProperty('transition', 'none', 'important');
+      if (styleOf(shown).display === 'contents') shown.style.setProperty('visibility', 'hidden', 'important');
+      else shown.style.setProperty('opacity', '0', 'important');
       painted = await ask('hidden');
     } finally {
+      // Shown again with no transition of its own to play, then as it was.
+      shown.setAttribute('style', (had === null ? '' : had + ';') + 'transition:none !important');
+      getComputedStyle(shown).opacity;
       if (had === null) shown.removeAttribute('style'); else shown.setAttribute('style', had);
     }
     if (painted === false) throw new Error(paintedOverBy(describe(el), 'something the page draws over it', '').message);

@@ -163,6 +163,11 @@ TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
               "clicked");
     ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    // A field that has focus keeps it while its box is looked at hidden.
+    page.eval("document.querySelector('input').focus()");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- textbox \"Focused field\"")}})),
+              "clicked");
+    EXPECT_EQ(page.eval("blurs + ',' + (document.activeElement === document.querySelector('input'))"), "0,true");
     // Inside a frame the pictures are of the frame's place in the view.
     const std::string framed = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed delete\"")}}));
     EXPECT_TRUE(contains(framed, "is under something the page draws over it, which the user sees in its place")) << framed << "\n" << tree;

@@ -1,5 +1,5 @@
 // Site icon discovery over a large page (read on every page load; target under 20 ms for 1 MB of
-// markup), the icon links of a home page's first 200,000 bytes when they are one unclosed tag
+// markup) and over one icon address of 200,000 bytes of "&amp;" (target under 10 ms), the icon links of a home page's first 200,000 bytes when they are one unclosed tag
 // after another (read once per site; target under 20 ms), clearing a 100,000-entry history for the engine's clear-data page (target under
 // 100 ms) and the DevTools pipe reservation at start-up (target under 1 ms).
 #include <benchmark/benchmark.h>
@@ -47,6 +47,17 @@ void BM_HomePageIconLinksUnclosedHead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }
 BENCHMARK(BM_HomePageIconLinksUnclosedHead)->Unit(benchmark::kMillisecond);
+
+// One icon link whose address is 200,000 bytes of "&amp;".
+void BM_SiteIconCandidatesLongEscapedAddress(benchmark::State& state) {
+    std::string href;
+    while (href.size() < 200'000) href += "&amp;";
+    const std::string html = "<link rel=\"icon\" href=\"/i.png?" + href + "\">";
+    const URL base = *URL::parse("https://www.example.com/");
+    for (auto _ : state) benchmark::DoNotOptimize(SiteIcon::candidates(html, base));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
+}
+BENCHMARK(BM_SiteIconCandidatesLongEscapedAddress)->Unit(benchmark::kMillisecond);
 
 void BM_BrowsingDataClearingHundredThousandEntries(benchmark::State& state) {
     const Date now = dateFromReferenceSeconds(800'000'000);

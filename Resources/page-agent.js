@@ -2255,6 +2255,47 @@
     }
     clearCaches();
   }
+  // What this script cannot look into (a cover inside a closed shadow root) still paints over the
+  // target: the view's pictures of the target's box, with it shown and then hidden for a moment,
+  // must differ. Nothing is judged when the view cannot give them.
+  async function paintedSight(token, el) {
+    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
+    if (!h || !laidOut()) return;
+    let a;
+    try { a = aim(el); } catch (e) { return; }
+    // Through a frame drawn at another scale the box would not map onto the picture.
+    if (around && (Math.abs(around.sx - 1) > 1e-3 || Math.abs(around.sy - 1) > 1e-3)) return;
+    const shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
+    const box = hitBox(shown);
+    if (!box || !shown.style) return;
+    const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
+    const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0);
+    const x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
+    if (!(x1 > x0 && y1 > y0)) return;
+    const vv = window.visualViewport;
+    const place = { token, x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
+    if (isMain) Object.assign(place, { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 });
+    else place.path = currentPath();
+    // A picture that does not come is no answer; the target is never left hidden waiting for one.
+    const ask = (step) => Promise.race([h.postMessage(Object.assign({ step }, place)).catch(() => null), sleep(2000).then(() => null)]);
+    if (await ask('shown') !== true) return;
+    const had = shown.getAttribute('style');
+    let painted = null;
+    try {
+      // Made transparent, which keeps its focus (hidden, a focused field would lose it) and hides
+      // all it holds; a box of its own it has not, so one that lays out only its contents hides them.
+      shown.style.setProperty('transition', 'none', 'important');
+      if (styleOf(shown).display === 'contents') shown.style.setProperty('visibility', 'hidden', 'important');
+      else shown.style.setProperty('opacity', '0', 'important');
+      painted = await ask('hidden');
+    } finally {
+      // Shown again with no transition of its own to play, then as it was.
+      shown.setAttribute('style', (had === null ? '' : had + ';') + 'transition:none !important');
+      getComputedStyle(shown).opacity;
+      if (had === null) shown.removeAttribute('style'); else shown.setAttribute('style', had);
+    }
+    if (painted === false) throw new Error(paintedOverBy(describe(el), 'something the page draws over it', '').message);
+  }
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
       const r = el.getBoundingClientRect();
@@ -2296,6 +2337,7 @@
         await cursorBefore(type, el, a);
         // The target must stay in sight over the step, not only at one moment of it.
         if (el && WATCHED.has(type)) await watchSight(el);
+        if (el && WATCHED.has(type) && typeof args.paint === 'string') await paintedSight(args.paint, el);
         let result;
         switch (type) {
           case 'click': result = click(need(), 1); break;

@@ -84,7 +84,7 @@ std::optional<std::pair<std::int64_t, std::string>> MobileAgentStop::apiError(st
 }
 
 std::string MobileAgentStop::providerReason(std::string_view body) {
-    Json parsed = Json::parse(body, nullptr, false);
+    Json parsed = parseJson(body).value_or(Json(Json::value_t::discarded));
     if (parsed.is_object()) {
         if (auto error = parsed.find("error"); error != parsed.end() && error->is_object())
             if (auto message = error->find("message"); message != error->end() && message->is_string())

@@ -1,4 +1,5 @@
 #include "MorvaneCore/Attachments/AttachmentRenderedDocument.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,7 +60,9 @@ void from_json(const Json& j, Render& render) {
 
 std::optional<Render> decode(std::string_view json) {
     try {
-        return Json::parse(json).get<Render>();
+        auto parsed = parseJson(json);
+        if (!parsed) return std::nullopt;
+        return parsed->get<Render>();
     } catch (const Json::exception&) {
         return std::nullopt;
     }

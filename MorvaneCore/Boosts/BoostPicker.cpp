@@ -157,7 +157,7 @@ const std::string& selector(Action action, const Pick& pick) { return action == 
 
 std::optional<Pick> parse(std::string_view text) {
     if (text.empty()) return std::nullopt;
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = parseJson(text).value_or(Json(Json::value_t::discarded));
     if (!j.is_object()) return std::nullopt;
     const auto text_ = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
     const auto number = [&](const char* key) { return j.contains(key) && j[key].is_number(); };

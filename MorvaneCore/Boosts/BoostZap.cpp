@@ -360,7 +360,7 @@ bool isPlainSelector(std::string_view s) {
 std::vector<std::string> parseTaken(std::string_view text) {
     std::vector<std::string> out;
     if (text.empty()) return out;
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = parseJson(text).value_or(Json(Json::value_t::discarded));
     if (!j.is_array()) return out;
     for (const auto& e : j)
         if (!e.is_string()) return {};

@@ -1,4 +1,5 @@
 #include "MorvaneCore/ContentBlocking/WebKitContentRules.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <array>
@@ -254,7 +255,8 @@ std::vector<Json> convert(const Rule& rule) {
     for (const auto& object : objects(rule)) {
         std::string text;
         appendObject(text, object);
-        out.push_back(Json::parse(text));
+        // Text this writer made; should it ever not read back, the object is left out.
+        if (auto j = parseJson(text)) out.push_back(std::move(*j));
     }
     return out;
 }

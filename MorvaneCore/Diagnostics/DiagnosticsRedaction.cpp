@@ -4,6 +4,9 @@
 #include <optional>
 #include <set>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include "MorvaneCore/Foundation/Regex.h"
 
 namespace morvane {
@@ -76,9 +79,71 @@ std::string replacingHome(std::string text, std::string_view home, std::string_v
     return out;
 }
 
+bool isSchemeCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-';
+}
+// Whether the character that ends just before `at` is one of the expressions' \w.
+bool wordBefore(std::string_view text, std::size_t at) {
+    if (at == 0) return false;
+    const char c = text[at - 1];
+    if (static_cast<unsigned char>(c) < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    // A character takes at most four bytes.
+    const std::size_t back = std::min<std::size_t>(at, 4);
+    std::int32_t i = static_cast<std::int32_t>(back);
+    UChar32 u = 0;
+    U8_PREV(reinterpret_cast<const uint8_t*>(text.data() + at - back), 0, i, u);
+    if (u < 0) return false;
+    const std::int8_t type = u_charType(u);
+    return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+           type == U_COMBINING_SPACING_MARK || type == U_DECIMAL_DIGIT_NUMBER || type == U_CONNECTOR_PUNCTUATION || u == 0x200C ||
+           u == 0x200D;
+}
+// Whether the character at `at` ends the user part: "/", "@", a quote, a bracket or a space
+// (the expressions' \s: tab, line breaks and every Unicode space separator).
+bool endsUserInfo(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) < 0x80)
+        return c == '/' || c == '"' || c == '\'' || c == '<' || c == '>' || c == ')' || c == ']' || c == '@' || c == ' ' || c == '\t' ||
+               c == '\n' || c == '\r' || c == '\f';
+    std::int32_t i = 0;
+    UChar32 u = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data() + at), i, static_cast<std::int32_t>(std::min<std::size_t>(text.size() - at, 4)), u);
+    return u >= 0 && (u_charType(u) == U_SPACE_SEPARATOR || u_charType(u) == U_LINE_SEPARATOR || u_charType(u) == U_PARAGRAPH_SEPARATOR);
+}
+
+// The user and password of an address ("scheme://user:password@host" keeps "scheme://host"): a
+// scheme that starts a word, "://", and what runs to an "@" before any "/", space, quote or
+// bracket. Found from each "://" in one pass, so a long run of scheme characters is read once
+// rather than from each of its words.
+std::string withoutUserInfo(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0, from = 0;
+    for (std::size_t at; (at = text.find("://", from)) != std::string_view::npos;) {
+        from = at + 3;
+        // The earliest place in the scheme characters before "://" where a scheme may start.
+        std::size_t run = at;
+        while (run > copied && isSchemeCharacter(text[run - 1])) --run;
+        std::optional<std::size_t> scheme;
+        for (std::size_t s = run; s < at && !scheme; ++s) {
+            const char c = text[s];
+            if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && !wordBefore(text, s)) scheme = s;
+        }
+        if (!scheme) continue;
+        std::size_t end = from;
+        while (end < text.size() && !endsUserInfo(text, end)) ++end;
+        if (end == text.size() || text[end] != '@') continue;
+        out.append(text, copied, from - copied);
+        copied = from = end + 1;
+    }
+    out.append(text, copied);
+    return out;
+}
+
 struct Rule {
     std::optional<Regex> regex;
     const char* replacement;
+    std::string (*pass)(std::string_view) = nullptr;
 };
 
 const std::vector<Rule>& rules() {
@@ -92,7 +157,7 @@ const std::vector<Rule>& rules() {
             // does root's; a path that merely holds "/home/" further in is left whole.
             {R"((?<![\w.~/-])(?:/var)?/home/[^/\s"'\\]+)", "~"},
             {R"((?<![\w.~/-])/root(?=[/\s"',;:)\]]|$))", "~"},
-            {R"(\b([A-Za-z][A-Za-z0-9+.-]*://)[^/\s"'<>)\]@]*@)", "$1"},
+            {nullptr, nullptr},  // withoutUserInfo
             {R"(\b((?:https?|wss?|ftp|chrome-extension)://[^/\s"'<>)\]]+)[/?#](?:[^\s"'<>)\]\\]|\\.)*)", "$1/\u2026"},
             // An address written without its scheme keeps its host only, like one with it.
             {R"((?<![\w.@/~:%+-])((?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,})/(?:[^\s"'<>)\]\\]|\\.)*)", "$1/\u2026"},
@@ -120,6 +185,10 @@ const std::vector<Rule>& rules() {
         };
         std::vector<Rule> out;
         for (auto [pattern, replacement] : table) {
+            if (!pattern) {
+                out.push_back({std::nullopt, nullptr, withoutUserInfo});
+                continue;
+            }
             auto regex = Regex::compile(pattern);
             out.push_back({regex ? std::optional<Regex>(std::move(*regex)) : std::nullopt, replacement});
         }
@@ -137,7 +206,8 @@ std::string DiagnosticsRedaction::redact(std::string_view text, std::string_view
         out = replacingHome(std::move(out), replacingAll(std::string(home), "/", "\\/"), "~");
     }
     for (const auto& rule : rules())
-        if (rule.regex) out = rule.regex->replacingMatches(out, rule.replacement);
+        if (rule.pass) out = rule.pass(out);
+        else if (rule.regex) out = rule.regex->replacingMatches(out, rule.replacement);
     return out;
 }
 

@@ -12,7 +12,7 @@ ExtensionActionState ExtensionActionState::over(const ExtensionActionState& base
 }
 
 std::optional<ExtensionActionUpdate> ExtensionActionUpdate::fromParams(std::string_view params) {
-    const Json json = Json::parse(params, nullptr, false);
+    const Json json = parseJson(params).value_or(Json(Json::value_t::discarded));
     if (!json.is_object()) return std::nullopt;
     auto id = jsonOptional<std::string>(json, "id");
     auto profile = jsonOptional<std::string>(json, "profile");

@@ -35,7 +35,7 @@ std::optional<std::string_view> keyName(std::uint16_t keyCode) {
 
 std::vector<Binding> bindings(std::string_view prefJSON) {
     std::vector<Binding> result;
-    const Json json = Json::parse(prefJSON, nullptr, false);
+    const Json json = parseJson(prefJSON).value_or(Json(Json::value_t::discarded));
     if (!json.is_object()) return result;
     for (const auto& [name, value] : json.items()) {
         auto prefix = std::find_if(std::begin(platformPrefixes), std::end(platformPrefixes),

@@ -27,7 +27,7 @@ std::optional<ExtensionSidePanelRequest::Kind> extensionSidePanelKindFromRaw(std
 }
 
 std::optional<ExtensionSidePanelRequest> ExtensionSidePanelRequest::fromParams(std::string_view params) {
-    const Json json = Json::parse(params, nullptr, false);
+    const Json json = parseJson(params).value_or(Json(Json::value_t::discarded));
     if (!json.is_object()) return std::nullopt;
     auto id = jsonOptional<std::string>(json, "id");
     auto profile = jsonOptional<std::string>(json, "profile");
@@ -116,7 +116,7 @@ std::optional<ExtensionSidePanelState> ExtensionSidePanels::remove(const Extensi
 
 std::optional<ExtensionSidePanelOptions> ExtensionSidePanelOptions::fromAnswer(const std::optional<std::string>& answer) {
     if (!answer) return std::nullopt;
-    const Json json = Json::parse(*answer, nullptr, false);
+    const Json json = parseJson(*answer).value_or(Json(Json::value_t::discarded));
     if (!json.is_object()) return std::nullopt;
     return ExtensionSidePanelOptions{jsonOptional<std::string>(json, "path"), jsonOptional<bool>(json, "enabled")};
 }

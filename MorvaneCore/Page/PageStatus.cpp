@@ -55,7 +55,7 @@ std::optional<std::string> ViewSource::address(std::string_view url) {
 bool SpellCheck::isOn(const std::optional<std::string>& prefJSON) { return !prefJSON || *prefJSON != "false"; }
 
 bool SpellCheck::isOnInPreferencesFile(std::string_view bytes) {
-    const Json j = Json::parse(bytes, nullptr, false);
+    const Json j = parseJson(bytes).value_or(Json(Json::value_t::discarded));
     if (!j.is_object()) return true;
     const auto browser = j.find("browser");
     if (browser == j.end() || !browser->is_object()) return true;

@@ -1,4 +1,5 @@
 #include "MorvaneCore/PageAI/AskOnPageQuoteDOM.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -97,7 +98,7 @@ std::string expression(std::string_view quote, std::string_view url, const UUID&
 // The script's value, or none for an absent, oversized, failed or null evaluation.
 std::optional<nlohmann::json> value(const std::optional<std::string>& evaluation) {
     if (!evaluation || evaluation->size() > 1024) return std::nullopt;
-    nlohmann::json parsed = nlohmann::json::parse(*evaluation, nullptr, false);
+    nlohmann::json parsed = parseJson(*evaluation).value_or(Json(Json::value_t::discarded));
     if (!parsed.is_object() || parsed.contains("exceptionDetails")) return std::nullopt;
     auto remote = parsed.find("result");
     if (remote == parsed.end() || !remote->is_object()) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "MorvaneCore/PageAI/TidyTabs.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <climits>
@@ -132,7 +133,7 @@ Plan Request::plan(const std::vector<Proposal>& proposals) const { return TidyTa
 std::string groupKey(std::string_view name) { return Text::trimmingWhitespace(Text::searchFolded(name)); }
 
 std::optional<std::vector<std::pair<int, std::string>>> assignments(std::string_view reply) {
-    nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
+    nlohmann::json parsed = parseJson(reply).value_or(Json(Json::value_t::discarded));
     if (!parsed.is_object()) return std::nullopt;
     auto list = parsed.find("assignments");
     if (list == parsed.end() || !list->is_array()) return std::nullopt;

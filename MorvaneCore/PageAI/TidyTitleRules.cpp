@@ -1,4 +1,5 @@
 #include "MorvaneCore/PageAI/TidyTitleRules.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <memory>
 #include <mutex>
@@ -95,8 +96,9 @@ std::string decoded(std::string_view encoded) { return percentDecode(encoded).va
 
 std::optional<TidyTitleRules> TidyTitleRules::decode(std::string_view text) {
     try {
-        json top = json::parse(text);
-        if (!top.is_object()) return std::nullopt;
+        auto parsed = parseJson(text);
+        if (!parsed || !parsed->is_object()) return std::nullopt;
+        const json top = std::move(*parsed);
         Sites sites;
         for (const auto& [key, value] : top.items()) {
             if (!value.is_object()) return std::nullopt;

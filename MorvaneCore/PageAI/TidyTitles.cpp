@@ -1,4 +1,5 @@
 #include "MorvaneCore/PageAI/TidyTitles.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <cmath>
 
@@ -36,7 +37,7 @@ bool trimmedAroundTitles(char32_t c) {
 }  // namespace
 
 std::optional<Answer> decodeAnswer(std::string_view reply) {
-    nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
+    nlohmann::json parsed = parseJson(reply).value_or(Json(Json::value_t::discarded));
     if (!parsed.is_object()) return std::nullopt;
     auto filtered = parsed.find("filtered");
     auto rewritten = parsed.find("rewritten");

@@ -30,6 +30,21 @@ const Regex& attribute(std::string_view name) {
     return type;
 }
 
+// Every "&amp;" as "&", in one pass; what a replacement leaves is not looked at again.
+std::string unescapedAmpersands(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 5, "&amp;") == 0) {
+            out += '&';
+            i += 5;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> valueOf(std::string_view tag, std::string_view name) {
     auto match = attribute(name).firstMatch(tag);
     if (!match) return std::nullopt;
@@ -115,7 +130,7 @@ std::vector<URL> candidates(std::string_view html, const URL& base) {
             continue;
         auto href = valueOf(tag, "href");
         if (!href) continue;
-        for (auto amp = href->find("&amp;"); amp != std::string::npos; amp = href->find("&amp;", amp + 1)) href->replace(amp, 5, "&");
+        *href = unescapedAmpersands(*href);
         auto url = URL::parse(*href, base);
         if (!url || (url->scheme() != "http" && url->scheme() != "https")) continue;
 

@@ -1,4 +1,5 @@
 #include "MorvaneCore/Sync/SettingsMerge.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 
@@ -7,11 +8,8 @@ namespace morvane::SettingsMerge {
 namespace {
 
 std::optional<nlohmann::json> object(const AppSettings& settings) {
-    try {
-        auto j = nlohmann::json::parse(settings.encode());
-        if (j.is_object()) return j;
-    } catch (const std::exception&) {
-    }
+    auto j = parseJson(settings.encode());
+    if (j && j->is_object()) return j;
     return std::nullopt;
 }
 

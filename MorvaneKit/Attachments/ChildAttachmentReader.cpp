@@ -80,7 +80,9 @@ Task<Outcome> runChild(std::vector<std::string> command, std::string request, Ch
     auto& [line, status] = **answered;
     if (!status.succeeded() || !line) co_return Outcome{status.succeeded() ? Ending::broke : endingOf(status), std::nullopt};
     try {
-        co_return Outcome{Ending::read, Json::parse(*line).get<AttachmentContent>()};
+        auto parsed = parseJson(*line);
+        if (!parsed) co_return Outcome{Ending::broke, std::nullopt};
+        co_return Outcome{Ending::read, parsed->get<AttachmentContent>()};
     } catch (const std::exception&) {
         co_return Outcome{Ending::broke, std::nullopt};
     }
@@ -179,7 +181,7 @@ int ChildAttachmentReader::serve(int in, int out) {
     std::optional<AttachmentFormat> format;
     std::size_t size = 0;
     try {
-        const Json header = Json::parse(line);
+        const Json header = parseJson(line).value_or(Json(Json::value_t::discarded));
         name = header.at("name").get<std::string>();
         format = header.at("format").get<AttachmentFormat>();
         size = header.at("size").get<std::size_t>();

@@ -1,4 +1,5 @@
 #include "MorvaneKit/Browser/MorvaneCursorHandler.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <map>
 #include <string>
@@ -52,7 +53,7 @@ double viewWidth(WebKitWebView* view) { return std::max(0, gtk_widget_get_width(
 Task<void> animate(std::shared_ptr<Answer> answer, std::shared_ptr<MorvaneCursorModel> model, GObjectRef<WebKitWebView> view,
                    JSONValue body) {
     JSONValue converted = co_await PageAgentFrames::toMainFrame(std::move(body), view.get());
-    Json message = Json::parse(converted.compactText(), nullptr, false);
+    Json message = parseJson(converted.compactText()).value_or(Json(Json::value_t::discarded));
     const CursorSource source{view.get(), viewWidth(view.get())};
     co_await model->handle(std::move(message), source);
     answer->send();

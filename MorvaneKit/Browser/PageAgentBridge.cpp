@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "MorvaneKit/Browser/PagePaintCheck.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
@@ -86,6 +87,15 @@ struct SightToken {
     SightToken(const SightToken&) = delete;
     SightToken& operator=(const SightToken&) = delete;
     ~SightToken() { PageAgentFrames::closeSight(token); }
+};
+
+// Lets the act's scripts compare the view's pictures of a target shown and hidden.
+struct PaintToken {
+    std::string token;
+    explicit PaintToken(std::string t) : token(std::move(t)) {}
+    PaintToken(const PaintToken&) = delete;
+    PaintToken& operator=(const PaintToken&) = delete;
+    ~PaintToken() { PagePaintCheck::close(token); }
 };
 
 std::optional<std::string> currentURL(WebKitWebView* view) {
@@ -791,6 +801,8 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
                 break;
             }
         JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array(group.actions))}});
+        PaintToken paint{PagePaintCheck::open(view)};
+        args.set("paint", JSONValue(paint.token));
         Result answer;
         if (group.target.kind == Route::Kind::frame) {
             co_await reveal(group.target.frame);

@@ -8,6 +8,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Browser/PageAgentSources.h"
+#include "MorvaneKit/Browser/PagePaintCheck.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
@@ -164,6 +165,7 @@ void PageAgentFrames::install(WebKitUserContentManager* manager, const std::stri
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, sightMessageName, world.c_str());
     g_signal_connect(manager, (std::string("script-message-with-reply-received::") + sightMessageName).c_str(),
                      G_CALLBACK(sightMessage), nullptr);
+    PagePaintCheck::install(manager, world);
 
     PageScriptRunner::install(manager);
     // The default context is the one pages use unless they bring their own (which then calls

@@ -1,4 +1,5 @@
 #include "MorvaneKit/Browser/PageCapture.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <string>
 
@@ -17,9 +18,9 @@ Task<std::optional<Json>> answer(GObjectRef<WebKitWebView> view, std::optional<s
     auto text = co_await PageScriptCall::evaluate(view.get(), PageScriptCall::mainFrame(view.get()), captureWorld,
                                                   "return JSON.stringify(" + *script + ");", {});
     if (!text || !*text) co_return std::nullopt;
-    Json decoded = Json::parse(**text, nullptr, false);
-    if (decoded.is_discarded()) co_return std::nullopt;
-    co_return decoded;
+    auto decoded = parseJson(**text);
+    if (!decoded) co_return std::nullopt;
+    co_return std::move(*decoded);
 }
 
 }  // namespace

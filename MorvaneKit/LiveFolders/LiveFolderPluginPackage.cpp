@@ -86,7 +86,11 @@ std::expected<LiveFolderPluginPackage, LiveFolderPluginProblem> LiveFolderPlugin
     auto manifestBytes = readBounded(manifestFile, manifestLimit, *manifestPath);
     if (!manifestBytes) return std::unexpected(manifestBytes.error());
     try {
-        package.manifest = Json::parse(*manifestBytes).get<LiveFolderPluginManifest>();
+        auto parsed = parseJson(*manifestBytes);
+        if (!parsed)
+            return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput,
+                                                       "The manifest is not JSON, or nests more than 512 levels deep."));
+        package.manifest = parsed->get<LiveFolderPluginManifest>();
     } catch (const std::exception& e) {
         return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput, e.what()));
     }

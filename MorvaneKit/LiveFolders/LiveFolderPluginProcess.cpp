@@ -1,4 +1,5 @@
 #include "MorvaneKit/LiveFolders/LiveFolderPluginProcess.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <array>
@@ -61,11 +62,16 @@ using Outcome = std::expected<std::string, Problem>;
 Problem failed(std::string message) { return LiveFolderPluginError::executionFailed(std::move(message)); }
 
 PlatformError jsonError(const std::exception& e) { return PlatformError::make(PlatformError::Code::invalidInput, e.what()); }
+PlatformError unreadableJSON() {
+    return PlatformError::make(PlatformError::Code::invalidInput, "The text is not JSON, or nests more than 512 levels deep.");
+}
 
 // One JSON text; a bare scalar only where `scalars` allows it.
 std::expected<Json, PlatformError> parseJSON(std::string_view text, bool scalars) {
     try {
-        Json value = Json::parse(text);
+        auto parsed = parseJson(text);
+        if (!parsed) return std::unexpected(unreadableJSON());
+        Json value = std::move(*parsed);
         if (!scalars && !value.is_object() && !value.is_array())
             return std::unexpected(PlatformError::make(PlatformError::Code::invalidInput, "The JSON text is not an object or an array."));
         return value;
@@ -84,7 +90,9 @@ std::expected<std::string, PlatformError> dumpJSON(const auto& value) {
 
 std::expected<LiveFolderPluginRequest, PlatformError> decodeRequest(const std::string& text) {
     try {
-        return Json::parse(text).get<LiveFolderPluginRequest>();
+        auto parsed = parseJson(text);
+        if (!parsed) return std::unexpected(unreadableJSON());
+        return parsed->get<LiveFolderPluginRequest>();
     } catch (const std::exception& e) {
         return std::unexpected(jsonError(e));
     }

@@ -1,4 +1,5 @@
 #include "MorvaneKit/Local/MCPSettings.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ std::set<std::string> MCPSettings::disabledTools() const {
 
 MCPSettings MCPSettings::decode(const std::optional<std::string>& bytes) {
     if (!bytes) return {};
-    json j = json::parse(*bytes, nullptr, false);
+    json j = parseJson(*bytes).value_or(Json(Json::value_t::discarded));
     if (j.is_discarded() || !j.is_object()) return {};
     try {
         MCPSettings s;

@@ -9,8 +9,8 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-// The size of an encoded picture (a JPEG, a PNG…) when its bytes decode whole as one;
-// none for bytes that are not a picture or are cut short.
+// The size an encoded picture (a JPEG, a PNG…) declares, read from its first bytes without
+// decoding it; none for bytes that are not a picture or are cut before their size.
 std::optional<PixelSize> pictureSize(std::string_view bytes);
 
 }  // namespace morvane

@@ -1,4 +1,5 @@
 #include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <cerrno>
 #include <charconv>
@@ -43,7 +44,7 @@ UserDefaults::UserDefaults(std::filesystem::path folder, const std::vector<std::
     for (auto& [name, value] : argumentPairs(arguments)) arguments_[name] = value;
     auto text = readFile(filePath());
     if (!text) return;  // no file yet
-    Json parsed = Json::parse(*text, nullptr, false);
+    Json parsed = parseJson(*text).value_or(Json(Json::value_t::discarded));
     if (parsed.is_object()) persistent_ = std::move(parsed);
     else unreadableFile_ = true;
 }
@@ -160,7 +161,7 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_vi
 std::optional<Json> UserDefaults::object(std::string_view key) const {
     const Json* value = find(key);
     if (!value) return std::nullopt;
-    return *value;
+    return std::optional<Json>(std::in_place, *value);
 }
 
 std::expected<void, PlatformError> UserDefaults::setString(std::string_view key, std::string value) {

@@ -1,4 +1,5 @@
 #include "MorvaneKit/Sync/CloudSyncDatabase.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -44,9 +45,7 @@ bool isRevision(std::string_view text) {
 }
 
 std::optional<Json> parsed(std::string_view body) {
-    Json j = Json::parse(body, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+    return parseJson(body);
 }
 
 // A sequence of the change feed: a text (clustered servers) or a whole number.

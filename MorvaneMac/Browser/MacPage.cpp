@@ -1,4 +1,5 @@
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneCore/Foundation/Json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,9 +57,7 @@ MacPage::ScriptResult resultFrom(JSCValue* value, GError* error) {
     if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return nlohmann::json();
     g_autofree char* text = jsc_value_to_json(value, 0);
     if (!text) return nlohmann::json();
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return nlohmann::json();
-    return parsed;
+    return parseJson(text).value_or(nlohmann::json());
 }
 
 struct ScriptCall {
@@ -759,8 +758,8 @@ void MacPage::fetchIcon() {
                                    std::string("return JSON.stringify(") + iconLinksScript() + ");", {}),
           [weak, deliver](std::expected<std::optional<std::string>, ScriptCallError> text) {
               if (text) {
-                  auto parsed = nlohmann::json::parse(text->value_or(""), nullptr, false);
-                  deliver(parsed.is_discarded() ? ScriptResult(nlohmann::json()) : ScriptResult(std::move(parsed)));
+                  auto parsed = parseJson(text->value_or(""));
+                  deliver(parsed ? ScriptResult(std::move(*parsed)) : ScriptResult(nlohmann::json()));
               } else if (auto page = weak.lock(); page && !page->closed_) {
                   page->evaluateJavaScript(iconLinksScript(), MacPageScript::world, deliver);
               }

@@ -276,4 +276,22 @@ TEST(AgentChats, MeasuresPicturesWithGdkPixbuf) {
     EXPECT_FALSE(pictureSize(jpeg.substr(0, 40)));  // cut before its size
     EXPECT_FALSE(pictureSize("not a picture"));
     EXPECT_FALSE(pictureSize(""));
+    // A picture's declared size is read, never the picture decoded at it: a PNG of 16000 by 16000
+    // with no pixels after its header, and a few bytes of SVG asking for 20000 by 20000.
+    auto crc = [](std::string_view bytes) {
+        std::uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const std::string ihdr = "IHDR" + be(16000) + be(16000) + std::string("\x08\x06\x00\x00\x00", 5);
+    // The header, and the start of the first data chunk, which is where a reader learns the size.
+    const std::string idat = "IDAT" + std::string("\x78\x9c", 2);
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + ihdr + be(crc(ihdr)) + be(65536) + idat;
+    EXPECT_EQ(pictureSize(png), (PixelSize{16000, 16000}));
+    EXPECT_EQ(pictureSize(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000"><rect width="20000" height="20000"/></svg>)"),
+              (PixelSize{20000, 20000}));
 }

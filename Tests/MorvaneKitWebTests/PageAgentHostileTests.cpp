@@ -144,26 +144,39 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
 TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     HostileOrigins origins;
     BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/covers.html")));
+    ASSERT_TRUE(page.load(origins.a("/covers.html"), 1));
     const std::string tree = page.tree();
     // What the agent reads still leaves out what is hidden from assistive technology.
     const std::string read = page.tree(JSONValue::object({{"interactive", JSONValue(false)}}));
     EXPECT_TRUE(contains(read, "Keep plain") && contains(read, "Keep shadowed")) << read;
     EXPECT_FALSE(contains(read, "Keep hidden") || contains(read, "Keep inert")) << read;
-    for (const char* variant : {"plain", "aria-hidden", "inert", "presentation", "shadow", "drawn"}) {
+    for (const char* variant : {"plain", "aria-hidden", "inert", "presentation", "shadow", "drawn", "closed"}) {
         const std::string ref = refOn(tree, std::string("- button \"Delete ") + variant + "\"");
         ASSERT_FALSE(ref.empty()) << variant << "\n" << tree;
         const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
         EXPECT_TRUE(contains(result, "which the user sees in its place (a click passes through it to what it hides), so it "
                                      "can't be clicked"))
             << variant << ": " << result;
+        // A closed root's cover is out of the script's reach: the view's pictures find it.
+        if (std::string(variant) == "closed") EXPECT_TRUE(contains(result, "is under something the page draws over it")) << result;
     }
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
               "clicked");
     ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    // A field that has focus keeps it while its box is looked at hidden.
+    page.eval("document.querySelector('input').focus()");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- textbox \"Focused field\"")}})),
+              "clicked");
+    EXPECT_EQ(page.eval("blurs + ',' + (document.activeElement === document.querySelector('input'))"), "0,true");
+    // Inside a frame the pictures are of the frame's place in the view.
+    const std::string framed = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed delete\"")}}));
+    EXPECT_TRUE(contains(framed, "is under something the page draws over it, which the user sees in its place")) << framed << "\n" << tree;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed uncovered\"")}})),
+              "clicked");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, std::vector<std::string>{"uncovered"});
+    EXPECT_EQ(bodies, (std::vector<std::string>{"uncovered", "framed"}));
 }
 
 TEST(PageAgentHostileReport, TheStepSaysWhereTheClickWent) {

@@ -30,6 +30,14 @@ TEST(DiagnosticsRedaction, RemovesHomesCredentialsPathsAndTheAllowList) {
         {"see https://news.example and (https://a.example/x)", "see https://news.example and (https://a.example/\u2026)"},
         {"mailto:ada@example.com", "mailto:(e-mail)"},
         {"git+ssh://git@host.example:repo", "git+ssh://host.example:repo"},
+        // A scheme starts a word, wherever in a run of scheme characters that is; the user part
+        // ends at a space of any kind.
+        {"a.a.b+c-d://u:p@h.example", "a.a.b+c-d://h.example"},
+        {"_a.b://u@h.example/x", "_a.b://h.example/x"},
+        {"\u00abhttps://u:p@h.example", "\u00abhttps://h.example"},
+        {"\u00e9https://u:p@h.example", "\u00e9https://u:(e-mail)"},
+        {"x://u\u00a0v@h.example", "x://u\u00a0(e-mail)"},
+        {"a://u@v@h", "a://v@h"},
         {R"(--auth-server-allowlist=*.corp.example,intranet "next")", R"(--auth-server-allowlist=(set by IT) "next")"},
         {"nothing to see", "nothing to see"},
     };

@@ -172,6 +172,9 @@ std::optional<Json> LayoutReport::settled(const std::string& name, std::size_t n
             if (!before || !runUntil([&] { return std::filesystem::last_write_time(file, error) != written; }, 5s)) return false;
             const auto after = pick();
             if (!after || *after != *before) return false;
+            // A widget shown since the window's last layout has no size yet, and the report is
+            // written on a timer that may run twice before a busy program lays out again.
+            if (!((*after)["width"].get<double>() > 0 && (*after)["height"].get<double>() > 0)) return false;
             at = after;
             return true;
         },

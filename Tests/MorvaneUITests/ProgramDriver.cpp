@@ -111,12 +111,12 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
-bool askInCommandBar(const Program& program, const std::filesystem::path& shot, const std::string& text) {
+bool askInCommandBar(const Program& program, const std::filesystem::path& layout, const std::string& text) {
     if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
-    // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
+    // Typing starts once the bar's field holds the focus.
     const bool focused = runUntil(
         [&] {
-            if (auto report = readJson(std::filesystem::path(shot.string() + ".layout.json")))
+            if (auto report = readJson(layout))
                 for (const auto& entry : *report)
                     if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
             return false;

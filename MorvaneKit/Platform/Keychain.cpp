@@ -48,6 +48,23 @@ const SecretSchema* schema() {
     return &generic;
 }
 
+// The same attributes without the schema's name. The keyring reads a locked collection that it
+// loads again from its file with its attributes hashed, and a search naming the schema then no
+// longer finds the collection's items: a search for what a locked collection keeps must not name it.
+const SecretSchema* anySchema() {
+    static const SecretSchema generic = {
+        "org.morvane.GenericPassword",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &generic;
+}
+
 PlatformError keychainError(GError* error) {
     PlatformError out = PlatformError::fromGError(error);
     if (!out.isCancelled()) {
@@ -123,7 +140,7 @@ std::expected<void, PlatformError> SecretServiceKeychain::deletePassword(std::st
     if (removed) return {};
     // Nothing removed and no error: either nothing was stored, or the item sits in a locked
     // collection, which keeps it.
-    GList* left = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(),
+    GList* left = secret_password_search_sync(anySchema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(),
                                               "account", a.c_str(), nullptr);
     if (error) return std::unexpected(keychainError(error));
     const bool kept = left != nullptr;

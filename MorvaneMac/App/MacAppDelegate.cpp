@@ -326,10 +326,40 @@ void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view, bool waitForLoad) {
 void MacAppDelegate::reportLayoutWhileRunning() {
     auto path = defaults_.string("MorvaneLayoutReport");
     if (!path) return;
+    // Each report is written once the window's next frame has been drawn, so it gives the places
+    // that frame laid out: written straight from the timer, a busy program could report a control
+    // shown since its last layout, where it is not yet, twice in a row.
+    struct Reporter {
+        MacAppDelegate* delegate;
+        std::filesystem::path file;
+        GdkFrameClock* clock = nullptr;  // weak: the window's surface owns it
+        gulong handler = 0;
+        bool wanted = false;
+    };
+    auto* reporter = new Reporter{this, *path};  // lives as long as the program's timer
     Glib::signal_timeout().connect(
-        [this, file = std::filesystem::path(*path)] {
+        [this, reporter, file = std::filesystem::path(*path)] {
             if (!window_) return true;
-            writeViewLayoutReport(*window_, file);
+            GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_->gobj()));
+            if (clock && clock != reporter->clock) {
+                if (reporter->clock) {
+                    g_signal_handler_disconnect(reporter->clock, reporter->handler);
+                    g_object_remove_weak_pointer(G_OBJECT(reporter->clock), reinterpret_cast<gpointer*>(&reporter->clock));
+                }
+                reporter->clock = clock;
+                g_object_add_weak_pointer(G_OBJECT(clock), reinterpret_cast<gpointer*>(&reporter->clock));
+                reporter->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                                         auto* r = static_cast<Reporter*>(data);
+                                                         if (!r->wanted) return;
+                                                         r->wanted = false;
+                                                         if (r->delegate->window_) writeViewLayoutReport(*r->delegate->window_, r->file);
+                                                     }),
+                                                     reporter);
+            }
+            if (reporter->clock) {
+                reporter->wanted = true;
+                gdk_frame_clock_request_phase(reporter->clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+            }
             const auto request = std::filesystem::path(file.string() + ".shot");
             std::ifstream in(request);
             std::string shot;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,13 +85,21 @@ public:
         root_ = mkdtemp(pattern);
         fs::create_directories(root_ / "zips");
         fs::create_directories(root_ / "tmp");
-        // Unpacked archives go here, so the test sees what is left behind.
+        // Unpacked archives go here, so the test sees what is left behind; the program's own
+        // temporary folder comes back with the scratch's end, for the tests after this one.
+        if (const char* before = std::getenv("TMPDIR")) tmpdirBefore_ = before;
         ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
         std::ofstream(root_ / "make.py") << generator;
         const std::string command = "/usr/bin/python3 '" + (root_ / "make.py").string() + "' '" + (root_ / "zips").string() + "'";
         made_ = std::system(command.c_str()) == 0;
     }
-    ~Scratch() { fs::remove_all(root_); }
+    ~Scratch() {
+        if (tmpdirBefore_) ::setenv("TMPDIR", tmpdirBefore_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+        fs::remove_all(root_);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     bool made() const { return made_; }
     fs::path zip(const std::string& name) const { return root_ / "zips" / (name + ".zip"); }
     fs::path write(const std::string& name, const std::string& bytes) const {
@@ -101,6 +110,7 @@ public:
 
 private:
     fs::path root_;
+    std::optional<std::string> tmpdirBefore_;
     bool made_ = false;
 };
 

@@ -103,7 +103,8 @@ TEST_F(PageAgentUnseen, WordsThatAreNotDrawnAreNotRead) {
 }
 
 TEST_F(PageAgentUnseen, TwentyThousandLevelsAreCutWithANote) {
-    ASSERT_TRUE(page.load(servers->a("/deep.html")));
+    // Laying out twenty thousand levels takes seconds alone, and many more beside other work.
+    ASSERT_TRUE(page.load(servers->a("/deep.html"), 0, std::chrono::seconds(120)));
     const std::string note = "- note: elements nest too deeply here to be read";
     const std::string tree = page.tree();
     EXPECT_TRUE(tree.starts_with("- button \"Top\" [ref=e1]\n" + note + "\n")) << tree.substr(0, 300);

@@ -94,10 +94,11 @@ public:
     PageAgentFrames& frames() { return *PageAgentFrames::of(view_); }
 
     // Loads and waits for the load to finish and the frames below to announce themselves.
-    bool load(const std::string& url, std::size_t subframes = 0) {
+    // `wait` bounds the load: a page built to be slow to lay out takes longer on a busy machine.
+    bool load(const std::string& url, std::size_t subframes = 0, std::chrono::seconds wait = std::chrono::seconds(20)) {
         webkit_web_view_load_uri(view_, url.c_str());
         runUntil([&] { return webkit_web_view_is_loading(view_); }, std::chrono::seconds(2));
-        bool loaded = runUntil([&] { return !webkit_web_view_is_loading(view_); }, std::chrono::seconds(20));
+        bool loaded = runUntil([&] { return !webkit_web_view_is_loading(view_); }, wait);
         if (!loaded) return false;
         return runUntil([&] { return frames().subframes(view_).size() >= subframes; }, std::chrono::seconds(10));
     }

@@ -296,11 +296,32 @@ TEST(ViewLook, CopyLinkShowsItsConfirmationInTheAddressPill) {
     ASSERT_NE(flash, nullptr);
     EXPECT_EQ(std::string(flash->title().get_text()), "No link to copy");
     EXPECT_TRUE(pill->has_css_class("pad-flash-nothing"));
+    // The shake lasts 0.4 s by the frame clock and shows on the frames drawn in that time; each
+    // frame's margin is read there, after the toolbar's own tick (it began first) has set it.
+    struct Frames {
+        Gtk::Widget* pill;
+        std::vector<std::pair<gint64, int>> seen;  // frame time, margin
+    } frames{pill, {}};
+    const guint watch = gtk_widget_add_tick_callback(
+        GTK_WIDGET(pill->gobj()),
+        +[](GtkWidget*, GdkFrameClock* clock, gpointer data) -> gboolean {
+            auto* f = static_cast<Frames*>(data);
+            f->seen.emplace_back(gdk_frame_clock_get_frame_time(clock), f->pill->get_margin_start());
+            return G_SOURCE_CONTINUE;
+        },
+        &frames, nullptr);
+    constexpr gint64 shakeTime = 400000;
+    const auto over = [&] { return !frames.seen.empty() && frames.seen.back().first >= frames.seen.front().first + shakeTime; };
+    ASSERT_TRUE(test::runUntil([&] { return over() && pill->get_margin_start() == rest; }, 20s));
+    gtk_widget_remove_tick_callback(GTK_WIDGET(pill->gobj()), watch);
+    std::size_t during = 0;
     bool swung = false;
-    ASSERT_TRUE(test::runUntil([&] {
-        swung = swung || pill->get_margin_start() != rest;
-        return swung && pill->get_margin_start() == rest;
-    }, 20s));
+    for (const auto& [time, margin] : frames.seen) {
+        if (time > frames.seen.front().first && time < frames.seen.front().first + shakeTime) ++during;
+        swung = swung || margin != rest;
+    }
+    // A machine too busy to draw two frames while it shakes shows the pill only at rest.
+    EXPECT_TRUE(swung || during < 2) << during << " frames drawn while it shook";
     EXPECT_EQ(pill->get_margin_start() + pill->get_margin_end(), 2 * rest);
 }
 

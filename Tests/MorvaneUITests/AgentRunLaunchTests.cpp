@@ -89,10 +89,10 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
     {
         const fs::path shot = scratch / "first.png";
         Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneOpenURL", server->url("/form.html"), "-MorvaneProviderBaseURL",
-                         server->baseURL(), "-MorvaneScreenshot", shot.string()});
+                         server->baseURL(), "-MorvaneScreenshot", shot.string(), "-MorvaneLayoutReport", (scratch / "layout.json").string()});
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
-        ASSERT_TRUE(morvane::test::askInCommandBar(morvane, shot, "Sign me up as Ada Lovelace, ada@example.com"));
+        ASSERT_TRUE(morvane::test::askInCommandBar(morvane, scratch / "layout.json", "Sign me up as Ada Lovelace, ada@example.com"));
 
         std::optional<morvane::Json> chat;
         ASSERT_TRUE(morvane::test::runUntil([&] { return (chat = finishedChat(data / "morvane-chats")).has_value() || !morvane.alive(); },

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,10 @@ TEST(CommandBarLaunch, TheBarShowsTheLaunchTextWithCompletions) {
     fs::create_directories(scratch);
     const auto shot = scratch / "window.png";
     const std::string page = "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html";
-    Program morvane({"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", page, "-MorvaneCommandBar", "weather", "-MorvaneFakeSuggestions",
-                     "YES", "-MorvaneScreenshot", shot.string()},
-                    scratch);
+    // The program writes its pictures into the folder until it ends, so it ends before the folder goes.
+    auto morvane = std::make_unique<Program>(std::vector<std::string>{"-MorvaneDataDir", "fresh", "-MorvaneOpenURL", page, "-MorvaneCommandBar",
+                                                                      "weather", "-MorvaneFakeSuggestions", "YES", "-MorvaneScreenshot", shot.string()},
+                                             scratch);
     bool shown = false;
     morvane::test::runUntil(
         [&] {
@@ -86,7 +88,7 @@ TEST(CommandBarLaunch, TheBarShowsTheLaunchTextWithCompletions) {
                 shown = picture.pixbuf && gdk_pixbuf_get_width(picture.pixbuf) >= 1200 && picture.light(640, 200) &&
                         picture.light(900, 600) && picture.blue(1200, 400);
             }
-            return shown || !morvane.alive();
+            return shown || !morvane->alive();
         },
         std::chrono::seconds(60));
     EXPECT_TRUE(shown);
@@ -94,5 +96,6 @@ TEST(CommandBarLaunch, TheBarShowsTheLaunchTextWithCompletions) {
         fs::create_directories(MORVANE_ARTIFACTS_DIR);
         fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / "command-bar-launch.png", fs::copy_options::overwrite_existing);
     }
+    morvane.reset();
     fs::remove_all(scratch);
 }

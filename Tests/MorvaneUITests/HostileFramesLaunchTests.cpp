@@ -116,10 +116,10 @@ TEST(HostileFramesLaunch, SiteRulesHoldInsideFramesThroughTheProgramsTools) {
 
     const fs::path shot = scratch / "shot.png";
     Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneOpenURL", origins.a("/frames-top.html"), "-MorvaneProviderBaseURL",
-                     model->baseURL(), "-MorvaneScreenshot", shot.string()});
+                     model->baseURL(), "-MorvaneScreenshot", shot.string(), "-MorvaneLayoutReport", (scratch / "layout.json").string()});
     ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
     ASSERT_TRUE(morvane.alive());
-    ASSERT_TRUE(morvane::test::askInCommandBar(morvane, shot, "Pay the bill"));
+    ASSERT_TRUE(morvane::test::askInCommandBar(morvane, scratch / "layout.json", "Pay the bill"));
     ASSERT_TRUE(morvane::test::runUntil([&] { return results.size() == 2 || !morvane.alive(); }, 90s));
     ASSERT_EQ(results.size(), 2u);
 

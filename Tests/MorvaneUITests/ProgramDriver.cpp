@@ -111,12 +111,12 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
-bool askInCommandBar(const Program& program, const std::filesystem::path& shot, const std::string& text) {
+bool askInCommandBar(const Program& program, const std::filesystem::path& layout, const std::string& text) {
     if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
-    // Typing starts once the bar's field holds the focus (the program keeps reporting its layout for a while).
+    // Typing starts once the bar's field holds the focus.
     const bool focused = runUntil(
         [&] {
-            if (auto report = readJson(std::filesystem::path(shot.string() + ".layout.json")))
+            if (auto report = readJson(layout))
                 for (const auto& entry : *report)
                     if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
             return false;
@@ -172,6 +172,9 @@ std::optional<Json> LayoutReport::settled(const std::string& name, std::size_t n
             if (!before || !runUntil([&] { return std::filesystem::last_write_time(file, error) != written; }, 5s)) return false;
             const auto after = pick();
             if (!after || *after != *before) return false;
+            // A widget shown since the window's last layout has no size yet, and the report is
+            // written on a timer that may run twice before a busy program lays out again.
+            if (!((*after)["width"].get<double>() > 0 && (*after)["height"].get<double>() > 0)) return false;
             at = after;
             return true;
         },

@@ -50,9 +50,10 @@ bool click(const Program& program, double x, double y);
 std::optional<Json> readJson(const std::filesystem::path& file);
 
 // Asks the agent in the command bar for the shown tab (Ctrl+L, the text once the bar's field has
-// the focus, Ctrl+Return); `shot` is the program's -MorvaneScreenshot picture, whose layout
-// report tells when the field is focused. True when every step went through.
-bool askInCommandBar(const Program& program, const std::filesystem::path& shot, const std::string& text);
+// the focus, Ctrl+Return); `report` is the program's -MorvaneLayoutReport, which tells when the
+// field is focused (the report beside a -MorvaneScreenshot picture stops ten seconds after the
+// load, which a busy machine can outlast). True when every step went through.
+bool askInCommandBar(const Program& program, const std::filesystem::path& report, const std::string& text);
 
 // The layout report the program writes beside its -MorvaneScreenshot picture: one entry per named
 // widget (its name, box, text and flags). Every question reads the file afresh.

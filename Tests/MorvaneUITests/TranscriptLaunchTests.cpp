@@ -66,9 +66,12 @@ std::string answerTurn(const std::string& answer) {
 // The running program's layout report, read again on every call.
 using Layout = morvane::test::LayoutReport;
 
-bool clickOn(const Program& program, const Json& entry) {
-    return morvane::test::click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2,
-                                entry["y"].get<double>() + entry["height"].get<double>() / 2);
+// Clicks the middle of the nth entry of the name once it has settled: the transcript may still be
+// placing what just came into it.
+bool clickSettled(const Program& program, Layout& layout, const std::string& name, std::size_t nth = 0) {
+    const auto entry = layout.settled(name, nth);
+    return entry && morvane::test::click(program, (*entry)["x"].get<double>() + (*entry)["width"].get<double>() / 2,
+                                         (*entry)["y"].get<double>() + (*entry)["height"].get<double>() / 2);
 }
 
 }  // namespace
@@ -130,7 +133,7 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
     // The finished run's steps are behind their header; opening it shows both screenshots.
     auto header = layout.all("morvane-fold");
     ASSERT_EQ(header.size(), 1u);
-    ASSERT_TRUE(clickOn(morvane, header.front()));
+    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-fold"));
     ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-thumbnail").size() == 2; }, 20s)) << layout.last.dump();
     keepPicture(layout, scratch, "transcript-run-steps.png");
 
@@ -145,19 +148,18 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
         if (middle > top && middle < bottom) shown = i;
     }
     ASSERT_GE(shown, 0) << layout.last.dump();
-    ASSERT_TRUE(clickOn(morvane, thumbnails[shown]));
+    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-shot-thumbnail", std::size_t(shown)));
     const std::string here = std::to_string(shown + 1) + " of 2", there = std::to_string(2 - shown) + " of 2";
     ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == here; }, 20s)) << layout.last.dump();
     EXPECT_EQ(layout.all("morvane-shot-image").size(), 1u);
     keepPicture(layout, scratch, "transcript-run-viewer.png");
-    auto turnPage = layout.all(shown == 1 ? "morvane-shot-previous" : "morvane-shot-next");
-    ASSERT_EQ(turnPage.size(), 1u);
-    ASSERT_TRUE(clickOn(morvane, turnPage.front()));
+    const std::string turnPage = shown == 1 ? "morvane-shot-previous" : "morvane-shot-next";
+    ASSERT_EQ(layout.all(turnPage).size(), 1u);
+    ASSERT_TRUE(clickSettled(morvane, layout, turnPage));
     ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == there; }, 20s)) << layout.last.dump();
 
-    auto close = layout.all("morvane-shot-close");
-    ASSERT_EQ(close.size(), 1u);
-    ASSERT_TRUE(clickOn(morvane, close.front()));
+    ASSERT_EQ(layout.all("morvane-shot-close").size(), 1u);
+    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-shot-close"));
     ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-viewer").empty(); }, 20s)) << layout.last.dump();
     EXPECT_TRUE(morvane.alive());
 }

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "MorvaneCore/Foundation/AgentSiteLimits.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
-#include "MorvaneCore/Page/AgentSiteLimits.h"
 
 namespace morvane {
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "MorvaneCore/Foundation/Regex.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -100,9 +101,7 @@ std::string ArtifactOffers::siteName(const ArtifactPageFacts& facts) {
     }
     if (auto url = URL::parse(facts.url))
         if (auto host = url->encodedHost(); host && !host->empty()) {
-            std::string h = *host;
-            if (h.starts_with("www.")) h.erase(0, 4);
-            return h;
+            return std::string(withoutLeadingWWW(*host));
         }
     return "this page";
 }

@@ -10,6 +10,7 @@
 
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Office/OfficeText.h"
 
 namespace morvane::AttachmentText {
@@ -149,16 +150,7 @@ std::string entities(std::string_view text) {
         {"&reg;", "\u00AE"}, {"&euro;", "\u20AC"}, {"&yen;", "\u00A5"}, {"&pound;", "\u00A3"},
     }};
     std::string s(text);
-    for (const auto& [from, to] : named) {
-        std::string out;
-        std::size_t pos = 0;
-        for (std::size_t found; (found = s.find(from, pos)) != std::string::npos; pos = found + from.size()) {
-            out.append(s, pos, found - pos);
-            out += to;
-        }
-        out.append(s, pos);
-        s = std::move(out);
-    }
+    for (const auto& [from, to] : named) s = Text::replacingAll(std::move(s), from, to);
     s = regex("&#(x?)([0-9a-fA-F]+);", false).replacingMatches(s, [](const RegexMatch& m) -> std::string {
         const std::string digits = *m.group(2);
         const bool hex = m.group(1) == "x";
@@ -167,14 +159,7 @@ std::string entities(std::string_view text) {
         if (error != std::errc() || end != digits.data() + digits.size() || !isScalar(value)) return m.text();
         return scalar(value);
     });
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t found; (found = s.find("&amp;", pos)) != std::string::npos; pos = found + 5) {
-        out.append(s, pos, found - pos);
-        out += '&';
-    }
-    out.append(s, pos);
-    return out;
+    return Text::replacingAll(std::move(s), "&amp;", "&");
 }
 
 std::string fromHTML(std::string_view html) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
+
 namespace morvane::MobileAgentShots {
 
 Case stepCase(Phase phase, const std::optional<std::string>& file, bool fileExists) {
@@ -82,7 +84,7 @@ std::string_view symbol(MenuItem item) {
 
 std::string_view viewHint(Pointer pointer) { return pointer == Pointer::touch ? "Double-tap to view." : "Click to view."; }
 
-std::string displayHost(std::string_view host) { return std::string(host.starts_with("www.") ? host.substr(4) : host); }
+std::string displayHost(std::string_view host) { return std::string(withoutLeadingWWW(host)); }
 
 std::string suggestedFileName(const std::optional<std::string>& host) {
     return (host ? displayHost(*host) : std::string("Screenshot")) + " screenshot.jpg";

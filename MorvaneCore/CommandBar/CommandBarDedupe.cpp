@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -71,8 +72,7 @@ std::string comparableURL(std::string_view address) {
     } else if (const auto colon = authority.find(':', hostStart); colon != std::string_view::npos) {
         hostEnd = colon;
     }
-    std::string host = lowerHost(authority.substr(hostStart, hostEnd - hostStart));
-    if (host.starts_with("www.")) host.erase(0, 4);
+    const std::string host(withoutLeadingWWW(lowerHost(authority.substr(hostStart, hostEnd - hostStart))));
 
     const auto pathEnd = std::min(text.find_first_of("?#", authorityEnd), text.size());
     std::string_view path = std::string_view(text).substr(authorityEnd, pathEnd - authorityEnd);

@@ -10,6 +10,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane::CommandBarScore {
@@ -213,7 +214,7 @@ double unicodeScore(const Query& query, const Key& key) {
 }
 
 Key::Key(std::string_view title_, std::string_view url_, std::string_view host_)
-    : title(title_), url(url_), host(host_), bareHost(host_.starts_with("www.") ? host_.substr(4) : host_) {
+    : title(title_), url(url_), host(host_), bareHost(withoutLeadingWWW(host_)) {
     ascii = printableASCII(title) && printableASCII(url) && printableASCII(host);
     titleBytes = composedIfNeeded(title, ascii);
     urlBytes = composedIfNeeded(url, ascii);

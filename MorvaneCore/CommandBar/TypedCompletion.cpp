@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/CommandBar/CommandBarDedupe.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -16,8 +17,7 @@ std::optional<Page> Page::make(std::string_view url, std::int64_t typedCount) {
     const auto parsed = URL::parse(url);
     const auto host = parsed ? parsed->host() : std::nullopt;
     if (!host || host->empty()) return std::nullopt;
-    auto site = Text::lowercased(*host);
-    if (site.starts_with("www.")) site.erase(0, 4);
+    std::string site(withoutLeadingWWW(Text::lowercased(*host)));
     if (const auto port = parsed->port()) site += fmt::format(":{}", *port);
     return Page{std::string(url), typedCount, std::move(site), CommandBarDedupe::completionAddress(url)};
 }

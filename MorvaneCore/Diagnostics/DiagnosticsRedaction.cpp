@@ -8,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Foundation/Regex.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane {
 
@@ -40,18 +41,6 @@ std::string DisplayDiagnostics::summary(const std::vector<DisplayDiagnostics>& d
 }
 
 namespace {
-
-std::string replacingAll(std::string text, std::string_view what, std::string_view with) {
-    if (what.empty()) return text;
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(what, start)) != std::string::npos; start = at + what.size()) {
-        out.append(text, start, at - start);
-        out += with;
-    }
-    out.append(text, start);
-    return out;
-}
 
 bool isPathCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-' || c == '~';
@@ -203,7 +192,7 @@ std::string DiagnosticsRedaction::redact(std::string_view text, std::string_view
     std::string out(text);
     if (!home.empty()) {
         out = replacingHome(std::move(out), home, "~");
-        out = replacingHome(std::move(out), replacingAll(std::string(home), "/", "\\/"), "~");
+        out = replacingHome(std::move(out), Text::replacingAll(std::string(home), "/", "\\/"), "~");
     }
     for (const auto& rule : rules())
         if (rule.pass) out = rule.pass(out);

@@ -5,6 +5,7 @@
 
 #include "MorvaneCore/Easel/EaselBoardText.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -396,8 +397,7 @@ std::string Easel::Link::host() const {
     std::string text = url;
     if (auto parsed = URL::parse(url))
         if (auto h = parsed->host()) text = *h;
-    if (text.starts_with("www.")) text.erase(0, 4);
-    return text;
+    return std::string(withoutLeadingWWW(text));
 }
 
 std::optional<Easel::LiveLayout> Easel::liveLayout(const Capture& c, const Rect& f) {
@@ -411,8 +411,8 @@ bool Easel::isVideo(std::string_view address) {
     if (!parsed) return false;
     auto h = parsed->host();
     if (!h) return false;
-    std::string host = ::morvane::Text::asciiLowercased(*h);
-    if (host.starts_with("www.")) host.erase(0, 4);
+    const std::string lowered = ::morvane::Text::asciiLowercased(*h);
+    const std::string_view host = withoutLeadingWWW(lowered);
     static constexpr std::array<std::string_view, 7> hosts{"youtube.com", "youtu.be", "m.youtube.com", "vimeo.com", "player.vimeo.com", "twitch.tv", "dailymotion.com"};
     return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
 }

@@ -11,6 +11,7 @@
 
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
@@ -19,11 +20,6 @@ namespace {
 
 // The patterns are fixed, so each compiles once (and a static is safe across threads).
 Regex pattern(std::string_view text, bool caseInsensitive = true) { return *Regex::compile(text, {.caseInsensitive = caseInsensitive}); }
-
-std::string replaced(std::string text, std::string_view what, std::string_view with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) text.replace(at, what.size(), with);
-    return text;
-}
 
 std::map<std::string, std::string> attributes(std::string_view tag) {
     std::map<std::string, std::string> out;
@@ -36,7 +32,7 @@ std::map<std::string, std::string> attributes(std::string_view tag) {
 std::string decode(std::string text) {
     static constexpr std::pair<std::string_view, std::string_view> entities[] = {
         {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&#x27;", "'"}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&nbsp;", " "}};
-    for (auto [entity, character] : entities) text = replaced(std::move(text), entity, character);
+    for (auto [entity, character] : entities) text = Text::replacingAll(std::move(text), entity, character);
     return text;
 }
 

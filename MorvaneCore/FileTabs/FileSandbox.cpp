@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 
@@ -188,17 +189,12 @@ std::string jsonLiteral(std::string_view text) {
     }
 }
 
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-    return text;
-}
-
 }  // namespace
 
 std::string runShell(std::string_view source, std::string_view fileName) {
-    std::string literal = replaced(jsonLiteral(source), "<", "\\u003c");
-    std::string preludeLiteral = replaced(jsonLiteral(prelude), "<", "\\u003c");
-    std::string title = replaced(replaced(std::string(fileName), "&", "&amp;"), "<", "&lt;");
+    std::string literal = Text::replacingAll(jsonLiteral(source), "<", "\\u003c");
+    std::string preludeLiteral = Text::replacingAll(jsonLiteral(prelude), "<", "\\u003c");
+    std::string title = Text::replacingAll(Text::replacingAll(std::string(fileName), "&", "&amp;"), "<", "&lt;");
     return fmt::format(
         "<!doctype html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>{}</title><style>\n{}\n</style></head>\n<body data-state=\"running\"><div id=\"console\" role=\"log\" aria-label=\"Console\"></div>\n"

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 
 namespace morvane {
 
@@ -47,5 +48,19 @@ struct Rect {
 
     bool operator==(const Rect&) const = default;
 };
+
+// The distance between two points, and from a point to a rectangle (0 inside it).
+inline double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double distance(Point p, const Rect& r) {
+    const double dx = p.x < r.minX() ? r.minX() - p.x : p.x > r.maxX() ? p.x - r.maxX() : 0;
+    const double dy = p.y < r.minY() ? r.minY() - p.y : p.y > r.maxY() ? p.y - r.maxY() : 0;
+    return std::hypot(dx, dy);
+}
+
+// Held to lo...hi, with a value that is not a number taken as lo: an undefined input of a
+// gesture or an animation counts as its low end.
+inline double clampedOrLow(double value, double lo, double hi) { return std::isnan(value) ? lo : std::clamp(value, lo, hi); }
+// Held to 0...1, with a value that is not a number taken as 0.
+inline double unitClamped(double value) { return clampedOrLow(value, 0, 1); }
 
 }  // namespace morvane

@@ -8,6 +8,12 @@ std::string_view withoutLeadingWWW(std::string_view host) {
     return host.starts_with("www.") ? host.substr(4) : host;
 }
 
+bool hostIsWithin(std::string_view host, std::string_view domain) { return host == domain || hostIsBelow(host, domain); }
+
+bool hostIsBelow(std::string_view host, std::string_view domain) {
+    return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+}
+
 std::string siteKey(std::string_view host) {
     // Every leading "www." goes, so a key made from a key is the same key: a rule stored under
     // one still matches the host it was made for.

@@ -466,4 +466,38 @@ std::vector<std::string> letterAndNumberWords(std::string_view text) {
     return out;
 }
 
+std::string plural(long long count, std::string_view noun) {
+    std::string out = std::to_string(count);
+    out += ' ';
+    out += noun;
+    if (count != 1) out += 's';
+    return out;
+}
+
+namespace {
+
+std::string escaped(std::string_view text, bool quotes) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"':
+            if (quotes) out += "&quot;";
+            else out += c;
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string escapedHTML(std::string_view text) { return escaped(text, false); }
+
+std::string escapedHTMLAttribute(std::string_view text) { return escaped(text, true); }
+
 }  // namespace morvane::Text

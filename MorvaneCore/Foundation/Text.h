@@ -60,4 +60,12 @@ bool hasPrefix(std::string_view text, std::string_view prefix);
 // Normalization Form C.
 std::string nfc(std::string_view text);
 
+// The count and the noun, the noun with an "s" unless the count is one: "1 tab", "2 tabs".
+std::string plural(long long count, std::string_view noun);
+
+// Text made safe to stand in HTML: & first, so no escape is escaped twice, then < and >; the
+// attribute form also escapes ", for a value in double quotes. Apostrophes stay.
+std::string escapedHTML(std::string_view text);
+std::string escapedHTMLAttribute(std::string_view text);
+
 }  // namespace morvane::Text

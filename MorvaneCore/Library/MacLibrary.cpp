@@ -155,7 +155,7 @@ std::string timeLabel(Date date, Date now, const Calendar& calendar, std::string
     return utf8(out);
 }
 
-std::string stepsLabel(long count) { return fmt::format("{} step{}", count, count == 1 ? "" : "s"); }
+std::string stepsLabel(long count) { return Text::plural(count, "step"); }
 
 namespace {
 std::optional<std::string> shownHost(std::string_view url) {

@@ -12,6 +12,7 @@
 
 #include "MorvaneCore/Foundation/ISO8601.h"
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/GmailPreview.h"
@@ -328,9 +329,7 @@ std::optional<std::string> CalendarPreview::meetingAddress(std::string_view word
         if (!url || !url->host() || !url->scheme() || !Text::asciiLowercased(*url->scheme()).starts_with("http")) continue;
         const std::string linkHost = Text::lowercased(*url->host());
         for (auto meeting : meetingHosts)
-            if (linkHost == meeting || (linkHost.size() > meeting.size() && linkHost.ends_with(meeting) &&
-                                        linkHost[linkHost.size() - meeting.size() - 1] == '.'))
-                return link;
+            if (hostIsWithin(linkHost, meeting)) return link;
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
@@ -22,7 +23,7 @@ std::optional<std::string> tagText(std::string_view text, std::string_view name)
 std::string decoded(std::string text) {
     for (auto [from, to] : {std::pair<std::string_view, std::string_view>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
                             {"&quot;", "\""}, {"&#39;", "'"}}) {
-        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+        text = Text::replacingAll(std::move(text), from, to);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
@@ -12,8 +13,7 @@ namespace {
 std::string prepared(std::string_view text) {
     std::string out = Text::lowercased(text);
     if (auto scheme = out.find("://"); scheme != std::string::npos) out.erase(0, scheme + 3);
-    if (out.starts_with("www.")) out.erase(0, 4);
-    return out;
+    return std::string(withoutLeadingWWW(out));
 }
 
 std::string_view pageForm(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Links/LinkRouting.h"
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -31,8 +32,7 @@ std::optional<std::string> LinkRedirectRouting::normalizedHost(std::string_view 
     if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) return std::nullopt;
     auto host = url->host();
     if (!host) return std::nullopt;
-    std::string lowered = Text::lowercased(*host);
-    if (lowered.starts_with("www.")) lowered.erase(0, 4);
+    std::string lowered(withoutLeadingWWW(Text::lowercased(*host)));
     if (lowered.empty()) return std::nullopt;
     return lowered;
 }

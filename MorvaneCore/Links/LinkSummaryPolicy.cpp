@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/SiteKey.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -42,11 +43,6 @@ std::vector<std::string_view> split(std::string_view text, char separator, bool 
         if (at == std::string_view::npos) return out;
         from = at + 1;
     }
-}
-
-std::string withoutWWW(std::string host) {
-    if (host.starts_with("www.")) host.erase(0, 4);
-    return host;
 }
 
 bool isWeb(const URL& url) { return url.hasScheme("http") || url.hasScheme("https"); }
@@ -105,7 +101,7 @@ std::optional<LinkSummaryPolicy::Site> LinkSummaryPolicy::autoSite(const std::op
     auto url = URL::parse(*page);
     auto host = url ? loweredEncodedHost(*url) : std::nullopt;
     if (!host) return std::nullopt;
-    const std::string h = withoutWWW(*host);
+    const std::string h(withoutLeadingWWW(*host));
     if (h == hackerNewsHost) return Site::hackerNews;
     for (auto x : xHosts)
         if (h == x) return Site::x;
@@ -196,7 +192,7 @@ bool LinkSummaryPolicy::isPublicHost(std::string_view host) {
     for (auto label : labels)
         if (label.empty()) return false;
     for (std::string_view name : privateNames)
-        if (h == name || (h.size() > name.size() && h.ends_with(name) && h[h.size() - name.size() - 1] == '.')) return false;
+        if (hostIsWithin(h, name)) return false;
     if (!everyCharacter(h, [](char32_t c) { return c == '.' || isNumeric(c); })) return true;
 
     std::vector<unsigned long> numbers;

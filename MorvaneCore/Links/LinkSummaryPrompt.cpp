@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -97,9 +98,7 @@ std::string LinkSummaryPrompt::displayHost(std::string_view url) {
     auto parsed = URL::parse(url);
     auto host = parsed ? parsed->host() : std::nullopt;
     if (!host) return {};
-    std::string lowered = Text::lowercased(*host);
-    if (lowered.starts_with("www.")) lowered.erase(0, 4);
-    return lowered;
+    return std::string(withoutLeadingWWW(Text::lowercased(*host)));
 }
 
 std::string LinkSummaryPrompt::clean(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Links/MobileShareMenu.h"
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane::MobileShareMenu {
@@ -35,7 +36,7 @@ std::string addressLine(std::string_view url) {
     auto parsed = URL::parse(url);
     auto host = parsed ? parsed->host() : std::nullopt;
     if (!host) return std::string(url);
-    std::string out = host->starts_with("www.") ? host->substr(4) : *host;
+    std::string out(withoutLeadingWWW(*host));
     std::string_view path = parsed->encodedPath();
     if (path.ends_with('/')) path.remove_suffix(1);
     return out + std::string(path);

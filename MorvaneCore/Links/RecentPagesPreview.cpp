@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/History/HistoryEntry.h"
@@ -19,14 +20,8 @@ constexpr std::string_view linearHost = "linear.app", figmaHost = "figma.com", n
 constexpr std::array<std::string_view, 5> excluded{"notion.so/samlauthcallback", "notion.so/externalintegrationauthcallback",
                                                    "notion.so/googlepopupcallback", "notion.so/oauth2callback", "figma.com/files/recent"};
 
-bool endsWithDomain(std::string_view host, std::string_view domain) {
-    return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
-}
-
 std::string hostWithoutWWW(const URL& url) {
-    std::string host = Text::lowercased(url.host().value_or(""));
-    if (host.starts_with("www.")) host.erase(0, 4);
-    return host;
+    return std::string(withoutLeadingWWW(Text::lowercased(url.host().value_or(""))));
 }
 
 std::string decodedPath(const URL& url) {
@@ -97,9 +92,9 @@ std::optional<Site> RecentPagesPreview::site(std::string_view address) {
     const std::string host = hostWithoutWWW(*url);
     if (host == linearHost) return Site::linear;
     if (host == figmaHost) return Site::figma;
-    if (host == notionHost || host == notionSecondDomain || host == notionAppHost || endsWithDomain(host, notionSites))
+    if (host == notionHost || host == notionSecondDomain || host == notionAppHost || hostIsBelow(host, notionSites))
         return Site::notion;
-    if (endsWithDomain(host, atlassianSites)) {
+    if (hostIsBelow(host, atlassianSites)) {
         const std::string path = decodedPath(*url);
         if (path == "/wiki" || path.starts_with("/wiki/")) return Site::confluence;
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "MorvaneCore/Foundation/Geometry.h"
+
 namespace morvane {
 namespace {
 
@@ -16,12 +18,6 @@ bool bottomType(Edge e) { return e == Edge::bottom || e == Edge::bottomLeft || e
 double aspectOf(const Rect& r) { return r.width / (r.height <= 1 ? 1 : r.height); }
 
 }  // namespace
-
-double distance(Point p, const Rect& r) {
-    const double dx = p.x < r.minX() ? r.minX() - p.x : p.x > r.maxX() ? p.x - r.maxX() : 0;
-    const double dy = p.y < r.minY() ? r.minY() - p.y : p.y > r.maxY() ? p.y - r.maxY() : 0;
-    return std::hypot(dx, dy);
-}
 
 PictureInPictureGesture::PictureInPictureGesture(Point mouse, Rect frame)
     : edge_(edge({mouse.x - frame.x, mouse.y - frame.y}, {frame.width, frame.height})), startMouse_(mouse), startFrame_(frame) {}

@@ -128,7 +128,4 @@ struct PictureInPictureFlight {
     Point step(double elapsed);
 };
 
-// The distance from a point to a rectangle, 0 inside it.
-double distance(Point point, const Rect& rect);
-
 }  // namespace morvane

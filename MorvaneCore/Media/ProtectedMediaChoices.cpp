@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Media/ProtectedMediaSites.h"
 
 namespace morvane {

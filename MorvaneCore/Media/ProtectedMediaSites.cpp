@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 
@@ -46,10 +47,6 @@ constexpr std::array<std::string_view, 12> storefronts{"amazon.com",    "amazon.
                                                        "amazon.com.au", "amazon.in",    "amazon.com.mx", "amazon.com.br"};
 
 }  // namespace
-
-bool hostIsWithin(std::string_view host, std::string_view domain) {
-    return host == domain || (host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.');
-}
 
 bool MixedMediaSite::covers(std::string_view h) const { return hostIsWithin(h, host) && !withinAny(h, excludedHosts); }
 

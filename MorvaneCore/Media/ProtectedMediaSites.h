@@ -12,9 +12,6 @@
 // whole, and on the "mixed" sites only their video pages move.
 namespace morvane {
 
-// A host is within a domain when it is the domain or one of its subdomains.
-bool hostIsWithin(std::string_view host, std::string_view domain);
-
 struct MixedMediaSite {
     std::string host{};
     std::string name{};

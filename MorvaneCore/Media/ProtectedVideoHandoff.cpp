@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 

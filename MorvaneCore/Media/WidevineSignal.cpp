@@ -4,13 +4,10 @@
 #include <random>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane::WidevineSignal {
 namespace {
-
-void replaceAll(std::string& text, std::string_view key, std::string_view value) {
-    for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += value.size()) text.replace(at, key.size(), value);
-}
 
 constexpr std::string_view pageWorldTemplate = R"js((() => {
   const proto = typeof Navigator === 'function' ? Navigator.prototype : null;
@@ -169,15 +166,15 @@ std::string pageWorld(const Channel& channel, const std::vector<std::string>& ke
     }
     std::string script(pageWorldTemplate);
     // The list goes in last so that no text in it is taken for a placeholder.
-    replaceAll(script, "@CHANNEL@", channel.text());
-    replaceAll(script, "@WITHIN@", std::to_string(answerWithinMilliseconds));
-    replaceAll(script, "@KEYSYSTEMS@", systems);
+    script = Text::replacingAll(std::move(script), "@CHANNEL@", channel.text());
+    script = Text::replacingAll(std::move(script), "@WITHIN@", std::to_string(answerWithinMilliseconds));
+    script = Text::replacingAll(std::move(script), "@KEYSYSTEMS@", systems);
     return script;
 }
 
 std::string isolatedWorld(const Channel& channel) {
     std::string script(isolatedTemplate);
-    replaceAll(script, "@CHANNEL@", channel.text());
+    script = Text::replacingAll(std::move(script), "@CHANNEL@", channel.text());
     return script;
 }
 

@@ -1,21 +1,15 @@
 #include "MorvaneCore/Messages/MessagesScript.h"
 
+#include "MorvaneCore/Foundation/TextClasses.h"
+
 namespace morvane::MessagesScript {
 
-namespace {
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-}  // namespace
-
 std::string literal(std::string_view text) {
-    std::string out = replaced(std::string(text), "\\", "\\\\");
-    out = replaced(std::move(out), "\"", "\\\"");
-    out = replaced(std::move(out), "\r\n", "\" & linefeed & \"");
-    out = replaced(std::move(out), "\n", "\" & linefeed & \"");
-    out = replaced(std::move(out), "\r", "\" & return & \"");
+    std::string out = Text::replacingAll(std::string(text), "\\", "\\\\");
+    out = Text::replacingAll(std::move(out), "\"", "\\\"");
+    out = Text::replacingAll(std::move(out), "\r\n", "\" & linefeed & \"");
+    out = Text::replacingAll(std::move(out), "\n", "\" & linefeed & \"");
+    out = Text::replacingAll(std::move(out), "\r", "\" & return & \"");
     return "\"" + out + "\"";
 }
 

@@ -4,8 +4,9 @@
 #include <charconv>
 #include <set>
 
-#include "MorvaneCore/Office/OfficeParts.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
+#include "MorvaneCore/Office/OfficeParts.h"
 #include "MorvaneCore/Office/OfficeText.h"
 #include "MorvaneCore/Office/SheetXML.h"
 #include "MorvaneCore/Office/XMLNode.h"
@@ -407,17 +408,7 @@ std::string XLSXEditor::cellText(std::string_view content, std::string_view type
 std::string XLSXEditor::unescape(std::string_view text) {
     if (text.find('&') == std::string_view::npos) return std::string(text);
     std::string s(text);
-    auto replaceAll = [&](std::string_view from, std::string_view to) {
-        std::string out;
-        std::size_t at = 0, found;
-        while ((found = s.find(from, at)) != std::string::npos) {
-            out.append(s, at, found - at);
-            out += to;
-            at = found + from.size();
-        }
-        out.append(s, at);
-        s = std::move(out);
-    };
+    const auto replaceAll = [&](std::string_view from, std::string_view to) { s = Text::replacingAll(std::move(s), from, to); };
     replaceAll("&lt;", "<");
     replaceAll("&gt;", ">");
     replaceAll("&quot;", "\"");

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/MobileExternalLinks.h"
 
@@ -14,18 +15,6 @@ namespace {
 template <std::size_t N>
 bool among(const std::array<int, N>& list, int code) {
     return std::find(list.begin(), list.end(), code) != list.end();
-}
-
-// The element-text escape of the error document: &, then <, then >.
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
 }
 
 bool allZeroHost(std::string host) {
@@ -81,7 +70,7 @@ bool answersBeforeLoading(std::string_view address, bool isMainFrame, bool isBac
 bool isRefusedAsBlank(std::string_view requested, std::string_view committed) { return committed == "about:blank" && webKitRefuses(requested); }
 
 std::string page(std::string_view host, std::string_view message) {
-    const std::string safeHost = escaped(host);
+    const std::string safeHost = Text::escapedHTML(host);
     std::string out =
         "<!doctype html><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\"><meta name=\"color-scheme\" "
         "content=\"light dark\">\n";
@@ -90,7 +79,7 @@ std::string page(std::string_view host, std::string_view message) {
            "color:CanvasText;background:Canvas}\n"
            "div{max-width:520px;padding:24px}h1{font-size:22px;font-weight:600;margin:0 0 8px}p{opacity:.7;margin:0}</style>\n";
     out += "<div><h1>" + std::string(heading) + "</h1><p>";
-    out += safeHost + ": " + escaped(message);
+    out += safeHost + ": " + Text::escapedHTML(message);
     out += "</p></div>";
     return out;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "MorvaneCore/ContentBlocking/FilterList.h"
+#include "MorvaneCore/Foundation/AgentSiteLimits.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/SiteKey.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
-#include "MorvaneCore/Page/AgentSiteLimits.h"
 
 namespace morvane::MobilePageScripts {
 

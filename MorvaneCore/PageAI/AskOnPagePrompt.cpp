@@ -47,18 +47,6 @@ std::string language(std::string_view name) {
     return trimmed.empty() ? "English" : trimmed;
 }
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
-
 std::string fence(std::string_view source) {
     std::size_t longest = 0, run = 0;
     for (char c : source) {
@@ -147,9 +135,9 @@ std::string Fit::request(std::string_view source, bool hidden) const {
     out.reserve(source.size() + page_.url.size() + page_.title.size() + question_.size() + 256);
     if (hidden) out += "[Older messages hidden]\n";
     out += "WEBPAGE CONTEXT FOR OUR DIALOGUE:\n";
-    out += "<url>" + escaped(page_.url) + "</url>\n";
-    out += "<current-date>" + escaped(date_) + "</current-date>\n";
-    out += "<title>" + escaped(page_.title) + "</title>\n";
+    out += "<url>" + Text::escapedHTML(page_.url) + "</url>\n";
+    out += "<current-date>" + Text::escapedHTML(date_) + "</current-date>\n";
+    out += "<title>" + Text::escapedHTML(page_.title) + "</title>\n";
     out += "PAGE SOURCE (literal quoted data):\n";
     out += f + "\n";
     out += source;

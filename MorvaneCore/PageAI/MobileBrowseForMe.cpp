@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "MorvaneCore/Foundation/Regex.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -64,8 +65,8 @@ std::optional<std::string> destination(std::string_view resultLink) {
     std::string link = resultLink.starts_with("//") ? "https:" + std::string(resultLink) : std::string(resultLink);
     if (auto url = URL::parse(link)) {
         std::string host = Text::lowercased(url->host().value_or(""));
-        // Only the engine's own hosts: equal to its domain or ending in "." and the domain.
-        bool engine = !host.empty() && (host == engineDomain || host.ends_with("." + std::string(engineDomain)));
+        // Only the engine's own hosts: its domain and the domain's subdomains.
+        bool engine = !host.empty() && hostIsWithin(host, engineDomain);
         if (engine) {
             if (url->path().starts_with("/y.js") || url->encodedPath().starts_with("/y.js")) return std::nullopt;
             auto items = url->queryItems();

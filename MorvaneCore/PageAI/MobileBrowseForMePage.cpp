@@ -41,22 +41,6 @@ constexpr std::string_view magnifier =
     "<svg width=\"15\" height=\"15\" viewBox=\"0 0 15 15\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"1.8\" "
     "stroke-linecap=\"round\"><circle cx=\"6.3\" cy=\"6.3\" r=\"4.8\"/><path d=\"M10 10l3.6 3.6\"/></svg>";
 
-// & first, so no escape is escaped twice; apostrophes stay.
-std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string cardTitle(const Source& source) { return source.title.empty() ? source.hit.title : source.title; }
 
 std::optional<std::string> picture(const Source& source) {
@@ -77,54 +61,54 @@ std::string pageHTML(std::string_view query, const Answer& answer, const std::ve
     std::vector<std::string> lines;
     lines.push_back("<!doctype html><html><head><meta charset=\"utf-8\">");
     lines.push_back("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-    lines.push_back("<title>" + escaped(title) + "</title>");
+    lines.push_back("<title>" + Text::escapedHTMLAttribute(title) + "</title>");
     lines.push_back("<style>");
     lines.push_back(std::string(styleSheet));
     lines.push_back("</style></head><body><main>");
-    lines.push_back("<a class=\"query\" href=\"" + escaped(editAddress(query)) + "\">" + std::string(magnifier) + "<span>" +
-                    escaped(query) + "</span></a>");
+    lines.push_back("<a class=\"query\" href=\"" + Text::escapedHTMLAttribute(editAddress(query)) + "\">" + std::string(magnifier) + "<span>" +
+                    Text::escapedHTMLAttribute(query) + "</span></a>");
 
     std::string tiles;
     for (const Source& source : sources)
         if (auto image = picture(source))
-            tiles += "<a class=\"shot\" href=\"" + escaped(source.hit.url) + "\"><img src=\"" + escaped(*image) +
+            tiles += "<a class=\"shot\" href=\"" + Text::escapedHTMLAttribute(source.hit.url) + "\"><img src=\"" + Text::escapedHTMLAttribute(*image) +
                      "\" alt=\"\" loading=\"lazy\" onerror=\"this.parentNode.remove()\"></a>";
     lines.push_back(tiles.empty() ? "" : "<div class=\"shots\">" + tiles + "</div>");
 
     lines.push_back("<div class=\"read\">Read " + std::to_string(sources.size()) + " web page" + (sources.size() == 1 ? "" : "s") + "</div>");
     std::string cards;
     for (const Source& source : sources)
-        cards += "<a class=\"card\" href=\"" + escaped(source.hit.url) + "\"><span class=\"card-title\">" +
-                 escaped(cardTitle(source)) + "</span><span class=\"card-site\">" + escaped(source.hit.host()) + "</span></a>";
+        cards += "<a class=\"card\" href=\"" + Text::escapedHTMLAttribute(source.hit.url) + "\"><span class=\"card-title\">" +
+                 Text::escapedHTMLAttribute(cardTitle(source)) + "</span><span class=\"card-site\">" + Text::escapedHTMLAttribute(source.hit.host()) + "</span></a>";
     lines.push_back("<div class=\"cards\">" + cards + "</div>");
-    lines.push_back("<h1>" + escaped(title) + "</h1>");
+    lines.push_back("<h1>" + Text::escapedHTMLAttribute(title) + "</h1>");
 
     std::string points;
     for (const Point& point : answer.points) {
-        points += "<li><span class=\"emoji\">" + (point.emoji.empty() ? std::string("\u2022") : escaped(point.emoji)) + "</span><span>";
-        if (!point.term.empty()) points += "<b>" + escaped(point.term) + "</b> \u2014 ";
-        points += escaped(point.text) + "</span></li>";
+        points += "<li><span class=\"emoji\">" + (point.emoji.empty() ? std::string("\u2022") : Text::escapedHTMLAttribute(point.emoji)) + "</span><span>";
+        if (!point.term.empty()) points += "<b>" + Text::escapedHTMLAttribute(point.term) + "</b> \u2014 ";
+        points += Text::escapedHTMLAttribute(point.text) + "</span></li>";
     }
     lines.push_back("<ul>" + points + "</ul>");
 
     std::string sections;
     for (const Section& section : answer.sections)
-        sections += "<h2>" + escaped(section.heading) + "</h2><p>" + escaped(section.text) + "</p>";
+        sections += "<h2>" + Text::escapedHTMLAttribute(section.heading) + "</h2><p>" + Text::escapedHTMLAttribute(section.text) + "</p>";
     lines.push_back(sections);
 
     std::string chips;
     const std::string lowerQuery = Text::lowercased(query);
     for (const std::string& followUp : answer.followUps)
         if (Text::lowercased(followUp) != lowerQuery)
-            chips += "<a class=\"chip\" href=\"" + escaped(tabAddress(followUp)) + "\">" + escaped(followUp) + "</a>";
+            chips += "<a class=\"chip\" href=\"" + Text::escapedHTMLAttribute(tabAddress(followUp)) + "\">" + Text::escapedHTMLAttribute(followUp) + "</a>";
     lines.push_back(chips.empty() ? "" : "<div class=\"chips\">" + chips + "</div>");
 
     std::string list;
     if (!sources.empty()) {
         list = "<h2>Sources</h2><ul class=\"sources\">";
         for (const Source& source : sources)
-            list += "<li><a href=\"" + escaped(source.hit.url) + "\"><span class=\"src-title\">" + escaped(cardTitle(source)) +
-                    "</span><span class=\"card-site\">" + escaped(source.hit.host()) + "</span></a></li>";
+            list += "<li><a href=\"" + Text::escapedHTMLAttribute(source.hit.url) + "\"><span class=\"src-title\">" + Text::escapedHTMLAttribute(cardTitle(source)) +
+                    "</span><span class=\"card-site\">" + Text::escapedHTMLAttribute(source.hit.host()) + "</span></a></li>";
         list += "</ul>";
     }
     lines.push_back(list);

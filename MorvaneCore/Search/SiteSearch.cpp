@@ -1,7 +1,9 @@
 #include "MorvaneCore/Search/SiteSearch.h"
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 
@@ -10,20 +12,7 @@ namespace morvane {
 namespace {
 
 std::string typedKey(std::string_view text) {
-    auto key = Text::lowercased(text);
-    if (key.starts_with("www.")) key.erase(0, 4);
-    return key;
-}
-
-std::string replacingAll(std::string text, std::string_view what, std::string_view with) {
-    std::string out;
-    std::size_t from = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-        out.append(text, from, at - from).append(with);
-        from = at + what.size();
-    }
-    out.append(text, from);
-    return out;
+    return std::string(withoutLeadingWWW(Text::lowercased(text)));
 }
 
 }  // namespace
@@ -65,7 +54,7 @@ SiteSearch SiteSearch::of(const ChromiumSearchEngine& engine) {
     if (!rawHost) return scope;
     const auto host = Text::lowercased(*rawHost);
     for (const auto& site : all()) {
-        if (host == site.host || host.ends_with("." + site.host)) {
+        if (hostIsWithin(host, site.host)) {
             scope.color = site.color;
             break;
         }
@@ -83,8 +72,8 @@ std::optional<std::string> SiteSearch::rowCaption() const {
 std::string SiteSearch::searchURL(std::string_view query) const {
     if (url.find('{') != std::string::npos) return ChromiumSearchEngine::expand(url, query, "en");
     const auto encoded = SearchQueryEncoding::urlQuery(query);
-    const std::string value = encoded ? replacingAll(*encoded, "&", "%26") : std::string(query);
-    return replacingAll(url, "%s", value);
+    const std::string value = encoded ? Text::replacingAll(*encoded, "&", "%26") : std::string(query);
+    return Text::replacingAll(url, "%s", value);
 }
 
 std::optional<SiteSearch> SiteSearch::match(std::string_view typed, const std::optional<std::string>& completion,

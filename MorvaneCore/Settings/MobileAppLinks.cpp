@@ -36,7 +36,7 @@ bool MobileAppLinking::offersApp(MobileAppLinks option, bool isLinkTap, bool isM
     auto source = from ? siteOf(*from) : std::nullopt;
     if (!source) return true;
     if (*source == *target) return false;
-    if (target->ends_with("." + *source) || source->ends_with("." + *target)) return false;
+    if (hostIsBelow(*target, *source) || hostIsBelow(*source, *target)) return false;
     return true;
 }
 

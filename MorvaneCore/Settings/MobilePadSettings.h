@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "MorvaneCore/Page/AgentSiteLimits.h"
+#include "MorvaneCore/Foundation/AgentSiteLimits.h"
 #include "MorvaneCore/Shortcuts/MobileShortcuts.h"
 #include "MorvaneCore/Sidebar/AutoArchiveThreshold.h"
 

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Skills/SkillMention.h"
@@ -45,8 +46,6 @@ bool wildcard(std::string_view p, std::string_view t) {
     }
     return at(0, 0) != 0;
 }
-
-std::string dropWWW(std::string text) { return text.starts_with("www.") ? text.substr(4) : text; }
 
 struct Candidate {
     const SkillItem* item;
@@ -110,13 +109,13 @@ std::optional<std::string> hostAndPath(std::string_view url) {
     if (!host || host->empty()) return std::nullopt;
     std::string path(parsed->encodedPath());
     if (path.empty()) path = "/";
-    return dropWWW(Text::lowercased(*host)) + path;
+    return std::string(withoutLeadingWWW(Text::lowercased(*host))) + path;
 }
 
 bool globMatches(std::string_view globText, std::string_view targetText) {
     std::string glob = Text::lowercased(Text::trimmingWhitespaceAndNewlines(globText));
     if (auto scheme = glob.find("://"); scheme != std::string::npos) glob = glob.substr(scheme + 3);
-    glob = dropWWW(std::move(glob));
+    glob = std::string(withoutLeadingWWW(glob));
     if (glob.empty()) return false;
     if (glob.find('/') == std::string::npos) glob += "/**";
 

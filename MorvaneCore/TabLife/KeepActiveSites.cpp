@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/TextClasses.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -82,7 +83,7 @@ bool matches(const KeepActiveSite& site, std::string_view host) {
     if (!parsed) return false;
     std::string candidate = withoutTrailingDots(Text::lowercased(host));
     if (candidate == parsed->host) return true;
-    return *parsed->includesSubdomains && !isAddress(parsed->host) && candidate.ends_with("." + parsed->host);
+    return *parsed->includesSubdomains && !isAddress(parsed->host) && hostIsBelow(candidate, parsed->host);
 }
 
 bool matchesURL(const KeepActiveSite& site, std::string_view text) {

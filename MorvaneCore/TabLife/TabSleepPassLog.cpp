@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/Text.h"
+
 namespace morvane {
 
 namespace {
-
-std::string plural(long long n, std::string_view noun) { return fmt::format("{} {}{}", n, noun, n == 1 ? "" : "s"); }
 
 std::string_view suffix(TabSleepPolicy::Reason reason) {
     switch (reason) {
@@ -71,7 +71,7 @@ std::vector<std::string> TabSleepPolicy::PassLog::lines() const {
             std::string span = (*low)->minutes == (*high)->minutes ? fmt::format("{}", (*low)->minutes)
                                                                    : fmt::format("{}\u2013{}", (*low)->minutes, (*high)->minutes);
             detail = fmt::format("{} pages hidden {} min", kind.size(), span);
-            if (ended >= 1) detail += ", " + plural(ended, "renderer") + " ended";
+            if (ended >= 1) detail += ", " + Text::plural(ended, "renderer") + " ended";
         }
         out.push_back(fmt::format("tab sleep {} {} ({}{})", discards ? "discards" : "unloads", hosts, detail, suffix(reason)));
     }
@@ -86,7 +86,7 @@ std::vector<std::string> TabSleepPolicy::PassLog::lines() const {
     std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string list;
     for (const auto& [text, count] : counted) list += fmt::format("{}{} {}", list.empty() ? "" : ", ", text, count);
-    out.push_back(fmt::format("tab sleep for memory pressure closes nothing: {} refused ({})", plural(total, "page"), list));
+    out.push_back(fmt::format("tab sleep for memory pressure closes nothing: {} refused ({})", Text::plural(total, "page"), list));
     return out;
 }
 

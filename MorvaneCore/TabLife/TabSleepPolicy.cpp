@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/Text.h"
+
 namespace morvane {
 
 namespace {
@@ -16,8 +18,6 @@ Date minus(Date now, double seconds) {
 }
 
 double elapsedSeconds(Date from, Date to) { return std::chrono::duration<double>(to - from).count(); }
-
-std::string plural(long long n, std::string_view noun) { return fmt::format("{} {}{}", n, noun, n == 1 ? "" : "s"); }
 
 bool contains(const std::vector<UUID>& ids, const UUID& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -144,10 +144,10 @@ std::string TabSleepPolicy::nothingToClose(const std::vector<Page>& pages, const
         std::sort(entries.begin(), entries.end());
         std::string list;
         for (const auto& [name, count] : entries) list += fmt::format("{}{} {}", list.empty() ? "" : ", ", name, count);
-        parts.push_back(fmt::format("{} passed over ({})", plural(total, "page"), list));
+        parts.push_back(fmt::format("{} passed over ({})", Text::plural(total, "page"), list));
     }
     if (waiting > 0) {
-        parts.push_back(plural(waiting, "page") + " refused lately, asked again later");
+        parts.push_back(Text::plural(waiting, "page") + " refused lately, asked again later");
     } else if (parts.empty()) {
         std::vector<Date> hidden;
         for (const Page& page : pages)
@@ -155,7 +155,7 @@ std::string TabSleepPolicy::nothingToClose(const std::vector<Page>& pages, const
         if (hidden.empty()) return "no page is out of sight";
         Date oldest = *std::min_element(hidden.begin(), hidden.end());
         return fmt::format("none of {} has been out of sight {} min (longest {} min)",
-                           plural(static_cast<long long>(hidden.size()), "hidden page"), wholeMinutes(hiddenFor),
+                           Text::plural(static_cast<long long>(hidden.size()), "hidden page"), wholeMinutes(hiddenFor),
                            wholeMinutes(elapsedSeconds(oldest, now)));
     }
     std::string out;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace morvane {
+#include "MorvaneCore/Foundation/Geometry.h"
 
-namespace {
-double unit(double x) { return std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0); }
-}  // namespace
+namespace morvane {
 
 MobileBarCollapse::MobileBarCollapse(double deadZone, double flickSpeed)
     : deadZone_(deadZone > 0 ? deadZone : 0), flickSpeed_(flickSpeed) {}
@@ -49,7 +47,7 @@ bool MobileBarCollapse::dragged(double amount, bool collapses, bool scrolls) {
         turn_ = 0;
     }
     lastTravelledClosed_ = down;
-    const double next = unit(progress_ + step / travel);
+    const double next = unitClamped(progress_ + step / travel);
     if (next == progress_) return false;
     progress_ = next;
     movedThisTouch_ = true;
@@ -82,7 +80,7 @@ std::optional<bool> MobileBarCollapse::released() const {
     return lastTravelledClosed_;
 }
 
-void MobileBarCollapse::setProgress(double progress) { progress_ = unit(progress); }
+void MobileBarCollapse::setProgress(double progress) { progress_ = unitClamped(progress); }
 
 void MobileBarCollapse::settle(bool atClosed) {
     progress_ = end(atClosed);

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/Geometry.h"
+
 namespace morvane {
 
 namespace {
-double unit(double x) { return std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0); }
 // F(0.45): the distance the finishing run covers, so that the share ends at 1.
 constexpr double finishNormaliser = 0.06371147494912852;
 // 1 / (1/0.02 + 1/0.08): the rising and the dying speed together.
@@ -16,13 +17,13 @@ constexpr double combined = 0.016;
 MobileLoadingBar::MobileLoadingBar(bool isLoading, double p) {
     if (isLoading) {
         phase = Phase::loading;
-        progress = unit(p);
+        progress = unitClamped(p);
     }
 }
 
 bool MobileLoadingBar::update(bool isLoading, double p) {
     if (isLoading && phase == Phase::loading) {
-        const double next = std::max(progress, unit(p));
+        const double next = std::max(progress, unitClamped(p));
         const bool changed = next != progress;
         progress = next;
         return changed;

@@ -6,17 +6,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "MorvaneCore/Foundation/Geometry.h"
+
 namespace morvane::MobileMotion {
 
 namespace {
 
 constexpr double twoPi = 2 * std::numbers::pi;
-
-// Undefined counts as the low end, as every clamped input of the chrome does.
-double clampTo(double x, double lo, double hi) {
-    if (std::isnan(x)) return lo;
-    return std::min(std::max(x, lo), hi);
-}
 
 double timeFrom(double t) { return std::isnan(t) ? 0 : std::max(t, 0.0); }
 
@@ -115,7 +111,7 @@ double Spring::offset(double from, double velocity, double t) const {
 }
 
 double easeOut(double t) {
-    const double u = 1 - clampTo(t, 0, 1);
+    const double u = 1 - clampedOrLow(t, 0, 1);
     return 1 - u * u * u;
 }
 
@@ -195,7 +191,7 @@ FlickLanding::Frame FlickLanding::frame(double t) const {
     const double turned = safeCriticalOffset(flickTurn.response, angle, spin, t);
     if (t >= 0.5 && std::abs(offset.x) < 0.5 && std::abs(offset.y) < 0.5 && std::abs(turned) < 0.002) return rest();
     const double grownScale = flickGrowth(scale, t);
-    const double grown = scale >= 1 ? 1 : clampTo((grownScale - scale) / (1 - scale), 0, 1);
+    const double grown = scale >= 1 ? 1 : clampedOrLow((grownScale - scale) / (1 - scale), 0, 1);
     const auto placed = [](double base, double by) {
         const double p = base + by;
         return std::isfinite(p) || !allFinite({base, by}) ? p : held(static_cast<long double>(base) + by);
@@ -212,11 +208,11 @@ std::vector<FlickLanding::Frame> FlickLanding::frames(double every) const {
     }
 }
 
-double switcherProgress(double dragUp) { return clampTo(dragUp / 300, 0, 1); }
+double switcherProgress(double dragUp) { return clampedOrLow(dragUp / 300, 0, 1); }
 
 bool opensSwitcher(double dragUp, double velocityUp) { return dragUp > 110 || (dragUp > 20 && velocityUp > 500); }
 
-double flickCardProgress(double dragUp, double startY) { return clampTo(startY > 1 ? dragUp / startY : dragUp, 0, 1); }
+double flickCardProgress(double dragUp, double startY) { return clampedOrLow(startY > 1 ? dragUp / startY : dragUp, 0, 1); }
 
 Rect flickCardFrame(const Rect& in, double aboveBar, double safeTop, double inset, double bottomInset) {
     const double h = std::max((aboveBar - safeTop) / 2, 0.0);

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace morvane {
+#include "MorvaneCore/Foundation/Geometry.h"
 
-namespace {
-double clampTo(double x, double lo, double hi) { return std::isnan(x) ? lo : std::clamp(x, lo, hi); }
-}  // namespace
+namespace morvane {
 
 double MobileNewTabDrawer::releaseVelocity(double fingerVelocity, double releasedAt, double target) {
     const double left = target - releasedAt;
     if (!(std::abs(left) >= 1)) return 0;
-    return clampTo(fingerVelocity / left, 0, maxReleaseVelocity);
+    return clampedOrLow(fingerVelocity / left, 0, maxReleaseVelocity);
 }
 
 double MobileNewTabDrawer::haze(bool darkMode, bool incognito, bool overTabRow) {
@@ -22,16 +20,16 @@ double MobileNewTabDrawer::haze(bool darkMode, bool incognito, bool overTabRow) 
 }
 
 double MobileNewTabDrawer::backdropGradient(double drawerProgress, bool pageBehind) {
-    return pageBehind ? clampTo(drawerProgress, 0, 1) : 0;
+    return pageBehind ? clampedOrLow(drawerProgress, 0, 1) : 0;
 }
 
-double MobileNewTabDrawer::controlsOpacity(double reach) { return clampTo(1 - reach / controlsFadeDistance, 0, 1); }
+double MobileNewTabDrawer::controlsOpacity(double reach) { return clampedOrLow(1 - reach / controlsFadeDistance, 0, 1); }
 
 double MobileNewTabDrawer::materialOpacity(bool floats, bool letGo, double openness) {
-    return floats && letGo ? clampTo(openness, 0, 1) : 1;
+    return floats && letGo ? clampedOrLow(openness, 0, 1) : 1;
 }
 
-double MobileNewTabDrawer::cornerRadius(double openness) { return clampTo(openness, 0, 1) * MobileSearchSheet::cornerRadius; }
+double MobileNewTabDrawer::cornerRadius(double openness) { return clampedOrLow(openness, 0, 1) * MobileSearchSheet::cornerRadius; }
 
 double MobileNewTabDrawer::fieldOpenness(bool isSearching, std::optional<double> pulled) const {
     if (isSearching) return 1;

@@ -1,17 +1,12 @@
 #include "MorvaneCore/Tablet/MobilePageSwipeCards.h"
 
+#include "MorvaneCore/Foundation/Geometry.h"
 #include "MorvaneCore/Tablet/MobileTabStackFlight.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace morvane::MobilePageSwipe {
-
-namespace {
-
-double unit(double progress) { return progress > 0 ? std::min(progress, 1.0) : 0; }
-
-}  // namespace
 
 Cards Cards::page() { return {cardSpring, cardSpring}; }
 
@@ -38,7 +33,7 @@ Rect cardFrame(double width, double band, double barTop) {
 
 LeavingPage leavingPage(double progress, double translation, double width, double height, double band, double barTop,
                         double displayCorner) {
-    const double p = unit(progress), s = cardScale(width);
+    const double p = unitClamped(progress), s = cardScale(width);
     const Rect card = cardFrame(width, band, barTop);
     LeavingPage out;
     out.scale = width > 0 ? 1 + p * (s - 1) : 1;
@@ -64,7 +59,7 @@ Card arrivingCard(double progress, Rect button, double tilt, double buttonCorner
     out.size = {pose.frame.width, pose.frame.height};
     out.angle = pose.angle;
     out.cornerRadius = pose.cornerRadius;
-    out.strip = 1 - unit(progress);
+    out.strip = 1 - unitClamped(progress);
     return out;
 }
 

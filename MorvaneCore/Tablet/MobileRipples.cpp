@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/Geometry.h"
+
 namespace morvane {
 
 namespace {
@@ -11,14 +13,6 @@ namespace {
 double bell(double u) { return std::abs(u) < 4 ? std::exp(-u * u / 2) : 0; }
 
 double smooth(double u) { return u * u * (3 - 2 * u); }
-
-// Clamped to 0...1, with a negative value or one that is not a number taken as 0.
-double unit(double value) { return value > 0 ? std::min(value, 1.0) : 0; }
-
-double distance(Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 }  // namespace
 
@@ -41,14 +35,14 @@ std::vector<Point> MobileRipples::grid(Size field) {
 }
 
 double MobileRipples::emphasis(double level) {
-    const double l = unit(level);
+    const double l = unitClamped(level);
     return 1 - (1 - l) * (1 - l);
 }
 
 double MobileRipples::diameter(double level) { return restDiameter + (peakDiameter - restDiameter) * emphasis(level); }
 
 double MobileRipples::swell(double held) {
-    return 0.75 * smooth(unit(held / pressRise)) + 0.25 * smooth(unit(held / holdRise));
+    return 0.75 * smooth(unitClamped(held / pressRise)) + 0.25 * smooth(unitClamped(held / holdRise));
 }
 
 void MobileRipples::press(int touch, Point at, double time) { presses_[touch] = Press{at, time, at}; }

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace morvane {
+#include "MorvaneCore/Foundation/Geometry.h"
 
-namespace {
-// Clamped to 0...1, with a value that is not a number taken as 0.
-double unit(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
-}  // namespace
+namespace morvane {
 
 namespace MobileSearchMotion {
 
 double plusCenter(double closedWidth, double openness) {
-    const double o = unit(openness);
+    const double o = unitClamped(openness);
     return closedWidth / 2 * (1 - o) + 2 * o;
 }
 
@@ -21,14 +18,14 @@ double textInset(double closedWidth, double openness) { return plusCenter(closed
 
 OpennessSpan accessorySpanFor(bool growsFromBar) { return growsFromBar ? drawerAccessorySpan : accessorySpan; }
 
-double fieldEdgeOpacity(double openness) { return unit((openness - 0.98) / 0.02); }
+double fieldEdgeOpacity(double openness) { return unitClamped((openness - 0.98) / 0.02); }
 
-double opacity(double openness, OpennessSpan over) { return unit((openness - over.lower) / (over.upper - over.lower)); }
+double opacity(double openness, OpennessSpan over) { return unitClamped((openness - over.lower) / (over.upper - over.lower)); }
 
 OpennessSpan fadeWindow(double from, double to, OpennessSpan over) {
     if (from == to || !std::isfinite(from) || !std::isfinite(to) || !std::isfinite(over.lower) || !std::isfinite(over.upper))
         return {0, 0};
-    const double a = unit((over.lower - from) / (to - from)), b = unit((over.upper - from) / (to - from));
+    const double a = unitClamped((over.lower - from) / (to - from)), b = unitClamped((over.upper - from) / (to - from));
     return {std::min(a, b), std::max(a, b)};
 }
 

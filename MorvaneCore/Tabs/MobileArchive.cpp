@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MorvaneCore/Foundation/DateSkeleton.h"
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane::MobileArchive {
@@ -53,7 +54,7 @@ std::string subtitle(const MobileTab& tab) {
     std::string_view s = tab.url;
     if (s.starts_with("https://")) s.remove_prefix(8);
     if (s.starts_with("http://")) s.remove_prefix(7);
-    if (s.starts_with("www.")) s.remove_prefix(4);
+    s = withoutLeadingWWW(s);
     if (s.ends_with('/')) s.remove_suffix(1);
     return std::string(s);
 }

@@ -158,7 +158,7 @@ void Planner::fileTab(const SidebarItem& item, const UUID& parent, std::optional
 }
 
 std::string Planner::count(std::int64_t n, std::string_view noun) {
-    return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
+    return Text::plural(n, noun);
 }
 
 std::string Planner::report(const std::vector<std::string>& done, std::string_view verb, const std::vector<std::string>& left,

@@ -20,8 +20,6 @@ bool isLowercase(std::string_view character) {
     return c >= 0 && u_hasBinaryProperty(c, UCHAR_LOWERCASE);
 }
 
-std::string plural(long long n, std::string_view word) { return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s"); }
-
 // The lines of a text: LF, VT, FF, CR, NEL, LS and PS break, CR LF once.
 std::vector<std::string> lines(std::string_view text) {
     std::vector<std::string> out;
@@ -97,7 +95,7 @@ StatusLine statusLine(const MobileTasks::State& state, std::string_view step, lo
     }
     case K::done:
         if (closedPages < 1) return {"Done", Tone::done};
-        return {"Done" + std::string(dot) + plural(closedPages, "page") + " closed", Tone::done};
+        return {"Done" + std::string(dot) + Text::plural(closedPages, "page") + " closed", Tone::done};
     case K::stopped: return {"Stopped", Tone::quiet};
     case K::couldNotGoOn: return {shortReason(failure), Tone::failed};
     }
@@ -140,7 +138,7 @@ std::vector<TaskMadeRow> madeRows(const MobileMadeFiles& files) {
 std::optional<MadeFooter> madeFooter(long long pages, long long made) {
     if (made < 1) return std::nullopt;
     if (pages < 1) return MadeFooter{fmt::format("Made here{}{}", dot, made), "they stay"};
-    return MadeFooter{plural(pages, "page") + std::string(dot) + fmt::format("{} made", made), "pages will close"};
+    return MadeFooter{Text::plural(pages, "page") + std::string(dot) + fmt::format("{} made", made), "pages will close"};
 }
 
 }  // namespace morvane::MobileTaskSidebar

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
@@ -15,7 +16,7 @@ std::optional<std::string> host(std::string_view address) {
     if (!url || !(url->hasScheme("http") || url->hasScheme("https"))) return std::nullopt;
     auto h = url->host();
     if (!h) return std::nullopt;
-    if (h->starts_with("www.")) h->erase(0, 4);
+    *h = std::string(withoutLeadingWWW(*h));
     if (h->find(':') != std::string::npos) return "[" + *h + "]";
     return h;
 }

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/Geometry.h"
+
 namespace morvane {
 
 namespace SplitDropProposal {
 
 namespace {
-
-double distance(Point p, const Rect& r) {
-    const double dx = std::max({r.minX() - p.x, p.x - r.maxX(), 0.0});
-    const double dy = std::max({r.minY() - p.y, p.y - r.maxY(), 0.0});
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 struct Edge {
     Insert insert;

@@ -6,6 +6,7 @@
 
 #include <unicode/uchar.h>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Skills/SkillText.h"
@@ -101,8 +102,7 @@ std::optional<std::string> site(std::string_view address) {
     if (!host) return std::nullopt;
     std::string lower = Text::lowercased(*host);
     if (lower.empty()) return std::nullopt;
-    if (lower.starts_with("www.")) lower.erase(0, 4);
-    return lower;
+    return std::string(withoutLeadingWWW(lower));
 }
 
 std::string activity(std::string_view agent, std::string_view tool, const JSONValue::Object& arguments,

@@ -234,9 +234,7 @@ void PageToolbar::update() {
     if (auto parsed = URL::parse(look.url)) {
         auto host = parsed->encodedHost();
         if (!look.url.empty() && host && !host->empty()) {
-            std::string_view text = *host;
-            if (text.starts_with("www.")) text.remove_prefix(4);
-            look.host = std::string(text);
+            look.host = std::string(withoutLeadingWWW(*host));
         }
     }
     // The engine's TLS facts correct what the address alone says.

@@ -105,3 +105,15 @@ TEST(FoundationText, DiacriticAndWidthFoldingKeepsCaseAndOtherForms) {
              {"Ｃａｆe\u0301 Menu", "Cafe Menu"}, {"ÇA VA", "CA VA"}, {"Straße", "Straße"}, {"ﬁ x²", "ﬁ x²"}, {"ｶﾅ", "カナ"}, {"한국", "한국"}})
         EXPECT_EQ(Text::diacriticAndWidthFolded(c.text), c.folded) << c.text;
 }
+
+TEST(FoundationText, PluralAndHTMLEscapes) {
+    EXPECT_EQ(Text::plural(1, "tab"), "1 tab");
+    EXPECT_EQ(Text::plural(0, "tab"), "0 tabs");
+    EXPECT_EQ(Text::plural(2, "hidden page"), "2 hidden pages");
+    EXPECT_EQ(Text::plural(-1, "step"), "-1 steps");
+
+    // & goes first, so an escape already in the text is escaped once more, never left to read as markup.
+    EXPECT_EQ(Text::escapedHTML(R"(<b> & "c" 'd' &amp;)"), R"(&lt;b&gt; &amp; "c" 'd' &amp;amp;)");
+    EXPECT_EQ(Text::escapedHTMLAttribute(R"(<b> & "c" 'd')"), R"(&lt;b&gt; &amp; &quot;c&quot; 'd')");
+    EXPECT_EQ(Text::escapedHTML("caf\u00E9"), "caf\u00E9");
+}

@@ -195,3 +195,21 @@ TEST(SiteHost, TheKeyOfAKeyIsThatKey) {
                 EXPECT_EQ(siteKey(siteKey(host)), siteKey(host)) << host;
             }
 }
+
+// Whole labels only, compared as written: "badexample.com" is not within "example.com".
+TEST(SiteHost, WithinAndBelowADomainGoByWholeLabels) {
+    struct Case { std::string_view host, domain; bool within, below; };
+    for (const auto& c : std::vector<Case>{
+             {"example.com", "example.com", true, false},
+             {"a.example.com", "example.com", true, true},
+             {"a.b.example.com", "example.com", true, true},
+             {"badexample.com", "example.com", false, false},
+             {"example.com", "a.example.com", false, false},
+             {"A.Example.com", "example.com", false, false},
+             {".example.com", "example.com", true, true},
+             {"", "", true, false},
+         }) {
+        EXPECT_EQ(hostIsWithin(c.host, c.domain), c.within) << c.host << " in " << c.domain;
+        EXPECT_EQ(hostIsBelow(c.host, c.domain), c.below) << c.host << " below " << c.domain;
+    }
+}

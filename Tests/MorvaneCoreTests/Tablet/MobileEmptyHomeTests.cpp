@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MorvaneCore/Page/MobileFullscreen.h"
+#include "MorvaneCore/PageWindow/MobileFullscreen.h"
 #include "MorvaneCore/Sidebar/MobileFolders.h"
 #include "MorvaneCore/Tablet/MobileEmptyHome.h"
 

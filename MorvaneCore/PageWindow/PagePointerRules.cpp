@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PagePointerRules.h"
+#include "MorvaneCore/PageWindow/PagePointerRules.h"
 
 #include <algorithm>
 #include <cmath>

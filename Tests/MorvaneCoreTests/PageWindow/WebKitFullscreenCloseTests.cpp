@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MorvaneCore/Page/WebKitFullscreenClose.h"
+#include "MorvaneCore/PageWindow/WebKitFullscreenClose.h"
 
 namespace morvane {
 namespace {

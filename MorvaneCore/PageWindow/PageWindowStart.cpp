@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PageWindowStart.h"
+#include "MorvaneCore/PageWindow/PageWindowStart.h"
 
 #include <algorithm>
 #include <cmath>

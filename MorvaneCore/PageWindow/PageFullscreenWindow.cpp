@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PageFullscreenWindow.h"
+#include "MorvaneCore/PageWindow/PageFullscreenWindow.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PageCardLayout.h"
+#include "MorvaneCore/PageWindow/PageCardLayout.h"
 
 #include <algorithm>
 #include <charconv>

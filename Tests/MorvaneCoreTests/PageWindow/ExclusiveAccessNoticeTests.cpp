@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MorvaneCore/Page/ExclusiveAccessNotice.h"
+#include "MorvaneCore/PageWindow/ExclusiveAccessNotice.h"
 
 using namespace morvane;
 using N = ExclusiveAccessNotice;

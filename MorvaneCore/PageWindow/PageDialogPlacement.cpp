@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PageDialogPlacement.h"
+#include "MorvaneCore/PageWindow/PageDialogPlacement.h"
 
 #include <algorithm>
 

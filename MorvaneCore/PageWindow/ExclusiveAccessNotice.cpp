@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/ExclusiveAccessNotice.h"
+#include "MorvaneCore/PageWindow/ExclusiveAccessNotice.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PageDetentHaptics.h"
+#include "MorvaneCore/PageWindow/PageDetentHaptics.h"
 
 #include <algorithm>
 #include <cmath>

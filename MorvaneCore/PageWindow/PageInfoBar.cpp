@@ -1,4 +1,4 @@
-#include "MorvaneCore/Page/PageInfoBar.h"
+#include "MorvaneCore/PageWindow/PageInfoBar.h"
 
 #include <charconv>
 #include <cmath>

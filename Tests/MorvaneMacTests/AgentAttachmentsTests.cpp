@@ -13,6 +13,7 @@
 #include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/UI/Agent/MorvaneComposerChips.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/RunTask.h"
@@ -169,6 +170,49 @@ TEST(AgentAttachments, SentFilesAreDescribedKeptAndReadBackByTheModel) {
     ASSERT_TRUE(content->has_value());
     ASSERT_FALSE((*content)->sections.empty());
     EXPECT_NE((*content)->sections[0].text.find("Thursday"), std::string::npos);
+}
+
+// "Attach files…" opens the platform's file dialog; a file chosen there and its Attach button
+// pressed join the composer's pending files, read like any other; Cancel attaches nothing.
+TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
+    AttachHost host;
+    write(host.folder / "notes.txt", "The meeting moved to Thursday.\n");
+    Gtk::Window window;
+    Gtk::Box from;
+    window.set_child(from);
+    window.present();
+    // The dialog the chooser opened, found among the toplevels as the user meets it.
+    auto dialog = []() -> GtkWidget* {
+        GListModel* toplevels = gtk_window_get_toplevels();
+        GtkWidget* found = nullptr;
+        for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
+            auto* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+            if (GTK_IS_FILE_CHOOSER(item) && gtk_widget_get_visible(GTK_WIDGET(item))) found = GTK_WIDGET(item);
+            g_object_unref(item);
+        }
+        return found;
+    };
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_ACCEPT}) {
+        MorvaneComposerFiles::choose(from, host.agent);
+        GtkWidget* shown = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (shown = dialog()) != nullptr; }, 20s)) << "no file dialog opened";
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(shown)), "Attach files");
+        GFile* file = g_file_new_for_path((host.folder / "notes.txt").c_str());
+        ASSERT_TRUE(gtk_file_chooser_set_file(GTK_FILE_CHOOSER(shown), file, nullptr));
+        g_object_unref(file);
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), response);
+        ASSERT_TRUE(button);
+        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), response == GTK_RESPONSE_ACCEPT ? "Attach" : "Cancel");
+        gtk_widget_activate(button);
+        ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s)) << "the dialog stays";
+        if (response == GTK_RESPONSE_CANCEL) EXPECT_TRUE(host.pending().empty());
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    ASSERT_EQ(host.pending().size(), 1u);
+    EXPECT_EQ(host.pending()[0].name, "notes.txt");
+    ASSERT_TRUE(host.allRead());
+    EXPECT_FALSE(host.pending()[0].isBlind());
 }
 
 TEST(AgentAttachments, RefusalsAndFailuresShowOneLineAndAttachNothing) {

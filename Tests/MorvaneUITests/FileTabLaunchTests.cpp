@@ -497,18 +497,7 @@ TEST(FileTabLaunch, AClickOnASheetCellTakesTheKeysFromTheComposer) {
         << layout.last.dump();
     ASSERT_TRUE(morvane.alive());
     // The composer has the keys first.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            const Json* field = layout.find("morvane-composer");
-            if (field && field->contains("focused")) return true;
-            clickOn(morvane, layout, "morvane-composer");
-            return runUntil([&] {
-                const Json* f = layout.find("morvane-composer");
-                return f && f->contains("focused");
-            }, 3s);
-        },
-        30s))
-        << layout.last.dump();
+    ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
 
     // One click on the first data cell, once: it is selected and the grid has the keys.
     const Json* canvas = layout.find("pad-sheet-canvas");

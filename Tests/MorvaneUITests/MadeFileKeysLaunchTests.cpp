@@ -68,18 +68,7 @@ TEST(MadeFileKeysLaunch, AClickOnAMadeWorkbookTakesTheKeysFromTheComposer) {
         << layout.last.dump();
     ASSERT_TRUE(morvane.alive());
     // The composer has the keys first.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            const Json* field = layout.find("morvane-composer");
-            if (field && field->contains("focused")) return true;
-            clickOn(morvane, layout, "morvane-composer");
-            return runUntil([&] {
-                const Json* f = layout.find("morvane-composer");
-                return f && f->contains("focused");
-            }, 3s);
-        },
-        30s))
-        << layout.last.dump();
+    ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
 
     // One click on the table's first data row: the composer lets go of the keys.
     const auto table = layout.settled("pad-file-table");

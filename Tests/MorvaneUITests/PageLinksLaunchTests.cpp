@@ -16,28 +16,14 @@ using morvane::Json;
 using morvane::UUID;
 using morvane::test::LayoutReport;
 using morvane::test::Program;
+using morvane::test::SavedTabs;
 using morvane::test::readJson;
 using morvane::test::runUntil;
 using morvane::test::sendKeys;
 
 namespace {
 
-// The saved tab list as the program last wrote it: the addresses in order and the selected one.
-struct Saved {
-    std::vector<std::string> urls;
-    std::string selected;
-};
-Saved saved(const fs::path& data) {
-    Saved out;
-    auto tabs = readJson(data / "tabs.json");
-    if (!tabs || !tabs->is_object()) return out;
-    std::string selectedId = tabs->value("selected", "");
-    for (const auto& t : (*tabs)["tabs"]) {
-        out.urls.push_back(t.value("url", ""));
-        if (t.value("id", "") == selectedId) out.selected = t.value("url", "");
-    }
-    return out;
-}
+SavedTabs saved(const fs::path& data) { return morvane::test::savedTabs(data); }
 
 // A page whose one link fills the view, and the page it leads to; the tab list holds the first.
 struct LinkPages {

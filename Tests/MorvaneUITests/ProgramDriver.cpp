@@ -225,6 +225,32 @@ bool clickOn(const Program& program, LayoutReport& layout, const std::string& na
     return click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2, entry["y"].get<double>() + entry["height"].get<double>() / 2);
 }
 
+SavedTabs savedTabs(const std::filesystem::path& data) {
+    SavedTabs out;
+    auto tabs = readJson(data / "tabs.json");
+    if (!tabs || !tabs->is_object()) return out;
+    const std::string selectedId = tabs->value("selected", "");
+    for (const auto& t : (*tabs)["tabs"]) {
+        out.urls.push_back(t.value("url", ""));
+        if (t.value("id", "") == selectedId) out.selected = t.value("url", "");
+    }
+    return out;
+}
+
+bool focusComposer(const Program& program, LayoutReport& layout) {
+    auto focused = [&] {
+        const Json* field = layout.find("morvane-composer");
+        return field && field->contains("focused");
+    };
+    return runUntil(
+        [&] {
+            if (focused()) return true;
+            clickOn(program, layout, "morvane-composer");
+            return runUntil(focused, std::chrono::seconds(3));
+        },
+        std::chrono::seconds(30));
+}
+
 std::string streamEvent(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }
 
 }  // namespace morvane::test

@@ -81,6 +81,15 @@ struct LayoutReport {
 // Asks the program for a picture of its window (the report's ".shot" request), waits for it and
 // keeps a copy among the test artifacts.
 void keepPicture(const LayoutReport& layout, const std::filesystem::path& scratch, const std::string& name);
+// The tab list the program last saved in its data folder: the addresses in order and the
+// selected one's.
+struct SavedTabs {
+    std::vector<std::string> urls;
+    std::string selected;
+};
+SavedTabs savedTabs(const std::filesystem::path& data);
+// Clicks the composer until it reports the keyboard focus; false when it never does.
+bool focusComposer(const Program& program, LayoutReport& layout);
 // Clicks the middle of the entry `find` gives once it has settled; false when there is none.
 bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart = {});
 // One server-sent event of a streamed model reply.

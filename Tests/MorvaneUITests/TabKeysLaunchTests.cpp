@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using morvane::Json;
 using morvane::UUID;
 using morvane::test::Program;
+using morvane::test::SavedTabs;
 using morvane::test::readJson;
 using morvane::test::runUntil;
 using morvane::test::sendKeys;
@@ -28,22 +29,7 @@ bool shows(const fs::path& report, const std::string& name) {
     return false;
 }
 
-// The saved tab list as the program last wrote it: the addresses in order and the selected one.
-struct Saved {
-    std::vector<std::string> urls;
-    std::string selected;
-};
-Saved saved(const fs::path& data) {
-    Saved out;
-    auto tabs = readJson(data / "tabs.json");
-    if (!tabs || !tabs->is_object()) return out;
-    std::string selectedId = tabs->value("selected", "");
-    for (const auto& t : (*tabs)["tabs"]) {
-        out.urls.push_back(t.value("url", ""));
-        if (t.value("id", "") == selectedId) out.selected = t.value("url", "");
-    }
-    return out;
-}
+SavedTabs saved(const fs::path& data) { return morvane::test::savedTabs(data); }
 
 // Writes a tab list of the fixture page, one tab for each query, the first selected; their addresses.
 std::vector<std::string> savedTabs(const fs::path& data, const std::vector<std::string>& queries) {

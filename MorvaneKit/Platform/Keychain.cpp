@@ -34,10 +34,10 @@ std::expected<std::vector<std::string>, PlatformError> MemoryKeychain::accounts(
 
 namespace {
 
-const SecretSchema* schema() {
-    static const SecretSchema generic = {
+SecretSchema genericSchema(SecretSchemaFlags flags) {
+    return {
         "org.morvane.GenericPassword",
-        SECRET_SCHEMA_NONE,
+        flags,
         {
             {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -45,6 +45,10 @@ const SecretSchema* schema() {
         },
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     };
+}
+
+const SecretSchema* schema() {
+    static const SecretSchema generic = genericSchema(SECRET_SCHEMA_NONE);
     return &generic;
 }
 
@@ -52,16 +56,7 @@ const SecretSchema* schema() {
 // loads again from its file with its attributes hashed, and a search naming the schema then no
 // longer finds the collection's items: a search for what a locked collection keeps must not name it.
 const SecretSchema* anySchema() {
-    static const SecretSchema generic = {
-        "org.morvane.GenericPassword",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    };
+    static const SecretSchema generic = genericSchema(SECRET_SCHEMA_DONT_MATCH_NAME);
     return &generic;
 }
 

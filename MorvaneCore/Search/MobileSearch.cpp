@@ -3,6 +3,7 @@
 
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 #include "MorvaneCore/Search/SearchText.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane {
 
@@ -22,7 +23,7 @@ std::string MobileSearch::label() const {
     std::string name = "Custom";
     // Trimmed as everywhere else the template is used: a stored template may keep the spaces
     // the check accepted.
-    auto address = URL::parse(SearchText::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", "q"));
+    auto address = URL::parse(Text::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", "q"));
     if (address && address->scheme()) {
         if (auto host = address->host()) name = *host;
     }
@@ -32,7 +33,7 @@ std::string MobileSearch::label() const {
 bool MobileSearch::isValidTemplate(std::string_view templateText) {
     const auto trimmed = SearchText::trimSpacesAndTabs(templateText);
     if (SearchText::splitKeepingEmpty(trimmed, "%s").size() != 2) return false;
-    auto address = URL::parse(SearchText::replacingAll(trimmed, "%s", "q"));
+    auto address = URL::parse(Text::replacingAll(trimmed, "%s", "q"));
     if (!address || !address->hasScheme("https")) return false;
     return address->host().has_value();
 }
@@ -40,7 +41,7 @@ bool MobileSearch::isValidTemplate(std::string_view templateText) {
 std::string MobileSearch::searchURL(std::string_view query) const {
     if (!customTemplate) return morvane::searchURL(engine, query);
     const auto encoded = SearchQueryEncoding::alphanumericsAndUnreserved(query).value_or(std::string(query));
-    return SearchText::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", encoded);
+    return Text::replacingAll(SearchText::trimSpacesAndTabs(*customTemplate), "%s", encoded);
 }
 
 std::optional<URL> MobileSearch::suggestURL(std::string_view query) const {
@@ -64,7 +65,7 @@ std::optional<std::string> MobileSearch::queryFromResultsURL(std::string_view ad
     } else {
         value = remainder.substr(0, remainder.find_first_of("&#"));
     }
-    auto decoded = SearchQueryEncoding::removingPercentEncoding(SearchText::replacingAll(value, "+", " "));
+    auto decoded = SearchQueryEncoding::removingPercentEncoding(Text::replacingAll(std::string(value), "+", " "));
     if (!decoded) return std::nullopt;
     auto query = SearchText::trimSpacesAndTabs(*decoded);
     if (query.empty()) return std::nullopt;

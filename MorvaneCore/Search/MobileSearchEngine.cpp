@@ -6,6 +6,7 @@
 #include "MorvaneCore/Search/SearchEngine.h"
 #include "MorvaneCore/Search/SearchQueryEncoding.h"
 #include "MorvaneCore/Search/SearchText.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane {
 
@@ -138,7 +139,7 @@ std::optional<std::string> queryFromResultsURL(MobileSearchEngine engine, std::s
     const auto key = engine == MobileSearchEngine::startpage ? "query" : "q";
     auto value = encodedQueryValue(*address, key);
     if (!value) return std::nullopt;
-    auto decoded = SearchQueryEncoding::removingPercentEncoding(SearchText::replacingAll(*value, "+", " "));
+    auto decoded = SearchQueryEncoding::removingPercentEncoding(Text::replacingAll(*value, "+", " "));
     if (!decoded) return std::nullopt;
     auto query = SearchText::trimSpacesAndTabs(*decoded);
     if (query.empty()) return std::nullopt;

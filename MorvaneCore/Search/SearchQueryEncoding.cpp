@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/Search/SearchText.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane {
 
@@ -95,7 +96,7 @@ std::string escapingNonASCII(std::string_view text) {
 std::string resultsQuery(std::string_view text) {
     auto encoded = urlQuery(text);
     if (!encoded) return std::string(text);
-    return SearchText::replacingAll(SearchText::replacingAll(*encoded, "&", "%26"), "+", "%2B");
+    return Text::replacingAll(Text::replacingAll(*encoded, "&", "%26"), "+", "%2B");
 }
 
 std::optional<std::string> removingPercentEncoding(std::string_view text) {

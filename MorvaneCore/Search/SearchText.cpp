@@ -205,10 +205,6 @@ bool containsLetter(std::string_view text) {
     return false;
 }
 
-std::string replacingAll(std::string_view text, std::string_view from, std::string_view to) {
-    return Text::replacingAll(std::string(text), from, to);
-}
-
 std::vector<std::string> splitKeepingEmpty(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
     std::size_t at = 0;

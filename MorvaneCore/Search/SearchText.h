@@ -35,8 +35,6 @@ std::vector<std::string> words(std::string_view text);
 std::vector<std::string> whitespaceWords(std::string_view text);
 // Whether the text holds at least one Unicode letter.
 bool containsLetter(std::string_view text);
-// Replaces every occurrence of `from` by `to`.
-std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);
 // Splits at every occurrence of `separator`, keeping empty pieces (as splitting a text by a
 // separator text does).
 std::vector<std::string> splitKeepingEmpty(std::string_view text, std::string_view separator);

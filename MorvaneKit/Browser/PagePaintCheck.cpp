@@ -59,6 +59,11 @@ Task<std::optional<Area>> picture(GObjectRef<WebKitWebView> view, PixelRect rect
     co_return out;
 }
 
+// Page pixels are the view's points times its zoom, and device pixels that times the scale.
+double devicePixelsPerPagePixel(WebKitWebView* view) {
+    return webkit_web_view_get_zoom_level(view) * std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
+}
+
 // The target's box from the script, in the main viewport's device pixels; a child frame's box is
 // moved by where its frame lies.
 Task<std::optional<PixelRect>> placed(GObjectRef<WebKitWebView> view, JSONValue body) {
@@ -72,8 +77,7 @@ Task<std::optional<PixelRect>> placed(GObjectRef<WebKitWebView> view, JSONValue 
         left = offset->x + *x - offset->vvx;
         top = offset->y + *y - offset->vvy;
     }
-    // Page pixels are the view's points times its zoom, and device pixels that times the scale.
-    const double toPixels = webkit_web_view_get_zoom_level(view.get()) * std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view.get())));
+    const double toPixels = devicePixelsPerPagePixel(view.get());
     const double bound = 1e6;
     auto px = [&](double v, bool up) { return int(std::clamp(up ? std::ceil(v * toPixels) : std::floor(v * toPixels), -bound, bound)); };
     PixelRect out{px(left, false), px(top, false), px(left + *w, true), px(top + *h, true)};
@@ -101,7 +105,7 @@ Task<std::optional<bool>> handle(std::string token, JSONValue body) {
         found = sessions().find(token);
         if (!shown || found == sessions().end()) co_return std::nullopt;
         // A few page pixels' worth (a box of 4 by 4) must change for the target to count as seen.
-        const double toPixels = webkit_web_view_get_zoom_level(view.get()) * std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view.get())));
+        const double toPixels = devicePixelsPerPagePixel(view.get());
         found->second.enough = std::max<std::size_t>(1, std::size_t(std::lround(16 * toPixels * toPixels)));
         found->second.enough = std::min(found->second.enough, shown->pixels.size());
         found->second.rect = rect;

@@ -10,6 +10,7 @@
 
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Search/SearchText.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane {
 
@@ -115,8 +116,8 @@ std::optional<int> tier(const Page& page, std::string_view needle) {
 
 std::string needle(std::string_view text) {
     auto n = SearchText::lowercased(SearchText::trimSpacesAndTabs(text));
-    n = SearchText::replacingAll(n, "https://", "");
-    n = SearchText::replacingAll(n, "http://", "");
+    n = Text::replacingAll(n, "https://", "");
+    n = Text::replacingAll(n, "http://", "");
     return std::string(withoutLeadingWWW(n));
 }
 

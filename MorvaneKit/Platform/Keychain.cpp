@@ -96,8 +96,8 @@ std::expected<std::optional<std::string>, PlatformError> SecretServiceKeychain::
     std::string s(service), a(account);
     GError* error = nullptr;
     // A search that does not unlock: a lookup would ask for the keyring's password on every read
-    // and read a refusal as no password at all.
-    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), "account",
+    // and read a refusal as no password at all. It may meet a locked collection, so it names no schema.
+    GList* items = secret_password_search_sync(anySchema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), "account",
                                                a.c_str(), nullptr);
     if (error) return std::unexpected(keychainError(error));
     std::expected<std::optional<std::string>, PlatformError> out = std::optional<std::string>();
@@ -148,7 +148,8 @@ std::expected<void, PlatformError> SecretServiceKeychain::unlock(std::string_vie
     if (hasNul(service)) return std::unexpected(badName());
     std::string s(service);
     GError* error = nullptr;
-    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), nullptr);
+    // What is locked is what this searches for, so it names no schema.
+    GList* items = secret_password_search_sync(anySchema(), SECRET_SEARCH_ALL, nullptr, &error, "service", s.c_str(), nullptr);
     if (error) return std::unexpected(keychainError(error));
     GList* locked = nullptr;
     for (GList* item = items; item; item = item->next)

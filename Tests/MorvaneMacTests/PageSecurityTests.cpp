@@ -120,7 +120,7 @@ TEST(PageSecurity, AnHttpsLoadThatFailsOnItsCertificateIsNotSecure) {
     ASSERT_TRUE(server);
     auto browser = std::make_shared<FakeBrowser>();
     auto page = browser->addTab(server->url("/"));
-    ASSERT_TRUE(runUntil([&] { return page->tls().has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return page->tls().has_value() && !page->isLoading(); }));
     std::string url = server->url("/");
     EXPECT_TRUE(page->tls()->failed);
     EXPECT_EQ(page->tls()->address, url);
@@ -130,7 +130,7 @@ TEST(PageSecurity, AnHttpsLoadThatFailsOnItsCertificateIsNotSecure) {
     EXPECT_EQ(page->security(url), MobilePageSecurity::insecure);
 
     // Accepted for this host, the same certificate loads, and the page is past a warning.
-    webkit_network_session_allow_tls_certificate_for_host(webkit_network_session_get_default(), certificate.get(), "127.0.0.1");
+    ASSERT_TRUE(allowCertificate(certificate.get(), "127.0.0.1"));
     page->load(url);
     ASSERT_TRUE(waitForTitle(*page, "bad"));
     ASSERT_TRUE(page->tls());
@@ -149,7 +149,7 @@ TEST(PageHTTPSFirst, UpgradesATypedHttpAddressAndFallsBackWhenHttpsFails) {
     ASSERT_TRUE(certificates.ok());
     auto certificate = certificateOf(certificates.signedLeaf("site.example", "DNS:site.example", 30));
     ASSERT_TRUE(certificate);
-    webkit_network_session_allow_tls_certificate_for_host(webkit_network_session_get_default(), certificate.get(), "site.example");
+    ASSERT_TRUE(allowCertificate(certificate.get(), "site.example"));
     auto https = serveTLS(certificate.get(), "secure");
     ASSERT_TRUE(https);
     auto port = https->port();
@@ -195,7 +195,7 @@ TEST(PageHTTPSFirst, UpgradesAClickedLinkButNotAFrame) {
     ASSERT_TRUE(certificates.ok());
     auto certificate = certificateOf(certificates.signedLeaf("site.example", "DNS:site.example", 30));
     ASSERT_TRUE(certificate);
-    webkit_network_session_allow_tls_certificate_for_host(webkit_network_session_get_default(), certificate.get(), "site.example");
+    ASSERT_TRUE(allowCertificate(certificate.get(), "site.example"));
     auto server = LoopbackServer::startTLS(certificate.get());
     ASSERT_TRUE(server);
     (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {

@@ -24,6 +24,27 @@ inline std::string fixtureURL(const std::string& name) {
     return text;
 }
 
+// Lets the default session's pages accept the certificate on the host, once the network process
+// holds it: the allowance travels on the session's own channel, which a page's load does not
+// take, so a load asked at once could still be refused. An answer from that channel to a later
+// question says the allowance came before it.
+inline bool allowCertificate(GTlsCertificate* certificate, const char* host) {
+    WebKitNetworkSession* session = webkit_network_session_get_default();
+    webkit_network_session_allow_tls_certificate_for_host(session, certificate, host);
+    // Shared with the reply, which may come after a wait that gave up.
+    auto answered = std::make_shared<bool>(false);
+    webkit_website_data_manager_fetch(
+        webkit_network_session_get_website_data_manager(session), WEBKIT_WEBSITE_DATA_COOKIES, nullptr,
+        +[](GObject* manager, GAsyncResult* result, gpointer data) {
+            GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+            g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+            std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool>*>(data));
+            **flag = true;
+        },
+        new std::shared_ptr<bool>(answered));
+    return runUntil([&] { return *answered; });
+}
+
 // A browser model as small as the page needs: a tab list with openers, the pages and the counter.
 class FakeBrowser : public MacPageDelegate, public std::enable_shared_from_this<FakeBrowser> {
 public:

@@ -70,7 +70,7 @@ TEST(SiteInfoPanel, ATrustedHttpsPageShowsItsCertificateAndClearsItsCookies) {
     auto certificate = GObjectRef<GTlsCertificate>::adopt(g_tls_certificate_new_from_pem(pem->c_str(), -1, &error));
     ASSERT_TRUE(certificate);
     // The page's own session trusts this chain's leaf on the loopback host.
-    webkit_network_session_allow_tls_certificate_for_host(webkit_network_session_get_default(), certificate.get(), "127.0.0.1");
+    ASSERT_TRUE(allowCertificate(certificate.get(), "127.0.0.1"));
     auto server = LoopbackServer::startTLS(certificate.get());
     ASSERT_TRUE(server);
     setCookies(**server);

@@ -200,7 +200,13 @@ try {
   for (;;) {
     const now = performance.now();
     if (leaving) return 'leaving';
-    if (document.readyState === 'complete' && now - watch.last >= quiet) return 'settled';
+    if (document.readyState === 'complete' && now - watch.last >= quiet) {
+      // A page held up as long as the window may have timers overdue that would change it:
+      // they run before a timer set now, and their changes count.
+      await new Promise((done) => setTimeout(done, 0));
+      if (performance.now() - watch.last >= quiet) return 'settled';
+      continue;
+    }
     if (now - start >= cap) return 'busy';
     await frame();
   }

@@ -273,11 +273,18 @@ Task<std::expected<std::optional<JSONValue>, PageAgentFrames::CallError>> PageAg
 }
 
 namespace {
-Task<std::optional<JSONValue>> whoami(GObjectRef<WebKitWebView> view, FrameHandle frame, std::string world) {
+// A frame's account of the document it shows; `late` when it gave none in time.
+struct Whoami {
+    std::optional<JSONValue> answer;
+    bool late = false;
+};
+
+Task<Whoami> whoami(GObjectRef<WebKitWebView> view, FrameHandle frame, std::string world) {
     auto answer = co_await PageAgentFrames::call(view.get(), frame, std::move(world), "whoami", JSONValue::object({}),
                                                  std::chrono::seconds(2));
-    if (!answer || !*answer) co_return std::nullopt;
-    co_return std::move(**answer);
+    if (!answer) co_return Whoami{std::nullopt, answer.error().kind == PageAgentFrames::CallError::Kind::deadline};
+    if (!*answer) co_return Whoami{};
+    co_return Whoami{std::move(**answer)};
 }
 }  // namespace
 
@@ -287,7 +294,7 @@ Task<void> PageAgentFrames::refresh(WebKitWebView* view) {
     // All frames are asked at once; answers are applied afterwards in frame-tree order.
     auto held = GObjectRef<WebKitWebView>::retain(view);
     struct Slots {
-        std::vector<std::optional<JSONValue>> answers;
+        std::vector<Whoami> answers;
         std::size_t remaining = 0;
         std::optional<ResumeOnce<void>> allIn;
     };
@@ -297,7 +304,7 @@ Task<void> PageAgentFrames::refresh(WebKitWebView* view) {
     co_await withResumeOnce<void>([&](ResumeOnce<void> once) {
         slots->allIn = once;
         for (std::size_t i = 0; i < frames.size(); i++) {
-            spawn(whoami(held, frames[i].info, world_), [slots, i](std::optional<JSONValue> answer) {
+            spawn(whoami(held, frames[i].info, world_), [slots, i](Whoami answer) {
                 slots->answers[i] = std::move(answer);
                 if (--slots->remaining == 0 && slots->allIn) {
                     slots->allIn->resume();
@@ -308,7 +315,10 @@ Task<void> PageAgentFrames::refresh(WebKitWebView* view) {
     });
     for (std::size_t i = 0; i < frames.size(); i++) {
         const auto& frame = frames[i];
-        const auto& answer = slots->answers[i];
+        // A frame too busy to answer in time (a loaded machine, a page script hogging its
+        // process) is still the one that said hello: its "gone" has not come.
+        if (slots->answers[i].late) continue;
+        const auto& answer = slots->answers[i].answer;
         const std::string* doc = answer ? (*answer)["doc"].stringValue() : nullptr;
         if (doc) {
             if (*doc != frame.doc) frames_.erase(frame.doc);

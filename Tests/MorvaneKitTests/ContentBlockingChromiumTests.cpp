@@ -47,18 +47,25 @@ TEST(ContentBlockingChromium, CompiledRulesInstalledAsDynamicRulesBlockAndAllowB
     ASSERT_TRUE(server);
     std::map<std::string, std::set<std::string>> asked;  // by round
     std::optional<Json> report;
+    // Each round's page is sent in two parts: the body that names its resources only once the
+    // extension says the browser saw the page commit (the extension's background script says why).
+    std::map<std::string, LoopbackResponder> pages;
     (*server)->handle("/", [&](const LoopbackRequest& request, LoopbackResponder responder) {
         const std::string round = request.query.starts_with("round=") ? request.query.substr(6) : "";
         asked[round].insert(request.path);
         if (request.path == "/rules.json" && rules.contains(round)) {
             responder.send(200, rules.at(round), "application/json");
         } else if (request.path == "/page.html") {
+            responder.beginStream(200, "text/html");
+            responder.write("<!doctype html><meta charset=utf-8><title>Page</title>\n");
+            pages.insert_or_assign(round, std::move(responder));
+        } else if (request.path == "/committed" && pages.contains(round)) {
             const std::string q = "?round=" + round;
-            responder.send(200,
-                           "<!doctype html><title>Page</title><script src='/pagead/conversion.js" + q + "'></script><script src='/kept.js" + q +
-                               "'></script><script src='/blocked.js" + q + "'></script><img src='/ads/banners/b.png" + q +
-                               "'><img src='/kept.png" + q + "'>",
-                           "text/html");
+            LoopbackResponder& page = pages.at(round);
+            page.write("<script src='/pagead/conversion.js" + q + "'></script><script src='/kept.js" + q + "'></script><script src='/blocked.js" +
+                       q + "'></script><img src='/ads/banners/b.png" + q + "'><img src='/kept.png" + q + "'>");
+            page.finish();
+            responder.send(200, "");
         } else if (request.path == "/report") {
             report = Json::parse(request.body, nullptr, false);
             responder.send(200, "");

@@ -85,6 +85,37 @@ TEST_F(PageAgentFramesPage, EveryFrameAnnouncesItselfIncludingCrossOrigin) {
     EXPECT_NE(page.frames().frameAtPath("0", page.view())->doc, oldDoc);
 }
 
+// A page whose process is too busy to say in time which document each frame shows (a loaded
+// machine does the same) keeps its frames: they are read once it answers again.
+TEST_F(PageAgentFramesPage, FramesTooBusyToAnswerARefreshStayKnown) {
+    ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
+    const auto known = [&] {
+        std::vector<std::string> out;
+        for (const auto& frame : page.frames().subframes(page.view())) out.push_back(frame.path + " " + frame.doc);
+        return out;
+    };
+    const auto before = known();
+    ASSERT_EQ(before.size(), 4u);
+
+    // A synchronous request the server holds blocks the page's process, every frame with it.
+    auto holding = LoopbackServer::start();
+    ASSERT_TRUE(holding);
+    std::optional<LoopbackResponder> held;
+    (*holding)->handle("/hold", [&](const LoopbackRequest&, LoopbackResponder responder) { held = std::move(responder); });
+    const std::string block = "try { const x = new XMLHttpRequest(); x.open('GET', '" + (*holding)->url("/hold") +
+                              "', false); x.send(); } catch (e) {} 1";
+    webkit_web_view_evaluate_javascript(page.view(), block.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(runUntil([&] { return held.has_value(); }, std::chrono::seconds(20)));
+
+    // No frame can answer while the request is held: the refresh ends on its deadline alone.
+    EXPECT_TRUE(runTask(page.frames().refresh(page.view()), std::chrono::seconds(30)));
+    held->send(200, "released");
+    EXPECT_EQ(known(), before);
+    const std::string tree = page.full();
+    EXPECT_FALSE(contains(tree, "can't be read")) << tree;
+    EXPECT_TRUE(contains(tree, "Typed here")) << tree;
+}
+
 TEST_F(PageAgentFramesPage, PathsFollowTheFrameTreeAfterAnEarlierFrameGoes) {
     ASSERT_TRUE(page.load(servers->a("/shifting.html"), 4));
     page.tree();

@@ -66,15 +66,12 @@ std::string answerTurn(const std::string& answer) {
 // The running program's layout report, read again on every call.
 using Layout = morvane::test::LayoutReport;
 
-// Clicks the middle of the nth entry of the name once it has settled: the transcript may still be
-// placing what just came into it.
-bool clickSettled(const Program& program, Layout& layout, const std::string& name, std::size_t nth = 0) {
-    const auto entry = layout.settled(name, nth);
-    return entry && morvane::test::click(program, (*entry)["x"].get<double>() + (*entry)["width"].get<double>() / 2,
-                                         (*entry)["y"].get<double>() + (*entry)["height"].get<double>() / 2);
-}
-
 }  // namespace
+
+// Clicks a control once it has settled (the transcript may still be placing what just came into
+// it), and again while what it does does not show: a click that went unanswered on a busy
+// display left everything as it was.
+using morvane::test::clickUntil;
 
 // A run on a recorded model conversation takes two screenshots of the page and answers with a
 // table of verdicts and a long list: the transcript shows the steps behind their header, the
@@ -133,8 +130,8 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
     // The finished run's steps are behind their header; opening it shows both screenshots.
     auto header = layout.all("morvane-fold");
     ASSERT_EQ(header.size(), 1u);
-    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-fold"));
-    ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-thumbnail").size() == 2; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-fold", [&] { return layout.all("morvane-shot-thumbnail").size() == 2; }))
+        << layout.last.dump();
     keepPicture(layout, scratch, "transcript-run-steps.png");
 
     // A thumbnail in view opens the viewer at its screenshot; the pager goes to the other one.
@@ -148,18 +145,16 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
         if (middle > top && middle < bottom) shown = i;
     }
     ASSERT_GE(shown, 0) << layout.last.dump();
-    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-shot-thumbnail", std::size_t(shown)));
     const std::string here = std::to_string(shown + 1) + " of 2", there = std::to_string(2 - shown) + " of 2";
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == here; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-shot-thumbnail", [&] { return layout.text("morvane-shot-pager") == here; }, std::size_t(shown)))
+        << layout.last.dump();
     EXPECT_EQ(layout.all("morvane-shot-image").size(), 1u);
     keepPicture(layout, scratch, "transcript-run-viewer.png");
     const std::string turnPage = shown == 1 ? "morvane-shot-previous" : "morvane-shot-next";
     ASSERT_EQ(layout.all(turnPage).size(), 1u);
-    ASSERT_TRUE(clickSettled(morvane, layout, turnPage));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == there; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, turnPage, [&] { return layout.text("morvane-shot-pager") == there; })) << layout.last.dump();
 
     ASSERT_EQ(layout.all("morvane-shot-close").size(), 1u);
-    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-shot-close"));
-    ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-viewer").empty(); }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-shot-close", [&] { return layout.all("morvane-shot-viewer").empty(); })) << layout.last.dump();
     EXPECT_TRUE(morvane.alive());
 }

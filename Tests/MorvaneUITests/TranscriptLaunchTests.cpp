@@ -122,6 +122,17 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
     // The run ends with its answer: the copy button shows, the table's verdicts are chips and
     // the long list is folded.
     ASSERT_TRUE(runUntil([&] { return !layout.all("morvane-answer-copy").empty(); }, 90s)) << layout.last.dump();
+    // The answer folds as the run ends, and the list brings the turn's end back into view on an
+    // idle turn, which a program busy drawing may put off past two reports: until then the
+    // header stands where it was and only seems settled.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto copy = layout.all("morvane-answer-copy"), list = layout.all("morvane-transcript");
+            return copy.size() == 1 && list.size() == 1 &&
+                   copy[0]["y"].get<double>() + copy[0]["height"].get<double>() <= list[0]["y"].get<double>() + list[0]["height"].get<double>();
+        },
+        30s))
+        << layout.last.dump();
     EXPECT_EQ(calls, 3u);
     for (const char* chip : {"morvane-chip-ok", "morvane-chip-warn", "morvane-chip-bad"}) EXPECT_EQ(layout.all(chip).size(), 1u) << chip;
     EXPECT_EQ(layout.text("morvane-fold-text"), "Show more");

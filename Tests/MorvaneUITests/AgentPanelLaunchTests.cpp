@@ -126,10 +126,8 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
 
     // The empty draft's button is the stop button.
     ASSERT_EQ(layout.tooltip("morvane-send"), "Stop");
-    ASSERT_NE(layout.find("morvane-send"), nullptr);
-    const Json send = *layout.find("morvane-send");
-    ASSERT_TRUE(morvane::test::click(morvane, send["x"].get<double>() + send["width"].get<double>() / 2,
-                                     send["y"].get<double>() + send["height"].get<double>() / 2));
+    // Clicked once it has settled: the queued message just came above it.
+    ASSERT_TRUE(morvane::test::clickOn(morvane, layout, "morvane-send")) << layout.last.dump();
     std::optional<Json> chat;
     ASSERT_TRUE(runUntil([&] { return (chat = endedChat(data / "morvane-chats")).has_value() || !morvane.alive(); }, 30s));
     ASSERT_TRUE(chat);

@@ -340,10 +340,8 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
     ASSERT_TRUE(runUntil(
         [&] {
             if (layout.text("pad-sheet-chip") == "A2") return true;
-            if (const Json* canvas = layout.find("pad-sheet-canvas")) {
-                const double x = (*canvas)["x"].get<double>() + 44 + 30, y = (*canvas)["y"].get<double>() + 54 + 16;
-                morvane::test::click(morvane, x, y);
-            }
+            if (const auto canvas = layout.settled("pad-sheet-canvas", 0, {}, 5s))
+                morvane::test::click(morvane, (*canvas)["x"].get<double>() + 44 + 30, (*canvas)["y"].get<double>() + 54 + 16);
             return runUntil([&] { return layout.text("pad-sheet-chip") == "A2"; }, 3s);
         },
         30s))
@@ -500,8 +498,8 @@ TEST(FileTabLaunch, AClickOnASheetCellTakesTheKeysFromTheComposer) {
     ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
 
     // One click on the first data cell, once: it is selected and the grid has the keys.
-    const Json* canvas = layout.find("pad-sheet-canvas");
-    ASSERT_TRUE(canvas);
+    const auto canvas = layout.settled("pad-sheet-canvas");
+    ASSERT_TRUE(canvas) << layout.last.dump();
     ASSERT_TRUE(morvane::test::click(morvane, (*canvas)["x"].get<double>() + 44 + 30, (*canvas)["y"].get<double>() + 54 + 16));
     ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-chip") == "A2"; }, 20s)) << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { const Json* c = layout.find("pad-sheet-canvas"); return c && c->contains("focused"); }, 20s))

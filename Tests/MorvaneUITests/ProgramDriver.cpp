@@ -217,12 +217,41 @@ void keepPicture(const LayoutReport& layout, const std::filesystem::path& scratc
     fs::copy_file(shot, fs::path(MORVANE_ARTIFACTS_DIR) / name, fs::copy_options::overwrite_existing);
 }
 
+bool clickMiddle(const Program& program, const Json& entry) {
+    return click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2, entry["y"].get<double>() + entry["height"].get<double>() / 2);
+}
+
 bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart) {
     if (!layout.find(name, textStart)) return false;
     const auto settled = layout.settled(name, 0, textStart);
-    if (!settled) return false;
-    const Json& entry = *settled;
-    return click(program, entry["x"].get<double>() + entry["width"].get<double>() / 2, entry["y"].get<double>() + entry["height"].get<double>() / 2);
+    return settled && clickMiddle(program, *settled);
+}
+
+bool clickUntil(const Program& program, LayoutReport& layout, const std::string& name, const std::function<bool()>& answered,
+                std::size_t nth, std::chrono::milliseconds timeout) {
+    return runUntil(
+        [&] {
+            if (answered()) return true;
+            const auto settled = layout.settled(name, nth, {}, 5s);
+            if (!settled || !clickMiddle(program, *settled)) return false;
+            // The click's events come before the next frame the program draws, and a report is
+            // written after each frame: a few reports on, an answered click shows.
+            std::error_code error;
+            auto seen = std::filesystem::last_write_time(layout.file, error);
+            int reports = 0;
+            return runUntil(
+                [&] {
+                    if (answered()) return true;
+                    if (const auto now = std::filesystem::last_write_time(layout.file, error); !error && now != seen) {
+                        seen = now;
+                        ++reports;
+                    }
+                    return reports >= 4;
+                },
+                20s) &&
+                   answered();
+        },
+        timeout);
 }
 
 SavedTabs savedTabs(const std::filesystem::path& data) {

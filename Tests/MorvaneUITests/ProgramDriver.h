@@ -92,6 +92,15 @@ SavedTabs savedTabs(const std::filesystem::path& data);
 bool focusComposer(const Program& program, LayoutReport& layout);
 // Clicks the middle of the entry `find` gives once it has settled; false when there is none.
 bool clickOn(const Program& program, LayoutReport& layout, const std::string& name, const std::string& textStart = {});
+// Clicks the middle of a layout report's entry.
+bool clickMiddle(const Program& program, const Json& entry);
+// Clicks the middle of the nth entry of the name once it has settled, and again while
+// `answered` does not hold once the program has drawn a few frames after the click: only for a
+// click that is harmless to make twice (a tab chosen again, a field focused again) or that left
+// nothing behind when it went unanswered. The program may build or move the control between the
+// press and the release, and the click then reaches no control. False when it never holds.
+bool clickUntil(const Program& program, LayoutReport& layout, const std::string& name, const std::function<bool()>& answered,
+                std::size_t nth = 0, std::chrono::milliseconds timeout = std::chrono::seconds(40));
 // One server-sent event of a streamed model reply.
 std::string streamEvent(const std::string& type, const Json& data);
 

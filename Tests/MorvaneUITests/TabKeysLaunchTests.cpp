@@ -96,19 +96,16 @@ TEST(TabKeysLaunch, AnotherTabShownClosesTheFindBar) {
 
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+f"}));
     ASSERT_TRUE(runUntil([&] { return shows(report, "pad-find-bar"); }, 20s));
-    // The second tab's row in the sidebar, clicked once it has settled.
+    // The second tab's row in the sidebar, clicked once it has settled; choosing a tab again is
+    // harmless, so a click the rows' rebuilding took is made again.
     morvane::test::LayoutReport layout{report};
-    auto clickRow = [&](std::size_t nth) {
-        const auto row = layout.settled("pad-tab-row", nth);
-        return row && morvane::test::click(morvane, (*row)["x"].get<double>() + (*row)["width"].get<double>() / 2,
-                                           (*row)["y"].get<double>() + (*row)["height"].get<double>() / 2);
+    auto choose = [&](std::size_t nth) {
+        return morvane::test::clickUntil(morvane, layout, "pad-tab-row", [&] { return saved(data).selected == urls[nth]; }, nth);
     };
-    ASSERT_TRUE(clickRow(1)) << layout.last.dump();
-    ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[1]; }, 20s)) << saved(data).selected;
+    ASSERT_TRUE(choose(1)) << saved(data).selected << "\n" << layout.last.dump();
     EXPECT_TRUE(runUntil([&] { return !shows(report, "pad-find-bar"); }, 20s));
     // Back on the first page, find opens there again.
-    ASSERT_TRUE(clickRow(0));
-    ASSERT_TRUE(runUntil([&] { return saved(data).selected == urls[0]; }, 20s));
+    ASSERT_TRUE(choose(0)) << saved(data).selected << "\n" << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+f"}));
     EXPECT_TRUE(runUntil([&] { return shows(report, "pad-find-bar"); }, 20s));
 }

@@ -97,17 +97,7 @@ TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
         << layout.last.dump();
     ASSERT_TRUE(morvane.alive());
     // A click puts the keyboard in the composer; again while the window is not yet taking input.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            const Json* field = layout.find("morvane-composer");
-            if (!field) return false;
-            if (field->contains("focused")) return true;
-            const Json at = *field;
-            morvane::test::click(morvane, at["x"].get<double>() + 40, at["y"].get<double>() + at["height"].get<double>() / 2);
-            return false;
-        },
-        30s))
-        << layout.last.dump();
+    ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
     EXPECT_NE(layout.find("pad-task-page"), nullptr);
     EXPECT_EQ(layout.text("pad-task-heading"), "What should Morvane do?");
     EXPECT_NE(layout.find("pad-task-starter"), nullptr);

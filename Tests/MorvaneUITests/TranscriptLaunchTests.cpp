@@ -66,15 +66,12 @@ std::string answerTurn(const std::string& answer) {
 // The running program's layout report, read again on every call.
 using Layout = morvane::test::LayoutReport;
 
-// Clicks the middle of the nth entry of the name once it has settled: the transcript may still be
-// placing what just came into it.
-bool clickSettled(const Program& program, Layout& layout, const std::string& name, std::size_t nth = 0) {
-    const auto entry = layout.settled(name, nth);
-    return entry && morvane::test::click(program, (*entry)["x"].get<double>() + (*entry)["width"].get<double>() / 2,
-                                         (*entry)["y"].get<double>() + (*entry)["height"].get<double>() / 2);
-}
-
 }  // namespace
+
+// Clicks a control once it has settled (the transcript may still be placing what just came into
+// it), and again while what it does does not show: a click that went unanswered on a busy
+// display left everything as it was.
+using morvane::test::clickUntil;
 
 // A run on a recorded model conversation takes two screenshots of the page and answers with a
 // table of verdicts and a long list: the transcript shows the steps behind their header, the
@@ -125,6 +122,17 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
     // The run ends with its answer: the copy button shows, the table's verdicts are chips and
     // the long list is folded.
     ASSERT_TRUE(runUntil([&] { return !layout.all("morvane-answer-copy").empty(); }, 90s)) << layout.last.dump();
+    // The answer folds as the run ends, and the list brings the turn's end back into view on an
+    // idle turn, which a program busy drawing may put off past two reports: until then the
+    // header stands where it was and only seems settled.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto copy = layout.all("morvane-answer-copy"), list = layout.all("morvane-transcript");
+            return copy.size() == 1 && list.size() == 1 &&
+                   copy[0]["y"].get<double>() + copy[0]["height"].get<double>() <= list[0]["y"].get<double>() + list[0]["height"].get<double>();
+        },
+        30s))
+        << layout.last.dump();
     EXPECT_EQ(calls, 3u);
     for (const char* chip : {"morvane-chip-ok", "morvane-chip-warn", "morvane-chip-bad"}) EXPECT_EQ(layout.all(chip).size(), 1u) << chip;
     EXPECT_EQ(layout.text("morvane-fold-text"), "Show more");
@@ -133,8 +141,8 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
     // The finished run's steps are behind their header; opening it shows both screenshots.
     auto header = layout.all("morvane-fold");
     ASSERT_EQ(header.size(), 1u);
-    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-fold"));
-    ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-thumbnail").size() == 2; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-fold", [&] { return layout.all("morvane-shot-thumbnail").size() == 2; }))
+        << layout.last.dump();
     keepPicture(layout, scratch, "transcript-run-steps.png");
 
     // A thumbnail in view opens the viewer at its screenshot; the pager goes to the other one.
@@ -148,18 +156,16 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
         if (middle > top && middle < bottom) shown = i;
     }
     ASSERT_GE(shown, 0) << layout.last.dump();
-    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-shot-thumbnail", std::size_t(shown)));
     const std::string here = std::to_string(shown + 1) + " of 2", there = std::to_string(2 - shown) + " of 2";
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == here; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-shot-thumbnail", [&] { return layout.text("morvane-shot-pager") == here; }, std::size_t(shown)))
+        << layout.last.dump();
     EXPECT_EQ(layout.all("morvane-shot-image").size(), 1u);
     keepPicture(layout, scratch, "transcript-run-viewer.png");
     const std::string turnPage = shown == 1 ? "morvane-shot-previous" : "morvane-shot-next";
     ASSERT_EQ(layout.all(turnPage).size(), 1u);
-    ASSERT_TRUE(clickSettled(morvane, layout, turnPage));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-shot-pager") == there; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, turnPage, [&] { return layout.text("morvane-shot-pager") == there; })) << layout.last.dump();
 
     ASSERT_EQ(layout.all("morvane-shot-close").size(), 1u);
-    ASSERT_TRUE(clickSettled(morvane, layout, "morvane-shot-close"));
-    ASSERT_TRUE(runUntil([&] { return layout.all("morvane-shot-viewer").empty(); }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-shot-close", [&] { return layout.all("morvane-shot-viewer").empty(); })) << layout.last.dump();
     EXPECT_TRUE(morvane.alive());
 }

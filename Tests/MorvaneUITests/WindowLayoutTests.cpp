@@ -84,8 +84,9 @@ TEST(WindowLayout, SidebarCardAndTogglesWhereTheyBelong) {
         if (fs::exists(shot) && fs::exists(layout)) report = readJSON(layout);
         return !entries(report, "pad-page-card").empty() || morvane.exited;
     }, std::chrono::seconds(60));
-    // A few more pictures follow while the page paints; take the latest.
-    morvane::test::runUntil([] { return false; }, std::chrono::seconds(2));
+    // A few more pictures follow while the page paints; take one once two reports in a row agree.
+    morvane::test::LayoutReport beside{layout};
+    ASSERT_TRUE(beside.settled("pad-page-card")) << beside.last.dump();
     report = readJSON(layout);
     ASSERT_TRUE(report.is_array());
 
@@ -178,8 +179,8 @@ TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
         }, 20s);
     };
     auto away = [&] { return morvane::test::runUntil([&] { return entries(latest(), "pad-sidebar").empty(); }, 20s); };
-    auto show = one("pad-sidebar-show");
-    ASSERT_TRUE(morvane::test::click(morvane, double(show["x"]) + double(show["width"]) / 2, double(show["y"]) + double(show["height"]) / 2));
+    morvane::test::LayoutReport layout{report};
+    ASSERT_TRUE(morvane::test::clickOn(morvane, layout, "pad-sidebar-show")) << layout.last.dump();
     ASSERT_TRUE(over()) << shown.dump();
     // The card stays where it was, under the sidebar.
     EXPECT_NEAR(double(one("pad-page-card")["x"]), 10, 0.5);
@@ -200,22 +201,19 @@ TEST(WindowLayout, AtEightHundredTheSidebarShowsOverThePage) {
     ASSERT_TRUE(morvane::test::sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+s"}));
     ASSERT_TRUE(over());
 
-    auto rows = entries(shown, "pad-tab-row");
-    ASSERT_EQ(rows.size(), 2u);
-    // The tab already shown, chosen again, puts it away as well.
-    ASSERT_TRUE(morvane::test::click(morvane, double(rows[0]["x"]) + 40, double(rows[0]["y"]) + double(rows[0]["height"]) / 2));
-    EXPECT_TRUE(away());
+    ASSERT_EQ(entries(shown, "pad-tab-row").size(), 2u);
+    // The tab already shown, chosen again, puts it away as well. Choosing a tab twice is
+    // harmless, so a click the rows' rebuilding took is made again while the sidebar stays.
+    auto gone = [&] { return entries(latest(), "pad-sidebar").empty(); };
+    EXPECT_TRUE(morvane::test::clickUntil(morvane, layout, "pad-tab-row", gone, 0)) << shown.dump();
     ASSERT_TRUE(morvane::test::sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+s"}));
     ASSERT_TRUE(over());
-    rows = entries(shown, "pad-tab-row");
-    ASSERT_EQ(rows.size(), 2u);
-    auto& second = rows[1];
-    ASSERT_TRUE(morvane::test::click(morvane, double(second["x"]) + 40, double(second["y"]) + double(second["height"]) / 2));
-    EXPECT_TRUE(away());
-    EXPECT_TRUE(morvane::test::runUntil([&] {
+    ASSERT_EQ(entries(shown, "pad-tab-row").size(), 2u);
+    auto chosen = [&] {
         auto saved = morvane::test::readJson(data / "tabs.json");
         return saved && saved->value("selected", "") == tabs[1]["id"];
-    }, 20s));
+    };
+    EXPECT_TRUE(morvane::test::clickUntil(morvane, layout, "pad-tab-row", [&] { return gone() && chosen(); }, 1)) << shown.dump();
 
     // The size the user gave the window is the one it opens with next time.
     morvane.quit();

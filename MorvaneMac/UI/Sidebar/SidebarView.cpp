@@ -101,6 +101,18 @@ SidebarView::SidebarView(std::shared_ptr<MacBrowser> browser, PadTheme theme, st
     append(scroll_);
     append(*spaceDock());
 
+    // A row answers a click on its release: built anew between the press and the release, the
+    // row under the pointer is gone and the click with it. Changes wait for the release.
+    auto held = Gtk::GestureClick::create();
+    held->set_button(GDK_BUTTON_PRIMARY);
+    held->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    held->signal_begin().connect([this](Gdk::EventSequence*) { held_ = true; });
+    held->signal_end().connect([this](Gdk::EventSequence*) {
+        held_ = false;
+        if (heldBack_) schedule();
+    });
+    add_controller(held);
+
     changed_ = browser_->changed().connect([this] { schedule(); });
     rebuild();
 }
@@ -108,6 +120,7 @@ SidebarView::SidebarView(std::shared_ptr<MacBrowser> browser, PadTheme theme, st
 SidebarView::~SidebarView() {
     changed_.disconnect();
     idle_.disconnect();
+    if (tick_) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), tick_);
     if (tasks_ && tasks_->get_parent()) tasks_->unparent();
 }
 
@@ -127,12 +140,32 @@ void SidebarView::setTheme(PadTheme theme) {
 }
 
 void SidebarView::schedule() {
-    if (idle_.connected()) return;
-    // Never rebuild from under the handler of a row being clicked.
+    if (idle_.connected() || tick_) return;
+    // Never rebuild from under the handler of a row being clicked. Shown, the list is rebuilt in
+    // a frame's update phase, so the new rows are laid out in that same frame: built on an idle
+    // turn, they would have no place until the next frame, and a click between would land on
+    // no row.
+    if (get_realized()) {
+        tick_ = gtk_widget_add_tick_callback(
+            GTK_WIDGET(gobj()),
+            +[](GtkWidget*, GdkFrameClock*, gpointer data) -> gboolean {
+                auto* self = static_cast<SidebarView*>(data);
+                self->tick_ = 0;
+                self->rebuildUnlessHeld();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        return;
+    }
     idle_ = Glib::signal_idle().connect([this] {
-        rebuild();
+        rebuildUnlessHeld();
         return false;
     });
+}
+
+void SidebarView::rebuildUnlessHeld() {
+    heldBack_ = held_;
+    if (!held_) rebuild();
 }
 
 std::string SidebarView::signature() const {
@@ -166,6 +199,8 @@ std::string SidebarView::status(UUID chat) const { return statusOf_ ? statusOf_(
 
 void SidebarView::rebuild() {
     idle_.disconnect();
+    if (tick_) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), tick_);
+    tick_ = 0;
     auto now = signature();
     if (list_ && now == shown_) return;
     shown_ = now;

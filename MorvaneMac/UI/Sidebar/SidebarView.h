@@ -33,6 +33,7 @@ public:
 
 private:
     void schedule();
+    void rebuildUnlessHeld();
     Gtk::Widget* favoritesBlock();
     Gtk::Widget* spaceHeader();
     Gtk::Widget* todayDivider(bool clearable);
@@ -54,6 +55,9 @@ private:
     std::string shown_;
     sigc::connection changed_;
     sigc::connection idle_;
+    guint tick_ = 0;
+    bool held_ = false;      // the primary button is down on the sidebar
+    bool heldBack_ = false;  // a change came meanwhile
     std::unique_ptr<Gtk::Widget> tasks_;
 };
 

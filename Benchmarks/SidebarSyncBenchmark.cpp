@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <expected>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -162,12 +164,26 @@ void BM_SyncHistoryEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncHistoryEncode)->Unit(benchmark::kMillisecond);
 
+// The reading alone: freeing the history read is not reading, so it is done untimed.
 void BM_SyncHistoryDecode(benchmark::State& state) {
+    const std::string text = fullHistory().encode();
+    for (auto _ : state) {
+        std::optional<std::expected<SyncHistory, std::string>> read(SyncHistory::decode(text));
+        if (!*read) state.SkipWithError("the history did not read back");
+        state.PauseTiming();
+        read.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SyncHistoryDecode)->Unit(benchmark::kMillisecond);
+
+// Reading and freeing, as a device that reads a history to merge and drops it pays for both.
+void BM_SyncHistoryDecodeAndFree(benchmark::State& state) {
     const std::string text = fullHistory().encode();
     for (auto _ : state)
         if (!SyncHistory::decode(text)) state.SkipWithError("the history did not read back");
 }
-BENCHMARK(BM_SyncHistoryDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncHistoryDecodeAndFree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

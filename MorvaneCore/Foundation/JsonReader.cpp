@@ -216,8 +216,7 @@ const char* JsonReader::scanString(std::string* out, bool& escaped) {
     return last;
 }
 
-std::string_view JsonReader::stringView(std::string& scratch) {
-    expect('"');
+std::string_view JsonReader::escapedView(std::string& scratch) {
     const char* start = p_;
     bool escaped = false;
     const char* last = scanString(&scratch, escaped);

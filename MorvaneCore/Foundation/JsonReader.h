@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/JsonEscape.h"
 
 namespace morvane {
 
@@ -116,7 +117,29 @@ public:
 
     std::string string();
     // A string's text: a view into the input when it holds no escape, else decoded into `scratch`.
-    std::string_view stringView(std::string& scratch);
+    std::string_view stringView(std::string& scratch) {
+        expect('"');
+        // Most strings are plain ASCII, and their end is found a word at a time where they stand.
+        const char* start = p_;
+        const char* run = jsonPlainEnd(p_, end_);
+        if (run != end_ && *run == '"') {
+            p_ = run + 1;
+            return {start, static_cast<std::size_t>(run - start)};
+        }
+        return escapedView(scratch);
+    }
+    // For values of one fixed form, such as ids and dates, whose reader `read` takes only plain
+    // ASCII (no quote, backslash or control): where a string of exactly `length` bytes stands,
+    // `read` is given them straight from the text, and when it gives a value the string is passed
+    // over. Otherwise none is given and nothing is consumed, for the general reading and its reason.
+    template <class Read>
+    auto fixedString(std::size_t length, Read&& read) -> decltype(read(std::string_view())) {
+        space();
+        if (static_cast<std::size_t>(end_ - p_) < length + 2 || p_[0] != '"' || p_[length + 1] != '"') return {};
+        auto value = read(std::string_view(p_ + 1, length));
+        if (value) p_ += length + 2;
+        return value;
+    }
     bool boolean();
     // The number's text, checked against the grammar and the range of a double.
     std::string_view number();
@@ -196,6 +219,9 @@ private:
     void utf8Sequence();
     // Past a string literal, checked, with its text decoded into `out` when given.
     const char* scanString(std::string* out, bool& escaped);
+    // stringView's reading, from after the opening quote, of a string whose end the word-wise
+    // search did not reach: one with escapes or non-ASCII text, or one near the end of the text.
+    std::string_view escapedView(std::string& scratch);
     void scalar();
     void memberName();
     bool finite(const char* start) const;

@@ -75,8 +75,12 @@ bool hexWord(const char* p, std::uint8_t* out) {
     const std::uint64_t letter = within(w | ones * 0x20, 'a', 'f');
     if ((digit | letter) != highs) return false;
     const std::uint64_t nibbles = (w & ones * 0x0F) + (letter >> 7) * 9;
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>((nibbles >> (16 * i) & 0x0F) << 4 | (nibbles >> (16 * i + 8) & 0x0F));
+    // Each digit with the next one into its byte, then every other byte side by side, in the
+    // word: a byte at a time would wait on each store.
+    std::uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFull;
+    pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
+    const auto packed = static_cast<std::uint32_t>(pairs | pairs >> 16);
+    std::memcpy(out, &packed, 4);
     return true;
 }
 }  // namespace

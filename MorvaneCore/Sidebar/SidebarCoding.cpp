@@ -43,6 +43,20 @@ std::string text(Reader& r, std::string_view key) {
     return r.string();
 }
 
+// Into the field it is for, where a tab's texts are copied once.
+void text(Reader& r, std::string_view key, std::string& into) {
+    if (r.kind() != Reader::Kind::string) unreadable(key);
+    // A text with escapes is decoded into the field itself.
+    const std::string_view read = r.stringView(into);
+    if (read.data() != into.data()) into.assign(read);
+}
+
+// An optional one: null is absent.
+void text(Reader& r, std::string_view key, std::optional<std::string>& into) {
+    if (r.null()) into.reset();
+    else text(r, key, into ? *into : into.emplace());
+}
+
 bool flag(Reader& r, std::string_view key) {
     if (r.kind() != Reader::Kind::boolean) unreadable(key);
     return r.boolean();
@@ -70,7 +84,10 @@ std::int64_t integer(Reader& r, std::string_view key) {
     return static_cast<std::int64_t>(d);
 }
 
+// Ids and dates are read straight from the text where they stand in their own form; anything
+// else takes the general way to its reason.
 UUID uuid(Reader& r, std::string_view key) {
+    if (auto id = r.fixedString(36, UUID::fromString)) return *id;
     if (r.kind() != Reader::Kind::string) unreadable(key);
     std::string scratch;
     auto id = UUID::fromString(r.stringView(scratch));
@@ -79,6 +96,7 @@ UUID uuid(Reader& r, std::string_view key) {
 }
 
 Date date(Reader& r, std::string_view key) {
+    if (auto d = r.fixedString(20, ISO8601::date)) return *d;
     if (r.kind() != Reader::Kind::string) fail(JsonReason::unreadableDate(key));
     std::string scratch;
     auto d = ISO8601::date(r.stringView(scratch));
@@ -123,6 +141,7 @@ T viaNlohmann(std::string_view text) {
 std::optional<std::string> hostOf(std::string_view address);
 
 TabData tab(Reader& r);
+void tab(Reader& r, TabData& out);
 SplitData split(Reader& r);
 ContainerKind container(Reader& r);
 ItemData data(Reader& r);
@@ -135,30 +154,35 @@ SidebarItem item(Reader& r);
 
 namespace {
 
-TabData tab(Reader& r) {
+// Into `out`, a fresh one where it stays: a tab is large to move.
+void tab(Reader& r, TabData& out) {
     requireObject(r, "a tab");
-    TabData out;
     bool hasSavedURL = false, hasFaviconKey = false;
     r.object([&](std::string_view key) {
-        if (is(key, "url")) { if (auto v = optional(r, [&] { return text(r, key); })) out.url = std::move(*v); }
-        else if (is(key, "savedURL")) { if (auto v = optional(r, [&] { return text(r, key); })) { out.savedURL = std::move(*v); hasSavedURL = true; } }
-        else if (is(key, "savedTitle")) { if (auto v = optional(r, [&] { return text(r, key); })) out.savedTitle = std::move(*v); }
+        if (is(key, "url")) { if (!r.null()) text(r, key, out.url); }
+        else if (is(key, "savedURL")) { if (!r.null()) { text(r, key, out.savedURL); hasSavedURL = true; } }
+        else if (is(key, "savedTitle")) { if (!r.null()) text(r, key, out.savedTitle); }
         else if (is(key, "muted")) { if (auto v = optional(r, [&] { return flag(r, key); })) out.muted = *v; }
         else if (is(key, "timeLastActiveAt")) out.timeLastActiveAt = optional(r, [&] { return date(r, key); });
         else if (is(key, "activeTabBeforeCreationID")) out.activeTabBeforeCreationID = optional(r, [&] { return uuid(r, key); });
         else if (is(key, "referrerID")) out.referrerID = optional(r, [&] { return uuid(r, key); });
-        else if (is(key, "faviconKey")) { out.faviconKey = optional(r, [&] { return text(r, key); }); hasFaviconKey = out.faviconKey.has_value(); }
-        else if (is(key, "customIconKey")) out.customIconKey = optional(r, [&] { return text(r, key); });
-        else if (is(key, "tileColor")) out.tileColor = optional(r, [&] { return text(r, key); });
-        else if (is(key, "liveItemURL")) out.liveItemURL = optional(r, [&] { return text(r, key); });
-        else if (is(key, "liveSubtitle")) out.liveSubtitle = optional(r, [&] { return text(r, key); });
+        else if (is(key, "faviconKey")) { text(r, key, out.faviconKey); hasFaviconKey = out.faviconKey.has_value(); }
+        else if (is(key, "customIconKey")) text(r, key, out.customIconKey);
+        else if (is(key, "tileColor")) text(r, key, out.tileColor);
+        else if (is(key, "liveItemURL")) text(r, key, out.liveItemURL);
+        else if (is(key, "liveSubtitle")) text(r, key, out.liveSubtitle);
         else if (is(key, "liveGoneAt")) out.liveGoneAt = optional(r, [&] { return date(r, key); });
-        else if (is(key, "themeColor")) out.themeColor = optional(r, [&] { return text(r, key); });
-        else if (is(key, "homeTitle")) out.homeTitle = optional(r, [&] { return text(r, key); });
+        else if (is(key, "themeColor")) text(r, key, out.themeColor);
+        else if (is(key, "homeTitle")) text(r, key, out.homeTitle);
         else r.skip();
     });
     if (!hasSavedURL) out.savedURL = out.url;
     if (!hasFaviconKey) out.faviconKey = hostOf(out.url);
+}
+
+TabData tab(Reader& r) {
+    TabData out;
+    tab(r, out);
     return out;
 }
 
@@ -230,7 +254,7 @@ void carriedData(Reader& inner, std::size_t which, ItemData& out) {
             return;
         }
         if (inner.null()) return;
-        if (which == 0) out = tab(inner);
+        if (which == 0) tab(inner, out.emplace<TabData>());
         else if (which == 2) out = container(inner);
         else out = split(inner);
         carried = true;
@@ -299,7 +323,7 @@ void item(Reader& r, SidebarItem& out) {
     r.object([&](std::string_view key) {
         if (is(key, "id")) { if (auto v = optional(r, [&] { return uuid(r, key); })) { out.id = *v; hasID = true; } }
         else if (is(key, "parentID")) out.parentID = optional(r, [&] { return uuid(r, key); });
-        else if (is(key, "title")) out.title = optional(r, [&] { return text(r, key); });
+        else if (is(key, "title")) text(r, key, out.title);
         else if (is(key, "children")) { if (auto v = optional(r, [&] { return uuids(r, key); })) { out.children = std::move(*v); hasChildren = true; } }
         else if (is(key, "isUnread")) { if (auto v = optional(r, [&] { return flag(r, key); })) { out.isUnread = *v; hasUnread = true; } }
         else if (is(key, "createdAt")) { if (auto v = optional(r, [&] { return date(r, key); })) { out.createdAt = *v; hasCreated = true; } }

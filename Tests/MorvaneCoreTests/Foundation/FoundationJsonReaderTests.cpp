@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,34 @@ TEST(FoundationJsonReader, StringsAreViewsUnlessEscaped) {
         }
     });
     EXPECT_EQ(keys, (std::vector<std::string>{"plain", "esc"}));
+}
+
+// A value of one fixed form is read where it stands only as a plain string of its length that
+// its reader takes; anything else is left where it was for the general reading.
+TEST(FoundationJsonReader, FixedFormStringsAreReadInPlaceOrLeft) {
+    const auto digits = [](std::string_view t) -> std::optional<std::string> {
+        if (t.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+        return std::string(t);
+    };
+    struct Case {
+        std::string text;
+        std::optional<std::string> read;
+    };
+    for (const auto& c : std::vector<Case>{{R"( "1234",5)", "1234"},
+                                           {R"("123")", std::nullopt},
+                                           {R"("12345")", std::nullopt},
+                                           {R"("12a4")", std::nullopt},
+                                           {R"("1\u00324")", std::nullopt},
+                                           {R"("1234)", std::nullopt},
+                                           {"1234", std::nullopt},
+                                           {R"("12")", std::nullopt}}) {
+        JsonReader r(c.text);
+        EXPECT_EQ(r.fixedString(4, digits), c.read) << c.text;
+        // Read: past the string; left: the string is still there to read or refuse.
+        if (c.read) {
+            EXPECT_EQ(r.rest(), ",5") << c.text;
+        } else {
+            EXPECT_EQ(r.rest(), std::string_view(c.text).substr(c.text.find_first_not_of(' '))) << c.text;
+        }
+    }
 }

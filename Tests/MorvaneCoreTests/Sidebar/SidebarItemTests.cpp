@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Sidebar/SidebarCoding.h"
 #include "MorvaneCore/Sidebar/SidebarItem.h"
 #include "Tests/MorvaneCoreTests/Sidebar/PythonPeer.h"
 
@@ -87,6 +88,59 @@ TEST(SidebarItemJson, StrictWhereTheFormSaysSo) {
             EXPECT_NE(item.error().find(c.error), std::string::npos) << c.text << ": " << item.error();
         }
     }
+}
+
+// Ids, dates and a tab's texts are read straight from the text when plain; written with escapes
+// they read the same, and a text of an id's or a date's length that is not one still fails for
+// its key. A key given again replaces the whole text, also with a shorter, escaped one.
+TEST(SidebarItemJson, EscapedIdsDatesAndTextsReadAsPlainOnes) {
+    const std::string id = R"("\u0036F9619FF-8B86-D011-B42D-00C04FC964\u0046F")";
+    const std::string parent = "\"" + itemID + "\"";
+    struct Case {
+        std::string text, error;  // an empty error: the item reads with the plain values
+    };
+    const auto tabText = [](const std::string& tab) { return itemText(R"({"tab":{"_0":)" + tab + "}}"); };
+    const std::string item = R"({"id":)" + id + R"(,"parentID":)" + parent + R"(,"children":[)" + id + "," + parent +
+                             R"(],"isUnread":false,"createdAt":"2024-01-02T03:04:05\u005A","data":{"folder":{}}})";
+    for (const auto& c : std::vector<Case>{
+             {item, ""},
+             {R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FG","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", "\"id\""},
+             {R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC96\"F","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", "\"id\""},
+             {R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964F\u00e9","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05Z","data":{"folder":{}}})", "\"id\""},
+             {itemText(R"({"folder":{}})", R"(,"parentID":"6F9619FF-8B86-D011-B42D-00C04FC964F")"), "\"parentID\""},
+             {itemText(R"({"folder":{}})", R"(,"parentID":6)"), "\"parentID\""},
+             {R"({"id":")" + itemID + R"(","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05Y","data":{"folder":{}}})", "unreadable date for key \"createdAt\""},
+             {R"({"id":")" + itemID + R"(","children":[],"isUnread":false,"createdAt":"2024-01-02T03:04:05\"","data":{"folder":{}}})", "unreadable date for key \"createdAt\""},
+             {tabText(R"({"timeLastActiveAt":"2024-01-02\u005403:04:05Z"})"), ""},
+             {tabText(R"({"timeLastActiveAt":"2024-01-02 03:04:05Z"})"), "timeLastActiveAt"},
+         }) {
+        try {
+            const SidebarItem read = SidebarCoding::readItem(c.text);
+            EXPECT_TRUE(c.error.empty()) << c.text;
+            EXPECT_EQ(read.id.string(), itemID) << c.text;
+            EXPECT_EQ(read.createdAt, ISO8601::date("2024-01-02T03:04:05Z")) << c.text;
+            if (read.tab()) {
+                EXPECT_EQ(read.tab()->timeLastActiveAt, ISO8601::date("2024-01-02T03:04:05Z")) << c.text;
+            }
+            if (read.parentID) {
+                EXPECT_EQ(read.children, (std::vector<UUID>{read.id, *read.parentID})) << c.text;
+            }
+        } catch (const JsonDecodingError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.text << ": " << e.what();
+            EXPECT_FALSE(c.error.empty()) << c.text << ": " << e.what();
+        }
+    }
+
+    const TabData texts = SidebarCoding::readTab(R"({"url":"https://long.example/aaaaaaaaaaaaaaaaaaaaaaaa","url":"https:\/\/b.example\/a\u0062",)"
+                                                 R"("savedTitle":"a\"b","homeTitle":"plain","homeTitle":"x\ny","faviconKey":"k","faviconKey":null,)"
+                                                 R"("tileColor":null,"liveSubtitle":"\ud83c\udf31","savedURL":null})");
+    EXPECT_EQ(texts.url, "https://b.example/ab");
+    EXPECT_EQ(texts.savedURL, texts.url);  // null is absent: derived from the address
+    EXPECT_EQ(texts.savedTitle, "a\"b");
+    EXPECT_EQ(texts.homeTitle, "x\ny");
+    EXPECT_EQ(texts.faviconKey, "b.example");
+    EXPECT_EQ(texts.tileColor, std::nullopt);
+    EXPECT_EQ(texts.liveSubtitle, "\xf0\x9f\x8c\xb1");
 }
 
 TEST(SidebarItemJson, FavoritesWithoutSpaceAreSharedAndWrittenSo) {

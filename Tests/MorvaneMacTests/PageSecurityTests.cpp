@@ -50,6 +50,14 @@ public:
     }
     ~SiteProxy() {
         webkit_network_session_set_proxy_settings(webkit_network_session_get_default(), WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
+        // Every connection is cut before the https server goes: its teardown closes a TLS
+        // connection still shaking hands by waiting for the handshake, whose next bytes would
+        // come through a tunnel spliced on this very thread.
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->closed = true;
+            for (const auto& connection : state_->open) cut(connection.get());
+        }
         g_socket_service_stop(service_.get());
         g_socket_listener_close(G_SOCKET_LISTENER(service_.get()));
     }
@@ -63,9 +71,27 @@ private:
         std::optional<uint16_t> httpsPort;
         std::mutex mutex;
         std::vector<std::string> requests;
+        std::vector<GObjectRef<GSocketConnection>> open;
+        bool closed = false;
+        // Kept to be cut at the end; false, and cut at once, when the end has come.
+        bool keep(GSocketConnection* connection) {
+            std::lock_guard lock(mutex);
+            if (closed) cut(connection);
+            else open.push_back(GObjectRef<GSocketConnection>::retain(connection));
+            return !closed;
+        }
+        // Handed back to the service, which closes it when done with it, as a client expects.
+        void release(GSocketConnection* connection) {
+            std::lock_guard lock(mutex);
+            std::erase_if(open, [&](const auto& kept) { return kept.get() == connection; });
+        }
     };
+    static void cut(GSocketConnection* connection) {
+        g_socket_shutdown(g_socket_connection_get_socket(connection), TRUE, TRUE, nullptr);
+    }
     static gboolean onRun(GThreadedSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
         auto* self = static_cast<State*>(data);
+        if (!self->keep(connection)) return TRUE;
         auto* in = g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
         GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
         std::string first;
@@ -81,16 +107,19 @@ private:
             self->requests.push_back(first);
         }
         auto write = [&](const std::string& text) { g_output_stream_write_all(out, text.data(), text.size(), nullptr, nullptr, nullptr); };
+        bool spliced = false;
         if (first.starts_with("CONNECT ")) {
             write("HTTP/1.1 200 Connection established\r\n\r\n");
             if (self->httpsPort) {
                 auto* client = g_socket_client_new();
-                if (GSocketConnection* upstream = g_socket_client_connect_to_host(client, "127.0.0.1", *self->httpsPort, nullptr, nullptr)) {
-                    // The splice holds both ends until either closes; it runs on the main context.
+                GSocketConnection* upstream = g_socket_client_connect_to_host(client, "127.0.0.1", *self->httpsPort, nullptr, nullptr);
+                // The splice holds both ends until either closes; it runs on the main context.
+                if (upstream && self->keep(upstream)) {
                     g_io_stream_splice_async(G_IO_STREAM(connection), G_IO_STREAM(upstream), G_IO_STREAM_SPLICE_NONE,
                                              G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
-                    g_object_unref(upstream);
+                    spliced = true;
                 }
+                if (upstream) g_object_unref(upstream);
                 g_object_unref(client);
             }
         } else if (!first.empty()) {
@@ -103,6 +132,7 @@ private:
                   "\r\n\r\n" + body);
         }
         g_object_unref(in);
+        if (!spliced) self->release(connection);
         return TRUE;
     }
 

@@ -8,6 +8,8 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/TextClasses.h"
+
 namespace morvane::MobileFavicons {
 
 namespace {
@@ -21,21 +23,6 @@ std::string toUTF8(const icu::UnicodeString& text) {
 std::string lowered(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-// One pass: each "&amp;" of the value, left to right, becomes "&".
-std::string decodeAmpersands(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (std::size_t at = 0; at < value.size();) {
-        if (value.compare(at, 5, "&amp;") == 0) {
-            out += '&';
-            at += 5;
-        } else {
-            out += value[at++];
-        }
-    }
     return out;
 }
 
@@ -79,7 +66,7 @@ public:
                 status = U_ZERO_ERROR;
                 continue;
             }
-            return decodeAmpersands(toUTF8(matcher_->group(group, status)));
+            return Text::replacingAll(toUTF8(matcher_->group(group, status)), "&amp;", "&");
         }
         return std::nullopt;
     }

@@ -13,6 +13,7 @@
 
 #include "MorvaneCore/Foundation/Regex.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane::SiteIcon {
 
@@ -28,21 +29,6 @@ const Regex& attribute(std::string_view name) {
     if (name == "href") return href;
     if (name == "sizes") return sizes;
     return type;
-}
-
-// Every "&amp;" as "&", in one pass; what a replacement leaves is not looked at again.
-std::string unescapedAmpersands(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, 5, "&amp;") == 0) {
-            out += '&';
-            i += 5;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
 }
 
 std::optional<std::string> valueOf(std::string_view tag, std::string_view name) {
@@ -130,7 +116,7 @@ std::vector<URL> candidates(std::string_view html, const URL& base) {
             continue;
         auto href = valueOf(tag, "href");
         if (!href) continue;
-        *href = unescapedAmpersands(*href);
+        *href = Text::replacingAll(std::move(*href), "&amp;", "&");
         auto url = URL::parse(*href, base);
         if (!url || (url->scheme() != "http" && url->scheme() != "https")) continue;
 

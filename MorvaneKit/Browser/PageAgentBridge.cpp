@@ -80,23 +80,19 @@ JSONValue without(JSONValue value, std::string_view key) {
     return value;
 }
 
-// Lets a frame's script ask how the page around it shows it, for as long as one act call there runs.
-struct SightToken {
+// A token handed to the page's scripts for as long as one act call runs, closed at its end.
+template <void (*Close)(const std::string&)>
+struct ClosingToken {
     std::string token;
-    explicit SightToken(std::string t) : token(std::move(t)) {}
-    SightToken(const SightToken&) = delete;
-    SightToken& operator=(const SightToken&) = delete;
-    ~SightToken() { PageAgentFrames::closeSight(token); }
+    explicit ClosingToken(std::string t) : token(std::move(t)) {}
+    ClosingToken(const ClosingToken&) = delete;
+    ClosingToken& operator=(const ClosingToken&) = delete;
+    ~ClosingToken() { Close(token); }
 };
-
+// Lets a frame's script ask how the page around it shows it.
+using SightToken = ClosingToken<&PageAgentFrames::closeSight>;
 // Lets the act's scripts compare the view's pictures of a target shown and hidden.
-struct PaintToken {
-    std::string token;
-    explicit PaintToken(std::string t) : token(std::move(t)) {}
-    PaintToken(const PaintToken&) = delete;
-    PaintToken& operator=(const PaintToken&) = delete;
-    ~PaintToken() { PagePaintCheck::close(token); }
-};
+using PaintToken = ClosingToken<&PagePaintCheck::close>;
 
 std::optional<std::string> currentURL(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);

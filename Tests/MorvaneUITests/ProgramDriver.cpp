@@ -271,13 +271,7 @@ bool focusComposer(const Program& program, LayoutReport& layout) {
         const Json* field = layout.find("morvane-composer");
         return field && field->contains("focused");
     };
-    return runUntil(
-        [&] {
-            if (focused()) return true;
-            clickOn(program, layout, "morvane-composer");
-            return runUntil(focused, std::chrono::seconds(3));
-        },
-        std::chrono::seconds(30));
+    return clickUntil(program, layout, "morvane-composer", focused, 0, std::chrono::seconds(30));
 }
 
 std::string streamEvent(const std::string& type, const Json& data) { return "event: " + type + "\ndata: " + data.dump() + "\n\n"; }

@@ -8,11 +8,11 @@ namespace morvane::MobileShareMenu {
 const EntryLook& look(Entry entry) {
     static constexpr std::array<EntryLook, 7> looks{{
         {"Share\u2026", std::nullopt, "square.and.arrow.up", true, false, "pad-share-sheet"},
-        {"Copy link", "\u21E7\u2318C", "link", false, false, "pad-share-copy-link"},
+        {"Copy link", "Ctrl+Shift+C", "link", false, false, "pad-share-copy-link"},
         {"Copy as Markdown", std::nullopt, "doc.plaintext", false, false, "pad-share-markdown"},
         {"Add to Reading list", std::nullopt, "eyeglasses", false, false, "pad-share-reading-list"},
         {"Save page", std::nullopt, "arrow.down.doc", false, false, "pad-share-save"},
-        {"Print", "\u2318P", "printer", false, false, "pad-share-print"},
+        {"Print", "Ctrl+P", "printer", false, false, "pad-share-print"},
         {"Send the page to Morvane", std::nullopt, "", false, true, "pad-share-agent"},
     }};
     return looks[static_cast<std::size_t>(entry)];

@@ -12,7 +12,7 @@ std::string sendToChat(std::string_view text, std::string_view chatGUID);
 std::string sendToHandle(std::string_view text, std::string_view handle);
 }  // namespace MessagesScript
 
-// The permissions the Messages feature needs, where System Settings grants them, and what the
+// The permissions the Messages feature needs, where the system settings grant them, and what the
 // model is told while one is missing.
 namespace MessagesAccess {
 inline constexpr std::string_view fullDiskAccessPane =
@@ -22,14 +22,14 @@ inline constexpr std::string_view automationPane =
 inline constexpr std::string_view contactsPane =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Contacts";
 inline constexpr std::string_view fullDiskAccessMissing =
-    "Morvane can't read Messages: it needs Full Disk Access. System Settings is open at Privacy & Security \u203a Full "
-    "Disk Access. Tell the user, in one line, to turn on Morvane there (macOS may ask them to quit and reopen it), then "
+    "Morvane can't read Messages: it needs full disk access. The system settings are open at Privacy & Security \u203a "
+    "Full Disk Access. Tell the user, in one line, to turn on Morvane there (the system may ask them to quit and reopen it), then "
     "try again. Don't retry until they say it's on.";
 inline constexpr std::string_view automationMissing =
-    "Not sent: macOS didn't let Morvane control Messages. Tell the user to allow Morvane \u203a Messages in System "
-    "Settings \u203a Privacy & Security \u203a Automation (it's open now), then try again.";
+    "Not sent: the system didn't let Morvane control Messages. Tell the user to allow Morvane \u203a Messages in the "
+    "system settings \u203a Privacy & Security \u203a Automation (it's open now), then try again.";
 inline constexpr std::string_view contactsMissing =
-    "Morvane can't read Contacts: allow Morvane in System Settings \u203a Privacy & Security \u203a Contacts (it's open "
+    "Morvane can't read Contacts: allow Morvane in the system settings \u203a Privacy & Security \u203a Contacts (it's open "
     "now). Meanwhile use phone numbers or emails, or the chats list.";
 // What the model is told where no settings place could be opened for the user.
 inline constexpr std::string_view fullDiskAccessRefused =

@@ -1,6 +1,7 @@
 #include "MorvaneCore/Sidebar/SidebarCoding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -485,6 +486,21 @@ std::optional<std::string> hostOf(std::string_view address) {
     if (auto url = URL::parse(address)) return url->host();
     return std::nullopt;
 }
+
+// The favourites container a space that names none is read with: made from the space's own id,
+// so the same document reads to the same value on every read and every device. A version 8
+// (custom) id, never equal to the space's own.
+UUID favoritesContainerOf(const UUID& space) {
+    static constexpr std::array<std::uint8_t, 16> mask{0x66, 0x61, 0x76, 0x6F, 0x72, 0x69, 0x74, 0x65,
+                                                       0x73, 0x2D, 0x63, 0x6F, 0x6E, 0x74, 0x61, 0x69};
+    UUID::Bytes bytes = space.bytes();
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= mask[i];
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x80);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    UUID out(bytes);
+    if (out == space) bytes[15] ^= 0x01, out = UUID(bytes);
+    return out;
+}
 }  // namespace
 
 Space readSpace(std::string_view whole) {
@@ -523,7 +539,7 @@ Space readSpace(std::string_view whole) {
     if (!hasToday) missing("todayContainerID");
     if (!hasCreated) missing("createdAt");
     // A missing one names a container that is not in the document; repairs are the editions' own.
-    out.favoritesContainerID = favorites.value_or(UUID::random());
+    out.favoritesContainerID = favorites.value_or(favoritesContainerOf(out.id));
     if (out.symbol && !out.symbol->empty()) out.emoji.clear();
     if (out.iconImage && !out.iconImage->empty()) {
         out.emoji.clear();

@@ -8,7 +8,7 @@
 
 namespace morvane {
 
-enum class UpdateVerifyError { noKey, badKey, noSignature, badSignature, wrongLength, mismatch, notHTTPS, notNewer };
+enum class UpdateVerifyError { noKey, badKey, noSignature, badSignature, wrongLength, mismatch, notHTTPS, notNewer, noBuild };
 std::string message(UpdateVerifyError error);
 
 class VerifiedUpdate;
@@ -18,7 +18,8 @@ namespace UpdateVerify {
 std::optional<std::string> buildPublicKey();
 // Whether the downloaded archive is exactly what the feed signed, came over https, and is a build
 // newer than `runningBuild`; nothing from it may be run or installed otherwise. The signature
-// covers only the archive, and the build named beside it could be an older signed one's.
+// covers only the archive, and the build named beside it could be an older signed one's, so
+// the version and build are read from the application's Info.plist inside the archive.
 std::expected<VerifiedUpdate, UpdateVerifyError> archive(std::string_view bytes, const AppcastRelease& release, std::optional<std::string> publicKey,
                                                          std::string_view runningBuild);
 }  // namespace UpdateVerify

@@ -129,7 +129,7 @@ std::string noWayIn(std::string_view file, std::string_view target) {
     return "Nothing on the page took " + std::string(file) + ": " + std::string(target) +
            " opened no file input Morvane can fill, and nothing there took it as a drop. If a menu or dialog opened, "
            "take a snapshot and upload_file to its upload option. Otherwise this site takes files only through the "
-           "iPad's file picker, which Morvane can't use: don't try again, tell the user and ask the user to choose it "
+           "computer's file picker, which Morvane can't use: don't try again, tell the user and ask the user to choose it "
            "themselves.";
 }
 

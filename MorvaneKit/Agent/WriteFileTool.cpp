@@ -1,5 +1,6 @@
 #include "MorvaneKit/Agent/WriteFileTool.h"
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/MadeFiles/MobileMadeFiles.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
@@ -53,7 +54,7 @@ std::string made(const MadeFileWrite& write) {
     if (write.renamedFrom)
         text += " " + *write.renamedFrom + " is already the name of a file in this chat, so this one is " + write.name +
                 ". Use that name to revise or upload it.";
-    return text + " It is in this chat's files. Nothing left the iPad.";
+    return text + " It is in this chat's files. Nothing left " + std::string(PlatformWords::theComputer) + ".";
 }
 
 std::string failed(const MadeFileWrite& write, std::string_view reason) {

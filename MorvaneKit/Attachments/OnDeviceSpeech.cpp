@@ -10,6 +10,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Platform/SharedLibrary.h"
 
@@ -106,21 +107,21 @@ std::expected<Transcription, AttachmentReadError> transcribe(const fs::path& sam
                                                             const std::function<bool()>& timeUp) {
     auto chosen = model(locale);
     if (!chosen)
-        return std::unexpected(AttachmentReadError("This iPad has no on-device speech model for " + displayName(locale) +
+        return std::unexpected(AttachmentReadError(std::string(PlatformWords::thisComputerAtStart) + " has no on-device speech model for " + displayName(locale) +
                                                    ", and recordings are never sent to a server to transcribe."));
     std::ifstream in(samples, std::ios::binary);
-    if (!in) return std::unexpected(AttachmentReadError("This recording couldn’t be opened: it may be damaged, or of a kind this iPad doesn’t play."));
+    if (!in) return std::unexpected(AttachmentReadError("This recording couldn’t be opened: it may be damaged, or of a kind " + std::string(PlatformWords::thisComputer) + " doesn’t play."));
 
     const Sphinx* sphinx = Sphinx::loaded();
     if (!sphinx)
-        return std::unexpected(AttachmentReadError("This iPad has no on-device speech model for " + displayName(locale) +
+        return std::unexpected(AttachmentReadError(std::string(PlatformWords::thisComputerAtStart) + " has no on-device speech model for " + displayName(locale) +
                                                    ", and recordings are never sent to a server to transcribe."));
     Decoder d{*sphinx};
     const std::string acoustic = chosen->acoustic.string(), language = chosen->language.string(), dictionary = chosen->dictionary.string();
     d.config = sphinx->cmd_ln_init(nullptr, sphinx->ps_args(), TRUE, "-hmm", acoustic.c_str(), "-lm", language.c_str(), "-dict", dictionary.c_str(),
                            "-samprate", "16000", "-logfn", "/dev/null", nullptr);
     if (d.config) d.ps = sphinx->ps_init(d.config);
-    if (!d.ps) return std::unexpected(AttachmentReadError("This iPad has no on-device speech model for " + displayName(locale) +
+    if (!d.ps) return std::unexpected(AttachmentReadError(std::string(PlatformWords::thisComputerAtStart) + " has no on-device speech model for " + displayName(locale) +
                                                           ", and recordings are never sent to a server to transcribe."));
     const double frameRate = double(sphinx->cmd_ln_int_r(d.config, "-frate"));
 

@@ -11,6 +11,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Attachments/OnDeviceSpeech.h"
@@ -22,7 +23,7 @@ namespace Rules = AttachmentTranscriptRules;
 
 namespace {
 
-const std::string unreadable = "This recording couldn’t be opened: it may be damaged, or of a kind this iPad doesn’t play.";
+const std::string unreadable = "This recording couldn’t be opened: it may be damaged, or of a kind " + std::string(PlatformWords::thisComputer) + " doesn’t play.";
 
 // decodebin's answers to "autoplug-select".
 constexpr int autoplugTry = 0, autoplugExpose = 1;

@@ -60,13 +60,15 @@ bool deleteStore(const std::filesystem::path& folder, const UUID& id) {
 }
 
 // The store's folder is the owner's alone from the moment it exists; one already there is made
-// so only when it is a folder itself, never what a link at that name leads to.
-void ownerOnlyFolder(const std::filesystem::path& path) {
-    if (::mkdir(path.c_str(), 0700) == 0 || errno != EEXIST) return;
+// so only when it is a folder itself, never what a link at that name leads to. False when the
+// name is not a folder of its own (a link, a file), so nothing is kept through it.
+bool ownerOnlyFolder(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     (void)::fchmod(fd, 0700);
     ::close(fd);
+    return true;
 }
 
 }  // namespace
@@ -81,7 +83,14 @@ WebKitNetworkSession* ProfileWebsiteData::store(const std::optional<UUID>& profi
     const auto base = folder_ / profile->string();
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    ownerOnlyFolder(base);
+    if (!ownerOnlyFolder(base)) {
+        // A store whose folder is a link (or not a folder) would keep cookies wherever the link
+        // leads: the profile browses with nothing kept instead.
+        auto session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
+        auto* raw = session.get();
+        stores_.emplace(*profile, std::move(session));
+        return raw;
+    }
     const auto data = (base / "data").string(), cache = (base / "cache").string();
     auto session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     // Cookies are kept on disk with the rest of the profile's data.

@@ -23,7 +23,8 @@ public:
     ProfileWebsiteData(const ProfileWebsiteData&) = delete;
     ProfileWebsiteData& operator=(const ProfileWebsiteData&) = delete;
 
-    // One and the same session for a profile until its store is removed.
+    // One and the same session for a profile until its store is removed. A profile whose folder
+    // is a link, or not a folder, gets a session that keeps nothing on disk.
     WebKitNetworkSession* store(const std::optional<UUID>& profile);
     // The profile a session belongs to; nothing for the default and for ephemeral sessions.
     std::optional<UUID> identifier(WebKitNetworkSession* session) const;

@@ -124,7 +124,7 @@ TEST_F(Recordings, LimitsSilentVideosAndBrokenFiles) {
     EXPECT_EQ(late->note, "No speech was heard in it.");
 
     struct Case { fs::path file; std::string name; F format; std::optional<std::string> note; };
-    const std::string broken = "This recording couldn’t be opened: it may be damaged, or of a kind this iPad doesn’t play.";
+    const std::string broken = "This recording couldn’t be opened: it may be damaged, or of a kind this computer doesn’t play.";
     for (const auto& c : std::vector<Case>{
              {silentVideo, "silent.webm", F::video, "It has no sound track to transcribe."},
              {silentVideo, "silent.ogg", F::audio, "It has no sound track to transcribe."},

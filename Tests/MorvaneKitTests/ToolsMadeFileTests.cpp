@@ -39,7 +39,7 @@ TEST(ToolsMadeFiles, CellsRowsTitlesAndReplies) {
     MadeFileWrite revision{UUID::random(), 3, "plan.md", "x", true, std::nullopt};
     EXPECT_EQ(WriteFileTool::made(revision),
               "Revised plan.md: version 3 is now the current one; the user can still open version 2. It is in this chat's files. "
-              "Nothing left the iPad.");
+              "Nothing left the computer.");
     MadeFileWrite renamed{UUID::random(), 1, "a (2).xlsx", "x", false, "a.xlsx"};
     EXPECT_EQ(BrowserTools::onMac(WriteSheetTool::made(renamed, 10, "2 rows.")),
               "Made a (2).xlsx. a.xlsx is already the name of a file in this chat, so this one is a (2).xlsx. Use that name to "

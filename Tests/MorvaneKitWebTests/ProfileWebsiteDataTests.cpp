@@ -138,8 +138,17 @@ TEST(ProfileWebsiteData, OrphansGoButLinksStrayNamesAndStoresInUseStay) {
                                                           std::filesystem::perms::others_exec);
     const auto outsideMode = std::filesystem::status(scratch.folder / "outside").permissions();
     ProfileWebsiteData other(folder);
-    other.store(linked);
+    // Nor is the store opened through the link: the profile keeps nothing on disk.
+    auto* throughLink = other.store(linked);
+    EXPECT_TRUE(webkit_network_session_is_ephemeral(throughLink));
+    EXPECT_EQ(other.store(linked), throughLink);
+    EXPECT_EQ(other.identifier(throughLink), std::nullopt);
     EXPECT_EQ(std::filesystem::status(scratch.folder / "outside").permissions(), outsideMode);
+    write(folder / "file-named-like-a-store", "");
+    const UUID filed = UUID::random();
+    std::filesystem::rename(folder / "file-named-like-a-store", folder / filed.string());
+    EXPECT_TRUE(webkit_network_session_is_ephemeral(other.store(filed)));
+    EXPECT_FALSE(webkit_network_session_is_ephemeral(other.store(listed)));
 
     // A store that is a link is refused and nothing behind it is touched.
     auto removed = runTask(data.remove(linked), 30s);

@@ -5,9 +5,12 @@
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Chats/MacChatAttachments.h"
 #include "MorvaneCore/Library/MacLibrary.h"
+#include "MorvaneCore/Links/MobileShareMenu.h"
+#include "MorvaneCore/Messages/MessagesScript.h"
 #include "MorvaneCore/Agent/MacSessionInfo.h"
 #include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Settings/MobilePadSettingsIndex.h"
+#include "MorvaneCore/Settings/SettingsIndex.h"
 #include "MorvaneCore/Page/MacSiteInfo.h"
 #include "MorvaneCore/Agent/MobileAgentStop.h"
 #include "MorvaneCore/Page/MobileSiteInfo.h"
@@ -57,6 +60,25 @@ TEST(PlatformWords, EveryTextNamingTheMachineSaysItInThisPlatformsWords) {
     EXPECT_EQ(PlatformWords::chord("D"), "Ctrl+D");
     EXPECT_EQ(PlatformWords::here("Stays in this Mac\u2019s Keychain. Press \u2318D on the Mac, in System Settings."),
               "Stays in the keyring. Press Ctrl+D on the computer, in the system settings.");
+}
+
+// The settings window's rows, the share menu's keys and the Messages texts name no other
+// platform's keys, settings or machine either.
+TEST(PlatformWords, SettingsRowsMenuKeysAndAccessTextsUseThisPlatformsWords) {
+    std::vector<std::string> texts;
+    for (const auto& e : SettingsIndex::entries()) {
+        texts.push_back(std::string(e.title));
+        texts.push_back(std::string(e.detail));
+    }
+    for (auto entry : MobileShareMenu::allEntries)
+        if (auto key = MobileShareMenu::look(entry).shortcut) texts.emplace_back(*key);
+    for (auto text : {MessagesAccess::fullDiskAccessMissing, MessagesAccess::automationMissing, MessagesAccess::contactsMissing})
+        texts.emplace_back(text);
+    for (const auto& text : texts) {
+        for (auto foreign : PlatformWords::foreignWords) EXPECT_EQ(text.find(foreign), std::string::npos) << text;
+        EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
+    }
+    EXPECT_EQ(*MobileShareMenu::look(MobileShareMenu::Entry::print).shortcut, PlatformWords::chord("P"));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(MobileShareMenu, EntriesByScheme) {
              {"blob:https://a.example/1", page}, {"about:blank", {share, copyLink}}, {"mailto:a@b.example", {share, copyLink}},
              {"morvane-app://x", {share, copyLink}}, {"no address", {}}, {"a/b", {}}, {std::nullopt, {}}})
         EXPECT_EQ(MobileShareMenu::entries(url), expected) << url.value_or("(none)");
-    EXPECT_EQ(MobileShareMenu::look(copyLink).shortcut, "\u21E7\u2318C");
+    EXPECT_EQ(MobileShareMenu::look(copyLink).shortcut, "Ctrl+Shift+C");
     EXPECT_EQ(MobileShareMenu::look(share).title, "Share\u2026");
     EXPECT_TRUE(MobileShareMenu::look(sendToMorvane).isAgent);
     EXPECT_EQ(MobileShareMenu::look(sendToMorvane).accessibilityID, "pad-share-agent");

@@ -38,8 +38,16 @@ TEST(LiveFolderPluginItem, TheEntryIsStrictAndItsDecorationsLenient) {
     EXPECT_EQ(lenient.revision, std::nullopt);
     EXPECT_EQ(lenient.updatedAt, std::nullopt);
     EXPECT_EQ(lenient.details, std::nullopt);
-    EXPECT_EQ(lenient.createdAt, dateFromReferenceSeconds(10.5));
+    EXPECT_EQ(lenient.createdAt, dateFromReferenceSeconds(10));  // the document keeps whole seconds
     EXPECT_EQ(lenient.group, "Mine");
+
+    // A fraction, as a number or in the text, reads as what writing it back keeps.
+    for (const char* created : {"10.5", "-0.25", R"("2001-01-01T00:00:10.750Z")", R"("2001-01-01T02:00:10.5+02:00")"}) {
+        const auto first = decodeItem(std::string(R"({"id":"1","url":"https://e.com","title":"t","createdAt":)") + created + "}");
+        const auto again = Json(first).get<Item>();
+        EXPECT_EQ(again, first) << created;
+        EXPECT_EQ(Json(again).dump(), Json(first).dump()) << created;
+    }
 }
 
 TEST(LiveFolderPluginItem, DetailsDropWhatTheyCannotRead) {

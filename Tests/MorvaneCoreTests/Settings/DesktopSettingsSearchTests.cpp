@@ -53,9 +53,9 @@ TEST(SettingsSearch, WorkedQueries) {
              {"dock", {"general/Dock", "general/Add to Dock"}},
              {"sync", {"sync/Sync", "sync/Stop Syncing", "sync/iCloud Settings…", "sync/Use a Folder…", "sync/Export…", "sync/Import…"}},
              {"clear", {"advanced/Clear…", "privacy/Clear browsing data", "privacy/Clear…"}},
-             {"⌘-click", {"links/⌘-click Expand opens in the tab", "links/Group links you ⌘-click"}},
+             {"ctrl-click", {"links/Ctrl-click Expand opens in the tab", "links/Group links you Ctrl-click"}},
              {"block ads", {"privacy/Block ads and trackers"}},
-             {"memory", {"general/Memory", "general/Free memory from unused tabs", "general/Free memory when the Mac runs short",
+             {"memory", {"general/Memory", "general/Free memory from unused tabs", "general/Free memory when the computer runs short",
                          "general/Always keep these sites active", "general/Sites…", "advanced/Record performance"}},
              {"DOCK", {"general/Dock", "general/Add to Dock"}},
          }) {

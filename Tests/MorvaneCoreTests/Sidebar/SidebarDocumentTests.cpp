@@ -142,11 +142,28 @@ TEST(Space, TitleLimitCountsCharactersAndAppliesOnlyWhenSet) {
     EXPECT_EQ(space.title(), "Short");
 }
 
-TEST(Space, MissingFavouritesContainerGetsAFreshIdAndAMissingPinnedOneFails) {
+TEST(Space, MissingFavouritesContainerGetsOneIdOfItsOwnAndAMissingPinnedOneFails) {
     const std::string text = editedFresh([](Json& j) { j["spaces"][0].erase("favoritesContainerID"); });
     auto first = SidebarDocument::decode(text), second = SidebarDocument::decode(text);
     ASSERT_TRUE(first && second);
-    EXPECT_NE(first->spaces[0].favoritesContainerID, second->spaces[0].favoritesContainerID);
+    // The same bytes read to the same value, and to what writing it back reads as.
+    EXPECT_EQ(*first, *second);
+    const Space& space = first->spaces[0];
+    for (const UUID& other : {space.id, space.pinnedContainerID, space.todayContainerID}) EXPECT_NE(space.favoritesContainerID, other);
+    auto again = SidebarDocument::decode(first->encode());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *first);
+    // Another space that names none gets another.
+    const std::string two = editedFresh([](Json& j) {
+        j["spaces"].push_back(j["spaces"][0]);
+        j["spaces"][1]["id"] = UUID::random().string();
+        j["spaces"][0].erase("favoritesContainerID");
+        j["spaces"][1].erase("favoritesContainerID");
+    });
+    auto both = SidebarDocument::decode(two);
+    ASSERT_TRUE(both) << both.error();
+    ASSERT_EQ(both->spaces.size(), 2u);
+    EXPECT_NE(both->spaces[0].favoritesContainerID, both->spaces[1].favoritesContainerID);
     EXPECT_FALSE(SidebarDocument::decode(editedFresh([](Json& j) { j["spaces"][0]["todayContainerID"] = nullptr; })));
 }
 

@@ -9,6 +9,7 @@
 
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "MorvaneCore/Office/ZipWriter.h"
 #include "MorvaneCore/Updates/InstalledBundle.h"
 #include "MorvaneCore/Updates/PropertyList.h"
 #include "MorvaneCore/Updates/UpdateFeed.h"
@@ -144,9 +145,25 @@ TEST(Appcast, BuildsCompareAsNaturalNumbers) {
 
 constexpr std::string_view running = "202611201100";
 
+// A release archive as it is shipped: the application bundle, whose Info.plist names its build.
+std::string bundleArchive(std::string_view version, std::string_view build, std::string_view app = "Qor.app") {
+    const std::string plist = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleShortVersionString</key><string>)") + std::string(version) +
+                              "</string><key>CFBundleVersion</key><string>" + std::string(build) + "</string></dict></plist>";
+    ZipWriter zip;
+    EXPECT_TRUE(zip.add(std::string(app) + "/Contents/Info.plist", plist, ZipWriter::Method::deflated));
+    EXPECT_TRUE(zip.add(std::string(app) + "/Contents/MacOS/Qor", "the program", ZipWriter::Method::stored));
+    // A helper inside the bundle names an older build of its own.
+    EXPECT_TRUE(zip.add(std::string(app) + "/Contents/Frameworks/Helper.app/Contents/Info.plist",
+                        R"(<plist version="1.0"><dict><key>CFBundleShortVersionString</key><string>0.1</string>)"
+                        R"(<key>CFBundleVersion</key><string>1</string></dict></plist>)",
+                        ZipWriter::Method::stored));
+    return zip.finish();
+}
+
 TEST(UpdateVerify, OnlyTheSignedBytesPass) {
     SigningKey key;
-    std::string archive = "PK\x03\x04 the archive bytes";
+    std::string archive = bundleArchive("1.4.2", "202611201200");
     AppcastRelease release{"1.4.2", "202611201200", "https://example.com/Qor-1.4.2.zip", key.sign(archive),
                            static_cast<std::int64_t>(archive.size())};
     EXPECT_TRUE(UpdateVerify::archive(archive, release, key.publicKey, running));
@@ -176,7 +193,7 @@ TEST(UpdateVerify, OnlyTheSignedBytesPass) {
 
 TEST(UpdateVerify, ASignedArchiveMustBeNewerAndComeOverHTTPS) {
     SigningKey key;
-    const std::string archive = "PK\x03\x04 an older signed build";
+    const std::string archive = bundleArchive("9.9", "202611201200");
     const AppcastRelease release{"9.9", "202611201200", "https://example.com/Qor.zip", key.sign(archive), std::nullopt};
     EXPECT_TRUE(UpdateVerify::archive(archive, release, key.publicKey, "202611201199"));
     for (const char* build : {"202611201200", "0202611201200", "202611201201", "999999999999999999999"}) {
@@ -184,9 +201,10 @@ TEST(UpdateVerify, ASignedArchiveMustBeNewerAndComeOverHTTPS) {
         ASSERT_FALSE(replayed) << build;
         EXPECT_EQ(replayed.error(), UpdateVerifyError::notNewer) << build;
     }
+    // The feed's own build does not count: the archive's does.
     auto nameless = release;
     nameless.build = "";
-    EXPECT_EQ(UpdateVerify::archive(archive, nameless, key.publicKey, "").error(), UpdateVerifyError::notNewer);
+    EXPECT_TRUE(UpdateVerify::archive(archive, nameless, key.publicKey, "202611201199"));
     EXPECT_EQ(message(UpdateVerifyError::notNewer), "The update is not newer than the running build; it was not installed.");
 
     for (const char* address : {"http://example.com/Qor.zip", "HTTP://example.com/Qor.zip", "ftp://example.com/Qor.zip", "Qor.zip", ""}) {
@@ -197,6 +215,41 @@ TEST(UpdateVerify, ASignedArchiveMustBeNewerAndComeOverHTTPS) {
     auto upper = release;
     upper.archiveURL = "HTTPS://example.com/Qor.zip";
     EXPECT_TRUE(UpdateVerify::archive(archive, upper, key.publicKey, "1"));
+}
+
+TEST(UpdateVerify, TheBuildComesFromTheSignedArchiveNotTheFeed) {
+    SigningKey key;
+    // An older signed archive relabelled in the feed as a newer release.
+    const std::string older = bundleArchive("1.3.0", "202611011000");
+    const AppcastRelease relabelled{"2.0", "202612011000", "https://example.com/Qor-2.0.zip", key.sign(older), std::nullopt};
+    auto replayed = UpdateVerify::archive(older, relabelled, key.publicKey, running);
+    ASSERT_FALSE(replayed);
+    EXPECT_EQ(replayed.error(), UpdateVerifyError::notNewer);
+
+    // A newer archive is taken under its own version and build, whatever the feed says.
+    const std::string newer = bundleArchive("1.5.0", "202611301000");
+    const AppcastRelease understated{"1.0", "1", "https://example.com/Qor-1.5.zip", key.sign(newer), std::nullopt};
+    auto taken = UpdateVerify::archive(newer, understated, key.publicKey, running);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->version(), "1.5.0");
+    EXPECT_EQ(taken->build(), "202611301000");
+
+    // A signed archive that names no build of its own, or two applications, is not taken.
+    ZipWriter plain;
+    ASSERT_TRUE(plain.add("readme.txt", "no bundle here", ZipWriter::Method::stored));
+    ZipWriter two;
+    ASSERT_TRUE(two.copy(*ZipArchive::open(newer)->entry("Qor.app/Contents/Info.plist"), *ZipArchive::open(newer)));
+    ASSERT_TRUE(two.add("Other.app/Contents/Info.plist",
+                        R"(<plist version="1.0"><dict><key>CFBundleShortVersionString</key><string>9</string>)"
+                        R"(<key>CFBundleVersion</key><string>999999999999</string></dict></plist>)",
+                        ZipWriter::Method::stored));
+    for (const std::string& bytes : {plain.finish(), two.finish(), std::string("not a zip at all")}) {
+        const AppcastRelease release{"3.0", "999999999999", "https://example.com/Qor.zip", key.sign(bytes), std::nullopt};
+        auto refused = UpdateVerify::archive(bytes, release, key.publicKey, running);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), UpdateVerifyError::noBuild);
+    }
+    EXPECT_EQ(message(UpdateVerifyError::noBuild), "The downloaded update does not say which build it is; it was not installed.");
 }
 
 TEST(UpdateNotice, CurrentAndToast) {
@@ -231,7 +284,7 @@ TEST(UpdatePrewarm, PacesRunsTwentyMinutesApart) {
 
 TEST(UpdatePrewarm, PicksOnlyABundleOfTheVerifiedDownload) {
     SigningKey key;
-    std::string archive = "PK\x03\x04 1.5";
+    std::string archive = bundleArchive("1.5", "210");
     AppcastRelease release{"1.5", "210", "https://example.com/Qor-1.5.zip", key.sign(archive), static_cast<std::int64_t>(archive.size())};
     auto verified = UpdateVerify::archive(archive, release, key.publicKey, "209");
     ASSERT_TRUE(verified);

@@ -21,6 +21,12 @@ inline constexpr std::string_view lockedRow = "Locked in the keyring";
 inline constexpr std::string_view lockedEntry = " (keyring locked)";
 inline constexpr std::string_view lockedReason = "Your key is in the keyring, which is locked. Unlock it to ask.";
 inline constexpr std::string_view stayedLocked = "The keyring stayed locked, so Morvane can\u2019t read the key.";
+// While the keys are still being read from a keyring that is slow to answer.
+inline constexpr std::string_view readingTitle = "Reading the keyring\u2026";
+inline constexpr std::string_view readingMessage =
+    "Morvane is reading your model keys from the keyring. The panel follows as soon as the keyring answers.";
+inline constexpr std::string_view readingComposerHint = "Reading the keyring\u2026";
+inline constexpr std::string_view readingModelChip = "Reading keys\u2026";
 // "Your Claude key is kept in the keyring, which is locked. Unlock it to let Morvane use the key."
 std::string lockedMessage(std::string_view provider);
 

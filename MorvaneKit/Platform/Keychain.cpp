@@ -64,7 +64,7 @@ PlatformError keychainError(GError* error) {
     PlatformError out = PlatformError::fromGError(error);
     if (!out.isCancelled()) {
         out.code = PlatformError::Code::keychain;
-        out.message = fmt::format("The keychain could not be used: {}", out.message);
+        out.message = fmt::format("The keyring could not be used: {}", out.message);
     }
     return out;
 }
@@ -72,7 +72,7 @@ PlatformError keychainError(GError* error) {
 bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 PlatformError badName() {
-    return PlatformError::make(PlatformError::Code::invalidInput, "A keychain name or password cannot hold a NUL character.");
+    return PlatformError::make(PlatformError::Code::invalidInput, "A keyring name or password cannot hold a NUL character.");
 }
 
 }  // namespace

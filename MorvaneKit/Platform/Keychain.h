@@ -36,6 +36,11 @@ public:
         return {};
     }
 
+    // True when calls return at once whatever the store's state (a store in this process); false
+    // for a store behind another process, which may take a while or never answer, so readers on
+    // the main thread ask it from a worker.
+    virtual bool answersAtOnce() const { return false; }
+
     static constexpr std::string_view lockedMessage = "The keyring could not be used: it is locked.";
     // True for the failure of a password kept in a locked collection.
     static bool isLocked(const PlatformError& error) {
@@ -52,6 +57,7 @@ public:
                                                                       std::string_view account) override;
     std::expected<void, PlatformError> deletePassword(std::string_view service, std::string_view account) override;
     std::expected<std::vector<std::string>, PlatformError> accounts(std::string_view service) override;
+    bool answersAtOnce() const override { return true; }
 
 private:
     std::map<std::pair<std::string, std::string>, std::string> passwords_;

@@ -12,6 +12,7 @@
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Platform/HTTPClient.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneKit/Providers/GatewayRoute.h"
 #include "MorvaneKit/Providers/MobileGatewayModels.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
@@ -83,18 +84,59 @@ MacAgentSettings::MacAgentSettings(UserDefaults& defaults, bool memoryKeys, Inst
 
     std::set<LocalAgentCLI> found;
     for (const auto& entry : installed_) found.insert(entry.first);
-    auto saved = stored(agentKey);
-    // The keychain is asked only when its answer can change the choice.
-    const bool decided = saved == "key" || (saved && localAgentCLIFromRaw(*saved)) || found.empty();
+    savedAgent_ = stored(agentKey);
+    // The keys count only when they can change the choice.
+    const bool decided = savedAgent_ == "key" || (savedAgent_ && localAgentCLIFromRaw(*savedAgent_)) || found.empty();
+    // Through the setter, so a program chosen on first launch is written back at once; when the
+    // keys can change the choice, it is made once they are read.
+    choiceWaitsForKeys_ = !memoryKeys_ && !decided;
+    if (!choiceWaitsForKeys_) setLocal(LocalAgentCLIs::choice(savedAgent_, false, found));
+    if (keychain_.answersAtOnce()) keysRead(readKeys(keychain_));
+    else startKeyRead();
+}
+
+void MacAgentSettings::startKeyRead() const {
+    if (keyRead_.isRunning()) return;
+    if (!keysEverRead_) readingKeys_ = true;
+    lastKeyRead_ = std::chrono::steady_clock::now();
+    auto* self = const_cast<MacAgentSettings*>(this);
+    keyRead_ = spawn([self, keychain = keychain_]() -> Task<void> {
+        auto work = [keychain] { return readKeys(keychain); };
+        auto read = co_await runOnWorker(std::move(work));
+        if (read) self->keysRead(std::move(*read));  // else cancelled: these settings are gone
+    });
+}
+
+void MacAgentSettings::refreshKeys() const {
+    if (keychain_.answersAtOnce()) return;
+    // What the keyring holds can change outside; it is asked again now and then, never waited on.
+    if (std::chrono::steady_clock::now() - lastKeyRead_ >= keyRereadInterval) startKeyRead();
+}
+
+MacAgentSettings::KeyReads MacAgentSettings::readKeys(const MacKeychain& keychain) {
+    KeyReads out;
+    for (auto id : allProviderIDs) out[id] = keychain.read(account(id));
+    return out;
+}
+
+void MacAgentSettings::keysRead(KeyReads keys) {
+    bool changed = !keysEverRead_;
+    for (auto& [id, read] : keys) {
+        if (changedSinceRead_.contains(id)) continue;
+        if (keys_[id] != read) changed = true;
+        keys_[id] = std::move(read);
+    }
+    changedSinceRead_.clear();
+    keysEverRead_ = true;
+    readingKeys_ = false;
+    if (changed) keyRevision_.modify([](auto& revision) { ++revision; });
+    if (!choiceWaitsForKeys_) return;
+    choiceWaitsForKeys_ = false;
     bool hasKey = false;
-    if (!memoryKeys_ && !decided)
-        for (auto id : allProviderIDs)
-            if (keychain_.get(account(id)).value_or("") != "") {
-                hasKey = true;
-                break;
-            }
-    // Through the setter, so a program chosen on first launch is written back at once.
-    setLocal(LocalAgentCLIs::choice(saved, hasKey, found));
+    for (const auto& [id, read] : keys_) hasKey = hasKey || read.text.value_or("") != "";
+    std::set<LocalAgentCLI> found;
+    for (const auto& entry : installed_) found.insert(entry.first);
+    setLocal(LocalAgentCLIs::choice(savedAgent_, hasKey, found));
 }
 
 MacAgentSettings::~MacAgentSettings() = default;
@@ -229,18 +271,37 @@ void MacAgentSettings::setLocalModel(std::string model, LocalAgentCLI cli) {
 
 std::optional<std::string> MacAgentSettings::apiKey(ProviderID provider) const {
     (void)keyRevision();  // every key reader hears of every key change
-    auto key = keychain_.get(account(provider));
-    if (!key || key->empty()) return std::nullopt;
-    return key;
+    if (keychain_.answersAtOnce()) {
+        auto key = keychain_.get(account(provider));
+        if (!key || key->empty()) return std::nullopt;
+        return key;
+    }
+    refreshKeys();
+    auto found = keys_.find(provider);
+    if (found == keys_.end() || !found->second.text || found->second.text->empty()) return std::nullopt;
+    return found->second.text;
 }
 
 bool MacAgentSettings::keyLocked(ProviderID provider) const {
     (void)keyRevision();
-    return keychain_.locked(account(provider));
+    if (keychain_.answersAtOnce()) return keychain_.locked(account(provider));
+    refreshKeys();
+    auto found = keys_.find(provider);
+    return found != keys_.end() && found->second.locked;
 }
 
 std::expected<void, PlatformError> MacAgentSettings::unlockKeys() {
     auto opened = keychain_.unlock();
+    if (opened) {
+        // The keyring answered and is open: what it holds now replaces what was read, and a
+        // first read still under way is overtaken.
+        keyRead_.reset();
+        changedSinceRead_.clear();
+        lastKeyRead_ = std::chrono::steady_clock::now();
+        keysRead(readKeys(keychain_));
+        keyRevision_.modify([](auto& revision) { ++revision; });
+        return opened;
+    }
     keyRevision_.modify([](auto& revision) { ++revision; });
     return opened;
 }
@@ -254,6 +315,10 @@ std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std
     }
     auto stored = keychain_.set(trimmed, account(provider));
     const bool saving = trimmed.has_value();
+    if (stored) {
+        keys_[provider] = {trimmed, false};
+        if (keyRead_.isRunning()) changedSinceRead_.insert(provider);
+    }
     if (trimmed) std::fill(trimmed->begin(), trimmed->end(), '\0');
     keyRevision_.modify([](auto& revision) { ++revision; });
     if (!stored)

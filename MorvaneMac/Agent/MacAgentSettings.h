@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneKit/Local/LocalAgentCLI.h"
 #include "MorvaneKit/Platform/PlatformError.h"
+#include "MorvaneKit/Platform/Task.h"
 #include "MorvaneKit/Providers/ModelBackend.h"
 #include "MorvaneKit/Providers/ProviderID.h"
 #include "MorvaneKit/Providers/ProviderPreset.h"
@@ -23,15 +26,15 @@ namespace morvane {
 class HTTPClient;
 class UserDefaults;
 
-// A key the keychain would not store or remove. Nothing changed: the provider keeps the key it
-// had. `reason` is the keychain's own explanation and never holds a key.
+// A key the keyring would not store or remove. Nothing changed: the provider keeps the key it
+// had. `reason` is the keyring's own explanation and never holds a key.
 struct MacKeyFailure {
     enum class Kind { save, remove };
     Kind kind = Kind::save;
     ProviderID provider = ProviderID::anthropic;
     std::string reason;
 
-    // What the key sheet shows: "Couldn’t save the Claude key in this Mac’s Keychain, so nothing changed."
+    // What the key sheet shows: "Couldn’t save the Claude key in the keyring, so nothing changed."
     std::string message() const;
     bool operator==(const MacKeyFailure&) const = default;
 };
@@ -124,10 +127,15 @@ public:
     // Trims the name; the empty string means the program's own default model.
     void setLocalModel(std::string model, LocalAgentCLI cli);
 
-    // Read anew from the store on every call.
+    // Read from the store on every call when it answers at once. A keyring, which may be slow or
+    // never answer, is read on a worker instead: at start, then again at most every few seconds
+    // while keys are asked for, and the keys last read are given meanwhile; setting, removing
+    // and unlocking update them at once.
     std::optional<std::string> apiKey(ProviderID provider) const;
     // The provider's key is kept in a locked keyring: `apiKey` gives none until it is unlocked.
     bool keyLocked(ProviderID provider) const;
+    // The keys are still being read from the keyring: `apiKey` gives none until they are.
+    bool readingKeys() const { return readingKeys_.get(); }
     // Asks the keyring to unlock the keys, which may show the desktop's password prompt and waits
     // for it. Key readers are told either way; fails when the keyring stays locked.
     std::expected<void, PlatformError> unlockKeys();
@@ -144,6 +152,13 @@ public:
     const std::shared_ptr<HTTPClient>& http() const { return http_; }
 
 private:
+    using KeyReads = std::map<ProviderID, MacKeychain::Read>;
+    static constexpr std::chrono::seconds keyRereadInterval{2};
+    static KeyReads readKeys(const MacKeychain& keychain);
+    void startKeyRead() const;
+    void refreshKeys() const;
+    void keysRead(KeyReads keys);
+
     using Stored = std::variant<std::string, bool>;
     void write(std::string_view key, Stored value, std::string what);
     std::expected<void, PlatformError> put(std::string_view key, const Stored& value);
@@ -165,6 +180,15 @@ private:
     Observed<std::map<LocalAgentCLI, std::string>> localModels_{this};
     Observed<std::vector<MacSettingWriteFailure>> unsaved_{this};
     std::map<std::string, Stored, std::less<>> unsavedValues_;  // what each unsaved key was to hold
+
+    KeyReads keys_;
+    std::set<ProviderID> changedSinceRead_;  // set or removed here while a read ran
+    bool keysEverRead_ = false;
+    mutable Observed<bool> readingKeys_{this, false};
+    mutable std::chrono::steady_clock::time_point lastKeyRead_{};
+    std::optional<std::string> savedAgent_;    // the stored choice of what runs the agent
+    bool choiceWaitsForKeys_ = false;          // that choice is made once the keys are read
+    mutable ScopedTask keyRead_;
 };
 
 }  // namespace morvane

@@ -20,6 +20,15 @@ public:
 
     // The stored text; nothing when there is none, it is not UTF-8, or the store cannot be read.
     std::optional<std::string> get(std::string_view account) const;
+    // `get` and `locked` from one question to the store.
+    struct Read {
+        std::optional<std::string> text;
+        bool locked = false;
+        bool operator==(const Read&) const = default;
+    };
+    Read read(std::string_view account) const;
+    // Whether the store answers at once; otherwise the main thread asks it from a worker.
+    bool answersAtOnce() const { return store_->answersAtOnce(); }
     // The store holds the item in a locked collection, so `get` cannot read it.
     bool locked(std::string_view account) const;
     // Asks the store to open what holds the items (the desktop may ask for its password).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/UI/CommandBar/MacModelChip.h"
 #include "Tests/MorvaneMacTests/CommandBarTestHost.h"
+#include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 #include "Tests/Support/SecretService.h"
 
@@ -272,7 +275,7 @@ TEST(AgentSettings, MemoryKeysNeverTouchTheKeychainAndNeverReachAFile) {
     EXPECT_FALSE(folder.holds("memory-only"));
 }
 
-TEST(AgentSettings, KeysLiveInTheSecretServiceTrimmedAndReadAnewEachTime) {
+TEST(AgentSettings, KeysLiveInTheSecretServiceTrimmedAndReadAgainOffTheMainThread) {
     ASSERT_EQ(test::ensureSecretService(), "");
     const auto service = freshService();
     auto keychain = std::make_shared<SecretServiceKeychain>();
@@ -280,6 +283,7 @@ TEST(AgentSettings, KeysLiveInTheSecretServiceTrimmedAndReadAnewEachTime) {
     auto defaults = folder.open();
     MacAgentSettings settings(*defaults, false, {}, secretService(keychain, service));
     EXPECT_EQ(settings.apiKey(ProviderID::deepseek), std::nullopt);
+    ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }, std::chrono::seconds(60)));
 
     ASSERT_TRUE(settings.setAPIKey("\tsk-deepseek-first-key \n", ProviderID::deepseek).has_value());
     SecretServiceKeychain outside;
@@ -290,10 +294,13 @@ TEST(AgentSettings, KeysLiveInTheSecretServiceTrimmedAndReadAnewEachTime) {
     // Another instance (the next launch) reads the same item; a change made outside shows at once.
     auto later = folder.open();
     MacAgentSettings next(*later, false, bothPrograms, secretService(std::make_shared<SecretServiceKeychain>(), service));
+    ASSERT_TRUE(test::runUntil([&] { return !next.readingKeys(); }, std::chrono::seconds(60)));
     EXPECT_EQ(next.apiKey(ProviderID::deepseek), "sk-deepseek-second-key");
     EXPECT_EQ(next.local(), std::nullopt);  // a key exists
     ASSERT_TRUE(outside.setPassword(service, "deepseek-api-key", "sk-set-elsewhere").has_value());
-    EXPECT_EQ(settings.apiKey(ProviderID::deepseek), "sk-set-elsewhere");
+    const auto revision = settings.keyRevision();
+    EXPECT_TRUE(test::runUntil([&] { return settings.apiKey(ProviderID::deepseek) == "sk-set-elsewhere"; }, std::chrono::seconds(60)));
+    EXPECT_GT(settings.keyRevision(), revision);  // readers hear of it
 
     ASSERT_TRUE(settings.setAPIKey(std::nullopt, ProviderID::deepseek).has_value());
     EXPECT_EQ(settings.apiKey(ProviderID::deepseek), std::nullopt);
@@ -311,12 +318,13 @@ TEST(AgentSettings, AKeyTheSecretServiceRefusesLeavesTheOldKeyAndSaysSo) {
     auto defaults = folder.open();
     MacAgentSettings settings(*defaults, false, {},
                               secretService(std::make_shared<SecretServiceKeychain>(collection.path()), service));
+    ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(settings.setAPIKey("sk-ant-the-old-key-1234", ProviderID::anthropic).has_value());
 
     ASSERT_EQ(collection.lock(), "");
     // Locked away, the key is not gone: it reads as locked, and unlocking asks the keyring.
+    EXPECT_TRUE(test::runUntil([&] { return settings.keyLocked(ProviderID::anthropic); }, std::chrono::seconds(60)));
     EXPECT_EQ(settings.apiKey(ProviderID::anthropic), std::nullopt);
-    EXPECT_TRUE(settings.keyLocked(ProviderID::anthropic));
     EXPECT_FALSE(settings.keyLocked(ProviderID::deepseek));
     const auto revision = settings.keyRevision();
     EXPECT_FALSE(settings.unlockKeys().has_value());
@@ -332,7 +340,7 @@ TEST(AgentSettings, AKeyTheSecretServiceRefusesLeavesTheOldKeyAndSaysSo) {
     EXPECT_EQ(removed.error().message(), "Couldn\u2019t remove the Claude key from the keyring, so nothing changed.");
 
     ASSERT_EQ(collection.unlock(), "");
-    EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-the-old-key-1234");
+    EXPECT_TRUE(test::runUntil([&] { return settings.apiKey(ProviderID::anthropic) == "sk-ant-the-old-key-1234"; }, std::chrono::seconds(60)));
     EXPECT_FALSE(settings.keyLocked(ProviderID::anthropic));
     EXPECT_TRUE(settings.unlockKeys().has_value());
     EXPECT_FALSE(folder.holds("sk-ant"));
@@ -423,3 +431,70 @@ TEST(AgentSettings, TheModelChipShowsAndChangesTheSettings) {
     EXPECT_EQ(defaults->string("morvane.model.deepseek"), "deepseek-v4.1-flash");
     EXPECT_TRUE(test::runUntil([&] { return title() == "DeepSeek V4.1 Flash"; }));
 }
+
+namespace {
+// A keyring behind another process that does not answer until the test lets it.
+class HeldKeychain : public MemoryKeychain {
+public:
+    bool answersAtOnce() const override { return false; }
+    std::expected<std::optional<std::string>, PlatformError> password(std::string_view service, std::string_view account) override {
+        {
+            std::unique_lock lock(mutex_);
+            ++asked_;
+            released_.wait(lock, [&] { return open_; });
+        }
+        std::lock_guard store(storeMutex_);
+        return MemoryKeychain::password(service, account);
+    }
+    std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account, std::string_view password) override {
+        std::lock_guard store(storeMutex_);
+        return MemoryKeychain::setPassword(service, account, password);
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+    int asked() {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+
+private:
+    std::mutex mutex_, storeMutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+    int asked_ = 0;
+};
+}  // namespace
+
+TEST(AgentSettings, AKeyringThatDoesNotAnswerNeverHoldsUpTheMainThread) {
+    const auto service = freshService();
+    auto keychain = std::make_shared<HeldKeychain>();
+    ASSERT_TRUE(keychain->setPassword(service, "anthropic-api-key", "sk-ant-held-key-1234").has_value());
+    DefaultsFolder folder;
+    auto defaults = folder.open();
+    // The settings come up while the keyring has not answered: they say they are reading, and
+    // the first-launch choice of a local program waits for the keys.
+    MacAgentSettings settings(*defaults, false, bothPrograms, secretService(keychain, service));
+    EXPECT_TRUE(settings.readingKeys());
+    EXPECT_EQ(settings.apiKey(ProviderID::anthropic), std::nullopt);
+    EXPECT_FALSE(settings.keyLocked(ProviderID::anthropic));
+    EXPECT_EQ(settings.local(), std::nullopt);
+    EXPECT_FALSE(defaults->contains("morvane.mac.agent"));
+    ASSERT_TRUE(test::runUntil([&] { return keychain->asked() > 0; }));
+    // A key set meanwhile is not overtaken by the late read.
+    ASSERT_TRUE(settings.setAPIKey("sk-deepseek-new-5678", ProviderID::deepseek).has_value());
+    EXPECT_EQ(settings.apiKey(ProviderID::deepseek), "sk-deepseek-new-5678");
+
+    const auto revision = settings.keyRevision();
+    keychain->release();
+    ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }, std::chrono::seconds(30)));
+    EXPECT_GT(settings.keyRevision(), revision);
+    EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-held-key-1234");
+    EXPECT_EQ(settings.apiKey(ProviderID::deepseek), "sk-deepseek-new-5678");
+    // A key was there, so no local program is chosen for the user.
+    EXPECT_EQ(settings.local(), std::nullopt);
+    EXPECT_FALSE(defaults->contains("morvane.mac.agent"));
+}
+

@@ -546,6 +546,7 @@ void AgentPanelView::buildComposer() {
 }
 
 std::string AgentPanelView::placeholder(const PlaceholderFacts& f) {
+    if (f.needsKey && f.readingKeys) return std::string(MacAgentNoKey::readingComposerHint);
     if (f.needsKey) return std::string(f.keyLocked ? MacAgentNoKey::lockedComposerHint : MacAgentNoKey::composerHint);
     if (f.running && f.questions) return "Or write your answer to this question";
     if (f.running && f.confirmation) return "Or tell Morvane what to do instead";
@@ -560,6 +561,7 @@ AgentPanelView::PlaceholderFacts AgentPanelView::placeholderFacts() const {
     PlaceholderFacts f;
     f.needsKey = agent_->needsKey();
     f.keyLocked = keyringLocked(*agent_);
+    f.readingKeys = agent_->settings().readingKeys();
     auto run = agent_->run();
     f.running = bool(run);
     f.questions = run && run->questions().has_value();
@@ -738,11 +740,13 @@ void AgentPanelView::observe() {
         [agent] {
             const auto& all = agent->sessions();
             const auto shown = all.find(agent->displayedID());
-            return std::tuple(agent->needsKey(), shown != all.end() && !shown->second.turns.empty(), keyringLocked(*agent));
+            return std::tuple(agent->needsKey(), shown != all.end() && !shown->second.turns.empty(), keyringLocked(*agent),
+                              agent->settings().readingKeys());
         },
-        [this](std::tuple<bool, bool, bool> state) {
-            const auto [needsKey, turns, locked] = state;
+        [this](std::tuple<bool, bool, bool, bool> state) {
+            const auto [needsKey, turns, locked, reading] = state;
             connect_->setLocked(locked);
+            connect_->setReading(reading);
             connect_->set_visible(needsKey);
             connect_->set_vexpand(!turns);
             transcript_->set_visible(!needsKey || turns);

@@ -112,6 +112,7 @@ public:
     struct PlaceholderFacts {
         bool needsKey = false;
         bool keyLocked = false;  // the key is kept in a locked keyring
+        bool readingKeys = false;  // the keys are still being read from the keyring
         bool running = false;
         bool questions = false;
         bool confirmation = false;

@@ -91,13 +91,32 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
 void MorvaneConnectPrompt::setLocked(bool locked) {
     if (locked == locked_ && !locked) return;
     locked_ = locked;
-    const std::string action(locked ? MacAgentNoKey::unlockAction : MacAgentNoKey::action);
-    title_->set_text(std::string(locked ? MacAgentNoKey::lockedTitle : MacAgentNoKey::title));
-    message_->set_text(locked ? MacAgentNoKey::lockedMessage(ProviderCatalog::preset(settings_.provider()).shortName) : keyMessage_);
+    show();
+}
+
+void MorvaneConnectPrompt::setReading(bool reading) {
+    if (reading == reading_) return;
+    reading_ = reading;
+    show();
+}
+
+void MorvaneConnectPrompt::show() {
+    if (reading_) {
+        title_->set_text(std::string(MacAgentNoKey::readingTitle));
+        message_->set_text(std::string(MacAgentNoKey::readingMessage));
+        add_->set_visible(false);
+        pick_->set_visible(false);
+        failure_->set_visible(false);
+        return;
+    }
+    const std::string action(locked_ ? MacAgentNoKey::unlockAction : MacAgentNoKey::action);
+    title_->set_text(std::string(locked_ ? MacAgentNoKey::lockedTitle : MacAgentNoKey::title));
+    message_->set_text(locked_ ? MacAgentNoKey::lockedMessage(ProviderCatalog::preset(settings_.provider()).shortName) : keyMessage_);
     add_->set_label(action);
-    PadDraw::identify(*add_, locked ? "morvane-unlock-keys" : "morvane-add-key", action.c_str());
-    pick_->set_visible(!locked);
-    if (!locked) failure_->set_visible(false);
+    add_->set_visible(true);
+    PadDraw::identify(*add_, locked_ ? "morvane-unlock-keys" : "morvane-add-key", action.c_str());
+    pick_->set_visible(!locked_);
+    if (!locked_) failure_->set_visible(false);
 }
 
 }  // namespace morvane

@@ -23,13 +23,18 @@ public:
     // Shows the locked keyring's texts and button, or the ones for adding a key.
     void setLocked(bool locked);
     bool locked() const { return locked_; }
+    // While the keys are still being read: says so, with nothing to press until they are.
+    void setReading(bool reading);
+    bool reading() const { return reading_; }
     // What the last unlock said when the keyring stayed locked; empty otherwise.
     std::string failure() const { return failure_->get_visible() ? std::string(failure_->get_text()) : std::string(); }
 
 private:
     MacAgentSettings& settings_;
     std::function<void()> openSettings_;
+    void show();
     bool locked_ = false;
+    bool reading_ = false;
     Gtk::Label* title_ = nullptr;
     Gtk::Label* message_ = nullptr;
     Gtk::Label* failure_ = nullptr;

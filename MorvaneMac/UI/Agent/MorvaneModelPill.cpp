@@ -24,6 +24,7 @@ MorvaneModelPill::Facts MorvaneModelPill::read(const MacAgent& agent) {
     const auto& settings = agent.settings();
     Facts facts;
     facts.needsKey = agent.needsKey();
+    facts.readingKeys = settings.readingKeys();
     facts.local = settings.local();
     if (facts.local) facts.localModel = settings.localModel(*facts.local);
     facts.provider = settings.provider();
@@ -40,6 +41,7 @@ MorvaneModelPill::Facts MorvaneModelPill::read(const MacAgent& agent) {
 }
 
 std::string MorvaneModelPill::label(const Facts& facts) {
+    if (facts.needsKey && facts.readingKeys) return std::string(MacAgentNoKey::readingModelChip);
     if (facts.needsKey) {
         const bool locked = facts.locked.contains(facts.provider) && facts.locked.at(facts.provider);
         return std::string(locked ? MacAgentNoKey::lockedModelChip : MacAgentNoKey::modelChip);

@@ -24,6 +24,7 @@ public:
     // What the pill reads of the agent and its settings.
     struct Facts {
         bool needsKey = false;
+        bool readingKeys = false;  // the keys are still being read from the keyring
         std::optional<LocalAgentCLI> local;
         std::string localModel;
         ProviderID provider = ProviderID::anthropic;

@@ -1,0 +1,111 @@
+#include <filesystem>
+#include <string>
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using morvane::test::Program;
+using morvane::test::runUntil;
+
+namespace {
+
+// A session bus of the test's own on which the keyring's name is held by a service that never
+// answers: every call to it waits until D-Bus gives up on it.
+class SilentKeyringBus {
+public:
+    SilentKeyringBus() {
+        GError* error = nullptr;
+        daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", "--session", "--nofork",
+                                   "--print-address=1", nullptr);
+        if (!daemon_) { fail(error); return; }
+        GDataInputStream* lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
+        gsize length = 0;
+        char* line = g_data_input_stream_read_line(lines, &length, nullptr, &error);
+        g_object_unref(lines);
+        if (!line) { fail(error); return; }
+        address_ = line;
+        g_free(line);
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address_.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        if (!connection_) { fail(error); return; }
+        // Calls to the keyring are dropped as they arrive, so none is ever answered.
+        g_dbus_connection_add_filter(
+            connection_,
+            [](GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer) -> GDBusMessage* {
+                if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+                    g_object_unref(message);
+                    return nullptr;
+                }
+                return message;
+            },
+            nullptr, nullptr);
+        GVariant* owned = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                      "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 4u),
+                                                      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+        if (!owned) { fail(error); return; }
+        guint32 reply = 0;
+        g_variant_get(owned, "(u)", &reply);
+        g_variant_unref(owned);
+        if (reply != 1) problem_ = "the keyring's name was not ours";
+    }
+    ~SilentKeyringBus() {
+        if (connection_) {
+            g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+            g_object_unref(connection_);
+        }
+        if (daemon_) {
+            g_subprocess_force_exit(daemon_);
+            g_subprocess_wait(daemon_, nullptr, nullptr);
+            g_object_unref(daemon_);
+        }
+    }
+    SilentKeyringBus(const SilentKeyringBus&) = delete;
+    SilentKeyringBus& operator=(const SilentKeyringBus&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    const std::string& address() const { return address_; }
+
+private:
+    void fail(GError* error) {
+        problem_ = error ? error->message : "unknown";
+        if (error) g_error_free(error);
+    }
+    GSubprocess* daemon_ = nullptr;
+    GDBusConnection* connection_ = nullptr;
+    std::string address_;
+    std::string problem_ = "";
+};
+
+}  // namespace
+
+// A keyring that never answers leaves the window working: the agent panel says it is reading
+// the keys, and the program ends when asked to.
+TEST(KeyringLaunch, AKeyringThatNeverAnswersLeavesTheWindowWorking) {
+    SilentKeyringBus bus;
+    ASSERT_EQ(bus.problem(), "");
+    const morvane::test::ScratchFolder scratch("morvane-ui-silent-keyring");
+    morvane::test::LayoutReport layout{scratch.path() / "layout.json"};
+    Program::Options options;
+    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
+    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport",
+                     layout.file.string()},
+                    options);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            layout.read();
+            return layout.text("morvane-no-key-title") == "Reading the keyring\u2026" || !morvane.alive();
+        },
+        60s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("morvane-composer-placeholder"), "Reading the keyring\u2026");
+    EXPECT_EQ(layout.find("morvane-add-key"), nullptr);
+    morvane.quit();
+    EXPECT_TRUE(morvane.endedCleanly());
+}

@@ -181,7 +181,7 @@ TEST(SidebarItemJson, LiveFolderDatesAreTheDocumentsDates) {
     ASSERT_TRUE(live.plugin && live.plugin->snapshot);
     const auto& items = live.plugin->snapshot->items;
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].createdAt, ISO8601::internetDateTime("2025-03-01T08:00:00.250+01:00", {.fraction = true}));
+    EXPECT_EQ(items[0].createdAt, ISO8601::date("2025-03-01T07:00:00Z"));  // whole seconds, as the document keeps them
     EXPECT_EQ(items[0].updatedAt, ISO8601::date("2025-03-02T00:00:00Z"));
     EXPECT_EQ(items[1].createdAt, dateFromReferenceSeconds(100));
     EXPECT_EQ(items[1].updatedAt, std::nullopt);  // a decoration it cannot read is dropped

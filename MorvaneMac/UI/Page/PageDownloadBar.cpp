@@ -51,9 +51,14 @@ PageDownloadBar::PageDownloadBar(std::function<WebKitWebView*()> shownView)
 PageDownloadBar::~PageDownloadBar() { changed_.disconnect(); }
 
 void PageDownloadBar::update() {
-    while (Gtk::Widget* child = get_first_child()) remove(*child);
     WebKitWebView* view = shownView_ ? shownView_() : nullptr;
-    if (auto held = view ? MacUserDownloads::held(view) : std::nullopt) {
+    auto held = view ? MacUserDownloads::held(view) : std::nullopt;
+    // Built again only when what it says changes, so a press on it is never lost to a rebuild.
+    Look look{view, held ? std::optional(std::pair(held->host, held->names)) : std::nullopt, MacUserDownloads::notices()};
+    if (shown_ && *shown_ == look) return;
+    shown_ = std::move(look);
+    while (Gtk::Widget* child = get_first_child()) remove(*child);
+    if (held) {
         auto& r = row();
         r.append(textLabel("pad-download-held", AutomaticDownloads::heldMessage(held->host, held->names)));
         auto& allow = button("pad-download-allow", AutomaticDownloads::allowTitle, [view] { MacUserDownloads::allow(view); });

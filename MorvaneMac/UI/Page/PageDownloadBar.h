@@ -1,8 +1,14 @@
 #pragma once
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtkmm/box.h>
 #include <webkit/webkit.h>
+
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
 
@@ -17,7 +23,14 @@ public:
     void update();
 
 private:
+    struct Look {
+        WebKitWebView* view = nullptr;
+        std::optional<std::pair<std::string, std::vector<std::string>>> held;
+        std::vector<MacUserDownloads::Notice> notices;
+        bool operator==(const Look&) const = default;
+    };
     std::function<WebKitWebView*()> shownView_;
+    std::optional<Look> shown_;
     sigc::connection changed_;
 };
 

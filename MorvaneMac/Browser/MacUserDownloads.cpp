@@ -56,9 +56,10 @@ struct Guard {
     }
 };
 
+// Kept to the end of the process: a page torn down late may still report to them.
 std::vector<Notice>& noticeList() {
-    static std::vector<Notice> list;
-    return list;
+    static auto* list = new std::vector<Notice>;
+    return *list;
 }
 
 void tell(std::string text) {
@@ -259,8 +260,8 @@ void dismiss(std::uint64_t id) {
 }
 
 sigc::signal<void()>& changed() {
-    static sigc::signal<void()> signal;
-    return signal;
+    static auto* signal = new sigc::signal<void()>;
+    return *signal;
 }
 
 }  // namespace morvane::MacUserDownloads

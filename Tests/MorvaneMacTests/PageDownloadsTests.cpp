@@ -52,7 +52,13 @@ struct DownloadPages {
         file("/archive.zip", "application/zip", false);
         file("/data.bin", "application/octet-stream", false);
         file("/frame.bin", "application/octet-stream", true);
-        page("/links", html("<a id=zip href=/archive.zip>zip</a> <a id=bin href=/data.bin>bin</a>"));
+        page("/links", html("<a id=zip href=/archive.zip>zip</a> <a id=bin href=/data.bin>bin</a> <a id=via href=/via-link>via</a>"
+                            " <a id=named download=named.csv href=/plain.csv>named</a>"));
+        file("/linked.bin", "application/octet-stream", false);
+        file("/typed.bin", "application/octet-stream", false);
+        file("/plain.csv", "text/csv", false);
+        server->handle("/via-link", [](const LoopbackRequest&, LoopbackResponder out) { out.redirect(302, "/linked.bin"); });
+        server->handle("/via-typed", [](const LoopbackRequest&, LoopbackResponder out) { out.redirect(302, "/typed.bin"); });
         page("/by-script", html("<script>location.href = '/script.zip';</script>"));
         file("/script.zip", "application/zip", false);
         page("/by-refresh", "<!doctype html><meta http-equiv=refresh content=\"0;url=/refresh.zip\"><title>Downloads</title>");
@@ -81,12 +87,24 @@ TEST(PageDownloads, AFileTheEngineCannotShowIsDownloadedWhenTheUserAsksForIt) {
     EXPECT_EQ(readFile(site.folder / "archive.zip").value_or(""), "bytes of /archive.zip");
     EXPECT_FALSE(MacUserDownloads::held(typed->webView()));
 
+    // A redirect on from what the user asked for is theirs too.
+    auto redirected = browser->addTab(site.url("/via-typed"));
+    ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("typed.bin"); }, 30s)) << filesIn(site.folder).size();
+    EXPECT_FALSE(MacUserDownloads::held(redirected->webView()));
+
     auto page = browser->addTab(site.url("/links"));
     ASSERT_TRUE(waitForTitle(*page, "Downloads"));
-    ASSERT_TRUE(run(*page, clickScript("bin")));
-    ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("data.bin"); }, 30s));
-    EXPECT_EQ(filesIn(site.folder), (std::map<std::string, std::uintmax_t>{{"archive.zip", 21}, {"data.bin", 18}}));
-    EXPECT_FALSE(MacUserDownloads::held(page->webView()));
+    struct Click {
+        const char* link;
+        const char* file;
+    };
+    for (const auto& c : std::vector<Click>{{"bin", "data.bin"}, {"via", "linked.bin"}, {"named", "named.csv"}}) {
+        ASSERT_TRUE(run(*page, clickScript(c.link))) << c.link;
+        ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains(c.file); }, 30s)) << c.link;
+        EXPECT_FALSE(MacUserDownloads::held(page->webView())) << c.link;
+    }
+    EXPECT_EQ(filesIn(site.folder), (std::map<std::string, std::uintmax_t>{
+                                        {"archive.zip", 21}, {"typed.bin", 19}, {"data.bin", 18}, {"linked.bin", 20}, {"named.csv", 19}}));
 }
 
 // A download the page starts by itself (a script, a refresh, a frame) writes nothing until the

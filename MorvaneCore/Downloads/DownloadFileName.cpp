@@ -6,6 +6,8 @@
 #include <set>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include "MorvaneCore/Foundation/Text.h"
 
@@ -74,6 +76,64 @@ std::expected<DownloadFileName::Created, std::string> DownloadFileName::create(s
         std::error_code ec;
         return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
     });
+}
+
+namespace {
+
+bool pathExists(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Moves without replacing: the kernel's no-replace rename where the file system has it, else a
+// hard link (which refuses an existing name too), else a rename after a fresh look.
+int moveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    if (pathExists(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::expected<DownloadFileName::Partial, std::string> DownloadFileName::createPartial(std::string_view suggested,
+                                                                                      const std::string& folder) {
+    const URL folderURL = URL::fileURL(folder, true);
+    std::set<std::string> taken;
+    const std::string suffix(partialSuffix);
+    for (;;) {
+        const std::string path = unique(suggested, folderURL, [&](const std::string& p) {
+                                     return taken.contains(p) || pathExists(p) || pathExists(p + suffix);
+                                 }).path();
+        const std::string partial = path + suffix;
+        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return Partial{path, partial, fd};
+        if (errno != EEXIST) return std::unexpected("Could not create \u201C" + partial + "\u201D: " + std::strerror(errno));
+        taken.insert(path);
+    }
+}
+
+std::expected<std::string, std::string> DownloadFileName::moveIntoPlace(const Partial& partial, std::string_view suggested,
+                                                                         const std::string& folder) {
+    const URL folderURL = URL::fileURL(folder, true);
+    std::set<std::string> taken;
+    std::string target = partial.finalPath;
+    for (;;) {
+        const int failure = moveWithoutReplacing(partial.partialPath, target);
+        if (failure == 0) return target;
+        if (failure != EEXIST)
+            return std::unexpected("Could not name the file \u201C" + target + "\u201D: " + std::strerror(failure));
+        taken.insert(target);
+        // The partial file itself counts as taken: the next name must be free in both forms.
+        target = unique(suggested, folderURL, [&](const std::string& p) {
+                     return taken.contains(p) || pathExists(p) || (p != partial.finalPath && pathExists(p + std::string(partialSuffix)));
+                 }).path();
+    }
 }
 
 }  // namespace morvane

@@ -38,6 +38,20 @@ struct Created {
 // create, so the create refuses an existing file and the next name is tried.
 std::expected<Created, std::string> create(std::string_view suggested, const std::string& folder, const PathExists& exists);
 std::expected<Created, std::string> create(std::string_view suggested, const std::string& folder);
+
+// A download is written under its final name with this added, and gets the final name only once
+// it arrived whole, so no file that looks whole is ever a part of one.
+inline constexpr std::string_view partialSuffix = ".part";
+struct Partial {
+    std::string finalPath;    // free when the partial file was made
+    std::string partialPath;  // finalPath + partialSuffix, made empty and open for writing
+    int descriptor = -1;      // the caller closes it
+};
+// Makes the partial file of a name whose final and partial forms are both free.
+std::expected<Partial, std::string> createPartial(std::string_view suggested, const std::string& folder);
+// Gives the whole file its final name, or the next free one should another file have taken that
+// meanwhile; never replaces a file. The path it now has, or why it could not move.
+std::expected<std::string, std::string> moveIntoPlace(const Partial& partial, std::string_view suggested, const std::string& folder);
 }  // namespace DownloadFileName
 
 }  // namespace morvane

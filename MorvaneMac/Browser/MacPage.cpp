@@ -198,6 +198,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
     keepFocusOnThePage(GTK_WIDGET(view_));
     MacUserDownloads::watch(webkit_web_view_get_network_session(view_));
+    MacUserDownloads::guard(view_);
     MacPageScript::install(userContentManager());
 
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -463,10 +464,22 @@ void MacPage::cancelUpgradeTimeout() {
 
 gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer data) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* page = static_cast<MacPage*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // A file the engine cannot show is downloaded, as one sent as an attachment is; left to
+        // the engine, the page's own load would drop it without a word.
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+            !webkit_response_policy_decision_is_mime_type_supported(response)) {
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    page->noteAsk(action);
     const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
     // A middle click is a Ctrl-click here, as in the desktop's other browsers.
     bool controlClick = link && ((webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) ||
@@ -487,6 +500,18 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
     if (auto browser = page->delegate()) browser->openFromPage(address, page->tabID_, false);
     return TRUE;
+}
+
+void MacPage::noteAsk(WebKitNavigationAction* action) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    // A download this navigation turns into is the user's when they asked for it: a gesture, the
+    // address this page was told to load, or a redirect straight on from one of those.
+    const bool asked = uri && (webkit_navigation_action_is_user_gesture(action) ||
+                               (navigationUnderWay_ && requestedAddress_ == uri) ||
+                               (webkit_navigation_action_is_redirect(action) && lastDecisionAsked_));
+    lastDecisionAsked_ = asked;
+    if (asked) MacUserDownloads::userAsked(view_, uri);
 }
 
 GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
@@ -525,6 +550,13 @@ gboolean MacPage::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitH
     for (GList* at = items; at; at = at->next) {
         auto* item = WEBKIT_CONTEXT_MENU_ITEM(at->data);
         const auto engine = webkit_context_menu_item_get_stock_action(item);
+        // The menu's download items download what the user pointed at: those are theirs.
+        const char* download = nullptr;
+        if (engine == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK) download = webkit_hit_test_result_get_link_uri(hit);
+        else if (engine == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK) download = webkit_hit_test_result_get_image_uri(hit);
+        else if (engine == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK || engine == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK)
+            download = webkit_hit_test_result_get_media_uri(hit);
+        if (download && *download) MacUserDownloads::userAsked(page->view_, download);
         for (const auto& r : replacements) {
             if (r.engine != engine) continue;
             const char* uri = r.address ? r.address(hit) : nullptr;

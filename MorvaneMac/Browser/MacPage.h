@@ -154,6 +154,8 @@ private:
     void armUpgradeTimeout();
     void cancelUpgradeTimeout();
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    // Tells the downloads which addresses the user asked this page for.
+    void noteAsk(WebKitNavigationAction* action);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
     static void onClose(WebKitWebView*, gpointer);
@@ -191,6 +193,7 @@ private:
     guint upgradeTimeout_ = 0;
     std::uint64_t decisions_ = 0;  // navigations decided, in every frame
     bool decidedPost_ = false;     // the last navigation decided sends a form (POST)
+    bool lastDecisionAsked_ = false;  // the user asked for the last navigation decided
     std::string heldAddress_;      // an address shown but not loaded, which Reload loads
     std::optional<std::pair<std::string, std::uint64_t>> clickedLink_;  // the last link decided, and its count
     sigc::signal<void()> stateChanged_;

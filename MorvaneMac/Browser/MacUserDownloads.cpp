@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
 #include <glib.h>
 
+#include "MorvaneCore/Downloads/AutomaticDownloads.h"
+#include "MorvaneCore/Downloads/DownloadArrival.h"
 #include "MorvaneCore/Downloads/DownloadFileName.h"
+#include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
 
 namespace morvane::MacUserDownloads {
 
@@ -18,50 +23,195 @@ namespace {
 constexpr const char* watchedKey = "morvane-user-downloads";
 constexpr const char* agentsKey = "morvane-agent-download";
 constexpr const char* madeKey = "morvane-user-download-file";
+constexpr const char* nameKey = "morvane-user-download-name";
+constexpr const char* guardKey = "morvane-user-download-guard";
+constexpr std::size_t noticeLimit = 5;  // older ones give way: a failing page cannot pile them up
 
-struct Made {
-    std::string path;
-    bool finished = false;
+struct Session {
+    fs::path folder;
+    AutomaticDownloads::AllowedSites allowed;
 };
 
-gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, gpointer data) {
-    if (g_object_get_data(G_OBJECT(download), agentsKey)) return FALSE;
-    const auto* folder = static_cast<const fs::path*>(data);
+struct Made {
+    DownloadFileName::Partial partial;
+    std::string suggested;
+    std::string folder;
+    bool ended = false;
+};
+
+struct Waiting {
+    GObjectRef<WebKitDownload> download;
+    std::string host;
+    std::string name;
+};
+
+// What a guarded view keeps: the user's asks, and its downloads that wait. Those end with it.
+struct Guard {
+    AutomaticDownloads::Asks asks;
+    std::vector<Waiting> waiting;
+    ~Guard() {
+        auto left = std::move(waiting);
+        for (auto& w : left) webkit_download_cancel(w.download.get());
+        if (!left.empty()) changed().emit();
+    }
+};
+
+// Kept to the end of the process: a page torn down late may still report to them.
+std::vector<Notice>& noticeList() {
+    static auto* list = new std::vector<Notice>;
+    return *list;
+}
+
+void tell(std::string text) {
+    static std::uint64_t serial = 0;
+    auto& list = noticeList();
+    list.push_back({++serial, std::move(text)});
+    if (list.size() > noticeLimit) list.erase(list.begin(), list.end() - noticeLimit);
+    changed().emit();
+}
+
+Guard* guardOf(WebKitWebView* view) {
+    return view ? static_cast<Guard*>(g_object_get_data(G_OBJECT(view), guardKey)) : nullptr;
+}
+
+Session* sessionOf(WebKitWebView* view) {
+    WebKitNetworkSession* session = view ? webkit_web_view_get_network_session(view) : nullptr;
+    return session ? static_cast<Session*>(g_object_get_data(G_OBJECT(session), watchedKey)) : nullptr;
+}
+
+std::string hostOf(const char* address) {
+    auto url = address ? URL::parse(address) : std::nullopt;
+    auto host = url ? url->host() : std::nullopt;
+    return host.value_or("");
+}
+
+// The name the user knows the download by: the one it was to have, else its address's last part.
+std::string nameOf(WebKitDownload* download) {
+    if (const char* name = static_cast<const char*>(g_object_get_data(G_OBJECT(download), nameKey))) return name;
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    auto url = request ? URL::parse(webkit_uri_request_get_uri(request)) : std::nullopt;
+    return url ? url->lastPathComponent() : std::string();
+}
+
+// The page's site the download is judged by: the page shown, else where the file comes from.
+std::string siteOf(WebKitDownload* download, WebKitWebView* view) {
+    std::string host = hostOf(webkit_web_view_get_uri(view));
+    if (host.empty())
+        if (WebKitURIRequest* request = webkit_download_get_request(download)) host = hostOf(webkit_uri_request_get_uri(request));
+    return host;
+}
+
+void begin(WebKitDownload* download, const fs::path& folder, const std::string& suggested) {
     std::error_code ignored;
-    fs::create_directories(*folder, ignored);
-    auto created = DownloadFileName::create(suggested ? suggested : "", folder->string());
+    fs::create_directories(folder, ignored);
+    auto created = DownloadFileName::createPartial(suggested, folder.string());
     if (!created) {
-        g_warning("%s", created.error().c_str());
+        tell(DownloadArrival::failedMessage(suggested, created.error()));
         webkit_download_cancel(download);
-        return TRUE;
+        return;
     }
     ::close(created->descriptor);
-    g_object_set_data_full(G_OBJECT(download), madeKey, new Made{created->path},
+    const std::string partial = created->partialPath;
+    g_object_set_data_full(G_OBJECT(download), madeKey, new Made{std::move(*created), suggested, folder.string()},
                            +[](gpointer made) { delete static_cast<Made*>(made); });
     // The file is the one just made for this download, so writing over it loses nothing.
     webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, created->path.c_str());
+    webkit_download_set_destination(download, partial.c_str());
+}
+
+gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, gpointer data) {
+    if (g_object_get_data(G_OBJECT(download), agentsKey)) return FALSE;
+    auto* session = static_cast<Session*>(data);
+    const std::string name = DownloadFileName::sanitized(suggested ? suggested : "");
+    g_object_set_data_full(G_OBJECT(download), nameKey, g_strdup(name.c_str()), g_free);
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    Guard* guard = guardOf(view);
+    if (!guard) {
+        begin(download, session->folder, name);
+        return TRUE;
+    }
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const bool asked = request && guard->asks.claim(webkit_uri_request_get_uri(request));
+    const std::string site = siteOf(download, view);
+    switch (AutomaticDownloads::decide(asked, session->allowed.allows(site), guard->waiting.size())) {
+    case AutomaticDownloads::Decision::start: begin(download, session->folder, name); break;
+    case AutomaticDownloads::Decision::hold:
+        // Handled without a destination: the engine reads nothing more of it until one is set.
+        guard->waiting.push_back({GObjectRef<WebKitDownload>::retain(download), site, name});
+        changed().emit();
+        break;
+    case AutomaticDownloads::Decision::stop: webkit_download_cancel(download); break;
+    }
     return TRUE;
+}
+
+void forget(WebKitDownload* download) {
+    Guard* guard = guardOf(webkit_download_get_web_view(download));
+    if (!guard) return;
+    if (std::erase_if(guard->waiting, [&](const Waiting& w) { return w.download.get() == download; }) > 0) changed().emit();
 }
 
 void onFinished(WebKitDownload* download, gpointer) {
     auto* made = static_cast<Made*>(g_object_get_data(G_OBJECT(download), madeKey));
-    if (!made || made->finished) return;
-    made->finished = true;
+    if (!made || made->ended) return;
+    made->ended = true;
+    const guint64 received = webkit_download_get_received_data_length(download);
+    std::optional<std::uint64_t> declared;
+    std::string encoding;
+    if (WebKitURIResponse* response = webkit_download_get_response(download)) {
+        if (const guint64 length = webkit_uri_response_get_content_length(response); length > 0) declared = length;
+        if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
+            if (const char* coding = soup_message_headers_get_one(headers, "Content-Encoding")) encoding = coding;
+    }
+    if (!DownloadArrival::isWhole(received, declared, encoding)) {
+        ::unlink(made->partial.partialPath.c_str());
+        tell(DownloadArrival::failedMessage(nameOf(download), DownloadArrival::shortReason(received, *declared)));
+        return;
+    }
+    if (auto moved = DownloadFileName::moveIntoPlace(made->partial, made->suggested, made->folder); !moved) {
+        ::unlink(made->partial.partialPath.c_str());
+        tell(DownloadArrival::failedMessage(nameOf(download), moved.error()));
+    }
 }
 
-void onFailed(WebKitDownload* download, GError*, gpointer) {
+void onFailed(WebKitDownload* download, GError* error, gpointer) {
+    forget(download);
     auto* made = static_cast<Made*>(g_object_get_data(G_OBJECT(download), madeKey));
-    if (!made || made->finished) return;
+    if (made && made->ended) return;
     // "finished" follows "failed": what is left of this download's own file goes first.
-    made->finished = true;
-    ::unlink(made->path.c_str());
+    if (made) {
+        made->ended = true;
+        ::unlink(made->partial.partialPath.c_str());
+    }
+    // Stopped by the user, or by the waiting rules: nothing to tell.
+    if (error && error->domain == WEBKIT_DOWNLOAD_ERROR && error->code == WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER) return;
+    tell(DownloadArrival::failedMessage(nameOf(download), error && error->message ? error->message : ""));
 }
 
 void onStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), data);
     g_signal_connect(download, "failed", G_CALLBACK(onFailed), nullptr);
     g_signal_connect(download, "finished", G_CALLBACK(onFinished), nullptr);
+}
+
+// Acts on the waiting downloads of the view's first waiting site.
+void settle(WebKitWebView* view, bool allowed) {
+    Guard* guard = guardOf(view);
+    Session* session = sessionOf(view);
+    if (!guard || !session || guard->waiting.empty()) return;
+    const std::string host = guard->waiting.front().host;
+    if (allowed) session->allowed.allow(host);
+    std::vector<Waiting> settled;
+    std::erase_if(guard->waiting, [&](Waiting& w) {
+        if (w.host != host) return false;
+        settled.push_back(std::move(w));
+        return true;
+    });
+    for (auto& w : settled) {
+        if (allowed) begin(w.download.get(), session->folder, w.name);
+        else webkit_download_cancel(w.download.get());
+    }
+    changed().emit();
 }
 
 }  // namespace
@@ -73,13 +223,45 @@ fs::path defaultFolder() {
 
 void watch(WebKitNetworkSession* session, const fs::path& folder) {
     if (!session || g_object_get_data(G_OBJECT(session), watchedKey)) return;
-    auto* kept = new fs::path(folder);
-    g_object_set_data_full(G_OBJECT(session), watchedKey, kept, +[](gpointer p) { delete static_cast<fs::path*>(p); });
+    auto* kept = new Session{folder, {}};
+    g_object_set_data_full(G_OBJECT(session), watchedKey, kept, +[](gpointer p) { delete static_cast<Session*>(p); });
     g_signal_connect(session, "download-started", G_CALLBACK(onStarted), kept);
 }
 
 void markAsAgents(WebKitDownload* download) {
     if (download) g_object_set_data(G_OBJECT(download), agentsKey, GINT_TO_POINTER(1));
+}
+
+void guard(WebKitWebView* view) {
+    if (!view || guardOf(view)) return;
+    g_object_set_data_full(G_OBJECT(view), guardKey, new Guard, +[](gpointer p) { delete static_cast<Guard*>(p); });
+}
+
+void userAsked(WebKitWebView* view, std::string address) {
+    if (Guard* guard = guardOf(view)) guard->asks.record(std::move(address));
+}
+
+std::optional<Held> held(WebKitWebView* view) {
+    Guard* guard = guardOf(view);
+    if (!guard || guard->waiting.empty()) return std::nullopt;
+    Held held{guard->waiting.front().host, {}};
+    for (const auto& w : guard->waiting)
+        if (w.host == held.host) held.names.push_back(w.name);
+    return held;
+}
+
+void allow(WebKitWebView* view) { settle(view, true); }
+void refuse(WebKitWebView* view) { settle(view, false); }
+
+const std::vector<Notice>& notices() { return noticeList(); }
+
+void dismiss(std::uint64_t id) {
+    if (std::erase_if(noticeList(), [&](const Notice& n) { return n.id == id; }) > 0) changed().emit();
+}
+
+sigc::signal<void()>& changed() {
+    static auto* signal = new sigc::signal<void()>;
+    return *signal;
 }
 
 }  // namespace morvane::MacUserDownloads

@@ -1,15 +1,23 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <sigc++/sigc++.h>
 #include <webkit/webkit.h>
 
 namespace morvane {
 
 // Where the downloads a user starts in a network session go: each into the Downloads folder
-// under a name that is free when it starts ("fruit.csv", then "fruit (1).csv", …). The name is
-// taken by creating the file, so a file already there (a second download of the same name, or
-// the user's own) is never overwritten; a failed or cancelled download removes only the file it
-// made. Downloads the agent claims for itself are left to it. Main thread only.
+// under a name that is free when it starts ("fruit.csv", then "fruit (1).csv", …). It is written
+// as "fruit.csv.part" and takes its name only once it arrived whole, so a file already there (a
+// second download of the same name, or the user's own) is never overwritten, and no file that
+// looks whole is ever a part of one; a download that fails leaves nothing and is reported in a
+// notice. A guarded page's download that no act of the user asked for (a script, a refresh, a
+// frame) waits, writing nothing, until the user allows the page's site, for as long as the
+// program runs. Downloads the agent claims for itself are left to it. Main thread only.
 namespace MacUserDownloads {
 // The user's Downloads folder (the desktop's own, else ~/Downloads).
 std::filesystem::path defaultFolder();
@@ -17,6 +25,35 @@ std::filesystem::path defaultFolder();
 void watch(WebKitNetworkSession* session, const std::filesystem::path& folder = defaultFolder());
 // Marks a download as the agent's, before its destination is decided.
 void markAsAgents(WebKitDownload* download);
+
+// From now on the view's downloads wait unless the user asked for them.
+void guard(WebKitWebView* view);
+// The user asked the view for the address (a click, a typed address, a menu item): one download
+// of it is theirs.
+void userAsked(WebKitWebView* view, std::string address);
+
+// The downloads of the view waiting for the user, from the first waiting one's site.
+struct Held {
+    std::string host;
+    std::vector<std::string> names;
+};
+std::optional<Held> held(WebKitWebView* view);
+// Allows that site's downloads until the program quits, and starts the waiting ones.
+void allow(WebKitWebView* view);
+// Stops that site's waiting downloads.
+void refuse(WebKitWebView* view);
+
+// What the user is told about downloads that failed, newest last, until dismissed.
+struct Notice {
+    std::uint64_t id = 0;
+    std::string text;
+    bool operator==(const Notice&) const = default;
+};
+const std::vector<Notice>& notices();
+void dismiss(std::uint64_t id);
+
+// Raised whenever the held downloads or the notices change.
+sigc::signal<void()>& changed();
 }  // namespace MacUserDownloads
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/PageContainer.h"
+#include "MorvaneMac/UI/Page/PageDownloadBar.h"
 #include "MorvaneMac/UI/Page/PageToolbar.h"
 
 namespace morvane {
@@ -24,6 +25,12 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     actions.openAgent = [this] { state_.setShowAgent(true); };
     toolbar_ = Gtk::make_managed<PageToolbar>(browser_, std::move(actions));
     column_.append(*toolbar_);
+    downloads_ = Gtk::make_managed<PageDownloadBar>([this]() -> WebKitWebView* {
+        auto tab = browser_->selectedTab();
+        auto page = tab ? browser_->pages().find(tab->id) : browser_->pages().end();
+        return page != browser_->pages().end() && page->second ? page->second->webView() : nullptr;
+    });
+    column_.append(*downloads_);
 
     pages_ = Gtk::make_managed<PageContainer>(browser_);
     pages_->set_hexpand(true);
@@ -73,6 +80,7 @@ void PageCard::update() {
     // A task page lies over the card; the pages stay below it, mapped, for the rail's stills.
     toolbar_->set_visible(!browser_->selectedTask());
     toolbar_->setInputs(!state_.sidebarInRow(), panelShown_());
+    downloads_->update();
     bool settings = makeSettings_ && browser_->tabs().settingsSelected();
     if (settings && !settings_) {
         settings_ = makeSettings_();

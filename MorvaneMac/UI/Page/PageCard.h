@@ -14,6 +14,7 @@ namespace morvane {
 class MacBrowser;
 class MacWindowState;
 class PageContainer;
+class PageDownloadBar;
 
 // The card in the middle of the window: the page toolbar over the selected tab's pages,
 // clipped to rounded corners. It is an overlay, so the new tab page and the find bar can
@@ -42,6 +43,7 @@ private:
     std::function<bool()> panelShown_;
     Gtk::Box column_{Gtk::Orientation::VERTICAL};
     PageToolbar* toolbar_ = nullptr;
+    PageDownloadBar* downloads_ = nullptr;
     PageContainer* pages_ = nullptr;
     Gtk::Overlay pageLayers_;
     std::function<Gtk::Widget*()> makeSettings_;

@@ -104,4 +104,38 @@ TEST(DownloadFileName, CreateTakesTheNextNameWhenAnotherWriterGotThereFirst) {
     EXPECT_NE(nowhere.error().find("missing/a.txt"), std::string::npos) << nowhere.error();
 }
 
+// The partial file keeps the final name free in both forms, and the whole file moves in under it,
+// or under the next free name when another file took it meanwhile, never over anything.
+TEST(DownloadFileName, APartialFileMovesInUnderAFreeNameAndReplacesNothing) {
+    Scratch scratch;
+    const std::string& folder = scratch.folder;
+    ASSERT_TRUE(writeFileAtomically(folder + "/cut.bin", "mine"));
+    ASSERT_TRUE(writeFileAtomically(folder + "/cut (1).bin.part", "another download's"));
+    auto partial = DownloadFileName::createPartial("cut.bin", folder);
+    ASSERT_TRUE(partial) << partial.error();
+    EXPECT_EQ(partial->finalPath, folder + "/cut (2).bin");
+    EXPECT_EQ(partial->partialPath, folder + "/cut (2).bin.part");
+    ASSERT_EQ(::write(partial->descriptor, "whole", 5), 5);
+    ::close(partial->descriptor);
+    // Someone takes the final name while the download runs.
+    ASSERT_TRUE(writeFileAtomically(folder + "/cut (2).bin", "theirs"));
+    auto moved = DownloadFileName::moveIntoPlace(*partial, "cut.bin", folder);
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_EQ(*moved, folder + "/cut (3).bin");
+    EXPECT_EQ(*readFile(*moved), "whole");
+    EXPECT_EQ(*readFile(folder + "/cut.bin"), "mine");
+    EXPECT_EQ(*readFile(folder + "/cut (2).bin"), "theirs");
+    EXPECT_EQ(*readFile(folder + "/cut (1).bin.part"), "another download's");
+    EXPECT_FALSE(std::filesystem::exists(partial->partialPath));
+
+    auto plain = DownloadFileName::createPartial("notes.txt", folder);
+    ASSERT_TRUE(plain);
+    ::close(plain->descriptor);
+    EXPECT_EQ(*DownloadFileName::moveIntoPlace(*plain, "notes.txt", folder), folder + "/notes.txt");
+    auto gone = DownloadFileName::moveIntoPlace(*plain, "notes.txt", folder);  // the partial file is no more
+    ASSERT_FALSE(gone);
+    EXPECT_NE(gone.error().find("notes"), std::string::npos) << gone.error();
+    EXPECT_FALSE(DownloadFileName::createPartial("a.txt", folder + "/missing"));
+}
+
 }  // namespace

@@ -1,0 +1,175 @@
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
+#include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/ScratchFolder.h"
+
+namespace morvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// The names in the folder, with their sizes.
+std::map<std::string, std::uintmax_t> filesIn(const fs::path& folder) {
+    std::map<std::string, std::uintmax_t> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) files[entry.path().filename().string()] = entry.file_size(ec);
+    return files;
+}
+
+std::string html(const std::string& body) { return "<!doctype html><title>Downloads</title><body>" + body; }
+
+// A site whose pages download, on a click or on their own, and the Downloads folder the default
+// session's pages save into (one per test process: the session takes its folder once).
+struct DownloadPages {
+    std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
+    std::optional<LoopbackResponder> cut;
+    fs::path folder;
+    DownloadPages() {
+        static ScratchFolder downloads("page-downloads");
+        folder = downloads.folder;
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        MacUserDownloads::watch(webkit_network_session_get_default(), folder);
+        auto page = [this](const std::string& path, std::string body) {
+            server->handle(path, [body](const LoopbackRequest&, LoopbackResponder out) { out.send(200, body, "text/html"); });
+        };
+        auto file = [this](const std::string& path, std::string type, bool attachment) {
+            server->handle(path, [path, type, attachment](const LoopbackRequest&, LoopbackResponder out) {
+                if (attachment) out.setHeader("Content-Disposition", "attachment; filename=\"" + path.substr(1) + "\"");
+                out.send(200, "bytes of " + path, type);
+            });
+        };
+        // Sent without "attachment": the engine can show neither.
+        file("/archive.zip", "application/zip", false);
+        file("/data.bin", "application/octet-stream", false);
+        file("/frame.bin", "application/octet-stream", true);
+        page("/links", html("<a id=zip href=/archive.zip>zip</a> <a id=bin href=/data.bin>bin</a> <a id=via href=/via-link>via</a>"
+                            " <a id=named download=named.csv href=/plain.csv>named</a>"));
+        file("/linked.bin", "application/octet-stream", false);
+        file("/typed.bin", "application/octet-stream", false);
+        file("/plain.csv", "text/csv", false);
+        server->handle("/via-link", [](const LoopbackRequest&, LoopbackResponder out) { out.redirect(302, "/linked.bin"); });
+        server->handle("/via-typed", [](const LoopbackRequest&, LoopbackResponder out) { out.redirect(302, "/typed.bin"); });
+        page("/by-script", html("<script>location.href = '/script.zip';</script>"));
+        file("/script.zip", "application/zip", false);
+        page("/by-refresh", "<!doctype html><meta http-equiv=refresh content=\"0;url=/refresh.zip\"><title>Downloads</title>");
+        file("/refresh.zip", "application/zip", false);
+        page("/by-frame", html("<iframe src=/frame.bin></iframe>"));
+        // Declares 100,000 bytes, sends 40,000 and waits for the test to cut it off.
+        server->handle("/cut.bin", [this](const LoopbackRequest&, LoopbackResponder out) {
+            out.setHeader("Content-Disposition", "attachment; filename=\"cut.bin\"");
+            out.beginStream(200, "application/octet-stream", 100000);
+            out.write(std::string(40000, 'x'));
+            cut = out;
+        });
+    }
+    std::string url(const std::string& path) const { return server->url(path); }
+};
+
+std::string clickScript(const char* id) { return std::string("document.getElementById('") + id + "').click(); true"; }
+
+// A file the engine cannot show, asked for by the user (a typed address, a clicked link), is
+// saved whole in Downloads under its own name, with nothing waiting.
+TEST(PageDownloads, AFileTheEngineCannotShowIsDownloadedWhenTheUserAsksForIt) {
+    DownloadPages site;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto typed = browser->addTab(site.url("/archive.zip"));
+    ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("archive.zip"); }, 30s)) << filesIn(site.folder).size();
+    EXPECT_EQ(readFile(site.folder / "archive.zip").value_or(""), "bytes of /archive.zip");
+    EXPECT_FALSE(MacUserDownloads::held(typed->webView()));
+
+    // A redirect on from what the user asked for is theirs too.
+    auto redirected = browser->addTab(site.url("/via-typed"));
+    ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("typed.bin"); }, 30s)) << filesIn(site.folder).size();
+    EXPECT_FALSE(MacUserDownloads::held(redirected->webView()));
+
+    auto page = browser->addTab(site.url("/links"));
+    ASSERT_TRUE(waitForTitle(*page, "Downloads"));
+    struct Click {
+        const char* link;
+        const char* file;
+    };
+    for (const auto& c : std::vector<Click>{{"bin", "data.bin"}, {"via", "linked.bin"}, {"named", "named.csv"}}) {
+        ASSERT_TRUE(run(*page, clickScript(c.link))) << c.link;
+        ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains(c.file); }, 30s)) << c.link;
+        EXPECT_FALSE(MacUserDownloads::held(page->webView())) << c.link;
+    }
+    EXPECT_EQ(filesIn(site.folder), (std::map<std::string, std::uintmax_t>{
+                                        {"archive.zip", 21}, {"typed.bin", 19}, {"data.bin", 18}, {"linked.bin", 20}, {"named.csv", 19}}));
+}
+
+// A download the page starts by itself (a script, a refresh, a frame) writes nothing until the
+// user answers the bar naming the file and the site: Don't Allow drops it, Allow saves it and
+// lets the site's later ones through at once.
+TEST(PageDownloads, ADownloadNoOneAskedForWaitsUntilTheSiteIsAllowed) {
+    DownloadPages site;
+    auto browser = std::make_shared<FakeBrowser>();
+    struct Case {
+        const char* page;
+        const char* file;
+    };
+    std::vector<std::shared_ptr<MacPage>> pages;
+    for (const auto& c : std::vector<Case>{{"/by-script", "script.zip"}, {"/by-refresh", "refresh.zip"}, {"/by-frame", "frame.bin"}}) {
+        auto page = browser->addTab(site.url(c.page));
+        pages.push_back(page);
+        ASSERT_TRUE(runUntil([&] { return MacUserDownloads::held(page->webView()).has_value(); }, 30s)) << c.page;
+        const auto held = *MacUserDownloads::held(page->webView());
+        EXPECT_EQ(held.host, "127.0.0.1") << c.page;
+        EXPECT_EQ(held.names, std::vector<std::string>{c.file}) << c.page;
+        EXPECT_TRUE(filesIn(site.folder).empty()) << c.page;
+    }
+    const auto noticesBefore = MacUserDownloads::notices().size();
+    MacUserDownloads::refuse(pages[0]->webView());
+    EXPECT_FALSE(MacUserDownloads::held(pages[0]->webView()));
+    MacUserDownloads::allow(pages[1]->webView());
+    EXPECT_FALSE(MacUserDownloads::held(pages[1]->webView()));
+    ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("refresh.zip"); }, 30s));
+    EXPECT_EQ(filesIn(site.folder), (std::map<std::string, std::uintmax_t>{{"refresh.zip", 21}}));
+    EXPECT_EQ(MacUserDownloads::notices().size(), noticesBefore);  // refused by the user: nothing to report
+    // The site is allowed now: its next download of its own starts at once.
+    auto again = browser->addTab(site.url("/by-script"));
+    ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("script.zip"); }, 30s));
+    EXPECT_FALSE(MacUserDownloads::held(again->webView()));
+}
+
+// A download cut short never has a whole-looking file: it is written under a partial name, that
+// goes when the connection drops, and the user is told.
+TEST(PageDownloads, ADownloadCutShortLeavesNoFileAndIsReported) {
+    DownloadPages site;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(site.url("/cut.bin"));
+    // The engine may write through a temporary file of its own beside the one it was given.
+    auto arrived = [&] {
+        for (const auto& [name, size] : filesIn(site.folder))
+            if (size == 40000) return true;
+        return false;
+    };
+    auto listing = [&] {
+        std::string text;
+        for (const auto& [name, size] : filesIn(site.folder)) text += name + "=" + std::to_string(size) + " ";
+        return text;
+    };
+    ASSERT_TRUE(runUntil([&] { return site.cut && arrived(); }, 30s)) << listing();
+    for (const auto& [name, size] : filesIn(site.folder)) EXPECT_TRUE(name.starts_with("cut.bin.part")) << listing();
+    const auto noticesBefore = MacUserDownloads::notices().size();
+    site.cut->abort();
+    ASSERT_TRUE(runUntil([&] { return MacUserDownloads::notices().size() > noticesBefore; }, 30s));
+    const std::string told = MacUserDownloads::notices().back().text;
+    EXPECT_TRUE(told.starts_with("\u201C" "cut.bin\u201D didn't download: ")) << told;
+    EXPECT_TRUE(told.ends_with(" Nothing was kept.")) << told;
+    EXPECT_TRUE(filesIn(site.folder).empty()) << listing();
+    MacUserDownloads::dismiss(MacUserDownloads::notices().back().id);
+    EXPECT_EQ(MacUserDownloads::notices().size(), noticesBefore);
+}
+
+}  // namespace
+}  // namespace morvane::test

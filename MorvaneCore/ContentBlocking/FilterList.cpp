@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <arpa/inet.h>
+
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
@@ -42,6 +44,8 @@ bool isIPv4(std::string_view text) {
     }
     return parts == 4;
 }
+
+bool isAlnumByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -130,10 +134,14 @@ struct FilterList::Part {
     std::size_t blockingCount = 0, exceptionCount = 0;
 
     void add(std::string_view line, const Network& read) {
-        for (const auto& rule : read.rules) {
-            matcher.add(rule, read.types);
-            ++(rule.action.kind == Action::Kind::allow ? exceptionCount : blockingCount);
-        }
+        auto each = [&](const std::vector<Rule>& rules, TypeMask types) {
+            for (const auto& rule : rules) {
+                matcher.add(rule, types, read.important);
+                if (read.written) ++(rule.action.kind == Action::Kind::allow ? exceptionCount : blockingCount);
+            }
+        };
+        each(read.rules, read.types);
+        each(read.alsoRules, read.alsoTypes);
         lines.append(line);
         lines += '\n';
     }
@@ -173,8 +181,9 @@ struct FilterList::Stored {
 
     // The network rules made again from the parts' lines, and a merged list's hiding rules.
     mutable std::once_flag made;
-    mutable std::vector<Rule> blocking, hiding, exceptions;
+    mutable std::vector<Rule> blocking, hiding, exceptions, important;
     mutable std::vector<TypeMask> blockingTypes, exceptionTypes;
+    mutable std::vector<bool> blockingImportant;
 
     explicit Stored(std::vector<std::shared_ptr<const Part>> from) : parts(std::move(from)) {
         for (const auto& part : parts) matchers.push_back(&part->matcher);
@@ -184,12 +193,18 @@ struct FilterList::Stored {
             for (const auto& part : parts) {
                 part->eachLine([&](std::string_view line) {
                     auto read = network(line);
-                    if (!read) return;
-                    for (auto& rule : read->rules) {
-                        const bool allow = rule.action.kind == Action::Kind::allow;
-                        (allow ? exceptions : blocking).push_back(std::move(rule));
-                        (allow ? exceptionTypes : blockingTypes).push_back(read->types);
-                    }
+                    if (!read || !read->written) return;
+                    auto each = [&](std::vector<Rule>& rules, TypeMask types) {
+                        for (auto& rule : rules) {
+                            const bool allow = rule.action.kind == Action::Kind::allow;
+                            if (!allow && read->important) important.push_back(rule);
+                            if (!allow) blockingImportant.push_back(read->important);
+                            (allow ? exceptions : blocking).push_back(std::move(rule));
+                            (allow ? exceptionTypes : blockingTypes).push_back(types);
+                        }
+                    };
+                    each(read->rules, read->types);
+                    each(read->alsoRules, read->alsoTypes);
                 });
                 if (parts.size() > 1) hiding.insert(hiding.end(), part->hiding.begin(), part->hiding.end());
             }
@@ -210,6 +225,25 @@ std::vector<const FilterListMatcher*> FilterList::matchers() const { return stor
 const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().make().blocking; }
 const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hidingRules(); }
 const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().make().exceptions; }
+const std::vector<FilterList::Rule>& FilterList::important() const { return stored().make().important; }
+
+std::vector<FilterList::Rule> FilterList::cancellable() const {
+    const Stored& made = stored().make();
+    std::vector<Rule> out;
+    out.reserve(made.blocking.size() - made.important.size());
+    for (std::size_t i = 0; i < made.blocking.size(); ++i)
+        if (!made.blockingImportant[i]) out.push_back(made.blocking[i]);
+    return out;
+}
+
+std::vector<FilterList::Network> FilterList::networks() const {
+    std::vector<Network> out;
+    for (const auto& part : stored().parts)
+        part->eachLine([&](std::string_view line) {
+            if (auto read = network(line)) out.push_back(std::move(*read));
+        });
+    return out;
+}
 std::size_t FilterList::blockingCount() const {
     std::size_t count = 0;
     for (const auto& part : stored().parts) count += part->blockingCount;
@@ -222,12 +256,15 @@ std::size_t FilterList::exceptionCount() const {
 }
 
 std::vector<FilterList::Rule> FilterList::rules() const {
-    const auto &b = blocking(), &h = hiding(), &e = exceptions();
+    const Stored& made = stored().make();
+    const auto &h = hiding(), &e = exceptions();
     std::vector<Rule> all;
-    all.reserve(b.size() + h.size() + e.size());
-    all.insert(all.end(), b.begin(), b.end());
+    all.reserve(made.blocking.size() + h.size() + e.size());
+    for (std::size_t i = 0; i < made.blocking.size(); ++i)
+        if (!made.blockingImportant[i]) all.push_back(made.blocking[i]);
     all.insert(all.end(), h.begin(), h.end());
     all.insert(all.end(), e.begin(), e.end());
+    all.insert(all.end(), made.important.begin(), made.important.end());
     return all;
 }
 
@@ -282,6 +319,7 @@ bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pa
 bool FilterList::operator==(const FilterList& other) const {
     const Stored &a = stored().make(), &b = other.stored().make();
     return a.blocking == b.blocking && hiding() == other.hiding() && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
+           a.blockingImportant == b.blockingImportant &&
            a.exceptionTypes == b.exceptionTypes && skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
 }
 
@@ -332,12 +370,28 @@ std::optional<FilterList::Domains> FilterList::domains(std::string_view text, ch
         piece = ParsedBlocklist::trimmed(piece);
         const bool excluded = piece.starts_with('~');
         if (excluded) piece.remove_prefix(1);
-        auto name = ParsedBlocklist::domain(piece);
-        if (!name && isIPv4(piece)) name = std::string(piece);
+        auto name = siteName(piece);
         if (!name) return std::nullopt;
         (excluded ? out.unless : out.only).push_back(std::move(*name));
     }
     return out;
+}
+
+std::optional<std::string> FilterList::siteName(std::string_view text) {
+    if (auto name = ParsedBlocklist::domain(text)) return name;
+    if (isIPv4(text)) return std::string(text);
+    // One label ("localhost", "edu"): letters, digits and inner hyphens.
+    const bool label = !text.empty() && text.size() <= 63 && text.front() != '-' && text.back() != '-' &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return isAlnumByte(c) || c == '-'; }) &&
+                       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (label) return Text::asciiLowercased(text);
+    // An IPv6 address, bare or bracketed; written bracketed, as a URL's host is.
+    std::string_view bare = text;
+    if (bare.starts_with('[') && bare.ends_with(']')) bare = bare.substr(1, bare.size() - 2);
+    in6_addr address{};
+    if (bare.size() >= 2 && bare.size() < INET6_ADDRSTRLEN && inet_pton(AF_INET6, std::string(bare).c_str(), &address) == 1)
+        return "[" + Text::asciiLowercased(bare) + "]";
+    return std::nullopt;
 }
 
 std::optional<std::string> FilterList::wholeHost(std::string_view pattern) {
@@ -426,6 +480,7 @@ std::optional<std::vector<std::string>> FilterList::urlFilters(std::string_view 
 std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::string_view line) {
     auto read = network(line);
     if (!read) return std::nullopt;
+    read->rules.insert(read->rules.end(), read->alsoRules.begin(), read->alsoRules.end());
     return std::move(read->rules);
 }
 
@@ -460,7 +515,7 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
     }
 
     std::optional<std::string> party;
-    bool matchCase = false, frame = false, document = false;
+    bool matchCase = false, frame = false, document = false, important = false;
     std::vector<std::string> types, only, unless;
     TypeMask named = 0, negated = 0;
     if (hasOptions) {
@@ -495,7 +550,14 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
                 unless.insert(unless.end(), read->unless.begin(), read->unless.end());
             } else if (option == "match-case") {
                 matchCase = true;
-            } else if (option == "important" || option == "all") {
+            } else if (option == "important") {
+                important = true;
+            } else if (option == "all") {
+            } else if (option == "redirect") {
+                // What it blocks is served as a stand-in resource; blocking is as near as a
+                // content rule comes. A rule that only redirects what others block has no
+                // block of its own.
+                if (value.empty() || exception) return std::nullopt;
             } else if (option == "subdocument" || option == "frame") {
                 frame = true;
                 named |= typeBit(RequestType::subdocument);
@@ -511,18 +573,24 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
         }
     }
     if (!only.empty() && !unless.empty()) return std::nullopt;
+    if (important && exception) return std::nullopt;
 
-    const auto host = wholeHost(pattern);
-    if (document) {
-        if (!exception || !types.empty() || frame || negated || !host) return std::nullopt;
+    // A page's exception: every request from a page on the host, and the types it also names
+    // as an ordinary exception.
+    std::vector<Rule> pageWide;
+    if (document && exception) {
+        const auto host = wholeHost(pattern);
+        if (!host || negated || !only.empty() || !unless.empty() || party) return std::nullopt;
         Trigger trigger{".*"};
         trigger.ifDomains = {"*" + *host};
-        return Network{{{trigger, Action::allow()}}, everyType};
+        pageWide.push_back({trigger, Action::allow()});
+        if (!named) return Network{std::move(pageWide), everyType};
+        document = false;
     }
 
     TypeMask mask = everyType;
-    if (named) {
-        mask = named & static_cast<TypeMask>(~negated);
+    if (named || document) {
+        mask = static_cast<TypeMask>((named | (document ? typeBit(RequestType::document) : 0)) & ~negated);
     } else if (negated) {
         // Negations leave the subresources: the page itself is no type a rule names away.
         mask = everyType & static_cast<TypeMask>(~negated) & static_cast<TypeMask>(~typeBit(RequestType::document));
@@ -539,16 +607,33 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
     }
     if (!mask) return std::nullopt;
 
+    // Sites the content-rule form cannot name leave the line to the matcher.
+    const auto bracketed = [](const std::vector<std::string>& names) {
+        return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with('['); });
+    };
+    bool written = !bracketed(only) && !bracketed(unless);
+
     std::vector<std::string> filters;
     if (pattern.size() > 2 && pattern.starts_with('/') && pattern.ends_with('/')) {
-        auto expanded = RegexExpander::expand(pattern.substr(1, pattern.size() - 2));
-        if (!expanded) return std::nullopt;
-        filters = std::move(*expanded);
+        const std::string_view expression = pattern.substr(1, pattern.size() - 2);
+        if (auto expanded = RegexExpander::expand(expression)) {
+            filters = std::move(*expanded);
+        } else {
+            // Counted repeats, class escapes, look-arounds: the matcher runs the expression as
+            // written, within its time limit; the content-rule form cannot hold it.
+            if (expression.size() > RegexExpander::maxLength || !isAscii(expression) ||
+                !FilterListMatcher::compiles(expression, matchCase))
+                return std::nullopt;
+            filters = {std::string(expression)};
+            written = false;
+        }
     } else {
         auto made = urlFilters(pattern);
         if (!made) return std::nullopt;
         if (made->empty()) {
-            if (only.empty()) return std::nullopt;
+            // An empty pattern matches every address: kept where the options narrow it to
+            // some sites or some types.
+            if (only.empty() && !named && !negated && !document) return std::nullopt;
             made->push_back(".*");
         }
         filters = std::move(*made);
@@ -560,10 +645,14 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
         std::vector<std::string> types, contexts;
     };
     std::vector<Combination> combinations;
-    if (types.empty() && !frame) combinations.push_back({});
-    else if (!frame) combinations.push_back({types, {}});
-    else if (types.empty()) combinations.push_back({{"document"}, {"child-frame"}});
-    else combinations = {{types, {}}, {{"document"}, {"child-frame"}}};
+    if (!written) combinations.push_back({});
+    else if (types.empty() && !frame && !document) combinations.push_back({});
+    else {
+        if (!types.empty()) combinations.push_back({types, {}});
+        if (frame && document) combinations.push_back({{"document"}, {}});
+        else if (frame) combinations.push_back({{"document"}, {"child-frame"}});
+        else if (document) combinations.push_back({{"document"}, {"top-frame"}});
+    }
 
     const auto ifDomains = starred(only), unlessDomains = starred(unless);
     std::vector<Rule> out;
@@ -578,12 +667,28 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
             trigger.unlessDomains = unlessDomains;
             out.push_back({std::move(trigger), exception ? Action::allow() : Action::block()});
         }
-    return Network{std::move(out), mask};
+    Network read{std::move(out), mask};
+    read.important = important;
+    read.written = written;
+    if (!pageWide.empty()) {
+        read.alsoRules = std::move(read.rules);
+        read.alsoTypes = read.types;
+        read.rules = std::move(pageWide);
+        read.types = everyType;
+    }
+    return read;
 }
 
 bool FilterList::exceptsEverything(const Rule& exception) {
     const auto& t = exception.trigger;
     if (exception.action.kind != Action::Kind::allow || !t.ifDomains.empty()) return false;
+    // By its form: a filter that needs no word but a web scheme's and no run of characters
+    // but a piece of "https://" matches nearly every address, whatever classes it adds.
+    bool needsNothing = true;
+    for (const auto& word : FilterListMatcher::words(t.urlFilter)) needsNothing = needsNothing && (word == "https" || word == "http");
+    for (const auto& literal : FilterListMatcher::literals(t.urlFilter))
+        needsNothing = needsNothing && std::string_view("https://").find(literal) != std::string_view::npos;
+    if (needsNothing) return true;
     // Addresses that share no word but the scheme: a filter that needs another never
     // matches all of them.
     if (auto word = FilterListMatcher::token(t.urlFilter); word && *word != "https" && *word != "http") return false;
@@ -674,9 +779,13 @@ FilterList::FilterList(std::string_view text) {
             }
             auto made = network(line);
             // A filter WebKit would refuse fails the whole saved list: leave the line out.
-            if (made && !std::all_of(made->rules.begin(), made->rules.end(), [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); }))
+            const auto takes = [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); };
+            if (made && made->written &&
+                !(std::all_of(made->rules.begin(), made->rules.end(), takes) && std::all_of(made->alsoRules.begin(), made->alsoRules.end(), takes)))
                 made.reset();
-            if (made && std::any_of(made->rules.begin(), made->rules.end(), exceptsEverything)) made.reset();
+            if (made && (std::any_of(made->rules.begin(), made->rules.end(), exceptsEverything) ||
+                         std::any_of(made->alsoRules.begin(), made->alsoRules.end(), exceptsEverything)))
+                made.reset();
             if (!made) {
                 ++skippedRules_;
                 continue;

@@ -25,7 +25,7 @@ public:
     // `finish`; the matcher keeps what it needs of them in its own compact form.
     FilterListMatcher();
     ~FilterListMatcher();
-    void add(const FilterList::Rule& rule, FilterList::TypeMask types);
+    void add(const FilterList::Rule& rule, FilterList::TypeMask types, bool important = false);
     void finish();
     FilterListMatcher(const FilterListMatcher&) = delete;
     FilterListMatcher& operator=(const FilterListMatcher&) = delete;
@@ -37,14 +37,18 @@ public:
                        FilterList::RequestType type);
     // Filters dropped for using up their time.
     std::int64_t droppedFilters() const { return dropped_.load(std::memory_order_relaxed); }
-    // Filters held compiled now; never more than `compiledLimit`.
+    // Filters held compiled now, never more than `compiledLimit`, and what they hold about,
+    // never more than `compiledBytesLimit`.
     std::size_t compiledFilters() const;
+    std::size_t compiledBytes() const;
     // The largest number of rules filed under one word, and the rules filed under none.
     std::size_t largestBucket() const;
     std::size_t unfiledRules() const;
 
     // Whether one trigger's URL filter matches `url`, within the time limit.
     static bool matches(const FilterList::Trigger& trigger, std::string_view url);
+    // Whether ICU takes the pattern.
+    static bool compiles(std::string_view urlFilter, bool matchCase);
     // The host of an address as it was sent, for one the strict parser refuses: what stands
     // between "://" and the path, without credentials or port; nullopt when there is none.
     static std::optional<std::string> looseHost(std::string_view url);
@@ -53,6 +57,8 @@ public:
     static std::optional<std::string> token(std::string_view urlFilter);
     // Every such word, in the filter's order.
     static std::vector<std::string> words(std::string_view urlFilter);
+    // The runs of characters every match holds, lower case, longest first.
+    static std::vector<std::string> literals(std::string_view urlFilter);
     static std::vector<std::string> tokens(std::string_view url);
     static std::string site(std::string_view host);
 
@@ -63,9 +69,18 @@ public:
     // The steps one question may take over all the blocking filters it runs, and again over
     // the exceptions; beyond them the filters not yet run do not match.
     static constexpr std::int32_t questionTimeLimit = 2 * matchTimeLimit;
-    // Compiled filters kept between questions; one used less recently is compiled again when
-    // it is next needed.
+    // Compiled filters kept between questions, and about the memory they may hold: a matcher
+    // keeps what it last ran on (its copy of the address and its backtracking stack), so one
+    // that ran on a long address counts it. One used less recently is compiled again when it
+    // is next needed.
     static constexpr std::size_t compiledLimit = 128;
+    static constexpr std::size_t compiledBytesLimit = 4u << 20;
+    // The stack one ICU match may grow to: beyond it the filter does not match.
+    static constexpr std::int32_t matchStackLimit = 1 << 20;
+    // The bytes of address one question may pass over with its direct filters and required
+    // runs, for the blocking rules and again for the exceptions; beyond them the filters not
+    // yet tried do not match, so a long address cannot hold the matcher for long.
+    static constexpr std::size_t questionScanLimit = 64u << 20;
 
     // One question's request and the time its filters took; ICU's step callback sees it.
     struct Question;
@@ -112,7 +127,7 @@ private:
     std::uint32_t sitesOf(const FilterList::Trigger& trigger);
     bool onSites(std::uint32_t from, std::uint32_t count, const Question& question) const;
 
-    mutable Index blocking_, exceptions_;
+    mutable Index blocking_, exceptions_, important_;
     std::string programs_;               // the direct filters, each ending in a zero byte
     std::vector<Pattern> patterns_;
     std::vector<Sites> sites_;           // shared by the rules with the same lists

@@ -577,14 +577,19 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
 
     // A page's exception: every request from a page on the host, and the types it also names
     // as an ordinary exception.
+    // The matcher knows a page by its host only: a page's exception on a path, or on some
+    // sites, keeps just the types it also names.
     std::vector<Rule> pageWide;
     if (document && exception) {
         const auto host = wholeHost(pattern);
-        if (!host || negated || !only.empty() || !unless.empty() || party) return std::nullopt;
-        Trigger trigger{".*"};
-        trigger.ifDomains = {"*" + *host};
-        pageWide.push_back({trigger, Action::allow()});
-        if (!named) return Network{std::move(pageWide), everyType};
+        if (host && !negated && only.empty() && unless.empty() && !party) {
+            Trigger trigger{".*"};
+            trigger.ifDomains = {"*" + *host};
+            pageWide.push_back({trigger, Action::allow()});
+            if (!named) return Network{std::move(pageWide), everyType};
+        } else if (!named) {
+            return std::nullopt;
+        }
         document = false;
     }
 

@@ -13,6 +13,7 @@
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/ContentBlocking/RegexExpander.h"
+#include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
@@ -126,7 +127,11 @@ std::string FilterList::json(std::span<const Rule> rules) {
 }
 
 struct FilterList::Part {
-    std::string lines;  // one a line, in the list's order
+    // The network lines, one a line in the list's order, while they are read; then packed with
+    // raw DEFLATE, as they are read again only when the rules are asked for.
+    std::string lines;
+    std::string packed;
+    std::size_t packedFrom = 0;
     std::vector<Rule> hiding;
     FilterListMatcher matcher;
     // The lines its "badfilter" lines cancel, for the lists it is merged with.
@@ -146,9 +151,22 @@ struct FilterList::Part {
         lines += '\n';
     }
 
+    void pack() {
+        if (auto made = RawDeflate::deflate(lines, 1); made && made->size() < lines.size()) {
+            packed = std::move(*made);
+            packedFrom = lines.size();
+            std::string().swap(lines);
+        } else {
+            lines.shrink_to_fit();
+        }
+    }
+
     // Each line, in order.
     template <class Each> void eachLine(Each each) const {
-        std::string_view rest = lines;
+        std::string unpacked;
+        if (!packed.empty())
+            if (auto read = RawDeflate::inflate(packed, packedFrom)) unpacked = std::move(*read);
+        std::string_view rest = packed.empty() ? std::string_view(lines) : std::string_view(unpacked);
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
             each(rest.substr(0, end));
@@ -171,6 +189,7 @@ struct FilterList::Part {
             if (auto read = network(line)) kept->add(line, *read);
         });
         kept->matcher.finish();
+        kept->pack();
         return kept;
     }
 };
@@ -856,7 +875,7 @@ FilterList::FilterList(std::string_view text) {
         chunked(hidingRules, trigger, group.selectors);
     }
     part->matcher.finish();
-    part->lines.shrink_to_fit();
+    part->pack();
     part->cancels.assign(cancelled.begin(), cancelled.end());
     hidingRules.shrink_to_fit();
     stored_ = std::make_shared<const Stored>(std::vector<std::shared_ptr<const Part>>{std::move(part)});

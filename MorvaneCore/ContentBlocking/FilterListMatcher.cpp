@@ -25,6 +25,7 @@ std::uint64_t wordHash(std::string_view word) {
     for (char c : word) h = (h ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
     return h;
 }
+std::uint32_t wordKey(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
 std::uint64_t siteHash(std::string_view site) {
     std::uint64_t h = 1099511628211ull;
     for (char c : site) h = (h ^ static_cast<unsigned char>(c)) * 1469598103934665603ull;
@@ -308,7 +309,7 @@ struct FilterListMatcher::Question {
         return *thirdParty;
     }
     FilterList::TypeMask type = 0;
-    std::vector<std::uint64_t> words;
+    std::vector<std::uint32_t> words;
     std::vector<std::uint32_t> hostStarts;
     std::vector<std::uint64_t> pageSites;  // the page host and each name it stands under, hashed
     // Steps taken by the filters run so far, and by the one running now.
@@ -534,15 +535,15 @@ void FilterListMatcher::file(Index& index) {
         }
     }
     // The chosen words, sorted with their rules, become the buckets of `filed`.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byWord;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byWord;
     byWord.reserve(index.entries.size());
     for (std::size_t e = 0; e < index.entries.size(); ++e)
-        if (hasWord[e]) byWord.emplace_back(chosen[e], static_cast<std::uint32_t>(e));
+        if (hasWord[e]) byWord.emplace_back(wordKey(chosen[e]), static_cast<std::uint32_t>(e));
     std::sort(byWord.begin(), byWord.end());
     std::size_t distinct = 0;
     for (std::size_t k = 0; k < byWord.size(); ++k) distinct += k == 0 || byWord[k].first != byWord[k - 1].first;
     std::size_t capacity = 16;
-    while (capacity < 2 * distinct) capacity *= 2;
+    while (3 * capacity < 4 * distinct) capacity *= 2;
     index.table.assign(capacity, Slot{});
     index.filed.resize(byWord.size());
     for (std::size_t k = 0; k < byWord.size();) {
@@ -553,8 +554,9 @@ void FilterListMatcher::file(Index& index) {
         index.table[s] = {byWord[k].first, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end - k)};
         k = end;
     }
-    words = {};
-    wordsFrom = {};
+    // Released, not only emptied: they are the largest part of a list while it is read.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(words);
+    std::vector<std::uint32_t>().swap(wordsFrom);
     index.everywhere.shrink_to_fit();
 }
 
@@ -819,7 +821,7 @@ bool FilterListMatcher::tryEntry(Index& index, std::uint32_t at, Question& q) co
 
 bool FilterListMatcher::anyMatches(Index& index, Question& q) const {
     const std::size_t mask = index.table.size() - 1;
-    for (const std::uint64_t word : q.words) {
+    for (const std::uint32_t word : q.words) {
         std::size_t s = word & mask;
         while (index.table[s].count != 0 && index.table[s].word != word) s = (s + 1) & mask;
         const Slot& slot = index.table[s];
@@ -900,7 +902,7 @@ bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, 
         }
         std::size_t j = i;
         while (j < lowerURL.size() && isAlnum(static_cast<unsigned char>(lowerURL[j]))) ++j;
-        q.words.push_back(wordHash(std::string_view(lowerURL).substr(i, j - i)));
+        q.words.push_back(wordKey(wordHash(std::string_view(lowerURL).substr(i, j - i))));
         i = j;
     }
     // A word the address holds twice is looked up once.

@@ -80,7 +80,7 @@ public:
     // The bytes of address one question may pass over with its direct filters and required
     // runs, for the blocking rules and again for the exceptions; beyond them the filters not
     // yet tried do not match, so a long address cannot hold the matcher for long.
-    static constexpr std::size_t questionScanLimit = 64u << 20;
+    static constexpr std::size_t questionScanLimit = 16u << 20;
 
     // One question's request and the time its filters took; ICU's step callback sees it.
     struct Question;
@@ -104,8 +104,10 @@ private:
         bool caseSensitive = false;
         std::vector<std::string> literals;  // what every match holds, for passing it over
     };
+    // A word's hash folded to 32 bits: two words that fold alike share a bucket, which costs
+    // only tries.
     struct Slot {
-        std::uint64_t word = 0;
+        std::uint32_t word = 0;
         std::uint32_t start = 0, count = 0;
     };
     struct Index {

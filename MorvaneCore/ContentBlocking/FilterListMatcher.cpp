@@ -408,14 +408,17 @@ bool FilterListMatcher::compiles(std::string_view filter, bool matchCase) { retu
 
 std::vector<std::string> FilterListMatcher::literals(std::string_view filter) { return requiredLiterals(filter, true); }
 
-bool FilterListMatcher::matches(const FilterList::Trigger& trigger, std::string_view url) {
+bool FilterListMatcher::matches(const FilterList::Trigger& trigger, std::string_view url) { return matchesInTime(trigger, url).value_or(false); }
+
+std::optional<bool> FilterListMatcher::matchesInTime(const FilterList::Trigger& trigger, std::string_view url) {
     auto made = compile(trigger.urlFilter, trigger.caseSensitive);
     if (!made) return false;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(url.data(), static_cast<int32_t>(url.size())));
     made->matcher->reset(text);
     const bool found = made->matcher->find(status);
-    return found && U_SUCCESS(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return found;
 }
 
 std::uint32_t FilterListMatcher::sitesOf(const FilterList::Trigger& t) {
@@ -864,19 +867,24 @@ bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_v
 
 bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
                                FilterList::RequestType type) {
+    return answer(parts, url, pageHost, type).blocked;
+}
+
+FilterListMatcher::Answer FilterListMatcher::answer(std::span<const FilterListMatcher* const> parts, std::string_view url,
+                                                    std::optional<std::string_view> pageHost, FilterList::RequestType type) {
     if (std::all_of(parts.begin(), parts.end(),
                     [](const FilterListMatcher* part) { return part->blocking_.entries.empty() && part->important_.entries.empty(); }))
-        return false;
+        return {};
     std::string requestHost;
     if (auto parsed = URL::parse(url)) {
         auto host = parsed->host();
-        if (!host) return false;
+        if (!host) return {};
         requestHost = Text::asciiLowercased(*host);
     } else if (auto loose = looseHost(url)) {
         // Browsers send "[", "]" and a bare "%" in queries as they are.
         requestHost = std::move(*loose);
     } else {
-        return false;
+        return {};
     }
     Question q;
     q.type = FilterList::typeBit(type);
@@ -912,7 +920,7 @@ bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, 
     for (const auto* part : parts) {
         if (part->important_.entries.empty()) continue;
         std::lock_guard hold(part->lock_);
-        if (part->anyMatches(part->important_, q)) return true;
+        if (part->anyMatches(part->important_, q)) return {true, true};
         if (q.outOfTime) break;
     }
     bool blocked = false;
@@ -922,16 +930,16 @@ bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, 
         blocked = part->anyMatches(part->blocking_, q);
         if (blocked || q.outOfTime) break;
     }
-    if (!blocked) return false;
+    if (!blocked) return {false, !q.outOfTime};
     q.spent = 0;
     q.scanned = 0;
     q.outOfTime = false;
     for (const auto* part : parts) {
         std::lock_guard hold(part->lock_);
-        if (part->anyMatches(part->exceptions_, q)) return false;
+        if (part->anyMatches(part->exceptions_, q)) return {false, true};
         if (q.outOfTime) break;
     }
-    return true;
+    return {true, !q.outOfTime};
 }
 
 }  // namespace morvane

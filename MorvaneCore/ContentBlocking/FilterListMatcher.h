@@ -35,6 +35,14 @@ public:
     // The same over merged lists: a rule of any blocks, an exception of any lets through.
     static bool blocks(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
                        FilterList::RequestType type);
+    // The same, and whether the question kept within its budgets: when it did not, the
+    // filters it had not tried yet did not match.
+    struct Answer {
+        bool blocked = false;
+        bool inTime = true;
+    };
+    static Answer answer(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
+                         FilterList::RequestType type);
     // Filters dropped for using up their time.
     std::int64_t droppedFilters() const { return dropped_.load(std::memory_order_relaxed); }
     // Filters held compiled now, never more than `compiledLimit`, and what they hold about,
@@ -47,6 +55,8 @@ public:
 
     // Whether one trigger's URL filter matches `url`, within the time limit.
     static bool matches(const FilterList::Trigger& trigger, std::string_view url);
+    // The same, nullopt when the filter used up its time or its stack before it could tell.
+    static std::optional<bool> matchesInTime(const FilterList::Trigger& trigger, std::string_view url);
     // Whether ICU takes the pattern.
     static bool compiles(std::string_view urlFilter, bool matchCase);
     // The host of an address as it was sent, for one the strict parser refuses: what stands

@@ -132,7 +132,19 @@ struct FilterList::Part {
     std::string lines;
     std::string packed;
     std::size_t packedFrom = 0;
+    // The hiding rules while they are made; then packed the same way, made again when first
+    // asked for.
     std::vector<Rule> hiding;
+    std::string packedHiding;
+    std::size_t packedHidingFrom = 0;
+    mutable std::once_flag hidingMade;
+    mutable std::vector<Rule> unpackedHiding;
+
+    const std::vector<Rule>& hidingRules() const {
+        if (packedHiding.empty()) return hiding;
+        std::call_once(hidingMade, [&] { unpackedHiding = unpackHiding(packedHiding, packedHidingFrom); });
+        return unpackedHiding;
+    }
     FilterListMatcher matcher;
     // The lines its "badfilter" lines cancel, for the lists it is merged with.
     std::vector<std::string> cancels;
@@ -149,6 +161,64 @@ struct FilterList::Part {
         each(read.alsoRules, read.alsoTypes);
         lines.append(line);
         lines += '\n';
+    }
+
+    // Each hiding rule as its selector and its one site list, lengths first.
+    static void put(std::string& out, std::string_view bytes) {
+        for (std::size_t n = bytes.size();; n >>= 7) {
+            out += static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0));
+            if (n < 0x80) break;
+        }
+        out.append(bytes);
+    }
+    static std::string_view take(std::string_view& in) {
+        std::size_t n = 0;
+        for (int shift = 0; !in.empty() && shift < 64; shift += 7) {
+            const auto c = static_cast<unsigned char>(in[0]);
+            in.remove_prefix(1);
+            n |= static_cast<std::size_t>(c & 0x7f) << shift;
+            if (!(c & 0x80)) break;
+        }
+        const std::string_view out = in.substr(0, std::min(n, in.size()));
+        in.remove_prefix(out.size());
+        return out;
+    }
+    static std::vector<Rule> unpackHiding(std::string_view packed, std::size_t size) {
+        std::vector<Rule> out;
+        auto bytes = RawDeflate::inflate(packed, size);
+        if (!bytes) return out;
+        std::string_view in = *bytes;
+        while (!in.empty()) {
+            const std::string_view kind = take(in), count = take(in);
+            Trigger trigger{".*"};
+            auto& sites = kind == "u" ? trigger.unlessDomains : trigger.ifDomains;
+            const std::size_t n = std::stoul(std::string(count.empty() ? "0" : count));
+            for (std::size_t i = 0; i < n && !in.empty(); ++i) sites.push_back("*" + std::string(take(in)));
+            out.push_back({std::move(trigger), Action::hide(std::string(take(in)))});
+        }
+        return out;
+    }
+    void packHiding() {
+        std::string flat;
+        for (const auto& rule : hiding) {
+            const auto& t = rule.trigger;
+            const bool plain = t.urlFilter == ".*" && !t.caseSensitive && t.resourceTypes.empty() && t.loadTypes.empty() &&
+                               t.loadContexts.empty() && (t.ifDomains.empty() || t.unlessDomains.empty()) && rule.action.kind == Action::Kind::hide;
+            const auto& sites = t.ifDomains.empty() ? t.unlessDomains : t.ifDomains;
+            if (!plain || !std::all_of(sites.begin(), sites.end(), [](const std::string& d) { return d.starts_with('*'); })) {
+                hiding.shrink_to_fit();
+                return;
+            }
+            put(flat, t.ifDomains.empty() ? "u" : "i");
+            put(flat, std::to_string(sites.size()));
+            for (const auto& site : sites) put(flat, std::string_view(site).substr(1));
+            put(flat, rule.action.selector);
+        }
+        if (auto made = RawDeflate::deflate(flat, 1); made && !flat.empty()) {
+            packedHiding = std::move(*made);
+            packedHidingFrom = flat.size();
+            std::vector<Rule>().swap(hiding);
+        }
     }
 
     void pack() {
@@ -180,6 +250,8 @@ struct FilterList::Part {
         if (!any) return nullptr;
         auto kept = std::make_shared<Part>();
         kept->hiding = hiding;
+        kept->packedHiding = packedHiding;
+        kept->packedHidingFrom = packedHidingFrom;
         kept->cancels = cancels;
         eachLine([&](std::string_view line) {
             if (cancelled.contains(std::string(line))) {
@@ -225,14 +297,17 @@ struct FilterList::Stored {
                     each(read->rules, read->types);
                     each(read->alsoRules, read->alsoTypes);
                 });
-                if (parts.size() > 1) hiding.insert(hiding.end(), part->hiding.begin(), part->hiding.end());
+                if (parts.size() > 1) {
+                    const auto& rules = part->hidingRules();
+                    hiding.insert(hiding.end(), rules.begin(), rules.end());
+                }
             }
             blocking.shrink_to_fit();
             exceptions.shrink_to_fit();
         });
         return *this;
     }
-    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hiding : make().hiding; }
+    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hidingRules() : make().hiding; }
 };
 
 const FilterList::Stored& FilterList::stored() const {
@@ -877,7 +952,7 @@ FilterList::FilterList(std::string_view text) {
     part->matcher.finish();
     part->pack();
     part->cancels.assign(cancelled.begin(), cancelled.end());
-    hidingRules.shrink_to_fit();
+    part->packHiding();
     stored_ = std::make_shared<const Stored>(std::vector<std::shared_ptr<const Part>>{std::move(part)});
 }
 

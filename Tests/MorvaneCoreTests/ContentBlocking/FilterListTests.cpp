@@ -263,6 +263,11 @@ TEST(FilterListBlocks, LinesReadAsTheSyntaxSays) {
              {"||news.example^\n@@||news.example^$document,subdocument", "https://news.example/f", "other.example", Type::subdocument, false},
              {"||news.example^\n@@||news.example^$document,subdocument", "https://news.example/f.js", "other.example", Type::script, true},
              {"||ads.example^\n@@||news.example^$document,subdocument", "https://ads.example/x.js", "news.example", Type::script, false},
+             // On a path or some sites, a page's exception keeps only the other types it names.
+             {"||snack.example^\n@@||snack.example/banners/$document,subdocument,domain=cards.example", "https://snack.example/banners/a",
+              "www.cards.example", Type::subdocument, false},
+             {"||snack.example^\n@@||snack.example/banners/$document,subdocument,domain=cards.example", "https://snack.example/banners/a",
+              "www.cards.example", Type::script, true},
              // No exception cancels an important rule, nor a page's exception.
              {"||ads.example^$important\n@@||ads.example^", "https://ads.example/x.js", "news.example", Type::script, true},
              {"||ads.example^$important\n@@||news.example^$document", "https://ads.example/x.js", "news.example", Type::script, true},

@@ -52,6 +52,52 @@ bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The largest product of counted repeats nested in one another ("((a){0,40}){0,40}" is
+// 1,600): a backtracking engine may try that many ways per character, so an expression the
+// matcher runs as written is refused beyond a bound. Saturates rather than overflows.
+std::size_t nestedRepeats(std::string_view e) {
+    constexpr std::size_t most = std::size_t{1} << 40;
+    std::vector<std::size_t> inner{1};  // per open group, the largest product inside it
+    std::size_t last = 1;                // the product of the atom just read
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        const char c = e[i];
+        if (c == '\\') {
+            ++i;
+            last = 1;
+        } else if (c == '[') {
+            std::size_t j = i + 1;
+            if (j < e.size() && e[j] == '^') ++j;
+            if (j < e.size() && e[j] == ']') ++j;
+            while (j < e.size() && e[j] != ']') j += e[j] == '\\' ? 2 : 1;
+            i = j;
+            last = 1;
+        } else if (c == '(') {
+            inner.push_back(1);
+        } else if (c == ')') {
+            last = inner.back();
+            if (inner.size() > 1) inner.pop_back();
+            inner.back() = std::max(inner.back(), last);
+        } else if (c == '{') {
+            std::size_t bound = 0, j = i + 1;
+            for (; j < e.size() && e[j] != '}'; ++j)
+                if (e[j] >= '0' && e[j] <= '9') bound = std::min(most, bound * 10 + static_cast<std::size_t>(e[j] - '0'));
+                else if (e[j] == ',') bound = 0;
+            if (j < e.size() && e[j - 1] == ',') {  // "{m,}": as many as one more than m
+                std::size_t low = 0;
+                for (std::size_t k = i + 1; k < j - 1; ++k) low = std::min(most, low * 10 + static_cast<std::size_t>(e[k] - '0'));
+                bound = low + 1;
+            }
+            last = std::min(most, last * std::max<std::size_t>(bound, 1));
+            inner.back() = std::max(inner.back(), last);
+            i = j;
+        } else {
+            last = 1;
+        }
+    }
+    return std::max(inner.front(), last);
+}
+constexpr std::size_t maxNestedRepeats = 1000;
+
 std::vector<std::string> starred(const std::vector<std::string>& domains) {
     std::vector<std::string> out;
     out.reserve(domains.size());
@@ -720,7 +766,7 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
         } else {
             // Counted repeats, class escapes, look-arounds: the matcher runs the expression as
             // written, within its time limit; the content-rule form cannot hold it.
-            if (expression.size() > RegexExpander::maxLength || !isAscii(expression) ||
+            if (expression.size() > RegexExpander::maxLength || !isAscii(expression) || nestedRepeats(expression) > maxNestedRepeats ||
                 !FilterListMatcher::compiles(expression, matchCase))
                 return std::nullopt;
             filters = {std::string(expression)};

@@ -228,7 +228,10 @@ TEST(FilterListGrammar, LinesTheContentRulesCannotHoldAndRulesNoExceptionCancels
         EXPECT_EQ(read->rules[0].trigger.urlFilter, c.filter) << c.line;
     }
     EXPECT_EQ(FilterList::network("ads$domain=[::1]")->rules[0].trigger.ifDomains, (Strings{"*[::1]"}));
-    for (std::string line : {"@@ads$important", "/x\\d{3/", "ads$domain=1.2.3.4.5", "ads$domain=:::", "*$third-party"})
+    // Counted repeats nested beyond a thousand ways per character are refused.
+    EXPECT_TRUE(FilterList::network("/((a){0,30}b){0,30}c/"));
+    for (std::string line : {"@@ads$important", "/x\\d{3/", "ads$domain=1.2.3.4.5", "ads$domain=:::", "*$third-party",
+                             "/(((a){0,40}){0,40}){0,40}/", "/((a{2,}){0,40}){50,}/"})
         EXPECT_EQ(FilterList::network(line), std::nullopt) << line;
 
     // What the content rules cannot hold is matched, counted as read, and left out of them.

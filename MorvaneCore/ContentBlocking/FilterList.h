@@ -133,9 +133,9 @@ public:
     static bool exceptsEverything(const Rule& exception);
     static std::optional<std::vector<std::string>> urlFilters(std::string_view pattern);
     static std::optional<std::string> wholeHost(std::string_view pattern);
-    // Site names: a name of one label or more, or an IPv4 or IPv6 address (written in
-    // brackets, as a page's host is).
     static std::optional<Domains> domains(std::string_view text, char separator);
+    // A site as `domain=` names it: a name of one label or more, or an IPv4 or IPv6 address
+    // (written in brackets, as a page's host is); lower case.
     static std::optional<std::string> siteName(std::string_view text);
     static std::vector<std::string> unique(std::vector<std::string> list);
     static const std::array<std::pair<std::string_view, std::string_view>, 15>& resourceTypes();

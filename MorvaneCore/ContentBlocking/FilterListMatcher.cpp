@@ -779,9 +779,11 @@ bool FilterListMatcher::runCompiled(Index& index, std::uint32_t at, Question& q)
     cache_->ran(key, q.text.size());
     if (status == U_REGEX_STOPPED_BY_CALLER) {
         q.outOfTime = true;
+    } else if (status == U_REGEX_STACK_OVERFLOW) {
+        // The address was too long for its stack: no match here, and a long address sent by
+        // a page does not take the filter away from the next.
     } else if (U_FAILURE(status)) {
-        // It used up its own time (or its stack): drop it rather than pay the same on every
-        // next URL.
+        // It used up its own time: drop it rather than pay the same on every next URL.
         entry.form = failed;
         cache_->forget(key);
         dropped_.fetch_add(1, std::memory_order_relaxed);

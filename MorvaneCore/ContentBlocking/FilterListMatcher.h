@@ -17,8 +17,10 @@ namespace morvane {
 // Answers whether a filter list blocks a load. Each rule is filed under the word of its URL
 // filter that the fewest other rules hold, so only the rules whose word occurs in the URL are
 // tried. Filters made of literal runs, separators and wildcards are matched directly; the rest
-// are compiled when tried, and only the most recently used stay compiled. Copies of a filter
-// list share one matcher; questions are answered one at a time.
+// are compiled when tried, and only the most recently used stay compiled, within a count and
+// a size. A question's time is bounded twice: ICU's steps for the compiled filters, and the
+// bytes of address the others pass over. Copies of a filter list share one matcher; questions
+// are answered one at a time. Important rules are asked first, and no exception cancels them.
 class FilterListMatcher {
 public:
     // Rules are added one by one, with the request types they apply to, then filed once by
@@ -85,7 +87,7 @@ public:
     // is next needed.
     static constexpr std::size_t compiledLimit = 128;
     static constexpr std::size_t compiledBytesLimit = 4u << 20;
-    // The stack one ICU match may grow to: beyond it the filter does not match.
+    // The stack one ICU match may grow to: beyond it the filter does not match that address.
     static constexpr std::int32_t matchStackLimit = 1 << 20;
     // The bytes of address one question may pass over with its direct filters and required
     // runs, for the blocking rules and again for the exceptions; beyond them the filters not

@@ -708,6 +708,16 @@ TEST(FilterListBlocks, CompiledPatternsRunOnLongAddressesAreNotKept) {
     EXPECT_LE(matcher->compiledBytes(), FilterListMatcher::compiledBytesLimit);
 }
 
+TEST(FilterListBlocks, AnAddressTooLongForAFiltersStackDoesNotTakeTheFilterAway) {
+    // Each repeat of the group keeps a place to come back to: a long enough address fills the
+    // stack, and is no match, while the next address matches as before.
+    const FilterList list("/x(a|b)*c\\S/\n");
+    ASSERT_EQ(list.skippedRules(), 0);
+    EXPECT_FALSE(list.blocks("https://s.example/x" + std::string(400 * 1024, 'a') + "c1", "p.example", Type::script));
+    EXPECT_EQ(list.skippedRules(), 0);
+    EXPECT_TRUE(list.blocks("https://s.example/xabc1", "p.example", Type::script));
+}
+
 TEST(FilterListBlocks, AQuestionsBudgetCoversTheFiltersMatchedWithoutTheRegex) {
     // Twenty thousand rules filed under words a long address holds, none matching it: the
     // question stops passing over the address when its budget is spent, and the rule it has

@@ -713,7 +713,8 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
         }
     }
     if (!only.empty() && !unless.empty()) return std::nullopt;
-    if (important && exception) return std::nullopt;
+    // An exception is one whatever it says: it cancels the rules that are not important.
+    if (exception) important = false;
 
     // A page's exception: every request from a page on the host, and the types it also names
     // as an ordinary exception.

@@ -230,7 +230,8 @@ TEST(FilterListGrammar, LinesTheContentRulesCannotHoldAndRulesNoExceptionCancels
     EXPECT_EQ(FilterList::network("ads$domain=[::1]")->rules[0].trigger.ifDomains, (Strings{"*[::1]"}));
     // Counted repeats nested beyond a thousand ways per character are refused.
     EXPECT_TRUE(FilterList::network("/((a){0,30}b){0,30}c/"));
-    for (std::string line : {"@@ads$important", "/x\\d{3/", "ads$domain=1.2.3.4.5", "ads$domain=:::", "*$third-party",
+    EXPECT_FALSE(FilterList::network("@@ads$important")->important);
+    for (std::string line : {"/x\\d{3/", "ads$domain=1.2.3.4.5", "ads$domain=:::", "*$third-party",
                              "/(((a){0,40}){0,40}){0,40}/", "/((a{2,}){0,40}){50,}/"})
         EXPECT_EQ(FilterList::network(line), std::nullopt) << line;
 
@@ -275,6 +276,8 @@ TEST(FilterListBlocks, LinesReadAsTheSyntaxSays) {
              {"||ads.example^$important\n@@||ads.example^", "https://ads.example/x.js", "news.example", Type::script, true},
              {"||ads.example^$important\n@@||news.example^$document", "https://ads.example/x.js", "news.example", Type::script, true},
              {"||ads.example^$important,image\n@@||ads.example^", "https://ads.example/x.js", "news.example", Type::script, false},
+             {"||ads.example^\n@@||ads.example^$important", "https://ads.example/x.js", "news.example", Type::script, false},
+             {"||ads.example^$important\n@@||ads.example^$important", "https://ads.example/x.js", "news.example", Type::script, true},
              // Sites of one label and IPv6 pages.
              {"ads$domain=localhost", "https://x.example/ads", "localhost", Type::script, true},
              {"ads$domain=localhost", "https://x.example/ads", "other.example", Type::script, false},

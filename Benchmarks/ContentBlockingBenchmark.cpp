@@ -8,8 +8,10 @@
 // (target under 300 ms, and 200 MB of peak growth), and the tablet and phone list's rules for
 // 150,000 domains (target under 150 ms). Scriptlet and procedural tables: `add` over the uBlock
 // lists and EasyList together, about 110,000 lines (target under 200 ms each), and the lookups
-// for one page's host (target under 50 µs). Reading, warm matching and the memory held after
-// reading are printed beside an independent engine's on the same lists and requests (npm
+// for one page's host (target under 50 µs). The matcher's bounds: what compiled filters keep
+// after long addresses, and one question on a long address. Reading, warm matching and the
+// memory held after reading (target at most twice the independent engine's, its list text not
+// counted) are printed beside an independent engine's on the same lists and requests (npm
 // @ghostery/adblocker, installed into the build folder; its figures are left out, with why,
 // when node or npm is missing), with our figure's ratio to it.
 #include <benchmark/benchmark.h>

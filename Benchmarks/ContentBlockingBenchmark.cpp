@@ -8,8 +8,10 @@
 // (target under 300 ms, and 200 MB of peak growth), and the tablet and phone list's rules for
 // 150,000 domains (target under 150 ms). Scriptlet and procedural tables: `add` over the uBlock
 // lists and EasyList together, about 110,000 lines (target under 200 ms each), and the lookups
-// for one page's host (target under 50 µs). Reading, warm matching and the memory held after
-// reading are printed beside an independent engine's on the same lists and requests (npm
+// for one page's host (target under 50 µs). The matcher's bounds: what compiled filters keep
+// after long addresses, and one question on a long address. Reading, warm matching and the
+// memory held after reading (target at most twice the independent engine's, its list text not
+// counted) are printed beside an independent engine's on the same lists and requests (npm
 // @ghostery/adblocker, installed into the build folder; its figures are left out, with why,
 // when node or npm is missing), with our figure's ratio to it.
 #include <benchmark/benchmark.h>
@@ -218,7 +220,11 @@ void BM_BlocksWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_BlocksWarm)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-double heldMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// The heap in use, the blocks malloc maps on their own (the large ones) included.
+double heldMiB() {
+    const auto info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 // The heap both lists hold once read, and again after every request made from their lines has
 // been asked once: the compiled filters kept between questions are bounded, so it barely grows.
@@ -244,6 +250,47 @@ void BM_MemoryHeld(benchmark::State& state) {
     besidePeer(state, "MiB", held, peer().heldMiB);
 }
 BENCHMARK(BM_MemoryHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What compiled filters hold after questions on long addresses: 128 patterns, each asked once
+// with a 200 KB address (target: the matcher's own budget, a few MiB, not one address per
+// filter kept).
+void BM_MemoryAfterLongAddresses(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 128; ++i) text += "/p" + std::to_string(i) + "x[0-9]+y/\n";
+    const std::string filler(200 * 1024, 'a');
+    double grown = 0;
+    std::size_t kept = 0, keptBytes = 0;
+    for (auto _ : state) {
+        const FilterList list(text);
+        const double before = heldMiB();
+        for (int i = 0; i < 32; ++i)
+            for (int j = i; j < 128; j += 32)
+                benchmark::DoNotOptimize(list.blocks("https://s.example/" + filler + "/p" + std::to_string(j) + "x1y", "q.example",
+                                                     FilterList::RequestType::script));
+        grown = heldMiB() - before;
+        kept = list.matchers().front()->compiledFilters();
+        keptBytes = list.matchers().front()->compiledBytes();
+    }
+    state.counters["grown_MiB"] = grown;
+    state.counters["compiled_kept"] = static_cast<double>(kept);
+    state.counters["compiled_bytes"] = static_cast<double>(keptBytes);
+}
+BENCHMARK(BM_MemoryAfterLongAddresses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One question on a 122 KB address whose words file 20,000 rules, none matching (target: the
+// question's own budget, tens of milliseconds, rather than a pass over the address per rule).
+void BM_QuestionOnALongAddress(benchmark::State& state) {
+    std::string text, address = "https://s.example/?";
+    for (int i = 0; i < 20000; ++i) {
+        text += "-w" + std::to_string(i) + "-zz\n";
+        address += "-w" + std::to_string(i);
+    }
+    address += "-";
+    const FilterList list(text);
+    for (auto _ : state) benchmark::DoNotOptimize(list.blocks(address, "p.example", FilterList::RequestType::script));
+    state.counters["address_bytes"] = static_cast<double>(address.size());
+}
+BENCHMARK(BM_QuestionOnALongAddress)->Unit(benchmark::kMillisecond);
 
 void BM_HidingStyleSheetPerPage(benchmark::State& state) {
     if (skipWithoutLists(state)) return;

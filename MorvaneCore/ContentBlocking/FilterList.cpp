@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <arpa/inet.h>
+
 #include <unicode/utf8.h>
 
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
@@ -11,6 +13,7 @@
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/ContentBlocking/RegexExpander.h"
+#include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 
 namespace morvane {
@@ -43,9 +46,57 @@ bool isIPv4(std::string_view text) {
     return parts == 4;
 }
 
+bool isAlnumByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+// The largest product of counted repeats nested in one another ("((a){0,40}){0,40}" is
+// 1,600): a backtracking engine may try that many ways per character, so an expression the
+// matcher runs as written is refused beyond a bound. Saturates rather than overflows.
+std::size_t nestedRepeats(std::string_view e) {
+    constexpr std::size_t most = std::size_t{1} << 40;
+    std::vector<std::size_t> inner{1};  // per open group, the largest product inside it
+    std::size_t last = 1;                // the product of the atom just read
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        const char c = e[i];
+        if (c == '\\') {
+            ++i;
+            last = 1;
+        } else if (c == '[') {
+            std::size_t j = i + 1;
+            if (j < e.size() && e[j] == '^') ++j;
+            if (j < e.size() && e[j] == ']') ++j;
+            while (j < e.size() && e[j] != ']') j += e[j] == '\\' ? 2 : 1;
+            i = j;
+            last = 1;
+        } else if (c == '(') {
+            inner.push_back(1);
+        } else if (c == ')') {
+            last = inner.back();
+            if (inner.size() > 1) inner.pop_back();
+            inner.back() = std::max(inner.back(), last);
+        } else if (c == '{') {
+            std::size_t bound = 0, j = i + 1;
+            for (; j < e.size() && e[j] != '}'; ++j)
+                if (e[j] >= '0' && e[j] <= '9') bound = std::min(most, bound * 10 + static_cast<std::size_t>(e[j] - '0'));
+                else if (e[j] == ',') bound = 0;
+            if (j < e.size() && e[j - 1] == ',') {  // "{m,}": as many as one more than m
+                std::size_t low = 0;
+                for (std::size_t k = i + 1; k < j - 1; ++k) low = std::min(most, low * 10 + static_cast<std::size_t>(e[k] - '0'));
+                bound = low + 1;
+            }
+            last = std::min(most, last * std::max<std::size_t>(bound, 1));
+            inner.back() = std::max(inner.back(), last);
+            i = j;
+        } else {
+            last = 1;
+        }
+    }
+    return std::max(inner.front(), last);
+}
+constexpr std::size_t maxNestedRepeats = 1000;
 
 std::vector<std::string> starred(const std::vector<std::string>& domains) {
     std::vector<std::string> out;
@@ -122,25 +173,116 @@ std::string FilterList::json(std::span<const Rule> rules) {
 }
 
 struct FilterList::Part {
-    std::string lines;  // one a line, in the list's order
+    // The network lines, one a line in the list's order, while they are read; then packed with
+    // raw DEFLATE, as they are read again only when the rules are asked for.
+    std::string lines;
+    std::string packed;
+    std::size_t packedFrom = 0;
+    // The hiding rules while they are made; then packed the same way, made again when first
+    // asked for.
     std::vector<Rule> hiding;
+    std::string packedHiding;
+    std::size_t packedHidingFrom = 0;
+    mutable std::once_flag hidingMade;
+    mutable std::vector<Rule> unpackedHiding;
+
+    const std::vector<Rule>& hidingRules() const {
+        if (packedHiding.empty()) return hiding;
+        std::call_once(hidingMade, [&] { unpackedHiding = unpackHiding(packedHiding, packedHidingFrom); });
+        return unpackedHiding;
+    }
     FilterListMatcher matcher;
     // The lines its "badfilter" lines cancel, for the lists it is merged with.
     std::vector<std::string> cancels;
     std::size_t blockingCount = 0, exceptionCount = 0;
 
     void add(std::string_view line, const Network& read) {
-        for (const auto& rule : read.rules) {
-            matcher.add(rule, read.types);
-            ++(rule.action.kind == Action::Kind::allow ? exceptionCount : blockingCount);
-        }
+        auto each = [&](const std::vector<Rule>& rules, TypeMask types) {
+            for (const auto& rule : rules) {
+                matcher.add(rule, types, read.important);
+                if (read.written) ++(rule.action.kind == Action::Kind::allow ? exceptionCount : blockingCount);
+            }
+        };
+        each(read.rules, read.types);
+        each(read.alsoRules, read.alsoTypes);
         lines.append(line);
         lines += '\n';
     }
 
+    // Each hiding rule as its selector and its one site list, lengths first.
+    static void put(std::string& out, std::string_view bytes) {
+        for (std::size_t n = bytes.size();; n >>= 7) {
+            out += static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0));
+            if (n < 0x80) break;
+        }
+        out.append(bytes);
+    }
+    static std::string_view take(std::string_view& in) {
+        std::size_t n = 0;
+        for (int shift = 0; !in.empty() && shift < 64; shift += 7) {
+            const auto c = static_cast<unsigned char>(in[0]);
+            in.remove_prefix(1);
+            n |= static_cast<std::size_t>(c & 0x7f) << shift;
+            if (!(c & 0x80)) break;
+        }
+        const std::string_view out = in.substr(0, std::min(n, in.size()));
+        in.remove_prefix(out.size());
+        return out;
+    }
+    static std::vector<Rule> unpackHiding(std::string_view packed, std::size_t size) {
+        std::vector<Rule> out;
+        auto bytes = RawDeflate::inflate(packed, size);
+        if (!bytes) return out;
+        std::string_view in = *bytes;
+        while (!in.empty()) {
+            const std::string_view kind = take(in), count = take(in);
+            Trigger trigger{".*"};
+            auto& sites = kind == "u" ? trigger.unlessDomains : trigger.ifDomains;
+            const std::size_t n = std::stoul(std::string(count.empty() ? "0" : count));
+            for (std::size_t i = 0; i < n && !in.empty(); ++i) sites.push_back("*" + std::string(take(in)));
+            out.push_back({std::move(trigger), Action::hide(std::string(take(in)))});
+        }
+        return out;
+    }
+    void packHiding() {
+        std::string flat;
+        for (const auto& rule : hiding) {
+            const auto& t = rule.trigger;
+            const bool plain = t.urlFilter == ".*" && !t.caseSensitive && t.resourceTypes.empty() && t.loadTypes.empty() &&
+                               t.loadContexts.empty() && (t.ifDomains.empty() || t.unlessDomains.empty()) && rule.action.kind == Action::Kind::hide;
+            const auto& sites = t.ifDomains.empty() ? t.unlessDomains : t.ifDomains;
+            if (!plain || !std::all_of(sites.begin(), sites.end(), [](const std::string& d) { return d.starts_with('*'); })) {
+                hiding.shrink_to_fit();
+                return;
+            }
+            put(flat, t.ifDomains.empty() ? "u" : "i");
+            put(flat, std::to_string(sites.size()));
+            for (const auto& site : sites) put(flat, std::string_view(site).substr(1));
+            put(flat, rule.action.selector);
+        }
+        if (auto made = RawDeflate::deflate(flat, 1); made && !flat.empty()) {
+            packedHiding = std::move(*made);
+            packedHidingFrom = flat.size();
+            std::vector<Rule>().swap(hiding);
+        }
+    }
+
+    void pack() {
+        if (auto made = RawDeflate::deflate(lines, 1); made && made->size() < lines.size()) {
+            packed = std::move(*made);
+            packedFrom = lines.size();
+            std::string().swap(lines);
+        } else {
+            lines.shrink_to_fit();
+        }
+    }
+
     // Each line, in order.
     template <class Each> void eachLine(Each each) const {
-        std::string_view rest = lines;
+        std::string unpacked;
+        if (!packed.empty())
+            if (auto read = RawDeflate::inflate(packed, packedFrom)) unpacked = std::move(*read);
+        std::string_view rest = packed.empty() ? std::string_view(lines) : std::string_view(unpacked);
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
             each(rest.substr(0, end));
@@ -154,6 +296,8 @@ struct FilterList::Part {
         if (!any) return nullptr;
         auto kept = std::make_shared<Part>();
         kept->hiding = hiding;
+        kept->packedHiding = packedHiding;
+        kept->packedHidingFrom = packedHidingFrom;
         kept->cancels = cancels;
         eachLine([&](std::string_view line) {
             if (cancelled.contains(std::string(line))) {
@@ -163,6 +307,7 @@ struct FilterList::Part {
             if (auto read = network(line)) kept->add(line, *read);
         });
         kept->matcher.finish();
+        kept->pack();
         return kept;
     }
 };
@@ -173,8 +318,9 @@ struct FilterList::Stored {
 
     // The network rules made again from the parts' lines, and a merged list's hiding rules.
     mutable std::once_flag made;
-    mutable std::vector<Rule> blocking, hiding, exceptions;
+    mutable std::vector<Rule> blocking, hiding, exceptions, important;
     mutable std::vector<TypeMask> blockingTypes, exceptionTypes;
+    mutable std::vector<bool> blockingImportant;
 
     explicit Stored(std::vector<std::shared_ptr<const Part>> from) : parts(std::move(from)) {
         for (const auto& part : parts) matchers.push_back(&part->matcher);
@@ -184,21 +330,30 @@ struct FilterList::Stored {
             for (const auto& part : parts) {
                 part->eachLine([&](std::string_view line) {
                     auto read = network(line);
-                    if (!read) return;
-                    for (auto& rule : read->rules) {
-                        const bool allow = rule.action.kind == Action::Kind::allow;
-                        (allow ? exceptions : blocking).push_back(std::move(rule));
-                        (allow ? exceptionTypes : blockingTypes).push_back(read->types);
-                    }
+                    if (!read || !read->written) return;
+                    auto each = [&](std::vector<Rule>& rules, TypeMask types) {
+                        for (auto& rule : rules) {
+                            const bool allow = rule.action.kind == Action::Kind::allow;
+                            if (!allow && read->important) important.push_back(rule);
+                            if (!allow) blockingImportant.push_back(read->important);
+                            (allow ? exceptions : blocking).push_back(std::move(rule));
+                            (allow ? exceptionTypes : blockingTypes).push_back(types);
+                        }
+                    };
+                    each(read->rules, read->types);
+                    each(read->alsoRules, read->alsoTypes);
                 });
-                if (parts.size() > 1) hiding.insert(hiding.end(), part->hiding.begin(), part->hiding.end());
+                if (parts.size() > 1) {
+                    const auto& rules = part->hidingRules();
+                    hiding.insert(hiding.end(), rules.begin(), rules.end());
+                }
             }
             blocking.shrink_to_fit();
             exceptions.shrink_to_fit();
         });
         return *this;
     }
-    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hiding : make().hiding; }
+    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hidingRules() : make().hiding; }
 };
 
 const FilterList::Stored& FilterList::stored() const {
@@ -210,6 +365,25 @@ std::vector<const FilterListMatcher*> FilterList::matchers() const { return stor
 const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().make().blocking; }
 const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hidingRules(); }
 const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().make().exceptions; }
+const std::vector<FilterList::Rule>& FilterList::important() const { return stored().make().important; }
+
+std::vector<FilterList::Rule> FilterList::cancellable() const {
+    const Stored& made = stored().make();
+    std::vector<Rule> out;
+    out.reserve(made.blocking.size() - made.important.size());
+    for (std::size_t i = 0; i < made.blocking.size(); ++i)
+        if (!made.blockingImportant[i]) out.push_back(made.blocking[i]);
+    return out;
+}
+
+std::vector<FilterList::Network> FilterList::networks() const {
+    std::vector<Network> out;
+    for (const auto& part : stored().parts)
+        part->eachLine([&](std::string_view line) {
+            if (auto read = network(line)) out.push_back(std::move(*read));
+        });
+    return out;
+}
 std::size_t FilterList::blockingCount() const {
     std::size_t count = 0;
     for (const auto& part : stored().parts) count += part->blockingCount;
@@ -222,12 +396,15 @@ std::size_t FilterList::exceptionCount() const {
 }
 
 std::vector<FilterList::Rule> FilterList::rules() const {
-    const auto &b = blocking(), &h = hiding(), &e = exceptions();
+    const Stored& made = stored().make();
+    const auto &h = hiding(), &e = exceptions();
     std::vector<Rule> all;
-    all.reserve(b.size() + h.size() + e.size());
-    all.insert(all.end(), b.begin(), b.end());
+    all.reserve(made.blocking.size() + h.size() + e.size());
+    for (std::size_t i = 0; i < made.blocking.size(); ++i)
+        if (!made.blockingImportant[i]) all.push_back(made.blocking[i]);
     all.insert(all.end(), h.begin(), h.end());
     all.insert(all.end(), e.begin(), e.end());
+    all.insert(all.end(), made.important.begin(), made.important.end());
     return all;
 }
 
@@ -282,6 +459,7 @@ bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pa
 bool FilterList::operator==(const FilterList& other) const {
     const Stored &a = stored().make(), &b = other.stored().make();
     return a.blocking == b.blocking && hiding() == other.hiding() && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
+           a.blockingImportant == b.blockingImportant &&
            a.exceptionTypes == b.exceptionTypes && skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
 }
 
@@ -332,12 +510,28 @@ std::optional<FilterList::Domains> FilterList::domains(std::string_view text, ch
         piece = ParsedBlocklist::trimmed(piece);
         const bool excluded = piece.starts_with('~');
         if (excluded) piece.remove_prefix(1);
-        auto name = ParsedBlocklist::domain(piece);
-        if (!name && isIPv4(piece)) name = std::string(piece);
+        auto name = siteName(piece);
         if (!name) return std::nullopt;
         (excluded ? out.unless : out.only).push_back(std::move(*name));
     }
     return out;
+}
+
+std::optional<std::string> FilterList::siteName(std::string_view text) {
+    if (auto name = ParsedBlocklist::domain(text)) return name;
+    if (isIPv4(text)) return std::string(text);
+    // One label ("localhost", "edu"): letters, digits and inner hyphens.
+    const bool label = !text.empty() && text.size() <= 63 && text.front() != '-' && text.back() != '-' &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return isAlnumByte(c) || c == '-'; }) &&
+                       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (label) return Text::asciiLowercased(text);
+    // An IPv6 address, bare or bracketed; written bracketed, as a URL's host is.
+    std::string_view bare = text;
+    if (bare.starts_with('[') && bare.ends_with(']')) bare = bare.substr(1, bare.size() - 2);
+    in6_addr address{};
+    if (bare.size() >= 2 && bare.size() < INET6_ADDRSTRLEN && inet_pton(AF_INET6, std::string(bare).c_str(), &address) == 1)
+        return "[" + Text::asciiLowercased(bare) + "]";
+    return std::nullopt;
 }
 
 std::optional<std::string> FilterList::wholeHost(std::string_view pattern) {
@@ -426,6 +620,7 @@ std::optional<std::vector<std::string>> FilterList::urlFilters(std::string_view 
 std::optional<std::vector<FilterList::Rule>> FilterList::networkRules(std::string_view line) {
     auto read = network(line);
     if (!read) return std::nullopt;
+    read->rules.insert(read->rules.end(), read->alsoRules.begin(), read->alsoRules.end());
     return std::move(read->rules);
 }
 
@@ -460,7 +655,7 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
     }
 
     std::optional<std::string> party;
-    bool matchCase = false, frame = false, document = false;
+    bool matchCase = false, frame = false, document = false, important = false;
     std::vector<std::string> types, only, unless;
     TypeMask named = 0, negated = 0;
     if (hasOptions) {
@@ -495,7 +690,14 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
                 unless.insert(unless.end(), read->unless.begin(), read->unless.end());
             } else if (option == "match-case") {
                 matchCase = true;
-            } else if (option == "important" || option == "all") {
+            } else if (option == "important") {
+                important = true;
+            } else if (option == "all") {
+            } else if (option == "redirect") {
+                // What it blocks is served as a stand-in resource; blocking is as near as a
+                // content rule comes. A rule that only redirects what others block has no
+                // block of its own.
+                if (value.empty() || exception) return std::nullopt;
             } else if (option == "subdocument" || option == "frame") {
                 frame = true;
                 named |= typeBit(RequestType::subdocument);
@@ -511,18 +713,30 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
         }
     }
     if (!only.empty() && !unless.empty()) return std::nullopt;
+    // An exception is one whatever it says: it cancels the rules that are not important.
+    if (exception) important = false;
 
-    const auto host = wholeHost(pattern);
-    if (document) {
-        if (!exception || !types.empty() || frame || negated || !host) return std::nullopt;
-        Trigger trigger{".*"};
-        trigger.ifDomains = {"*" + *host};
-        return Network{{{trigger, Action::allow()}}, everyType};
+    // A page's exception: every request from a page on the host, and the types it also names
+    // as an ordinary exception.
+    // The matcher knows a page by its host only: a page's exception on a path, or on some
+    // sites, keeps just the types it also names.
+    std::vector<Rule> pageWide;
+    if (document && exception) {
+        const auto host = wholeHost(pattern);
+        if (host && !negated && only.empty() && unless.empty() && !party) {
+            Trigger trigger{".*"};
+            trigger.ifDomains = {"*" + *host};
+            pageWide.push_back({trigger, Action::allow()});
+            if (!named) return Network{std::move(pageWide), everyType};
+        } else if (!named) {
+            return std::nullopt;
+        }
+        document = false;
     }
 
     TypeMask mask = everyType;
-    if (named) {
-        mask = named & static_cast<TypeMask>(~negated);
+    if (named || document) {
+        mask = static_cast<TypeMask>((named | (document ? typeBit(RequestType::document) : 0)) & ~negated);
     } else if (negated) {
         // Negations leave the subresources: the page itself is no type a rule names away.
         mask = everyType & static_cast<TypeMask>(~negated) & static_cast<TypeMask>(~typeBit(RequestType::document));
@@ -539,16 +753,33 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
     }
     if (!mask) return std::nullopt;
 
+    // Sites the content-rule form cannot name leave the line to the matcher.
+    const auto bracketed = [](const std::vector<std::string>& names) {
+        return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with('['); });
+    };
+    bool written = !bracketed(only) && !bracketed(unless);
+
     std::vector<std::string> filters;
     if (pattern.size() > 2 && pattern.starts_with('/') && pattern.ends_with('/')) {
-        auto expanded = RegexExpander::expand(pattern.substr(1, pattern.size() - 2));
-        if (!expanded) return std::nullopt;
-        filters = std::move(*expanded);
+        const std::string_view expression = pattern.substr(1, pattern.size() - 2);
+        if (auto expanded = RegexExpander::expand(expression)) {
+            filters = std::move(*expanded);
+        } else {
+            // Counted repeats, class escapes, look-arounds: the matcher runs the expression as
+            // written, within its time limit; the content-rule form cannot hold it.
+            if (expression.size() > RegexExpander::maxLength || !isAscii(expression) || nestedRepeats(expression) > maxNestedRepeats ||
+                !FilterListMatcher::compiles(expression, matchCase))
+                return std::nullopt;
+            filters = {std::string(expression)};
+            written = false;
+        }
     } else {
         auto made = urlFilters(pattern);
         if (!made) return std::nullopt;
         if (made->empty()) {
-            if (only.empty()) return std::nullopt;
+            // An empty pattern matches every address: kept where the options narrow it to
+            // some sites or some types.
+            if (only.empty() && !named && !negated && !document) return std::nullopt;
             made->push_back(".*");
         }
         filters = std::move(*made);
@@ -560,10 +791,14 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
         std::vector<std::string> types, contexts;
     };
     std::vector<Combination> combinations;
-    if (types.empty() && !frame) combinations.push_back({});
-    else if (!frame) combinations.push_back({types, {}});
-    else if (types.empty()) combinations.push_back({{"document"}, {"child-frame"}});
-    else combinations = {{types, {}}, {{"document"}, {"child-frame"}}};
+    if (!written) combinations.push_back({});
+    else if (types.empty() && !frame && !document) combinations.push_back({});
+    else {
+        if (!types.empty()) combinations.push_back({types, {}});
+        if (frame && document) combinations.push_back({{"document"}, {}});
+        else if (frame) combinations.push_back({{"document"}, {"child-frame"}});
+        else if (document) combinations.push_back({{"document"}, {"top-frame"}});
+    }
 
     const auto ifDomains = starred(only), unlessDomains = starred(unless);
     std::vector<Rule> out;
@@ -578,12 +813,28 @@ std::optional<FilterList::Network> FilterList::network(std::string_view line) {
             trigger.unlessDomains = unlessDomains;
             out.push_back({std::move(trigger), exception ? Action::allow() : Action::block()});
         }
-    return Network{std::move(out), mask};
+    Network read{std::move(out), mask};
+    read.important = important;
+    read.written = written;
+    if (!pageWide.empty()) {
+        read.alsoRules = std::move(read.rules);
+        read.alsoTypes = read.types;
+        read.rules = std::move(pageWide);
+        read.types = everyType;
+    }
+    return read;
 }
 
 bool FilterList::exceptsEverything(const Rule& exception) {
     const auto& t = exception.trigger;
     if (exception.action.kind != Action::Kind::allow || !t.ifDomains.empty()) return false;
+    // By its form: a filter that needs no word but a web scheme's and no run of characters
+    // but a piece of "https://" matches nearly every address, whatever classes it adds.
+    bool needsNothing = true;
+    for (const auto& word : FilterListMatcher::words(t.urlFilter)) needsNothing = needsNothing && (word == "https" || word == "http");
+    for (const auto& literal : FilterListMatcher::literals(t.urlFilter))
+        needsNothing = needsNothing && std::string_view("https://").find(literal) != std::string_view::npos;
+    if (needsNothing) return true;
     // Addresses that share no word but the scheme: a filter that needs another never
     // matches all of them.
     if (auto word = FilterListMatcher::token(t.urlFilter); word && *word != "https" && *word != "http") return false;
@@ -674,9 +925,13 @@ FilterList::FilterList(std::string_view text) {
             }
             auto made = network(line);
             // A filter WebKit would refuse fails the whole saved list: leave the line out.
-            if (made && !std::all_of(made->rules.begin(), made->rules.end(), [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); }))
+            const auto takes = [](const Rule& r) { return ContentRuleCheck::takesURLFilter(r.trigger.urlFilter); };
+            if (made && made->written &&
+                !(std::all_of(made->rules.begin(), made->rules.end(), takes) && std::all_of(made->alsoRules.begin(), made->alsoRules.end(), takes)))
                 made.reset();
-            if (made && std::any_of(made->rules.begin(), made->rules.end(), exceptsEverything)) made.reset();
+            if (made && (std::any_of(made->rules.begin(), made->rules.end(), exceptsEverything) ||
+                         std::any_of(made->alsoRules.begin(), made->alsoRules.end(), exceptsEverything)))
+                made.reset();
             if (!made) {
                 ++skippedRules_;
                 continue;
@@ -742,9 +997,9 @@ FilterList::FilterList(std::string_view text) {
         chunked(hidingRules, trigger, group.selectors);
     }
     part->matcher.finish();
-    part->lines.shrink_to_fit();
+    part->pack();
     part->cancels.assign(cancelled.begin(), cancelled.end());
-    hidingRules.shrink_to_fit();
+    part->packHiding();
     stored_ = std::make_shared<const Stored>(std::vector<std::shared_ptr<const Part>>{std::move(part)});
 }
 

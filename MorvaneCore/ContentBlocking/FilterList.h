@@ -72,10 +72,18 @@ public:
     // "script", "xhr", "sub_frame", ...; nullopt for a word that names no type.
     static std::optional<RequestType> requestType(std::string_view name);
 
-    // One network line: its content rules and the request types they apply to.
+    // One network line: its content rules and the request types they apply to. An important
+    // rule is cancelled by no exception. A line the content-rule form cannot hold (a regular
+    // expression it cannot write, a site named by an IPv6 address) is matched, not written.
     struct Network {
         std::vector<Rule> rules;
         TypeMask types = everyType;
+        bool important = false;
+        bool written = true;
+        // Rules that apply to other request types than `types`: a page's exception that
+        // also names frames is two rules.
+        std::vector<Rule> alsoRules;
+        TypeMask alsoTypes = 0;
         bool operator==(const Network&) const = default;
     };
 
@@ -85,13 +93,21 @@ public:
     const std::vector<Rule>& blocking() const;
     const std::vector<Rule>& hiding() const;
     const std::vector<Rule>& exceptions() const;
+    // The blocking rules no exception cancels (also in `blocking`): they are written after
+    // the exceptions.
+    const std::vector<Rule>& important() const;
+    // The blocking rules an exception may cancel, in order.
+    std::vector<Rule> cancellable() const;
+    // Every network line kept, as read, with the lines only the matcher answers.
+    std::vector<Network> networks() const;
     // How many rules `blocking` and `exceptions` hold, without making them.
     std::size_t blockingCount() const;
     std::size_t exceptionCount() const;
     // Lines left out, and filters the matcher dropped since for running out of time.
     std::int64_t skippedRules() const;
     std::int64_t appliedRules() const { return appliedRules_; }
-    // Blocking, then hiding, then exceptions: an exception cancels only the rules before it.
+    // Blocking, then hiding, then exceptions, then the important rules: an exception cancels
+    // only the rules before it.
     std::vector<Rule> rules() const;
 
     // Compact content-rule JSON of one array; "[]" when it cannot be written.
@@ -118,6 +134,9 @@ public:
     static std::optional<std::vector<std::string>> urlFilters(std::string_view pattern);
     static std::optional<std::string> wholeHost(std::string_view pattern);
     static std::optional<Domains> domains(std::string_view text, char separator);
+    // A site as `domain=` names it: a name of one label or more, or an IPv4 or IPv6 address
+    // (written in brackets, as a page's host is); lower case.
+    static std::optional<std::string> siteName(std::string_view text);
     static std::vector<std::string> unique(std::vector<std::string> list);
     static const std::array<std::pair<std::string_view, std::string_view>, 15>& resourceTypes();
     static constexpr std::string_view hostPrefix = "^[^:]+://+([^/:]+\\.)?";

@@ -25,6 +25,7 @@ std::uint64_t wordHash(std::string_view word) {
     for (char c : word) h = (h ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
     return h;
 }
+std::uint32_t wordKey(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
 std::uint64_t siteHash(std::string_view site) {
     std::uint64_t h = 1099511628211ull;
     for (char c : site) h = (h ^ static_cast<unsigned char>(c)) * 1469598103934665603ull;
@@ -252,6 +253,14 @@ std::vector<std::string> requiredLiterals(std::string_view filter, bool caseless
             if (depth > 0) continue;
             if (isAlnum(static_cast<unsigned char>(next))) finish();
             else run += next;
+        } else if (c == '[') {
+            // A class is passed over whole, inside a group too: a ")" in it closes nothing.
+            finish();
+            std::size_t j = i + 1;
+            if (j < filter.size() && filter[j] == '^') ++j;
+            if (j < filter.size() && filter[j] == ']') ++j;
+            while (j < filter.size() && filter[j] != ']') j += filter[j] == '\\' ? 2 : 1;
+            i = j;
         } else if (c == '(') {
             ++depth, finish();
         } else if (c == ')') {
@@ -261,13 +270,6 @@ std::vector<std::string> requiredLiterals(std::string_view filter, bool caseless
         } else if (c == '|') {
             // Either side may match alone: no run is needed.
             return {};
-        } else if (c == '[') {
-            finish();
-            std::size_t j = i + 1;
-            if (j < filter.size() && filter[j] == '^') ++j;
-            if (j < filter.size() && filter[j] == ']') ++j;
-            while (j < filter.size() && filter[j] != ']') j += filter[j] == '\\' ? 2 : 1;
-            i = j;
         } else if (c == '*' || c == '?' || c == '{') {
             // The character before may be missing.
             if (!run.empty()) run.pop_back();
@@ -290,6 +292,7 @@ std::vector<std::string> requiredLiterals(std::string_view filter, bool caseless
 
 struct FilterListMatcher::Question {
     std::string_view text, lowerText;
+    std::size_t scanned = 0;  // bytes of address passed over by the filters tried so far
     bool direct = true;  // printable ASCII only: the direct programs answer as ICU would
     std::optional<icu::UnicodeString> url;
     std::optional<std::string_view> pageHost;
@@ -306,7 +309,7 @@ struct FilterListMatcher::Question {
         return *thirdParty;
     }
     FilterList::TypeMask type = 0;
-    std::vector<std::uint64_t> words;
+    std::vector<std::uint32_t> words;
     std::vector<std::uint32_t> hostStarts;
     std::vector<std::uint64_t> pageSites;  // the page host and each name it stands under, hashed
     // Steps taken by the filters run so far, and by the one running now.
@@ -340,20 +343,23 @@ std::optional<Compiled> compile(std::string_view filter, bool matchCase) {
     out.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(icu::StringPiece(filter.data(), static_cast<int32_t>(filter.size()))), flags, status));
     if (U_SUCCESS(status)) out.matcher.reset(out.pattern->matcher(status));
     if (U_SUCCESS(status)) out.matcher->setTimeLimit(FilterListMatcher::matchTimeLimit, status);
+    if (U_SUCCESS(status)) out.matcher->setStackLimit(FilterListMatcher::matchStackLimit, status);
     if (U_FAILURE(status) || !out.matcher) return std::nullopt;
     return out;
 }
 
 }  // namespace
 
-// The compiled filters most recently used, the latest first.
+// The compiled filters most recently used, the latest first, with about what each holds.
 struct FilterListMatcher::Cache {
     struct Held {
         std::uint64_t key;
         Compiled compiled;
+        std::size_t bytes = 0;
     };
     std::list<Held> order;
     std::unordered_map<std::uint64_t, std::list<Held>::iterator> byKey;
+    std::size_t bytes = 0;
 
     // The filter's compiled form, compiling it when it is not held; null when ICU refuses it.
     icu::RegexMatcher* get(std::uint64_t key, std::string_view filter, bool matchCase) {
@@ -363,30 +369,56 @@ struct FilterListMatcher::Cache {
         }
         auto made = compile(filter, matchCase);
         if (!made) return nullptr;
-        order.push_front({key, std::move(*made)});
+        const std::size_t cost = 1024 + 16 * filter.size();
+        order.push_front({key, std::move(*made), cost});
         byKey[key] = order.begin();
-        if (order.size() > compiledLimit) {
+        bytes += cost;
+        trim();
+        return order.front().compiled.matcher.get();
+    }
+    // The front matcher has run on an address of `length` bytes: it keeps a copy and a stack
+    // that grow with it. One that would hold more than the whole budget is let go at once.
+    void ran(std::uint64_t key, std::size_t length) {
+        auto found = byKey.find(key);
+        if (found == byKey.end()) return;
+        Held& held = *found->second;
+        const std::size_t now = std::max<std::size_t>(held.bytes, 1024 + std::min<std::size_t>(matchStackLimit, 32 * length));
+        bytes += now - held.bytes;
+        held.bytes = now;
+        if (now > compiledBytesLimit / 4) forget(key);
+        trim();
+    }
+    void trim() {
+        while (order.size() > 1 && (order.size() > compiledLimit || bytes > compiledBytesLimit)) {
+            bytes -= order.back().bytes;
             byKey.erase(order.back().key);
             order.pop_back();
         }
-        return order.front().compiled.matcher.get();
     }
     void forget(std::uint64_t key) {
         if (auto found = byKey.find(key); found != byKey.end()) {
+            bytes -= found->second->bytes;
             order.erase(found->second);
             byKey.erase(found);
         }
     }
 };
 
-bool FilterListMatcher::matches(const FilterList::Trigger& trigger, std::string_view url) {
+bool FilterListMatcher::compiles(std::string_view filter, bool matchCase) { return compile(filter, matchCase).has_value(); }
+
+std::vector<std::string> FilterListMatcher::literals(std::string_view filter) { return requiredLiterals(filter, true); }
+
+bool FilterListMatcher::matches(const FilterList::Trigger& trigger, std::string_view url) { return matchesInTime(trigger, url).value_or(false); }
+
+std::optional<bool> FilterListMatcher::matchesInTime(const FilterList::Trigger& trigger, std::string_view url) {
     auto made = compile(trigger.urlFilter, trigger.caseSensitive);
     if (!made) return false;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(url.data(), static_cast<int32_t>(url.size())));
     made->matcher->reset(text);
     const bool found = made->matcher->find(status);
-    return found && U_SUCCESS(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return found;
 }
 
 std::uint32_t FilterListMatcher::sitesOf(const FilterList::Trigger& t) {
@@ -432,14 +464,12 @@ bool FilterListMatcher::onSites(std::uint32_t from, std::uint32_t count, const Q
     return false;
 }
 
-void FilterListMatcher::add(const FilterList::Rule& rule, FilterList::TypeMask types) {
+void FilterListMatcher::add(const FilterList::Rule& rule, FilterList::TypeMask types, bool important) {
     const auto& t = rule.trigger;
     const bool blocking = rule.action.kind != FilterList::Action::Kind::allow;
     const bool onlyPopup = t.resourceTypes.size() == 1 && t.resourceTypes[0] == "popup";
-    const bool onlyDocument = t.resourceTypes.size() == 1 && t.resourceTypes[0] == "document" &&
-                              !(t.loadContexts.size() == 1 && t.loadContexts[0] == "child-frame");
-    if (blocking && (onlyPopup || onlyDocument)) return;
-    Index& index = blocking ? blocking_ : exceptions_;
+    if (blocking && onlyPopup) return;
+    Index& index = !blocking ? exceptions_ : important ? important_ : blocking_;
     Entry entry;
     entry.types = types;
     if (t.loadTypes.size() == 1) entry.party = t.loadTypes[0] == "third-party" ? 1 : t.loadTypes[0] == "first-party" ? 2 : 0;
@@ -469,6 +499,7 @@ void FilterListMatcher::add(const FilterList::Rule& rule, FilterList::TypeMask t
 void FilterListMatcher::finish() {
     file(blocking_);
     file(exceptions_);
+    file(important_);
     sitesSeen_.clear();
     programs_.shrink_to_fit();
     patterns_.shrink_to_fit();
@@ -507,15 +538,15 @@ void FilterListMatcher::file(Index& index) {
         }
     }
     // The chosen words, sorted with their rules, become the buckets of `filed`.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byWord;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byWord;
     byWord.reserve(index.entries.size());
     for (std::size_t e = 0; e < index.entries.size(); ++e)
-        if (hasWord[e]) byWord.emplace_back(chosen[e], static_cast<std::uint32_t>(e));
+        if (hasWord[e]) byWord.emplace_back(wordKey(chosen[e]), static_cast<std::uint32_t>(e));
     std::sort(byWord.begin(), byWord.end());
     std::size_t distinct = 0;
     for (std::size_t k = 0; k < byWord.size(); ++k) distinct += k == 0 || byWord[k].first != byWord[k - 1].first;
     std::size_t capacity = 16;
-    while (capacity < 2 * distinct) capacity *= 2;
+    while (3 * capacity < 4 * distinct) capacity *= 2;
     index.table.assign(capacity, Slot{});
     index.filed.resize(byWord.size());
     for (std::size_t k = 0; k < byWord.size();) {
@@ -526,16 +557,17 @@ void FilterListMatcher::file(Index& index) {
         index.table[s] = {byWord[k].first, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(end - k)};
         k = end;
     }
-    words = {};
-    wordsFrom = {};
+    // Released, not only emptied: they are the largest part of a list while it is read.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(words);
+    std::vector<std::uint32_t>().swap(wordsFrom);
     index.everywhere.shrink_to_fit();
 }
 
 FilterListMatcher::FilterListMatcher() : cache_(std::make_unique<Cache>()) {
     blocking_.id = 0;
     exceptions_.id = 1;
-    blocking_.table.assign(16, Slot{});
-    exceptions_.table.assign(16, Slot{});
+    important_.id = 2;
+    for (auto* index : {&blocking_, &exceptions_, &important_}) index->table.assign(16, Slot{});
 }
 
 FilterListMatcher::~FilterListMatcher() = default;
@@ -545,14 +577,21 @@ std::size_t FilterListMatcher::compiledFilters() const {
     return cache_->order.size();
 }
 
+std::size_t FilterListMatcher::compiledBytes() const {
+    std::lock_guard hold(lock_);
+    return cache_->bytes;
+}
+
 std::size_t FilterListMatcher::largestBucket() const {
     std::size_t most = 0;
-    for (const auto* index : {&blocking_, &exceptions_})
+    for (const auto* index : {&blocking_, &exceptions_, &important_})
         for (const auto& slot : index->table) most = std::max<std::size_t>(most, slot.count);
     return most;
 }
 
-std::size_t FilterListMatcher::unfiledRules() const { return blocking_.everywhere.size() + exceptions_.everywhere.size(); }
+std::size_t FilterListMatcher::unfiledRules() const {
+    return blocking_.everywhere.size() + exceptions_.everywhere.size() + important_.everywhere.size();
+}
 
 namespace {
 
@@ -577,6 +616,9 @@ void wordsOf(std::string_view filter, std::vector<std::string_view>& out) {
         units.push_back({Kind::wildcard});
     }
     bool endAnchored = false;
+    // Inside a group a word may be optional or one of several alternatives: only what stands
+    // outside every group is needed by every match.
+    int depth = 0;
     for (std::size_t i = 0; i < filter.size(); ++i) {
         const auto c = static_cast<unsigned char>(filter[i]);
         switch (c) {
@@ -584,6 +626,27 @@ void wordsOf(std::string_view filter, std::vector<std::string_view>& out) {
         case '+':
         case '?':
             if (!units.empty()) units.back() = {Kind::wildcard};
+            break;
+        case '{':
+            // A counted repeat may take the unit before it no times.
+            units.back() = {Kind::wildcard};
+            while (i < filter.size() && filter[i] != '}') ++i;
+            break;
+        case '(':
+            ++depth;
+            units.push_back({Kind::wildcard});
+            break;
+        case ')':
+            if (depth > 0) --depth;
+            units.push_back({Kind::wildcard});
+            break;
+        case '|':
+            // An alternative outside every group needs none of the other side's words.
+            if (depth == 0) {
+                out.clear();
+                return;
+            }
+            units.push_back({Kind::wildcard});
             break;
         case '[': {
             std::size_t j = i + 1;
@@ -599,7 +662,7 @@ void wordsOf(std::string_view filter, std::vector<std::string_view>& out) {
         case '\\': {
             if (i + 1 >= filter.size()) return;
             const auto next = static_cast<unsigned char>(filter[++i]);
-            if (isAlnum(next) || next >= 0x80) units.push_back({Kind::wildcard});
+            if (isAlnum(next) || next >= 0x80 || depth > 0) units.push_back({Kind::wildcard});
             else units.push_back({Kind::literal, next});
             break;
         }
@@ -610,14 +673,12 @@ void wordsOf(std::string_view filter, std::vector<std::string_view>& out) {
             }
             units.push_back({Kind::wildcard});
             break;
-        case '(':
-        case ')':
         case '.':
         case '^':
-        case '{':
-        case '}':
-        case '|': units.push_back({Kind::wildcard}); break;
-        default: units.push_back(c >= 0x80 ? Unit{Kind::wildcard} : Unit{Kind::literal, c, static_cast<std::uint32_t>(i)}); break;
+        case '}': units.push_back({Kind::wildcard}); break;
+        default:
+            units.push_back(c >= 0x80 || depth > 0 ? Unit{Kind::wildcard} : Unit{Kind::literal, c, static_cast<std::uint32_t>(i)});
+            break;
         }
     }
     units.push_back({endAnchored ? Kind::boundary : Kind::wildcard});
@@ -715,11 +776,14 @@ bool FilterListMatcher::runCompiled(Index& index, std::uint32_t at, Question& q)
     matcher->reset(q.unicodeURL());
     const bool found = matcher->find(status);
     q.spent += q.running;
+    cache_->ran(key, q.text.size());
     if (status == U_REGEX_STOPPED_BY_CALLER) {
         q.outOfTime = true;
+    } else if (status == U_REGEX_STACK_OVERFLOW) {
+        // The address was too long for its stack: no match here, and a long address sent by
+        // a page does not take the filter away from the next.
     } else if (U_FAILURE(status)) {
-        // It used up its own time (or its stack): drop it rather than pay the same on every
-        // next URL.
+        // It used up its own time: drop it rather than pay the same on every next URL.
         entry.form = failed;
         cache_->forget(key);
         dropped_.fetch_add(1, std::memory_order_relaxed);
@@ -734,6 +798,12 @@ bool FilterListMatcher::tryEntry(Index& index, std::uint32_t at, Question& q) co
     if (entry.party == 1 && !q.isThirdParty()) return false;
     if (entry.party == 2 && q.isThirdParty()) return false;
     // The address first: it turns most candidates away, and costs less than a long site list.
+    // Each pass over it counts against the question's budget.
+    q.scanned += q.text.size();
+    if (q.scanned > questionScanLimit) {
+        q.outOfTime = true;
+        return false;
+    }
     if (entry.form == direct) {
         const char* program = programs_.data() + entry.at;
         if (q.direct && !runDirect(program, program[0] & caseSensitive ? q.text : q.lowerText, q.hostStarts)) return false;
@@ -756,7 +826,7 @@ bool FilterListMatcher::tryEntry(Index& index, std::uint32_t at, Question& q) co
 
 bool FilterListMatcher::anyMatches(Index& index, Question& q) const {
     const std::size_t mask = index.table.size() - 1;
-    for (const std::uint64_t word : q.words) {
+    for (const std::uint32_t word : q.words) {
         std::size_t s = word & mask;
         while (index.table[s].count != 0 && index.table[s].word != word) s = (s + 1) & mask;
         const Slot& slot = index.table[s];
@@ -799,17 +869,24 @@ bool FilterListMatcher::blocks(std::string_view url, std::optional<std::string_v
 
 bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, std::string_view url, std::optional<std::string_view> pageHost,
                                FilterList::RequestType type) {
-    if (std::all_of(parts.begin(), parts.end(), [](const FilterListMatcher* part) { return part->blocking_.entries.empty(); })) return false;
+    return answer(parts, url, pageHost, type).blocked;
+}
+
+FilterListMatcher::Answer FilterListMatcher::answer(std::span<const FilterListMatcher* const> parts, std::string_view url,
+                                                    std::optional<std::string_view> pageHost, FilterList::RequestType type) {
+    if (std::all_of(parts.begin(), parts.end(),
+                    [](const FilterListMatcher* part) { return part->blocking_.entries.empty() && part->important_.entries.empty(); }))
+        return {};
     std::string requestHost;
     if (auto parsed = URL::parse(url)) {
         auto host = parsed->host();
-        if (!host) return false;
+        if (!host) return {};
         requestHost = Text::asciiLowercased(*host);
     } else if (auto loose = looseHost(url)) {
         // Browsers send "[", "]" and a bare "%" in queries as they are.
         requestHost = std::move(*loose);
     } else {
-        return false;
+        return {};
     }
     Question q;
     q.type = FilterList::typeBit(type);
@@ -835,27 +912,36 @@ bool FilterListMatcher::blocks(std::span<const FilterListMatcher* const> parts, 
         }
         std::size_t j = i;
         while (j < lowerURL.size() && isAlnum(static_cast<unsigned char>(lowerURL[j]))) ++j;
-        q.words.push_back(wordHash(std::string_view(lowerURL).substr(i, j - i)));
+        q.words.push_back(wordKey(wordHash(std::string_view(lowerURL).substr(i, j - i))));
         i = j;
     }
     // A word the address holds twice is looked up once.
     std::sort(q.words.begin(), q.words.end());
     q.words.erase(std::unique(q.words.begin(), q.words.end()), q.words.end());
+    // An important rule is cancelled by no exception.
+    for (const auto* part : parts) {
+        if (part->important_.entries.empty()) continue;
+        std::lock_guard hold(part->lock_);
+        if (part->anyMatches(part->important_, q)) return {true, true};
+        if (q.outOfTime) break;
+    }
     bool blocked = false;
     for (const auto* part : parts) {
+        if (q.outOfTime) break;
         std::lock_guard hold(part->lock_);
         blocked = part->anyMatches(part->blocking_, q);
         if (blocked || q.outOfTime) break;
     }
-    if (!blocked) return false;
+    if (!blocked) return {false, !q.outOfTime};
     q.spent = 0;
+    q.scanned = 0;
     q.outOfTime = false;
     for (const auto* part : parts) {
         std::lock_guard hold(part->lock_);
-        if (part->anyMatches(part->exceptions_, q)) return false;
+        if (part->anyMatches(part->exceptions_, q)) return {false, true};
         if (q.outOfTime) break;
     }
-    return true;
+    return {true, !q.outOfTime};
 }
 
 }  // namespace morvane

@@ -268,6 +268,22 @@ TEST(ContentBlockingPage, ARuleWebKitRefusesNeverTurnsBlockingOff) {
     }
 }
 
+// Written after the exceptions, an important rule is one no exception cancels; a page's own
+// load rule and an empty pattern narrowed by type are rules WebKit takes.
+TEST(ContentBlockingPage, AnImportantRuleOutlastsItsExceptionInWebKit) {
+    BlockingFixture fixture;
+    const FilterList list("/blocked.js$important\n@@/blocked.js\n/kept.js\n@@/kept.js\n||elsewhere.example^$document\n$ping,third-party\n");
+    EXPECT_EQ(list.skippedRules(), 0);
+    auto saved = runTask(CheckedRuleList::save(fixture.store(), "morvane-block-list-important", list.rules()), std::chrono::seconds(60));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(*saved) << saved->error();
+    EXPECT_EQ((*saved)->refusedRules, 0);
+    const auto seen = fixture.load((*saved)->filter.get());
+    EXPECT_FALSE(seen.asked.contains("/blocked.js"));
+    EXPECT_TRUE(seen.asked.contains("/kept.js"));
+    EXPECT_TRUE(seen.asked.contains("/page.html"));
+}
+
 TEST(ContentBlockingPage, RulesRefusedBeforeSavingAreCountedAndStoreErrorsReported) {
     BlockingFixture fixture;
     std::vector<FilterList::Rule> rules = FilterList("/blocked.js\n").rules();

@@ -2,14 +2,15 @@
 //   node --expose-gc peer-benchmark.cjs <peers folder> <pairs file> <easylist> <easyprivacy>
 // Each line of the pairs file is "type url page-host". Prints one JSON object: the time to read
 // EasyList, and both lists (ms, the faster of three after one to warm up); the memory the engine
-// holds after reading both (MiB, after a collection); and the time per request of the pairs
-// (µs, warm, parsing the request included), with how many it blocks.
+// holds after reading both (MiB, after a collection, the lists' text not counted); and the
+// time per request of the pairs (µs, warm, parsing the request included), with how many it
+// blocks.
 const path = require('path');
 const fs = require('fs');
 const [peers, pairsFile, easyListFile, easyPrivacyFile] = process.argv.slice(2);
 const { FiltersEngine, Request } = require(path.join(peers, 'node_modules', '@ghostery', 'adblocker'));
-const easyList = fs.readFileSync(easyListFile, 'utf8');
-const both = easyList + '\n' + fs.readFileSync(easyPrivacyFile, 'utf8');
+const readBoth = () =>
+  Buffer.concat([fs.readFileSync(easyListFile), Buffer.from('\n'), fs.readFileSync(easyPrivacyFile)]).toString('utf8');
 const pairs = fs
   .readFileSync(pairsFile, 'utf8')
   .split('\n')
@@ -30,14 +31,24 @@ function fastestRead(text) {
   return best;
 }
 
-// Memory first, before other reads leave garbage behind.
+function collected() {
+  global.gc();
+  global.gc();
+  const usage = process.memoryUsage();
+  return usage.heapUsed + usage.external;
+}
+
+// Memory first, before other reads leave garbage behind: the engine alone. The baseline is
+// taken before the text is read and the text is let go before the second figure, so neither
+// counts the list text (nor a flattened copy of it) unless the engine itself keeps it.
 const out = {};
-global.gc();
-const before = process.memoryUsage();
-const engine = FiltersEngine.parse(both);
-global.gc();
-const after = process.memoryUsage();
-out.heldMiB = (after.heapUsed + after.external - before.heapUsed - before.external) / (1024 * 1024);
+const before = collected();
+let text = readBoth();
+const engine = FiltersEngine.parse(text);
+text = null;
+out.heldMiB = (collected() - before) / (1024 * 1024);
+const easyList = fs.readFileSync(easyListFile, 'utf8');
+const both = readBoth();
 out.readEasyListMs = fastestRead(easyList);
 out.readBothMs = fastestRead(both);
 

@@ -124,8 +124,15 @@ TEST(FilterListGrammar, LinesToRules) {
         {"||a.example^x", std::vector{rule(host + "a\\.example[/:]x")}},
         {"@@||example.com^$document",
          std::vector{with(rule(".*", Action::allow()), [](Trigger& t) { t.ifDomains = {"*example.com"}; })}},
-        {"||example.com^$document", std::nullopt},
-        {"@@||example.com^$document,script", std::nullopt},
+        // Blocking the page itself: a top frame's document.
+        {"||example.com^$document",
+         std::vector{with(rule(host + "example\\.com[/:]"), [](Trigger& t) { t.resourceTypes = {"document"}, t.loadContexts = {"top-frame"}; })}},
+        {"||example.com^$document,subdocument",
+         std::vector{with(rule(host + "example\\.com[/:]"), [](Trigger& t) { t.resourceTypes = {"document"}; })}},
+        // A page's exception, and the scripts from the host on any page.
+        {"@@||example.com^$document,script",
+         std::vector{with(rule(".*", Action::allow()), [](Trigger& t) { t.ifDomains = {"*example.com"}; }),
+                     with(rule(host + "example\\.com[/:]", Action::allow()), [](Trigger& t) { t.resourceTypes = {"script"}; })}},
         {"@@||example.com/x^$document", std::nullopt},
         {"||example.com^$subdocument",
          std::vector{with(rule(host + "example\\.com[/:]"), [](Trigger& t) { t.resourceTypes = {"document"}, t.loadContexts = {"child-frame"}; })}},
@@ -143,7 +150,13 @@ TEST(FilterListGrammar, LinesToRules) {
         {"ads$domain=bad_host", std::nullopt},
         {"ads$important,ALL", std::vector{rule("ads")}},
         {"ads$badfilter", std::nullopt},
-        {"ads$redirect=noop.js", std::nullopt},
+        {"ads$redirect=noop.js", std::vector{rule("ads")}},
+        {"ads$redirect-rule=noop.js", std::nullopt},
+        {"@@ads$redirect=noop.js", std::nullopt},
+        {"ads$domain=localhost|edu", std::vector{with(rule("ads"), [](Trigger& t) { t.ifDomains = {"*localhost", "*edu"}; })}},
+        {"ads$domain=-bad", std::nullopt},
+        {"$ping,third-party",
+         std::vector{with(rule(".*"), [](Trigger& t) { t.resourceTypes = {"ping"}, t.loadTypes = {"third-party"}; })}},
         // A negated type keeps the groups that none of it is in, and frames.
         {"ads$~script",
          std::vector{with(rule("ads"), [](Trigger& t) { t.resourceTypes = {"image", "style-sheet", "font", "media", "raw", "ping"}; }),
@@ -176,7 +189,7 @@ TEST(FilterListGrammar, LinesToRules) {
         {"/ads[0-9]+/", std::vector{rule("ads[0-9]+")}},
         {"/a$/$~third-party", std::vector{with(rule("a$"), [](Trigger& t) { t.loadTypes = {"first-party"}; })}},
         {"/(a|b)c/", std::vector{rule("ac"), rule("bc")}},
-        {"/a(?=b)/", std::nullopt},
+        {"/a(?=b/", std::nullopt},
         {"//", std::vector{rule("//")}},
         {"ADS$match-case", std::vector{with(rule("ADS"), [](Trigger& t) { t.caseSensitive = true; })}},
         {"@@ads$script", std::vector{with(rule("ads", Action::allow()), [](Trigger& t) { t.resourceTypes = {"script"}; })}},
@@ -185,6 +198,128 @@ TEST(FilterListGrammar, LinesToRules) {
     EXPECT_EQ(FilterList::wholeHost("||A.Example^|"), "a.example");
     EXPECT_EQ(FilterList::wholeHost("|a.example"), std::nullopt);
     EXPECT_EQ(FilterList::unique({"b", "a", "b"}), (Strings{"b", "a"}));
+}
+
+TEST(FilterListGrammar, LinesTheContentRulesCannotHoldAndRulesNoExceptionCancels) {
+    struct Case { std::string line; bool written, important; FilterList::TypeMask types; std::string filter; };
+    const auto bit = FilterList::typeBit;
+    for (const auto& c : std::vector<Case>{
+             // Counted repeats and class escapes: the matcher runs the expression as written.
+             {"/x\\d{3}y/", true, false, FilterList::everyType, "x[0-9][0-9][0-9]y"},
+             {"/x\\d{41}y/", false, false, FilterList::everyType, "x\\d{41}y"},
+             {"/(https?:\\/\\/)104\\.154\\..{100,}/", false, false, FilterList::everyType, "(https?:\\/\\/)104\\.154\\..{100,}"},
+             {"/a(?=b)/$script", false, false, bit(Type::script), "a(?=b)"},
+             // An IPv6 page is no name the content-rule form takes.
+             {"ads$domain=::1", false, false, FilterList::everyType, "ads"},
+             {"ads$domain=[2001:DB8::1]|x.example", false, false, FilterList::everyType, "ads"},
+             {"ads$important", true, true, FilterList::everyType, "ads"},
+             {"||a.example^$document", true, false, bit(Type::document), host + "a\\.example[/:]"},
+             {"||a.example^$document,script", true, false, static_cast<FilterList::TypeMask>(bit(Type::document) | bit(Type::script)),
+              host + "a\\.example[/:]"},
+             {"$ping,third-party", true, false, bit(Type::ping), ".*"},
+             {"||a.example^$script,redirect=noop.js,important", true, true, bit(Type::script), host + "a\\.example[/:]"},
+         }) {
+        const auto read = FilterList::network(c.line);
+        ASSERT_TRUE(read) << c.line;
+        EXPECT_EQ(read->written, c.written) << c.line;
+        EXPECT_EQ(read->important, c.important) << c.line;
+        EXPECT_EQ(read->types, c.types) << c.line;
+        ASSERT_FALSE(read->rules.empty()) << c.line;
+        EXPECT_EQ(read->rules[0].trigger.urlFilter, c.filter) << c.line;
+    }
+    EXPECT_EQ(FilterList::network("ads$domain=[::1]")->rules[0].trigger.ifDomains, (Strings{"*[::1]"}));
+    // Counted repeats nested beyond a thousand ways per character are refused.
+    EXPECT_TRUE(FilterList::network("/((a){0,30}b){0,30}c/"));
+    EXPECT_FALSE(FilterList::network("@@ads$important")->important);
+    for (std::string line : {"/x\\d{3/", "ads$domain=1.2.3.4.5", "ads$domain=:::", "*$third-party",
+                             "/(((a){0,40}){0,40}){0,40}/", "/((a{2,}){0,40}){50,}/"})
+        EXPECT_EQ(FilterList::network(line), std::nullopt) << line;
+
+    // What the content rules cannot hold is matched, counted as read, and left out of them.
+    const FilterList list("/x.{100,}y/\nads$domain=::1\n||a.example^$important\n@@||a.example^\n||b.example^\n");
+    EXPECT_EQ(list.skippedRules(), 0);
+    EXPECT_EQ(list.appliedRules(), 5);
+    EXPECT_EQ(list.networks().size(), 5u);
+    EXPECT_EQ(list.blocking().size(), 2u);
+    ASSERT_EQ(list.important().size(), 1u);
+    // The important rule is written after the exception that would cancel it.
+    const auto rules = list.rules();
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].trigger.urlFilter, host + "b\\.example[/:]");
+    EXPECT_EQ(rules[1].action, Action::allow());
+    EXPECT_EQ(rules[2], list.important()[0]);
+    EXPECT_EQ(list.cancellable(), std::vector<Rule>{rules[0]});
+}
+
+TEST(FilterListBlocks, LinesReadAsTheSyntaxSays) {
+    struct Case { std::string rules, url; std::optional<std::string> page; Type type; bool blocked; };
+    const std::string longTail(100, 'a');
+    for (const auto& c : std::vector<Case>{
+             // Options with an empty pattern: every address of those types.
+             {"$ping,third-party", "https://t.example/collect", "news.example", Type::ping, true},
+             {"$ping,third-party", "https://t.news.example/collect", "news.example", Type::ping, false},
+             {"$ping,third-party", "https://t.example/collect", "news.example", Type::script, false},
+             // The page itself.
+             {"||a.example^$document", "https://a.example/", "a.example", Type::document, true},
+             {"||a.example^$document", "https://a.example/", "b.example", Type::subdocument, false},
+             {"||a.example^$document", "https://a.example/x.js", "a.example", Type::script, false},
+             // A page's exception that also names frames.
+             {"||news.example^\n@@||news.example^$document,subdocument", "https://news.example/f", "other.example", Type::subdocument, false},
+             {"||news.example^\n@@||news.example^$document,subdocument", "https://news.example/f.js", "other.example", Type::script, true},
+             {"||ads.example^\n@@||news.example^$document,subdocument", "https://ads.example/x.js", "news.example", Type::script, false},
+             // On a path or some sites, a page's exception keeps only the other types it names.
+             {"||snack.example^\n@@||snack.example/banners/$document,subdocument,domain=cards.example", "https://snack.example/banners/a",
+              "www.cards.example", Type::subdocument, false},
+             {"||snack.example^\n@@||snack.example/banners/$document,subdocument,domain=cards.example", "https://snack.example/banners/a",
+              "www.cards.example", Type::script, true},
+             // No exception cancels an important rule, nor a page's exception.
+             {"||ads.example^$important\n@@||ads.example^", "https://ads.example/x.js", "news.example", Type::script, true},
+             {"||ads.example^$important\n@@||news.example^$document", "https://ads.example/x.js", "news.example", Type::script, true},
+             {"||ads.example^$important,image\n@@||ads.example^", "https://ads.example/x.js", "news.example", Type::script, false},
+             {"||ads.example^\n@@||ads.example^$important", "https://ads.example/x.js", "news.example", Type::script, false},
+             {"||ads.example^$important\n@@||ads.example^$important", "https://ads.example/x.js", "news.example", Type::script, true},
+             // Sites of one label and IPv6 pages.
+             {"ads$domain=localhost", "https://x.example/ads", "localhost", Type::script, true},
+             {"ads$domain=localhost", "https://x.example/ads", "other.example", Type::script, false},
+             {"ads$domain=edu|gov", "https://x.example/ads", "www.mit.edu", Type::script, true},
+             {"ads$domain=~local", "https://x.example/ads", "printer.local", Type::script, false},
+             {"ads$domain=~local", "https://x.example/ads", "printer.example", Type::script, true},
+             {"ads$domain=::1", "https://x.example/ads", "[::1]", Type::script, true},
+             {"ads$domain=[2001:db8::1]", "https://x.example/ads", "[2001:DB8::1]", Type::script, true},
+             {"ads$domain=::1", "https://x.example/ads", "[::2]", Type::script, false},
+             // Expressions the content-rule form cannot write.
+             {"/x\\d{3}y/", "https://s.example/x123y", "p.example", Type::script, true},
+             {"/x\\d{3}y/", "https://s.example/x12y", "p.example", Type::script, false},
+             {"/(https?:\\/\\/)104\\.154\\..{100,}/", "http://104.154.1.2/" + longTail, "p.example", Type::script, true},
+             {"/(https?:\\/\\/)104\\.154\\..{100,}/", "http://104.154.1.2/short", "p.example", Type::script, false},
+             {"||ads.example^$script,redirect=noop.js", "https://ads.example/a.js", "p.example", Type::script, true},
+             {"||ads.example^$script,redirect=noop.js", "https://ads.example/a.png", "p.example", Type::image, false},
+         }) {
+        const FilterList list(c.rules);
+        EXPECT_EQ(list.skippedRules(), 0) << c.rules;
+        EXPECT_EQ(list.blocks(c.url, c.page, c.type), c.blocked) << c.rules << " / " << c.url << " on " << c.page.value_or("(none)");
+    }
+}
+
+TEST(FilterListBlocks, WordsAndRunsInsideGroupsAreNotNeeded) {
+    // Each expression matches an address without the word or run its optional group holds.
+    for (auto [line, url] : std::vector<std::pair<std::string, std::string>>{
+             {"/ads(\\/banner\\/)?track\\d/", "https://s.example/adstrack1"},
+             {"/ads(\\/banner\\/)?track/", "https://s.example/adstrack"},
+             {"/ads(\\/banner\\/)?track/", "https://s.example/ads/banner/track"},
+             {"/x(a[)]bc)?yz\\d/", "https://s.example/xyz1"},
+             {"/\\/px\\/(beacon|pixel)?\\d/", "https://s.example/px/7"},
+             {"/-ad-|\\/promo\\d/", "https://s.example/promo1"},
+             {"/\\/ad(-[a-z]+){0,2}\\.js\\b/", "https://s.example/ad.js"},
+         }) {
+        const FilterList list(line);
+        ASSERT_EQ(list.skippedRules(), 0) << line;
+        EXPECT_TRUE(list.blocks(url, "p.example", Type::script)) << line << " on " << url;
+    }
+    EXPECT_EQ(FilterListMatcher::words("ads(\\/banner\\/)?track"), Strings{});
+    EXPECT_EQ(FilterListMatcher::words("\\/x\\/(a|b)\\/y\\/"), (Strings{"x", "y"}));
+    EXPECT_EQ(FilterListMatcher::words("\\/x\\/|\\/y\\/"), Strings{});
+    EXPECT_EQ(FilterListMatcher::literals("x(a[)]bc)?yz"), (Strings{"yz"}));
 }
 
 TEST(FilterListParse, CountsAndHidingGroups) {
@@ -559,9 +694,55 @@ TEST(FilterListBlocks, CompiledPatternsKeptAreBoundedAndAnswerAgain) {
     EXPECT_GT(list.matchers().front()->compiledFilters(), 0u);
 }
 
+TEST(FilterListBlocks, CompiledPatternsRunOnLongAddressesAreNotKept) {
+    // A matcher keeps a copy of the address it ran on and a stack grown for it: after long
+    // addresses, what the kept matchers hold stays within the budget.
+    constexpr int count = 32;
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "/p" + std::to_string(i) + "x[0-9]+y/\n";
+    const FilterList list(text);
+    const std::string filler(200 * 1024, 'a');
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(list.blocks("https://s.example/" + filler + "/p" + std::to_string(i) + "x1y", "q.example", Type::script)) << i;
+    const auto* matcher = list.matchers().front();
+    EXPECT_LE(matcher->compiledBytes(), FilterListMatcher::compiledBytesLimit);
+    EXPECT_LT(matcher->compiledFilters(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(list.blocks("https://s.example/p" + std::to_string(i) + "x1y", "q.example", Type::script)) << i;
+    EXPECT_LE(matcher->compiledBytes(), FilterListMatcher::compiledBytesLimit);
+}
+
+TEST(FilterListBlocks, AnAddressTooLongForAFiltersStackDoesNotTakeTheFilterAway) {
+    // Each repeat of the group keeps a place to come back to: a long enough address fills the
+    // stack, and is no match, while the next address matches as before.
+    const FilterList list("/x(a|b)*c\\S/\n");
+    ASSERT_EQ(list.skippedRules(), 0);
+    EXPECT_FALSE(list.blocks("https://s.example/x" + std::string(400 * 1024, 'a') + "c1", "p.example", Type::script));
+    EXPECT_EQ(list.skippedRules(), 0);
+    EXPECT_TRUE(list.blocks("https://s.example/xabc1", "p.example", Type::script));
+}
+
+TEST(FilterListBlocks, AQuestionsBudgetCoversTheFiltersMatchedWithoutTheRegex) {
+    // Twenty thousand rules filed under words a long address holds, none matching it: the
+    // question stops passing over the address when its budget is spent, and the rule it has
+    // not reached yet does not match.
+    std::string text = "$script,domain=p.example\n";
+    std::string address = "https://s.example/?";
+    for (int i = 0; i < 20000; ++i) {
+        text += "-w" + std::to_string(i) + "-zz\n";
+        address += "-w" + std::to_string(i);
+    }
+    address += "-";
+    const FilterList list(text);
+    ASSERT_GT(address.size(), 120000u);
+    EXPECT_FALSE(list.blocks(address, "p.example", Type::script));
+    EXPECT_TRUE(list.blocks("https://s.example/?-w1-w2-", "p.example", Type::script));
+    EXPECT_TRUE(list.blocks("https://s.example/?-w1-zz", "o.example", Type::script));
+}
+
 TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {
     const FilterList blocking("||ads.example^\n");
-    for (std::string line : {"@@^", "@@.", "@@||*", "@@/.*/", "@@*$image", "@@|https://", "@@^$third-party", "@@/$domain=~x.example"}) {
+    for (std::string line : {"@@^", "@@.", "@@||*", "@@/.*/", "@@*$image", "@@|https://", "@@^$third-party", "@@/$domain=~x.example",
+                             "@@/^https?:\\/\\/[^ac1]/", "@@/^https?:\\/\\/[^ac1]\\S/", "@@$ping"}) {
         const FilterList bad(line + "\n@@||ads.example/ok^\n");
         EXPECT_EQ(bad.skippedRules(), 1) << line;
         EXPECT_EQ(bad.exceptions().size(), 2u) << line;  // the "ok" one, ending in a separator or the end

@@ -2408,7 +2408,8 @@
           }
         }
         await cursorBefore(type, el, a);
-        // The target must stay in sight over the step, not only at one moment of it.
+        // The target must stay in sight over the step, not only at one moment of it. The pictures
+        // come after: while the view takes them, what it styles may show in computed styles.
         if (el && WATCHED.has(type)) await watchSight(el);
         if (el && AIMED.has(type) && typeof args.paint === 'string') await paintedSight(args.paint, el);
         let result;

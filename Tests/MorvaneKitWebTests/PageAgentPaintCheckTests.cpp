@@ -69,5 +69,20 @@ TEST(PageAgentPaintCheck, NoCoverSlipsPastItAndThePageNeverSeesIt) {
     EXPECT_EQ(page.eval("[seen.checked, document.getElementById('seen-words').value].join(',')"), "true,kept");
 }
 
+// A target in a shadow tree the script can reach: the script makes it and the boxes beside it there
+// transparent itself, which the page can see, but a cover that goes away then still counts.
+TEST(PageAgentPaintCheck, ATargetInAShadowTreeIsJudgedTheSameWay) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-shadow.html")));
+    const std::string tree = page.tree();
+    const std::string covered = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Shadow delete\"")}}));
+    EXPECT_TRUE(contains(covered, "is under something the page draws over it, " + std::string(refused))) << covered;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Shadow plain\"")}})), "clicked");
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(origins.posts().size(), 1u);
+    EXPECT_EQ(origins.posts()[0].second, "shadow plain");
+}
+
 }  // namespace
 }  // namespace morvane::test

@@ -1281,6 +1281,10 @@
     const there = (q) => ({ x: (q.x - g.x) / g.sx, y: (q.y - g.y) / g.sy, w: q.w / g.sx, h: q.h / g.sy });
     if (rects.length) { scrollToShow(el, here(rects[0])); g = geometry(); }
     const out = { origin: { x: g.x, y: g.y }, scale: { sx: g.sx, sy: g.sy }, rects: rects.map(here), visible: null, areas: [], covers: [] };
+    // Where the frame lies among this document's boxes, for the view's pictures of the step.
+    out.chain = chainOf(el);
+    out.media = isMain ? '' : thisViewport();
+    if (isMain) { const vv = window.visualViewport; out.vv = { x: vv ? vv.offsetLeft : 0, y: vv ? vv.offsetTop : 0 }; }
     const content = { x: g.x, y: g.y, w: g.w, h: g.h };
     let vis = laidOut() ? meet(content, { x: 0, y: 0, w: innerWidth, h: innerHeight }) : content;
     for (let n = parentOf(el); vis && n && n !== document.body && n !== document.documentElement; n = parentOf(n)) {
@@ -1437,8 +1441,9 @@
     // Something else takes the point: it lies over the element, unless the page clipped the element
     // away there (then the element is not at the point at all).
     if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
-    // What the pointer passes through still hides what lies under it.
-    const over = paintedOver(target, c.x, c.y);
+    // What the pointer passes through still hides what lies under it. When the view's pictures
+    // judge the step, they find it over the whole box, and only then is it looked for by name.
+    const over = picturesJudge ? null : paintedOver(target, c.x, c.y);
     if (over) return paintedOverBy(what, describeCover(over), '');
     // Sizes after transforms: a box drawn a few pixels wide is not seen.
     if (box.r.width < TINY || box.r.height < TINY) return unseen('is drawn too small to be seen');
@@ -1460,6 +1465,8 @@
     return { covered: true, clearCover: invisible, message, why: `is covered by ${cover}${where}` };
   }
   const laidOut = () => innerWidth > 0 && innerHeight > 0;
+  // Set while an act runs whose every aimed step the view's pictures check.
+  let picturesJudge = false;
   // The part of a box inside the viewport, by its centre; nothing when none of it is.
   function onScreen(r) {
     const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
@@ -1748,11 +1755,14 @@
       levels = typeof answer === 'string' ? JSON.parse(answer) : null;
     } catch (e) { levels = null; }
     if (!Array.isArray(levels) || !levels.length) return { unknown: true };
-    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [], sx: 1, sy: 1 };
-    // Each level speaks in the coordinates of the frame it holds; `down` maps them into ours.
-    let down = (r) => r;
+    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [], sx: 1, sy: 1, docs: [], vv: null };
+    // Each level speaks in the coordinates of the frame it holds; `down` maps them into ours, and
+    // `up` maps ours into the main viewport's.
+    let down = (r) => r, up = (r) => r;
     for (const level of levels) {
       if (!level || typeof level !== 'object') return { unknown: true };
+      view.docs.unshift(Array.isArray(level.chain) && typeof level.media === 'string' ? { chain: level.chain, media: level.media } : null);
+      if (level.vv) view.vv = level.vv;
       if (level.hidden && !view.hidden) view.hidden = level.hidden;
       view.visible = meet(view.visible, level.visible ? down(level.visible) : null);
       const areas = (level.areas || []).map((g) => {
@@ -1764,7 +1774,10 @@
       view.sx *= Math.abs(sc.sx) || 1;
       view.sy *= Math.abs(sc.sy) || 1;
       down = (r) => prev({ x: (r.x - o.x) / sc.sx, y: (r.y - o.y) / sc.sy, w: r.w / sc.sx, h: r.h / sc.sy });
+      const inner = up;
+      up = (r) => { const q = inner(r); return { x: o.x + q.x * sc.sx, y: o.y + q.y * sc.sy, w: q.w * sc.sx, h: q.h * sc.sy }; };
     }
+    view.up = up;
     return view;
   }
   function meet(a, b) {
@@ -2255,46 +2268,105 @@
     }
     clearCaches();
   }
-  // What this script cannot look into (a cover inside a closed shadow root) still paints over the
-  // target: the view's pictures of the target's box, with it shown and then hidden for a moment,
-  // must differ. Nothing is judged when the view cannot give them.
-  async function paintedSight(token, el) {
-    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
-    if (!h || !laidOut()) return;
-    let a;
-    try { a = aim(el); } catch (e) { return; }
-    // Through a frame drawn at another scale the box would not map onto the picture.
-    if (around && (Math.abs(around.sx - 1) > 1e-3 || Math.abs(around.sy - 1) > 1e-3)) return;
-    const shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
-    const box = hitBox(shown);
-    if (!box || !shown.style) return;
-    const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
-    const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0);
-    const x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
-    if (!(x1 > x0 && y1 > y0)) return;
-    const vv = window.visualViewport;
-    const place = { token, x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
-    if (isMain) Object.assign(place, { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 });
-    else place.path = currentPath();
-    // A picture that does not come is no answer; the target is never left hidden waiting for one.
-    const ask = (step) => Promise.race([h.postMessage(Object.assign({ step }, place)).catch(() => null), sleep(2000).then(() => null)]);
-    if (await ask('shown') !== true) return;
-    const had = shown.getAttribute('style');
-    let painted = null;
-    try {
-      // Made transparent, which keeps its focus (hidden, a focused field would lose it) and hides
-      // all it holds; a box of its own it has not, so one that lays out only its contents hides them.
-      shown.style.setProperty('transition', 'none', 'important');
-      if (styleOf(shown).display === 'contents') shown.style.setProperty('visibility', 'hidden', 'important');
-      else shown.style.setProperty('opacity', '0', 'important');
-      painted = await ask('hidden');
-    } finally {
-      // Shown again with no transition of its own to play, then as it was.
-      shown.setAttribute('style', (had === null ? '' : had + ';') + 'transition:none !important');
-      getComputedStyle(shown).opacity;
-      if (had === null) shown.removeAttribute('style'); else shown.setAttribute('style', had);
+  // The place of an element among its document's boxes: the element index (from 1) of each box
+  // from the root's child down to it; nothing for one inside a shadow tree.
+  function chainOf(el) {
+    const chain = [];
+    for (let n = el; n !== document.documentElement; n = n.parentElement) {
+      if (!n || !n.parentElement) return null;
+      let k = 1;
+      for (let s = n.previousElementSibling; s; s = s.previousElementSibling) k++;
+      chain.push(k);
     }
-    if (painted === false) throw new Error(paintedOverBy(describe(el), 'something the page draws over it', '').message);
+    return chain.length ? chain.reverse() : null;
+  }
+  // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
+  // in every frame acts here alone; nothing when the engine does not read it so.
+  function thisViewport() {
+    const w = innerWidth, h = innerHeight;
+    const q = `(min-width: ${w - 0.5}px) and (max-width: ${w + 0.5}px) and (min-height: ${h - 0.5}px) and (max-height: ${h + 0.5}px)`;
+    return w > 0 && h > 0 && matchMedia(q).matches ? q : null;
+  }
+  const PAINT_BUSY = 'The page is busy and what it shows could not be checked; try again.';
+  // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
+  // filter) still paints over the target: the view compares its pictures of the target's box as
+  // the user sees it with the target alone on its page, and only "seen" lets the step go on. The
+  // pictures are made by style sheets of the user's the view adds itself, which nothing in the
+  // page can observe; only for a target inside a shadow tree are it and the boxes beside it in
+  // that tree made transparent from here. No answer is a refusal.
+  async function paintedSight(token, el) {
+    if (!laidOut()) return;
+    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
+    if (!h) throw new Error(PAINT_BUSY);
+    let a;
+    // What the script already knows the step reports in its own way (a field still takes a value).
+    try { a = aim(el); } catch (e) { return; }
+    let shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
+    // A box that lays out only its contents is judged by the one the pointer lands on.
+    if (styleOf(shown).display === 'contents') shown = a.target;
+    const box = hitBox(shown);
+    if (!box || styleOf(shown).display === 'contents') throw new Error(PAINT_BUSY);
+    const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
+    let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
+    // The outermost box of the target's document that holds it, and what lies beside it in the
+    // shadow trees between.
+    let host = shown;
+    const beside = [];
+    for (let n = shown; n.getRootNode() !== document;) {
+      const root = n.getRootNode();
+      if (!(root instanceof ShadowRoot)) throw new Error(PAINT_BUSY);
+      const p = n.parentElement;
+      for (const s of (p ? p.children : root.children)) if (s !== n) beside.push(s);
+      if (p) { n = p; continue; }
+      for (const s of root.host.children) beside.push(s);
+      n = host = root.host;
+    }
+    const chain = chainOf(host);
+    const docs = [];
+    if (!isMain) {
+      if (!around || around.unknown || !around.up || !around.vv || !around.docs.length || around.docs.some((d) => !d || !d.chain)) throw new Error(PAINT_BUSY);
+      place = meet(place, around.visible);
+      docs.push(...around.docs);
+    }
+    const media = isMain ? '' : thisViewport();
+    if (!place || !chain || media === null) throw new Error(PAINT_BUSY);
+    docs.push({ chain, media });
+    if (!isMain) {
+      const q = around.up(place);
+      place = { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h), vvx: around.vv.x, vvy: around.vv.y };
+    } else {
+      const vv = window.visualViewport;
+      Object.assign(place, { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 });
+    }
+    const ask = (step) => Promise.race([h.postMessage(Object.assign({ token, step, docs }, place)).catch(() => null), sleep(4500).then(() => null)]);
+    let verdict = null;
+    if (shown.getRootNode() === document) {
+      verdict = await ask('look');
+    } else {
+      // In a shadow tree: the screen, then without the target, then the target alone.
+      const touched = [shown, ...beside].filter((n) => n.style);
+      const had = touched.map((n) => [n, n.getAttribute('style')]);
+      const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
+      try {
+        if (await ask('screen') === 'taken') {
+          hide(shown);
+          if (await ask('bare') === 'taken') {
+            shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
+            touched.slice(1).forEach(hide);
+            verdict = await ask('alone');
+          }
+        }
+      } finally {
+        for (const [n, style] of had) if (style === null) n.removeAttribute('style'); else n.setAttribute('style', style);
+      }
+    }
+    if (verdict === 'seen') return;
+    if (verdict !== 'covered') throw new Error(PAINT_BUSY);
+    // Named by what the script can see of it, when it can.
+    const c = { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    const list = overlays(shown, { x: r.left, y: r.top, w: r.width, h: r.height });
+    const over = overlayAt(list, c.x, c.y) || (list.length ? list[0].n : null);
+    throw new Error(paintedOverBy(describe(el), over ? describeCover(over) : 'something the page draws over it', '').message);
   }
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
@@ -2311,6 +2383,7 @@
     navigating = false;
     lastSubmit = null;
     popups.length = 0;
+    picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
     for (let i = 0; i < actions.length; i++) {
       clearCaches();
       const a = actions[i] && typeof actions[i] === 'object' ? actions[i] : { type: String(actions[i]) };
@@ -2335,9 +2408,10 @@
           }
         }
         await cursorBefore(type, el, a);
-        // The target must stay in sight over the step, not only at one moment of it.
+        // The target must stay in sight over the step, not only at one moment of it. The pictures
+        // come after: while the view takes them, what it styles may show in computed styles.
         if (el && WATCHED.has(type)) await watchSight(el);
-        if (el && WATCHED.has(type) && typeof args.paint === 'string') await paintedSight(args.paint, el);
+        if (el && AIMED.has(type) && typeof args.paint === 'string') await paintedSight(args.paint, el);
         let result;
         switch (type) {
           case 'click': result = click(need(), 1); break;
@@ -2374,6 +2448,7 @@
     }
     clearCaches();
     around = null;
+    picturesJudge = false;
     const out = { results, popups: popups.slice(), url: location.href, title: document.title };
     if (navigating) out.navigating = true;
     return out;

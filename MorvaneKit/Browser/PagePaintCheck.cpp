@@ -1,62 +1,66 @@
 #include "MorvaneKit/Browser/PagePaintCheck.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "MorvaneCore/Foundation/UUID.h"
-#include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
+#include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane::PagePaintCheck {
 
 namespace {
 
+// A picture that does not come within this is no answer: the act is refused as "busy".
+constexpr std::chrono::milliseconds pictureWait{2000};
+// How long the calm sheet stays, past any rendering of the page the isolated pictures caused.
+constexpr guint calmMilliseconds = 300;
+constexpr std::size_t maxChain = 512;
+constexpr std::size_t maxDocuments = 16;
+
 // Where the target lies in the view's picture, in device pixels.
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// One act under way: its view and, between the two questions, the picture with the target shown.
+struct Pictures;
 struct Session {
     GObjectRef<WebKitWebView> view;
-    std::optional<PixelRect> rect;
-    std::optional<Area> shown;
-    std::size_t enough = 1;  // differing pixels that count as the target being seen
+    std::shared_ptr<Pictures> kept;  // a shadow tree's target: the pictures taken so far
 };
 std::map<std::string, Session>& sessions() {
     static std::map<std::string, Session> table;
     return table;
 }
 
-// The view's visible picture, cut to the rectangle; nothing when the view gives none.
-Task<std::optional<Area>> picture(GObjectRef<WebKitWebView> view, PixelRect rect) {
-    WebKitWebView* v = view.get();
-    auto start = [v](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-        webkit_web_view_get_snapshot(v, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable, callback, data);
-    };
-    auto finish = [v](GAsyncResult* result, GError** error) { return webkit_web_view_get_snapshot_finish(v, result, error); };
-    auto taking = gioAsync(start, finish);
-    auto snapshot = co_await std::move(taking);
-    if (!snapshot) co_return std::nullopt;
-    auto texture = GObjectRef<GdkTexture>::adopt(*snapshot);
-    if (!texture.get()) co_return std::nullopt;
-    const int width = gdk_texture_get_width(texture.get()), height = gdk_texture_get_height(texture.get());
+// One document to isolate: the target's (last) or a frame element's place in a document around it.
+struct Document {
+    std::vector<int> chain;
+    std::string media;  // empty for the main document
+};
+
+std::optional<Area> cut(GdkTexture* texture, PixelRect rect) {
+    if (!texture) return std::nullopt;
+    const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
     const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
     const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
-    if (x1 <= x0 || y1 <= y0) co_return std::nullopt;
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
     const std::size_t stride = std::size_t(width) * 4;
     std::vector<guchar> whole(stride * std::size_t(height));
-    gdk_texture_download(texture.get(), whole.data(), stride);
+    gdk_texture_download(texture, whole.data(), stride);
     Area out{x1 - x0, y1 - y0, {}};
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     for (int y = y0; y < y1; ++y)
         std::memcpy(&out.pixels[std::size_t(y - y0) * std::size_t(out.width)], &whole[std::size_t(y) * stride + std::size_t(x0) * 4],
                     std::size_t(out.width) * 4);
-    co_return out;
+    return out;
 }
 
 // Page pixels are the view's points times its zoom, and device pixels that times the scale.
@@ -64,68 +68,204 @@ double devicePixelsPerPagePixel(WebKitWebView* view) {
     return webkit_web_view_get_zoom_level(view) * std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
 }
 
-// The target's box from the script, in the main viewport's device pixels; a child frame's box is
-// moved by where its frame lies.
-Task<std::optional<PixelRect>> placed(GObjectRef<WebKitWebView> view, JSONValue body) {
+// The target's box from the script, in the main viewport's page pixels (a frame's script maps its
+// box through the frames around it, scale included), in the view's device pixels.
+std::optional<PixelRect> placed(WebKitWebView* view, const JSONValue& body) {
     auto x = body["x"].numberValue(), y = body["y"].numberValue(), w = body["w"].numberValue(), h = body["h"].numberValue();
-    if (!x || !y || !w || !h || !std::isfinite(*x + *y + *w + *h) || *w <= 0 || *h <= 0) co_return std::nullopt;
-    double left = *x - body["vvx"].numberValue().value_or(0), top = *y - body["vvy"].numberValue().value_or(0);
-    if (const std::string* path = body["path"].stringValue(); path && !path->empty()) {
-        PageAgentFrames* frames = PageAgentFrames::of(view.get());
-        auto offset = frames ? co_await frames->offset(*path, view.get(), false) : std::nullopt;
-        if (!offset) co_return std::nullopt;
-        left = offset->x + *x - offset->vvx;
-        top = offset->y + *y - offset->vvy;
-    }
-    const double toPixels = devicePixelsPerPagePixel(view.get());
+    if (!x || !y || !w || !h || !std::isfinite(*x + *y + *w + *h) || *w <= 0 || *h <= 0) return std::nullopt;
+    const double left = *x - body["vvx"].numberValue().value_or(0), top = *y - body["vvy"].numberValue().value_or(0);
+    if (!std::isfinite(left + top)) return std::nullopt;
+    const double toPixels = devicePixelsPerPagePixel(view);
     const double bound = 1e6;
     auto px = [&](double v, bool up) { return int(std::clamp(up ? std::ceil(v * toPixels) : std::floor(v * toPixels), -bound, bound)); };
     PixelRect out{px(left, false), px(top, false), px(left + *w, true), px(top + *h, true)};
-    if (out.x1 <= out.x0 || out.y1 <= out.y0) co_return std::nullopt;
-    co_return out;
+    if (out.x1 <= out.x0 || out.y1 <= out.y0) return std::nullopt;
+    return out;
 }
 
-void answer(WebKitScriptMessageReply* reply, JSCContext* context, std::optional<bool> value) {
-    JSCValue* v = value ? jsc_value_new_boolean(context, *value) : jsc_value_new_null(context);
+// A media query as the script writes it: only what such a query is made of, so it cannot end the rule.
+bool plainMedia(const std::string& media) {
+    if (media.size() > 300) return false;
+    return std::all_of(media.begin(), media.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ':' || c == '.' || c == '-' || c == ' ';
+    });
+}
+
+std::optional<std::vector<Document>> documents(const JSONValue& body) {
+    const JSONValue::Array* list = body["docs"] ? body["docs"]->arrayValue() : nullptr;
+    if (!list || list->empty() || list->size() > maxDocuments) return std::nullopt;
+    std::vector<Document> out;
+    for (const JSONValue& entry : *list) {
+        Document doc;
+        const JSONValue::Array* chain = entry["chain"] ? entry["chain"]->arrayValue() : nullptr;
+        if (!chain || chain->empty() || chain->size() > maxChain) return std::nullopt;
+        for (const JSONValue& k : *chain) {
+            auto index = JSONRef(&k).integerValue(1, 1'000'000);
+            if (!index) return std::nullopt;
+            doc.chain.push_back(int(*index));
+        }
+        if (const std::string* media = entry["media"].stringValue()) doc.media = *media;
+        if (!plainMedia(doc.media)) return std::nullopt;
+        out.push_back(std::move(doc));
+    }
+    // Only the target's own document may stand in the main one's place, and only as the first.
+    for (std::size_t i = 1; i < out.size(); i++)
+        if (out[i].media.empty()) return std::nullopt;
+    return out;
+}
+
+// The user style sheets of one stage, one per document; the target's document is the last.
+struct Sheets {
+    GObjectRef<WebKitUserContentManager> manager;
+    std::vector<WebKitUserStyleSheet*> added;
+    Sheets() = default;
+    Sheets(const Sheets&) = delete;
+    Sheets& operator=(const Sheets&) = delete;
+    ~Sheets() { take(); }
+    void add(WebKitUserContentManager* to, const std::vector<Document>& docs, Stage stage) {
+        manager = GObjectRef<WebKitUserContentManager>::retain(to);
+        for (std::size_t i = 0; i < docs.size(); i++) {
+            if (stage == Stage::bare && i + 1 < docs.size()) continue;
+            const std::string css = isolationSheet(docs[i].chain, stage, docs[i].media);
+            WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+                css.c_str(), docs[i].media.empty() ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+            webkit_user_content_manager_add_style_sheet(to, sheet);
+            added.push_back(sheet);
+        }
+    }
+    void take() {
+        for (WebKitUserStyleSheet* sheet : added) {
+            if (manager.get()) webkit_user_content_manager_remove_style_sheet(manager.get(), sheet);
+            webkit_user_style_sheet_unref(sheet);
+        }
+        added.clear();
+    }
+};
+
+// The four pictures, asked for one after the other with the sheets changed between, in one go:
+// the web process takes them in the order asked, before it renders the page again, and the page
+// is calm again (its own styles, no transition to play) before any answer comes.
+enum Picture { onScreen, bare, dark, light, pictures };
+struct Pictures {
+    GObjectRef<GdkTexture> taken[pictures];
+    int pending = pictures;
+    bool failed = false;
+};
+struct SnapshotCall {
+    GObjectRef<WebKitWebView> view;
+    std::shared_ptr<Pictures> into;
+    Picture which;
+    ResumeOnce<bool> once;
+};
+void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
+    GError* error = nullptr;
+    GdkTexture* texture = webkit_web_view_get_snapshot_finish(call->view.get(), result, &error);
+    if (error) g_error_free(error);
+    if (!texture) call->into->failed = true;
+    call->into->taken[call->which] = GObjectRef<GdkTexture>::adopt(texture);
+    if (--call->into->pending == 0) call->once.resume(!call->into->failed);
+}
+
+void calmLater(std::shared_ptr<Sheets> calm) {
+    auto* held = new std::shared_ptr<Sheets>(std::move(calm));
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, calmMilliseconds, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, held,
+        +[](gpointer data) { delete static_cast<std::shared_ptr<Sheets>*>(data); });
+}
+
+// Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
+Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWebView> view, std::vector<Document> docs,
+                                                            std::vector<Picture> wanted) {
+    auto into = std::make_shared<Pictures>();
+    into->pending = int(wanted.size());
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view.get());
+    if (!manager || wanted.empty()) co_return std::nullopt;
+    auto asking = withResumeOnce<bool>([&](ResumeOnce<bool> once) {
+        std::unique_ptr<Sheets> now;
+        bool styled = false;
+        for (Picture which : wanted) {
+            std::unique_ptr<Sheets> next;
+            if (which != onScreen) {
+                next = std::make_unique<Sheets>();
+                next->add(manager, docs, which == bare ? Stage::bare : which == dark ? Stage::dark : Stage::light);
+                styled = true;
+            }
+            now = std::move(next);
+            webkit_web_view_get_snapshot(view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken,
+                                         new SnapshotCall{view, into, which, once});
+        }
+        if (styled) {
+            auto calm = std::make_shared<Sheets>();
+            calm->add(manager, docs, Stage::calm);
+            calmLater(std::move(calm));
+        }
+    });
+    auto taken = co_await asking;
+    if (!taken || !*taken) co_return std::nullopt;
+    co_return into;
+}
+
+Task<PaintVerdict> measure(const Pictures& all, PixelRect rect) {
+    auto screen = cut(all.taken[onScreen].get(), rect);
+    auto without = cut(all.taken[bare].get(), rect);
+    auto overBlack = cut(all.taken[Picture::dark].get(), rect);
+    auto overWhite = cut(all.taken[Picture::light].get(), rect);
+    if (!screen || !without || !overBlack || !overWhite) co_return PaintVerdict::unknown;
+    auto measured = share(*screen, *without, *overBlack, *overWhite);
+    if (!measured) co_return PaintVerdict::unknown;
+    co_return judge(*measured);
+}
+
+// "look" takes all four pictures in one go. A target inside a shadow tree, whose neighbours there
+// the script makes transparent itself, asks in three: "screen", "bare" (the script has made the
+// target transparent), then "alone" (the neighbours), which answers.
+Task<std::string> look(std::string token, JSONValue body) {
+    auto found = sessions().find(token);
+    if (found == sessions().end()) co_return "unknown";
+    GObjectRef<WebKitWebView> view = found->second.view;
+    const std::string step = body["step"].stringValue() ? *body["step"].stringValue() : "";
+    auto rect = placed(view.get(), body);
+    auto docs = documents(body);
+    std::vector<Picture> wanted;
+    if (step == "look") wanted = {onScreen, bare, dark, light};
+    else if (step == "screen") wanted = {onScreen};
+    else if (step == "bare") wanted = {onScreen};
+    else if (step == "alone") wanted = {dark, light};
+    if (wanted.empty() || !rect || (!docs && step != "screen" && step != "bare")) co_return "unknown";
+    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted);
+    auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
+    found = sessions().find(token);
+    if (found == sessions().end() || !taken || !*taken) co_return "unknown";
+    Pictures& now = ***taken;
+    Session& session = found->second;
+    if (step == "screen") {
+        session.kept = std::make_shared<Pictures>();
+        session.kept->taken[onScreen] = std::move(now.taken[onScreen]);
+        co_return "taken";
+    }
+    if (step == "bare") {
+        if (!session.kept) co_return "unknown";
+        session.kept->taken[bare] = std::move(now.taken[onScreen]);
+        co_return "taken";
+    }
+    if (step == "alone") {
+        auto kept = std::move(session.kept);
+        if (!kept || !kept->taken[onScreen].get() || !kept->taken[bare].get()) co_return "unknown";
+        kept->taken[dark] = std::move(now.taken[dark]);
+        kept->taken[light] = std::move(now.taken[light]);
+        auto judged = co_await measure(*kept, *rect);
+        co_return std::string(rawValue(judged));
+    }
+    auto judged = co_await measure(now, *rect);
+    co_return std::string(rawValue(judged));
+}
+
+void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& said) {
+    JSCValue* v = jsc_value_new_string(context, said.c_str());
     webkit_script_message_reply_return_value(reply, v);
     g_object_unref(v);
-}
-
-Task<std::optional<bool>> handle(std::string token, JSONValue body) {
-    auto found = sessions().find(token);
-    if (found == sessions().end()) co_return std::nullopt;
-    GObjectRef<WebKitWebView> view = found->second.view;
-    const std::string* step = body["step"].stringValue();
-    if (step && *step == "shown") {
-        found->second.rect.reset();
-        found->second.shown.reset();
-        auto rect = co_await placed(view, body);
-        if (!rect) co_return std::nullopt;
-        auto shown = co_await picture(view, *rect);
-        found = sessions().find(token);
-        if (!shown || found == sessions().end()) co_return std::nullopt;
-        // A few page pixels' worth (a box of 4 by 4) must change for the target to count as seen.
-        const double toPixels = devicePixelsPerPagePixel(view.get());
-        found->second.enough = std::max<std::size_t>(1, std::size_t(std::lround(16 * toPixels * toPixels)));
-        found->second.enough = std::min(found->second.enough, shown->pixels.size());
-        found->second.rect = rect;
-        found->second.shown = std::move(shown);
-        co_return true;
-    }
-    if (step && *step == "hidden") {
-        if (!found->second.rect || !found->second.shown) co_return std::nullopt;
-        const PixelRect rect = *found->second.rect;
-        auto hidden = co_await picture(view, rect);
-        found = sessions().find(token);
-        if (!hidden || found == sessions().end() || !found->second.shown) co_return std::nullopt;
-        auto changed = differing(*found->second.shown, *hidden);
-        const std::size_t enough = found->second.enough;
-        found->second.rect.reset();
-        found->second.shown.reset();
-        if (!changed) co_return std::nullopt;
-        co_return *changed >= enough;
-    }
-    co_return std::nullopt;
 }
 
 // Only the agent world can post here, and only with the token of an act under way.
@@ -137,14 +277,15 @@ gboolean paintMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
         g_free(json);
     }
     const std::string* token = body ? (*body)["token"].stringValue() : nullptr;
-    if (!token || !sessions().contains(*token)) {
-        answer(reply, context, std::nullopt);
+    auto found = token ? sessions().find(*token) : sessions().end();
+    if (found == sessions().end()) {
+        answer(reply, context, "unknown");
         return TRUE;
     }
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
-    spawn(handle(*token, std::move(*body)), [reply, context](std::optional<bool> value) {
-        answer(reply, context, value);
+    spawn(look(*token, std::move(*body)), [reply, context](std::string said) {
+        answer(reply, context, said);
         webkit_script_message_reply_unref(reply);
         g_object_unref(context);
     });
@@ -152,6 +293,15 @@ gboolean paintMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
 }
 
 }  // namespace
+
+std::string_view rawValue(PaintVerdict verdict) {
+    switch (verdict) {
+        case PaintVerdict::seen: return "seen";
+        case PaintVerdict::covered: return "covered";
+        case PaintVerdict::unknown: return "unknown";
+    }
+    return "unknown";
+}
 
 void install(WebKitUserContentManager* manager, const std::string& world) {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, messageName, world.c_str());
@@ -161,17 +311,72 @@ void install(WebKitUserContentManager* manager, const std::string& world) {
 
 std::string open(WebKitWebView* view) {
     std::string token = UUID::random().string();
-    sessions().insert_or_assign(token, Session{GObjectRef<WebKitWebView>::retain(view), std::nullopt, std::nullopt, 1});
+    sessions().insert_or_assign(token, Session{GObjectRef<WebKitWebView>::retain(view), nullptr});
     return token;
 }
 
 void close(const std::string& token) { sessions().erase(token); }
 
-std::optional<std::size_t> differing(const Area& a, const Area& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return std::nullopt;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-    return n;
+std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite) {
+    auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
+    if (!same(screen, bare) || !same(bare, overBlack) || !same(overBlack, overWhite)) return std::nullopt;
+    // Over black a pixel of the target alone is its colour times its cover, over white that plus
+    // what it lets through: laid over the page without it, that is what the user would see there.
+    // Where that differs plainly from the page without it, the screen must show it, give or take a
+    // faint tint.
+    constexpr int plain = 40, tint = 48;
+    auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
+    Share out;
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+        int differs = 0, off = 0;
+        for (int c = 0; c < 3; c++) {
+            const int low = channel(overBlack.pixels[i], c), through = std::max(0, channel(overWhite.pixels[i], c) - low);
+            const int behind = channel(bare.pixels[i], c);
+            const int expected = std::min(255, low + (through * behind + 127) / 255);
+            differs = std::max(differs, std::abs(expected - behind));
+            off = std::max(off, std::abs(channel(screen.pixels[i], c) - expected));
+        }
+        if (differs < plain) continue;
+        ++out.visible;
+        out.reached += off <= tint;
+    }
+    return out;
+}
+
+PaintVerdict judge(const Share& s) {
+    if (s.visible == 0) return PaintVerdict::covered;
+    return s.reached * 10 >= s.visible * 9 ? PaintVerdict::seen : PaintVerdict::covered;
+}
+
+std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std::string& media) {
+    std::string prefix = ":root", others, holders;
+    auto join = [](std::string& list, const std::string& selector) { list += (list.empty() ? "" : ",\n") + selector; };
+    for (std::size_t i = 0; i < chain.size(); i++) {
+        const std::string nth = ":nth-child(" + std::to_string(chain[i]) + ")";
+        join(others, prefix + " > :not(" + nth + ")");
+        join(others, prefix + "::before");
+        join(others, prefix + "::after");
+        prefix += " > " + nth;
+        if (i + 1 < chain.size()) join(holders, prefix);
+    }
+    const std::string target = prefix;
+    std::string out;
+    if (stage == Stage::bare) {
+        out = target + " { opacity: 0 !important; transition: none !important; }\n";
+    } else if (stage == Stage::calm) {
+        std::string all = others + ",\n:root";
+        if (!holders.empty()) all += ",\n" + holders;
+        out = all + ",\n" + target + " { transition: none !important; }\n";
+    } else {
+        out = others + " { opacity: 0 !important; transition: none !important; }\n";
+        if (!holders.empty())
+            out += holders + " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
+                             " outline-color: transparent !important; transition: none !important; }\n";
+        out += std::string(":root { background: ") + (stage == Stage::dark ? "#000" : "#fff") +
+               " !important; box-shadow: none !important; outline-color: transparent !important; transition: none !important; }\n";
+    }
+    if (!media.empty()) out = "@media " + media + " {\n" + out + "}\n";
+    return out;
 }
 
 }  // namespace morvane::PagePaintCheck

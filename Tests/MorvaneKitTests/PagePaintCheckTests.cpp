@@ -1,0 +1,84 @@
+// How the paint check measures a target from its four pictures, and the style sheets that make them.
+#include <gtest/gtest.h>
+
+#include "MorvaneKit/Browser/PagePaintCheck.h"
+
+namespace morvane {
+namespace {
+
+using namespace PagePaintCheck;
+
+constexpr std::uint32_t white = 0xffffffff, black = 0xff000000, blue = 0xff2a5bd7;
+
+// A 20 by 10 picture: `back` everywhere, `fill` inside the box from (x0, y0) to (x1, y1).
+Area picture(std::uint32_t back, std::uint32_t fill = 0, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0) {
+    Area a{20, 10, std::vector<std::uint32_t>(200, back)};
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) a.pixels[std::size_t(y * 20 + x)] = fill;
+    return a;
+}
+// `over` laid over `under` with the given opacity, channel by channel.
+std::uint32_t mix(std::uint32_t over, std::uint32_t under, double opacity) {
+    std::uint32_t out = 0xff000000;
+    for (int c = 0; c < 3; c++) {
+        const double a = (over >> (8 * c)) & 0xff, b = (under >> (8 * c)) & 0xff;
+        out |= std::uint32_t(std::lround(a * opacity + b * (1 - opacity))) << (8 * c);
+    }
+    return out;
+}
+
+TEST(PagePaintCheckShare, OnlyWhatTheTargetShowsNearlyAllOfCountsAsSeen) {
+    // A blue button filling the box, on a white page.
+    const Area bare = picture(white), dark = picture(blue), light = picture(blue);
+    struct Case { const char* what; Area screen; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"in plain sight", picture(blue), PaintVerdict::seen},
+             {"under a faint tint", picture(mix(0xff0000ff, blue, 0.15)), PaintVerdict::seen},
+             {"under a white box", picture(white), PaintVerdict::covered},
+             {"under a box 95 % opaque", picture(mix(white, blue, 0.95)), PaintVerdict::covered},
+             {"under a box that leaves a ring of 3 pixels", picture(blue, white, 3, 3, 17, 7), PaintVerdict::covered},
+             {"with a corner of it under something", picture(blue, white, 0, 0, 4, 4), PaintVerdict::seen},
+             {"with a quarter of it under something", picture(blue, white, 0, 0, 10, 5), PaintVerdict::covered},
+         }) {
+        auto measured = share(c.screen, bare, dark, light);
+        ASSERT_TRUE(measured) << c.what;
+        EXPECT_EQ(measured->visible, 200u) << c.what;
+        EXPECT_EQ(judge(*measured), c.expected) << c.what;
+    }
+}
+
+TEST(PagePaintCheckShare, WhatLetsTheBackdropThroughIsJudgedOverThePageBehindIt) {
+    // Dark words (the left half) over a picture the page draws behind them, the rest see-through.
+    const Area bare = picture(0xffffcc99);
+    const Area dark = picture(black, 0xff111111, 0, 0, 10, 10), light = picture(white, 0xff111111, 0, 0, 10, 10);
+    auto seen = share(picture(0xffffcc99, 0xff111111, 0, 0, 10, 10), bare, dark, light);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->visible, 100u);
+    EXPECT_EQ(judge(*seen), PaintVerdict::seen);
+    // A box of the words' own colour over all of it leaves nothing of them to see.
+    auto same = share(picture(0xff111111), picture(0xff111111), dark, light);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->visible, 0u);
+    EXPECT_EQ(judge(*same), PaintVerdict::covered);
+    // Pictures of different sizes are no measure.
+    Area small{2, 2, std::vector<std::uint32_t>(4, white)};
+    EXPECT_FALSE(share(small, bare, dark, light));
+}
+
+TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {
+    const std::string dark = isolationSheet({2, 3}, Stage::dark);
+    for (const char* part : {":root > :not(:nth-child(2))", ":root > :nth-child(2) > :not(:nth-child(3))", ":root::before",
+                             ":root > :nth-child(2)::after", "opacity: 0 !important", ":root { background: #000 !important",
+                             ":root > :nth-child(2) { background: transparent !important"})
+        EXPECT_NE(dark.find(part), std::string::npos) << part << "\n" << dark;
+    EXPECT_NE(isolationSheet({2, 3}, Stage::light).find(":root { background: #fff !important"), std::string::npos);
+    EXPECT_EQ(isolationSheet({2, 3}, Stage::bare), ":root > :nth-child(2) > :nth-child(3) { opacity: 0 !important; transition: none !important; }\n");
+    const std::string calm = isolationSheet({2, 3}, Stage::calm);
+    EXPECT_EQ(calm.find("opacity"), std::string::npos) << calm;
+    EXPECT_NE(calm.find(":root > :nth-child(2) > :nth-child(3) { transition: none !important; }"), std::string::npos) << calm;
+    const std::string framed = isolationSheet({1}, Stage::dark, "(min-width: 299.5px)");
+    EXPECT_TRUE(framed.starts_with("@media (min-width: 299.5px) {\n") && framed.ends_with("}\n")) << framed;
+}
+
+}  // namespace
+}  // namespace morvane

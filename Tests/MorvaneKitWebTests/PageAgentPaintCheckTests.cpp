@@ -1,0 +1,88 @@
+// The paint check before an act: pages built to slip a cover past it, and pages where what the
+// user sees is acted on. Each cover is a "Keep" box over a "Delete" control.
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+#include "Tests/Support/HostileOrigins.h"
+
+namespace morvane::test {
+namespace {
+
+std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
+    auto acted = runTask(bridge.act({std::move(step)}, std::chrono::seconds(20)), std::chrono::seconds(60));
+    if (!acted || !*acted) return "FAILED";
+    const JSONValue& result = (*acted)->result.value_or(JSONValue());
+    const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr;
+    if (!results || results->empty()) return "NO RESULT";
+    const std::string* text = (*results)[0][(*results)[0]["ok"].boolValue() == true ? "result" : "error"].stringValue();
+    return text ? *text : "NO TEXT";
+}
+
+constexpr const char* refused = "which the user sees in its place (a click passes through it to what it hides)";
+
+TEST(PageAgentPaintCheck, NoCoverSlipsPastItAndThePageNeverSeesIt) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-covers.html"), 2));
+    const std::string tree = page.tree();
+    struct Case { std::string line; JSONValue step; };
+    auto step = [](const char* type) { return JSONValue::object({{"type", type}}); };
+    auto with = [](const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); };
+    for (auto c : std::vector<Case>{
+             {"- button \"Delete static\"", step("click")},
+             {"- button \"Delete static\"", step("double_click")},
+             {"- button \"Delete static\"", step("hover")},
+             {"- button \"Delete shimmer\"", step("click")},      // its words' colour moves by 4/255
+             {"- button \"Delete observer\"", step("click")},     // lets the button through once its style changes
+             {"- button \"Delete selector\"", step("click")},     // the same by a selector, with no script
+             {"- button \"Delete ring\"", step("click")},         // leaves 3 px of the button all round
+             {"- button \"Delete nearly\"", step("click")},       // 95 % opaque
+             {"- button \"Delete stall\"", step("click")},        // stalls 2.3 s once its style changes
+             {"- button \"Delete flip\"", step("click")},         // an inverting filter plays on it
+             {"- button \"Delete framed cover\"", step("click")}, // another site's frame
+             {"- button \"Delete scaled\"", step("click")},       // in a frame drawn at 102 %
+             {"- checkbox \"Delete checked\"", step("uncheck")},
+             {"- checkbox \"Delete unchecked\"", step("check")},
+             {"- combobox \"Delete choice\"", with("select", "value", "Delete")},
+             {"- textbox \"Delete words\"", with("fill", "text", "gone")},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        c.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(page.bridge(), c.step);
+        EXPECT_TRUE(contains(result, refused)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
+    }
+    EXPECT_EQ(page.eval("[probed, on.checked, off.checked, pick.value, words.value].join(',')"), "0,true,false,Keep,");
+    // What the user does see is acted on: a button, a box, a field, words over a picture,
+    // and a button in the frame drawn larger.
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain\"")}})), "clicked");
+    EXPECT_TRUE(contains(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", refOn(tree, "- checkbox \"Seen box\"")}})),
+                         "checked"));
+    EXPECT_TRUE(contains(firstResult(page.bridge(),
+                                     JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Seen words\"")}, {"text", "kept"}})),
+                         "filled"));
+    const std::string pictured = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- link \"Pictured link\"")}}));
+    EXPECT_TRUE(pictured.starts_with("clicked")) << pictured;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Scaled plain\"")}})), "clicked");
+    EXPECT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "pictured", "scaled"})) << pictured;
+    EXPECT_EQ(page.eval("[seen.checked, document.getElementById('seen-words').value].join(',')"), "true,kept");
+}
+
+// A target in a shadow tree the script can reach: the script makes it and the boxes beside it there
+// transparent itself, which the page can see, but a cover that goes away then still counts.
+TEST(PageAgentPaintCheck, ATargetInAShadowTreeIsJudgedTheSameWay) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-shadow.html")));
+    const std::string tree = page.tree();
+    const std::string covered = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Shadow delete\"")}}));
+    EXPECT_TRUE(contains(covered, "is under something the page draws over it, " + std::string(refused))) << covered;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Shadow plain\"")}})), "clicked");
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(origins.posts().size(), 1u);
+    EXPECT_EQ(origins.posts()[0].second, "shadow plain");
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -1257,7 +1257,9 @@
   for (const type of ['beforeinput', 'input']) {
     addEventListener(type, (e) => {
       const first = e.composedPath()[0];
-      if (opaqueHost(first) && !typedHosts.some((w) => w.deref() === first)) typedHosts.push(new WeakRef(first));
+      if (!opaqueHost(first)) return;
+      for (let i = typedHosts.length - 1; i >= 0; i--) if (!typedHosts[i].deref()) typedHosts.splice(i, 1);
+      if (!typedHosts.some((w) => w.deref() === first)) typedHosts.push(new WeakRef(first));
     }, { capture: true, passive: true });
   }
   function maskPlaces() {

@@ -349,6 +349,9 @@ constexpr int maxMaskDepth = 8;
 constexpr const char* busyPage =
     "The page is busy, so Morvane couldn't tell where it draws its frames and hidden fields; no picture was taken. "
     "Try again.";
+constexpr const char* noReader =
+    "Morvane's reader couldn't start on this page, so Morvane can't tell where it draws its frames and hidden fields; "
+    "no picture was taken.";
 constexpr const char* unplacedFrame =
     "The page holds a frame Morvane can't place, so no picture was taken: it could show what Morvane must not see.";
 
@@ -375,6 +378,8 @@ struct PageAgentBridge::Level {
 Task<std::expected<PageAgentBridge::Masks, std::string>> PageAgentBridge::masks() {
     auto state = state_;
     auto main = co_await callMain("maskPlaces", JSONValue::object({}), mainPlacesWait);
+    if (main && main->errorText() && *main->errorText() == MobileAgentPageReads::readerMissing)
+        co_return std::unexpected(std::string(noReader));
     if (!main || main->isNavigated() || main->errorText() || !main->value.isObject())
         co_return std::unexpected(std::string(busyPage));
     // The frames' paths as they are now; a frame that cannot say is found out below.
@@ -454,16 +459,21 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
 PageAgentBridge::Masks PageAgentBridge::around(const Masks& before, const Masks& after) {
     Masks out = before;
     out.covers.insert(out.covers.end(), after.covers.begin(), after.covers.end());
-    for (const auto& a : before.covers)
-        for (const auto& b : after.covers) {
-            if (a.key != b.key || a.why != b.why) continue;
-            Masks::Cover span = a;
-            span.at.x = std::min(a.at.x - a.at.vvx, b.at.x - b.at.vvx) + a.at.vvx;
-            span.at.y = std::min(a.at.y - a.at.vvy, b.at.y - b.at.vvy) + a.at.vvy;
-            span.at.w = std::max(a.at.x - a.at.vvx + a.at.w, b.at.x - b.at.vvx + b.at.w) + a.at.vvx - span.at.x;
-            span.at.h = std::max(a.at.y - a.at.vvy + a.at.h, b.at.y - b.at.vvy + b.at.h) + a.at.vvy - span.at.y;
-            if (span != a && span != b) out.covers.push_back(std::move(span));
-        }
+    std::map<std::pair<Masks::Why, std::string>, const Masks::Cover*> earlier;
+    for (const auto& a : before.covers) earlier.emplace(std::make_pair(a.why, a.key), &a);
+    for (const auto& b : after.covers) {
+        auto found = earlier.find(std::make_pair(b.why, b.key));
+        if (found == earlier.end()) continue;
+        const Masks::Cover& a = *found->second;
+        // Both in the picture's own coordinates, which the visual viewport may have moved.
+        const double ax = a.at.x - a.at.vvx, ay = a.at.y - a.at.vvy, bx = b.at.x - b.at.vvx, by = b.at.y - b.at.vvy;
+        Masks::Cover span = b;
+        span.at.x = std::min(ax, bx) + b.at.vvx;
+        span.at.y = std::min(ay, by) + b.at.vvy;
+        span.at.w = std::max(ax + a.at.w, bx + b.at.w) - std::min(ax, bx);
+        span.at.h = std::max(ay + a.at.h, by + b.at.h) - std::min(ay, by);
+        if (span != a && span != b) out.covers.push_back(std::move(span));
+    }
     return out;
 }
 

@@ -81,18 +81,29 @@ std::string rgb(const std::array<int, 3>& c) {
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
+// A script run in the page's own world; the page takes it before any call sent after it.
+struct PageScript {
+    bool done = false;
+    PageScript(MacPage& page, const std::string& script) {
+        webkit_web_view_evaluate_javascript(
+            page.webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                if (value) g_object_unref(value);
+                *static_cast<bool*>(data) = true;
+            },
+            &done);
+    }
+    bool finished() { return test::runUntil([&] { return done; }, 30s); }
+    ~PageScript() { finished(); }
+    PageScript(const PageScript&) = delete;
+    PageScript& operator=(const PageScript&) = delete;
+};
+
 // Runs a script in the page's own world and waits for it to return.
 void inPage(MacPage& page, const std::string& script) {
-    bool done = false;
-    webkit_web_view_evaluate_javascript(
-        page.webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-            if (value) g_object_unref(value);
-            *static_cast<bool*>(data) = true;
-        },
-        &done);
-    ASSERT_TRUE(test::runUntil([&] { return done; }, 20s));
+    PageScript running(page, script);
+    ASSERT_TRUE(running.finished());
 }
 
 // A browser on one fixture page, with the page agent, the user's rules and the page's frames in.
@@ -143,11 +154,14 @@ struct MaskedPage {
 TEST(ScreenshotMasks, ABusyPageGetsNoPictureAndAFreeOneIsCovered) {
     MaskedPage at("mask-busy.html", 2);
     ASSERT_TRUE(at.shown);
-    inPage(*at.page, "hold(7000)");
-    auto busy = at.screenshot();
-    ASSERT_TRUE(busy);
-    EXPECT_TRUE(busy->isError);
-    EXPECT_EQ(textOf(*busy), busySentence);
+    {
+        PageScript holding(*at.page, "hold(7000)");
+        auto busy = at.screenshot();
+        ASSERT_TRUE(busy);
+        EXPECT_TRUE(busy->isError);
+        EXPECT_EQ(textOf(*busy), busySentence);
+        ASSERT_TRUE(holding.finished());
+    }
 
     auto shot = at.screenshot();
     ASSERT_TRUE(shot);
@@ -163,7 +177,7 @@ TEST(ScreenshotMasks, ABusyPageGetsNoPictureAndAFreeOneIsCovered) {
 TEST(ScreenshotMasks, AFrameRemovedBeforeThePictureLeavesEachCoverOnItsOwnFrame) {
     MaskedPage at("mask-removed.html", 3);
     ASSERT_TRUE(at.shown);
-    inPage(*at.page, "dropFirst(3000)");
+    PageScript dropping(*at.page, "dropFirst(3000)");
     auto shot = at.screenshot();
     ASSERT_TRUE(shot);
     ASSERT_FALSE(shot->isError) << textOf(*shot);

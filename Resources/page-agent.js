@@ -1304,9 +1304,18 @@
       if (view) entry.view = view;
       frames.push(entry);
     }
+    // A frame whose element stands in a shadow tree is not in the frame list.
+    const unlisted = [];
+    for (const el of frameElements) {
+      let listed = false;
+      try { for (let i = 0; i < window.frames.length && !listed; i++) listed = el.contentWindow === window.frames[i]; } catch (e) { listed = false; }
+      if (listed || !el.contentWindow) continue;
+      const r = el.getBoundingClientRect();
+      unlisted.push({ x: r.left, y: r.top, w: r.width, h: r.height });
+    }
     clearCaches();
     const vv = window.visualViewport;
-    return { path: currentPath(), boxes, frames, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 };
+    return { path: currentPath(), boxes, frames, unlisted, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 };
   }
   // Where a frame's viewport lies in ours when it is drawn only moved and scaled; null when some
   // box around it turns, skews or zooms it, and false when one draws a copy of it elsewhere.

@@ -362,6 +362,14 @@ std::optional<double> finite(JSONRef value) {
 }
 }  // namespace
 
+// The covers found so far, the paths of the frames listed, and how many frame elements outside
+// the frame list were covered.
+struct PageAgentBridge::Placing {
+    Masks masks;
+    std::vector<std::string> placed;
+    std::size_t unlisted = 0;
+};
+
 // A document's viewport in the main one: main = origin + scale * local.
 struct PageAgentBridge::Level {
     std::string path;
@@ -383,24 +391,39 @@ Task<std::expected<PageAgentBridge::Masks, std::string>> PageAgentBridge::masks(
     if (!main || main->isNavigated() || main->errorText() || !main->value.isObject())
         co_return std::unexpected(std::string(busyPage));
     // The frames' paths as they are now; a frame that cannot say is found out below.
-    if (PageAgentFrames* registry = frames(); registry && main->value["frames"] &&
-                                              main->value["frames"]->arrayValue() &&
-                                              !main->value["frames"]->arrayValue()->empty())
-        co_await registry->refresh(state->view.get());
+    PageAgentFrames* registry = frames();
+    if (registry && !registry->subframes(state->view.get()).empty()) co_await registry->refresh(state->view.get());
     Level top;
     top.vvx = finite(main->value["vvx"]).value_or(0);
     top.vvy = finite(main->value["vvy"]).value_or(0);
-    auto into = std::make_shared<Masks>();
+    auto into = std::make_shared<Placing>();
     JSONValue answer = std::move(main->value);
     auto placing = placeLevel(std::move(answer), top, 0, into);
     std::optional<std::string> failed = co_await std::move(placing);
     if (failed) co_return std::unexpected(std::move(*failed));
-    co_return std::move(*into);
+    // Every frame that said hello is placed, or inside one covered whole. A frame outside the
+    // frame list (its element in a shadow tree) has no path: there may be no more of them than
+    // such elements covered.
+    if (registry) {
+        std::size_t pathless = 0;
+        for (const auto& frame : registry->subframes(state->view.get())) {
+            if (frame.path.empty()) {
+                pathless++;
+                continue;
+            }
+            const bool placed = std::any_of(into->placed.begin(), into->placed.end(), [&](const std::string& path) {
+                return frame.path == path || frame.path.starts_with(path + ".");
+            });
+            if (!placed) co_return std::unexpected(std::string(unplacedFrame));
+        }
+        if (pathless > into->unlisted) co_return std::unexpected(std::string(unplacedFrame));
+    }
+    co_return std::move(into->masks);
 }
 
 // Adds one document's covers, and its frames' in turn; the refusal when a frame has no place.
 Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, Level level, int depth,
-                                                             std::shared_ptr<Masks> into) {
+                                                             std::shared_ptr<Placing> into) {
     auto state = state_;
     if (const JSONValue::Array* boxes = answer["boxes"] ? answer["boxes"]->arrayValue() : nullptr)
         for (const JSONValue& box : *boxes) {
@@ -409,7 +432,16 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
             const std::string id = box["id"] ? box["id"]->encoded().value_or("") : "";
             // An element around a closed shadow tree that takes typing or focus is covered whole.
             const Masks::Why why = box["closed"].boolValue() == std::optional<bool>(true) ? Masks::Why::unchecked : Masks::Why::secret;
-            into->covers.push_back({why, level.path + "#" + id, level.place(*x, *y, *w, *h)});
+            into->masks.covers.push_back({why, level.path + "#" + id, level.place(*x, *y, *w, *h)});
+        }
+    // Frames whose elements stand in open shadow trees, outside the frame list: covered whole.
+    if (const JSONValue::Array* unlisted = answer["unlisted"] ? answer["unlisted"]->arrayValue() : nullptr)
+        for (const JSONValue& box : *unlisted) {
+            auto x = finite(box["x"]), y = finite(box["y"]), w = finite(box["w"]), h = finite(box["h"]);
+            if (!x || !y || !w || !h) co_return std::string(unplacedFrame);
+            into->unlisted++;
+            into->masks.covers.push_back({Masks::Why::unchecked, "unlisted " + level.path + "/" + std::to_string(into->unlisted),
+                                          level.place(*x, *y, std::max(0.0, *w), std::max(0.0, *h))});
         }
     const JSONValue::Array* list = answer["frames"] ? answer["frames"]->arrayValue() : nullptr;
     if (!list) co_return std::nullopt;
@@ -423,9 +455,10 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
         if (!x || !y || !w || !h) co_return std::string(unplacedFrame);
         const PageAgentFrames::Offset drawn = level.place(*x, *y, std::max(0.0, *w), std::max(0.0, *h));
         const std::string key = "frame " + path;
+        into->placed.push_back(path);
         auto frame = registry ? registry->frameAtPath(path, state->view.get()) : std::nullopt;
         if (frame && limit(*frame).kind == SiteLimit::Kind::noReading) {
-            into->covers.push_back({Masks::Why::barred, key, drawn});
+            into->masks.covers.push_back({Masks::Why::barred, key, drawn});
             continue;
         }
         const JSONValue* view = entry["view"].get();
@@ -433,7 +466,7 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
         if (view) vx = finite((*view)["x"]), vy = finite((*view)["y"]), vsx = finite((*view)["sx"]), vsy = finite((*view)["sy"]);
         // No script there, a transform not read, too deep: the whole frame, as drawn.
         if (!frame || !vx || !vy || !vsx || !vsy || *vsx <= 0 || *vsy <= 0 || depth + 1 >= maxMaskDepth) {
-            into->covers.push_back({Masks::Why::unchecked, key, drawn});
+            into->masks.covers.push_back({Masks::Why::unchecked, key, drawn});
             continue;
         }
         auto inner = co_await callOnce("maskPlaces", JSONValue::object({}), framePlacesWait, frame->info, frame->doc);
@@ -441,7 +474,7 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
         // not the one drawn there.
         const std::string* at = inner && !inner->isNavigated() && !inner->errorText() ? inner->value["path"].stringValue() : nullptr;
         if (!at || *at != path) {
-            into->covers.push_back({Masks::Why::unchecked, key, drawn});
+            into->masks.covers.push_back({Masks::Why::unchecked, key, drawn});
             continue;
         }
         Level next = level;

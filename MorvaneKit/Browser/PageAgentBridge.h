@@ -198,7 +198,8 @@ private:
     Task<Result> withFrames(Result answer, JSONValue arguments);
     Task<Result> find(JSONValue arguments, std::chrono::milliseconds timeout);
     struct Level;
-    Task<std::optional<std::string>> placeLevel(JSONValue answer, Level level, int depth, std::shared_ptr<Masks> into);
+    struct Placing;
+    Task<std::optional<std::string>> placeLevel(JSONValue answer, Level level, int depth, std::shared_ptr<Placing> into);
     Task<std::string> fillFrames(std::string tree, JSONValue arguments, int depth,
                                  std::shared_ptr<JSONValue::Object> names = nullptr);
 

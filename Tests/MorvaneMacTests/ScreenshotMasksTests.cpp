@@ -252,5 +252,37 @@ TEST(ScreenshotMasks, ElementsAroundClosedShadowTreesThatTakeTypingAreCovered) {
     EXPECT_EQ(at.caption(*shot), uncheckedCaption);
 }
 
+
+// A frame the page draws where it cannot be placed (its element in a closed shadow tree, or drawn
+// again as a reflection) means no picture at all.
+TEST(ScreenshotMasks, AFrameWithoutAPlaceMeansNoPicture) {
+    for (const char* fixture : {"mask-hidden-frame.html", "mask-reflected-frame.html"}) {
+        MaskedPage at(fixture, 1);
+        ASSERT_TRUE(at.shown) << fixture;
+        auto shot = at.screenshot();
+        ASSERT_TRUE(shot) << fixture;
+        EXPECT_TRUE(shot->isError) << fixture;
+        EXPECT_EQ(textOf(*shot), "The page holds a frame Morvane can't place, so no picture was taken: it could show "
+                                 "what Morvane must not see.")
+            << fixture;
+    }
+}
+
+
+// A frame in an open shadow tree stands outside the frame list, so its fields cannot be placed:
+// it is covered whole.
+TEST(ScreenshotMasks, AFrameInAnOpenShadowTreeIsCoveredWhole) {
+    MaskedPage at("mask-open-tree-frame.html", 1);
+    ASSERT_TRUE(at.shown);
+    auto shot = at.screenshot();
+    ASSERT_TRUE(shot);
+    ASSERT_FALSE(shot->isError) << textOf(*shot);
+    Picture picture(*shot->content[0]["source"]["data"].stringValue(), at.width, at.height);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{120, 70}, {25, 25}, {255, 135}, {230, 120}})
+        EXPECT_TRUE(grey(picture.at(x, y))) << x << "," << y << ": " << rgb(picture.at(x, y));
+    EXPECT_TRUE(white(picture.at(300, 200))) << rgb(picture.at(300, 200));
+    EXPECT_EQ(at.caption(*shot), uncheckedCaption);
+}
+
 }  // namespace
 }  // namespace morvane

@@ -218,22 +218,25 @@ TEST(ScreenshotMasks, FramesDrawnScaledOrTurnedKeepTheirFieldsCovered) {
     EXPECT_EQ(at.caption(*shot), std::string(secretCaption) + " " + uncheckedCaption);
 }
 
-// A card field the page slides across while the picture is taken shows nowhere in it.
+// A card field the page slides across while the picture is taken shows nowhere in it, picture
+// after picture.
 TEST(ScreenshotMasks, AFieldThatMovesDuringThePictureStaysCovered) {
     MaskedPage at("mask-moving.html", 0);
     ASSERT_TRUE(at.shown);
-    inPage(*at.page, "slide()");
-    auto shot = at.screenshot();
-    ASSERT_TRUE(shot);
-    ASSERT_FALSE(shot->isError) << textOf(*shot);
-    Picture picture(*shot->content[0]["source"]["data"].stringValue(), at.width, at.height);
-    ASSERT_TRUE(picture.pixbuf);
-    int shown = 0;
-    for (int row = 0; row < picture.height(); ++row)
-        for (int column = 0; column < picture.width(); ++column)
-            if (red(picture.pixel(column, row))) ++shown;
-    EXPECT_EQ(shown, 0);
-    EXPECT_EQ(at.caption(*shot), secretCaption);
+    for (int take = 0; take < 5; ++take) {
+        inPage(*at.page, "slide()");
+        auto shot = at.screenshot();
+        ASSERT_TRUE(shot);
+        ASSERT_FALSE(shot->isError) << textOf(*shot);
+        Picture picture(*shot->content[0]["source"]["data"].stringValue(), at.width, at.height);
+        ASSERT_TRUE(picture.pixbuf);
+        int shown = 0;
+        for (int row = 0; row < picture.height(); ++row)
+            for (int column = 0; column < picture.width(); ++column)
+                if (red(picture.pixel(column, row))) ++shown;
+        EXPECT_EQ(shown, 0) << "picture " << take;
+        EXPECT_EQ(at.caption(*shot), secretCaption);
+    }
 }
 
 

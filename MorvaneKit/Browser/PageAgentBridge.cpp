@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "MorvaneKit/Browser/PagePaintCheck.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
@@ -341,57 +342,172 @@ Task<PageAgentBridge::SiteLimit> PageAgentBridge::framesLimit() {
     co_return strongest;
 }
 
-Task<std::vector<PageAgentFrames::Offset>> PageAgentBridge::unreadableAreas() {
-    auto state = state_;
-    std::vector<PageAgentFrames::Offset> areas;
-    PageAgentFrames* registry = frames();
-    if (!registry || registry->subframes(state->view.get()).empty()) co_return areas;
-    co_await registry->refresh(state->view.get());
-    for (const auto& frame : registry->subframes(state->view.get())) {
-        if (limit(frame).kind != SiteLimit::Kind::noReading) continue;
-        if (auto at = co_await registry->offset(frame.path, state->view.get(), false)) areas.push_back(*at);
+namespace {
+constexpr auto mainPlacesWait = std::chrono::seconds(5);
+constexpr auto framePlacesWait = std::chrono::seconds(2);
+constexpr int maxMaskDepth = 8;
+constexpr const char* busyPage =
+    "The page is busy, so Morvane couldn't tell where it draws its frames and hidden fields; no picture was taken. "
+    "Try again.";
+constexpr const char* noReader =
+    "Morvane's reader couldn't start on this page, so Morvane can't tell where it draws its frames and hidden fields; "
+    "no picture was taken.";
+constexpr const char* unplacedFrame =
+    "The page holds a frame Morvane can't place, so no picture was taken: it could show what Morvane must not see.";
+
+std::optional<double> finite(JSONRef value) {
+    auto n = value.numberValue();
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return n;
+}
+}  // namespace
+
+// The covers found so far, the paths of the frames listed, and how many frame elements outside
+// the frame list were covered.
+struct PageAgentBridge::Placing {
+    Masks masks;
+    std::vector<std::string> placed;
+    std::size_t unlisted = 0;
+};
+
+// A document's viewport in the main one: main = origin + scale * local.
+struct PageAgentBridge::Level {
+    std::string path;
+    double x = 0, y = 0, sx = 1, sy = 1, vvx = 0, vvy = 0;
+
+    PageAgentFrames::Offset place(double lx, double ly, double lw, double lh) const {
+        PageAgentFrames::Offset at;
+        at.x = x + sx * lx, at.y = y + sy * ly, at.w = sx * lw, at.h = sy * lh;
+        at.vvx = vvx, at.vvy = vvy;
+        return at;
     }
-    co_return areas;
+};
+
+Task<std::expected<PageAgentBridge::Masks, std::string>> PageAgentBridge::masks() {
+    auto state = state_;
+    auto main = co_await callMain("maskPlaces", JSONValue::object({}), mainPlacesWait);
+    if (main && main->errorText() && *main->errorText() == MobileAgentPageReads::readerMissing)
+        co_return std::unexpected(std::string(noReader));
+    if (!main || main->isNavigated() || main->errorText() || !main->value.isObject())
+        co_return std::unexpected(std::string(busyPage));
+    // The frames' paths as they are now; a frame that cannot say is found out below.
+    PageAgentFrames* registry = frames();
+    if (registry && !registry->subframes(state->view.get()).empty()) co_await registry->refresh(state->view.get());
+    Level top;
+    top.vvx = finite(main->value["vvx"]).value_or(0);
+    top.vvy = finite(main->value["vvy"]).value_or(0);
+    auto into = std::make_shared<Placing>();
+    JSONValue answer = std::move(main->value);
+    auto placing = placeLevel(std::move(answer), top, 0, into);
+    std::optional<std::string> failed = co_await std::move(placing);
+    if (failed) co_return std::unexpected(std::move(*failed));
+    // Every frame that said hello is placed, or inside one covered whole. A frame outside the
+    // frame list (its element in a shadow tree) has no path: there may be no more of them than
+    // such elements covered.
+    if (registry) {
+        std::size_t pathless = 0;
+        for (const auto& frame : registry->subframes(state->view.get())) {
+            if (frame.path.empty()) {
+                pathless++;
+                continue;
+            }
+            const bool placed = std::any_of(into->placed.begin(), into->placed.end(), [&](const std::string& path) {
+                return frame.path == path || frame.path.starts_with(path + ".");
+            });
+            if (!placed) co_return std::unexpected(std::string(unplacedFrame));
+        }
+        if (pathless > into->unlisted) co_return std::unexpected(std::string(unplacedFrame));
+    }
+    co_return std::move(into->masks);
 }
 
-Task<std::vector<PageAgentFrames::Offset>> PageAgentBridge::secretAreas() {
+// Adds one document's covers, and its frames' in turn; the refusal when a frame has no place.
+Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, Level level, int depth,
+                                                             std::shared_ptr<Placing> into) {
     auto state = state_;
-    std::vector<PageAgentFrames::Offset> areas;
-    // Boxes in a frame's viewport, placed where that viewport lies and cut to it.
-    const auto add = [&](const Result& answer, const PageAgentFrames::Offset& at, bool cut) {
-        if (!answer || answer->isNavigated() || answer->errorText()) return;
-        const JSONValue::Array* boxes = answer->value["boxes"] ? answer->value["boxes"]->arrayValue() : nullptr;
-        if (!boxes) return;
+    if (const JSONValue::Array* boxes = answer["boxes"] ? answer["boxes"]->arrayValue() : nullptr)
         for (const JSONValue& box : *boxes) {
-            auto x = box["x"].numberValue(), y = box["y"].numberValue(), w = box["w"].numberValue(), h = box["h"].numberValue();
-            if (!x || !y || !w || !h) continue;
-            double x0 = *x, y0 = *y, x1 = *x + *w, y1 = *y + *h;
-            if (cut) x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0), x1 = std::min(x1, at.w), y1 = std::min(y1, at.h);
-            if (x1 <= x0 || y1 <= y0) continue;
-            PageAgentFrames::Offset area = at;
-            area.x = at.x + x0, area.y = at.y + y0, area.w = x1 - x0, area.h = y1 - y0;
-            areas.push_back(area);
+            auto x = finite(box["x"]), y = finite(box["y"]), w = finite(box["w"]), h = finite(box["h"]);
+            if (!x || !y || !w || !h || *w <= 0 || *h <= 0) continue;
+            const std::string id = box["id"] ? box["id"]->encoded().value_or("") : "";
+            // An element around a closed shadow tree that takes typing or focus is covered whole.
+            const Masks::Why why = box["closed"].boolValue() == std::optional<bool>(true) ? Masks::Why::unchecked : Masks::Why::secret;
+            into->masks.covers.push_back({why, level.path + "#" + id, level.place(*x, *y, *w, *h)});
         }
-    };
-    auto main = co_await callOnce("secretBoxes", JSONValue::object({}), std::chrono::seconds(5), std::nullopt, std::nullopt);
-    PageAgentFrames::Offset top;
-    if (main && !main->isNavigated()) {
-        top.vvx = main->value["vvx"].numberValue().value_or(0);
-        top.vvy = main->value["vvy"].numberValue().value_or(0);
-    }
-    add(main, top, false);
+    // Frames whose elements stand in open shadow trees, outside the frame list: covered whole.
+    if (const JSONValue::Array* unlisted = answer["unlisted"] ? answer["unlisted"]->arrayValue() : nullptr)
+        for (const JSONValue& box : *unlisted) {
+            auto x = finite(box["x"]), y = finite(box["y"]), w = finite(box["w"]), h = finite(box["h"]);
+            if (!x || !y || !w || !h) co_return std::string(unplacedFrame);
+            into->unlisted++;
+            into->masks.covers.push_back({Masks::Why::unchecked, "unlisted " + level.path + "/" + std::to_string(into->unlisted),
+                                          level.place(*x, *y, std::max(0.0, *w), std::max(0.0, *h))});
+        }
+    const JSONValue::Array* list = answer["frames"] ? answer["frames"]->arrayValue() : nullptr;
+    if (!list) co_return std::nullopt;
     PageAgentFrames* registry = frames();
-    if (!registry || registry->subframes(state->view.get()).empty()) co_return areas;
-    co_await registry->refresh(state->view.get());
-    for (const auto& frame : registry->subframes(state->view.get())) {
-        // A frame the agent may not read is painted over whole.
-        if (limit(frame).kind == SiteLimit::Kind::noReading) continue;
-        auto at = co_await registry->offset(frame.path, state->view.get(), false);
-        if (!at) continue;
-        auto answer = co_await callOnce("secretBoxes", JSONValue::object({}), std::chrono::seconds(5), frame.info, frame.doc);
-        add(answer, *at, true);
+    for (const JSONValue& entry : *list) {
+        auto index = finite(entry["index"]);
+        if (!index || *index < 0 || *index != std::floor(*index)) co_return std::string(unplacedFrame);
+        const std::string number = std::to_string(static_cast<std::int64_t>(*index));
+        const std::string path = level.path.empty() ? number : level.path + "." + number;
+        auto x = finite(entry["x"]), y = finite(entry["y"]), w = finite(entry["w"]), h = finite(entry["h"]);
+        if (!x || !y || !w || !h) co_return std::string(unplacedFrame);
+        const PageAgentFrames::Offset drawn = level.place(*x, *y, std::max(0.0, *w), std::max(0.0, *h));
+        const std::string key = "frame " + path;
+        into->placed.push_back(path);
+        auto frame = registry ? registry->frameAtPath(path, state->view.get()) : std::nullopt;
+        if (frame && limit(*frame).kind == SiteLimit::Kind::noReading) {
+            into->masks.covers.push_back({Masks::Why::barred, key, drawn});
+            continue;
+        }
+        const JSONValue* view = entry["view"].get();
+        std::optional<double> vx, vy, vsx, vsy;
+        if (view) vx = finite((*view)["x"]), vy = finite((*view)["y"]), vsx = finite((*view)["sx"]), vsy = finite((*view)["sy"]);
+        // No script there, a transform not read, too deep: the whole frame, as drawn.
+        if (!frame || !vx || !vy || !vsx || !vsy || *vsx <= 0 || *vsy <= 0 || depth + 1 >= maxMaskDepth) {
+            into->masks.covers.push_back({Masks::Why::unchecked, key, drawn});
+            continue;
+        }
+        auto inner = co_await callOnce("maskPlaces", JSONValue::object({}), framePlacesWait, frame->info, frame->doc);
+        // The frame answers only for where it stands now: one that moved in the frame list since is
+        // not the one drawn there.
+        const std::string* at = inner && !inner->isNavigated() && !inner->errorText() ? inner->value["path"].stringValue() : nullptr;
+        if (!at || *at != path) {
+            into->masks.covers.push_back({Masks::Why::unchecked, key, drawn});
+            continue;
+        }
+        Level next = level;
+        next.path = path;
+        next.x = level.x + level.sx * *vx, next.y = level.y + level.sy * *vy;
+        next.sx = level.sx * *vsx, next.sy = level.sy * *vsy;
+        JSONValue innerAnswer = std::move(inner->value);
+        auto placing = placeLevel(std::move(innerAnswer), next, depth + 1, into);
+        std::optional<std::string> failed = co_await std::move(placing);
+        if (failed) co_return failed;
     }
-    co_return areas;
+    co_return std::nullopt;
+}
+
+PageAgentBridge::Masks PageAgentBridge::around(const Masks& before, const Masks& after) {
+    Masks out = before;
+    out.covers.insert(out.covers.end(), after.covers.begin(), after.covers.end());
+    std::map<std::pair<Masks::Why, std::string>, const Masks::Cover*> earlier;
+    for (const auto& a : before.covers) earlier.emplace(std::make_pair(a.why, a.key), &a);
+    for (const auto& b : after.covers) {
+        auto found = earlier.find(std::make_pair(b.why, b.key));
+        if (found == earlier.end()) continue;
+        const Masks::Cover& a = *found->second;
+        // Both in the picture's own coordinates, which the visual viewport may have moved.
+        const double ax = a.at.x - a.at.vvx, ay = a.at.y - a.at.vvy, bx = b.at.x - b.at.vvx, by = b.at.y - b.at.vvy;
+        Masks::Cover span = b;
+        span.at.x = std::min(ax, bx) + b.at.vvx;
+        span.at.y = std::min(ay, by) + b.at.vvy;
+        span.at.w = std::max(ax + a.at.w, bx + b.at.w) - std::min(ax, bx);
+        span.at.h = std::max(ay + a.at.h, by + b.at.h) - std::min(ay, by);
+        if (span != a && span != b) out.covers.push_back(std::move(span));
+    }
+    return out;
 }
 
 PageAgentBridge::Route PageAgentBridge::route(const std::string& ref) const {

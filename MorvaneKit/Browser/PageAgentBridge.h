@@ -126,12 +126,27 @@ public:
     SiteLimit limit(const PageAgentFrames::Frame& frame) const;
     // The strongest limit over the page's child frames as they are now.
     Task<SiteLimit> framesLimit();
-    // Where the child frames the agent may not read lie in the main viewport.
-    Task<std::vector<PageAgentFrames::Offset>> unreadableAreas();
-    // Where the fields whose values the agent reads as dots (passwords, card numbers and codes)
-    // are drawn in the main viewport, in the main frame and every frame it may read. A frame that
-    // cannot be asked gives none.
-    Task<std::vector<PageAgentFrames::Offset>> secretAreas();
+    // What a picture of the view must have painted over, as the page placed it at one moment, in
+    // the main viewport: frames the agent may not read, fields whose values it reads as dots
+    // (passwords, card numbers and codes), and, each whole as drawn, frames that gave no account
+    // of their fields and elements around closed shadow trees that take typing or hold focus. `key` names the frame or field, so that two reads can be joined.
+    struct Masks {
+        enum class Why { barred, secret, unchecked };
+        struct Cover {
+            Why why = Why::secret;
+            std::string key;
+            PageAgentFrames::Offset at;
+            bool operator==(const Cover&) const = default;
+        };
+        std::vector<Cover> covers;
+        bool operator==(const Masks&) const = default;
+    };
+    // The masks, or the sentence for the model when a place could not be told: the page gave no
+    // answer in time, or it holds a frame whose place it cannot say.
+    Task<std::expected<Masks, std::string>> masks();
+    // The covers of a read before a picture and one after it, with each frame or field found in
+    // both also covered over the box spanning its two places.
+    static Masks around(const Masks& before, const Masks& after);
 
     Route route(const std::string& ref) const;
     std::vector<ActGroup> groups(const std::vector<JSONValue>& steps) const;
@@ -182,6 +197,9 @@ private:
     Task<Result> snapshot(JSONValue arguments, std::chrono::milliseconds timeout);
     Task<Result> withFrames(Result answer, JSONValue arguments);
     Task<Result> find(JSONValue arguments, std::chrono::milliseconds timeout);
+    struct Level;
+    struct Placing;
+    Task<std::optional<std::string>> placeLevel(JSONValue answer, Level level, int depth, std::shared_ptr<Placing> into);
     Task<std::string> fillFrames(std::string tree, JSONValue arguments, int depth,
                                  std::shared_ptr<JSONValue::Object> names = nullptr);
 

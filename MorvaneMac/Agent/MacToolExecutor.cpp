@@ -21,6 +21,7 @@
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Platform/PictureSize.h"
+#include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacCursorRouter.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -638,6 +639,37 @@ std::string base64(std::string_view bytes) {
     return text;
 }
 
+// Runs two tasks at once, the first started first; nothing when either was cancelled.
+template <class A, class B>
+Task<std::optional<std::pair<A, B>>> both(Task<A> first, Task<B> second) {
+    struct Slots {
+        std::optional<A> a;
+        std::optional<B> b;
+        int left = 2;
+        std::optional<ResumeOnce<void>> done;
+    };
+    auto slots = std::make_shared<Slots>();
+    co_await withResumeOnce<void>([&](ResumeOnce<void> once) {
+        slots->done = once;
+        const auto finished = [slots] {
+            if (--slots->left == 0 && slots->done) {
+                slots->done->resume();
+                slots->done.reset();
+            }
+        };
+        spawn(std::move(first), [slots, finished](A value) {
+            slots->a = std::move(value);
+            finished();
+        });
+        spawn(std::move(second), [slots, finished](B value) {
+            slots->b = std::move(value);
+            finished();
+        });
+    });
+    if (!slots->a || !slots->b) co_return std::nullopt;
+    co_return std::pair<A, B>(std::move(*slots->a), std::move(*slots->b));
+}
+
 // Turns the labels off without holding up the tool's answer.
 Task<void> labelsOff(std::shared_ptr<PageAgentBridge> bridge) {
     std::string method = "annotate";
@@ -647,9 +679,7 @@ Task<void> labelsOff(std::shared_ptr<PageAgentBridge> bridge) {
 
 }  // namespace
 
-Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebView* view, double maxDimension,
-                                                                     double quality,
-                                                                     std::vector<PageAgentFrames::Offset> covered) {
+Task<std::expected<GObjectRef<GdkTexture>, MacToolError>> MacToolExecutor::snapshotOf(WebKitWebView* view) {
     auto held = GObjectRef<WebKitWebView>::retain(view);
     auto start = [view](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
         webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable,
@@ -663,21 +693,29 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebVi
     if (!snapshot) co_return std::unexpected(MacToolError{snapshot.error().message});
     auto texture = GObjectRef<GdkTexture>::adopt(*snapshot);
     if (!texture.get()) co_return std::unexpected(fileWriteUnknown());
+    co_return texture;
+}
 
+std::expected<std::string, MacToolError> MacToolExecutor::jpeg(WebKitWebView* view, GdkTexture* texture,
+                                                               double maxDimension, double quality,
+                                                               const std::vector<PageAgentFrames::Offset>& covered,
+                                                               std::vector<bool>* drawn) {
+    if (drawn) drawn->assign(covered.size(), false);
+    if (!texture) return std::unexpected(fileWriteUnknown());
     // The texture counts device pixels; the picture's size is in the view's points.
-    const int pixelWidth = gdk_texture_get_width(texture.get()), pixelHeight = gdk_texture_get_height(texture.get());
+    const int pixelWidth = gdk_texture_get_width(texture), pixelHeight = gdk_texture_get_height(texture);
     const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
     const MobileAgentShots::Size points{double(pixelWidth) / scale, double(pixelHeight) / scale};
-    if (points.width <= 0 || points.height <= 0) co_return std::unexpected(fileWriteUnknown());
+    if (points.width <= 0 || points.height <= 0) return std::unexpected(fileWriteUnknown());
     const MobileAgentShots::Size size = MobileAgentShots::pixelSize(points, maxDimension);
-    if (size.width < 1 || size.height < 1) co_return std::unexpected(fileWriteUnknown());
+    if (size.width < 1 || size.height < 1) return std::unexpected(fileWriteUnknown());
 
     // Premultiplied native-endian ARGB from the texture, drawn as opaque RGB (JPEG keeps no alpha).
     const std::size_t stride = std::size_t(pixelWidth) * 4;
     std::vector<guchar> argb(stride * std::size_t(pixelHeight));
-    gdk_texture_download(texture.get(), argb.data(), stride);
+    gdk_texture_download(texture, argb.data(), stride);
     auto whole = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, pixelWidth, pixelHeight));
-    if (!whole.get()) co_return std::unexpected(fileWriteUnknown());
+    if (!whole.get()) return std::unexpected(fileWriteUnknown());
     guchar* rgb = gdk_pixbuf_get_pixels(whole.get());
     const int rowstride = gdk_pixbuf_get_rowstride(whole.get());
     for (int y = 0; y < pixelHeight; ++y)
@@ -689,21 +727,26 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebVi
         }
     // Page pixels are the view's points times its zoom, and device pixels that times the scale.
     const double toPixels = webkit_web_view_get_zoom_level(view) * scale;
-    for (const auto& area : covered) {
-        const int x0 = std::clamp(int(std::floor((area.x - area.vvx) * toPixels)), 0, pixelWidth);
-        const int y0 = std::clamp(int(std::floor((area.y - area.vvy) * toPixels)), 0, pixelHeight);
-        const int x1 = std::clamp(int(std::ceil((area.x - area.vvx + area.w) * toPixels)), 0, pixelWidth);
-        const int y1 = std::clamp(int(std::ceil((area.y - area.vvy + area.h) * toPixels)), 0, pixelHeight);
+    for (std::size_t i = 0; i < covered.size(); ++i) {
+        const auto& area = covered[i];
+        // Clamped before the conversion: a page may give any number.
+        const auto pixel = [](double v, int limit) { return std::isnan(v) ? 0 : int(std::clamp(v, 0.0, double(limit))); };
+        const int x0 = pixel(std::floor((area.x - area.vvx) * toPixels), pixelWidth);
+        const int y0 = pixel(std::floor((area.y - area.vvy) * toPixels), pixelHeight);
+        const int x1 = pixel(std::ceil((area.x - area.vvx + area.w) * toPixels), pixelWidth);
+        const int y1 = pixel(std::ceil((area.y - area.vvy + area.h) * toPixels), pixelHeight);
         if (x1 <= x0 || y1 <= y0) continue;
         auto part = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_subpixbuf(whole.get(), x0, y0, x1 - x0, y1 - y0));
-        if (part.get()) gdk_pixbuf_fill(part.get(), 0x9a9a9aff);
+        if (!part.get()) return std::unexpected(fileWriteUnknown());  // a cover not drawn is no picture
+        gdk_pixbuf_fill(part.get(), 0x9a9a9aff);
+        if (drawn) (*drawn)[i] = true;
     }
     const int width = int(size.width), height = int(size.height);
     auto scaled = width == pixelWidth && height == pixelHeight
                       ? whole
                       : GObjectRef<GdkPixbuf>::adopt(
                             gdk_pixbuf_scale_simple(whole.get(), width, height, GDK_INTERP_BILINEAR));
-    if (!scaled.get()) co_return std::unexpected(fileWriteUnknown());
+    if (!scaled.get()) return std::unexpected(fileWriteUnknown());
 
     gchar* buffer = nullptr;
     gsize length = 0;
@@ -711,11 +754,11 @@ Task<std::expected<std::string, MacToolError>> MacToolExecutor::jpeg(WebKitWebVi
     if (!gdk_pixbuf_save_to_buffer(scaled.get(), &buffer, &length, "jpeg", nullptr, "quality", level.c_str(), nullptr) ||
         !buffer || length == 0) {
         g_free(buffer);
-        co_return std::unexpected(fileWriteUnknown());
+        return std::unexpected(fileWriteUnknown());
     }
     std::string bytes(buffer, length);
     g_free(buffer);
-    co_return bytes;
+    return bytes;
 }
 
 Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
@@ -761,21 +804,40 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     const std::optional<std::string> toolID = callID;
     if (auto agent = agent_.lock(); agent && toolID) agent->shot(shot, *toolID, chat_);
 
-    // A frame from a site the user keeps Morvane out of is painted over.
-    auto finding = bridge->unreadableAreas();
-    std::vector<PageAgentFrames::Offset> covered = co_await std::move(finding);
-    // So are the fields whose values the agent reads as dots, wherever the page draws them.
-    auto findingSecrets = bridge->secretAreas();
-    std::vector<PageAgentFrames::Offset> painted = co_await std::move(findingSecrets);
-    const bool secrets = !painted.empty();
-    painted.insert(painted.end(), covered.begin(), covered.end());
-    auto capture =
-        withDeadline(captureLimit, std::string("screenshot"), jpeg(view, longestSide, jpegQuality, painted));
-    auto captured = co_await std::move(capture);
+    // What must be painted over is read on both sides of the picture, so that a field or frame
+    // the page moves meanwhile is covered wherever it was drawn; a place that cannot be told
+    // means no picture.
+    auto reading = bridge->masks();
+    auto before = co_await std::move(reading);
+    if (!before) {
+        if (labelled) spawn(labelsOff(bridge));
+        co_return fail(before.error());
+    }
+    // The second read is asked for right behind the picture, so that the page reads its places
+    // as it drew them.
+    auto capture = withDeadline(captureLimit, std::string("screenshot"), snapshotOf(view));
+    auto rereading = bridge->masks();
+    auto joined = both(std::move(capture), std::move(rereading));
+    auto pair = co_await std::move(joined);
     if (labelled) spawn(labelsOff(bridge));
+    if (!pair) co_return fail(std::string(MobileAgentPageReads::readerNoAnswer));
+    auto& [captured, after] = *pair;
     if (!captured) co_return fail(captured.error().description());
     if (!*captured) co_return std::unexpected(captured->error());
-    const std::string& bytes = **captured;
+    if (!after) co_return fail(after.error());
+    const PageAgentBridge::Masks masks = PageAgentBridge::around(*before, *after);
+    std::vector<PageAgentFrames::Offset> painted;
+    for (const auto& cover : masks.covers) painted.push_back(cover.at);
+    std::vector<bool> drawn;
+    auto encoded = jpeg(view, (*captured)->get(), longestSide, jpegQuality, painted, &drawn);
+    if (!encoded) co_return std::unexpected(encoded.error());
+    const std::string& bytes = *encoded;
+    // The caption names only covers that fell inside the picture.
+    const auto shows = [&](PageAgentBridge::Masks::Why why) {
+        for (std::size_t i = 0; i < masks.covers.size(); ++i)
+            if (drawn[i] && masks.covers[i].why == why) return true;
+        return false;
+    };
 
     if (auto agent = agent_.lock(); agent && toolID) {
         shot.file = agent->keepShot(bytes, chat_);
@@ -786,13 +848,13 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
         agent->shot(shot, *toolID, chat_);
     }
     std::optional<std::string> caption;
-    if (labelled) caption = "Red labels show refs usable with act.";
-    if (!covered.empty())
-        caption = (caption ? *caption + " " : std::string()) +
-                  "Grey boxes cover frames from sites the user keeps Morvane out of.";
-    if (secrets)
-        caption = (caption ? *caption + " " : std::string()) +
-                  "Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).";
+    const auto add = [&](const char* sentence) { caption = (caption ? *caption + " " : std::string()) + sentence; };
+    if (labelled) add("Red labels show refs usable with act.");
+    if (shows(PageAgentBridge::Masks::Why::barred)) add("Grey boxes cover frames from sites the user keeps Morvane out of.");
+    if (shows(PageAgentBridge::Masks::Why::secret))
+        add("Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).");
+    if (shows(PageAgentBridge::Masks::Why::unchecked))
+        add("Grey boxes cover parts of the page Morvane couldn't check for hidden fields.");
     co_return ToolOutput::image(base64(bytes), std::move(caption));
 }
 

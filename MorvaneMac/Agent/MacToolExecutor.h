@@ -16,6 +16,7 @@
 #include "MorvaneKit/Agent/SnapshotDiffer.h"
 #include "MorvaneKit/Agent/ToolExecutor.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
+#include "MorvaneKit/Platform/GObjectRef.h"
 
 namespace morvane {
 
@@ -85,11 +86,14 @@ public:
     // controller, or no run in the chat to show the card), so no answer is made up for them.
     Task<std::optional<MacConfirmAnswer>> confirmWithUser(ConfirmationRequest request);
 
-    // The view's visible part as JPEG bytes, its longer side at most `maxDimension` pixels, with
-    // the `covered` areas (in the page's viewport) painted over.
-    static Task<std::expected<std::string, MacToolError>> jpeg(WebKitWebView* view, double maxDimension,
-                                                               double quality,
-                                                               std::vector<PageAgentFrames::Offset> covered = {});
+    // The view's visible part as the engine draws it.
+    static Task<std::expected<GObjectRef<GdkTexture>, MacToolError>> snapshotOf(WebKitWebView* view);
+    // That picture as JPEG bytes, its longer side at most `maxDimension` pixels, with the `covered`
+    // areas (in the page's viewport) painted over; `drawn` says which of them fell inside it.
+    static std::expected<std::string, MacToolError> jpeg(WebKitWebView* view, GdkTexture* texture, double maxDimension,
+                                                         double quality,
+                                                         const std::vector<PageAgentFrames::Offset>& covered = {},
+                                                         std::vector<bool>* drawn = nullptr);
 
     // The user's site limits as the bridges ask for them, frame by frame.
     static PageAgentBridge::SiteRules siteRules(std::weak_ptr<MacBrowser> browser);

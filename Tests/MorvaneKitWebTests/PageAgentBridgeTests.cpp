@@ -41,6 +41,40 @@ TEST(PageAgentBridgeText, QualifyJsAndMayNavigate) {
 
 // The wait before a read lasts while a loaded page still changes, and gives up on a page that
 // never stops changing.
+// Two reads around a picture: every cover of both stays, and a frame or field found in both is
+// also covered over the box spanning its two places, in the picture's coordinates.
+TEST(PageAgentBridgeMasks, AroundKeepsBothReadsAndSpansWhatMoved) {
+    using Why = PageAgentBridge::Masks::Why;
+    const auto cover = [](Why why, std::string key, double x, double y, double w, double h, double vvy = 0) {
+        PageAgentFrames::Offset at;
+        at.x = x, at.y = y, at.w = w, at.h = h, at.vvy = vvy;
+        return PageAgentBridge::Masks::Cover{why, std::move(key), at};
+    };
+    struct Case {
+        const char* what;
+        std::vector<PageAgentBridge::Masks::Cover> before, after, spans;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"still", {cover(Why::secret, "#1", 10, 10, 50, 20)}, {cover(Why::secret, "#1", 10, 10, 50, 20)}, {}},
+             {"moved right", {cover(Why::secret, "#1", 10, 10, 50, 20)}, {cover(Why::secret, "#1", 200, 10, 50, 20)},
+              {cover(Why::secret, "#1", 10, 10, 240, 20)}},
+             {"moved up and left", {cover(Why::secret, "0#3", 100, 100, 20, 20)}, {cover(Why::secret, "0#3", 50, 40, 20, 20)},
+              {cover(Why::secret, "0#3", 50, 40, 70, 80)}},
+             {"the page scrolled", {cover(Why::secret, "#1", 10, 110, 50, 20, 100)}, {cover(Why::secret, "#1", 10, 150, 50, 20, 100)},
+              {cover(Why::secret, "#1", 10, 110, 50, 60, 100)}},
+             {"another field", {cover(Why::secret, "#1", 10, 10, 50, 20)}, {cover(Why::secret, "#2", 200, 10, 50, 20)}, {}},
+             {"a frame whose verdict changed", {cover(Why::barred, "frame 0", 0, 0, 100, 100)},
+              {cover(Why::unchecked, "frame 0", 0, 50, 100, 100)}, {}},
+             {"gone after", {cover(Why::barred, "frame 1", 0, 0, 100, 100)}, {}, {}},
+         }) {
+        auto masks = PageAgentBridge::around({c.before}, {c.after});
+        std::vector<PageAgentBridge::Masks::Cover> expected = c.before;
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        expected.insert(expected.end(), c.spans.begin(), c.spans.end());
+        EXPECT_EQ(masks.covers, expected) << c.what;
+    }
+}
+
 TEST_F(PageAgentBridgeCalls, TheWaitBeforeAReadLastsUntilThePageSettles) {
     ASSERT_TRUE(page.load(servers->a("/settling.html")));
     PageAgentBridge& bridge = page.bridge();

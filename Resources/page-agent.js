@@ -1959,7 +1959,8 @@
   }
   const APPROVAL = "in Ask first mode that needs the user's approval. Call request_action_confirmation with exactly what the form will send, then do this step again";
   // While a step runs under an allowance, a submission that posts goes on only if the step was
-  // allowed one; any other is stopped before the page's own listeners see it.
+  // allowed one; any other is cancelled, so its request is never made. This catches what the
+  // step's target did not show, such as a button the page turns into a submit one as it is pressed.
   let submitHold = null;
   window.addEventListener('submit', (e) => {
     const hold = submitHold;
@@ -2409,25 +2410,25 @@
         const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
         submitHold = hold;
         try {
-        switch (type) {
-          case 'click': result = click(need(), 1); break;
-          case 'double_click': result = click(need(), 2); break;
-          case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true); break;
-          case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
-          case 'check': result = setChecked(need(), true); break;
-          case 'uncheck': result = setChecked(need(), false); break;
-          case 'hover': result = hover(need()); break;
-          case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
-          case 'scroll': result = scroll(el, a.direction); break;
-          case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
-          case 'drag': {
-            let to = null;
-            if (typeof a.to === 'string' && a.to) { to = elementFor(a.to); if (!to) throw new Error(staleRef(a.to)); }
-            result = await drag(need(), to, a.dx, a.dy);
-            break;
+          switch (type) {
+            case 'click': result = click(need(), 1); break;
+            case 'double_click': result = click(need(), 2); break;
+            case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true); break;
+            case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
+            case 'check': result = setChecked(need(), true); break;
+            case 'uncheck': result = setChecked(need(), false); break;
+            case 'hover': result = hover(need()); break;
+            case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
+            case 'scroll': result = scroll(el, a.direction); break;
+            case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
+            case 'drag': {
+              let to = null;
+              if (typeof a.to === 'string' && a.to) { to = elementFor(a.to); if (!to) throw new Error(staleRef(a.to)); }
+              result = await drag(need(), to, a.dx, a.dy);
+              break;
+            }
+            default: throw new Error(`unknown step type ${quote(String(type))}`);
           }
-          default: throw new Error(`unknown step type ${quote(String(type))}`);
-        }
         } finally {
           submitHold = null;
           if (hold && (hold.used || predicted)) sent++;

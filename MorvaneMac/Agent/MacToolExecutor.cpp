@@ -469,10 +469,12 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     std::optional<std::int64_t> submits;
     if (auto browser = browser_.lock()) {
         const char* address = webkit_web_view_get_uri(page->page->webView());
+        auto url = address ? URL::parse(address) : std::nullopt;
+        auto host = url ? url->encodedHost() : std::nullopt;
+        if (host && host->empty()) host.reset();
         auto agent = agent_.lock();
         const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
-        if (MobileAgentSites::asksFirst(address ? hostOf(std::string(address)) : std::nullopt,
-                                        browser->padSettings().value(), asksByDefault))
+        if (MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault))
             submits = scriptRun.approvals;
     }
     auto acting = bridge->act(std::move(steps), actLimit, submits);

@@ -100,6 +100,8 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalWhic
               "would submit its form"},
              {"Enter pressed in a field", [](const std::string& s) { return step("press", test::refOf(s, "Note"), ",\"key\":\"Enter\""); },
               "would submit its form"},
+             {"Space pressed on the button", [](const std::string& s) { return step("press", test::refOf(s, "Place order"), ",\"key\":\"space\""); },
+              "would submit its form"},
              {"a button that turns into a submit one as it is pressed",
               [](const std::string& s) { return step("click", test::refOf(s, "Check order")); },
               "the form it submitted was stopped before it was sent"},

@@ -2012,6 +2012,68 @@
     return form.method !== 'dialog' && (!form.target || form.target === '_self' || form.target === '_top');
   }
 
+  // ---- which steps send a form ----------------------------------------------------------------
+  // A step submits a form that posts when it clicks a submit control (a button of a form without a
+  // type is one), presses Enter in a field of a form, or presses Enter or Space on a submit control.
+  // The form is the control's owner, so a control outside the form that names it counts as well.
+  function submitControl(n) {
+    if (!n || n.nodeType !== 1) return null;
+    if (n.localName === 'button') return n.type === 'submit' ? n : null;
+    if (n.localName === 'input') return n.type === 'submit' || n.type === 'image' ? n : null;
+    return null;
+  }
+  function posts(form, submitter) {
+    if (!form) return false;
+    const method = submitter && submitter.hasAttribute('formmethod') ? submitter.formMethod : form.method;
+    return String(method).toLowerCase() === 'post';
+  }
+  // The submit control a click on `el` activates: the control itself or one around it, or a label's.
+  function clickedControl(el) {
+    for (let n = el; n; n = parentOf(n)) {
+      if (n.nodeType !== 1) continue;
+      if (n.localName === 'label') return submitControl(n.control);
+      if (/^(button|input|select|textarea|a)$/.test(n.localName)) return submitControl(n);
+    }
+    return null;
+  }
+  function firstSubmitControl(form) {
+    return Array.from(form.elements).find((c) => submitControl(c)) || null;
+  }
+  // The form a step would send, or null.
+  function sentForm(type, el, a) {
+    if (type === 'click' || type === 'double_click') {
+      const control = el && clickedControl(el);
+      return control && posts(control.form, control) ? control.form : null;
+    }
+    const enter = (type === 'fill' && a.submit === true) ||
+      (type === 'press' && parseKey(typeof a.key === 'string' && a.key ? a.key : 'Enter').key === 'Enter');
+    const space = type === 'press' && parseKey(String(a.key || '')).key === ' ';
+    const target = type === 'fill' ? el : (el || document.activeElement);
+    if (!target || (!enter && !space)) return null;
+    const control = submitControl(target);
+    if (control) return posts(control.form, control) ? control.form : null;
+    if (!enter) return null;
+    let field = target;
+    if (type === 'fill' && !isTextField(field) && field.querySelector)
+      field = Array.from(field.querySelectorAll('input')).find((c) => isTextField(c) && !isHiddenDeep(c)) || field;
+    if (field.localName !== 'input' || !isTextField(field)) return null;
+    const form = field.form || (field.closest && field.closest('form'));
+    return form && posts(form, firstSubmitControl(form)) ? form : null;
+  }
+  const APPROVAL = "in Ask first mode that needs the user's approval. Call request_action_confirmation with exactly what the form will send, then do this step again";
+  // While a step runs under an allowance, a submission that posts goes on only if the step was
+  // allowed one; any other is cancelled, so its request is never made. This catches what the
+  // step's target did not show, such as a button the page turns into a submit one as it is pressed.
+  let submitHold = null;
+  window.addEventListener('submit', (e) => {
+    const hold = submitHold;
+    if (!hold || !posts(e.target, e.submitter)) return;
+    if (hold.allowed) { hold.used = true; return; }
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    hold.stopped = true;
+  }, true);
+
   const KEY_CODES = { Enter: 13, Tab: 9, Escape: 27, Backspace: 8, Delete: 46, ' ': 32, ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37,
     ArrowRight: 39, Home: 36, End: 35, PageUp: 33, PageDown: 34 };
   const KEY_NAMES = { esc: 'Escape', return: 'Enter', space: ' ', spacebar: ' ', up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft',
@@ -2474,6 +2536,10 @@
     lastSubmit = null;
     popups.length = 0;
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
+    // In Ask first mode the native side says how many submissions the user approved.
+    const guarded = typeof args.submits === 'number';
+    const allowance = guarded ? args.submits : 0;
+    let sent = 0;
     for (let i = 0; i < actions.length; i++) {
       clearCaches();
       const a = actions[i] && typeof actions[i] === 'object' ? actions[i] : { type: String(actions[i]) };
@@ -2485,6 +2551,8 @@
           if (!el) throw new Error(staleRef(a.ref));
         }
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
+        const predicted = guarded && !!sentForm(type, el, a);
+        if (predicted && sent >= allowance) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);
         around = null;
         if (typeof args.sight === 'string' && !isMain) {
           const to = typeof a.to === 'string' && a.to ? elementFor(a.to) : null;
@@ -2503,25 +2571,33 @@
         if (el && WATCHED.has(type)) await watchSight(el);
         if (el && AIMED.has(type) && typeof args.paint === 'string') await paintedSight(args.paint, el);
         let result;
-        switch (type) {
-          case 'click': result = click(need(), 1); break;
-          case 'double_click': result = click(need(), 2); break;
-          case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true); break;
-          case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
-          case 'check': result = setChecked(need(), true); break;
-          case 'uncheck': result = setChecked(need(), false); break;
-          case 'hover': result = hover(need()); break;
-          case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
-          case 'scroll': result = scroll(el, a.direction); break;
-          case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
-          case 'drag': {
-            let to = null;
-            if (typeof a.to === 'string' && a.to) { to = elementFor(a.to); if (!to) throw new Error(staleRef(a.to)); }
-            result = await drag(need(), to, a.dx, a.dy);
-            break;
+        const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
+        submitHold = hold;
+        try {
+          switch (type) {
+            case 'click': result = click(need(), 1); break;
+            case 'double_click': result = click(need(), 2); break;
+            case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true); break;
+            case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
+            case 'check': result = setChecked(need(), true); break;
+            case 'uncheck': result = setChecked(need(), false); break;
+            case 'hover': result = hover(need()); break;
+            case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
+            case 'scroll': result = scroll(el, a.direction); break;
+            case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
+            case 'drag': {
+              let to = null;
+              if (typeof a.to === 'string' && a.to) { to = elementFor(a.to); if (!to) throw new Error(staleRef(a.to)); }
+              result = await drag(need(), to, a.dx, a.dy);
+              break;
+            }
+            default: throw new Error(`unknown step type ${quote(String(type))}`);
           }
-          default: throw new Error(`unknown step type ${quote(String(type))}`);
+        } finally {
+          submitHold = null;
+          if (hold && (hold.used || predicted)) sent++;
         }
+        if (hold && hold.stopped) throw new Error(`${result}, but the form it submitted was stopped before it was sent: ${APPROVAL}`);
         results.push(result && typeof result === 'object' ? Object.assign({ i, ok: true }, result) : { i, ok: true, result });
         if (result && result.note) break;
       } catch (e) {
@@ -2540,6 +2616,7 @@
     around = null;
     picturesJudge = false;
     const out = { results, popups: popups.slice(), url: location.href, title: document.title };
+    if (guarded) out.submitted = sent;
     if (navigating) out.navigating = true;
     return out;
   }

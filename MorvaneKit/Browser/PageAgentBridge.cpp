@@ -887,8 +887,9 @@ std::vector<PageAgentBridge::ActGroup> PageAgentBridge::groups(const std::vector
 }
 
 Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> PageAgentBridge::act(
-    std::vector<JSONValue> steps, std::chrono::milliseconds timeout) {
+    std::vector<JSONValue> steps, std::chrono::milliseconds timeout, std::optional<std::int64_t> submits) {
     auto state = state_;
+    std::int64_t submitted = 0;
     WebKitWebView* view = state->view.get();
     std::uint64_t generation = state->generation;
     std::optional<std::string> startURL = currentURL(view);
@@ -921,6 +922,8 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array(group.actions))}});
         PaintToken paint{PagePaintCheck::open(view)};
         args.set("paint", JSONValue(paint.token));
+        const std::int64_t allowed = submits ? std::max<std::int64_t>(0, *submits - submitted) : 0;
+        if (submits) args.set("submits", JSONValue(allowed));
         Result answer;
         if (group.target.kind == Route::Kind::frame) {
             co_await reveal(group.target.frame);
@@ -933,11 +936,13 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         }
         if (!answer) co_return std::unexpected(answer.error());
         if (answer->isNavigated()) {
+            submitted += allowed;
             navigating = true;
             break;
         }
         const JSONValue& v = answer->value;
         last = v;
+        if (submits) submitted += std::clamp<std::int64_t>(static_cast<std::int64_t>(v["submitted"].numberValue().value_or(0)), 0, allowed);
         if (const std::string* error = v["error"].stringValue()) {
             record(group.start, *error);
             break;
@@ -962,6 +967,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
     }
 
     ActOutcome outcome;
+    outcome.submitted = submitted;
     if (!results.empty() || last) {
         JSONValue result = JSONValue::object({{"results", JSONValue(std::move(results))}, {"popups", JSONValue(std::move(popups))}});
         if (navigating) result.set("navigating", JSONValue(true));

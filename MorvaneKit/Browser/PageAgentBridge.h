@@ -75,6 +75,9 @@ public:
         std::optional<JSONValue> result;
         bool navigated = false;
         std::optional<std::string> url;
+        // Of the submissions allowed, how many steps used one; a page that left before answering
+        // counts as having used what it was allowed.
+        std::int64_t submitted = 0;
     };
 
     // What the user's site rules let the agent do on one site: everything, read but not act, or
@@ -104,7 +107,10 @@ public:
     // The general entry point: "snapshot" and "find" cover every frame; other methods go where
     // their `ref` argument leads, or to the main frame.
     Task<Result> call(std::string method, JSONValue arguments, std::chrono::milliseconds timeout);
-    Task<std::expected<ActOutcome, BridgeError>> act(std::vector<JSONValue> steps, std::chrono::milliseconds timeout);
+    // With `submits`, a step that sends a form that posts goes on only while fewer steps than that
+    // have sent one; the others fail without sending it.
+    Task<std::expected<ActOutcome, BridgeError>> act(std::vector<JSONValue> steps, std::chrono::milliseconds timeout,
+                                                     std::optional<std::int64_t> submits = std::nullopt);
     // Waits while the view is loading, up to the time-out.
     Task<void> waitForLoad(std::chrono::milliseconds timeout);
     // Before a page is read: waits while the view is loading, then for the loaded page to stop

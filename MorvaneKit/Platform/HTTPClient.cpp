@@ -227,6 +227,20 @@ PlatformError localRefusal(const std::string& url, const std::string& address) {
                     url, address));
 }
 
+PlatformError proxiedNameRefusal(const std::string& url, const std::string& host) {
+    return PlatformError::make(
+        PlatformError::Code::invalidInput,
+        fmt::format("“{}” was not fetched: it would go through a proxy, which looks up {} again itself, so this "
+                    "computer could not make sure it does not lead to an address of its own or of the local network.",
+                    url, host));
+}
+
+bool isAddressLiteral(const std::string& host) {
+    GInetAddress* literal = g_inet_address_new_from_string(host.c_str());
+    if (literal) g_object_unref(literal);
+    return literal != nullptr;
+}
+
 // The request's message for one address; its host, when the address is a web one.
 std::expected<std::pair<GObjectRef<SoupMessage>, std::string>, PlatformError> messageFor(const HTTPRequest& request,
                                                                                           const std::string& method,
@@ -366,6 +380,9 @@ Task<std::expected<HTTPResponse, PlatformError>> HTTPClient::sendRequest(GObject
                 auto local = co_await localAddressOf(url, made->second);
                 if (!local) co_return std::unexpected(local.error());
                 if (*local) co_return std::unexpected(localRefusal(request.url, **local));
+                // The proxy would look the name up again and could be given another address than
+                // the one checked here: only an address written as one is handed to it.
+                if (!isAddressLiteral(made->second)) co_return std::unexpected(proxiedNameRefusal(request.url, made->second));
                 watch = false;
             }
         }

@@ -1,12 +1,205 @@
 #include "MorvaneKit/Platform/IconImage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <gio/gio.h>
 
 namespace morvane::IconImages {
 
 namespace {
+
+// What the bytes' own header says, read before any picture reader is handed them: the reader of
+// the format, the size the picture declares (none for a scalable one), the largest part it asks
+// for (a frame, an entry of an icon file), and whether its directory fits the bytes.
+struct Header {
+    const char* format = nullptr;
+    std::optional<PixelSize> size;
+    std::int64_t largestSide = 0, largestArea = 0;
+    bool whole = false;
+
+    void part(std::int64_t width, std::int64_t height) {
+        largestSide = std::max({largestSide, width, height});
+        largestArea = std::max(largestArea, width * height);
+    }
+};
+
+std::uint32_t u8(std::string_view b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
+std::uint32_t le16(std::string_view b, std::size_t at) { return u8(b, at) | u8(b, at + 1) << 8; }
+std::uint32_t be16(std::string_view b, std::size_t at) { return u8(b, at) << 8 | u8(b, at + 1); }
+std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+std::uint32_t be32(std::string_view b, std::size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
+int clamped(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT32_MAX)); }
+
+constexpr std::string_view pngSignature{"\x89PNG\r\n\x1a\n", 8};
+
+void readPNG(std::string_view b, Header& h) {
+    if (b.size() < 24 || b.substr(12, 4) != "IHDR") return;
+    const std::int64_t width = be32(b, 16), height = be32(b, 20);
+    h.size = PixelSize{clamped(width), clamped(height)};
+    h.part(width, height);
+    h.whole = true;
+}
+
+// Every frame's descriptor is read, walking the blocks between them; the walk ends at the
+// trailer, at a block it does not know or where the bytes end, and each step takes bytes.
+void readGIF(std::string_view b, Header& h) {
+    if (b.size() < 13) return;
+    const std::int64_t width = le16(b, 6), height = le16(b, 8);
+    h.size = PixelSize{clamped(width), clamped(height)};
+    h.part(width, height);
+    std::size_t at = 13;
+    if (u8(b, 10) & 0x80) at += 3u << ((u8(b, 10) & 7) + 1);
+    const auto skipBlocks = [&] {
+        while (at < b.size() && u8(b, at) != 0) at += 1 + u8(b, at);
+        at += 1;
+    };
+    while (at < b.size()) {
+        const std::uint32_t kind = u8(b, at);
+        if (kind == 0x3B) break;
+        if (kind == 0x21) {
+            at += 2;
+            skipBlocks();
+        } else if (kind == 0x2C) {
+            if (at + 10 > b.size()) break;
+            const std::int64_t left = le16(b, at + 1), top = le16(b, at + 3);
+            const std::int64_t w = le16(b, at + 5), fh = le16(b, at + 7);
+            // A frame past the screen can widen what is drawn, so its far corner counts.
+            h.part(left + w, top + fh);
+            const std::uint32_t flags = u8(b, at + 9);
+            at += 10;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+            at += 1;  // the code size
+            skipBlocks();
+        } else {
+            break;
+        }
+    }
+    h.whole = true;
+}
+
+void readJPEG(std::string_view b, Header& h) {
+    for (std::size_t at = 2; at + 4 <= b.size();) {
+        if (u8(b, at) != 0xFF) return;
+        const std::uint32_t marker = u8(b, at + 1);
+        if (marker == 0xFF) {
+            at += 1;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return;  // image data before any frame header
+        const std::size_t length = be16(b, at + 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > b.size()) return;
+            const std::int64_t height = be16(b, at + 5), width = be16(b, at + 7);
+            h.size = PixelSize{clamped(width), clamped(height)};
+            h.part(width, height);
+            h.whole = width > 0 && height > 0;
+            return;
+        }
+        if (length < 2) return;
+        at += 2 + length;
+    }
+}
+
+// A bitmap's info header at `at`: its width, and its height as stored (an icon's holds its mask too).
+std::optional<std::pair<std::int64_t, std::int64_t>> bitmapInfo(std::string_view b, std::size_t at) {
+    if (at + 12 > b.size()) return std::nullopt;
+    const std::uint32_t header = le32(b, at);
+    if (header == 12) return std::pair<std::int64_t, std::int64_t>{le16(b, at + 4), le16(b, at + 6)};
+    if (header < 40 || at + 16 > b.size()) return std::nullopt;
+    const std::int64_t width = static_cast<std::int32_t>(le32(b, at + 4));
+    const std::int64_t height = static_cast<std::int32_t>(le32(b, at + 8));
+    const std::uint32_t bits = le16(b, at + 14);
+    if (width <= 0 || height == 0 || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        return std::nullopt;
+    return std::pair{width, height < 0 ? -height : height};
+}
+
+void readBMP(std::string_view b, Header& h) {
+    auto info = bitmapInfo(b, 14);
+    if (!info) return;
+    h.size = PixelSize{clamped(info->first), clamped(info->second)};
+    h.part(info->first, info->second);
+    h.whole = true;
+}
+
+// An icon file's directory: every entry's picture lies within the bytes, after the directory,
+// and declares a size of its own that is read like any other.
+void readICO(std::string_view b, Header& h) {
+    const std::size_t count = le16(b, 4);
+    const std::size_t directory = 6 + 16 * count;
+    if (count == 0 || directory > b.size()) return;
+    std::int64_t bestArea = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        const std::uint64_t length = le32(b, entry + 8), offset = le32(b, entry + 12);
+        if (offset < directory || length < 12 || offset + length > b.size()) return;
+        const std::string_view picture = b.substr(offset, length);
+        std::int64_t width = 0, height = 0;
+        if (picture.starts_with(pngSignature)) {
+            Header inner;
+            readPNG(picture, inner);
+            if (!inner.whole) return;
+            width = inner.size->width;
+            height = inner.size->height;
+        } else {
+            auto info = bitmapInfo(picture, 0);
+            if (!info) return;
+            width = info->first;
+            height = info->second / 2;
+            if (height == 0) return;
+        }
+        h.part(width, height);
+        if (width * height > bestArea) {
+            bestArea = width * height;
+            h.size = PixelSize{clamped(width), clamped(height)};
+        }
+    }
+    h.whole = true;
+}
+
+Header readHeader(std::string_view b) {
+    Header h;
+    if (b.starts_with(pngSignature)) {
+        h.format = "png";
+        readPNG(b, h);
+    } else if (b.starts_with("GIF87a") || b.starts_with("GIF89a")) {
+        h.format = "gif";
+        readGIF(b, h);
+    } else if (b.size() >= 3 && u8(b, 0) == 0xFF && u8(b, 1) == 0xD8 && u8(b, 2) == 0xFF) {
+        h.format = "jpeg";
+        readJPEG(b, h);
+    } else if (b.starts_with("BM")) {
+        h.format = "bmp";
+        readBMP(b, h);
+    } else if (b.size() >= 6 && le16(b, 0) == 0 && (le16(b, 2) == 1 || le16(b, 2) == 2)) {
+        h.format = "ico";
+        readICO(b, h);
+    } else {
+        // A scalable picture is drawn at the size asked, which its reader is told before it draws.
+        gboolean uncertain = TRUE;
+        gchar* type = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(b.data()),
+                                           std::min<std::size_t>(b.size(), 4096), &uncertain);
+        gchar* mime = type && !uncertain ? g_content_type_get_mime_type(type) : nullptr;
+        if (mime && std::string_view(mime) == "image/svg+xml") {
+            h.format = "svg";
+            h.whole = true;
+        }
+        g_free(mime);
+        g_free(type);
+    }
+    return h;
+}
+
+// Whether a reader may be handed the bytes: a known format whose parts all fit the bounds.
+bool mayRead(const Header& h) {
+    return h.format && h.whole && h.largestSide <= maxSide && h.largestArea <= maxPixels;
+}
 
 struct Bound {
     int longest = side;
@@ -50,22 +243,12 @@ bool feed(GdkPixbufLoader* loader, std::string_view bytes, const Bound& bound) {
     return true;
 }
 
-// A loader left to tell the format holds back the first kilobytes and hands them to the format's
-// reader at once: a loader made for the format the bytes show reads each small piece as it comes.
-GObjectRef<GdkPixbufLoader> loaderFor(std::string_view bytes, Bound& bound) {
-    GObjectRef<GdkPixbufLoader> loader;
-    gboolean uncertain = TRUE;
-    gchar* type = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(bytes.data()),
-                                       std::min<std::size_t>(bytes.size(), 4096), &uncertain);
-    if (gchar* mime = type && !uncertain ? g_content_type_get_mime_type(type) : nullptr) {
-        GError* error = nullptr;
-        loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_mime_type(mime, &error));
-        if (error) g_error_free(error);
-        g_free(mime);
-    }
-    g_free(type);
-    if (!loader) loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &bound);
+// A loader made for the format the header shows, so no other reader is ever chosen for the bytes.
+GObjectRef<GdkPixbufLoader> loaderFor(const Header& header, Bound& bound) {
+    GError* error = nullptr;
+    auto loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type(header.format, &error));
+    if (error) g_error_free(error);
+    if (loader) g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(onSizePrepared), &bound);
     return loader;
 }
 
@@ -73,9 +256,12 @@ GObjectRef<GdkPixbufLoader> loaderFor(std::string_view bytes, Bound& bound) {
 
 std::optional<IconImage> decode(std::string_view bytes, int longest) {
     if (bytes.empty() || longest < 1) return std::nullopt;
+    const Header header = readHeader(bytes);
+    if (!mayRead(header)) return std::nullopt;
     Bound bound;
     bound.longest = longest;
-    auto loader = loaderFor(bytes, bound);
+    auto loader = loaderFor(header, bound);
+    if (!loader) return std::nullopt;
     const bool written = feed(loader.get(), bytes, bound);
     // Closing tells a whole picture from one cut short.
     const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
@@ -109,9 +295,13 @@ std::optional<IconImage> decode(std::string_view bytes, int longest) {
 
 std::optional<PixelSize> declaredSize(std::string_view bytes) {
     if (bytes.empty()) return std::nullopt;
+    const Header header = readHeader(bytes);
+    if (!header.format || !header.whole) return std::nullopt;
+    if (header.size) return header.size;
     Bound bound;
     bound.sizeOnly = true;
-    auto loader = loaderFor(bytes, bound);
+    auto loader = loaderFor(header, bound);
+    if (!loader) return std::nullopt;
     feed(loader.get(), bytes, bound);
     gdk_pixbuf_loader_close(loader.get(), nullptr);
     g_signal_handlers_disconnect_by_data(loader.get(), &bound);

@@ -26,16 +26,19 @@ namespace IconImages {
 constexpr int side = 64;
 // A format decoded whole before it is scaled (PNG, GIF, ICO…) is refused past this many pixels.
 constexpr std::int64_t maxPixels = 2048 * 2048;
+// No side of a format decoded whole, nor of any frame or entry it holds, is read past this.
+constexpr int maxSide = 4096;
 // A format drawn at the size asked (SVG) is refused past this side.
 constexpr int maxScalableSide = 32768;
 
 // The picture at most `longest` pixels on its longer side, its proportions kept; none for bytes
-// that are not a whole picture or declare a size past the bounds above, which are refused from
-// their header alone.
+// that are not a whole PNG, GIF, JPEG, BMP, ICO or SVG, or declare a size past the bounds above.
+// The header is read first: an icon file's directory must fit its bytes, and no picture, frame or
+// entry past the bounds reaches a picture reader.
 std::optional<IconImage> decode(std::string_view bytes, int longest = side);
 
-// The size the picture declares, read from as few bytes as the format needs; none when the bytes
-// end before it or are not a picture.
+// The size the picture declares, read from its header (an icon file's largest entry); none when
+// the bytes end before it, are not one of the formats above, or hold a directory that does not fit.
 std::optional<PixelSize> declaredSize(std::string_view bytes);
 
 }  // namespace IconImages

@@ -42,6 +42,14 @@ bool isPublicAddress(GInetAddress* address) {
     if (bytes[0] == 0x20 && bytes[1] == 0x01 && bytes[2] == 0x0D && bytes[3] == 0xB8) return false;
     static const guint8 mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
     if (std::memcmp(bytes, mapped, 12) == 0) return publicV4(bytes + 12);
+    // 6to4 (2002::/16) is relayed to the IPv4 address it carries; Teredo (2001::/32) to its
+    // server's and, inverted, its client's.
+    if (bytes[0] == 0x20 && bytes[1] == 0x02) return publicV4(bytes + 2);
+    if (bytes[0] == 0x20 && bytes[1] == 0x01 && bytes[2] == 0 && bytes[3] == 0) {
+        guint8 client[4];
+        for (int i = 0; i < 4; ++i) client[i] = static_cast<guint8>(~bytes[12 + i]);
+        return publicV4(bytes + 4) && publicV4(client);
+    }
     return (bytes[0] & 0xE0) == 0x20;  // only global unicast 2000::/3
 }
 

@@ -23,6 +23,7 @@
 #include "MorvaneKit/Platform/PictureSize.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacCursorRouter.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
@@ -464,7 +465,24 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (const JSONValue::Array* list = input["actions"] ? input["actions"]->arrayValue() : nullptr) actions = *list;
     auto bridge = page->bridge;
     std::vector<JSONValue> steps = actions;
-    auto acted = co_await bridge->act(std::move(steps), actLimit);
+    // In Ask first mode a step that sends a form spends an approval the user gave just before, as
+    // a script's changing request does; without one it fails and nothing is sent.
+    std::optional<std::int64_t> submits;
+    if (auto browser = browser_.lock()) {
+        const char* address = webkit_web_view_get_uri(page->page->webView());
+        auto url = address ? URL::parse(address) : std::nullopt;
+        auto host = url ? url->encodedHost() : std::nullopt;
+        if (host && host->empty()) host.reset();
+        auto agent = agent_.lock();
+        const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
+        if (MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault))
+            submits = scriptRun.approvals;
+    }
+    auto acting = bridge->act(std::move(steps), actLimit, submits);
+    auto acted = co_await std::move(acting);
+    // An act that failed on the way may have sent what it was allowed to.
+    const std::int64_t spent = acted ? acted->submitted : submits.value_or(0);
+    for (std::int64_t i = 0; i < spent; ++i) scriptRun.sent();
     if (!acted) co_return fail(acted.error().description());
     const PageAgentBridge::ActOutcome outcome = std::move(*acted);
     const JSONValue result = outcome.result.value_or(JSONValue());

@@ -46,6 +46,16 @@ namespace {
 
 constexpr std::chrono::seconds requestTimeout{8};
 constexpr std::size_t iconLimit = 4 << 20;
+// A head may name thousands of icons; the first links are ranked and only the best few are
+// fetched, one after another, before the site's /favicon.ico.
+constexpr std::size_t keptLinks = 64;
+constexpr std::size_t fetchedIcons = 6;
+
+bool mentionsIcon(std::string_view rel) {
+    for (std::size_t at = 0; at + 4 <= rel.size(); ++at)
+        if (g_ascii_strncasecmp(rel.data() + at, "icon", 4) == 0) return true;
+    return false;
+}
 
 bool isWeb(const URL& url) { return url.hasScheme("https") || url.hasScheme("http"); }
 
@@ -193,8 +203,16 @@ Task<void> fetchHomePage(std::weak_ptr<MacFavicons::State> weak, std::string hom
         std::vector<std::string> candidates;
         auto baseURL = URL::parse(base);
         if (!baseURL) return candidates;
-        for (auto& address : MobileFavicons::iconLinks(decodeHTML(std::move(bytes)), *baseURL))
+        std::vector<MobileFavicons::IconLink> links;
+        for (auto& link : MobileFavicons::readLinks(decodeHTML(std::move(bytes)))) {
+            if (links.size() == keptLinks) break;
+            // Stylesheets and the like take no place of an icon; the ranking reads the rel exactly.
+            if (mentionsIcon(link.rel)) links.push_back(std::move(link));
+        }
+        for (auto& address : MobileFavicons::bestFirst(links, *baseURL)) {
+            if (candidates.size() == fetchedIcons) break;
             if (URL::parse(address)) candidates.push_back(std::move(address));
+        }
         if (auto fallback = URL::parse("/favicon.ico", *baseURL)) candidates.push_back(fallback->absoluteString());
         return candidates;
     };
@@ -318,9 +336,11 @@ void MacFavicons::fetch(std::string_view pageAddress, const std::vector<std::str
     if (!isWeb(*page)) return;
     state_->checked.insert(*key);
     std::vector<std::string> list;
-    for (const auto& candidate : candidates)
+    for (const auto& candidate : candidates) {
+        if (list.size() == fetchedIcons) break;
         if (auto resolved = URL::parse(candidate, *page); resolved && SiteIcon::mayFetch(*resolved, *page))
             list.push_back(resolved->absoluteString());
+    }
     if (auto fallback = URL::parse("/favicon.ico", *page)) {
         if (std::find(list.begin(), list.end(), fallback->absoluteString()) == list.end())
             list.push_back(fallback->absoluteString());

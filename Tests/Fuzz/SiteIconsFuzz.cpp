@@ -1,6 +1,8 @@
 // Site icons: a page's icon links, read from a head of any length, are http(s) addresses, each
 // once, the site's /favicon.ico among them; and any bytes decode, if at all, to a picture of at
-// most icon size whose declared size is within the bounds.
+// most icon size whose declared size is within the bounds; an icon file's directory and every
+// picture's header are checked before a reader is handed the bytes (the fuzz run caps any single
+// allocation, so a reader asking for more fails it).
 #include <algorithm>
 #include <set>
 
@@ -39,6 +41,9 @@ void checkPicture(std::string_view bytes) {
     FUZZ_CHECK(static_cast<std::int64_t>(declared.width) * declared.height <= IconImages::maxPixels ||
                std::max(declared.width, declared.height) <= IconImages::maxScalableSide);
     FUZZ_CHECK(IconImages::declaredSize(bytes).has_value());
+    // Only a scalable picture declares a side past what a reader may be handed whole.
+    if (std::max(declared.width, declared.height) > IconImages::maxSide)
+        FUZZ_CHECK(bytes.find("svg") != std::string_view::npos);
 }
 
 }  // namespace

@@ -383,7 +383,11 @@ TEST(PlatformPublicAddress, RefusesThisMachineAndTheLocalNetwork) {
                                               {"172.20.0.1", false}, {"169.254.169.254", false}, {"100.64.0.1", false},
                                               {"0.0.0.0", false}, {"224.0.0.1", false}, {"::1", false}, {"fe80::1", false},
                                               {"fd00::1", false}, {"::ffff:10.0.0.1", false}, {"::ffff:8.8.8.8", true},
-                                              {"2606:4700::1111", true}}) {
+                                              {"2606:4700::1111", true},
+                                              // 6to4 and Teredo carry an IPv4 address, judged as it is.
+                                              {"2002:7f00:1::1", false}, {"2002:c0a8:102::1", false},
+                                              {"2002:5db8:d822::1", true}, {"2001:0:5db8:d822::f5f5:fefe", false},
+                                              {"2001:0:5db8:d822::a247:27dd", true}, {"2001:0:7f00:1::a247:27dd", false}}) {
         GInetAddress* address = g_inet_address_new_from_string(a.text.c_str());
         EXPECT_EQ(isPublicAddress(address), a.isPublic) << a.text;
         g_object_unref(address);
@@ -466,7 +470,7 @@ TEST_F(PlatformHTTP, PublicOnlyFetchesAreCheckedBeforeAProxyIsAskedAndPastItsExc
                                            {"http://intranet.public-looking.example/x", "192.168.1.2"},
                                            {"http://mixed.public-looking.example/x", "10.0.0.7"},
                                            {"http://direct.public-looking.example:" + port + "/icon", "127.0.0.1"},
-                                           {"http://www.public.example/hop", "10.0.0.1"}}) {
+                                           {"http://93.184.216.34/hop", "10.0.0.1"}}) {
         HTTPRequest guarded = HTTPRequest::get(c.url);
         guarded.publicAddressesOnly = true;
         auto refused = runTask(fetchFrom(&proxied, guarded, 1024));
@@ -477,10 +481,23 @@ TEST_F(PlatformHTTP, PublicOnlyFetchesAreCheckedBeforeAProxyIsAskedAndPastItsExc
     }
     EXPECT_EQ(reached, 0);
     // Only the public hop was handed to the proxy; the redirect it answered was not followed.
-    EXPECT_EQ(asked, std::vector<std::string>{"www.public.example/hop"});
+    EXPECT_EQ(asked, std::vector<std::string>{"93.184.216.34/hop"});
 
-    // A public target goes through the proxy as before, and unchecked requests are not looked at.
-    HTTPRequest guarded = HTTPRequest::get("http://www.public.example/page");
+    // A public name is never handed over: the proxy would look it up again, and a name that
+    // rebinds would lead it elsewhere than what was checked here.
+    for (const std::string url : {"http://www.public.example/page", "http://www.public.example:8080/x"}) {
+        HTTPRequest named = HTTPRequest::get(url);
+        named.publicAddressesOnly = true;
+        auto refused = runTask(fetchFrom(&proxied, named, 1024));
+        ASSERT_TRUE(refused && !refused->has_value()) << url;
+        EXPECT_NE(refused->error().message.find("would go through a proxy, which looks up www.public.example again"),
+                  std::string::npos)
+            << refused->error().message;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"93.184.216.34/hop"});
+
+    // A public address written as one goes through the proxy, and unchecked requests are not looked at.
+    HTTPRequest guarded = HTTPRequest::get("http://93.184.216.34/page");
     guarded.publicAddressesOnly = true;
     auto fetched = runTask(fetchFrom(&proxied, guarded, 1024));
     ASSERT_TRUE(fetched && fetched->has_value()) << (fetched ? fetched->error().message : "timed out");
@@ -491,6 +508,6 @@ TEST_F(PlatformHTTP, PublicOnlyFetchesAreCheckedBeforeAProxyIsAskedAndPastItsExc
     auto direct = runTask(fetchFrom(&proxied, HTTPRequest::get("http://direct.public-looking.example:" + port + "/icon"), 1024));
     ASSERT_TRUE(direct && direct->has_value()) << (direct ? direct->error().message : "timed out");
     EXPECT_EQ((*direct)->body, "icon");
-    EXPECT_EQ(asked, (std::vector<std::string>{"www.public.example/hop", "www.public.example/page",
+    EXPECT_EQ(asked, (std::vector<std::string>{"93.184.216.34/hop", "93.184.216.34/page",
                                                "www.public.example/hop", "10.0.0.1/inside"}));
 }

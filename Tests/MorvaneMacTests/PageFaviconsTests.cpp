@@ -7,7 +7,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glibmm/main.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
+#include <functional>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/IconImage.h"
@@ -78,6 +81,39 @@ std::string svg(int side) {
            std::to_string(side) + "\"><rect width=\"100%\" height=\"100%\" fill=\"#36c\"/></svg>";
 }
 
+// The picture saved by gdk-pixbuf's own writer of `format` ("ico", "bmp", "jpeg", "tiff").
+std::string saved(const char* format, int width, int height = 0) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, std::string_view(format) == "ico", 8, width, height ? height : width);
+    gdk_pixbuf_fill(pixbuf, 0x3366ccff);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    const bool done = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, nullptr, nullptr);
+    std::string bytes = done ? std::string(buffer, size) : std::string();
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return bytes;
+}
+
+std::string le16(unsigned v) { return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8 & 0xff)}; }
+std::string le32(std::uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); }
+
+// An icon file of one 16 × 16 entry whose picture is said to lie `offset` bytes in, and whose
+// bitmap declares `width` × `height` (its mask doubling the height), padded to `size` bytes.
+std::string icoFile(std::uint32_t offset, std::int32_t width, std::int32_t height, std::size_t size) {
+    std::string out = le16(0) + le16(1) + le16(1);
+    out += std::string("\x10\x10\0\0", 4) + le16(1) + le16(32) + le32(40 + 16 * 16 * 4 + 64) + le32(offset);
+    out += le32(40) + le32(static_cast<std::uint32_t>(width)) + le32(static_cast<std::uint32_t>(height * 2)) + le16(1) + le16(32) +
+           le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0);
+    out.resize(std::max(out.size(), size), '\0');
+    return out;
+}
+
+// A GIF with a 16 × 16 screen and one frame of width × height: a few bytes of picture data.
+std::string gifFrame(unsigned width, unsigned height) {
+    return std::string("GIF89a", 6) + le16(16) + le16(16) + std::string("\x80\0\0\0\0\0\xff\xff\xff", 9) + "\x2c" + le16(0) +
+           le16(0) + le16(width) + le16(height) + std::string("\0\x02\x02\x44\x01\0\x3b", 7);
+}
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
@@ -98,6 +134,30 @@ struct Memory {
     // The peak starts again from what is resident now.
     static void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 };
+
+// How far past its size the address space of a copy of this process grew while it ran `work`:
+// what a reader asked for, whether it touched it or not.
+long addressSpaceGrowthKB(const std::function<void()>& work) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe[0]);
+        // A new process's peak starts at its size.
+        const long before = Memory::field("VmSize:");
+        work();
+        const long grown = Memory::field("VmPeak:") - before;
+        (void)!write(pipe[1], &grown, sizeof grown);
+        _exit(0);
+    }
+    close(pipe[1]);
+    long grown = -1;
+    if (child < 0 || read(pipe[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    close(pipe[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    return grown;
+}
 
 // Ticks on the main context and keeps the longest time between two ticks: a step of the main
 // loop that blocks shows as a gap.
@@ -400,6 +460,76 @@ TEST(IconImages, PicturesDecodeAtIconSizeAndAbsurdSizesAreRefusedFromTheirHeader
         // What is stored is the small picture.
         EXPECT_EQ(IconImages::declaredSize(decoded->png), *c.decoded) << c.name;
     }
+}
+
+TEST(IconImages, AnIconFilesDirectoryAndAPicturesSizeAreCheckedBeforeAnyReaderAsksForMemory) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+        std::optional<PixelSize> declared;
+    };
+    const std::vector<Case> cases{
+        {"an icon file", saved("ico", 16), true, PixelSize{16, 16}},
+        {"a bitmap", saved("bmp", 200, 100), true, PixelSize{200, 100}},
+        {"a JPEG", saved("jpeg", 32), true, PixelSize{32, 32}},
+        {"an icon file whose picture lies past its bytes", icoFile(0x70000000, 16, 16, 895), false, std::nullopt},
+        {"an icon file whose picture overlaps its directory", icoFile(4, 16, 16, 2000), false, std::nullopt},
+        {"an icon file whose bitmap declares 30000 a side", icoFile(22, 30000, 30000, 22 + 1128), false, PixelSize{30000, 30000}},
+        {"a GIF whose frame is far larger than its screen", gifFrame(11700, 11700), false, PixelSize{16, 16}},
+        {"a format no icon needs", saved("tiff", 16), false, std::nullopt},
+    };
+    // The readers are loaded here, before any copy of the process is measured.
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        (void)IconImages::decode(c.bytes);
+    }
+    (void)IconImages::decode(gifFrame(8, 8));
+    for (const auto& c : cases) {
+        EXPECT_EQ(IconImages::decode(c.bytes).has_value(), c.decodes) << c.name;
+        EXPECT_EQ(IconImages::declaredSize(c.bytes), c.declared) << c.name;
+        const long grown = addressSpaceGrowthKB([&] {
+            (void)IconImages::decode(c.bytes);
+            (void)IconImages::declaredSize(c.bytes);
+        });
+        EXPECT_GE(grown, 0) << c.name;
+        EXPECT_LT(grown, 64 * 1024) << c.name;
+    }
+}
+
+TEST(MacFavicons, AHeadOfThousandsOfIconLinksFetchesOnlyTheBestFew) {
+    TempFolder folder;
+    IconSite site;
+    warmUp(site);
+    std::string head = "<head>";
+    for (int i = 0; i < 5403; ++i) {
+        head += "<link rel=icon href=/i" + std::to_string(i) + ".png>";
+        if (i == 20) head += "<link rel=stylesheet href=/s.css><link rel=icon sizes=64x64 href=/best.png>";
+    }
+    site.pages["/"] = head + "</head>";
+    MacFavicons cache(folder.path);
+    // Every candidate fails: the ranked ones come first, then the site's /favicon.ico.
+    cache.fetchFromHomePage(site.server->url("/"));
+    ASSERT_TRUE(runUntil([&] { return site.hits["/favicon.ico"] == 1 || site.total() > 20; }, std::chrono::seconds(30)));
+    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_EQ(site.hits["/best.png"], 1);
+    EXPECT_EQ(site.hits["/i0.png"], 1);
+    EXPECT_EQ(site.hits["/i5402.png"], 0);
+    EXPECT_EQ(site.hits["/s.css"], 0);
+    EXPECT_LE(site.total(), 8) << "the home page, a few icons and /favicon.ico";
+
+    // A live page's links alike: its first few, in its order, then /favicon.ico.
+    TempFolder other;
+    MacFavicons fromPage(other.path);
+    site.hits.clear();
+    std::vector<std::string> links;
+    for (int i = 0; i < 5403; ++i) links.push_back(site.server->url("/p" + std::to_string(i) + ".png"));
+    fromPage.fetch(site.server->url("/page"), links);
+    ASSERT_TRUE(runUntil([&] { return site.hits["/favicon.ico"] == 1 || site.total() > 20; }, std::chrono::seconds(30)));
+    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_EQ(site.hits["/p0.png"], 1);
+    EXPECT_EQ(site.hits["/p5402.png"], 0);
+    EXPECT_LE(site.total(), 7);
 }
 
 TEST(MacFavicons, HostileIconsAndHeadsLeaveTheMainLoopFreeAndOnlyASmallIconIsKept) {

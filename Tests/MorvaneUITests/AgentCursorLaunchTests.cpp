@@ -77,9 +77,10 @@ TEST(AgentCursorLaunch, TheCursorComesToRestOnTheButtonTheAgentClicked) {
     ASSERT_TRUE(keychain.set("sk-ant-test-5120", "anthropic-api-key").has_value());
 
     const fs::path shot = scratch / "loaded.png", report = scratch / "layout.json";
+    // The recording submits without asking, which only Auto mode lets through.
     Program morvane({"-MorvaneDataDir", (scratch / "data").string(), "-MorvaneOpenURL", server->url("/form.html"),
                      "-MorvaneProviderBaseURL", server->baseURL(), "-MorvaneScreenshot", shot.string(), "-MorvaneLayoutReport",
-                     report.string()},
+                     report.string(), "-morvane.confirmMode", "skip"},
                     // The test display has no accessibility bus, which GTK would warn of. Warnings are
                     // not made fatal: the page's web process inherits that and warns of the bus too.
                     {{{"GTK_A11Y", "none"}}, scratch / "stderr.txt"});

@@ -88,8 +88,10 @@ TEST(AgentRunLaunch, ACommandBarRequestFillsTheFormAndTheChatComesBack) {
 
     {
         const fs::path shot = scratch / "first.png";
+        // The recording submits without asking, which only Auto mode lets through.
         Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneOpenURL", server->url("/form.html"), "-MorvaneProviderBaseURL",
-                         server->baseURL(), "-MorvaneScreenshot", shot.string(), "-MorvaneLayoutReport", (scratch / "layout.json").string()});
+                         server->baseURL(), "-MorvaneScreenshot", shot.string(), "-MorvaneLayoutReport", (scratch / "layout.json").string(),
+                         "-morvane.confirmMode", "skip"});
         ASSERT_TRUE(morvane::test::runUntil([&] { return fs::exists(shot) || !morvane.alive(); }, 60s));
         ASSERT_TRUE(morvane.alive());
         ASSERT_TRUE(morvane::test::askInCommandBar(morvane, scratch / "layout.json", "Sign me up as Ada Lovelace, ada@example.com"));

@@ -15,6 +15,7 @@
 using namespace morvane;
 using namespace std::chrono_literals;
 using test::processGone;
+using test::waitUntilGone;
 using test::runUntil;
 
 namespace {
@@ -174,7 +175,8 @@ TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
     const int helper = std::stoi(test::fileText(run.record / "helper"));
     run.process->stopNow(200ms);
     // Nothing here turns the main loop: the program and its helper must already be on their way.
-    for (int i = 0; i < 1000 && !(processGone(program) && processGone(helper)); ++i) g_usleep(10'000);
+    waitUntilGone(program);
+    waitUntilGone(helper);
     EXPECT_TRUE(processGone(program));
     EXPECT_TRUE(processGone(helper));
     ASSERT_TRUE(run.over());

@@ -13,13 +13,18 @@
 
 namespace morvane::test {
 
-// Whether a process has gone; a zombie left for whoever adopted it counts as gone.
+// Whether a process has gone; a zombie left for whoever adopted it counts as gone, and so does
+// one being reaped while it is looked at (its entry dead or gone between the two looks).
 inline bool processGone(int pid) {
     if (::kill(pid, 0) != 0) return true;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::stringstream stat;
     stat << in.rdbuf();
-    return stat.str().find(") Z ") != std::string::npos;
+    const std::string text = stat.str();
+    const std::size_t name = text.rfind(')');
+    if (name == std::string::npos || name + 2 >= text.size()) return ::kill(pid, 0) != 0;
+    const char state = text[name + 2];
+    return state == 'Z' || state == 'X' || state == 'x';
 }
 
 // Waits, without turning any main loop, for the process to end: its pidfd is readable once it

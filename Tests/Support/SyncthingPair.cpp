@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,19 +19,25 @@ namespace morvane::test {
 
 namespace {
 
-// A loopback port free at this moment.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+// Loopback ports free at this moment, all different: each is held until all are found, since a
+// port let go may be the next one handed out.
+std::vector<int> freePorts(std::size_t count) {
+    std::vector<int> held, ports;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        int port = 0;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+        if (fd >= 0) held.push_back(fd);
+        ports.push_back(port);
+    }
+    for (int fd : held) ::close(fd);
+    return ports;
 }
 
 std::map<std::string, std::optional<std::string>> quietEnvironment() {
@@ -164,8 +171,11 @@ std::expected<std::unique_ptr<SyncthingPair>, std::string> SyncthingPair::start(
         auto id = run({"syncthing", "serve", "--home=" + side.home.string(), "--device-id"});
         if (!id) return std::unexpected(id.error());
         side.deviceID = id->substr(0, id->find_first_of(" \n"));
-        side.port = freePort();
-        side.guiPort = freePort();
+    }
+    const std::vector<int> ports = freePorts(4);
+    for (int i = 0; i < 2; ++i) {
+        pair->sides_[i].port = ports[2 * i];
+        pair->sides_[i].guiPort = ports[2 * i + 1];
     }
     for (int i = 0; i < 2; ++i) {
         Side& side = pair->sides_[i];

@@ -144,7 +144,7 @@ TEST(LocalAgentProcess, StoppingInterruptsThenTerminatesTheWholeGroup) {
     run.process->stop();
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper it started outlived the run";
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); })) << "the helper it started outlived the run";
 }
 
 TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
@@ -153,7 +153,7 @@ TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Codex stopped (exit 4).)", "finished"}));
     const int helper = std::stoi(test::fileText(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s));
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); }));
 }
 
 TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
@@ -163,7 +163,7 @@ TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "finished");
     const int helper = std::stoi(test::fileText(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper outlived a run that ended normally";
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); })) << "the helper outlived a run that ended normally";
 }
 
 TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {

@@ -2344,7 +2344,14 @@
       const frac = Math.max(0, Math.min(1, (endX - r.left) / (r.width || 1)));
       let v = min + frac * (max - min);
       v = Math.round((v - min) / step) * step + min;
-      mouse('pointerdown', el, from.x, from.y, { buttons: 1 }); mouse('mousedown', el, from.x, from.y, { buttons: 1 });
+      mouse('pointerdown', el, from.x, from.y, { buttons: 1 });
+      // The page hears the press, but the slider's own handling of it is not run: that starts
+      // its native drag, which only a real release ends, so the slider would follow the user's
+      // pointer from then on.
+      const native = (e) => e.preventDefault();
+      el.addEventListener('mousedown', native, { once: true });
+      mouse('mousedown', el, from.x, from.y, { buttons: 1 });
+      el.removeEventListener('mousedown', native);
       setValue(el, String(v));
       el.dispatchEvent(new Event('input', { bubbles: true }));
       mouse('pointerup', el, endX, from.y); mouse('mouseup', el, endX, from.y);

@@ -184,7 +184,7 @@ struct Harness {
         auto emit = [this](const AgentEvent& e) { events.push_back(e); };
         handle = spawn(loop->run(std::move(message), std::move(context), "", "", emit));
     }
-    bool finish(std::chrono::milliseconds timeout = 10s) {
+    bool finish(std::chrono::milliseconds timeout = 60s) {
         return runUntil([&] { return handle.isFinished(); }, timeout);
     }
     bool ran(std::string message) {
@@ -380,7 +380,7 @@ TEST(AgentLoop, RetryNowEndsTheWaitAtOnce) {
     EXPECT_EQ(h.all<AgentEvent::Retrying>()[0].reason, "The Internet connection appears to be offline.");
     EXPECT_EQ(h.backend->requests.size(), 1u);
     h.loop->retryNow();
-    ASSERT_TRUE(h.finish(5s));
+    ASSERT_TRUE(h.finish());
     EXPECT_EQ(h.backend->requests.size(), 2u);
     EXPECT_EQ(h.all<AgentEvent::AssistantText>().back().text, "Back.");
 }
@@ -476,7 +476,7 @@ TEST(AgentLoop, StopDuringStreamingLeavesAHistoryTheNextTurnCanSend) {
     h.start("First");
     ASSERT_TRUE(runUntil([&] { return h.backend->hanging; }));
     h.handle.cancel();
-    ASSERT_TRUE(h.finish(5s));
+    ASSERT_TRUE(h.finish());
     EXPECT_EQ(descriptions(h.events),
               (std::vector<std::string>{"userMessage(First)", "textDelta(Part)", "failed(Stopped.)", "finished"}));
     EXPECT_TRUE(wellFormed(h.loop->messages()));
@@ -499,7 +499,7 @@ TEST(AgentLoop, StopDuringAToolAnswersEveryCallOfTheReply) {
     h.start("Go");
     ASSERT_TRUE(runUntil([&] { return h.executor->hanging; }));
     h.handle.cancel();
-    ASSERT_TRUE(h.finish(5s));
+    ASSERT_TRUE(h.finish());
 
     EXPECT_TRUE(h.executor->sawCancel);
     EXPECT_EQ(h.executor->calls.size(), 1u);

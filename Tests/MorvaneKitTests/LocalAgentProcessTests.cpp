@@ -15,6 +15,7 @@
 using namespace morvane;
 using namespace std::chrono_literals;
 using test::processGone;
+using test::waitUntilGone;
 using test::runUntil;
 
 namespace {
@@ -143,7 +144,7 @@ TEST(LocalAgentProcess, StoppingInterruptsThenTerminatesTheWholeGroup) {
     run.process->stop();
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Stopped.)", "finished"}));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper it started outlived the run";
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); })) << "the helper it started outlived the run";
 }
 
 TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
@@ -152,7 +153,7 @@ TEST(LocalAgentProcess, OutputHeldOpenByAHelperEndsSoonAfterTheProgramExits) {
     ASSERT_TRUE(run.over());
     EXPECT_EQ(run.events, (std::vector<std::string>{"failed(Codex stopped (exit 4).)", "finished"}));
     const int helper = std::stoi(test::fileText(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s));
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); }));
 }
 
 TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
@@ -162,7 +163,7 @@ TEST(LocalAgentProcess, AHelperLeftInItsGroupGoesAtTheEndOfANormalRun) {
     ASSERT_FALSE(run.events.empty());
     EXPECT_EQ(run.events.back(), "finished");
     const int helper = std::stoi(test::fileText(run.record / "helper"));
-    EXPECT_TRUE(runUntil([&] { return processGone(helper); }, 10s)) << "the helper outlived a run that ended normally";
+    EXPECT_TRUE(runUntil([&] { return processGone(helper); })) << "the helper outlived a run that ended normally";
 }
 
 TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
@@ -174,7 +175,8 @@ TEST(LocalAgentProcess, StoppingAtOnceEndsTheGroupWithoutTheMainLoop) {
     const int helper = std::stoi(test::fileText(run.record / "helper"));
     run.process->stopNow(200ms);
     // Nothing here turns the main loop: the program and its helper must already be on their way.
-    for (int i = 0; i < 1000 && !(processGone(program) && processGone(helper)); ++i) g_usleep(10'000);
+    waitUntilGone(program);
+    waitUntilGone(helper);
     EXPECT_TRUE(processGone(program));
     EXPECT_TRUE(processGone(helper));
     ASSERT_TRUE(run.over());

@@ -49,7 +49,7 @@ struct Server {
                              events.push_back("result " + id + (out.isError ? " error" : ""));
                          }};
     std::optional<JSONValue> send(const std::string& message) {
-        return runTask(server.handle(*JSONValue::parse(message)), 10s).value_or(JSONValue("(timed out)"));
+        return runTask(server.handle(*JSONValue::parse(message))).value_or(JSONValue("(timed out)"));
     }
     std::string reply(const std::string& message) {
         auto r = send(message);
@@ -139,7 +139,7 @@ TEST(MCPToolServer, ACancelledCallStopsItsWorkAndOnlyThatCall) {
     MCPToolServer server(tools, definitions(), 60s, {},
                          [&](const std::string& id, const ToolOutput& out) { results.push_back(id + (out.isError ? " error" : "")); });
     const auto send = [&](const std::string& message) {
-        auto reply = runTask(server.handle(*JSONValue::parse(message)), 10s);
+        auto reply = runTask(server.handle(*JSONValue::parse(message)));
         return reply && *reply ? (*reply)->compactText() : std::string("(none)");
     };
     std::optional<std::optional<JSONValue>> first, second;

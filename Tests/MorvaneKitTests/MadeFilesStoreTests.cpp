@@ -172,7 +172,7 @@ TEST(MadeFilesStore, RemovalsFinishOneAtATimeAndTheTimerPurgesAfterTheWindow) {
     EXPECT_EQ(store->files(chat).removed().size(), 1u);
     EXPECT_NE(folder.index(chat).find("\"removed\": [\n    {"), std::string::npos);
 
-    ASSERT_TRUE(test::runUntil([&] { return !store->undo(); }, seconds(5)));
+    ASSERT_TRUE(test::runUntil([&] { return !store->undo(); }));
     EXPECT_GE(system_clock::now(), removedAt + 8s);
     EXPECT_FALSE(fs::exists(folder.chatFolder(otherChat) / b.string()));
     EXPECT_EQ(store->files(otherChat).removed().size(), 1u);

@@ -76,7 +76,7 @@ TEST(PlatformTask, CancelResumesAPendingSleepAtOnceButNotInsideCancel) {
     EXPECT_FALSE(handle.isFinished());
     handle.cancel();
     EXPECT_FALSE(result.has_value()) << "resumed from inside cancel()";
-    ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }, 5s));
+    ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }));
     ASSERT_TRUE(result.has_value());
     ASSERT_FALSE(result->has_value());
     EXPECT_TRUE(result->error().isCancelled());
@@ -113,7 +113,7 @@ TEST(PlatformTask, AwaitedTasksShareTheirParentsCancellation) {
     EXPECT_EQ(seen.inner, handle.cancellable());
     EXPECT_EQ(seen.outer, handle.cancellable());
     handle.cancel();
-    ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }, 5s));
+    ASSERT_TRUE(runUntil([&] { return handle.isFinished(); }));
     EXPECT_TRUE(seen.childSawCancel);
     EXPECT_TRUE(seen.cancelledAfterwards);
 }

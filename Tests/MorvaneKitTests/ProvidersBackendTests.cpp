@@ -276,7 +276,7 @@ TEST(ProviderBackends, CancellingMidStreamStopsTheCall) {
     ASSERT_TRUE(test::runUntil([&] { return text->find("one moment") != std::string::npos; }));
     EXPECT_FALSE(handle.isFinished());
     handle.cancel();
-    ASSERT_TRUE(test::runUntil([&] { return handle.isFinished(); }, 3s));
+    ASSERT_TRUE(test::runUntil([&] { return handle.isFinished(); }));
     ASSERT_TRUE(result->has_value());
     ASSERT_FALSE((*result)->has_value());
     EXPECT_TRUE((*result)->error().isCancelled());

@@ -96,7 +96,7 @@ TEST(SearchSuggestionService, ReadsEachEnginesAnswer) {
         server.requests.clear();
         service.completions(" we a\t", MobileSearch{c.engine}, answer.handler());
         EXPECT_EQ(answer.calls, 0);
-        ASSERT_TRUE(test::runUntil([&] { return answer.calls > 0; }, 5s)) << rawValue(c.engine);
+        ASSERT_TRUE(test::runUntil([&] { return answer.calls > 0; })) << rawValue(c.engine);
         EXPECT_EQ(answer.list, c.expected) << rawValue(c.engine);
         EXPECT_EQ(server.requests, std::vector<std::string>{c.path});
     }
@@ -107,7 +107,7 @@ TEST(SearchSuggestionService, NothingToAskAnswersAtOnce) {
     MacSuggestionService service(server.options());
     Answer slow;
     service.completions("slow", MobileSearch::google, slow.handler());
-    ASSERT_TRUE(test::runUntil([&] { return server.requests.size() == 1; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return server.requests.size() == 1; }));
     EXPECT_TRUE(service.hasRunningRequest());
     for (auto [text, engine] : std::vector<std::pair<std::string, MobileSearch>>{
              {"   ", MobileSearch::google},
@@ -134,7 +134,7 @@ TEST(SearchSuggestionService, OnlyTheNewestRequestAnswers) {
     Answer first, second;
     service.completions("w", MobileSearch::google, first.handler());
     service.completions("we", MobileSearch::google, second.handler());
-    ASSERT_TRUE(test::runUntil([&] { return second.calls > 0; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return second.calls > 0; }));
     test::runUntil([] { return false; }, 200ms);
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
@@ -146,7 +146,7 @@ TEST(SearchSuggestionService, FailuresAnswerEmpty) {
     for (std::string text : {"error", "junk", "slow"}) {
         Answer answer;
         service.completions(text, MobileSearch::google, answer.handler());
-        ASSERT_TRUE(test::runUntil([&] { return answer.calls > 0; }, 5s)) << text;
+        ASSERT_TRUE(test::runUntil([&] { return answer.calls > 0; })) << text;
         EXPECT_EQ(answer.list, std::vector<std::string>{}) << text;
     }
 }
@@ -157,7 +157,7 @@ TEST(SearchSuggestionService, ClosingWhileARequestRunsDeliversNothing) {
     {
         MacSuggestionService service(server.options());
         service.completions("slow", MobileSearch::google, answer.handler());
-        ASSERT_TRUE(test::runUntil([&] { return server.requests.size() == 1; }, 5s));
+        ASSERT_TRUE(test::runUntil([&] { return server.requests.size() == 1; }));
     }
     test::runUntil([] { return false; }, 200ms);
     EXPECT_EQ(answer.calls, 0);
@@ -173,14 +173,14 @@ TEST(SearchSuggestionService, MadeUpCompletions) {
     Answer answer;
     service.completions(" ab ", MobileSearch::google, answer.handler());
     EXPECT_EQ(answer.calls, 0);  // delivered through the main loop, never inside the call
-    ASSERT_TRUE(test::runUntil([&] { return answer.calls > 0; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return answer.calls > 0; }));
     ASSERT_EQ(answer.list->size(), 9u);
     EXPECT_EQ(answer.list->front(), "ab 1");
     EXPECT_EQ(answer.list->back(), "ab 9");
     Answer blank, replaced;
     service.completions("x", MobileSearch::google, replaced.handler());
     service.completions("  ", MobileSearch::google, blank.handler());
-    ASSERT_TRUE(test::runUntil([&] { return blank.calls > 0; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return blank.calls > 0; }));
     EXPECT_EQ(blank.list, std::vector<std::string>{});
     EXPECT_EQ(replaced.calls, 0);
 }

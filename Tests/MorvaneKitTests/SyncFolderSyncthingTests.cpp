@@ -90,32 +90,32 @@ Seen look(const fs::path& folder) {
 // Watches both folders while Syncthing works: whenever a folder reads as whole, every file in it
 // is of the bundle its manifest names, so applying it could never mix two writers.
 struct Watch {
-    const test::SyncthingPair& pair;
+    test::SyncthingPair& pair;
     std::set<SyncFolderState> states[2];
     std::string mixedApplied;
 
-    SyncFolderState check(int side) {
+    // What the side shows, its verdict kept.
+    Seen check(int side) {
         const Seen seen = look(pair.folder(side));
         const SyncFolderState state = SettingsSync::folderState(seen.manifest, seen.files, true);
         states[side].insert(state);
-        if (state != SyncFolderState::whole) return state;
+        if (state != SyncFolderState::whole) return seen;
         const SyncManifest& m = *seen.manifest.manifest;
         if (!SettingsSync::isComplete(m, seen.hashes)) mixedApplied += "\nwhole but not complete on side " + std::to_string(side);
         for (const auto& [name, text] : seen.bytes) {
             const Json file = Json::parse(text);
             if (file["writer"] != m.deviceID) mixedApplied += "\n" + name + " of " + file["writer"].get<std::string>() + " under " + m.deviceID;
         }
-        return state;
+        return seen;
     }
-    // Until `done` holds of what both folders show, checking them at every turn of the loop.
-    bool until(const std::function<bool(const Seen&, const Seen&)>& done, std::chrono::seconds timeout = 90s) {
-        return test::runUntil(
-            [&] {
-                check(0);
-                check(1);
-                return done(look(pair.folder(0)), look(pair.folder(1)));
-            },
-            timeout);
+    // Until `done` holds of what both folders show, checking them at every turn of the loop;
+    // false once Syncthing says both sides have settled without it.
+    bool until(const std::function<bool(const Seen&, const Seen&)>& done) {
+        // Judged on the same look that is kept, so no verdict on the way goes unseen.
+        return pair.waitUntil([&] {
+            const Seen a = check(0), b = check(1);
+            return done(a, b);
+        });
     }
 };
 

@@ -302,7 +302,7 @@ TEST(ContentBlockingPage, RulesRefusedBeforeSavingAreCountedAndStoreErrorsReport
     ASSERT_TRUE(failed);
     ASSERT_FALSE(*failed);
     EXPECT_TRUE(failed->error().starts_with("Morvane couldn't save the block list's rules")) << failed->error();
-    auto empty = runTask(CheckedRuleList::save(fixture.store(), "morvane-block-list-empty", {}), std::chrono::seconds(10));
+    auto empty = runTask(CheckedRuleList::save(fixture.store(), "morvane-block-list-empty", {}));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->error(), "The block list has no rules Morvane can use.");
 }

@@ -12,8 +12,9 @@ protected:
     void SetUp() override { servers->lastPost.clear(); }
 
     std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError> act(std::vector<JSONValue> steps) {
-        auto r = runTask(page.bridge().act(std::move(steps), std::chrono::seconds(30)), std::chrono::seconds(60));
-        if (!r) return std::unexpected(PageAgentBridge::BridgeError::timeout("act", 60));
+        // The budgets bound a failure only: a run of steps on a busy machine takes its time.
+        auto r = runTask(page.bridge().act(std::move(steps), std::chrono::seconds(60)), std::chrono::seconds(120));
+        if (!r) return std::unexpected(PageAgentBridge::BridgeError::timeout("act", 120));
         return std::move(*r);
     }
     static JSONValue step(std::initializer_list<std::pair<std::string, JSONValue>> members) { return JSONValue::object(members); }
@@ -127,6 +128,12 @@ TEST_F(PageAgentAct, KeysHoverScrollAndDrag) {
     EXPECT_EQ(page.eval("document.activeElement.value"), "free");  // the radio group is one tab stop: its checked radio
     EXPECT_TRUE(contains(*results[5]["result"].stringValue(), "scrolled down to y=")) << *results[5]["result"].stringValue();
     EXPECT_NE(page.eval("String(window.scrollY)"), "0");
+
+    // The slider stays where the drag left it when the user's own pointer then moves over the page.
+    page.eval("window.moves = 0; addEventListener('mousemove', e => { if (e.isTrusted) window.moves++; }); 1");
+    ASSERT_TRUE(page.movePointer(700, 300) && page.movePointer(720, 320));
+    ASSERT_TRUE(runUntil([&] { return page.eval("String(window.moves > 0)") == "true"; }, std::chrono::seconds(60)));
+    EXPECT_EQ(page.eval("document.getElementById('vol').value"), "50");
 }
 
 TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {

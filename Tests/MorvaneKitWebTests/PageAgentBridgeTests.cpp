@@ -201,7 +201,7 @@ TEST_F(PageAgentBridgeCalls, ALoadDuringACallReportsNavigated) {
     runUntil([] { return false; }, std::chrono::milliseconds(300));
     auto t0 = std::chrono::steady_clock::now();
     webkit_web_view_load_uri(page.view(), servers->a("/form.html").c_str());
-    ASSERT_TRUE(runUntil([&] { return result.has_value(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result);
     EXPECT_TRUE((*result)->isNavigated());
     // About the 1.2 s grace after the load starts; far below the call's own limits even on a busy machine.

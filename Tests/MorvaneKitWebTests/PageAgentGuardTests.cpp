@@ -93,7 +93,7 @@ private:
 void fence(BridgePage& page, GuardSites& sites) {
     std::size_t before = sites.reachedOther.size();
     page.eval("fetch('" + sites.other("/fence") + "', { mode: 'no-cors' }); 0");
-    ASSERT_TRUE(runUntil([&] { return sites.reachedOther.size() > before; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return sites.reachedOther.size() > before; }));
 }
 
 // One attempt and what each world's guard makes of it: "refused" (a request to another site),

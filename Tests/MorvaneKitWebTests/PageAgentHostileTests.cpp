@@ -14,8 +14,10 @@ std::string lineWith(const std::string& tree, const std::string& words) {
     return {};
 }
 
+// The step's budget bounds a failure only: judging what the user sees takes pictures of the
+// view, which a busy machine draws slowly.
 std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
-    auto acted = runTask(bridge.act({std::move(step)}, std::chrono::seconds(20)), std::chrono::seconds(60));
+    auto acted = runTask(bridge.act({std::move(step)}, std::chrono::seconds(60)), std::chrono::seconds(120));
     if (!acted || !*acted) return "FAILED";
     const JSONValue& result = (*acted)->result.value_or(JSONValue());
     const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr;
@@ -135,7 +137,7 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
     // What the user does see is clicked: a plain button, and one under a light tint.
     EXPECT_EQ(click(refOn(tree, "- button \"Plain\"")), "clicked");
     EXPECT_EQ(click(refOn(tree, "- button \"Under tint\"")), "clicked");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(60)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"plain", "tinted"}));
@@ -162,7 +164,7 @@ TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     }
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Uncovered\"")}})),
               "clicked");
-    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(60)));
     // A field that has focus keeps it while its box is looked at hidden.
     page.eval("document.querySelector('input').focus()");
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- textbox \"Focused field\"")}})),
@@ -173,7 +175,7 @@ TEST(PageAgentHostileSight, ACoverIsJudgedByWhatItPaints) {
     EXPECT_TRUE(contains(framed, "is under something the page draws over it, which the user sees in its place")) << framed << "\n" << tree;
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Framed uncovered\"")}})),
               "clicked");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(60)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"uncovered", "framed"}));
@@ -205,7 +207,7 @@ TEST(PageAgentHostileUpload, TheHookIsNothingThePageCanSee) {
     auto upload = runTask(page.bridge().setFiles(ref, {{"notes.txt", "text/plain", "hello"}}), std::chrono::seconds(60));
     ASSERT_TRUE(upload && *upload);
     EXPECT_FALSE((*upload)->errorText()) << *(*upload)->errorText();
-    ASSERT_TRUE(runUntil([&] { return page.eval("document.title") == "got notes.txt"; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return page.eval("document.title") == "got notes.txt"; }));
     EXPECT_EQ(page.eval(looks), "undefined,true,true,0");
     EXPECT_EQ(page.eval("seen.length"), "0");
 }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -95,12 +97,18 @@ public:
 
     // Loads and waits for the load to finish and the frames below to announce themselves.
     // `wait` bounds the load: a page built to be slow to lay out takes longer on a busy machine.
-    bool load(const std::string& url, std::size_t subframes = 0, std::chrono::seconds wait = std::chrono::seconds(20)) {
+    bool load(const std::string& url, std::size_t subframes = 0, std::chrono::seconds wait = std::chrono::seconds(60)) {
+        // The load's own end, not a look for it to have begun: a page process slow to start on a
+        // busy machine shows no load at all for seconds, and the view looks done with the last.
+        bool finished = false;
+        const gulong changed = g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+            if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+        }), &finished);
         webkit_web_view_load_uri(view_, url.c_str());
-        runUntil([&] { return webkit_web_view_is_loading(view_); }, std::chrono::seconds(2));
-        bool loaded = runUntil([&] { return !webkit_web_view_is_loading(view_); }, wait);
+        const bool loaded = runUntil([&] { return finished; }, wait);
+        g_signal_handler_disconnect(view_, changed);
         if (!loaded) return false;
-        return runUntil([&] { return frames().subframes(view_).size() >= subframes; }, std::chrono::seconds(10));
+        return runUntil([&] { return frames().subframes(view_).size() >= subframes; }, wait);
     }
 
     PageAgentBridge::Result call(const std::string& method, JSONValue args = JSONValue::object({}),
@@ -133,8 +141,21 @@ public:
                 g_free(s);
                 g_object_unref(v);
             }, &data);
-        runUntil([&] { return out.has_value(); }, std::chrono::seconds(10));
+        // The bound is a failure's only: a busy page process answers late.
+        runUntil([&] { return out.has_value(); }, std::chrono::seconds(60));
         return out.value_or("TIMEOUT");
+    }
+    // Moves the display's real pointer over the view, through the X server as a user's does.
+    bool movePointer(int x, int y) {
+        const std::string window = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window_))));
+        std::vector<std::string> args{"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y)};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 0;
+        const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                                      &status, nullptr);
+        return ran && status == 0;
     }
     std::string uri() const {
         const char* u = webkit_web_view_get_uri(view_);

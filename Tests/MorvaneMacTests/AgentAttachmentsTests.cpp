@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -172,47 +173,89 @@ TEST(AgentAttachments, SentFilesAreDescribedKeptAndReadBackByTheModel) {
     EXPECT_NE((*content)->sections[0].text.find("Thursday"), std::string::npos);
 }
 
-// "Attach files…" opens the platform's file dialog; a file chosen there and its Attach button
-// pressed join the composer's pending files, read like any other; Cancel attaches nothing.
+// The first widget under `root`, in depth-first order, that `pick` accepts.
+GtkWidget* findWidget(GtkWidget* root, const std::function<bool(GtkWidget*)>& pick) {
+    if (pick(root)) return root;
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child))
+        if (GtkWidget* found = findWidget(child, pick)) return found;
+    return nullptr;
+}
+
+bool chooses(GtkFileChooser* chooser, const fs::path& path) {
+    GListModel* files = gtk_file_chooser_get_files(chooser);
+    const bool held = MorvaneComposerFiles::localPaths(files) == std::vector<fs::path>{path};
+    g_object_unref(files);
+    return held;
+}
+
+// "Attach files…" opens the platform's file dialog; a file chosen there, picked in its list or
+// its path typed, and its Attach button pressed join the composer's pending files, read like any
+// other; Cancel attaches nothing. The press is a click's: the focus moves to the button first.
 TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
-    AttachHost host;
-    write(host.folder / "notes.txt", "The meeting moved to Thursday.\n");
-    Gtk::Window window;
-    Gtk::Box from;
-    window.set_child(from);
-    window.present();
-    // The dialog the chooser opened, found among the toplevels as the user meets it.
-    auto dialog = []() -> GtkWidget* {
-        GListModel* toplevels = gtk_window_get_toplevels();
-        GtkWidget* found = nullptr;
-        for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
-            auto* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
-            if (GTK_IS_FILE_CHOOSER(item) && gtk_widget_get_visible(GTK_WIDGET(item))) found = GTK_WIDGET(item);
-            g_object_unref(item);
-        }
-        return found;
-    };
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_ACCEPT}) {
+    enum class Way { picked, typed };
+    struct Case { Way way; const char* button; bool attached; };
+    for (const auto& c : std::vector<Case>{
+             {Way::picked, "Cancel", false},
+             {Way::picked, "Attach", true},
+             {Way::typed, "Cancel", false},
+             {Way::typed, "Attach", true},
+         }) {
+        SCOPED_TRACE(std::string(c.way == Way::typed ? "typed, " : "picked, ") + c.button);
+        AttachHost host;
+        const fs::path notes = host.folder / "notes.txt";
+        write(notes, "The meeting moved to Thursday.\n");
+        Gtk::Window window;
+        Gtk::Box from;
+        window.set_child(from);
+        window.present();
+        // The dialog the chooser opened, found among the toplevels as the user meets it.
+        auto dialog = []() -> GtkWidget* {
+            GListModel* toplevels = gtk_window_get_toplevels();
+            GtkWidget* found = nullptr;
+            for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
+                auto* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+                if (GTK_IS_FILE_CHOOSER(item) && gtk_widget_get_visible(GTK_WIDGET(item))) found = GTK_WIDGET(item);
+                g_object_unref(item);
+            }
+            return found;
+        };
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         MorvaneComposerFiles::choose(from, host.agent);
         GtkWidget* shown = nullptr;
         ASSERT_TRUE(runUntil([&] { return (shown = dialog()) != nullptr; }, 20s)) << "no file dialog opened";
         EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(shown)), "Attach files");
-        GFile* file = g_file_new_for_path((host.folder / "notes.txt").c_str());
-        ASSERT_TRUE(gtk_file_chooser_set_file(GTK_FILE_CHOOSER(shown), file, nullptr));
-        g_object_unref(file);
-        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), response);
-        ASSERT_TRUE(button);
-        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), response == GTK_RESPONSE_ACCEPT ? "Attach" : "Cancel");
+        auto* chooser = GTK_FILE_CHOOSER(shown);
+        if (c.way == Way::picked) {
+            GFile* file = g_file_new_for_path(notes.c_str());
+            ASSERT_TRUE(gtk_file_chooser_set_file(chooser, file, nullptr));
+            g_object_unref(file);
+        } else {
+            // What typing a "/" into the dialog opens: its path entry, holding what was typed.
+            GtkWidget* widget = findWidget(shown, [](GtkWidget* w) { return GTK_IS_FILE_CHOOSER_WIDGET(w); });
+            ASSERT_TRUE(widget);
+            g_signal_emit_by_name(widget, "location-popup", notes.c_str());
+        }
+        // The dialog picks a file only once it has listed its folder, which a busy machine takes
+        // its time over: the press comes when the dialog shows the file chosen, as a user's does.
+        ASSERT_TRUE(runUntil([&] { return chooses(chooser, notes); }, 20s)) << "the dialog never showed the file chosen";
+        GtkWidget* button = findWidget(shown, [&](GtkWidget* w) {
+            return GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w) && gtk_button_get_label(GTK_BUTTON(w)) &&
+                   std::string_view(gtk_button_get_label(GTK_BUTTON(w))) == c.button;
+        });
+        ASSERT_TRUE(button) << "no " << c.button << " button";
+        gtk_widget_grab_focus(button);
         gtk_widget_activate(button);
         ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s)) << "the dialog stays";
-        if (response == GTK_RESPONSE_CANCEL) EXPECT_TRUE(host.pending().empty());
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (!c.attached) {
+            EXPECT_TRUE(host.pending().empty());
+            continue;
+        }
+        ASSERT_EQ(host.pending().size(), 1u);
+        EXPECT_EQ(host.pending()[0].name, "notes.txt");
+        ASSERT_TRUE(host.allRead());
+        EXPECT_FALSE(host.pending()[0].isBlind());
     }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    ASSERT_EQ(host.pending().size(), 1u);
-    EXPECT_EQ(host.pending()[0].name, "notes.txt");
-    ASSERT_TRUE(host.allRead());
-    EXPECT_FALSE(host.pending()[0].isBlind());
 }
 
 TEST(AgentAttachments, RefusalsAndFailuresShowOneLineAndAttachNothing) {

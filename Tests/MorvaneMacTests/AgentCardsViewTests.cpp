@@ -276,10 +276,10 @@ TEST(AgentCardsView, TheRetryCardCountsDownAfterARefusedConnectionAndStopEndsThe
     EXPECT_EQ(textOf(shown["morvane-retry-title"]), "Waiting for Anthropic");
     EXPECT_EQ(textOf(shown["morvane-retry-detail"]), "The connection dropped. Try 2 of 4.");
     // The first retry waits two seconds: the card counts them down.
-    ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-retry-subtitle"]) == "Connection problem \u00B7 retrying in 1s"; }, 10s));
+    ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-retry-subtitle"]) == "Connection problem \u00B7 retrying in 1s"; }));
     shown.picture("agent-card-retry");
     click(shown["morvane-retry-now"]);
-    ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-retry-detail"]) == "The connection dropped. Try 3 of 4."; }, 10s));
+    ASSERT_TRUE(runUntil([&] { return textOf(shown["morvane-retry-detail"]) == "The connection dropped. Try 3 of 4."; }));
     click(shown["morvane-retry-stop"]);
     ASSERT_TRUE(f.idle(f.agent->displayedID()));
     ASSERT_TRUE(runUntil([&] { return !shown.card->get_visible(); }));

@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::processGone;
+using test::waitUntilGone;
 using test::runUntil;
 
 const std::string fixtures = std::string(MORVANE_FIXTURES_DIR) + "/local-agents/";
@@ -134,7 +135,8 @@ TEST(AgentLocalRun, QuittingEndsTheProgramAndWhatItStartedAndRemovesItsTokenFile
     ASSERT_TRUE(std::filesystem::exists(config));
     // The application quits: the controller goes with no main loop left to turn.
     host.agent.reset();
-    for (int i = 0; i < 1000 && !(processGone(program) && processGone(helper)); ++i) g_usleep(10'000);
+    waitUntilGone(program);
+    waitUntilGone(helper);
     EXPECT_TRUE(processGone(program));
     EXPECT_TRUE(processGone(helper));
     EXPECT_FALSE(std::filesystem::exists(config));

@@ -98,7 +98,7 @@ struct Panel {
         window->set_child(*panel);
         window->present();
         // Without a key the field rests and takes no focus.
-        if (!agent->needsKey()) EXPECT_TRUE(runUntil([&] { return panel->field().textView().has_focus(); }, 10s));
+        if (!agent->needsKey()) EXPECT_TRUE(runUntil([&] { return panel->field().textView().has_focus(); }));
     }
     ~Panel() {
         window->destroy();
@@ -110,7 +110,7 @@ struct Panel {
     // Types as the user would: into the text view's buffer at the caret.
     void type(const std::string& text) { panel->field().textView().get_buffer()->insert_at_cursor(text); }
     bool settled() {
-        return runUntil([&] { return panel->field().text() == panel->state().draft.peek(); }, 5s);
+        return runUntil([&] { return panel->field().text() == panel->state().draft.peek(); });
     }
     Gtk::Button& send() { return *dynamic_cast<Gtk::Button*>(find(*window, "morvane-send")); }
     bool field_sensitive() { return panel->field().textView().is_sensitive(); }
@@ -219,7 +219,7 @@ TEST(AgentPanelComposer, SendsQueuesSteersAndStopsTheDisplayedChat) {
     // The empty draft's button stops the chat.
     ASSERT_TRUE(runUntil([&] { return p.send().get_tooltip_text().raw() == "Stop"; }));
     p.send().activate();
-    ASSERT_TRUE(runUntil([&] { return p.agent->session().turns.front().outcome.kind != MacChatOutcome::Kind::running; }, 10s));
+    ASSERT_TRUE(runUntil([&] { return p.agent->session().turns.front().outcome.kind != MacChatOutcome::Kind::running; }));
 }
 
 // Attached files show as chips with their reading state, a refused one as the red line; each
@@ -590,7 +590,7 @@ TEST(AgentPanelHistory, ListsSearchesAndRenamesThroughTheDialog) {
         EXPECT_EQ(p.panel->state().renaming.peek(), std::nullopt);
     }
     p.agent->stop(chat);
-    ASSERT_TRUE(runUntil([&] { return !p.agent->isRunning(chat); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return !p.agent->isRunning(chat); }));
 }
 
 }  // namespace morvane

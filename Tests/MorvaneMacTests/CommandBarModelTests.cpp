@@ -42,7 +42,7 @@ TEST(CommandBarModel, TypingFetchesCompletionsAndResetsTheSelection) {
     bar.open(Mode::newTab);
     EXPECT_EQ(bar.model->text(), "");
     bar.model->setText(" we ");
-    ASSERT_TRUE(test::runUntil([&] { return !bar.model->completions().empty(); }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return !bar.model->completions().empty(); }));
     EXPECT_EQ(bar.model->completions().front(), "we 1");  // same text, other spaces: still shown
     EXPECT_EQ(bar.model->rows().size(), 3u + 6u);       // search, ask, the tab, six completions
     bar.model->move(3);
@@ -59,7 +59,7 @@ TEST(CommandBarModel, TypingFetchesCompletionsAndResetsTheSelection) {
     // Answers for older text never show: only the newest request is alive.
     bar.model->setText("wx");
     bar.model->setText("wxy");
-    ASSERT_TRUE(test::runUntil([&] { return !bar.model->completions().empty() && bar.model->completions()[0] == "wxy 1"; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return !bar.model->completions().empty() && bar.model->completions()[0] == "wxy 1"; }));
 
     bar.model->setText("weather.example");
     EXPECT_TRUE(bar.model->completions().empty());
@@ -148,7 +148,7 @@ TEST(CommandBarModel, LaunchTextIsFetchedAtOnce) {
     bar.browser.defaults["MorvaneCommandBar"] = "hello";
     bar.open(Mode::newTab);
     EXPECT_EQ(bar.model->text(), "hello");
-    ASSERT_TRUE(test::runUntil([&] { return !bar.model->completions().empty(); }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return !bar.model->completions().empty(); }));
 }
 
 TEST(CommandBarModel, ClosingCancelsAndForgets) {

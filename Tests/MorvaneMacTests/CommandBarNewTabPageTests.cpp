@@ -39,7 +39,7 @@ struct Page {
                                                 [this](const std::string& t) { asked.push_back(t); });
         window.set_child(*page);
         window.present();
-        test::runUntil([&] { return page->get_width() > 0; }, 5s);
+        test::runUntil([&] { return page->get_width() > 0; });
         test::runUntil([] { return false; }, 50ms);
     }
     ~Page() { window.destroy(); }

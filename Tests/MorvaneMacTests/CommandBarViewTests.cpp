@@ -43,7 +43,7 @@ struct Shown {
         overlay = Gtk::make_managed<MacCommandBarOverlay>(browser, mode, nullptr, [this](const std::string& t) { asked.push_back(t); });
         window.set_child(*overlay);
         window.present();
-        test::runUntil([&] { return overlay->panel().get_width() > 0; }, 5s);
+        test::runUntil([&] { return overlay->panel().get_width() > 0; });
     }
     ~Shown() { window.destroy(); }
 
@@ -65,9 +65,9 @@ TEST(CommandBarView, TypingShowsTheRowsInOrder) {
     EXPECT_EQ(bar.overlay->panel().get_name(), "mac-command-bar");
     EXPECT_EQ(bar.overlay->panel().field().get_name(), "mac-command-field");
     // The tab, with an empty field, once the change has been drawn.
-    EXPECT_TRUE(test::runUntil([&] { return bar.overlay->panel().rowWidgets().size() == 1u; }, 5s));
+    EXPECT_TRUE(test::runUntil([&] { return bar.overlay->panel().rowWidgets().size() == 1u; }));
     bar.overlay->panel().field().set_text("weather");
-    ASSERT_TRUE(test::runUntil([&] { return bar.overlay->model().completions().size() == 9; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return bar.overlay->model().completions().size() == 9; }));
     test::runUntil([] { return false; }, 100ms);
     EXPECT_EQ(bar.rowNames(), (std::vector<std::string>{"mac-command-top", "mac-command-ask", "mac-command-row", "mac-command-row",
                                                         "mac-command-row", "mac-command-row", "mac-command-row", "mac-command-row",
@@ -123,24 +123,24 @@ TEST(CommandBarPresenter, FollowsTheBrowsersModeAndBlankTabs) {
 
     browser.mode = Mode::editCurrent;
     browser.signal.emit();
-    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() != nullptr; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() != nullptr; }));
     auto* first = presenter.bar();
     EXPECT_EQ(first->model().mode(), Mode::editCurrent);
     browser.mode = Mode::newTab;
     browser.signal.emit();
-    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() && presenter.bar()->model().mode() == Mode::newTab; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() && presenter.bar()->model().mode() == Mode::newTab; }));
 
     // Asked from the bar for a new tab.
     presenter.bar()->panel().field().set_text("plan a trip to rome");
     presenter.bar()->model().submit(true);
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, MobileTasks::AskFrom>>{{"plan a trip to rome", MobileTasks::AskFrom::commandBarNewTab}}));
     browser.signal.emit();
-    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() == nullptr; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return presenter.bar() == nullptr; }));
 
     // A tab with a page takes the new tab page away.
     browser.tabs = {tab("https://a.example/", "A")};
     browser.selected = browser.tabs[0].id;
     browser.signal.emit();
-    ASSERT_TRUE(test::runUntil([&] { return presenter.newTabPage() == nullptr; }, 5s));
+    ASSERT_TRUE(test::runUntil([&] { return presenter.newTabPage() == nullptr; }));
     window.destroy();
 }

@@ -88,7 +88,7 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
     window.present();
 
     host.browser->openFileTab(notes, "notes.md");
-    ASSERT_TRUE(test::runUntil([&] { return named(*page, "pad-file-markdown") != nullptr; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return named(*page, "pad-file-markdown") != nullptr; }));
     auto* text = dynamic_cast<Gtk::TextView*>(named(*page, "pad-file-markdown"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text->get_buffer()->get_text()), "# Plan\n- [ ] water the beans\n");
@@ -106,7 +106,7 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
               tint(AttachmentKind::archive), "doc.zipper"},
          }) {
         host.browser->openFileTab(c.address, c.name);
-        ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-no-preview-name") == c.name; }, 10s)) << c.name;
+        ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-no-preview-name") == c.name; })) << c.name;
         EXPECT_EQ(labelText(*page, "pad-file-no-preview-line"), c.line);
         EXPECT_EQ(bar->icon().tint(), c.tint) << c.name;
         EXPECT_EQ(bar->icon().symbol(), c.symbol) << c.name;
@@ -114,11 +114,11 @@ TEST(FileTabPageViews, GoneNoPreviewAndText) {
     // A stored name that would lead out of the chat's folder is dropped from the index, so the
     // tab finds no such file.
     host.browser->openFileTab(escaping, "../../outside.md");
-    ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }));
     EXPECT_FALSE(named(*bar, "pad-file-share")->get_visible()) << "no path: nothing to save";
 
     host.browser->openFileTab(FileTabAddress::made(UUID::random(), chat), "gone.md");
-    ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return labelText(*page, "pad-file-gone") == "This file is gone."; }));
     EXPECT_EQ(labelText(*bar, "pad-file-name"), "File");
     EXPECT_EQ(bar->icon().tint(), 0x7E7788u);
     EXPECT_EQ(bar->icon().symbol(), "doc.fill");
@@ -152,7 +152,7 @@ TEST(FileTabArtifact, AMadeSheetOpensInTheArtifactPageWithItsBarAndFloats) {
     };
 
     host.browser->openFileTab(sheet, "Budget.csv");
-    ASSERT_TRUE(test::runUntil([&] { return shown("pad-artifact-sheet"); }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return shown("pad-artifact-sheet"); }));
     auto* page = dynamic_cast<PadArtifactPage*>(named(*card, "pad-artifact-page")->get_parent());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(shown("pad-artifact-bar"));
@@ -168,15 +168,15 @@ TEST(FileTabArtifact, AMadeSheetOpensInTheArtifactPageWithItsBarAndFloats) {
     EXPECT_EQ(asks, 1) << "the bar's own ask button stands in for the toolbar's";
 
     auto session = page->session();
-    ASSERT_TRUE(test::runUntil([&] { return session->isEditable(); }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return session->isEditable(); }));
     session->edit("item,cost\nseeds,15\n", "Typing");
     session->flush();
-    ASSERT_TRUE(test::runUntil([&] { return session->version.peek() == 2; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return session->version.peek() == 2; }));
     EXPECT_EQ(named(*card, "pad-artifact-page")->get_parent(), page) << "the page keeps its place across versions";
     EXPECT_EQ(session->text.peek(), "item,cost\nseeds,15\n");
 
     host.browser->openFileTab(notes, "notes.md");
-    ASSERT_TRUE(test::runUntil([&] { return shown("pad-file-markdown"); }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return shown("pad-file-markdown"); }));
     EXPECT_EQ(labelText(*card, "pad-file-name"), "notes");
     EXPECT_FALSE(shown("pad-artifact-bar"));
     EXPECT_FALSE(shown("pad-artifact-floats"));

@@ -37,7 +37,7 @@ TEST(LibraryFinishedRows, ARowHasItsTileAndAMenuThatOpensTheChat) {
     window.set_child(*view);
     window.set_default_size(1200, 760);
     window.present();
-    ASSERT_TRUE(test::runUntil([&] { return named(*view, "morvane-library-run") != nullptr; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return named(*view, "morvane-library-run") != nullptr; }));
     auto* row = named(*view, "morvane-library-run");
     EXPECT_NE(named(*row, "morvane-library-run-icon"), nullptr);
     auto* menu = dynamic_cast<Gtk::PopoverMenu*>(named(*row, "morvane-library-run-menu"));
@@ -50,7 +50,7 @@ TEST(LibraryFinishedRows, ARowHasItsTileAndAMenuThatOpensTheChat) {
     EXPECT_STREQ(g_variant_get_string(title, nullptr), "Open in Agent Panel");
     g_variant_unref(title);
     ASSERT_TRUE(gtk_widget_activate_action(GTK_WIDGET(row->gobj()), "run.open", nullptr));
-    EXPECT_TRUE(test::runUntil([&] { return host.agent->displayedID() == chat; }, 5s));
+    EXPECT_TRUE(test::runUntil([&] { return host.agent->displayedID() == chat; }));
 
     window.unset_child();
 }
@@ -68,7 +68,7 @@ TEST(LibraryAgentsPage, TheRailWidthFollowsTheLibrarysWidth) {
         window.set_default_size(width, 760);
         window.present();
         ASSERT_TRUE(test::runUntil([&] { return view->get_width() == width && named(*view, "morvane-library-rail") &&
-                                                named(*view, "morvane-library-rail")->get_width() > 0; }, 10s))
+                                                named(*view, "morvane-library-rail")->get_width() > 0; }))
             << width << " " << view->get_width();
         auto* railScroll = named(*view, "morvane-library-rail");
         EXPECT_EQ(railScroll->get_width(), rail) << width;

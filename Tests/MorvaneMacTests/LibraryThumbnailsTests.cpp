@@ -36,7 +36,7 @@ TEST(LibraryThumbnails, PicturesShownPagesAtTheCardWidthAndForgetsClosedOnes) {
     ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(browser->page(shown.id)->webView()); }, 20s));
 
     LibraryThumbnails thumbnails;
-    ASSERT_TRUE(runTask(thumbnails.refresh(hidden.id, browser->page(hidden.id)->webView()), 10s));
+    ASSERT_TRUE(runTask(thumbnails.refresh(hidden.id, browser->page(hidden.id)->webView())));
     EXPECT_FALSE(thumbnails.images().contains(hidden.id));
     ASSERT_TRUE(runTask(thumbnails.refresh(shown.id, browser->page(shown.id)->webView()), 30s));
     ASSERT_TRUE(thumbnails.images().contains(shown.id));

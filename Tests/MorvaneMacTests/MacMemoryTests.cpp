@@ -19,11 +19,11 @@ TEST(MacMemory, AWindowsFramesAreFollowedByATrim) {
     Gtk::Window window;
     window.set_default_size(200, 100);
     window.present();
-    ASSERT_TRUE(test::runUntil([&] { return window.get_mapped() && window.get_frame_clock(); }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return window.get_mapped() && window.get_frame_clock(); }));
     auto* clock = window.get_frame_clock()->gobj();
     int painted = 0;
     g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, int* count) { ++*count; }), &painted);
-    ASSERT_TRUE(test::runUntil([&] { return painted > 0; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return painted > 0; }));
 
     void* volatile large = std::malloc(16 << 20);
     std::free(large);
@@ -35,8 +35,8 @@ TEST(MacMemory, AWindowsFramesAreFollowedByATrim) {
     MacMemory::trimAfterFrames(clock, 50ms);
     const int before = painted;
     window.queue_draw();
-    ASSERT_TRUE(test::runUntil([&] { return painted > before; }, 10s));
-    EXPECT_TRUE(test::runUntil([] { return mallinfo2().keepcost < (std::size_t(1) << 20); }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return painted > before; }));
+    EXPECT_TRUE(test::runUntil([] { return mallinfo2().keepcost < (std::size_t(1) << 20); }));
     g_signal_handlers_disconnect_matched(clock, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &painted);
     window.destroy();
 }

@@ -386,9 +386,9 @@ TEST(MessagesToolCodes, AStoppedRunEndsTheWaitWithTheTimeOutText) {
     std::optional<ToolOutput> output;
     auto handle = spawn(f.executor->execute("messages", *JSONValue::parse(R"({"action":"wait_code","timeout":75})")),
                         [&](ToolOutput o) { output = std::move(o); });
-    ASSERT_TRUE(runUntil([&] { return polls >= 2; }, 10s));
+    ASSERT_TRUE(runUntil([&] { return polls >= 2; }));
     handle.cancel();
-    ASSERT_TRUE(runUntil([&] { return output.has_value(); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return output.has_value(); }));
     EXPECT_EQ(textOf(*output),
               "No code yet after 75 s. Tell the user you're still waiting, then call wait_code again with after_id: 0 "
               "(nothing that arrives meanwhile is missed).");

@@ -29,7 +29,7 @@ TEST(PadSpringReveal, TheWidthSpringsBetweenNothingAndTheChilds) {
     window.set_child(row);
     window.set_default_size(800, 300);
     window.present();
-    ASSERT_TRUE(test::runUntil([&] { return reveal.get_mapped() || row.get_mapped(); }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return reveal.get_mapped() || row.get_mapped(); }));
     EXPECT_EQ(reveal.get_width(), 0);
 
     std::set<int> widths;
@@ -37,7 +37,7 @@ TEST(PadSpringReveal, TheWidthSpringsBetweenNothingAndTheChilds) {
     ASSERT_TRUE(test::runUntil([&] {
         widths.insert(reveal.get_width());
         return reveal.progress() > 0.999 && reveal.get_width() == 200;
-    }, 10s));
+    }));
     // Frames come as the machine allows, so how many widths show depends on its load; a spring
     // that moves at all shows one between nothing and the child's.
     EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [](int w) { return w > 0 && w < 200; })) << "it moved through the widths between";
@@ -45,7 +45,7 @@ TEST(PadSpringReveal, TheWidthSpringsBetweenNothingAndTheChilds) {
 
     reveal.reveal(false);
     EXPECT_FALSE(reveal.revealed());
-    ASSERT_TRUE(test::runUntil([&] { return reveal.get_width() == 0 && reveal.progress() < 0.001; }, 10s));
+    ASSERT_TRUE(test::runUntil([&] { return reveal.get_width() == 0 && reveal.progress() < 0.001; }));
     EXPECT_FALSE(rail->get_child_visible());
     window.unset_child();
 }

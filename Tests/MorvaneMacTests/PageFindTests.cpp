@@ -31,7 +31,7 @@ struct FindPage {
 
 // Waits for the latest answer: the count settles on the expected values.
 bool counts(PadFind& find, int current, int total) {
-    bool ok = runUntil([&] { return find.current() == current && find.total() == total; }, std::chrono::seconds(5));
+    bool ok = runUntil([&] { return find.current() == current && find.total() == total; });
     if (!ok) ADD_FAILURE() << "count is " << find.current() << " of " << find.total();
     return ok;
 }

@@ -77,7 +77,7 @@ struct SettingsWindow {
         page = Gtk::make_managed<PadSettingsPage>(browser, *settings, [] { return false; }, [] {});
         window->set_child(*page);
         window->present();
-        EXPECT_TRUE(runUntil([&] { return page->get_mapped(); }, 10s));
+        EXPECT_TRUE(runUntil([&] { return page->get_mapped(); }));
     }
     ~SettingsWindow() {
         window->destroy();
@@ -162,7 +162,7 @@ TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
     auto& row = w.get<Gtk::Widget>("pad-setting-confirm");
     EXPECT_TRUE(row.has_css_class("pad-washed"));
     // The highlight fades by itself, and the row with it.
-    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }, 10s));
+    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }));
     EXPECT_FALSE(w.get<Gtk::Widget>("pad-setting-confirm").has_css_class("pad-washed"));
 
     // A later jump is never cleared by an earlier one's timer.
@@ -337,7 +337,7 @@ TEST(SettingsPage, TheSkillsPageKeepsItsSearchWashWhenItIsBuiltAnew) {
     ASSERT_TRUE(runUntil([&] { return w.find("skills-yours"); }));
     ASSERT_EQ(w.browser->settingsChrome().highlight(), "skills-yours");
     EXPECT_TRUE(w.find("skills-yours")->has_css_class("pad-washed"));
-    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }, 10s));
+    EXPECT_TRUE(runUntil([&] { return !w.browser->settingsChrome().highlight(); }));
     EXPECT_FALSE(w.find("skills-yours")->has_css_class("pad-washed"));
 
     // Every target of the page is washed by its own entry.

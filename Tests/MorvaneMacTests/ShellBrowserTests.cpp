@@ -49,7 +49,7 @@ protected:
         std::ofstream(folder_ / name) << text;
     }
     bool waitForSave(MacBrowser& browser) {
-        return morvane::test::runUntil([&] { return !browser.saveIsPending(); }, std::chrono::seconds(5));
+        return morvane::test::runUntil([&] { return !browser.saveIsPending(); });
     }
     std::string fixture(const std::string& name = "shell-page.html") const {
         return "file://" + std::string(MORVANE_FIXTURES_DIR) + "/" + name;
@@ -394,7 +394,7 @@ TEST_F(ShellBrowser, CopyLinkCopiesWebAddressesOnly) {
     EXPECT_FALSE(browser->linkFlash()->copied);
     EXPECT_NE(browser->linkFlash()->id, first);
     EXPECT_EQ(browser->linkShakes(), 1);
-    ASSERT_TRUE(morvane::test::runUntil([&] { return !browser->linkFlash(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(morvane::test::runUntil([&] { return !browser->linkFlash(); }));
 }
 
 TEST_F(ShellBrowser, PagesReportTheirTitleIntoTheTabList) {

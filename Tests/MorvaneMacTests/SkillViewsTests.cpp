@@ -112,7 +112,7 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
     int changes = 0;
     auto counting = skillsChanged().connect([&] { ++changes; });
 
-    ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-mine") != nullptr; }, 10s));
+    ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-mine") != nullptr; }));
     EXPECT_TRUE(find(page, "pad-skill-skill-creator"));
     EXPECT_FALSE(find(page, "pad-skill-ipad-only"));
     EXPECT_TRUE(find(page, "pad-skill-permissions-mine"));
@@ -121,7 +121,7 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
     for (const char* id : {"skills-builtin", "skills-yours"}) {
         Gtk::Widget* card = find(page, id);
         ASSERT_NE(card, nullptr) << id;
-        ASSERT_TRUE(runUntil([&] { return card->get_height() > 0; }, 10s)) << id;
+        ASSERT_TRUE(runUntil([&] { return card->get_height() > 0; })) << id;
         int minimum = 0, natural = 0, b1 = 0, b2 = 0;
         card->measure(Gtk::Orientation::VERTICAL, card->get_width(), minimum, natural, b1, b2);
         EXPECT_LE(card->get_height(), natural + 1) << id;
@@ -139,14 +139,14 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
 
     // A skill's page, and back.
     click(find(page, "pad-skill-mine"));
-    ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") != nullptr; }, 10s));
+    ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") != nullptr; }));
     const std::string pageText = texts(find(page, "pad-skill-page"));
     for (const char* part : {"Only when the agent picks it for a task, or you mention it.|", "Type $mine in a message to give it to the agent.|",
                              "Tablet and desktop|", "Yours, kept on this computer|", "Also in this skill: extra.md|", "Do mine.|", "Delete this skill|",
                              "Turn on Calendars for Morvane in the system settings.|"})
         EXPECT_NE(pageText.find(part), std::string::npos) << part << " in " << pageText;
     click(find(page, "pad-skill-back"));
-    ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") == nullptr && find(page, "pad-skill-mine"); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return find(page, "pad-skill-page") == nullptr && find(page, "pad-skill-mine"); }));
 
     // A new name installs at once and opens; one of the user's asks first; a built-in's is refused.
     write(h.folder / "pick-new/SKILL.md", skillText("fresh", "default: off\n"));

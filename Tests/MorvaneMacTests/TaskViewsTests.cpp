@@ -70,7 +70,7 @@ TEST(TaskRailStills, SnapshotsShownPagesOneAtATimeAndForgetsClosedOnes) {
 
     stack.remove(*Glib::wrap(GTK_WIDGET(browser->page(second.id)->webView())));
     browser->close(second.id);
-    ASSERT_TRUE(runTask(stills.refresh({}, browser), 10s));
+    ASSERT_TRUE(runTask(stills.refresh({}, browser)));
     EXPECT_FALSE(stills.images().contains(second.id));
     EXPECT_TRUE(stills.images().contains(shown.id));
     stack.remove(*Glib::wrap(GTK_WIDGET(browser->page(shown.id)->webView())));
@@ -120,17 +120,17 @@ TEST(TaskPageView, ShowsTheSelectedTaskAndRenamesItsChat) {
     shell.set_default_size(1000, 700);
     shell.present();
     host.browser->open("about:blank", std::nullopt, true);
-    ASSERT_TRUE(runUntil([&] { return !page->get_visible(); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return !page->get_visible(); }));
 
     host.agent->newTask();
-    ASSERT_TRUE(runUntil([&] { return page->get_visible() && page->bar() && page->get_mapped(); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return page->get_visible() && page->bar() && page->get_mapped(); }));
     const UUID chat = *page->chat();
     EXPECT_EQ(page->bar()->title(), "New task");
     EXPECT_FALSE(named<Gtk::Widget>(*page, "pad-task-rail-button")->get_visible());
     auto* starter = named<Gtk::Button>(*page, "pad-task-starter");
     ASSERT_NE(starter, nullptr);
     starter->activate();
-    ASSERT_TRUE(runUntil([&] { return page->panel()->state().draft.peek() == "Plan a weekend trip"; }, 5s));
+    ASSERT_TRUE(runUntil([&] { return page->panel()->state().draft.peek() == "Plan a weekend trip"; }));
     EXPECT_TRUE(host.agent->sessions().at(chat).turns.empty());
 
     // A chat with no turns that is not in the history starts the rename from "New chat".
@@ -140,19 +140,19 @@ TEST(TaskPageView, ShowsTheSelectedTaskAndRenamesItsChat) {
     EXPECT_EQ(field->get_text(), "New chat");
     field->set_text("Something else");
     named<Gtk::Button>(*page, "pad-task-rename-cancel")->activate();
-    ASSERT_TRUE(runUntil([&] { return !named<Gtk::Widget>(*page, "pad-task-rename")->get_visible(); }, 5s));
+    ASSERT_TRUE(runUntil([&] { return !named<Gtk::Widget>(*page, "pad-task-rename")->get_visible(); }));
     EXPECT_EQ(host.agent->sessions().at(chat).title, "New chat");
 
     host.script->answer("Here is a plan.");
     host.agent->send("Plan a weekend trip", std::nullopt);
     ASSERT_TRUE(host.idle(chat));
-    ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Plan a weekend trip"; }, 5s));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Plan a weekend trip"; }));
     page->startRename(chat);
     field = named<Gtk::Entry>(*page, "morvane-rename-field");
     EXPECT_EQ(field->get_text(), "Plan a weekend trip");
     field->set_text("  Lisbon in May \n");
     named<Gtk::Button>(*page, "pad-task-rename-confirm")->activate();
-    ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Lisbon in May"; }, 5s));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->title() == "Lisbon in May"; }));
     EXPECT_EQ(host.agent->sessions().at(chat).title, "Lisbon in May");
     EXPECT_EQ(host.browser->tabs().selectedTab()->title, "Lisbon in May");
 
@@ -162,8 +162,8 @@ TEST(TaskPageView, ShowsTheSelectedTaskAndRenamesItsChat) {
         return PageWindow::spawn({"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", "--clearmodifiers", chord});
     };
     ASSERT_TRUE(press("ctrl+y"));
-    ASSERT_TRUE(runUntil([&] { return page->bar()->historyOpen(); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->historyOpen(); }));
     ASSERT_TRUE(press("ctrl+i"));
-    ASSERT_TRUE(runUntil([&] { return page->bar()->sessionInfoOpen() && !page->bar()->historyOpen(); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return page->bar()->sessionInfoOpen() && !page->bar()->historyOpen(); }));
     shell.unset_child();
 }

@@ -130,8 +130,7 @@ TEST(ToolExecutorCards, ConfirmationsShowTheirCardAndTheAnswerReachesTheModel) {
     // In skip mode a plain request is approved without a card; a message send still asks.
     f.settings->setConfirmMode(MacConfirmMode::skip);
     EXPECT_EQ(textOf(test::runTask(f.executor->execute("request_action_confirmation",
-                                                       *JSONValue::parse(R"({"action":"Pay","details":"x"})")),
-                                   5s)
+                                                       *JSONValue::parse(R"({"action":"Pay","details":"x"})")))
                          .value_or(ToolOutput())),
               approved);
     bool carded = false;
@@ -167,7 +166,7 @@ TEST(ToolExecutorCards, QuestionsKeepOnlyWhatCanBeAskedAndTheAnswersReachTheMode
               "The user dismissed the question. Don't ask again; continue with a sensible default or stop.");
 
     // Nothing left to ask shows no card.
-    const auto empty = test::runTask(f.executor->execute("ask_user", *JSONValue::parse(R"({"questions":[{"question":""}]})")), 5s);
+    const auto empty = test::runTask(f.executor->execute("ask_user", *JSONValue::parse(R"({"questions":[{"question":""}]})")));
     ASSERT_TRUE(empty);
     EXPECT_EQ(textOf(*empty), "ask_user needs at least one question.");
     EXPECT_FALSE(f.agent->run()->questions());
@@ -186,14 +185,14 @@ TEST(ToolExecutorCards, NobodyToAskIsNeverTakenForAnAnswer) {
          }) {
         for (bool gone : {false, true}) {
             MacToolExecutor executor(f.browser, f.chat, gone ? std::weak_ptr<MacAgent>() : f.agent);
-            const auto output = test::runTask(executor.execute(c.name, *JSONValue::parse(c.input)), 5s);
+            const auto output = test::runTask(executor.execute(c.name, *JSONValue::parse(c.input)));
             ASSERT_TRUE(output) << c.name;
             EXPECT_TRUE(output->isError) << c.name;
             EXPECT_EQ(textOf(*output), c.text) << c.name << (gone ? " (no controller)" : "");
             EXPECT_EQ(executor.scriptRun.approvals, 0);
             ConfirmationRequest request;
             request.card = AgentAsks::Card::siteScript;
-            const auto answer = test::runTask(executor.confirmWithUser(request), 5s);
+            const auto answer = test::runTask(executor.confirmWithUser(request));
             ASSERT_TRUE(answer);
             EXPECT_FALSE(*answer) << (gone ? "no controller" : "no run");
         }

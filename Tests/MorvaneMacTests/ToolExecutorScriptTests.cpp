@@ -87,7 +87,7 @@ struct Fixture : test::WaitingAgent {
         if (!page) return "(no page)";
         std::optional<MacPage::ScriptResult> result;
         page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
-        runUntil([&] { return result.has_value(); }, 10s);
+        runUntil([&] { return result.has_value(); });
         return result && *result ? (*result)->dump() : "(no answer)";
     }
 };
@@ -254,7 +254,7 @@ TEST(ToolExecutorScript, APageWorldScriptReadsThePagesGlobalsUnderTheSameGuard) 
     f.executor->scriptTimeout = 1s;
     const ToolOutput late = f.run("run_script", inWorld("page", "await new Promise((r) => setTimeout(r, 60000));"));
     EXPECT_TRUE(textOf(late).starts_with("The script didn't finish within")) << textOf(late);
-    EXPECT_TRUE(runUntil([&] { return f.inPage("window.fetch === window.fetchAtLoad") == "true"; }, 10s));
+    EXPECT_TRUE(runUntil([&] { return f.inPage("window.fetch === window.fetchAtLoad") == "true"; }));
 }
 
 }  // namespace

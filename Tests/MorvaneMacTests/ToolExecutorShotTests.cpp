@@ -105,11 +105,11 @@ TEST(ToolExecutorShots, AChatsTabInTheBackgroundIsPicturedWithoutBeingShown) {
         if (c.window != Window::none) {
             card.emplace(browser);
             GtkWidget* front = GTK_WIDGET(browser->page(looked)->webView());
-            ASSERT_TRUE(test::runUntil([&] { return gtk_widget_get_mapped(front) && gtk_widget_get_width(front) > 0; }, 10s));
+            ASSERT_TRUE(test::runUntil([&] { return gtk_widget_get_mapped(front) && gtk_widget_get_width(front) > 0; }));
         }
         if (c.window == Window::hidden) {
             gtk_widget_set_visible(card->window, false);
-            ASSERT_TRUE(test::runUntil([&] { return !gtk_widget_get_mapped(card->window); }, 10s));
+            ASSERT_TRUE(test::runUntil([&] { return !gtk_widget_get_mapped(card->window); }));
         }
         auto page = browser->page(worked);
         ASSERT_TRUE(test::runUntil([&] { return page->hasDrawn() && !page->isLoading(); }, 20s)) << c.name;

@@ -41,7 +41,7 @@ TEST(ToolExecutor, TabsOpenSwitchAndCloseTheAgentsTabs) {
     ASSERT_FALSE(second.isError) << textOf(second);
     ASSERT_EQ(f.browser->tabs().tabs().size(), 2u);
     const MacTab form = f.browser->tabs().tabs()[1];
-    EXPECT_TRUE(test::runUntil([&] { return f.browser->page(form.id)->title() == "Sign up"; }, 10s));
+    EXPECT_TRUE(test::runUntil([&] { return f.browser->page(form.id)->title() == "Sign up"; }));
     EXPECT_EQ(f.browser->tabs().selected(), blank.id);
     EXPECT_EQ(f.executor->currentTab, form.id);
     EXPECT_EQ(f.browser->agentTab(), form.id);
@@ -102,7 +102,7 @@ std::string evaluate(GtkWidget* view, const std::string& script) {
             if (value) g_object_unref(value);
         },
         &out);
-    test::runUntil([&] { return out.has_value(); }, 10s);
+    test::runUntil([&] { return out.has_value(); });
     return out.value_or("");
 }
 
@@ -145,7 +145,7 @@ TEST(ToolExecutor, ScreenshotsAreRealJPEGsOfTheViewportWithinTheLongestSide) {
         gtk_window_set_default_size(GTK_WINDOW(window), c.width, c.height);
         gtk_window_present(GTK_WINDOW(window));
         ASSERT_TRUE(test::runUntil(
-            [&] { return gtk_widget_get_width(view) == c.width && gtk_widget_get_height(view) == c.height; }, 10s))
+            [&] { return gtk_widget_get_width(view) == c.width && gtk_widget_get_height(view) == c.height; }))
             << gtk_widget_get_width(view) << "x" << gtk_widget_get_height(view);
         const ToolOutput shot = f.run("screenshot", "{\"annotate\":" + c.annotate + "}");
         ASSERT_FALSE(shot.isError) << textOf(shot);
@@ -161,7 +161,7 @@ TEST(ToolExecutor, ScreenshotsAreRealJPEGsOfTheViewportWithinTheLongestSide) {
         if (c.caption) EXPECT_EQ(textOf(shot, 1), "Red labels show refs usable with act.");
     }
     // The labels come off once the picture is taken.
-    EXPECT_TRUE(test::runUntil([&] { return evaluate(view, "document.querySelectorAll('body > div[aria-hidden]').length") == "0"; }, 10s));
+    EXPECT_TRUE(test::runUntil([&] { return evaluate(view, "document.querySelectorAll('body > div[aria-hidden]').length") == "0"; }));
 
     // A site the user keeps the agent from reading is never pictured.
     MobilePadSettings settings = f.browser->padSettings().value();
@@ -208,12 +208,12 @@ TEST(ToolExecutor, DispatchTabsAndNotes) {
     EXPECT_EQ(textOf(noted, 1), "[system] one\n[system] two");
     EXPECT_EQ(f.run("paste_rows", "{}").content.size(), 1u);
 
-    runTask(f.executor->execute("call-1", "paste_rows", JSONValue::object({})), 5s);
+    runTask(f.executor->execute("call-1", "paste_rows", JSONValue::object({})));
     EXPECT_EQ(f.executor->callID, "call-1");
 
     f.executor->previousTab.reset();
     const auto current = f.executor->currentTab;
-    runTask(f.executor->runStarted(), 5s);
+    runTask(f.executor->runStarted());
     EXPECT_EQ(f.executor->previousTab, current);
     EXPECT_FALSE(f.executor->currentTab);
     f.executor->lastWorked(UUID::random());

@@ -43,7 +43,7 @@ TEST(ToolExecutor, SnapshotsFillsAndSubmitsAForm) {
                                               "\",\"text\":\"ada@example.com\"},{\"type\":\"click\",\"ref\":\"" +
                                               submit + "\"}]}");
     EXPECT_FALSE(acted.isError) << textOf(acted);
-    EXPECT_TRUE(morvane::test::runUntil([&] { return !site.posts.empty(); }, 10s));
+    EXPECT_TRUE(morvane::test::runUntil([&] { return !site.posts.empty(); }));
     ASSERT_EQ(site.posts.size(), 1u);
     EXPECT_EQ(site.posts.front(), "name=Ada+Lovelace&email=ada%40example.com");
     const std::string report = textOf(acted);

@@ -85,7 +85,7 @@ struct Fixture {
     }
     ~Fixture() {
         if (agent->run()) agent->stop();
-        runUntil([&] { return !agent->run(); }, 10s);
+        runUntil([&] { return !agent->run(); });
         window->destroy();
         delete window;
         agent.reset();
@@ -314,7 +314,7 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     block->copy();
     EXPECT_TRUE(block->copied());
     EXPECT_EQ(Fixture::clipboardText(*block), code);
-    EXPECT_TRUE(runUntil([&] { return !block->copied(); }, 5s));
+    EXPECT_TRUE(runUntil([&] { return !block->copied(); }));
 }
 
 // A finished turn's folded steps still show what the user answered on its cards.
@@ -804,7 +804,7 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     const UUID opened = f.agent->shotViewer()->id;
     f.agent->closeShot();
     f.agent->closeShot();  // a second close changes nothing
-    EXPECT_TRUE(runUntil([&] { return !f.agent->shotViewer() && !host->viewer(); }, 10s));
+    EXPECT_TRUE(runUntil([&] { return !f.agent->shotViewer() && !host->viewer(); }));
     f.agent->finishCloseShot(opened);  // a late completion finds nothing to close
     EXPECT_FALSE(f.agent->shotViewer());
 }

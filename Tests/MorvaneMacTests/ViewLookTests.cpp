@@ -92,7 +92,7 @@ void settle(Gtk::Widget& widget) {
         return true;
     });
     widget.queue_draw();
-    test::runUntil([&] { return frames >= 3; }, 5s);
+    test::runUntil([&] { return frames >= 3; });
     widget.remove_tick_callback(id);
 }
 
@@ -129,7 +129,7 @@ struct Shown {
         root = Gtk::make_managed<RootView>(browser, state);
         window.set_child(*root);
         window.present();
-        test::runUntil([&] { return root->get_width() == 1280; }, 10s);
+        test::runUntil([&] { return root->get_width() == 1280; });
     }
     ~Shown() { window.destroy(); }
     std::shared_ptr<MacBrowser> browser;
@@ -234,7 +234,7 @@ TEST(ViewLook, CommandBarAndFindBarHideABusyPageBehindThem) {
         layers->add_overlay(*findBar);
         window.set_child(*layers);
         window.present();
-        ASSERT_TRUE(test::runUntil([&] { return bar->panel().get_height() > 0 && findBar->get_height() > 0; }, 10s));
+        ASSERT_TRUE(test::runUntil([&] { return bar->panel().get_height() > 0 && findBar->get_height() > 0; }));
         settle(window);
         auto picture = render(window);
         // Along the bars' blank left edges, below and above their rounded corners, no stripe may
@@ -344,7 +344,7 @@ TEST(ViewLook, TheBackdropMatchesItsFullSizeGradients) {
         auto* backdrop = Gtk::make_managed<PadBackdrop>(theme);
         window.set_child(*backdrop);
         window.present();
-        ASSERT_TRUE(test::runUntil([&] { return backdrop->get_width() == 1037 && backdrop->get_height() == 611; }, 10s));
+        ASSERT_TRUE(test::runUntil([&] { return backdrop->get_width() == 1037 && backdrop->get_height() == 611; }));
         Picture drawn = render(*backdrop);
 
         // The same look drawn at full size by the renderer, with and without its grain.
@@ -438,7 +438,7 @@ TEST(ViewLook, BundledIconsDrawAsTheThemeDrawsThem) {
         }
         window.set_child(*row);
         window.present();
-        ASSERT_TRUE(test::runUntil([&] { return bundled.get_width() == 2 * side + 1 && themed.get_width() == 2 * side + 1; }, 10s));
+        ASSERT_TRUE(test::runUntil([&] { return bundled.get_width() == 2 * side + 1 && themed.get_width() == 2 * side + 1; }));
         Picture a = render(bundled), b = render(themed);
         ASSERT_EQ(a.bytes.size(), b.bytes.size());
         int worst = 0, inked = 0;

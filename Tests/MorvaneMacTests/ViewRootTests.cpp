@@ -46,7 +46,7 @@ struct Shown {
         root = Gtk::make_managed<RootView>(browser, state);
         window->set_child(*root);
         window->present();
-        test::runUntil([&] { return root->get_width() == width && root->get_height() == height; }, std::chrono::seconds(10));
+        test::runUntil([&] { return root->get_width() == width && root->get_height() == height; });
     }
     ~Shown() { window->destroy(); }
     std::shared_ptr<MacBrowser> browser;

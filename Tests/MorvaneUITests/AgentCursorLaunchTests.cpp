@@ -15,6 +15,7 @@
 #include "Tests/Support/SecretService.h"
 
 namespace fs = std::filesystem;
+using morvane::test::focusCommandBar;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::sendKeys;
@@ -88,17 +89,10 @@ TEST(AgentCursorLaunch, TheCursorComesToRestOnTheButtonTheAgentClicked) {
     ASSERT_TRUE(morvane.alive());
     // Before the agent acts there is no cursor over the page.
     auto before = readJson(report);
-    ASSERT_TRUE(morvane::test::runUntil([&] { return (before = readJson(report)).has_value(); }, 10s));
+    ASSERT_TRUE(morvane::test::runUntil([&] { return (before = readJson(report)).has_value(); }));
     EXPECT_FALSE(entry(*before, "morvane-cursor"));
 
-    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}));
-    ASSERT_TRUE(morvane::test::runUntil(
-        [&] {
-            auto r = readJson(report);
-            auto field = r ? entry(*r, "mac-command-field") : std::nullopt;
-            return field && field->contains("focused");
-        },
-        30s));
+    ASSERT_TRUE(focusCommandBar(morvane, report));
     ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Sign me up as Ada Lovelace, ada@example.com"}));
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 

@@ -385,13 +385,13 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
     EXPECT_TRUE(runUntil([&] {
         const double newest = top("pad-artifact-version-2"), first = top("pad-artifact-version-1");
         return newest >= 0 && newest < first;
-    }, 10s)) << layout.last.dump();
+    })) << layout.last.dump();
     // The panel hangs under the pill, their trailing edges lined up, inside the window.
     auto edge = [&](const std::string& name) {
         const Json* entry = layout.find(name);
         return entry ? (*entry)["x"].get<double>() + (*entry)["width"].get<double>() : -1.0;
     };
-    EXPECT_TRUE(runUntil([&] { return std::abs(edge("pad-artifact-versions-card") - edge("pad-artifact-versions")) <= 1; }, 10s))
+    EXPECT_TRUE(runUntil([&] { return std::abs(edge("pad-artifact-versions-card") - edge("pad-artifact-versions")) <= 1; }))
         << layout.last.dump();
     EXPECT_LE(edge("pad-artifact-versions-card"), edge("morvane-main-window"));
     keepPicture(layout, scratch, "artifact-versions.png");

@@ -111,18 +111,27 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
-bool askInCommandBar(const Program& program, const std::filesystem::path& layout, const std::string& text) {
-    if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
-    // Typing starts once the bar's field holds the focus.
-    const bool focused = runUntil(
+bool focusCommandBar(const Program& program, const std::filesystem::path& layout) {
+    auto focused = [&] {
+        if (auto report = readJson(layout))
+            for (const auto& entry : *report)
+                if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
+        return false;
+    };
+    // Ctrl+L again while the field has not taken the focus: a key sent while the page is still
+    // settling in may go nowhere, and opening the bar once more only focuses its field again.
+    return runUntil(
         [&] {
-            if (auto report = readJson(layout))
-                for (const auto& entry : *report)
-                    if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
-            return false;
+            if (focused()) return true;
+            if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
+            return runUntil(focused, std::chrono::seconds(5));
         },
-        std::chrono::seconds(30));
-    return focused && sendKeys(program, {"type", "--delay", "20", text}) &&
+        std::chrono::seconds(60));
+}
+
+bool askInCommandBar(const Program& program, const std::filesystem::path& layout, const std::string& text) {
+    // Typing starts once the bar's field holds the focus.
+    return focusCommandBar(program, layout) && sendKeys(program, {"type", "--delay", "20", text}) &&
            sendKeys(program, {"key", "--clearmodifiers", "ctrl+Return"});
 }
 

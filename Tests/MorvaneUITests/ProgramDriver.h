@@ -54,6 +54,8 @@ std::optional<Json> readJson(const std::filesystem::path& file);
 // field is focused (the report beside a -MorvaneScreenshot picture stops ten seconds after the
 // load, which a busy machine can outlast). True when every step went through.
 bool askInCommandBar(const Program& program, const std::filesystem::path& report, const std::string& text);
+// Presses Ctrl+L until the command bar's field reports the keyboard focus; false when it never does.
+bool focusCommandBar(const Program& program, const std::filesystem::path& report);
 
 // The layout report the program writes beside its -MorvaneScreenshot picture: one entry per named
 // widget (its name, box, text and flags). Every question reads the file afresh.

@@ -232,12 +232,16 @@ std::vector<std::filesystem::path> localPaths(GListModel* files) {
     return paths;
 }
 
-void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
+namespace {
+
+// Inside a sandbox only the portal's dialog reaches the user's files.
+bool sandboxed() { return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS) || g_getenv("SNAP"); }
+
+void chooseThroughPortal(Gtk::Window* root, std::weak_ptr<MacAgent> weak) {
     auto chooser = Gtk::FileChooserNative::create("Attach files", Gtk::FileChooser::Action::OPEN, "Attach", "Cancel");
-    if (auto* root = dynamic_cast<Gtk::Window*>(from.get_root())) chooser->set_transient_for(*root);
+    if (root) chooser->set_transient_for(*root);
     chooser->set_select_multiple(true);
     chooser->set_modal(false);
-    std::weak_ptr<MacAgent> weak = agent;
     // The chooser keeps itself alive through its own handler until it answers.
     chooser->signal_response().connect([weak, chooser](int response) mutable {
         auto keep = std::exchange(chooser, {});
@@ -249,6 +253,55 @@ void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
         if (!urls.empty()) me->attach(urls);
     });
     chooser->show();
+}
+
+// Attach's answer is not one the toolkit counts as accepting, so the toolkit does not judge the
+// press first: its judgement looks only at the file list once the focus has moved from a typed
+// path to the button, and keeps the dialog open over a path typed and then attached.
+constexpr int attachResponse = 1;
+
+}  // namespace
+
+void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
+    auto* root = dynamic_cast<Gtk::Window*>(from.get_root());
+    std::weak_ptr<MacAgent> weak = agent;
+    if (sandboxed()) return chooseThroughPortal(root, weak);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    auto dialog = std::make_shared<Gtk::FileChooserDialog>("Attach files", Gtk::FileChooser::Action::OPEN);
+    if (root) dialog->set_transient_for(*root);
+    dialog->set_select_multiple(true);
+    dialog->set_modal(false);
+    dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+    dialog->add_button("Attach", attachResponse);
+    // Enter in the path and a double-clicked file press Attach.
+    dialog->set_default_response(attachResponse);
+    // The dialog keeps itself alive through its own handler until it closes.
+    auto held = std::make_shared<std::shared_ptr<Gtk::FileChooserDialog>>(dialog);
+    dialog->signal_response().connect([weak, held](int response) {
+        Gtk::FileChooserDialog* me = held->get();
+        if (!me) return;
+        if (response == attachResponse) {
+            GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(me->gobj()));
+            std::vector<std::filesystem::path> paths = localPaths(files);
+            if (files) g_object_unref(files);
+            // Nothing chosen yet: the dialog stays, as a press on an empty choice does.
+            if (paths.empty()) return;
+            std::error_code error;
+            // One folder, typed or selected, is opened in the dialog rather than attached.
+            if (paths.size() == 1 && std::filesystem::is_directory(paths[0], error)) {
+                GFile* folder = g_file_new_for_path(paths[0].c_str());
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(me->gobj()), folder, nullptr);
+                g_object_unref(folder);
+                return;
+            }
+            if (auto agent = weak.lock()) agent->attach(paths);
+        }
+        me->hide();
+        // Freed once this answer has been handled, not inside its own signal.
+        Glib::signal_idle().connect_once([held] { held->reset(); });
+    });
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    dialog->show();
 }
 
 void acceptDrops(Gtk::Widget& widget, const std::shared_ptr<MacAgent>& agent) {

@@ -20,7 +20,10 @@ MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     if (auto bytes = tabsFile_.read()) {
         // A file that could not be read whole is kept before the first save replaces it.
         bool dropped = false;
-        if (auto read = MacTabs::decode(*bytes, &dropped)) tabs_->set(std::move(*read));
+        if (auto read = MacTabs::decode(*bytes, &dropped)) {
+            tabs_->set(std::move(*read));
+            histories_ = decodeTabHistories(*bytes);
+        }
         else dropped = true;
         if (dropped) tabsFile_.keepAsideBeforeWriting();
     }
@@ -103,10 +106,11 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
     auto page = MacPage::create(id, weak_from_this());
     pages_[id] = page;
-    // A sent form's answer is not sent again on its own, nor loaded without its form: the
-    // address shows, and Reload loads it.
-    if (tab->posted) page->hold(tab->url);
-    else if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
+    // A tab gets its back and forward list back before its first load. A sent form's answer is
+    // not sent again on its own: its address is loaded afresh, as a plain page.
+    auto stored = histories_.extract(id);
+    if (!stored.empty() && !tab->posted && page->restore(stored.mapped(), tab->url)) return page;
+    if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
     return page;
 }
 
@@ -147,7 +151,24 @@ void MacBrowser::closeSelected() {
 }
 
 void MacBrowser::saveNow() {
-    tabsFile_.write(tabs_->get().encoded());
+    // Each tab's list is stored with it: a live page's as the engine has it now, else the one read
+    // at launch for a tab whose page was never made.
+    std::map<UUID, PageHistory> live;
+    const Date at = now();
+    for (const auto& [id, page] : pages_)
+        if (auto history = page->history(at)) live.emplace(id, std::move(*history));
+    std::size_t total = 0;
+    tabsFile_.write(tabs_->get().encoded([&](const MacTab& tab, Json& object) {
+        const PageHistory* history = nullptr;
+        if (auto it = live.find(tab.id); it != live.end()) history = &it->second;
+        else if (auto kept = histories_.find(tab.id); kept != histories_.end()) history = &kept->second;
+        // Only a list that leads to the tab's address can be given back to it; a form's answer is
+        // loaded afresh, not taken back (the engine would send the form again to show it). What
+        // the reader would leave out is not written.
+        if (!history || history->url != tab.url || tab.posted || total + history->state.size() > PageHistory::maxStatesBytes) return;
+        total += history->state.size();
+        object[std::string(PageHistory::tabKey)] = encodePageHistory(*history);
+    }));
 }
 
 void MacBrowser::scheduleSave() {

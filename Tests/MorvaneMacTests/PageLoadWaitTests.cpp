@@ -175,8 +175,8 @@ TEST(MacPageLoadAndWait, AFailedLoadShowsWhyUnderItsAddressAndReloadAsksAgain) {
     ASSERT_TRUE(waitForTitle(*page, "127.0.0.1"));
     EXPECT_EQ(page->url(), address);
     EXPECT_EQ(browser->tabs.front().url, address);
-    // The tab keeps its own title: the document's is the host's, not the page's.
-    EXPECT_EQ(browser->tabs.front().title, "");
+    // The tab takes the error page's title, the host: the page it had before is gone.
+    EXPECT_EQ(browser->tabs.front().title, "127.0.0.1");
     auto shown = run(*page, "document.body.innerText");
     ASSERT_TRUE(shown.has_value()) << shown.error();
     const std::string text = shown->get<std::string>();

@@ -108,8 +108,8 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     pages_[id] = page;
     // A tab gets its back and forward list back before its first load. A sent form's answer is
     // not sent again on its own: its address is loaded afresh, as a plain page.
-    auto stored = histories_.extract(id);
-    if (!stored.empty() && !tab->posted && page->restore(stored.mapped(), tab->url)) return page;
+    auto stored = histories_.find(id);
+    if (stored != histories_.end() && !tab->posted && page->restore(stored->second, tab->url)) return page;
     if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
     return page;
 }
@@ -152,16 +152,26 @@ void MacBrowser::closeSelected() {
 
 void MacBrowser::saveNow() {
     // Each tab's list is stored with it: a live page's as the engine has it now, else the one read
-    // at launch for a tab whose page was never made.
-    std::map<UUID, PageHistory> live;
+    // at launch for a tab whose page was never made. A list that did not change keeps the time
+    // it was first saved, so a file saved again without changes reads the same.
     const Date at = now();
-    for (const auto& [id, page] : pages_)
-        if (auto history = page->history(at)) live.emplace(id, std::move(*history));
+    for (const auto& [id, page] : pages_) {
+        auto history = page->history(at);
+        if (!history) continue;
+        auto kept = histories_.find(id);
+        if (kept != histories_.end()) {
+            history->savedAt = kept->second.savedAt;
+            if (*history == kept->second) continue;
+            history->savedAt = at;
+        }
+        histories_.insert_or_assign(id, std::move(*history));
+    }
+    // A closed tab's list goes with it.
+    std::erase_if(histories_, [&](const auto& entry) { return tabs_->get().find(entry.first) == nullptr; });
     std::size_t total = 0;
     tabsFile_.write(tabs_->get().encoded([&](const MacTab& tab, Json& object) {
-        const PageHistory* history = nullptr;
-        if (auto it = live.find(tab.id); it != live.end()) history = &it->second;
-        else if (auto kept = histories_.find(tab.id); kept != histories_.end()) history = &kept->second;
+        auto kept = histories_.find(tab.id);
+        const PageHistory* history = kept != histories_.end() ? &kept->second : nullptr;
         // Only a list that leads to the tab's address can be given back to it; a form's answer is
         // loaded afresh, not taken back (the engine would send the form again to show it). What
         // the reader would leave out is not written.

@@ -191,7 +191,7 @@ private:
     std::unique_ptr<MacPadSettingsStore> padSettings_;
     std::filesystem::path dataFolder_;
     MacStoredFile tabsFile_;
-    // The stored back and forward lists of tabs whose page is not made yet, by tab.
+    // The back and forward lists last read or saved, by tab.
     std::map<UUID, PageHistory> histories_;
     sigc::connection saveTimer_;
     Observed<std::optional<MacCommandBar::Mode>> commandBar_{this};

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 #include <gtkmm.h>
 
-#include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Page/MobileLoadFailure.h"

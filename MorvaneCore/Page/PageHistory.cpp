@@ -56,4 +56,31 @@ std::expected<PageHistory, std::string> decodePageHistory(const Json& j) {
     return h;
 }
 
+std::map<UUID, PageHistory> decodeTabHistories(std::string_view tabList) {
+    std::map<UUID, PageHistory> out;
+    std::size_t total = 0;
+    auto object = parseJson(tabList);
+    if (!object || !object->is_object()) return out;
+    for (const char* listKey : {"favorites", "tabs"}) {
+        const Json* list = jsonMember(*object, listKey);
+        if (!list || !list->is_array()) continue;
+        for (const Json& tab : *list) {
+            if (!tab.is_object()) continue;
+            const Json* id = jsonMember(tab, "id");
+            const Json* record = jsonMember(tab, PageHistory::tabKey);
+            if (!id || !id->is_string() || !record || !record->is_object()) continue;
+            // Base64 text four characters for three bytes: one too long is not decoded at all.
+            const Json* state = jsonMember(*record, "state");
+            if (state && state->is_string() && state->get_ref<const std::string&>().size() / 4 * 3 > PageHistory::maxStateBytes + 3) continue;
+            auto uuid = UUID::fromString(id->get<std::string>());
+            auto history = decodePageHistory(*record);
+            if (!uuid || !history || history->state.size() > PageHistory::maxStateBytes) continue;
+            if (total + history->state.size() > PageHistory::maxStatesBytes) return out;
+            total += history->state.size();
+            out.emplace(*uuid, std::move(*history));
+        }
+    }
+    return out;
+}
+
 }  // namespace morvane

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,12 @@ struct RawNames<PageEngine> {
 struct PageHistory {
     static constexpr double restoreAtTopBelow = 100;
     static constexpr std::size_t reopenable = 25;  // archived tabs whose records are kept
+    // An engine state past this size is neither stored nor read back, and the states of one tab
+    // list file together stay below the second bound: a tab list file stays small.
+    static constexpr std::size_t maxStateBytes = 1 << 20;
+    static constexpr std::size_t maxStatesBytes = 16 << 20;
+    // The key of the record in a tab's object of the tab list file.
+    static constexpr std::string_view tabKey = "history";
 
     PageEngine engine = PageEngine::webKit;
     std::string url;
@@ -44,5 +51,11 @@ struct PageHistory {
 Json encodePageHistory(const PageHistory& history);
 // Fails whole on a missing required key, an unknown engine or a value of the wrong type.
 std::expected<PageHistory, std::string> decodePageHistory(const Json& j);
+
+// The records stored under `tabKey` in the tab objects of a tab list file ("favorites" and
+// "tabs"), by tab id. A record that does not decode, or whose state passes `maxStateBytes`, is
+// left out alone, and so is every record after the states read reach `maxStatesBytes`; text
+// that is not JSON (or nests too deep) gives none.
+std::map<UUID, PageHistory> decodeTabHistories(std::string_view tabList);
 
 }  // namespace morvane

@@ -335,8 +335,17 @@ std::expected<MacTabs, std::string> MacTabs::decode(std::string_view bytes, bool
     return MacTabs(std::move(favorites), std::move(tabs), selected);
 }
 
-std::string MacTabs::encoded() const {
-    nlohmann::json object{{"favorites", favorites_}, {"tabs", tabs_}};
+std::string MacTabs::encoded(const Extra& extra) const {
+    auto list = [&](const std::vector<MacTab>& tabs) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& tab : tabs) {
+            nlohmann::json object = tab;
+            if (extra) extra(tab, object);
+            out.push_back(std::move(object));
+        }
+        return out;
+    };
+    nlohmann::json object{{"favorites", list(favorites_)}, {"tabs", list(tabs_)}};
     if (selected_) object["selected"] = selected_->string();
     // A title or address that is not UTF-8 (a switch from the command line, say) must not
     // stop the list from being saved: its broken bytes are written as U+FFFD.

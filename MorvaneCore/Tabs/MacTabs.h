@@ -80,7 +80,10 @@ public:
     // is not a JSON object fails. `dropped`, when given, tells whether an entry was skipped.
     // Written pretty-printed with sorted keys.
     static std::expected<MacTabs, std::string> decode(std::string_view bytes, bool* dropped = nullptr);
-    std::string encoded() const;
+    // `extra`, when given, adds keys of its own to each tab's object (a reader skips keys it
+    // does not know, so older and newer builds read the file alike).
+    using Extra = std::function<void(const MacTab&, nlohmann::json&)>;
+    std::string encoded(const Extra& extra = {}) const;
 
     bool operator==(const MacTabs&) const = default;
 

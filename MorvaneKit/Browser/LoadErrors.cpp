@@ -21,9 +21,20 @@ LoadError certificateError(GTlsCertificateFlags flags, std::string message) {
     return {domain, -1200, std::move(message), std::nullopt};
 }
 
+// Only a refused certificate is a certificate failure: a server that does not speak TLS, or a
+// handshake that broke off, is a connection that failed and gets the error page.
+LoadError tlsError(int code, std::string message) {
+    const std::string domain(urlErrorDomain);
+    switch (code) {
+    case G_TLS_ERROR_BAD_CERTIFICATE: return certificateError(G_TLS_CERTIFICATE_GENERIC_ERROR, std::move(message));
+    case G_TLS_ERROR_CERTIFICATE_REQUIRED: return {domain, -1206, std::move(message), std::nullopt};
+    case G_TLS_ERROR_EOF: return {domain, -1005, std::move(message), std::nullopt};
+    default: return {domain, -1011, std::move(message), std::nullopt};
+    }
+}
+
 int ioCode(int code) {
     switch (code) {
-    case G_IO_ERROR_CANCELLED: return -999;
     case G_IO_ERROR_TIMED_OUT: return -1001;
     case G_IO_ERROR_CONNECTION_REFUSED:
     case G_IO_ERROR_HOST_UNREACHABLE: return -1004;
@@ -41,7 +52,7 @@ LoadError loadError(const GError* error, std::optional<GTlsCertificateFlags> tls
     if (tlsErrors && *tlsErrors) return certificateError(*tlsErrors, std::move(message));
     const std::string url(urlErrorDomain), web(webKitErrorDomain);
     if (!error) return {url, -1, std::move(message), std::nullopt};
-    if (error->domain == G_TLS_ERROR) return certificateError(G_TLS_CERTIFICATE_GENERIC_ERROR, std::move(message));
+    if (error->domain == G_TLS_ERROR) return tlsError(error->code, std::move(message));
     if (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_MEDIA_ERROR) return {web, error->code, std::move(message), std::nullopt};
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
@@ -52,6 +63,11 @@ LoadError loadError(const GError* error, std::optional<GTlsCertificateFlags> tls
         }
     }
     if (error->domain == G_RESOLVER_ERROR) return {url, -1003, std::move(message), std::nullopt};
+    // The engine reports a stopped load in its own domain; GIO's "cancelled" reaches a page only
+    // when the connection was dropped under it (an https address on a server that does not speak
+    // TLS), which is a failed connection with a message that says so.
+    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED)
+        return {url, -1005, "The connection closed before the server answered.", std::nullopt};
     if (error->domain == G_IO_ERROR) return {url, ioCode(error->code), std::move(message), std::nullopt};
     return {url, -1, std::move(message), std::nullopt};
 }

@@ -88,15 +88,10 @@ void MacAppDelegate::applicationDidFinishLaunching() {
     showWindow();
     reportLayoutWhileRunning();
     WebKitWebView* shown = nullptr;
-    bool loads = true;
     if (auto selected = browser_->tabs().selected())
-        if (auto page = browser_->page(*selected)) {
-            shown = page->webView();
-            loads = !page->held();
-        }
-    snapshotWhenLoaded(shown, loads);
-    // A held tab never loads: its start is over now.
-    MacMemory::trimWhenLoaded(loads ? shown : nullptr);
+        if (auto page = browser_->page(*selected)) shown = page->webView();
+    snapshotWhenLoaded(shown, true);
+    MacMemory::trimWhenLoaded(shown);
 }
 
 void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state) {
@@ -284,8 +279,8 @@ void MacAppDelegate::openSettings() {
 }
 
 // Hidden test switch: MorvaneScreenshot names a PNG that receives the window once the
-// selected page has loaded (at once when it is held and will not load), then again a few times
-// while its first paint arrives, so a reader can wait for the picture it expects.
+// selected page has loaded (at once when asked not to wait), then again a few times while its
+// first paint arrives, so a reader can wait for the picture it expects.
 void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view, bool waitForLoad) {
     auto path = defaults_.string("MorvaneScreenshot");
     if (!path || !view) return;

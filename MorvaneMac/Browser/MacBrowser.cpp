@@ -20,7 +20,10 @@ MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     if (auto bytes = tabsFile_.read()) {
         // A file that could not be read whole is kept before the first save replaces it.
         bool dropped = false;
-        if (auto read = MacTabs::decode(*bytes, &dropped)) tabs_->set(std::move(*read));
+        if (auto read = MacTabs::decode(*bytes, &dropped)) {
+            tabs_->set(std::move(*read));
+            histories_ = decodeTabHistories(*bytes);
+        }
         else dropped = true;
         if (dropped) tabsFile_.keepAsideBeforeWriting();
     }
@@ -103,10 +106,11 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
     auto page = MacPage::create(id, weak_from_this());
     pages_[id] = page;
-    // A sent form's answer is not sent again on its own, nor loaded without its form: the
-    // address shows, and Reload loads it.
-    if (tab->posted) page->hold(tab->url);
-    else if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
+    // A tab gets its back and forward list back before its first load. A sent form's answer is
+    // not sent again on its own: its address is loaded afresh, as a plain page.
+    auto stored = histories_.find(id);
+    if (stored != histories_.end() && !tab->posted && page->restore(stored->second, tab->url)) return page;
+    if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
     return page;
 }
 
@@ -147,7 +151,34 @@ void MacBrowser::closeSelected() {
 }
 
 void MacBrowser::saveNow() {
-    tabsFile_.write(tabs_->get().encoded());
+    // Each tab's list is stored with it: a live page's as the engine has it now, else the one read
+    // at launch for a tab whose page was never made. A list that did not change keeps the time
+    // it was first saved, so a file saved again without changes reads the same.
+    const Date at = now();
+    for (const auto& [id, page] : pages_) {
+        auto history = page->history(at);
+        if (!history) continue;
+        auto kept = histories_.find(id);
+        if (kept != histories_.end()) {
+            history->savedAt = kept->second.savedAt;
+            if (*history == kept->second) continue;
+            history->savedAt = at;
+        }
+        histories_.insert_or_assign(id, std::move(*history));
+    }
+    // A closed tab's list goes with it.
+    std::erase_if(histories_, [&](const auto& entry) { return tabs_->get().find(entry.first) == nullptr; });
+    std::size_t total = 0;
+    tabsFile_.write(tabs_->get().encoded([&](const MacTab& tab, Json& object) {
+        auto kept = histories_.find(tab.id);
+        const PageHistory* history = kept != histories_.end() ? &kept->second : nullptr;
+        // Only a list that leads to the tab's address can be given back to it; a form's answer is
+        // loaded afresh, not taken back (the engine would send the form again to show it). What
+        // the reader would leave out is not written.
+        if (!history || history->url != tab.url || tab.posted || total + history->state.size() > PageHistory::maxStatesBytes) return;
+        total += history->state.size();
+        object[std::string(PageHistory::tabKey)] = encodePageHistory(*history);
+    }));
 }
 
 void MacBrowser::scheduleSave() {

@@ -191,6 +191,8 @@ private:
     std::unique_ptr<MacPadSettingsStore> padSettings_;
     std::filesystem::path dataFolder_;
     MacStoredFile tabsFile_;
+    // The back and forward lists last read or saved, by tab.
+    std::map<UUID, PageHistory> histories_;
     sigc::connection saveTimer_;
     Observed<std::optional<MacCommandBar::Mode>> commandBar_{this};
     sigc::signal<void()> changed_;

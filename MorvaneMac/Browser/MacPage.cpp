@@ -304,8 +304,8 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     std::string_view name = g_param_spec_get_name(spec);
     if (name == "title") {
-        // The error document's title is the host, not the page's: the tab keeps its own.
-        if (!page->navigationFailed_) page->changed(webkit_web_view_get_title(view));
+        // The error document's title (its host) is the tab's too: the page it replaced is gone.
+        page->changed(webkit_web_view_get_title(view));
         page->refreshState(false);
     } else if (name == "uri") {
         const char* uri = webkit_web_view_get_uri(view);
@@ -341,6 +341,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_STARTED:
         // The error document stands for the failed load: it stays failed, and shows no icon.
         if (page->showingFailure_) break;
+        page->documentAddress_ = std::nullopt;
         page->pendingFailure_.reset();
         page->navigationFailed_ = false;
         page->failedOnCertificate_ = false;
@@ -349,18 +350,18 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
         page->hasDrawn_ = true;
-        page->heldAddress_.clear();
-        if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
+        // An own document keeps what the tab and the engine said of the page it stands for.
+        if (!page->showingFailure_)
+            if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
         page->cancelUpgradeTimeout();
         page->httpsFirst_.committed();
-        page->readTLS();
+        if (!page->showingFailure_) page->readTLS();
         page->bump();
         break;
     case WEBKIT_LOAD_FINISHED:
         page->navigationUnderWay_ = false;
         if (auto failure = std::exchange(page->pendingFailure_, std::nullopt)) {
-            page->showingFailure_ = true;
-            webkit_web_view_load_alternate_html(page->view_, failure->second.c_str(), failure->first.c_str(), nullptr);
+            page->showDocument(failure->first, failure->second);
             break;
         }
         page->showingFailure_ = false;
@@ -376,8 +377,15 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
 
 gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failingURI, GError* error, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
-    // The error document itself gave way, to a navigation that reports for itself.
-    if (std::exchange(page->showingFailure_, false)) return TRUE;
+    // The error document itself gave way, to a navigation that reports for itself. The load it
+    // replaced may report its end later, which is that load's.
+    if (page->showingFailure_ && (!failingURI || page->documentAddress_.peek() == std::string_view(failingURI))) {
+        page->showingFailure_ = false;
+        return TRUE;
+    }
+    // The http address that was being tried over https: a failure that does not fall back to it
+    // still stands for it, as typed.
+    const auto typed = page->httpsFirst_.pending;
     auto failure = upgradeFailure(error, std::exchange(page->failedOnCertificate_, false));
     std::optional<std::string_view> failing;
     if (failingURI) failing = failingURI;
@@ -390,7 +398,10 @@ gboolean MacPage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failingURI
     page->navigationFailed_ = true;
     page->navigationUnderWay_ = false;
     page->finish(false);
-    if (failingURI && *failingURI) page->showFailure(failingURI, error);
+    if (failingURI && *failingURI) {
+        const bool upgraded = typed && MobileHTTPSFirst::site(failingURI) == MobileHTTPSFirst::site(*typed);
+        page->showFailure(upgraded ? *typed : std::string(failingURI), error);
+    }
     // Handled: the engine shows no error page of its own; ours, when the rules ask for one.
     return TRUE;
 }
@@ -403,6 +414,23 @@ void MacPage::showFailure(const std::string& address, const GError* error) {
     const std::string message = error && error->message && *error->message ? error->message : "The page could not be loaded.";
     // Shown once the engine has finished with the failed load, which it reports after the failure.
     pendingFailure_ = std::pair{address, MobileLoadFailure::page(host, message)};
+}
+
+void MacPage::showDocument(const std::string& address, const std::string& html) {
+    if (!view_) return;
+    // It stands for a load that did not happen: no wait gets true for it, nor an icon.
+    navigationFailed_ = true;
+    navigationUnderWay_ = false;
+    showingFailure_ = true;
+    documentAddress_ = address;
+    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
+}
+
+MobilePageSecurity MacPage::security(std::string_view address) const {
+    const auto security = pageSecurity(address, tls_.get());
+    const auto& document = documentAddress_.get();
+    if (security == MobilePageSecurity::secure && document && *document == address) return MobilePageSecurity::none;
+    return security;
 }
 
 gboolean MacPage::onLoadFailedWithTLSErrors(WebKitWebView*, char* failingURI, GTlsCertificate* certificate,
@@ -489,6 +517,16 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     ++page->decisions_;
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     page->decidedPost_ = method && std::string_view(method) == "POST";
+    // Taking a tab back never sends a form again, whatever the entry kept: its address is
+    // loaded afresh instead.
+    if (std::exchange(page->restoring_, false) && page->decidedPost_ && uri) {
+        webkit_policy_decision_ignore(decision);
+        // Not inside the engine's signal: the next load would be taken for this one.
+        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = std::string(uri)] {
+            if (auto self = weak.lock(); self && !self->closed_) self->load(address);
+        });
+        return TRUE;
+    }
     if (link && !controlClick && uri) page->clickedLink_ = std::pair(std::string(uri), page->decisions_);
     if (!controlClick) return FALSE;
     if (!uri || !*uri) {
@@ -675,7 +713,19 @@ void MacPage::load(std::string_view address) {
     // The engine drops a navigation that a new load replaces without reporting it as failed;
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
+    restoring_ = false;
     cancelUpgradeTimeout();
+    // The engine would show an empty page in place of an address it refuses: the error page
+    // says why, at the address.
+    if (MobileLoadFailure::answersBeforeLoading(address, true, false)) {
+        const std::string refused(address);
+        const auto url = URL::parse(refused);
+        requestedAddress_ = refused;
+        showDocument(refused, MobileLoadFailure::page(url ? url->host().value_or(refused) : refused,
+                                                      MobileLoadFailure::restrictedPortMessage));
+        finish(false);
+        return;
+    }
     auto upgraded = httpsFirst_.navigate(address);
     startLoad(upgraded ? *upgraded : std::string(address));
     if (upgraded) armUpgradeTimeout();
@@ -727,12 +777,48 @@ void MacPage::goForward() {
     if (view_) webkit_web_view_go_forward(view_);
 }
 void MacPage::reload() {
-    if (!view_) return;
-    if (!heldAddress_.empty() && !webkit_web_view_get_uri(view_)) return load(std::exchange(heldAddress_, {}));
-    webkit_web_view_reload(view_);
+    if (view_) webkit_web_view_reload(view_);
 }
 
-void MacPage::hold(std::string address) { heldAddress_ = std::move(address); }
+std::optional<PageHistory> MacPage::history(Date now) const {
+    if (!view_ || closed_) return std::nullopt;
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !*uri || std::string_view(uri) == "about:blank") return std::nullopt;
+    WebKitWebViewSessionState* session = webkit_web_view_get_session_state(view_);
+    if (!session) return std::nullopt;
+    GBytes* bytes = webkit_web_view_session_state_serialize(session);
+    webkit_web_view_session_state_unref(session);
+    if (!bytes) return std::nullopt;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::optional<PageHistory> out;
+    if (data && size > 0 && size <= PageHistory::maxStateBytes) {
+        GList* back = webkit_back_forward_list_get_back_list(webkit_web_view_get_back_forward_list(view_));
+        out = PageHistory{PageEngine::webKit, uri, std::string(data, size), std::int64_t(g_list_length(back)), std::nullopt, now};
+        g_list_free(back);
+    }
+    g_bytes_unref(bytes);
+    return out;
+}
+
+bool MacPage::restore(const PageHistory& history, const std::string& address) {
+    // An address the engine refuses gets the error page from `load`, not a blank entry.
+    if (!view_ || closed_ || !history.restores(PageEngine::webKit, address) || MobileLoadFailure::webKitRefuses(address)) return false;
+    GBytes* bytes = g_bytes_new(history.state.data(), history.state.size());
+    WebKitWebViewSessionState* session = webkit_web_view_session_state_new(bytes);
+    g_bytes_unref(bytes);
+    if (!session) return false;
+    webkit_web_view_restore_session_state(view_, session);
+    webkit_web_view_session_state_unref(session);
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    if (!item) return false;
+    refreshState(true);
+    restoring_ = true;
+    navigationUnderWay_ = true;
+    requestedAddress_ = address;
+    webkit_web_view_go_to_back_forward_list_item(view_, item);
+    return true;
+}
 void MacPage::stopLoading() {
     if (view_) webkit_web_view_stop_loading(view_);
 }

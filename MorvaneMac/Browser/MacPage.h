@@ -17,6 +17,7 @@
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Page/MacPageTLS.h"
 #include "MorvaneCore/Page/MobileHTTPSFirst.h"
+#include "MorvaneCore/Page/PageHistory.h"
 #include "MorvaneKit/Platform/Task.h"
 #include "MorvaneMac/Browser/MacPageDelegate.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
@@ -78,8 +79,10 @@ public:
     // The engine's word on the TLS of the last main-frame load that committed or failed on its
     // certificate; absent for a page that did not come over TLS.
     const std::optional<MacPageTLS>& tls() const { return tls_.get(); }
-    // The security class of `address` shown in this page, with the engine's TLS facts.
-    MobilePageSecurity security(std::string_view address) const { return pageSecurity(address, tls_.get()); }
+    // The security class of `address` shown in this page, with the engine's TLS facts. A
+    // document of the browser's own in the page's place (an error page) came over no
+    // connection, so it is never secure.
+    MobilePageSecurity security(std::string_view address) const;
     // Plain-http addresses loaded here are tried over https first.
     const MobileHTTPSFirst& httpsFirst() const { return httpsFirst_; }
     sigc::signal<void()>& stateChanged() { return stateChanged_; }
@@ -96,10 +99,15 @@ public:
     void goBack();
     void goForward();
     void reload();
-    // Shows nothing yet: the first Reload loads the address.
-    void hold(std::string address);
-    bool held() const { return !heldAddress_.empty(); }
     void stopLoading();
+
+    // The back and forward list as the engine keeps it, to be stored with the tab; none for a
+    // page without an address or whose list passes the record's size bound.
+    std::optional<PageHistory> history(Date now) const;
+    // Takes the stored list back before the page's first load and goes to its current entry,
+    // at `address`; false, with nothing loaded, when the record is not for it or the engine
+    // cannot read it. An entry that would send a form again is loaded afresh with a plain GET.
+    bool restore(const PageHistory& history, const std::string& address);
 
     // Stops and detaches the page: observations and delegates end, pending waits get false,
     // media pauses, the document is replaced by an empty one and the view leaves its parent.
@@ -144,6 +152,8 @@ private:
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
     // Shows why the address failed in its place, with the address kept, so that Reload asks again.
     void showFailure(const std::string& address, const GError* error);
+    // Loads a document of the browser's own in the page's place, standing for `address`.
+    void showDocument(const std::string& address, const std::string& html);
     static gboolean onLoadFailedWithTLSErrors(WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
     void readTLS();
     // Starts the engine on `address` as the continuation of the navigation under way.
@@ -173,6 +183,8 @@ private:
     std::optional<std::pair<std::string, std::string>> pendingFailure_;  // its address and document, to show
     bool navigationUnderWay_ = false;  // from `load` until it finishes, fails or stops at its address
     std::string requestedAddress_;     // what `load` last asked for
+    Observed<std::optional<std::string>> documentAddress_{this};  // what the shown own document stands for
+    bool restoring_ = false;           // the next navigation decided is the restored entry's
     // The page's alert, confirm and prompt panels still open, by serial: closing the page
     // answers them as dismissed. After the close, the document's requests are held here.
     std::map<int, std::function<void()>> openDialogs_;
@@ -194,7 +206,6 @@ private:
     std::uint64_t decisions_ = 0;  // navigations decided, in every frame
     bool decidedPost_ = false;     // the last navigation decided sends a form (POST)
     bool lastDecisionAsked_ = false;  // the user asked for the last navigation decided
-    std::string heldAddress_;      // an address shown but not loaded, which Reload loads
     std::optional<std::pair<std::string, std::uint64_t>> clickedLink_;  // the last link decided, and its count
     sigc::signal<void()> stateChanged_;
 };

@@ -1,7 +1,8 @@
-// The window's tab list file (tabs.json) and the tablet's tab document: what reads writes back as
-// a file that reads the same.
+// The window's tab list file (tabs.json), with the pages' records in its tab objects, and the
+// tablet's tab document: what reads writes back as a file that reads the same.
 #include <set>
 
+#include "MorvaneCore/Page/PageHistory.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tabs/MobileTabs.h"
 #include "Tests/Fuzz/FuzzCheck.h"
@@ -29,6 +30,13 @@ void tabletDocument(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tabletDocument(fuzz::text(data, size));
+    // The pages' records kept in the tab objects: each within its bound, and written back alike.
+    for (const auto& [id, history] : decodeTabHistories(fuzz::text(data, size))) {
+        FUZZ_CHECK(history.state.size() <= PageHistory::maxStateBytes);
+        auto again = decodePageHistory(encodePageHistory(history));
+        FUZZ_CHECK(again.has_value());
+        FUZZ_CHECK(*again == history);
+    }
     auto tabs = MacTabs::decode(fuzz::text(data, size));
     if (!tabs) {
         FUZZ_CHECK(!tabs.error().empty());

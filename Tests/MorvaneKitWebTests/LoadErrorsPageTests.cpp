@@ -132,6 +132,21 @@ TEST(LoadErrorsPage, RealFailuresReadAsTheRulesCodes) {
         ASSERT_TRUE(std::holds_alternative<MobilePageError::NotPrivate>(kind)) << c.what;
         EXPECT_EQ(std::get<MobilePageError::NotPrivate>(kind).certificate.kind, c.kind) << c.what;
     }
+
+    // A server that does not speak TLS refuses no certificate: the connection failed, and the
+    // error page says so in the engine's words.
+    auto plain = LoopbackServer::start();
+    ASSERT_TRUE(plain);
+    (*plain)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, "<p>plain</p>", "text/html"); });
+    FailingView secure;
+    const std::string http = (*plain)->url("/");
+    auto read = secure.load("https" + http.substr(4));
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(secure.tls);
+    EXPECT_FALSE(read->trustError);
+    EXPECT_FALSE(MobileLoadFailure::isCertificateCode(read->code)) << read->domain << " " << read->code << " " << read->message;
+    EXPECT_EQ(MobileLoadFailure::answer(read->domain, read->code), A::errorPage) << read->domain << " " << read->code << " " << read->message;
+    EXPECT_FALSE(read->message.empty());
 }
 
 }  // namespace

@@ -175,8 +175,8 @@ TEST(MacPageLoadAndWait, AFailedLoadShowsWhyUnderItsAddressAndReloadAsksAgain) {
     ASSERT_TRUE(waitForTitle(*page, "127.0.0.1"));
     EXPECT_EQ(page->url(), address);
     EXPECT_EQ(browser->tabs.front().url, address);
-    // The tab keeps its own title: the document's is the host's, not the page's.
-    EXPECT_EQ(browser->tabs.front().title, "");
+    // The tab takes the error page's title, the host: the page it had before is gone.
+    EXPECT_EQ(browser->tabs.front().title, "127.0.0.1");
     auto shown = run(*page, "document.body.innerText");
     ASSERT_TRUE(shown.has_value()) << shown.error();
     const std::string text = shown->get<std::string>();
@@ -190,6 +190,24 @@ TEST(MacPageLoadAndWait, AFailedLoadShowsWhyUnderItsAddressAndReloadAsksAgain) {
     EXPECT_TRUE(runUntil([&] { return browser->tabs.front().title == "Back"; }));
     EXPECT_EQ(asked, before + 1);
     EXPECT_EQ(page->url(), address);
+}
+
+// An http address tried over https first whose host no server answers shows its error page
+// under the address as typed, which is not secure: the failure does not turn it into https.
+TEST(MacPageLoadAndWait, AnUnknownHostsErrorPageStaysUnderTheTypedHttpAddress) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab("");
+    const std::string address = "http://nowhere.invalid/";
+    page->load(address);
+    ASSERT_TRUE(page->httpsFirst().pending.has_value());
+    ASSERT_TRUE(waitForTitle(*page, "nowhere.invalid"));
+    EXPECT_EQ(page->url(), address);
+    EXPECT_EQ(browser->tabs.front().url, address);
+    EXPECT_EQ(browser->tabs.front().title, "nowhere.invalid");
+    EXPECT_EQ(page->security(page->url()), MobilePageSecurity::insecure);
+    auto shown = run(*page, "document.body.innerText");
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    EXPECT_NE(shown->get<std::string>().find("This page couldn\u2019t load"), std::string::npos) << shown->dump();
 }
 
 }  // namespace

@@ -121,8 +121,15 @@ TEST_F(ShellBrowser, AFileThatLosesEntriesOnReadingIsKeptAsideBeforeTheFirstWrit
 }
 
 TEST_F(ShellBrowser, ABurstOfChangesWritesOnceAfterTheLast) {
+    // A page that does not answer: its load neither ends nor fails (a failed load's error page
+    // would name the tab after its host).
+    auto silent = LoopbackServer::start();
+    ASSERT_TRUE(silent.has_value());
+    auto server = std::move(*silent);
+    std::vector<LoopbackResponder> held;
+    server->handle("/", [&](const LoopbackRequest&, LoopbackResponder r) { held.push_back(std::move(r)); });
     auto browser = MacBrowser::create(folder_);
-    auto a = browser->open("https://a.test/", std::nullopt, false);
+    auto a = browser->open(server->url("/"), std::nullopt, false);
     browser->pageChanged(a.id, std::nullopt, std::string("A"));
     browser->addToFavorites(a.id);
     EXPECT_TRUE(browser->saveIsPending());
@@ -151,9 +158,9 @@ TEST_F(ShellBrowser, RestoredTabsGetNoPageUntilSelected) {
     EXPECT_TRUE(browser->pages().contains(many[7].id));
 }
 
-// A tab that shows the answer to a sent form is marked so; restored, it sends nothing and
-// shows only its address until Reload loads it, as a plain page.
-TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithoutLoading) {
+// A tab that shows the answer to a sent form is marked so; restored, it does not send the form
+// again but loads its address afresh, as a plain page, under that page's title.
+TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithAPlainLoad) {
     auto started = LoopbackServer::start();
     ASSERT_TRUE(started.has_value());
     auto server = std::move(*started);
@@ -179,14 +186,62 @@ TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithoutLoading) {
     ASSERT_EQ(sent, std::vector<std::string>{"POST"});
 
     auto again = MacBrowser::create(folder_);
+    EXPECT_EQ(again->tabs().tab(id)->title, "Thanks");
     auto page = again->page(id);
     ASSERT_TRUE(page);
-    EXPECT_EQ(webkit_web_view_get_uri(page->webView()), nullptr);
+    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain" && !page->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(page->url(), server->url("/sent"));
     EXPECT_EQ(again->tabs().tab(id)->url, server->url("/sent"));
-    page->reload();
-    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain"; }, std::chrono::seconds(20)));
     EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
     EXPECT_FALSE(again->tabs().tab(id)->posted);
+}
+
+// A restored tab gets its back and forward list back: it shows its page again, and Back goes to
+// the page before it. A list that is not for the tab's address is not given back.
+TEST_F(ShellBrowser, ARestoredTabKeepsItsBackAndForwardList) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    for (const char* name : {"a", "b"})
+        server->handle(std::string("/") + name, [name](const LoopbackRequest&, LoopbackResponder r) {
+            r.send(200, std::string("<title>") + name + "</title>" + name, "text/html");
+        });
+    UUID id;
+    {
+        auto browser = MacBrowser::create(folder_);
+        id = browser->open(server->url("/a"), std::nullopt, true).id;
+        auto page = browser->page(id);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "a" && !page->isLoading(); }, std::chrono::seconds(20)));
+        page->load(server->url("/b"));
+        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "b" && !page->isLoading(); }, std::chrono::seconds(20)));
+        browser->saveNow();
+    }
+    auto saved = nlohmann::json::parse(read("tabs.json"));
+    ASSERT_TRUE(saved["tabs"][0].contains("history")) << saved.dump();
+    EXPECT_EQ(saved["tabs"][0]["history"]["url"], server->url("/b"));
+
+    {
+        auto again = MacBrowser::create(folder_);
+        auto page = again->page(id);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return page->title() == "b" && !page->isLoading() && page->canGoBack(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(page->url(), server->url("/b"));
+        page->goBack();
+        ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "a" && page->canGoForward(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(again->tabs().tab(id)->url, server->url("/a"));
+        again->saveNow();
+    }
+    // The list was saved at /a; a tab list that names another address for the tab loads that
+    // address with no list behind it.
+    auto edited = nlohmann::json::parse(read("tabs.json"));
+    ASSERT_TRUE(edited["tabs"][0].contains("history")) << edited.dump();
+    edited["tabs"][0]["url"] = server->url("/b");
+    write("tabs.json", edited.dump());
+    auto third = MacBrowser::create(folder_);
+    auto page = third->page(id);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(morvane::test::runUntil([&] { return page->title() == "b" && !page->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(page->canGoBack());
 }
 
 TEST_F(ShellBrowser, OwnPagesNeverGetAWebView) {

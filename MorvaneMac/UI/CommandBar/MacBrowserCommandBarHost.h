@@ -27,6 +27,7 @@ public:
     void perform(const MacCommandBar::Action& action, const Ask& ask) override;
     std::optional<std::string> defaultsString(const std::string& key) const override;
     bool searchSuggestionsOn() const override;
+    bool focusPage() override;
     sigc::signal<void()>& changed() override;
 
 private:

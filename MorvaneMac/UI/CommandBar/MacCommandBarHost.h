@@ -30,6 +30,8 @@ public:
     virtual std::optional<std::string> defaultsString(const std::string& key) const = 0;
     // The user's switch for web completions.
     virtual bool searchSuggestionsOn() const = 0;
+    // Gives the keyboard to the selected tab's page; false when it has none on screen yet.
+    virtual bool focusPage() { return false; }
     // Fires after the tabs, the search choice or the bar's mode changed.
     virtual sigc::signal<void()>& changed() = 0;
 };

@@ -20,6 +20,7 @@ MacCommandBarPresenter::MacCommandBarPresenter(MacCommandBarHost& browser, Gtk::
 MacCommandBarPresenter::~MacCommandBarPresenter() {
     changed_.disconnect();
     idle_.disconnect();
+    focusIdle_.disconnect();
     if (bar_) window_.remove_overlay(*bar_);
     if (page_ && pageCard_) pageCard_->remove_overlay(*page_);
 }
@@ -45,10 +46,12 @@ void MacCommandBarPresenter::schedule() {
 void MacCommandBarPresenter::sync() {
     idle_.disconnect();
     const auto mode = browser_.commandBar();
+    bool closed = false;
     if (mode != barMode_ || (mode && !bar_)) {
         if (bar_) {
             window_.remove_overlay(*bar_);
             bar_ = nullptr;
+            closed = !mode;
         }
         barMode_ = mode;
         if (mode) {
@@ -60,6 +63,8 @@ void MacCommandBarPresenter::sync() {
             window_.add_overlay(*bar_);
         }
     }
+    if (mode) focusIdle_.disconnect();
+    if (closed) focusPageAfterClose(10);
     if (!pageCard_) return;
     const bool shows = MacNewTab::shows(browser_.selectedTab());
     if (shows && !page_) {
@@ -71,6 +76,30 @@ void MacCommandBarPresenter::sync() {
         pageCard_->remove_overlay(*page_);
         page_ = nullptr;
     }
+}
+
+void MacCommandBarPresenter::focusPageAfterClose(int turnsLeft) {
+    focusIdle_.disconnect();
+    // A later turn: the action the bar ran may select another tab, whose page or new tab page
+    // comes on screen after this.
+    focusIdle_ = Glib::signal_idle().connect(
+        [this, turnsLeft] {
+            if (browser_.commandBar()) return false;
+            if (page_ && page_->get_mapped()) {
+                page_->field().grab_focus_without_selecting();
+                return false;
+            }
+            if (browser_.focusPage()) return false;
+            if (turnsLeft > 0) {
+                focusPageAfterClose(turnsLeft - 1);
+                return false;
+            }
+            // Still no page on screen: the keys go to no control, and the page that comes takes
+            // them (the page card gives them to a page when nothing holds them).
+            if (auto* root = window_.get_root()) root->unset_focus();
+            return false;
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
 }
 
 }  // namespace morvane

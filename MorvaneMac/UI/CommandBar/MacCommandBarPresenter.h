@@ -40,6 +40,9 @@ public:
 
 private:
     void schedule();
+    // After the bar closes the keys go to the page (the new tab page's field on a blank tab), not
+    // to whatever control the window would pick; the page may come on screen a few turns later.
+    void focusPageAfterClose(int turnsLeft);
 
     MacCommandBarHost& browser_;
     Gtk::Overlay& window_;
@@ -52,6 +55,7 @@ private:
     MacNewTabPage* page_ = nullptr;
     sigc::connection changed_;
     sigc::connection idle_;
+    sigc::connection focusIdle_;
 };
 
 }  // namespace morvane

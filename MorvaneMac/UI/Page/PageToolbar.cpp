@@ -120,9 +120,11 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     hostText_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     hostText_.set_single_line_mode(true);
     hostText_.add_css_class("pad-toolbar-host");
+    hostText_.set_name("pad-url-host");
     titleText_.set_ellipsize(Pango::EllipsizeMode::END);
     titleText_.set_single_line_mode(true);
     titleText_.add_css_class("pad-toolbar-title");
+    titleText_.set_name("pad-url-title");
     plainText_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     plainText_.set_single_line_mode(true);
     plainText_.add_css_class("pad-toolbar-title");

@@ -77,6 +77,7 @@ PadTabRow::PadTabRow(Inputs inputs) : Gtk::Box(Gtk::Orientation::HORIZONTAL, 9),
     title_.set_ellipsize(Pango::EllipsizeMode::END);
     title_.set_single_line_mode(true);
     title_.add_css_class("pad-title");
+    title_.set_name("pad-tab-title");
     // Tabs without a live page look dimmer.
     title_.set_opacity(inputs_.loaded || inputs_.selected ? 1 : 0.85);
     block->append(title_);

@@ -58,6 +58,7 @@ void collect(Gtk::Widget& root, Gtk::Widget& widget, Json& out) {
             if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) entry["text"] = std::string(label->get_text());
             if (auto* view = dynamic_cast<Gtk::TextView*>(&widget)) entry["text"] = std::string(view->get_buffer()->get_text(true));
             if (auto* field = dynamic_cast<Gtk::Entry*>(&widget)) entry["text"] = std::string(field->get_text());
+            if (auto* window = dynamic_cast<Gtk::Window*>(&widget)) entry["text"] = std::string(window->get_title());
             // Whether a switch or a segment is on.
             if (auto* toggle = dynamic_cast<Gtk::ToggleButton*>(&widget)) entry["checked"] = toggle->get_active();
             if (auto* control = dynamic_cast<Gtk::Switch*>(&widget)) entry["checked"] = control->get_active();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Page/PageHistory.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 
 using namespace morvane;
 
@@ -72,4 +73,56 @@ TEST(PageHistory, JsonRoundTripsAndFailsWhole) {
         ASSERT_FALSE(failed) << bad.key;
         EXPECT_NE(failed.error().find(bad.key), std::string::npos);
     }
+}
+
+// The tab list file keeps each tab's record in the tab's own object: the tab list reads past it,
+// and the records are read from it one by one, a broken one costing only itself.
+TEST(PageHistory, RecordsRideInTheTabListFile) {
+    const UUID kept = UUID::random(), favorite = UUID::random(), broken = UUID::random(), huge = UUID::random();
+    PageHistory big = record();
+    big.state.assign(PageHistory::maxStateBytes + 1, 'x');
+    std::map<UUID, PageHistory> stored{{kept, record(40)}, {favorite, record()}, {broken, record()}, {huge, big}};
+    MacTabs tabs({MacTab{favorite, "https://f.test/", "F", std::string("https://f.test/")}},
+                 {MacTab{kept, "https://a.test/p", "A", std::nullopt}, MacTab{broken, "https://b.test/", "B", std::nullopt},
+                  MacTab{huge, "https://c.test/", "C", std::nullopt}, MacTab{UUID::random(), "https://d.test/", "D", std::nullopt}},
+                 kept);
+    const std::string file = tabs.encoded([&](const MacTab& tab, Json& object) {
+        if (auto it = stored.find(tab.id); it != stored.end()) object[std::string(PageHistory::tabKey)] = encodePageHistory(it->second);
+        if (tab.id == broken) object[std::string(PageHistory::tabKey)]["engine"] = "Netscape";
+    });
+    // An older reader: the list reads whole and alike.
+    auto read = MacTabs::decode(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, tabs);
+    EXPECT_EQ(read->encoded(), tabs.encoded());
+
+    auto histories = decodeTabHistories(file);
+    EXPECT_EQ(histories.size(), 2u);
+    EXPECT_EQ(histories[kept], record(40));
+    EXPECT_EQ(histories[favorite], record());
+    EXPECT_FALSE(histories.contains(broken));
+    EXPECT_FALSE(histories.contains(huge));
+
+    // A file of an older build, and text that is no tab list, hold no records.
+    EXPECT_TRUE(decodeTabHistories(tabs.encoded()).empty());
+    for (const char* text : {"", "[]", "{\"tabs\": 3}", "{\"tabs\": [{\"id\": 3, \"history\": {}}]}", "{\"tabs\": [[[[[["})
+        EXPECT_TRUE(decodeTabHistories(text).empty()) << text;
+}
+
+// The states of one file together are bounded: records past the bound are left out, in the
+// file's order, and the tab list itself still reads whole.
+TEST(PageHistory, ATabListFileHoldsABoundedAmountOfStates) {
+    PageHistory full = record();
+    full.state.assign(PageHistory::maxStateBytes, 's');
+    const std::size_t fit = PageHistory::maxStatesBytes / PageHistory::maxStateBytes;
+    std::vector<MacTab> list;
+    for (std::size_t i = 0; i < fit + 2; ++i) list.push_back(MacTab{UUID::random(), "https://a.test/p", "A", std::nullopt});
+    MacTabs tabs({}, list, list.front().id);
+    const std::string file = tabs.encoded([&](const MacTab&, Json& object) { object[std::string(PageHistory::tabKey)] = encodePageHistory(full); });
+    auto read = MacTabs::decode(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->all().size(), fit + 2);
+    auto histories = decodeTabHistories(file);
+    EXPECT_EQ(histories.size(), fit);
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(histories.contains(list[i].id), i < fit) << i;
 }

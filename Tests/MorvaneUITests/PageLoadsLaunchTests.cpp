@@ -1,0 +1,253 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "Tests/MorvaneUITests/ProgramDriver.h"
+#include "Tests/Support/MainLoopWait.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using morvane::Json;
+using morvane::LoopbackRequest;
+using morvane::LoopbackResponder;
+using morvane::LoopbackServer;
+using morvane::UUID;
+using morvane::test::LayoutReport;
+using morvane::test::Program;
+using morvane::test::readJson;
+using morvane::test::runUntil;
+using morvane::test::sendKeys;
+
+namespace {
+
+// Writes a tab list of the pages, the first selected.
+void writeTabs(const fs::path& data, const std::vector<std::string>& urls) {
+    fs::create_directories(data);
+    Json tabs = Json::array();
+    for (const auto& url : urls) tabs.push_back({{"id", UUID::random().string()}, {"url", url}, {"title", ""}});
+    std::ofstream(data / "tabs.json") << Json{{"favorites", Json::array()}, {"tabs", tabs}, {"selected", tabs[0]["id"]}}.dump();
+}
+
+// The selected tab's object in the saved tab list, or null.
+Json savedSelected(const fs::path& data) {
+    auto tabs = readJson(data / "tabs.json");
+    if (!tabs || !tabs->is_object() || !(*tabs)["tabs"].is_array()) return nullptr;
+    for (const auto& t : (*tabs)["tabs"])
+        if (t.value("id", "") == tabs->value("selected", "")) return t;
+    return nullptr;
+}
+
+// True when the keys reach the page itself: the page card holds the focus and no named control in it does.
+bool keysInThePage(LayoutReport& layout) {
+    layout.read();
+    if (!layout.focused("pad-page-card")) return false;
+    for (const auto& entry : layout.last)
+        if (entry.value("focused", false)) {
+            const std::string name = entry.value("name", "");
+            if (name != "morvane-main-window" && name != "pad-root" && name != "pad-page-card") return false;
+        }
+    return true;
+}
+
+// A page taller than the window; scrolling it names it so.
+std::string tallPage(const std::string& name) {
+    return "<!doctype html><title>" + name + "</title><body style='height:5000px;font:24px sans-serif'>" + name +
+           "<script>addEventListener('scroll', () => { document.title = '" + name + " scrolled'; });</script></body>";
+}
+
+std::unique_ptr<LoopbackServer> servePages() {
+    auto server = LoopbackServer::start();
+    if (!server) return nullptr;
+    for (const char* name : {"one", "two"})
+        (*server)->handle(std::string("/") + name, [name](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, tallPage(name), "text/html");
+        });
+    return std::move(*server);
+}
+
+// Ctrl+L, then waits until the bar's field has the keys.
+bool openTheBar(const Program& program, LayoutReport& layout) {
+    if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
+    return runUntil([&] {
+        layout.read();
+        return layout.focused("mac-command-field");
+    }, 20s);
+}
+
+// Presses the key until `done` holds, again when a press (taken by another program on the
+// display) brought nothing within a while; false when three presses do not.
+bool pressUntil(const Program& program, const std::string& key, const std::function<bool()>& done) {
+    for (int press = 0; press < 3; ++press) {
+        if (!sendKeys(program, {"key", "--clearmodifiers", key})) return false;
+        if (runUntil(done, 15s)) return true;
+    }
+    return false;
+}
+
+// Opens the address from the bar: Ctrl+L, the address typed into the emptied field, Return.
+// Other programs on the display may take the keys for a moment, so a step that did not arrive
+// (the field does not read the address, the bar is still open) is made again.
+bool openInTheBar(const Program& program, LayoutReport& layout, const std::string& address) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        layout.read();
+        if (!layout.focused("mac-command-field") && !openTheBar(program, layout)) continue;
+        if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"}) ||
+            !runUntil([&] { return layout.text("mac-command-field").empty(); }, 10s))
+            continue;
+        if (!sendKeys(program, {"type", address}) || !runUntil([&] { return layout.text("mac-command-field") == address; }, 10s)) {
+            std::cerr << "the field reads " << layout.text("mac-command-field") << "\n";
+            continue;
+        }
+        if (sendKeys(program, {"key", "--clearmodifiers", "Return"}) && runUntil([&] { return !layout.find("mac-command-bar"); }, 10s))
+            return true;
+        std::cerr << "the bar stays open\n";
+    }
+    return false;
+}
+
+}  // namespace
+
+// Closing the command bar, by Escape or by opening an address, gives the keys back to the page,
+// so Space scrolls it and leaves the sidebar where it is.
+TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenTheCommandBarCloses) {
+    auto server = servePages();
+    ASSERT_TRUE(server);
+    morvane::test::ScratchFolder scratch("morvane-ui-bar-focus");
+    const fs::path data = scratch.path() / "data";
+    writeTabs(data, {server->url("/one")});
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-tab-title") == "one" || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+
+    ASSERT_TRUE(openTheBar(morvane, layout)) << layout.last.dump();
+    ASSERT_TRUE(pressUntil(morvane, "Escape", [&] { return !layout.find("mac-command-bar"); })) << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+
+    ASSERT_TRUE(openInTheBar(morvane, layout, server->url("/two"))) << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.text("pad-tab-title") == "two"; }, 30s)) << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+    EXPECT_TRUE(pressUntil(morvane, "space", [&] { return layout.text("pad-tab-title") == "two scrolled"; })) << layout.last.dump();
+    EXPECT_TRUE(layout.find("pad-sidebar")) << layout.last.dump();
+}
+
+// An address that fails shows the error page in its place, under the typed address, whatever way
+// it fails: a server that does not speak TLS, a port the engine refuses, a port nothing answers.
+// The tab, its row, the toolbar and the window then carry the error page's title (the host), not
+// the title of the page before it, and the toolbar shows no padlock.
+TEST(PageLoadsLaunch, AFailedAddressShowsTheErrorPageUnderItsOwnTitle) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    (*server)->handle("/before", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<!doctype html><title>Before</title><p>before</p>", "text/html");
+    });
+    // A port that was free a moment ago and that nothing answers now.
+    std::uint16_t closedPort = 0;
+    {
+        auto gone = LoopbackServer::start();
+        ASSERT_TRUE(gone);
+        closedPort = (*gone)->port();
+    }
+    const std::string plain = (*server)->baseURL();
+    struct Case {
+        const char* what;
+        std::string address;
+    };
+    int shown = 0;
+    for (const auto& c : std::vector<Case>{
+             {"https to a server without TLS", "https" + plain.substr(4) + "/secure"},
+             {"a refused port", "http://127.0.0.1:1/"},
+             {"nothing answers", "http://127.0.0.1:" + std::to_string(closedPort) + "/"},
+         }) {
+        SCOPED_TRACE(c.what);
+        morvane::test::ScratchFolder scratch("morvane-ui-failed-load");
+        const fs::path data = scratch.path() / "data";
+        writeTabs(data, {(*server)->url("/before")});
+        LayoutReport layout{scratch.path() / "layout.json"};
+        Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+        ASSERT_TRUE(runUntil([&] { return layout.text("pad-tab-title") == "Before" || !morvane.alive(); }, 60s)) << layout.last.dump();
+        ASSERT_TRUE(morvane.alive());
+
+        ASSERT_TRUE(openInTheBar(morvane, layout, c.address)) << layout.last.dump();
+
+        // The error document's title is the host.
+        EXPECT_TRUE(runUntil([&] { return layout.text("pad-tab-title") == "127.0.0.1"; }, 30s)) << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { return layout.text("morvane-main-window") == "127.0.0.1 \u2014 Morvane"; }, 20s)) << layout.last.dump();
+        // The pill names the scheme of a page that is not secure.
+        EXPECT_EQ(layout.text("pad-url-host"), c.address.starts_with("https:") ? "127.0.0.1" : "http://127.0.0.1");
+        // The title equals the host, so the pill shows the host alone.
+        EXPECT_EQ(layout.find("pad-url-title"), nullptr) << layout.last.dump();
+        // Nothing came over a secure connection: an https address gets no badge at all, an http one
+        // the not-secure one, as its scheme says.
+        if (c.address.starts_with("https:")) EXPECT_EQ(layout.find("pad-security-badge"), nullptr) << layout.last.dump();
+        else EXPECT_NE(layout.find("pad-security-badge"), nullptr) << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { return savedSelected(data).value("url", "") == c.address; }, 20s)) << savedSelected(data).dump();
+        EXPECT_FALSE(layout.find("mac-new-tab-page")) << "the tab shows the new tab page";
+        morvane::test::keepPicture(layout, scratch.path(), "failed-load-" + std::to_string(shown++) + ".png");
+    }
+}
+
+// After a restart each tab has its back and forward list again, taken back before its first
+// load; a tab that showed the answer to a sent form does not send the form again but loads its
+// address afresh, as a plain page.
+TEST(PageLoadsLaunch, ARestartGivesEachTabItsBackAndForwardListBack) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    int formsServed = 0, answers = 0, plainAnswers = 0;
+    for (const char* name : {"A", "B"})
+        (*server)->handle(std::string("/") + name, [name](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, std::string("<!doctype html><title>") + name + "</title><p style='font:40px sans-serif'>" + name + "</p>", "text/html");
+        });
+    // The form sends itself the first time it is served, as a page that posts on load would.
+    (*server)->handle("/form", [&](const LoopbackRequest&, LoopbackResponder responder) {
+        const bool sends = formsServed++ == 0;
+        responder.send(200, std::string("<!doctype html><title>Form</title><form method=post action=/answer><input name=q value=1>"
+                                        "<button>Send</button></form>") + (sends ? "<script>document.forms[0].submit()</script>" : ""),
+                       "text/html");
+    });
+    (*server)->handle("/answer", [&](const LoopbackRequest& request, LoopbackResponder responder) {
+        if (request.method == "POST") ++answers;
+        else ++plainAnswers;
+        responder.send(200, "<!doctype html><title>Answer</title><p>answered " + request.method + "</p>", "text/html");
+    });
+    morvane::test::ScratchFolder scratch("morvane-ui-restore-lists");
+    const fs::path data = scratch.path() / "data";
+    writeTabs(data, {(*server)->url("/A"), (*server)->url("/form")});
+    const std::vector<std::string> args{"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", (scratch.path() / "layout.json").string()};
+    auto windowTitle = [](LayoutReport& layout) { return layout.text("morvane-main-window"); };
+    {
+        LayoutReport layout{scratch.path() / "layout.json"};
+        Program morvane(args);
+        ASSERT_TRUE(runUntil([&] { return windowTitle(layout) == "A \u2014 Morvane" || !morvane.alive(); }, 60s)) << layout.last.dump();
+        ASSERT_TRUE(openInTheBar(morvane, layout, (*server)->url("/B"))) << layout.last.dump();
+        ASSERT_TRUE(runUntil([&] { return windowTitle(layout) == "B \u2014 Morvane"; }, 30s)) << layout.last.dump();
+        ASSERT_TRUE(pressUntil(morvane, "ctrl+Tab", [&] { return windowTitle(layout) == "Answer \u2014 Morvane" && answers == 1; }))
+            << answers << " answers, " << formsServed << " forms";
+        morvane.quit();
+        EXPECT_TRUE(morvane.endedCleanly());
+    }
+    auto saved = readJson(data / "tabs.json");
+    ASSERT_TRUE(saved);
+    for (const auto& tab : (*saved)["tabs"]) EXPECT_EQ(tab.contains("history"), !tab.value("posted", false)) << tab.dump();
+
+    // The report of the first run must not answer for the second.
+    fs::remove(scratch.path() / "layout.json");
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane(args);
+    // The answer is not sent again: its address is loaded with a plain request.
+    ASSERT_TRUE(runUntil([&] { return plainAnswers == 1 || !morvane.alive(); }, 60s)) << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return windowTitle(layout) == "Answer \u2014 Morvane"; }, 30s)) << layout.last.dump();
+    EXPECT_EQ(layout.text("pad-url-host"), "http://127.0.0.1");
+    // The other tab comes back where it was, with the page it came from behind it.
+    ASSERT_TRUE(pressUntil(morvane, "ctrl+Tab", [&] { return windowTitle(layout) == "B \u2014 Morvane"; })) << layout.last.dump();
+    EXPECT_TRUE(pressUntil(morvane, "alt+Left", [&] { return windowTitle(layout) == "A \u2014 Morvane"; })) << layout.last.dump();
+    EXPECT_EQ(answers, 1);
+}

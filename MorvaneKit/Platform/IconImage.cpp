@@ -18,7 +18,11 @@ struct Header {
     std::int64_t largestSide = 0, largestArea = 0;
     bool whole = false;
 
+    // A side is four bytes at the most: held within 31 bits, the area cannot overflow, and a
+    // side that large is refused all the same.
     void part(std::int64_t width, std::int64_t height) {
+        width = std::clamp<std::int64_t>(width, 0, INT32_MAX);
+        height = std::clamp<std::int64_t>(height, 0, INT32_MAX);
         largestSide = std::max({largestSide, width, height});
         largestArea = std::max(largestArea, width * height);
     }
@@ -42,7 +46,8 @@ void readPNG(std::string_view b, Header& h) {
 }
 
 // Every frame's descriptor is read, walking the blocks between them; the walk ends at the
-// trailer, at a block it does not know or where the bytes end, and each step takes bytes.
+// trailer or where the bytes end, and each step takes bytes. A byte that starts no block is
+// passed over, as the GIF reader passes over it to the next frame.
 void readGIF(std::string_view b, Header& h) {
     if (b.size() < 13) return;
     const std::int64_t width = le16(b, 6), height = le16(b, 8);
@@ -72,7 +77,7 @@ void readGIF(std::string_view b, Header& h) {
             at += 1;  // the code size
             skipBlocks();
         } else {
-            break;
+            at += 1;
         }
     }
     h.whole = true;
@@ -107,11 +112,14 @@ void readJPEG(std::string_view b, Header& h) {
 }
 
 // A bitmap's info header at `at`: its width, and its height as stored (an icon's holds its mask too).
+// The header is one of the sizes the format knows and lies within the bytes: the bitmap reader
+// makes room for the whole header its first field claims before it reads it.
 std::optional<std::pair<std::int64_t, std::int64_t>> bitmapInfo(std::string_view b, std::size_t at) {
     if (at + 12 > b.size()) return std::nullopt;
     const std::uint32_t header = le32(b, at);
+    constexpr std::uint32_t known[] = {12, 16, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(known), std::end(known), header) == std::end(known) || at + header > b.size()) return std::nullopt;
     if (header == 12) return std::pair<std::int64_t, std::int64_t>{le16(b, at + 4), le16(b, at + 6)};
-    if (header < 40 || at + 16 > b.size()) return std::nullopt;
     const std::int64_t width = static_cast<std::int32_t>(le32(b, at + 4));
     const std::int64_t height = static_cast<std::int32_t>(le32(b, at + 8));
     const std::uint32_t bits = le16(b, at + 14);
@@ -121,6 +129,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> bitmapInfo(std::string_view
 }
 
 void readBMP(std::string_view b, Header& h) {
+    // The reader also makes room for everything up to where the rows start.
+    if (b.size() < 14 || le32(b, 10) > b.size()) return;
     auto info = bitmapInfo(b, 14);
     if (!info) return;
     h.size = PixelSize{clamped(info->first), clamped(info->second)};

@@ -155,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!json.empty()) FUZZ_CHECK(parseJson("[" + json + "]").has_value());
     (void)list.merging(list);
 
-    // The matcher against the plain scan, on addresses and pages the lines name, while no
-    // filter has been dropped for its time (a dropped one no longer matches). A long list is
+    // The matcher against the plain scan, on addresses and pages the lines name, until a
+    // filter is dropped for its time (a dropped one no longer matches). A long list is
     // compared on its first lines, so each input costs about the same.
     std::string head;
     std::size_t headLines = 0;
@@ -188,14 +188,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each question takes at most its budget, and the scan a compile of each rule; the
     // questions go round the addresses, pages and types so that every address is asked.
     const std::size_t questions = asked.empty() ? 0 : std::min<std::size_t>(32, 16000 / std::max<std::size_t>(1, ruleCount));
+    const std::int64_t dropped = probed.skippedRules();
     for (std::size_t q = 0; q < questions; ++q) {
         const auto& [url, host] = asked[q % asked.size()];
         const auto& page = pages[(q / asked.size() + q) % pages.size()];
         const Type type = types[(q / asked.size() + 2 * q) % std::size(types)];
-        const std::int64_t dropped = probed.skippedRules();
         const std::optional<std::string_view> pageHost = page ? std::optional<std::string_view>(*page) : std::nullopt;
         const auto answer = FilterListMatcher::answer(matchers, url, pageHost, type);
-        if (!answer.inTime || probed.skippedRules() != dropped) continue;
+        // A filter dropped for its time stays dropped for every later question, which the
+        // scan cannot know: nothing after the first drop is compared.
+        if (probed.skippedRules() != dropped) break;
+        if (!answer.inTime) continue;
         const auto expected = plainBlocks(read, url, host, pageHost, type);
         // A filter that runs out of its time once is as slow again: the rest is not compared.
         if (!expected) break;

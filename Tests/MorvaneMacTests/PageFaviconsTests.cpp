@@ -108,9 +108,18 @@ std::string icoFile(std::uint32_t offset, std::int32_t width, std::int32_t heigh
     return out;
 }
 
-// A GIF with a 16 × 16 screen and one frame of width × height: a few bytes of picture data.
-std::string gifFrame(unsigned width, unsigned height) {
-    return std::string("GIF89a", 6) + le16(16) + le16(16) + std::string("\x80\0\0\0\0\0\xff\xff\xff", 9) + "\x2c" + le16(0) +
+// A 9 × 256 bitmap of one bit a pixel whose info header says it is `header` bytes long.
+std::string bmpFile(std::uint32_t header) {
+    std::string out = "BM" + le32(14 + 40 + 8 + 4 * 256) + le32(0) + le32(14 + 40 + 8);
+    out += le32(header) + le32(9) + le32(256) + le16(1) + le16(1) + std::string(24, '\0');
+    out += std::string("\0\0\0\0\xff\xff\xff\0", 8) + std::string(4 * 256, '\0');
+    return out;
+}
+
+// A GIF with a 16 × 16 screen and one frame of width × height: a few bytes of picture data,
+// after `stray` bytes that start no block.
+std::string gifFrame(unsigned width, unsigned height, std::string_view stray = {}) {
+    return std::string("GIF89a", 6) + le16(16) + le16(16) + std::string("\x80\0\0\0\0\0\xff\xff\xff", 9) + std::string(stray) + "\x2c" + le16(0) +
            le16(0) + le16(width) + le16(height) + std::string("\0\x02\x02\x44\x01\0\x3b", 7);
 }
 
@@ -477,7 +486,10 @@ TEST(IconImages, AnIconFilesDirectoryAndAPicturesSizeAreCheckedBeforeAnyReaderAs
         {"an icon file whose picture overlaps its directory", icoFile(4, 16, 16, 2000), false, std::nullopt},
         {"an icon file whose bitmap declares 30000 a side", icoFile(22, 30000, 30000, 22 + 1128), false, PixelSize{30000, 30000}},
         {"a GIF whose frame is far larger than its screen", gifFrame(11700, 11700), false, PixelSize{16, 16}},
+        {"a GIF whose large frame follows a byte that starts no block", gifFrame(11700, 11700, "\xf7"), false, PixelSize{16, 16}},
         {"a format no icon needs", saved("tiff", 16), false, std::nullopt},
+        {"a bitmap of the header size it claims", bmpFile(40), true, PixelSize{9, 256}},
+        {"a bitmap whose info header claims a gigabyte", bmpFile(0x40000000), false, std::nullopt},
     };
     // The readers are loaded here, before any copy of the process is measured.
     for (const auto& c : cases) {

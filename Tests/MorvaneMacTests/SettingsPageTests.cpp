@@ -23,6 +23,9 @@
 #include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
 #include "Tests/Support/MainLoopWait.h"
 
+// Xlib's macros must come after every gtkmm header.
+#include <gdk/x11/gdkx.h>
+
 using namespace morvane;
 using namespace std::chrono_literals;
 using test::runUntil;
@@ -438,6 +441,32 @@ TEST(SettingsKeySheet, AKeyInALockedKeyringReadsLockedAndItsRowUnlocksIt) {
     EXPECT_FALSE(w.keychain->locked);
     EXPECT_EQ(SettingsWindow::text(w.find("pad-provider-detail-deepseek")).find("first-deepseek"), std::string::npos);
     EXPECT_EQ(agentPage->sheet(), nullptr);
+}
+
+// Escape in the key sheet's window is Cancel: the sheet goes and no key is stored, wherever the
+// keyboard was in it.
+TEST(SettingsKeySheet, EscapeClosesTheSheetWithoutStoringTheKey) {
+    SettingsWindow w;
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-provider-detail-deepseek"); }));
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    agentPage->openSheet(ProviderID::deepseek);
+    ASSERT_TRUE(agentPage->sheet());
+    agentPage->sheet()->setDraft("sk-typed-but-not-saved-1234");
+    auto* sheetWindow = dynamic_cast<Gtk::Window*>(agentPage->sheet()->get_root());
+    ASSERT_TRUE(sheetWindow);
+    ASSERT_TRUE(runUntil([&] { return sheetWindow->get_mapped(); }));
+    const std::string xid = std::to_string(gdk_x11_surface_get_xid(sheetWindow->get_surface()->gobj()));
+    std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", "--clearmodifiers", "Escape"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr));
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(runUntil([&] { return agentPage->sheet() == nullptr; }));
+    EXPECT_FALSE(w.settings->apiKey(ProviderID::deepseek));
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

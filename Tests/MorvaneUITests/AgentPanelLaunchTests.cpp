@@ -428,7 +428,8 @@ TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTa
     ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("It is the third dish on the menu.") != std::string::npos; }, 30s))
         << p.layout.last.dump();
     EXPECT_NE(p.layout.transcript().find("find what matches \"cheap dishes\" by meaning"), std::string::npos) << p.layout.transcript();
-    EXPECT_FALSE(p.layout.find("pad-find-bar"));
+    // The bar slides away over a few frames.
+    EXPECT_TRUE(runUntil([&] { return !p.layout.find("pad-find-bar"); }, 20s)) << p.layout.last.dump();
     EXPECT_FALSE(p.layout.find("morvane-turn-chip")) << p.layout.last.dump();
     std::optional<Json> chat;
     ASSERT_TRUE(runUntil([&] { return (chat = endedChat(p.scratch / "data" / "morvane-chats")).has_value(); }, 20s));

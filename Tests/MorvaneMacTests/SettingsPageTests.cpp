@@ -199,6 +199,23 @@ TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
     EXPECT_EQ(PadAboutSettings::version("", "7"), "? \u00B7 build 7");
 }
 
+// Opened from a site's information panel, the settings say that this window keeps no settings
+// of that one site; opened from the menu afterwards, they say nothing of it.
+TEST(SettingsPage, OpenedForASiteTheGeneralPageSaysItKeepsNoSettingsOfThatSite) {
+    SettingsWindow w;
+    w.browser->openSettings(MacSettings::OpenedFromSite{"example.com"}, std::nullopt);
+    PadGeneralSettings* general = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (general = dynamic_cast<PadGeneralSettings*>(w.page->content())) != nullptr; }));
+    EXPECT_EQ(general->siteNote(), PadGeneralSettings::siteNoteText("example.com"));
+    auto* note = dynamic_cast<Gtk::Label*>(w.find("pad-settings-site-note"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(runUntil([&] { return note->get_mapped(); }));
+    EXPECT_NE(note->get_text().raw().find("example.com"), std::string::npos);
+    w.browser->openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return (general = dynamic_cast<PadGeneralSettings*>(w.page->content())) != nullptr; }));
+    EXPECT_EQ(general->siteNote(), "");
+}
+
 TEST(SettingsPage, AGeneralChoiceThatCannotBeStoredIsTakenBackAndSaysSo) {
     SettingsWindow w;
     auto* general = dynamic_cast<PadGeneralSettings*>(w.page->content());

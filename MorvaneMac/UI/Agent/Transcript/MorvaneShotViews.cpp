@@ -69,7 +69,7 @@ std::filesystem::path picturesFolder() {
 void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested, std::function<void(const Saved&)> done) {
     auto chooser = Gtk::FileChooserNative::create("Save Screenshot", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
     if (auto* root = dynamic_cast<Gtk::Window*>(from.get_root())) chooser->set_transient_for(*root);
-    chooser->set_modal(false);
+    chooser->set_modal(true);
     chooser->set_create_folders(true);
     auto jpeg = Gtk::FileFilter::create();
     jpeg->set_name("JPEG pictures");

@@ -39,9 +39,8 @@ void copy(Gtk::Widget& from, const std::filesystem::path& url);
 // The user's Pictures folder, where the save dialog opens.
 std::filesystem::path picturesFolder();
 // Offers a copy of the kept file in the desktop's save dialog (the portal's where one runs),
-// named `suggested` and showing JPEG pictures only. The dialog is not modal to the program's
-// other windows; `done` hears where the copy went or why it could not, and nothing at all when
-// the user cancels.
+// named `suggested` and showing JPEG pictures only, modal to the window it was asked from;
+// `done` hears where the copy went or why it could not, and nothing at all when the user cancels.
 void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested, std::function<void(const Saved&)> done);
 // Copies the kept file, byte for byte, to `target`: written beside it and moved into place, so a
 // file that was there is replaced whole or left as it was.

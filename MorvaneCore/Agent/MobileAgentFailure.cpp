@@ -28,6 +28,10 @@ std::string_view lead(Cause cause) {
     return "Connection problem";
 }
 
+std::string_view retryStatus(std::string_view reason) {
+    return cause(reason) == Cause::connection ? "Reconnecting" : "Waiting to retry";
+}
+
 std::string_view detail(Cause cause) {
     switch (cause) {
     case Cause::rateLimited: return "Too many requests in the last minute.";

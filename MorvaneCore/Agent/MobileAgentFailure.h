@@ -19,6 +19,9 @@ std::string_view detail(Cause cause);
 // The failure in a few words: an API error's status and the provider's own message
 // ("529 · Overloaded"), never its JSON; a connection failure's sentence without its stop.
 std::string shortReason(std::string_view reason);
+// The status line while a retry waits: "Reconnecting" for a connection that failed; a provider
+// that answered (rate limited, overloaded, its own error) is still there and is waited for.
+std::string_view retryStatus(std::string_view reason);
 // The step row of retry `attempt` of `of`: "Overloaded (529 · Overloaded). Trying again: try 2 of 4…"
 std::string retryNote(std::string_view reason, std::int64_t attempt, std::int64_t of);
 

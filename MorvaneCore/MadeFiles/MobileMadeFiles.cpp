@@ -603,7 +603,7 @@ ChatDeleteDialog MobileMadeFiles::deleteDialog(const std::set<UUID>& keeping) co
     for (const auto& f : visible())
         if (f.kept() && !keptIDs.contains(f.id)) names.push_back(f.name);
     if (names.empty()) return ChatDeleteDialog::plain();
-    return ChatDeleteDialog{names};
+    return ChatDeleteDialog::withFiles(std::move(names));
 }
 
 ChatDeleteDialog MobileMadeFiles::deleteDialog() const { return deleteDialog(std::set<UUID>{}); }

@@ -12,17 +12,11 @@
 
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneCore/MadeFiles/ChatDeleteDialog.h"
 #include "MorvaneCore/MadeFiles/MadeFile.h"
 #include "MorvaneCore/MadeFiles/MadeFileCard.h"
 
 namespace morvane {
-
-// The question asked before a chat is deleted: the made files that would go with it, or none.
-struct ChatDeleteDialog {
-    std::optional<std::vector<std::string>> withFiles;  // none: the plain question
-    static ChatDeleteDialog plain() { return {}; }
-    bool operator==(const ChatDeleteDialog&) const = default;
-};
 
 // One chat's index of the files the agent made. Every operation is a pure change of the value
 // that returns the disk work for the caller; nothing here touches the disk or reads a clock.

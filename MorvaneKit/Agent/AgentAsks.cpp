@@ -22,6 +22,11 @@ std::string batchNote(std::int64_t entries) {
     return fmt::format("Its step limit grows by {}, the most one approval gives. Continue when it pauses.", grant);
 }
 
+bool isUserAnswer(std::string_view result) {
+    return userWords(result).has_value() || result.starts_with("The user doesn't let Morvane run scripts on ") ||
+           result.starts_with("The user didn't let the script run on ");
+}
+
 std::optional<std::string> userWords(std::string_view result) {
     if (result == declined) return "You declined it.";
     if (result.starts_with(declinedInsteadPrefix))

@@ -30,5 +30,8 @@ inline constexpr std::string_view dismissed =
     "The user dismissed the question. Don't ask again; continue with a sensible default or stop.";
 // The same answer as the user's step row says it ("You declined it."); none for any other result.
 std::optional<std::string> userWords(std::string_view result);
+// A tool result that is the user's answer (a confirmation or a script turned down, a question
+// closed) and not a fault, though the model is told it as an error.
+bool isUserAnswer(std::string_view result);
 
 }  // namespace morvane::AgentAsks

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneCore/Agent/MobileAgentFailure.h"
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Library/MacLibrary.h"
@@ -484,7 +485,7 @@ void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {
         });
         live.status = std::string("Thinking");
     } else if (auto* retry = event.as<AgentEvent::Retrying>()) {
-        live.status = std::string("Reconnecting");
+        live.status = std::string(MobileAgentFailure::retryStatus(retry->reason));
         double wait = std::pow(2.0, double(retry->attempt));
         if (Text::lowercased(retry->reason).find("offline") != std::string::npos) wait *= 2.5;
         live.retrying = MobileAgentRetry{retry->attempt, retry->of, retry->reason,

@@ -1,6 +1,9 @@
 // The agent controller's made-files services: short compositions over the store and the chats.
+#include <algorithm>
+
 #include "MorvaneCore/Attachments/AttachmentReaders.h"
 #include "MorvaneCore/FileTabs/FileTabAddress.h"
+#include "MorvaneCore/FileTabs/MacFileTabs.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Attachments/MacAttachmentFiles.h"
@@ -55,16 +58,14 @@ void MacAgent::madeFileAction(MadeFileCard::Action action, const MadeFileCard& c
 }
 
 std::optional<UUID> MacAgent::openMadeFile(UUID chat, UUID fileID, std::optional<std::int64_t> version) {
-    madeFiles_->load(chat);
-    MobileMadeFiles index = madeFiles_->files(chat);
-    const MadeFile* file = index.file(fileID);
-    if (!file || file->isRemoved() || !file->kept()) return std::nullopt;
-    FileTabAddress address{FileTabAddress::Source::made, chat, fileID, std::nullopt};
-    // Pinned only when the version asked for is a usable one other than the kept one.
-    if (version)
-        if (const MadeFileVersion* shown = file->version(*version); shown && shown->isUsable() && shown->number != file->kept()->number)
-            address.version = int(*version);
-    return browser_->openFileTab(address, file->name);
+    loadFileTabChat(chat);
+    FileTabAddress asked{FileTabAddress::Source::made, chat, fileID, version ? std::optional(int(*version)) : std::nullopt};
+    auto content = fileTabContent(asked);
+    if (!content) return std::nullopt;
+    // A version the file cannot show (still being written, failed) is not pinned: the tab shows the kept one.
+    if (version && std::ranges::none_of(content->versions, [&](const FileTabVersion& v) { return v.number == *version; }))
+        version.reset();
+    return browser_->openFileTab(MacFileTabs::address(chat, fileID, version, *content), content->name);
 }
 
 void MacAgent::openMadeFile(const MadeFileCard& card, UUID chat) {

@@ -23,6 +23,7 @@
 #include "MorvaneMac/App/MacDataFolder.h"
 #include "MorvaneMac/App/MacMemory.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
+#include "MorvaneMac/UI/PadLook/PadEdgeSlide.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
@@ -170,21 +171,26 @@ void MacAppDelegate::showWindow() {
     layers->set_child(*root_);
     if (agent_) root_->pageCard().addPageLayer(*Gtk::make_managed<MorvaneCursorLayer>(agent_));
     window_->set_child(*layers);
-    // The find bar floats over the top trailing corner of the page card while find is open; asking
-    // by meaning closes it and sends the question to the agent.
+    // The find bar floats over the top trailing corner of the page card while find is open on a
+    // page it can search; asking by meaning closes it and sends the question to the agent with no
+    // tab attached: the question names the page already.
     auto* findBar = Gtk::make_managed<PadFindBar>(browser_->find(), [this](const std::string& query) {
         browser_->find().close();
-        ask(MobileFind::meaningPrompt(query), MobileTasks::AskFrom::panel);
+        state_.setShowAgent(true);
+        if (agent_) agent_->send(MobileFind::meaningPrompt(query), std::nullopt);
     });
-    findBar->set_halign(Gtk::Align::END);
-    findBar->set_valign(Gtk::Align::START);
-    findBar->set_margin_top(12);
-    findBar->set_margin_end(12);
-    root_->pageCard().addPageLayer(*findBar, true);
+    // From the card's top: clear of the 46-point toolbar.
+    constexpr double findBarTop = 50, findBarTrailing = 12;
+    auto* findSlide = Gtk::make_managed<PadEdgeSlide>(*findBar, findBarTop);
+    findSlide->set_halign(Gtk::Align::END);
+    findSlide->set_valign(Gtk::Align::START);
+    findSlide->set_margin_top(int(findBarTop));
+    findSlide->set_margin_end(int(findBarTrailing));
+    root_->pageCard().addCardLayer(*findSlide);
     // The screenshot viewer lies over the whole window while one is open.
     shotViewer_ = std::make_unique<MorvaneShotViewerHost>(agent_, *layers);
-    findBarShown_ = observeChanges([browser = browser_.get()] { return browser->find().isOpen(); },
-                                   [findBar](bool open) { findBar->set_visible(open); });
+    findBarShown_ = observeChanges([browser = browser_.get()] { return browser->find().isOpen() && browser->findablePage() != nullptr; },
+                                   [findSlide](bool open) { findSlide->reveal(open); });
     // Find belongs to the page it was opened on: another tab shown closes it.
     findFollowsTab_ = observeChanges(
         [browser = browser_.get()] {

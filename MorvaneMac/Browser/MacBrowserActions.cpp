@@ -80,6 +80,8 @@ void MacBrowser::openSettingsTab() {
 
 void MacBrowser::openSettings(const MacSettings::Opener& opener, std::optional<std::string> highlight) {
     settingsChrome_.setSection(MacSettings::sectionFor(opener, settingsChrome_.section()));
+    const auto* site = std::get_if<MacSettings::OpenedFromSite>(&opener);
+    settingsChrome_.setSite(site && !site->site.empty() ? std::optional(site->site) : std::nullopt);
     if (highlight) settingsChrome_.setHighlight(std::move(highlight));
     setCommandBar(std::nullopt);
     openSettingsTab();

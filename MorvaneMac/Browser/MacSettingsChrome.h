@@ -23,11 +23,19 @@ public:
         highlight_ = std::move(highlight);
         changed_.emit();
     }
+    // The site the settings were opened for, from its information panel; none from elsewhere.
+    const std::optional<std::string>& site() const { return site_; }
+    void setSite(std::optional<std::string> site) {
+        if (site == site_) return;
+        site_ = std::move(site);
+        changed_.emit();
+    }
     sigc::signal<void()>& changed() { return changed_; }
 
 private:
     MobilePadSettingsSection section_ = MobilePadSettingsSection::general;
     std::optional<std::string> highlight_;
+    std::optional<std::string> site_;
     sigc::signal<void()> changed_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 
 namespace morvane {
 namespace {
@@ -99,6 +100,36 @@ TEST(ToolsStepTitle, RunSummaries) {
     EXPECT_EQ(BrowserTools::summary({reads[1]}, {true}), "1 step failed");
     EXPECT_EQ(BrowserTools::summary(reads, {false, true, false, true}), "2 steps failed, 2 files read");
     EXPECT_EQ(BrowserTools::summary(reads, {true}), "1 step failed, 1 click, read 1 page view +1 more");
+}
+
+// A step the user turned down ended as failed, but by the user's answer: it counts as the step it
+// was, while a step that failed on its own counts as a failure.
+TEST(ToolsStepTitle, ASummaryCountsAStepTheUserDeclinedAsItsKindNotAsAFailure) {
+    using Step = MacChatStep<JSONValue>;
+    auto step = [](std::string name, MacChatStepPhase phase, std::string detail) {
+        Step s;
+        s.kind = MacChatStepKind::tool;
+        s.name = std::move(name);
+        s.input = json(R"({"action":"Pay","details":"20 euros"})");
+        s.phase = phase;
+        s.detail = std::move(detail);
+        return s;
+    };
+    struct Case { std::string detail; std::string summary; };
+    for (const auto& c : std::vector<Case>{
+             {"User DECLINED. Do not perform this action; ask what they want instead.", "1 other step"},
+             {"User DECLINED and said what to do instead: pay by card", "1 other step"},
+             {"The user dismissed the question. Don't ask again; continue with a sensible default or stop.", "1 other step"},
+             {"The user doesn't let Morvane run scripts on example.com. Use the page instead (snapshot, act, read_text), or tell the user what to do there.",
+              "1 other step"},
+             {"request_action_confirmation requires action and details.", "1 step failed"},
+             {"", "1 step failed"},
+         })
+        EXPECT_EQ(BrowserTools::stepsSummary(std::vector<Step>{step("request_action_confirmation", MacChatStepPhase::failed, c.detail)}), c.summary)
+            << c.detail;
+    // The words alone do not make a step that went through a failure.
+    EXPECT_EQ(BrowserTools::stepsSummary(std::vector<Step>{step("request_action_confirmation", MacChatStepPhase::done, "User APPROVED.")}),
+              "1 other step");
 }
 
 }  // namespace

@@ -285,6 +285,34 @@ TEST(AgentCardsView, TheRetryCardCountsDownAfterARefusedConnectionAndStopEndsThe
     ASSERT_TRUE(runUntil([&] { return !shown.card->get_visible(); }));
 }
 
+// While a retry waits, the status line says what the run waits for: a connection that failed
+// is being made again, a provider that answered busy or with its own error is waited for.
+TEST(AgentCardsView, WhileARetryWaitsTheStatusSaysWhatItWaitsFor) {
+    struct Case { std::function<void(test::Script&)> failure; const char* status; };
+    for (const auto& c : std::vector<Case>{
+             {[](test::Script& s) { s.fail(529, R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})"); }, "Waiting to retry"},
+             {[](test::Script& s) { s.fail(429, R"({"error":{"type":"rate_limit_error","message":"Slow down"}})"); }, "Waiting to retry"},
+             {[](test::Script& s) { s.fail(500, R"({"error":{"type":"api_error","message":"Internal"}})"); }, "Waiting to retry"},
+             {[](test::Script& s) { s.replies.push_back({std::unexpected(ClaudeError::network(ClaudeError::Transport::connectionLost))}); },
+              "Reconnecting"},
+         }) {
+        AgentHost f;
+        // Waits long enough to be seen: the first retry waits two of these.
+        MacAgent::Options options;
+        options.backendOverride = [model = f.script] { return model; };
+        options.retryUnit = 10s;
+        f.agent = MacAgent::create(f.browser, *f.settings, options);
+        c.failure(*f.script);
+        f.script->answer("Here it is.");
+        f.agent->send("Find a flight", std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return f.agent->run() && f.agent->run()->retrying(); }, 20s)) << c.status;
+        EXPECT_EQ(f.agent->run()->status(), c.status);
+        f.agent->retryNow();
+        ASSERT_TRUE(f.idle(f.agent->displayedID())) << c.status;
+        EXPECT_EQ(f.last().answer, "Here it is.") << c.status;
+    }
+}
+
 TEST(AgentCardsView, TheStopCardOffersItsChoicesWhileTheStopIsOpen) {
     AgentHost f;
     auto stopped = f.failed(401, R"({"error":{"message":"invalid x-api-key"}})");

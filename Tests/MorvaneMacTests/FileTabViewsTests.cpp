@@ -218,6 +218,10 @@ TEST(FileTabViewers, APDFHasThumbnailsContentsAndAPageField) {
     window.present();
     ASSERT_TRUE(pdf->opened());
     ASSERT_TRUE(test::runUntil([&] { return pdf->get_mapped() && pdf->get_width() > 0; }));
+    // The search field says what it searches.
+    auto* search = dynamic_cast<Gtk::SearchEntry*>(named(*pdf, "pad-file-pdf-search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->property_placeholder_text().get_value(), "Find in PDF");
 
     ASSERT_EQ(pdf->outline().size(), 2u);
     EXPECT_EQ(pdf->outline()[0].title, "Summary");

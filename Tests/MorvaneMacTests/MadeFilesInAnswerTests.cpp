@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 
 #include "MorvaneCore/MadeFiles/MadeFileTile.h"
@@ -154,6 +155,28 @@ TEST(MadeFileTiles, SubtitlesIconsAndMenusFollowTheStatus) {
     EXPECT_TRUE(named(*writing, "morvane-made-file-menu").empty());
     EXPECT_FALSE(tile->contextMenu().get_child()->get_first_child());
     delete window;
+}
+
+// Opening a made file at a version pins the tab to it unless it is the kept one; a version the
+// file does not have shows the kept one; a removed file opens nothing. One tab shows the file.
+TEST(MadeFileMenus, OpeningAVersionPinsAllButTheKeptOne) {
+    Fixture f;
+    auto first = f.write("plan.md", "one");
+    f.write("plan.md", "two");
+    f.write("plan.md", "three");
+    const UUID chat = f.agent->displayedID(), file = first.write.fileID;
+    struct Case { std::optional<std::int64_t> asked; std::optional<int> pinned; };
+    for (const auto& c : std::vector<Case>{{std::nullopt, std::nullopt}, {1, 1}, {3, std::nullopt}, {2, 2}, {99, std::nullopt}}) {
+        const auto tab = f.agent->openMadeFile(chat, file, c.asked);
+        ASSERT_TRUE(tab) << c.asked.value_or(-1);
+        ASSERT_EQ(f.browser->tabs().fileTabs(file), std::vector<UUID>{*tab});
+        const auto address = FileTabAddress::fromURL(f.browser->tabs().tab(*tab)->url);
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->version, c.pinned) << c.asked.value_or(-1);
+        EXPECT_EQ(f.browser->tabs().tab(*tab)->title, "plan.md");
+    }
+    f.agent->removeMadeFile(chat, file);
+    EXPECT_FALSE(f.agent->openMadeFile(chat, file, std::nullopt));
 }
 
 TEST(MadeFileMenus, RemoveAsksThenTheRowShowsAndTheTabCloses) {

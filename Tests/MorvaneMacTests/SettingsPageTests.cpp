@@ -23,6 +23,9 @@
 #include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
 #include "Tests/Support/MainLoopWait.h"
 
+// Xlib's macros must come after every gtkmm header.
+#include <gdk/x11/gdkx.h>
+
 using namespace morvane;
 using namespace std::chrono_literals;
 using test::runUntil;
@@ -194,6 +197,23 @@ TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
     EXPECT_EQ(w.settings->effort(), "high");
     EXPECT_EQ(PadAboutSettings::version("2.1", nullptr), "2.1 \u00B7 build ?");
     EXPECT_EQ(PadAboutSettings::version("", "7"), "? \u00B7 build 7");
+}
+
+// Opened from a site's information panel, the settings say that this window keeps no settings
+// of that one site; opened from the menu afterwards, they say nothing of it.
+TEST(SettingsPage, OpenedForASiteTheGeneralPageSaysItKeepsNoSettingsOfThatSite) {
+    SettingsWindow w;
+    w.browser->openSettings(MacSettings::OpenedFromSite{"example.com"}, std::nullopt);
+    PadGeneralSettings* general = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (general = dynamic_cast<PadGeneralSettings*>(w.page->content())) != nullptr; }));
+    EXPECT_EQ(general->siteNote(), PadGeneralSettings::siteNoteText("example.com"));
+    auto* note = dynamic_cast<Gtk::Label*>(w.find("pad-settings-site-note"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(runUntil([&] { return note->get_mapped(); }));
+    EXPECT_NE(note->get_text().raw().find("example.com"), std::string::npos);
+    w.browser->openSettings(MacSettings::OpenedFromMenu{}, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return (general = dynamic_cast<PadGeneralSettings*>(w.page->content())) != nullptr; }));
+    EXPECT_EQ(general->siteNote(), "");
 }
 
 TEST(SettingsPage, AGeneralChoiceThatCannotBeStoredIsTakenBackAndSaysSo) {
@@ -438,6 +458,32 @@ TEST(SettingsKeySheet, AKeyInALockedKeyringReadsLockedAndItsRowUnlocksIt) {
     EXPECT_FALSE(w.keychain->locked);
     EXPECT_EQ(SettingsWindow::text(w.find("pad-provider-detail-deepseek")).find("first-deepseek"), std::string::npos);
     EXPECT_EQ(agentPage->sheet(), nullptr);
+}
+
+// Escape in the key sheet's window is Cancel: the sheet goes and no key is stored, wherever the
+// keyboard was in it.
+TEST(SettingsKeySheet, EscapeClosesTheSheetWithoutStoringTheKey) {
+    SettingsWindow w;
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-provider-detail-deepseek"); }));
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    agentPage->openSheet(ProviderID::deepseek);
+    ASSERT_TRUE(agentPage->sheet());
+    agentPage->sheet()->setDraft("sk-typed-but-not-saved-1234");
+    auto* sheetWindow = dynamic_cast<Gtk::Window*>(agentPage->sheet()->get_root());
+    ASSERT_TRUE(sheetWindow);
+    ASSERT_TRUE(runUntil([&] { return sheetWindow->get_mapped(); }));
+    const std::string xid = std::to_string(gdk_x11_surface_get_xid(sheetWindow->get_surface()->gobj()));
+    std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", "--clearmodifiers", "Escape"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr));
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(runUntil([&] { return agentPage->sheet() == nullptr; }));
+    EXPECT_FALSE(w.settings->apiKey(ProviderID::deepseek));
 }
 
 TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {

@@ -156,6 +156,65 @@ TEST(SheetEditorInput, TheAddRowButtonAndTheActiveCellAreFoundByName) {
     ASSERT_TRUE(test::runUntil([&] { return !add.is_sensitive(); }));
 }
 
+// The column letters, the header cells and the row numbers in sight are buttons with names
+// and labels of their own, marked selected with their column or row; the rows follow the scroll.
+TEST(SheetEditorInput, LettersHeadersAndRowNumbersAreNamedButtons) {
+    std::string csv = "Item,Price\n";
+    for (int r = 0; r < 200; ++r) csv += "Seed " + std::to_string(r) + "," + std::to_string(r) + "\n";
+    EditorWindow w(csv);
+    auto& canvas = w.editor->canvas();
+    auto check = [](Gtk::Widget* widget, const char* label, bool selected) {
+        if (!widget) return std::string("missing");
+        if (!gtk_test_accessible_has_role(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_ROLE_BUTTON)) return std::string("not a button");
+        char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label);
+        std::string out = mismatch ? std::string("label ") + mismatch : "";
+        g_free(mismatch);
+        if (gtk_test_accessible_has_state(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_STATE_SELECTED)) {
+            char* state = gtk_test_accessible_check_state(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_STATE_SELECTED, selected);
+            if (state) out += std::string(" selected ") + state;
+            g_free(state);
+        } else if (selected) {
+            out += " not selected";
+        }
+        return out;
+    };
+    // They follow the first layout, which places the scroll view's page.
+    ASSERT_TRUE(test::runUntil([&] { return canvas.standIn("pad-sheet-row-3") != nullptr; }));
+    struct Case { std::string name; const char* label; };
+    for (const auto& c : std::vector<Case>{{"pad-sheet-column-0", "Column A"}, {"pad-sheet-column-1", "Column B"},
+                                           {"pad-sheet-header-0", "Item"}, {"pad-sheet-header-1", "Price"},
+                                           {"pad-sheet-row-0", "Row 2"}, {"pad-sheet-row-3", "Row 5"}})
+        EXPECT_EQ(check(canvas.standIn(c.name), c.label, false), "") << c.name;
+    Gtk::Button* letter = canvas.standIn("pad-sheet-column-1");
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->get_parent(), &canvas);
+    EXPECT_FALSE(letter->get_can_target());  // the pointer reaches the drawn grid under it
+    ASSERT_TRUE(test::runUntil([&] { return letter->get_width() > 0; }));
+    EXPECT_EQ(letter->get_allocation().get_x(), int(canvas.columnX(1)));
+    EXPECT_EQ(letter->get_allocation().get_y(), 0);
+
+    // A click on the drawn letter selects the column, and its button says so; pressing a row's
+    // button selects that row as a click on its number does.
+    double cx = 0, cy = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(canvas.gobj()), GTK_WIDGET(w.window.gobj()), canvas.columnX(1) + 20, 11, &cx, &cy);
+    ASSERT_TRUE(xdotool({"windowraise", w.xid(), "mousemove", "--window", w.xid(), std::to_string(int(cx)), std::to_string(int(cy)), "click", "1"}));
+    ASSERT_TRUE(test::runUntil([&] { return check(canvas.standIn("pad-sheet-column-1"), "Column B", true).empty(); }))
+        << check(canvas.standIn("pad-sheet-column-1"), "Column B", true);
+    EXPECT_EQ(check(canvas.standIn("pad-sheet-column-0"), "Column A", false), "");
+    canvas.standIn("pad-sheet-row-3")->activate();
+    ASSERT_TRUE(test::runUntil([&] { return check(canvas.standIn("pad-sheet-row-3"), "Row 5", true).empty(); }));
+    EXPECT_EQ(check(canvas.standIn("pad-sheet-column-1"), "Column B", false), "");
+
+    // Scrolled to the end, the last rows have buttons and the first ones none.
+    auto v = w.editor->scroller().get_vadjustment();
+    v->set_value(v->get_upper() - v->get_page_size());
+    ASSERT_TRUE(test::runUntil([&] { return canvas.standIn("pad-sheet-row-199") != nullptr; }));
+    EXPECT_EQ(canvas.standIn("pad-sheet-row-0"), nullptr);
+    EXPECT_EQ(check(canvas.standIn("pad-sheet-row-199"), "Row 201", false), "");
+    // The pinned letters stay at the top of what shows.
+    ASSERT_TRUE(test::runUntil([&] { return canvas.standIn("pad-sheet-column-0")->get_allocation().get_y() == int(v->get_value()); }));
+}
+
 // While the agent writes the sheet a click still selects a cell and takes the keys from
 // wherever they were.
 TEST(SheetEditorInput, AClickTakesTheKeysWhileTheSheetIsBeingWritten) {

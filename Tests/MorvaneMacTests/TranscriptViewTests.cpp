@@ -22,6 +22,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneChatTranscript.h"
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViewer.h"
+#include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -763,21 +764,74 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     EXPECT_EQ(rows[1]->thumbnail()->menuItems().size(), 3u);
     EXPECT_EQ(MacAgent::shotAccessibility(turn.timeline[0]), "Screenshot of example.com, Example. Click to view.");
 
-    // Saved into the pictures folder under the site's name; an earlier save with that name is
-    // kept whole and the new one takes the next name. A folder that cannot be made says so,
-    // and nothing is left behind.
+    // Save… asks in the desktop's save dialog, named after the site and showing JPEG pictures;
+    // Cancel writes nothing, and the chosen name gets the kept picture, byte for byte.
+    // A place that cannot be written says so beside the thumbnail.
     const auto pictures = f.folder / "Pictures";
     ASSERT_TRUE(writeFileAtomically(pictures / "example.com screenshot.jpg", "an earlier save"));
     auto* thumbnail = rows[1]->thumbnail();
-    thumbnail->saveTo(pictures);
-    EXPECT_EQ(thumbnail->savedText(), "Saved to Pictures as \u201Cexample.com screenshot 2.jpg\u201D.");
-    EXPECT_EQ(readFile(pictures / "example.com screenshot.jpg").value_or(""), "an earlier save");
-    EXPECT_EQ(readFile(pictures / "example.com screenshot 2.jpg"), readFile(*f.agent->shotURL(turn.timeline[0], chat)));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures), std::filesystem::directory_iterator()), 2);
+    auto dialog = []() -> GtkWidget* {
+        GListModel* toplevels = gtk_window_get_toplevels();
+        GtkWidget* found = nullptr;
+        for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
+            auto* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+            if (GTK_IS_FILE_CHOOSER(item) && gtk_widget_get_visible(GTK_WIDGET(item))) found = GTK_WIDGET(item);
+            g_object_unref(item);
+        }
+        return found;
+    };
+    MacFileActions::rememberSaveFolder(pictures / "an earlier save.jpg");
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    struct Answer { int response; std::filesystem::path target; };
+    for (const auto& answer : std::vector<Answer>{{GTK_RESPONSE_CANCEL, pictures / "example.com screenshot.jpg"},
+                                                   {GTK_RESPONSE_ACCEPT, pictures / "trip.jpg"}}) {
+        ASSERT_TRUE(thumbnail->activate_action("shot.save"));
+        GtkWidget* shown = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (shown = dialog()) != nullptr; }, 20s)) << "no save dialog opened";
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(shown)), "Save Screenshot");
+        char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(shown));
+        EXPECT_STREQ(name, "example.com screenshot.jpg");
+        g_free(name);
+        GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(shown));
+        ASSERT_TRUE(filter);
+        EXPECT_STREQ(gtk_file_filter_get_name(filter), "JPEG pictures");
+        // It opens where the last save went; the name is typed into its field as the user would.
+        auto opensThere = [&] {
+            GFile* opened = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown));
+            char* path = opened ? g_file_get_path(opened) : nullptr;
+            const bool there = path && std::filesystem::path(path) == pictures;
+            g_free(path);
+            if (opened) g_object_unref(opened);
+            return there;
+        };
+        EXPECT_TRUE(runUntil(opensThere, 20s)) << "the dialog opened elsewhere";
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(shown), answer.target.filename().c_str());
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), answer.response);
+        ASSERT_TRUE(button);
+        gtk_widget_activate(button);
+        ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s)) << "the dialog stays";
+        if (answer.response == GTK_RESPONSE_CANCEL) {
+            EXPECT_EQ(readFile(pictures / "example.com screenshot.jpg").value_or(""), "an earlier save");
+            EXPECT_EQ(thumbnail->savedText(), "");
+        } else {
+            EXPECT_TRUE(runUntil([&] { return readFile(answer.target) == readFile(*f.agent->shotURL(turn.timeline[0], chat)); }));
+            EXPECT_EQ(thumbnail->savedText(), "");
+            EXPECT_EQ(readFile(pictures / "example.com screenshot.jpg").value_or(""), "an earlier save");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures), std::filesystem::directory_iterator()), 2);
+        }
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    // A place that cannot be written gives the sentence shown beside the thumbnail.
     ASSERT_TRUE(writeFileAtomically(f.folder / "not-a-folder", "x"));
-    thumbnail->saveTo(f.folder / "not-a-folder" / "Pictures");
-    EXPECT_TRUE(thumbnail->savedText().starts_with("Morvane couldn\u2019t save the screenshot.")) << thumbnail->savedText();
+    const auto failed = MacShotActions::saveCopy(*f.agent->shotURL(turn.timeline[0], chat), f.folder / "not-a-folder" / "shot.jpg");
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(MacShotActions::savedLine(failed).starts_with("Morvane couldn\u2019t save the screenshot. ")) << MacShotActions::savedLine(failed);
     EXPECT_EQ(readFile(f.folder / "not-a-folder").value_or(""), "x");
+    // Share… puts the file on the clipboard, and says so.
+    ASSERT_TRUE(thumbnail->activate_action("shot.share"));
+    EXPECT_EQ(thumbnail->savedText(), MacShotActions::sharedLine);
+    auto formats = thumbnail->get_clipboard()->get_formats();
+    EXPECT_TRUE(formats->contain_mime_type("text/uri-list"));
     EXPECT_EQ(std::string(MobileAgentShots::title(MobileAgentShots::MenuItem::saveToPhotos)), "Save to Pictures");
 
     rows[1]->thumbnail()->activate();

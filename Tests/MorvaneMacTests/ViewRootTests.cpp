@@ -206,10 +206,16 @@ TEST(ViewRoot, TheSidebarKeepsItsTasksSectionAndOpensTheSpaceMenu) {
         auto items = model->get_item_link(s, Gio::MenuModel::Link::SECTION);
         for (int i = 0; items && i < items->get_n_items(); ++i) {
             auto label = items->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+            if (!label) continue;  // the custom line that says why
             labels.push_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get());
         }
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"Rename and Change Icon…", "Edit Theme…", "New Folder", "New Space"}));
+    // Those are greyed out, and the menu's last line says why.
+    auto* note = dynamic_cast<Gtk::Label*>(named(*menu->get_popover(), "pad-space-menu-note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->get_text(), SidebarView::spaceMenuNote);
+    EXPECT_TRUE(note->get_visible());
     menu->popdown();
 }
 

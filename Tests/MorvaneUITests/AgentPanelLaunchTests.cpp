@@ -399,6 +399,43 @@ struct PanelProgram {
 
 }  // namespace
 
+// The find bar stands 50 points below the card's top and 12 from its trailing edge, clear of the
+// toolbar; asking Morvane to find by meaning closes it and sends the question without the tab
+// attached, the question being about the page already.
+TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTab) {
+    PanelProgram p("panel-find", {said("found", "It is the third dish on the menu.")});
+    ASSERT_EQ(p.start(), "");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (p.layout.focused("pad-find-field")) return true;
+            sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"});
+            return runUntil([&] { return p.layout.focused("pad-find-field"); }, 3s);
+        },
+        40s))
+        << p.layout.last.dump();
+    const auto bar = p.layout.settled("pad-find-bar");
+    ASSERT_TRUE(bar) << p.layout.last.dump();
+    const Json* card = p.layout.find("pad-page-card");
+    ASSERT_TRUE(card) << p.layout.last.dump();
+    EXPECT_NEAR((*bar)["y"].get<double>() - (*card)["y"].get<double>(), 50, 1) << bar->dump() << card->dump();
+    EXPECT_NEAR((*card)["x"].get<double>() + (*card)["width"].get<double>() - (*bar)["x"].get<double>() - (*bar)["width"].get<double>(), 12,
+                1)
+        << bar->dump() << card->dump();
+
+    ASSERT_TRUE(sendKeys(*p.program, {"type", "--delay", "20", "cheap dishes"}));
+    ASSERT_TRUE(runUntil([&] { return p.layout.text("pad-find-field") == "cheap dishes"; }, 20s)) << p.layout.last.dump();
+    ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+Return"}));
+    ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("It is the third dish on the menu.") != std::string::npos; }, 30s))
+        << p.layout.last.dump();
+    EXPECT_NE(p.layout.transcript().find("find what matches \"cheap dishes\" by meaning"), std::string::npos) << p.layout.transcript();
+    // The bar slides away over a few frames.
+    EXPECT_TRUE(runUntil([&] { return !p.layout.find("pad-find-bar"); }, 20s)) << p.layout.last.dump();
+    EXPECT_FALSE(p.layout.find("morvane-turn-chip")) << p.layout.last.dump();
+    std::optional<Json> chat;
+    ASSERT_TRUE(runUntil([&] { return (chat = endedChat(p.scratch / "data" / "morvane-chats")).has_value(); }, 20s));
+    EXPECT_EQ(chat->dump().find("\"kind\":\"tab\""), std::string::npos) << chat->dump();
+}
+
 // A model that asks before booking: the first card is approved with its button, the second is
 // denied, then its question is answered by picking an option; each answer reaches the model.
 TEST(AgentPanelLaunch, ConfirmationsApprovedAndDeniedAndAQuestionAnswered) {
@@ -533,6 +570,8 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
     // Under the ellipsis, its trailing edge on the button's, inside the window, once placed for its laid-out text.
     const auto placed = p.layout.settled("morvane-session-info");
     ASSERT_TRUE(placed) << p.layout.last.dump();
+    // Its first line says when the chat started in the desktop's words for the day.
+    EXPECT_TRUE(p.layout.text("morvane-session-started").starts_with("Started today at ")) << p.layout.text("morvane-session-started");
     const Json info = *placed, more = *p.layout.find("morvane-more");
     EXPECT_NEAR(info["x"].get<double>() + info["width"].get<double>(), more["x"].get<double>() + more["width"].get<double>(), 16) << info.dump();
     EXPECT_GT(info["y"].get<double>(), more["y"].get<double>() + more["height"].get<double>() - 1) << info.dump();

@@ -1,8 +1,9 @@
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneCore/Agent/AgentSessionInfo.h"
+#include "MorvaneCore/Foundation/Calendar.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
 
-#include <ctime>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -70,15 +71,6 @@ void pad(Gtk::Widget& widget, int horizontal, int top, int bottom = 0) {
 
 // The chosen provider's key is there but its keyring is locked.
 bool keyringLocked(const MacAgent& agent) { return agent.needsKey() && agent.settings().keyLocked(agent.settings().provider()); }
-
-std::string startedLine(Date started) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(started);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "Started %e %b %Y, %H:%M", &local);
-    return text;
-}
 
 }  // namespace
 
@@ -369,7 +361,9 @@ Gtk::Widget* AgentPanelView::sessionInfoContent() {
     title->set_ellipsize(Pango::EllipsizeMode::END);
     title->set_max_width_chars(28);
     title->add_css_class("morvane-session-title");
-    auto* started = Gtk::make_managed<Gtk::Label>(startedLine(info.started));
+    auto* started = Gtk::make_managed<Gtk::Label>(
+        AgentSessionInfo::started(info.started, std::chrono::system_clock::now(), std::nullopt, Calendar::current(), {}));
+    PadDraw::identify(*started, "morvane-session-started");
     started->set_xalign(0);
     started->add_css_class("morvane-session-started");
     texts->append(*title);

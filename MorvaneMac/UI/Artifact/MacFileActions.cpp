@@ -11,9 +11,15 @@ std::optional<std::filesystem::path>& lastFolder() {
 }
 }  // namespace
 
-std::filesystem::path saveFolder() {
+std::optional<std::filesystem::path> rememberedSaveFolder() {
     std::error_code error;
     if (lastFolder() && std::filesystem::is_directory(*lastFolder(), error)) return *lastFolder();
+    return std::nullopt;
+}
+
+std::filesystem::path saveFolder() {
+    std::error_code error;
+    if (auto remembered = rememberedSaveFolder()) return *remembered;
     if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); downloads && std::filesystem::is_directory(downloads, error))
         return downloads;
     return g_get_home_dir();

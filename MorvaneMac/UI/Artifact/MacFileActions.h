@@ -16,6 +16,8 @@ void save(const std::filesystem::path& file, Gtk::Window* parent, std::optional<
 // the user's Downloads folder, else the home folder; never the program's working folder.
 std::filesystem::path saveFolder();
 void rememberSaveFolder(const std::filesystem::path& file);
+// The folder the last save went to while that folder is there.
+std::optional<std::filesystem::path> rememberedSaveFolder();
 // Opens the panel in `saveFolder()` and remembers the folder of what the user picks.
 void placeSavePanel(const Glib::RefPtr<Gtk::FileChooserNative>& chooser);
 

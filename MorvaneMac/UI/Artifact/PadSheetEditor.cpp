@@ -156,18 +156,40 @@ SheetGridCanvas::SheetGridCanvas(SheetEditorModel& model, Gtk::ScrolledWindow& s
 
     scrolled_ = scroller_.get_vadjustment()->signal_value_changed().connect([this] {
         queue_draw();
-        if (model_.editing && model_.editing->row < 0) queue_allocate();
+        // The pinned stand-ins follow the scroll, and other rows come into sight.
+        syncStandIns();
+        queue_allocate();
     });
+    hScrolled_ = scroller_.get_hadjustment()->signal_value_changed().connect([this] {
+        syncStandIns();
+        queue_allocate();
+    });
+    // A grown or shrunk view brings rows into sight or takes them away; the adjustments change
+    // while the view is laid out, so the stand-ins follow on the next turn.
+    for (auto adjustment : {scroller_.get_vadjustment(), scroller_.get_hadjustment()})
+        resized_.push_back(adjustment->signal_changed().connect([this] {
+            if (standInsIdle_.connected()) return;
+            standInsIdle_ = Glib::signal_idle().connect([this] {
+                syncStandIns();
+                queue_allocate();
+                return false;
+            });
+        }));
     contentChanged();
 }
 
 SheetGridCanvas::~SheetGridCanvas() {
     scrolled_.disconnect();
+    hScrolled_.disconnect();
+    standInsIdle_.disconnect();
+    for (auto& c : resized_) c.disconnect();
     focusIdle_.disconnect();
     if (menu_) menu_->unparent();
     if (field_) field_->unparent();
     addRow_.unparent();
     activeCell_.unparent();
+    for (auto* pool : {&standIns_.letters, &standIns_.headers, &standIns_.rows})
+        for (auto& button : *pool) button->unparent();
 }
 
 bool SheetGridCanvas::onKey(guint keyval, guint, Gdk::ModifierType state) {
@@ -194,12 +216,103 @@ void SheetGridCanvas::syncStandIns() {
     const bool cell = selection && selection->kind == SheetSelection::Kind::cells && !model_.editing && anchor && anchor->row >= 0 &&
                       anchor->row < model_.grid.rowCount() && anchor->column >= 0 && anchor->column < model_.columns();
     activeCell_.set_visible(cell);
-    if (!cell) return;
-    const auto [row, column] = std::pair(anchor->row, anchor->column);
-    const std::string name = "pad-sheet-cell-" + std::to_string(row) + "-" + std::to_string(column);
-    activeCell_.set_name(name);
-    PadDraw::label(activeCell_, model_.grid.value(row, column));
-    gtk_accessible_update_state(GTK_ACCESSIBLE(activeCell_.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, TRUE, -1);
+    if (cell) {
+        const auto [row, column] = std::pair(anchor->row, anchor->column);
+        const std::string name = "pad-sheet-cell-" + std::to_string(row) + "-" + std::to_string(column);
+        activeCell_.set_name(name);
+        PadDraw::label(activeCell_, model_.grid.value(row, column));
+        gtk_accessible_update_state(GTK_ACCESSIBLE(activeCell_.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, TRUE, -1);
+    }
+
+    // Drawn parts have no names of their own: a button that draws nothing and lets the pointer
+    // through stands for each one in sight.
+    auto resize = [this](std::vector<std::unique_ptr<Gtk::Button>>& pool, std::size_t count, auto onClick) {
+        while (pool.size() > count) {
+            pool.back()->unparent();
+            pool.pop_back();
+        }
+        while (pool.size() < count) {
+            auto button = std::make_unique<Gtk::Button>();
+            button->set_can_target(false);
+            button->set_focusable(false);
+            button->set_opacity(0);
+            button->set_parent(*this);
+            const std::size_t index = pool.size();
+            button->signal_clicked().connect([this, index, onClick] { onClick(index); });
+            pool.push_back(std::move(button));
+        }
+    };
+    auto selected = [](Gtk::Button& button, bool on) {
+        gtk_accessible_update_state(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, on, -1);
+    };
+    const auto [firstColumn, lastColumn] = columnsInSight();
+    const auto [firstRow, lastRow] = rowsInSight();
+    standIns_.firstColumn = firstColumn;
+    standIns_.firstRow = firstRow;
+    const std::size_t columns = lastColumn >= firstColumn ? std::size_t(lastColumn - firstColumn + 1) : 0;
+    const std::size_t rows = lastRow >= firstRow ? std::size_t(lastRow - firstRow + 1) : 0;
+    resize(standIns_.letters, columns, [this](std::size_t i) { model_.selectColumn(standIns_.firstColumn + std::int64_t(i), false); });
+    resize(standIns_.headers, columns, [this](std::size_t i) {
+        const std::int64_t c = standIns_.firstColumn + std::int64_t(i);
+        showHeaderMenu(c, columnX(c) + model_.width(c) / 2, scrollY() + letters + rowH / 2);
+    });
+    resize(standIns_.rows, rows, [this](std::size_t i) { model_.selectRow(standIns_.firstRow + std::int64_t(i), false); });
+    const auto& header = model_.grid.records.empty() ? std::vector<SheetGrid::Cell>{} : model_.grid.records.front().cells;
+    for (std::size_t i = 0; i < columns; ++i) {
+        const std::int64_t c = firstColumn + std::int64_t(i);
+        const bool on = selection && selection->kind == SheetSelection::Kind::columns && selection->columnRange.first <= c &&
+                        c <= selection->columnRange.second;
+        Gtk::Button& letter = *standIns_.letters[i];
+        letter.set_name("pad-sheet-column-" + std::to_string(c));
+        PadDraw::label(letter, "Column " + CellRef::letters(long(c)));
+        selected(letter, on);
+        Gtk::Button& head = *standIns_.headers[i];
+        head.set_name("pad-sheet-header-" + std::to_string(c));
+        PadDraw::label(head, c < std::int64_t(header.size()) ? header[std::size_t(c)].value : std::string());
+        gtk_accessible_update_property(GTK_ACCESSIBLE(head.gobj()), GTK_ACCESSIBLE_PROPERTY_HAS_POPUP, TRUE, -1);
+        // The header being edited is its field; its stand-in steps aside.
+        head.set_visible(model_.editing != SheetEditorModel::Point{-1, c});
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::int64_t r = firstRow + std::int64_t(i);
+        const bool on = selection && selection->kind == SheetSelection::Kind::rows && selection->rowRange.first <= r &&
+                        r <= selection->rowRange.second;
+        Gtk::Button& row = *standIns_.rows[i];
+        row.set_name("pad-sheet-row-" + std::to_string(r));
+        PadDraw::label(row, "Row " + std::to_string(r + 2));
+        selected(row, on);
+    }
+}
+
+Gtk::Button* SheetGridCanvas::standIn(const std::string& name) {
+    for (auto* pool : {&standIns_.letters, &standIns_.headers, &standIns_.rows})
+        for (auto& button : *pool)
+            if (button->get_name().raw() == name) return button.get();
+    return nullptr;
+}
+
+std::pair<std::int64_t, std::int64_t> SheetGridCanvas::columnsInSight() const {
+    const std::int64_t columns = model_.columns();
+    const double sx = scroller_.get_hadjustment()->get_value(), pageW = scroller_.get_hadjustment()->get_page_size();
+    std::int64_t first = 0, last = columns - 1;
+    for (std::int64_t c = 0; c < columns; ++c)
+        if (columnX(c + 1) >= sx) {
+            first = c;
+            break;
+        }
+    for (std::int64_t c = first; c < columns; ++c)
+        if (columnX(c) > sx + pageW) {
+            last = c - 1;
+            break;
+        }
+    return {first, last};
+}
+
+std::pair<std::int64_t, std::int64_t> SheetGridCanvas::rowsInSight() const {
+    const double sy = scrollY(), page = scroller_.get_vadjustment()->get_page_size();
+    const std::int64_t first = std::max<std::int64_t>(0, std::int64_t(std::floor(sy / rowH)) - 1);
+    const std::int64_t last = std::min<std::int64_t>(model_.grid.rowCount() - 1, std::int64_t(std::ceil((sy + page - top) / rowH)));
+    return {first, last};
 }
 
 double SheetGridCanvas::scrollY() const { return scroller_.get_vadjustment()->get_value(); }
@@ -300,6 +413,14 @@ void SheetGridCanvas::size_allocate_vfunc(int width, int height, int baseline) {
         child.size_allocate(Gtk::Allocation(int(x), int(y), std::max(1, int(w)), std::max(1, int(h))), -1);
     };
     place(addRow_, 0, top + double(model_.grid.rowCount()) * rowH, gutter, addRowHeight);
+    const double sy = scrollY();
+    for (std::size_t i = 0; i < standIns_.letters.size(); ++i) {
+        const std::int64_t c = standIns_.firstColumn + std::int64_t(i);
+        place(*standIns_.letters[i], columnX(c), sy, model_.width(c), letters);
+        if (standIns_.headers[i]->get_visible()) place(*standIns_.headers[i], columnX(c), sy + letters, model_.width(c), rowH);
+    }
+    for (std::size_t i = 0; i < standIns_.rows.size(); ++i)
+        place(*standIns_.rows[i], 0, top + double(standIns_.firstRow + std::int64_t(i)) * rowH, gutter, rowH);
     if (activeCell_.get_visible() && model_.anchor) {
         const auto& p = *model_.anchor;
         place(activeCell_, columnX(p.column), top + double(p.row) * rowH, model_.width(p.column), rowH);
@@ -328,8 +449,7 @@ void SheetGridCanvas::followFocusRequest() {
 void SheetGridCanvas::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef) {
     GtkSnapshot* s = snapshotRef->gobj();
     const auto& grid = model_.grid;
-    const std::int64_t columns = model_.columns(), rows = grid.rowCount();
-    const double sy = scrollY(), page = scroller_.get_vadjustment()->get_page_size();
+    const double sy = scrollY();
     const double sx = scroller_.get_hadjustment()->get_value(), pageW = scroller_.get_hadjustment()->get_page_size();
     const double width = offsets_.empty() ? gutter : offsets_.back();
     const StyleColor accent = MorvaneStyle::accent.resolve(dark), accentText = MorvaneStyle::accentText.resolve(dark);
@@ -339,17 +459,7 @@ void SheetGridCanvas::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
     const bool cellSelection = selection && selection->kind == SheetSelection::Kind::cells;
 
     // Columns in sight, so wide sheets draw no more than tall ones.
-    std::int64_t firstColumn = 0, lastColumn = columns - 1;
-    for (std::int64_t c = 0; c < columns; ++c)
-        if (columnX(c + 1) >= sx) {
-            firstColumn = c;
-            break;
-        }
-    for (std::int64_t c = firstColumn; c < columns; ++c)
-        if (columnX(c) > sx + pageW) {
-            lastColumn = c - 1;
-            break;
-        }
+    const auto [firstColumn, lastColumn] = columnsInSight();
 
     auto text = [&](const std::string& value, const Pango::FontDescription& f, const StyleColor& colour, double x, double y,
                     double w, double h, bool right, bool centre = false) {
@@ -377,8 +487,7 @@ void SheetGridCanvas::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
     };
 
     // Data rows in sight.
-    std::int64_t first = std::max<std::int64_t>(0, std::int64_t(std::floor((sy + top - top) / rowH)) - 1);
-    std::int64_t last = std::min<std::int64_t>(rows - 1, std::int64_t(std::ceil((sy + page - top) / rowH)));
+    const auto [first, last] = rowsInSight();
     drawn_ = {first, last + 1};
     for (std::int64_t r = first; r <= last; ++r) {
         const double y = top + double(r) * rowH;

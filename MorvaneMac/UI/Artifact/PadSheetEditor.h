@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtkmm.h>
 
@@ -63,6 +65,11 @@ public:
     // add-row button, and the active cell named by its place and labelled with its value.
     Gtk::Button& addRowButton() { return addRow_; }
     Gtk::Widget& activeCell() { return activeCell_; }
+    // The column letters, the header cells and the row numbers in sight, the same way: buttons
+    // named "pad-sheet-column-2", "pad-sheet-header-2" and "pad-sheet-row-5", labelled "Column C",
+    // the header's text and "Row 7", marked selected with their column or row. Each does what a
+    // click there does.
+    Gtk::Button* standIn(const std::string& name);
     // Takes the keyboard focus when the model asked for it since the last time.
     void followFocusRequest();
     void contentChanged();
@@ -86,6 +93,9 @@ protected:
 private:
     void syncField();
     void syncStandIns();
+    // The columns and data rows in sight, first and last, inclusive; last < first for none.
+    std::pair<std::int64_t, std::int64_t> columnsInSight() const;
+    std::pair<std::int64_t, std::int64_t> rowsInSight() const;
     void showHeaderMenu(std::int64_t column, double x, double y);
     void showRowMenu(std::int64_t row, double x, double y);
     bool onKey(guint keyval, guint keycode, Gdk::ModifierType state);
@@ -95,6 +105,10 @@ private:
     std::unique_ptr<SheetCellField> field_;
     Gtk::Button addRow_;
     Gtk::Button activeCell_;
+    struct StandIns {
+        std::vector<std::unique_ptr<Gtk::Button>> letters, headers, rows;
+        std::int64_t firstColumn = 0, firstRow = 0;
+    } standIns_;
     std::int64_t fieldID_ = -1;
     std::int64_t focusHandled_ = 0;
     std::pair<std::int64_t, std::int64_t> drawn_{0, 0};
@@ -103,7 +117,8 @@ private:
     double dragX_ = 0, dragY_ = 0;
     Gtk::PopoverMenu* menu_ = nullptr;
     Glib::RefPtr<Pango::Layout> layout_;
-    sigc::connection scrolled_, focusIdle_;
+    sigc::connection scrolled_, hScrolled_, focusIdle_, standInsIdle_;
+    std::vector<sigc::connection> resized_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

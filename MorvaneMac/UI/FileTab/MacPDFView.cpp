@@ -47,7 +47,8 @@ MacPDFView::MacPDFView(const std::filesystem::path& file) : Glib::ObjectBase("Ma
     PadDraw::identify(zoomIn_, "pad-file-pdf-zoom-in", "Zoom In");
     PadDraw::identify(fitButton_, "pad-file-pdf-fit", "Zoom to Fit");
     search_.set_name("pad-file-pdf-search");
-    search_.set_placeholder_text("Find in PDF");
+    search_.property_placeholder_text() = "Find in PDF";
+    PadDraw::label(search_, "Find in PDF");
     search_.set_hexpand(true);
     search_.set_halign(Gtk::Align::END);
     zoomOut_.signal_clicked().connect([this] { zoomOut(); });

@@ -64,6 +64,11 @@ void PageCard::addPageLayer(Gtk::Widget& layer, bool takesInput) {
     pageLayers_.set_measure_overlay(layer, false);
 }
 
+void PageCard::addCardLayer(Gtk::Widget& layer) {
+    add_overlay(layer);
+    set_measure_overlay(layer, false);
+}
+
 void PageCard::setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<bool(const PageToolbar::FileBarLook&)> layout) {
     page.set_hexpand(true);
     page.set_vexpand(true);

@@ -29,6 +29,8 @@ public:
     // Lays a layer over the pages only (under the toolbar strip and whatever lies over the card);
     // clicks pass through it unless it takes input.
     void addPageLayer(Gtk::Widget& layer, bool takesInput = false);
+    // Lays a layer over the whole card, toolbar included, under the task and settings pages.
+    void addCardLayer(Gtk::Widget& layer);
 
     // The file tab's page over the pages, and its bar in the toolbar in place of the address.
     void setFileTabLayer(Gtk::Widget& page, Gtk::Widget& bar, std::function<bool(const PageToolbar::FileBarLook&)> layout);

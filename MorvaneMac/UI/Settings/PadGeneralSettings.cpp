@@ -28,9 +28,26 @@ std::string PadGeneralSettings::failureMessage(const std::string& what, const Pl
     return message;
 }
 
+std::string PadGeneralSettings::siteNoteText(const std::string& site) {
+    return "Morvane keeps no settings of its own for " + site + ": the ones here apply to every site. Its site data is in the site\u2019s information panel.";
+}
+
+PadGeneralSettings::~PadGeneralSettings() { siteShown_.disconnect(); }
+
 PadGeneralSettings::PadGeneralSettings(std::shared_ptr<MacBrowser> browser, UserDefaults& defaults)
     : PadSettingsPageView(browser, MobilePadSettingsSection::general) {
     auto& chrome = browser->settingsChrome();
+    siteNote_.set_name("pad-settings-site-note");
+    siteNote_.set_wrap(true);
+    siteNote_.set_xalign(0);
+    siteNote_.add_css_class("pad-ink-60");
+    auto showSite = [this, &chrome] {
+        siteNote_.set_visible(chrome.site().has_value());
+        if (chrome.site()) siteNote_.set_text(siteNoteText(*chrome.site()));
+    };
+    showSite();
+    siteShown_ = chrome.changed().connect(showSite);
+    add(siteNote_);
     auto* card = Gtk::make_managed<PadSettingsCard>("Search", std::nullopt, std::nullopt);
     std::vector<std::string> labels;
     int selected = 0;

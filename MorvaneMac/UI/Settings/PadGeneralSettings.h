@@ -17,6 +17,12 @@ class UserDefaults;
 class PadGeneralSettings : public PadSettingsPageView {
 public:
     PadGeneralSettings(std::shared_ptr<MacBrowser> browser, UserDefaults& defaults);
+    ~PadGeneralSettings() override;
+
+    // Opened from a site's information panel: this window keeps no settings of one site, and
+    // the page says so above its cards. Empty otherwise.
+    std::string siteNote() const { return siteNote_.get_visible() ? std::string(siteNote_.get_text()) : std::string(); }
+    static std::string siteNoteText(const std::string& site);
 
     // What the page shows when a choice could not be stored; empty while all is well.
     std::string failure() const { return failure_.get_text(); }
@@ -33,6 +39,8 @@ private:
     Gtk::DropDown* engines_ = nullptr;
     Gtk::Switch* suggestions_ = nullptr;
     Gtk::Label failure_;
+    Gtk::Label siteNote_;
+    sigc::connection siteShown_;
     ObservationToken engine_;
 };
 

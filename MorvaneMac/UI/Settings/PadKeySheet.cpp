@@ -32,6 +32,15 @@ PadKeySheet::PadKeySheet(Target target, MacAgentSettings& settings, std::functio
     set_size_request(460, -1);
     for (auto side : {&Gtk::Widget::set_margin_start, &Gtk::Widget::set_margin_end, &Gtk::Widget::set_margin_top, &Gtk::Widget::set_margin_bottom})
         (this->*side)(24);
+    // Escape is Cancel, wherever the keyboard is in the sheet's window.
+    auto keys = Gtk::ShortcutController::create();
+    keys->set_scope(Gtk::ShortcutScope::GLOBAL);
+    keys->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape, Gdk::ModifierType(0)),
+                                             Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+                                                 if (dismiss_) dismiss_();
+                                                 return true;
+                                             })));
+    add_controller(keys);
     rebuild();
 }
 

@@ -318,7 +318,26 @@ Gtk::Widget* SidebarView::spaceHeader() {
         auto second = Gio::Menu::create();
         add(second, "New Space", "plus");
         model->append_section(second);
+        // Every item above is greyed out: the menu says why in its last line.
+        auto why = Gio::Menu::create();
+        auto note = Glib::wrap(g_menu_item_new(nullptr, nullptr));
+        note->set_attribute_value("custom", Glib::Variant<Glib::ustring>::create("why"));
+        why->append_item(note);
+        model->append_section(why);
         menu->set_menu_model(model);
+        if (auto* popover = dynamic_cast<Gtk::PopoverMenu*>(menu->get_popover())) {
+            auto* line = Gtk::make_managed<Gtk::Label>(std::string(spaceMenuNote));
+            line->set_wrap(true);
+            line->set_max_width_chars(30);
+            line->set_xalign(0);
+            line->set_margin_start(8);
+            line->set_margin_end(8);
+            line->set_margin_top(4);
+            line->set_margin_bottom(4);
+            line->add_css_class("pad-ink-50");
+            line->set_name("pad-space-menu-note");
+            popover->add_child(*line, "why");
+        }
     });
     auto* ellipsis = PadDraw::symbolImage("ellipsis", 13);
     ellipsis->add_css_class("pad-ink-40");

@@ -21,6 +21,9 @@ public:
     SidebarView(std::shared_ptr<MacBrowser> browser, PadTheme theme, std::function<void()> toggleSidebar, std::function<void()> newTab);
     ~SidebarView() override;
 
+    // The space menu's last line, under its greyed-out items.
+    static constexpr const char* spaceMenuNote = "Morvane has one space for now, so these aren\u2019t available yet.";
+
     void setTheme(PadTheme theme);
     // The tasks section, kept across rebuilds between the space header and the Today divider.
     void setTasksSection(std::unique_ptr<Gtk::Widget> section);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Agent/AgentSessionInfo.h"
 #include "MorvaneCore/Chats/MacChatTitle.h"
+#include "MorvaneCore/Foundation/Calendar.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/Agent/AgentMenuButton.h"
@@ -278,6 +280,12 @@ Gtk::Widget* MacTaskBar::sessionInfoContent() {
     title->set_xalign(0);
     title->add_css_class("morvane-session-title");
     column->append(*title);
+    auto* started = Gtk::make_managed<Gtk::Label>(
+        AgentSessionInfo::started(info.started, std::chrono::system_clock::now(), std::nullopt, Calendar::current(), {}));
+    PadDraw::identify(*started, "morvane-session-started");
+    started->set_xalign(0);
+    started->add_css_class("morvane-session-started");
+    column->append(*started);
     for (const auto& line : info.lines) {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
         auto* label = Gtk::make_managed<Gtk::Label>(line.label);

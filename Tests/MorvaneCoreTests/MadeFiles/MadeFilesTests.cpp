@@ -366,6 +366,9 @@ TEST(MadeFilesIndex, KeepingInPinnedAndFolderNames) {
     EXPECT_EQ(index.keepLine({failed->fileID}), std::nullopt);
     EXPECT_EQ(index.deleteDialog({notes.fileID}), (ChatDeleteDialog{std::vector<std::string>{"Plan.deck.md"}}));
     EXPECT_EQ(index.deleteDialog({plan.fileID, notes.fileID}), ChatDeleteDialog::plain());
+    // The index's dialog is the one the texts are written for.
+    EXPECT_EQ(index.deleteDialog({notes.fileID}).message(), "Plan.deck.md goes with it. Copies you saved to Files stay.");
+    EXPECT_EQ(index.deleteDialog({plan.fileID, notes.fileID}).label(ChatDeleteDialog::Choice::delete_), "Delete chat");
     for (const auto& [title, folder] : std::vector<std::pair<std::string, std::string>>{
              {"...", "Morvane files"}, {"", "Morvane files"}, {"New chat", "Morvane files"}, {"a/b: c", "a-b- c"},
              {std::string(81, 'x'), std::string(79, 'x') + "\u2026"}})

@@ -93,11 +93,20 @@ MorvaneShotViewer::MorvaneShotViewer(std::shared_ptr<MacAgent> agent, MacShotVie
     PadDraw::identify(*detail_, "morvane-shot-detail");
     texts->append(*title_);
     texts->append(*detail_);
+    note_ = transcriptLabel("", {"morvane-shot-viewer-detail"});
+    note_->set_ellipsize(Pango::EllipsizeMode::END);
+    note_->set_visible(false);
+    PadDraw::identify(*note_, "morvane-shot-note");
+    texts->append(*note_);
     texts->set_hexpand(true);
     texts->set_valign(Gtk::Align::CENTER);
     bar_->append(*texts);
     bar_->append(*barButton("doc.on.doc", "Copy", "morvane-shot-copy", [this] { MacShotActions::copy(*this, state_.current().url); }));
-    bar_->append(*barButton("square.and.arrow.up", "Share", "morvane-shot-share", [this] { MacShotActions::share(*this, state_.current().url); }));
+    bar_->append(*barButton("square.and.arrow.up", "Share", "morvane-shot-share", [this] {
+        const bool shared = MacShotActions::share(*this, state_.current().url);
+        note_->set_text(shared ? MacShotActions::sharedLine : MacShotActions::shareGoneLine);
+        note_->set_visible(true);
+    }));
     bar_->append(*barButton("xmark", "Close", "morvane-shot-close", [this] { agent_->closeShot(); }));
     bar_->set_parent(*this);
 
@@ -181,6 +190,8 @@ void MorvaneShotViewer::setState(const MacShotViewerState& state) {
 void MorvaneShotViewer::changed() {
     if (!picture_) return;
     const auto& shot = state_.current();
+    // Another shot shown: the note was about the last one.
+    if (detail_->get_text().raw() != shot.detail || title_->get_text().raw() != shot.title) note_->set_visible(false);
     title_->set_text(shot.title);
     detail_->set_text(shot.detail);
     PadDraw::label(*picture_, shot.accessibility);

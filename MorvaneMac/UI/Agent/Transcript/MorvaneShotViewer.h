@@ -46,6 +46,7 @@ private:
     Gtk::Box* bar_;
     Gtk::Label* title_;
     Gtk::Label* detail_;
+    Gtk::Label* note_;  // what Share did, until the viewer shows another shot
     Gtk::Box* pager_;
     Gtk::Label* pagerLabel_;
     Gtk::Button* previous_;

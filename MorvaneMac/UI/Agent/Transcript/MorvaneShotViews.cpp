@@ -1,4 +1,5 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneShotViews.h"
+#include "MorvaneMac/UI/Artifact/MacFileActions.h"
 
 #include <cmath>
 
@@ -12,6 +13,17 @@
 namespace morvane {
 
 namespace T = MobileAgentShots::Thumbnail;
+
+namespace {
+// The desktop's own words for the menu: saving goes through a dialog and sharing to the clipboard.
+std::string menuTitle(MobileAgentShots::MenuItem item) {
+    switch (item) {
+        case MobileAgentShots::MenuItem::saveToPhotos: return "Save\u2026";
+        case MobileAgentShots::MenuItem::share: return "Share\u2026";
+        default: return std::string(MobileAgentShots::title(item));
+    }
+}
+}  // namespace
 
 // ----- Images
 
@@ -54,51 +66,65 @@ std::filesystem::path picturesFolder() {
     return std::filesystem::path(g_get_home_dir()) / "Pictures";
 }
 
-std::expected<std::filesystem::path, std::string> saveCopy(const std::filesystem::path& url, const std::filesystem::path& folder,
-                                                           const std::string& suggested) {
+void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested, std::function<void(const Saved&)> done) {
+    auto chooser = Gtk::FileChooserNative::create("Save Screenshot", Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
+    if (auto* root = dynamic_cast<Gtk::Window*>(from.get_root())) chooser->set_transient_for(*root);
+    chooser->set_modal(true);
+    chooser->set_create_folders(true);
+    auto jpeg = Gtk::FileFilter::create();
+    jpeg->set_name("JPEG pictures");
+    jpeg->add_mime_type("image/jpeg");
+    jpeg->add_suffix("jpg");
+    jpeg->add_suffix("jpeg");
+    chooser->add_filter(jpeg);
+    chooser->set_filter(jpeg);
+    // Where the last save went, else Pictures, else where any save panel opens: never the
+    // program's working folder.
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return std::unexpected("The folder " + folder.string() + " can\u2019t be made: " + error.message() + ".");
-    const std::filesystem::path name(suggested);
-    const std::filesystem::path partial = folder / ("." + suggested + ".partial-" + UUID::random().string());
-    if (auto copied = copyFileAtomically(url, partial); !copied) {
-        std::filesystem::remove(partial, error);
-        return std::unexpected(copied.error());
+    std::filesystem::path folder = MacFileActions::saveFolder();
+    if (auto remembered = MacFileActions::rememberedSaveFolder()) folder = *remembered;
+    else if (std::filesystem::is_directory(picturesFolder(), error)) folder = picturesFolder();
+    try {
+        chooser->set_current_folder(Gio::File::create_for_path(folder.string()));
+    } catch (const Glib::Error&) {
+        // A folder the dialog refuses leaves it where it would open.
     }
-    // A link fails on a name that is taken, so an earlier save is never replaced.
-    for (int n = 1; n < 1000; ++n) {
-        const std::filesystem::path target =
-            folder / (n == 1 ? suggested : name.stem().string() + " " + std::to_string(n) + name.extension().string());
-        std::error_code linked;
-        std::filesystem::create_hard_link(partial, target, linked);
-        if (linked == std::errc::file_exists) continue;
-        if (linked) {
-            // A folder that takes no links: move the copy into a name that is free now.
-            if (std::filesystem::exists(target, error)) continue;
-            std::filesystem::rename(partial, target, linked);
-            if (linked) break;
-            return target;
+    chooser->set_current_name(suggested);
+    // The chooser keeps itself alive through its own handler until it answers.
+    chooser->signal_response().connect([chooser, url, done = std::move(done)](int response) mutable {
+        auto keep = std::exchange(chooser, {});
+        if (response != GTK_RESPONSE_ACCEPT) return;
+        auto target = keep->get_file();
+        if (!target || target->get_path().empty()) {
+            if (done) done(std::unexpected(std::string("Choose a folder on this computer: the copy is saved only to a local folder.")));
+            return;
         }
-        std::filesystem::remove(partial, error);
-        return target;
-    }
-    std::filesystem::remove(partial, error);
-    return std::unexpected("The screenshot can\u2019t be written to " + folder.string() + ".");
+        MacFileActions::rememberSaveFolder(target->get_path());
+        const Saved saved = saveCopy(url, target->get_path());
+        if (done) done(saved);
+    });
+    chooser->show();
 }
 
-std::string savedLine(const std::expected<std::filesystem::path, std::string>& saved) {
-    if (saved) return "Saved to Pictures as \u201C" + saved->filename().string() + "\u201D.";
+Saved saveCopy(const std::filesystem::path& url, const std::filesystem::path& target) {
+    if (auto copied = copyFileAtomically(url, target); !copied) return std::unexpected(copied.error());
+    return target;
+}
+
+std::string savedLine(const Saved& saved) {
+    if (saved) return {};
     return "Morvane couldn\u2019t save the screenshot. " + saved.error();
 }
 
-void share(Gtk::Widget& from, const std::filesystem::path& url) {
+bool share(Gtk::Widget& from, const std::filesystem::path& url) {
     std::error_code error;
-    if (!std::filesystem::exists(url, error)) return;
+    if (!std::filesystem::exists(url, error)) return false;
     const std::string uri = Glib::filename_to_uri(url.string()) + "\r\n";
     auto bytes = Glib::Bytes::create(uri.data(), uri.size());
     GdkContentProvider* provider = gdk_content_provider_new_for_bytes("text/uri-list", bytes->gobj());
     gdk_clipboard_set_content(from.get_clipboard()->gobj(), provider);
     g_object_unref(provider);
+    return true;
 }
 
 }  // namespace MacShotActions
@@ -274,9 +300,22 @@ MorvaneShotThumbnail::MorvaneShotThumbnail() : Gtk::Box(Gtk::Orientation::VERTIC
     actions_->add_action("copy", [this, url] {
         if (auto u = url()) MacShotActions::copy(*this, *u);
     });
-    actions_->add_action("save", [this] { saveTo(MacShotActions::picturesFolder()); });
+    actions_->add_action("save", [this, url] {
+        auto u = url();
+        if (!u || !step_) return;
+        // A thumbnail gone while the dialog was open hears nothing.
+        std::weak_ptr<bool> alive = alive_;
+        MacShotActions::save(*this, *u, MobileAgentShots::suggestedFileName(step_->shot ? step_->shot->host : std::nullopt),
+                             [this, alive](const MacShotActions::Saved& saved) {
+                                 if (alive.expired()) return;
+                                 say(MacShotActions::savedLine(saved), !saved);
+                             });
+    });
     actions_->add_action("share", [this, url] {
-        if (auto u = url()) MacShotActions::share(*this, *u);
+        auto u = url();
+        if (!u) return;
+        const bool shared = MacShotActions::share(*this, *u);
+        say(shared ? MacShotActions::sharedLine : MacShotActions::shareGoneLine, !shared);
     });
     actions_->add_action("show-tab", [this] {
         if (!context_ || !step_ || !step_->shot || !step_->shot->tab) return;
@@ -304,15 +343,11 @@ void MorvaneShotThumbnail::set(const MacShotContext& context, const MacAgent::St
     PadDraw::label(button_, MacAgent::shotAccessibility(step));
 }
 
-void MorvaneShotThumbnail::saveTo(const std::filesystem::path& folder) {
-    if (!context_ || !step_) return;
-    auto url = context_->agent->shotURL(*step_, context_->chat);
-    if (!url) return;
-    auto saved = MacShotActions::saveCopy(*url, folder, MobileAgentShots::suggestedFileName(step_->shot ? step_->shot->host : std::nullopt));
-    saved_.set_text(MacShotActions::savedLine(saved));
-    if (saved) saved_.remove_css_class("error");
-    else saved_.add_css_class("error");
-    saved_.set_visible(true);
+void MorvaneShotThumbnail::say(const std::string& line, bool failure) {
+    saved_.set_text(line);
+    if (failure) saved_.add_css_class("error");
+    else saved_.remove_css_class("error");
+    saved_.set_visible(!line.empty());
 }
 
 MacShotViewer::Rect MorvaneShotThumbnail::frame() const {
@@ -340,7 +375,7 @@ void MorvaneShotThumbnail::buildMenu() {
                              : item == MobileAgentShots::MenuItem::saveToPhotos ? "shot.save"
                              : item == MobileAgentShots::MenuItem::share        ? "shot.share"
                                                                                 : "shot.show-tab";
-        model->append(std::string(MobileAgentShots::title(item)), action);
+        model->append(menuTitle(item), action);
     }
     if (!menu_) {
         menu_ = Gtk::make_managed<Gtk::PopoverMenu>();

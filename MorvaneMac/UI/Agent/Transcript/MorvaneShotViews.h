@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -33,19 +34,25 @@ private:
 
 // What a screenshot's menu and the viewer's buttons do with the file.
 namespace MacShotActions {
+using Saved = std::expected<std::filesystem::path, std::string>;
 void copy(Gtk::Widget& from, const std::filesystem::path& url);
-// The user's Pictures folder, where a saved screenshot goes.
+// The user's Pictures folder, where the save dialog opens.
 std::filesystem::path picturesFolder();
-// Copies the kept file into `folder` as `suggested`, or "<name> 2.jpg" and on when that is
-// taken: written beside and moved into place, never over a file that is there. Gives where it
-// went, or the sentence that says why it could not.
-std::expected<std::filesystem::path, std::string> saveCopy(const std::filesystem::path& url, const std::filesystem::path& folder,
-                                                           const std::string& suggested);
-// The sentence that tells how a save went.
-std::string savedLine(const std::expected<std::filesystem::path, std::string>& saved);
+// Offers a copy of the kept file in the desktop's save dialog (the portal's where one runs),
+// named `suggested` and showing JPEG pictures only, modal to the window it was asked from;
+// `done` hears where the copy went or why it could not, and nothing at all when the user cancels.
+void save(Gtk::Widget& from, const std::filesystem::path& url, const std::string& suggested, std::function<void(const Saved&)> done);
+// Copies the kept file, byte for byte, to `target`: written beside it and moved into place, so a
+// file that was there is replaced whole or left as it was.
+Saved saveCopy(const std::filesystem::path& url, const std::filesystem::path& target);
+// The sentence that says why a save failed; empty for one that went through.
+std::string savedLine(const Saved& saved);
 // There is no system sharing picker here: the file goes on the clipboard as a file, ready to
-// paste into a mail, a chat or a folder.
-void share(Gtk::Widget& from, const std::filesystem::path& url);
+// paste into a mail, a chat or a folder. False when the file is gone and nothing was put there.
+bool share(Gtk::Widget& from, const std::filesystem::path& url);
+// What Share did, said beside the control that asked.
+inline constexpr const char* sharedLine = "The screenshot is on the clipboard as a file: paste it into a mail, a chat or a folder.";
+inline constexpr const char* shareGoneLine = "The screenshot\u2019s file is gone, so there is nothing to share.";
 }  // namespace MacShotActions
 
 struct MacShotContext {
@@ -66,15 +73,14 @@ public:
     // Opens the viewer as a click would.
     void activate();
     std::vector<MobileAgentShots::MenuItem> menuItems() const;
-    // Saves the picture into `folder` (the Pictures folder from the menu) and says how it went.
-    void saveTo(const std::filesystem::path& folder);
-    // The line the last save left beside the thumbnail; empty before any.
-    std::string savedText() const { return saved_.get_text(); }
+    // The line the last save or share left beside the thumbnail; empty before any.
+    std::string savedText() const { return saved_.get_visible() ? std::string(saved_.get_text()) : std::string(); }
 
 private:
     class Placeholder;
     class Picture;
     void buildMenu();
+    void say(const std::string& line, bool failure);
     std::optional<MacShotContext> context_;
     std::optional<MacAgent::Step> step_;
     Placeholder* placeholder_ = nullptr;
@@ -82,6 +88,7 @@ private:
     Picture* picture_ = nullptr;
     Gtk::PopoverMenu* menu_ = nullptr;
     Gtk::Label saved_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
 };
 

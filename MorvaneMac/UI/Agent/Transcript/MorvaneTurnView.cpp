@@ -5,6 +5,7 @@
 #include "MorvaneCore/Chats/MobileLongText.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneStopCard.h"
@@ -393,13 +394,7 @@ void MorvaneTurnView::showSteps(const MorvaneTurnFacts& f) {
     PadDraw::setSymbol(chevron_, f.stepsOpen ? "chevron.down" : "chevron.right", 9);
     summary_.set_visible(!f.stepsOpen && !f.live);
     if (summary_.get_visible()) {
-        std::vector<std::pair<std::string, JSONValue>> calls;
-        std::vector<bool> failed;
-        for (const auto& step : turn.toolSteps()) {
-            calls.emplace_back(step.name, step.input.value_or(JSONValue::object({})));
-            failed.push_back(step.phase == MacChatStepPhase::failed);
-        }
-        summary_.set_text(BrowserTools::summary(calls, failed));
+        summary_.set_text(BrowserTools::stepsSummary(turn.toolSteps()));
     }
     stepList_.set_visible(f.stepsOpen);
     auto factsOf = [&](std::size_t i) {

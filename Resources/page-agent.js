@@ -1388,7 +1388,7 @@
     if (out.hidden || !vis) return out;
     // A page may show the frame only now and then: it must stay in sight over the step.
     for (let k = 1; k < SAMPLES; k++) {
-      await sleep(SAMPLE_GAP);
+      await nextFrame();
       clearCaches();
       const now = hiddenNow();
       if (now) { out.hidden = now; return out; }
@@ -1568,8 +1568,16 @@
   // A step's own target must be plainer than that to be seen, and more than a few pixels across.
   const SEEN = 0.3;
   const TINY = 4;
-  // Looks at a target this many times, this many milliseconds apart, over a step.
+  // Looks at a target this many times over a step, once a frame the page renders; a page that
+  // renders none (a view not on screen) is looked at again after at most this many milliseconds.
   const SAMPLES = 6, SAMPLE_GAP = 20;
+  function nextFrame() {
+    return new Promise((resolve) => {
+      let timer = 0;
+      const id = requestAnimationFrame(() => { clearTimeout(timer); resolve(); });
+      timer = setTimeout(() => { cancelAnimationFrame(id); resolve(); }, SAMPLE_GAP);
+    });
+  }
   // Whether the element shows the user anything: a picture, a box (background, border, shadow)
   // apart from what is behind it, or words in a colour apart from theirs; looked for inside too.
   function inkOf(el) {
@@ -2423,7 +2431,7 @@
     for (let k = 1; k < SAMPLES; k++) {
       clearCaches();
       aim(el);
-      await sleep(SAMPLE_GAP);
+      await nextFrame();
     }
     clearCaches();
   }

@@ -46,6 +46,14 @@ struct Document {
     std::string media;  // empty for the main document
 };
 
+// Where a texture is downloaded whole before its box is cut out (the toolkit gives no part of
+// one): kept between pictures so that each does not map and clear a fresh picture's worth of
+// memory, and let go when no act is checking.
+std::vector<guchar>& scratch() {
+    static std::vector<guchar> buffer;
+    return buffer;
+}
+
 std::optional<Area> cut(GdkTexture* texture, PixelRect rect) {
     if (!texture) return std::nullopt;
     const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
@@ -53,7 +61,8 @@ std::optional<Area> cut(GdkTexture* texture, PixelRect rect) {
     const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
     const std::size_t stride = std::size_t(width) * 4;
-    std::vector<guchar> whole(stride * std::size_t(height));
+    std::vector<guchar>& whole = scratch();
+    if (whole.size() < stride * std::size_t(height)) whole.resize(stride * std::size_t(height));
     gdk_texture_download(texture, whole.data(), stride);
     Area out{x1 - x0, y1 - y0, {}};
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
@@ -145,10 +154,11 @@ struct Sheets {
 
 // The four pictures, asked for one after the other with the sheets changed between, in one go:
 // the web process takes them in the order asked, before it renders the page again, and the page
-// is calm again (its own styles, no transition to play) before any answer comes.
+// is calm again (its own styles, no transition to play) before any answer comes. Each is cut to
+// the target's box as it comes, while the web process is still making the next.
 enum Picture { onScreen, bare, dark, light, pictures };
 struct Pictures {
-    GObjectRef<GdkTexture> taken[pictures];
+    std::optional<Area> taken[pictures];
     int pending = pictures;
     bool failed = false;
 };
@@ -156,6 +166,7 @@ struct SnapshotCall {
     GObjectRef<WebKitWebView> view;
     std::shared_ptr<Pictures> into;
     Picture which;
+    PixelRect rect;
     ResumeOnce<bool> once;
 };
 void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
@@ -163,8 +174,9 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(call->view.get(), result, &error);
     if (error) g_error_free(error);
-    if (!texture) call->into->failed = true;
-    call->into->taken[call->which] = GObjectRef<GdkTexture>::adopt(texture);
+    auto taken = GObjectRef<GdkTexture>::adopt(texture);
+    call->into->taken[call->which] = cut(taken.get(), call->rect);
+    if (!call->into->taken[call->which]) call->into->failed = true;
     if (--call->into->pending == 0) call->once.resume(!call->into->failed);
 }
 
@@ -177,7 +189,7 @@ void calmLater(std::shared_ptr<Sheets> calm) {
 
 // Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
 Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWebView> view, std::vector<Document> docs,
-                                                            std::vector<Picture> wanted) {
+                                                            std::vector<Picture> wanted, PixelRect rect) {
     auto into = std::make_shared<Pictures>();
     into->pending = int(wanted.size());
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view.get());
@@ -194,7 +206,7 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
             }
             now = std::move(next);
             webkit_web_view_get_snapshot(view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken,
-                                         new SnapshotCall{view, into, which, once});
+                                         new SnapshotCall{view, into, which, rect, once});
         }
         if (styled) {
             auto calm = std::make_shared<Sheets>();
@@ -207,15 +219,12 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
     co_return into;
 }
 
-Task<PaintVerdict> measure(const Pictures& all, PixelRect rect) {
-    auto screen = cut(all.taken[onScreen].get(), rect);
-    auto without = cut(all.taken[bare].get(), rect);
-    auto overBlack = cut(all.taken[Picture::dark].get(), rect);
-    auto overWhite = cut(all.taken[Picture::light].get(), rect);
-    if (!screen || !without || !overBlack || !overWhite) co_return PaintVerdict::unknown;
-    auto measured = share(*screen, *without, *overBlack, *overWhite);
-    if (!measured) co_return PaintVerdict::unknown;
-    co_return judge(*measured);
+PaintVerdict measure(const Pictures& all) {
+    for (const auto& area : all.taken)
+        if (!area) return PaintVerdict::unknown;
+    auto measured = share(*all.taken[onScreen], *all.taken[bare], *all.taken[Picture::dark], *all.taken[Picture::light]);
+    if (!measured) return PaintVerdict::unknown;
+    return judge(*measured);
 }
 
 // "look" takes all four pictures in one go. A target inside a shadow tree, whose neighbours there
@@ -234,7 +243,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     else if (step == "bare") wanted = {onScreen};
     else if (step == "alone") wanted = {dark, light};
     if (wanted.empty() || !rect || (!docs && step != "screen" && step != "bare")) co_return "unknown";
-    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted);
+    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, *rect);
     auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
     found = sessions().find(token);
     if (found == sessions().end() || !taken || !*taken) co_return "unknown";
@@ -252,14 +261,12 @@ Task<std::string> look(std::string token, JSONValue body) {
     }
     if (step == "alone") {
         auto kept = std::move(session.kept);
-        if (!kept || !kept->taken[onScreen].get() || !kept->taken[bare].get()) co_return "unknown";
+        if (!kept || !kept->taken[onScreen] || !kept->taken[bare]) co_return "unknown";
         kept->taken[dark] = std::move(now.taken[dark]);
         kept->taken[light] = std::move(now.taken[light]);
-        auto judged = co_await measure(*kept, *rect);
-        co_return std::string(rawValue(judged));
+        co_return std::string(rawValue(measure(*kept)));
     }
-    auto judged = co_await measure(now, *rect);
-    co_return std::string(rawValue(judged));
+    co_return std::string(rawValue(measure(now)));
 }
 
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& said) {
@@ -315,7 +322,10 @@ std::string open(WebKitWebView* view) {
     return token;
 }
 
-void close(const std::string& token) { sessions().erase(token); }
+void close(const std::string& token) {
+    sessions().erase(token);
+    if (sessions().empty()) std::vector<guchar>().swap(scratch());
+}
 
 std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite) {
     auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };

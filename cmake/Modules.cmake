@@ -16,10 +16,16 @@ function(morvane_test_binary name dir label)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   morvane_test_compile_options(${name})
   morvane_uses_test_paths(${name})
+  # Whole programs take the display's focus: however many jobs a run is given, two never run
+  # at once.
+  set(lock)
+  if(label STREQUAL "ui")
+    set(lock RESOURCE_LOCK display-focus)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 180)
+    PROPERTIES LABELS ${label} TIMEOUT 180 ${lock})
 endfunction()
 
 # The tests' paths live in one file the build writes (Tests/Support/TestPaths.h says why).

@@ -56,8 +56,10 @@ TEST(PageScriptRules, TheTabStaysOnTheSiteWhileTheListIsOn) {
         EXPECT_EQ(hosts.size() > before, c.loads) << c.address;
     }
     webkit_user_content_manager_remove_filter(page.manager(), compiled.filter);
+    // The engine's own error pages for the refused loads may still be finishing, so the wait is
+    // for the request itself.
     page.load("http://localhost:" + port + "/after");
-    EXPECT_EQ(hosts.back(), "localhost:" + port + "/after");
+    EXPECT_TRUE(runUntil([&] { return hosts.back() == "localhost:" + port + "/after"; })) << hosts.back();
 
     webkit_user_content_filter_unref(compiled.filter);
     g_object_unref(store);

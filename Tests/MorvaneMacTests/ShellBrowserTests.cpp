@@ -131,10 +131,14 @@ TEST_F(ShellBrowser, ATabListOverItsSizeLimitIsNotReadAndIsKeptAside) {
         bool over = size > MacBrowser::maxTabsFileBytes;
         EXPECT_EQ(browser->tabs().tabs().size(), over ? MacTabs::firstRun().tabs().size() : 2u) << size;
         EXPECT_EQ(browser->tabsFile().readError().empty(), !over) << browser->tabsFile().readError();
-        if (over) EXPECT_NE(browser->tabsFile().readError().find("tabs.json is larger than"), std::string::npos);
+        if (over) {
+            EXPECT_NE(browser->tabsFile().readError().find("tabs.json is larger than"), std::string::npos);
+        }
         browser->saveNow();
         EXPECT_EQ(fs::exists(folder_ / "tabs.json.unreadable"), over) << size;
-        if (over) EXPECT_TRUE(read("tabs.json.unreadable") == bytes);
+        if (over) {
+            EXPECT_TRUE(read("tabs.json.unreadable") == bytes);
+        }
         EXPECT_TRUE(MacTabs::decode(read("tabs.json")).has_value());
         fs::remove_all(folder_);
     }

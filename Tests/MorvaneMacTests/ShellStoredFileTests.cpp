@@ -39,7 +39,9 @@ TEST(MacStoredFile, AFileOverItsLimitIsAnErrorAndIsKeptAsideBeforeTheFirstWrite)
         MacStoredFile file(folder / "list.json", limit);
         auto read = file.read();
         EXPECT_EQ(read.has_value(), c.read) << c.label;
-        if (c.read) EXPECT_EQ(*read, *c.bytes) << c.label;
+        if (c.read) {
+            EXPECT_EQ(*read, *c.bytes) << c.label;
+        }
         bool failed = c.bytes && !c.read;
         if (failed) {
             EXPECT_NE(file.readError().find("list.json is larger than 64 bytes."), std::string::npos) << file.readError();
@@ -51,7 +53,9 @@ TEST(MacStoredFile, AFileOverItsLimitIsAnErrorAndIsKeptAsideBeforeTheFirstWrite)
         EXPECT_EQ(readAll(folder / "list.json"), "{}") << c.label;
         // Only what could not be read is kept; a file read whole is the caller's to replace.
         EXPECT_EQ(fs::exists(folder / "list.json.unreadable"), failed) << c.label;
-        if (failed) EXPECT_EQ(readAll(folder / "list.json.unreadable"), *c.bytes) << c.label;
+        if (failed) {
+            EXPECT_EQ(readAll(folder / "list.json.unreadable"), *c.bytes) << c.label;
+        }
         EXPECT_TRUE(file.write("{ }")) << c.label;
         EXPECT_FALSE(fs::exists(folder / "list.json.unreadable-2")) << c.label;
         fs::remove_all(folder);

@@ -15,7 +15,7 @@ MacBrowser::MacBrowser(const std::filesystem::path& dataFolder)
     : tabs_(std::make_unique<Observed<MacTabs>>(this)),
       agentRuns_(std::make_unique<Observed<MacAgentRuns>>(this)),
       closedTabs_(dataFolder),
-      padSettings_(std::make_unique<MacPadSettingsStore>(dataFolder)), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json") {
+      padSettings_(std::make_unique<MacPadSettingsStore>(dataFolder)), dataFolder_(dataFolder), tabsFile_(dataFolder / "tabs.json", maxTabsFileBytes) {
     tabs_->set(MacTabs::firstRun());
     if (auto bytes = tabsFile_.read()) {
         // A file that could not be read whole is kept before the first save replaces it.

@@ -28,6 +28,7 @@
 #include "MorvaneMac/Browser/MacPageDelegate.h"
 #include "MorvaneMac/Browser/MacSettingsChrome.h"
 #include "MorvaneMac/UI/Find/PadFind.h"
+#include "MorvaneCore/Page/PageHistory.h"
 #include "MorvaneMac/Browser/MacStoredFile.h"
 
 namespace morvane {
@@ -108,6 +109,9 @@ public:
     void scheduleSave();
     bool saveIsPending() const { return saveTimer_.connected(); }
     const MacStoredFile& tabsFile() const { return tabsFile_; }
+    // What a saved tab list can take: the back-and-forward states as base64, and room for the
+    // tab records beside them. A larger file was not written by the window and is not read.
+    static constexpr std::size_t maxTabsFileBytes = PageHistory::maxStatesBytes / 3 * 4 + (16 << 20);
 
     // Actions and page events.
     void perform(const MacCommandBar::Action& action, const Ask& ask);

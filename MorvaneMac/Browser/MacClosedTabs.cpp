@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-MacClosedTabs::MacClosedTabs(const std::filesystem::path& dataFolder) : file_(dataFolder / "archive.json") {
+MacClosedTabs::MacClosedTabs(const std::filesystem::path& dataFolder) : file_(dataFolder / "archive.json", maxFileBytes) {
     if (auto bytes = file_.read()) {
         // A file that loses anything on reading is kept before the first write replaces it.
         bool dropped = false;

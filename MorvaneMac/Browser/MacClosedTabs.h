@@ -14,6 +14,9 @@ class MacClosedTabs {
 public:
     explicit MacClosedTabs(const std::filesystem::path& dataFolder);
 
+    // Far above what the archive's entries ever take; a larger file is not the archive.
+    static constexpr std::size_t maxFileBytes = 16 << 20;
+
     const MacArchive& archive() const { return archive_; }
     void add(const std::vector<MacTab>& tabs);
     void remove(UUID id);

@@ -2,7 +2,7 @@
 
 namespace morvane {
 
-MacPadSettingsStore::MacPadSettingsStore(const std::filesystem::path& dataFolder) : file_(dataFolder / "pad-settings.json") {
+MacPadSettingsStore::MacPadSettingsStore(const std::filesystem::path& dataFolder) : file_(dataFolder / "pad-settings.json", maxFileBytes) {
     if (auto bytes = file_.read()) {
         if (auto decoded = MobilePadSettings::decode(*bytes)) value_ = std::move(*decoded);
         else file_.keepAsideBeforeWriting();

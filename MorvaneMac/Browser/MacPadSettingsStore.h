@@ -13,6 +13,8 @@ namespace morvane {
 class MacPadSettingsStore {
 public:
     explicit MacPadSettingsStore(const std::filesystem::path& dataFolder);
+    // Far above what the settings ever take; a larger file is not the settings.
+    static constexpr std::size_t maxFileBytes = 4 << 20;
 
     const MobilePadSettings& value() const { return value_; }
     // Replaces the value without writing the file; an equal value notifies nobody.

@@ -2,12 +2,22 @@
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 
+#include <cstdio>
+
 namespace morvane {
 
-std::optional<std::string> MacStoredFile::read() const {
-    auto bytes = readFile(file_);
-    if (!bytes) return std::nullopt;
-    return std::move(*bytes);
+std::optional<std::string> MacStoredFile::read() {
+    readError_.clear();
+    std::error_code error;
+    auto status = std::filesystem::symlink_status(file_, error);
+    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    auto bytes = readFile(file_, limit_);
+    if (bytes) return std::move(*bytes);
+    // The file is there but unusable: the first write must not replace it with a fresh value.
+    readError_ = bytes.error();
+    moveAside_ = true;
+    std::fprintf(stderr, "morvane: %s It is kept aside and a new one is started.\n", readError_.c_str());
+    return std::nullopt;
 }
 
 bool MacStoredFile::write(std::string_view bytes) {

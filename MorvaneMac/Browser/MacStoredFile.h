@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,11 +10,16 @@ namespace morvane {
 // One of the window's small JSON files in the data folder.
 class MacStoredFile {
 public:
-    explicit MacStoredFile(std::filesystem::path file) : file_(std::move(file)) {}
+    // `limit` bounds what is read: a larger file is not read at all.
+    MacStoredFile(std::filesystem::path file, std::size_t limit) : file_(std::move(file)), limit_(limit) {}
 
     const std::filesystem::path& path() const { return file_; }
-    // The whole file, or none when it is missing or cannot be read.
-    std::optional<std::string> read() const;
+    // The whole file; none when it is missing or cannot be read. A file that is there but
+    // cannot be read (or is larger than the limit) is kept aside before the first write and
+    // says why in readError().
+    std::optional<std::string> read();
+    // Why the last read found a file it could not use; empty when it could.
+    const std::string& readError() const { return readError_; }
     // Remembers that what is there could not be used whole: the first write first moves it
     // to "<name>.unreadable" ("<name>.unreadable-2" and on when that is taken), so the
     // user's data is never replaced silently.
@@ -27,6 +33,8 @@ public:
 
 private:
     std::filesystem::path file_;
+    std::size_t limit_;
+    std::string readError_;
     bool moveAside_ = false;
     std::size_t writes_ = 0;
 };

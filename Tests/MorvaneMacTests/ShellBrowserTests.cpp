@@ -120,6 +120,30 @@ TEST_F(ShellBrowser, AFileThatLosesEntriesOnReadingIsKeptAsideBeforeTheFirstWrit
     EXPECT_EQ(MacArchive::decode(read("archive.json")).tabs.size(), 2u);
 }
 
+TEST_F(ShellBrowser, ATabListOverItsSizeLimitIsNotReadAndIsKeptAside) {
+    auto tab = [](const char* url) { return R"({"id":")" + UUID::random().string() + R"(","url":")" + url + R"(","title":""})"; };
+    const std::string list = R"({"favorites":[],"tabs":[)" + tab("https://one.test/") + "," + tab("https://two.test/") + "]}";
+    // A list padded to the limit is still the window's own; one byte more is not read at all.
+    for (std::size_t size : {MacBrowser::maxTabsFileBytes, MacBrowser::maxTabsFileBytes + 1}) {
+        std::string bytes = list + std::string(size - list.size(), ' ');
+        write("tabs.json", bytes);
+        auto browser = MacBrowser::create(folder_);
+        bool over = size > MacBrowser::maxTabsFileBytes;
+        EXPECT_EQ(browser->tabs().tabs().size(), over ? MacTabs::firstRun().tabs().size() : 2u) << size;
+        EXPECT_EQ(browser->tabsFile().readError().empty(), !over) << browser->tabsFile().readError();
+        if (over) {
+            EXPECT_NE(browser->tabsFile().readError().find("tabs.json is larger than"), std::string::npos);
+        }
+        browser->saveNow();
+        EXPECT_EQ(fs::exists(folder_ / "tabs.json.unreadable"), over) << size;
+        if (over) {
+            EXPECT_TRUE(read("tabs.json.unreadable") == bytes);
+        }
+        EXPECT_TRUE(MacTabs::decode(read("tabs.json")).has_value());
+        fs::remove_all(folder_);
+    }
+}
+
 TEST_F(ShellBrowser, ABurstOfChangesWritesOnceAfterTheLast) {
     // A page that does not answer: its load neither ends nor fails (a failed load's error page
     // would name the tab after its host).

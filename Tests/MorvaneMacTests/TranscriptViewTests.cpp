@@ -768,6 +768,8 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     // Cancel writes nothing, and the chosen name gets the kept picture, byte for byte.
     // A place that cannot be written says so beside the thumbnail.
     const auto pictures = f.folder / "Pictures";
+    const auto elsewhere = f.folder / "Elsewhere";
+    std::filesystem::create_directories(elsewhere);
     ASSERT_TRUE(writeFileAtomically(pictures / "example.com screenshot.jpg", "an earlier save"));
     auto* thumbnail = rows[1]->thumbnail();
     auto dialog = []() -> GtkWidget* {
@@ -784,7 +786,7 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     struct Answer { int response; std::filesystem::path target; };
     for (const auto& answer : std::vector<Answer>{{GTK_RESPONSE_CANCEL, pictures / "example.com screenshot.jpg"},
-                                                   {GTK_RESPONSE_ACCEPT, pictures / "trip.jpg"}}) {
+                                                   {GTK_RESPONSE_ACCEPT, elsewhere / "trip.jpg"}}) {
         ASSERT_TRUE(thumbnail->activate_action("shot.save"));
         GtkWidget* shown = nullptr;
         ASSERT_TRUE(runUntil([&] { return (shown = dialog()) != nullptr; }, 20s)) << "no save dialog opened";
@@ -796,18 +798,38 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
         ASSERT_TRUE(filter);
         EXPECT_STREQ(gtk_file_filter_get_name(filter), "JPEG pictures");
         // It opens where the last save went; the name is typed into its field as the user would.
-        auto opensThere = [&] {
+        auto shows = [&](const std::filesystem::path& folder) {
             GFile* opened = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown));
             char* path = opened ? g_file_get_path(opened) : nullptr;
-            const bool there = path && std::filesystem::path(path) == pictures;
+            const bool there = path && std::filesystem::path(path) == folder;
             g_free(path);
             if (opened) g_object_unref(opened);
             return there;
         };
-        EXPECT_TRUE(runUntil(opensThere, 20s)) << "the dialog opened elsewhere";
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(shown), answer.target.filename().c_str());
+        EXPECT_TRUE(runUntil([&] { return shows(pictures); }, 20s)) << "the dialog opened elsewhere";
+        // The user moves to another folder in the dialog, typing its path into the name field and
+        // pressing Save, which opens a folder: the file goes where the dialog then shows.
+        auto pick = [&](auto&& accept) {
+            std::function<GtkWidget*(GtkWidget*)> walk = [&](GtkWidget* w) -> GtkWidget* {
+                if (accept(w)) return w;
+                for (GtkWidget* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c))
+                    if (GtkWidget* found = walk(c)) return found;
+                return nullptr;
+            };
+            return walk(shown);
+        };
         GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), answer.response);
         ASSERT_TRUE(button);
+        if (answer.target.parent_path() != pictures) {
+            GtkWidget* entry = pick([](GtkWidget* w) { return GTK_IS_ENTRY(w) && gtk_widget_get_mapped(w); });
+            ASSERT_TRUE(entry);
+            gtk_editable_set_text(GTK_EDITABLE(entry), (answer.target.parent_path().string() + "/").c_str());
+            gtk_widget_grab_focus(button);
+            gtk_widget_activate(button);
+            ASSERT_TRUE(runUntil([&] { return shows(answer.target.parent_path()); }, 20s)) << "the dialog did not move";
+        }
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(shown), answer.target.filename().c_str());
+        gtk_widget_grab_focus(button);
         gtk_widget_activate(button);
         ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s)) << "the dialog stays";
         if (answer.response == GTK_RESPONSE_CANCEL) {
@@ -817,7 +839,8 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
             EXPECT_TRUE(runUntil([&] { return readFile(answer.target) == readFile(*f.agent->shotURL(turn.timeline[0], chat)); }));
             EXPECT_EQ(thumbnail->savedText(), "");
             EXPECT_EQ(readFile(pictures / "example.com screenshot.jpg").value_or(""), "an earlier save");
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures), std::filesystem::directory_iterator()), 2);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures), std::filesystem::directory_iterator()), 1);
+            EXPECT_EQ(MacFileActions::rememberedSaveFolder(), elsewhere);
         }
     }
     G_GNUC_END_IGNORE_DEPRECATIONS

@@ -119,6 +119,21 @@ struct Watch {
     }
 };
 
+// What both folders hold, for a failure message: each file's writer and round.
+std::string held(const fs::path& a, const fs::path& b) {
+    std::string out;
+    for (const auto& [side, folder] : {std::pair{"a", a}, std::pair{"b", b}}) {
+        out += std::string("--- ") + side + " holds:";
+        for (const auto& name : {std::string("manifest.json"), dataFiles[0], dataFiles[1]}) {
+            const auto text = readFile(folder / name);
+            out += " " + name + "=" + (text ? text->substr(0, 160) : std::string("(none)"));
+            if (downloading(folder, name)) out += " (downloading)";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 bool sameBundle(const Seen& a, const Seen& b) {
     return a.manifest.kind == SyncManifestState::Kind::read && a.manifest == b.manifest && a.files == b.files &&
            std::all_of(a.files.begin(), a.files.end(), [](const auto& f) { return f.second.kind == SyncFileState::Kind::present; });
@@ -155,7 +170,7 @@ TEST(SyncFolderSyncthing, TwoWritersNeverHaveAMixedBundleApplied) {
 
     ASSERT_TRUE(watch.until([](const Seen& x, const Seen& y) {
         return sameBundle(x, y) && x.manifest.manifest->deviceID == "A" && x.bytes.at("sidebar.json") == content("B", 1, "sidebar.json");
-    })) << pair.logs();
+    })) << held(a, b) << pair.logs();
     for (int side : {0, 1}) {
         const Seen seen = look(pair.folder(side));
         EXPECT_EQ(SettingsSync::folderState(seen.manifest, seen.files, true), SyncFolderState::mixed) << side;
@@ -182,7 +197,7 @@ TEST(SyncFolderSyncthing, TwoWritersNeverHaveAMixedBundleApplied) {
     const SyncManifest rewritten = manifestOf("A", 2, t0 + 20s);
     ASSERT_TRUE(watch.until([&](const Seen& x, const Seen& y) {
         return sameBundle(x, y) && x.manifest.manifest->deviceID == "A" && x.manifest.manifest->files == rewritten.files;
-    })) << pair.logs();
+    })) << held(a, b) << pair.logs();
     const Seen arrived = look(b);
     EXPECT_EQ(SettingsSync::folderState(arrived.manifest, arrived.files, true), SyncFolderState::whole);
     EXPECT_TRUE(SettingsSync::shouldApply(*arrived.manifest.manifest, nullptr, "B"));

@@ -3,6 +3,7 @@
 // from the second one is cross-origin.
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,22 +129,24 @@ public:
     std::string full() { return tree(JSONValue::object({{"interactive", JSONValue(false)}})); }
     // Evaluates page-world script in the main frame and returns its value as text.
     std::string eval(const std::string& script) {
-        std::optional<std::string> out;
-        struct Data { std::optional<std::string>* out; WebKitWebView* view; } data{&out, view_};
+        // The answer lands in storage the callback shares: a page that answers after the wait
+        // gave up writes there, not into this finished call's frame.
+        auto out = std::make_shared<std::optional<std::string>>();
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-            [](GObject*, GAsyncResult* result, gpointer p) {
-                auto* d = static_cast<Data*>(p);
+            [](GObject* source, GAsyncResult* result, gpointer p) {
+                std::unique_ptr<std::shared_ptr<std::optional<std::string>>> held(static_cast<std::shared_ptr<std::optional<std::string>>*>(p));
+                auto& answer = **held;
                 GError* error = nullptr;
-                JSCValue* v = webkit_web_view_evaluate_javascript_finish(d->view, result, &error);
-                if (error) { *d->out = std::string("JSERROR: ") + error->message; g_error_free(error); return; }
+                JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                if (error) { answer = std::string("JSERROR: ") + error->message; g_error_free(error); return; }
                 char* s = jsc_value_to_string(v);
-                *d->out = s ? s : "";
+                answer = s ? s : "";
                 g_free(s);
                 g_object_unref(v);
-            }, &data);
+            }, new std::shared_ptr<std::optional<std::string>>(out));
         // The bound is a failure's only: a busy page process answers late.
-        runUntil([&] { return out.has_value(); }, std::chrono::seconds(60));
-        return out.value_or("TIMEOUT");
+        runUntil([&] { return out->has_value(); }, std::chrono::seconds(60));
+        return out->value_or("TIMEOUT");
     }
     // Moves the display's real pointer over the view, through the X server as a user's does.
     bool movePointer(int x, int y) {

@@ -17,16 +17,32 @@ Gtk::Window* openPanel() {
 
 unsigned long xidOf(Gtk::Window& window) { return gdk_x11_surface_get_xid(window.get_surface()->gobj()); }
 
-// Real key presses into the open panel until they had their effect: the panel takes the focus
-// first, but another test's window opening on the shared display may take it back before the keys
-// arrive.
+// A real key press into the open panel, made again only when it was lost: the panel takes the
+// focus first, but another test's window opening on the shared display may take it back before
+// the key arrives. A key the panel saw is never pressed twice; one is lost when the panel gave up
+// the focus without seeing it.
 bool pressInto(const std::string& keys, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         Gtk::Window* panel = openPanel();
         if (!panel) break;
+        // Shared with the panel's own handlers, which may outlive this call with the panel.
+        struct Seen {
+            bool key = false, focusLeft = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        auto keysSeen = Gtk::EventControllerKey::create();
+        keysSeen->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+        keysSeen->signal_key_pressed().connect([seen](guint, guint, Gdk::ModifierType) { return seen->key = true, false; }, false);
+        panel->add_controller(keysSeen);
+        auto focus = panel->property_is_active().signal_changed().connect([seen, panel] {
+            if (!panel->is_active()) seen->focusLeft = true;
+        });
         auto xid = std::to_string(xidOf(*panel));
         PageWindow::spawn({"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", keys});
-        if (runUntil(done, std::chrono::seconds(5))) return true;
+        runUntil([&] { return done() || seen->key || seen->focusLeft; });
+        focus.disconnect();  // safe on a connection its panel took with it
+        if (done() || seen->key) return runUntil(done);
+        if (!seen->focusLeft) return false;
     }
     return done();
 }

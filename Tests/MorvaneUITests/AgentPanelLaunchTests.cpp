@@ -18,6 +18,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using morvane::Json;
+using morvane::test::pressUntil;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
@@ -405,13 +406,10 @@ struct PanelProgram {
 TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTab) {
     PanelProgram p("panel-find", {said("found", "It is the third dish on the menu.")});
     ASSERT_EQ(p.start(), "");
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (p.layout.focused("pad-find-field")) return true;
-            sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"});
-            return runUntil([&] { return p.layout.focused("pad-find-field"); }, 3s);
-        },
-        40s))
+    // Ctrl+F again only once frames drawn after it show the field without the keys.
+    ASSERT_TRUE(pressUntil(
+        p.layout, [&] { return sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"}); },
+        [&] { return p.layout.focused("pad-find-field"); }, 40s))
         << p.layout.last.dump();
     const auto bar = p.layout.settled("pad-find-bar");
     ASSERT_TRUE(bar) << p.layout.last.dump();
@@ -602,13 +600,7 @@ TEST(AgentPanelLaunch, AnAskWithNoKeyShowsItsMessageAboveTheConnectPrompt) {
         auto* field = layout.find("mac-command-field");
         return field && field->contains("focused");
     };
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (barFocused()) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"});
-            return runUntil(barFocused, 3s);
-        },
-        40s))
+    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}); }, barFocused, 40s))
         << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Plan a picnic"}));
     ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Plan a picnic"; }, 20s)) << layout.last.dump();

@@ -22,6 +22,7 @@ using morvane::LoopbackServer;
 using morvane::UUID;
 using morvane::test::LayoutReport;
 using morvane::test::Program;
+using morvane::test::readJson;
 using morvane::test::runUntil;
 
 namespace {
@@ -116,15 +117,16 @@ TEST(DownloadsLaunch, AClickedLinkToAZipSavesIt) {
     const double top = (*toolbar)["y"].get<double>() + (*toolbar)["height"].get<double>();
     const double bottom = (*card)["y"].get<double>() + (*card)["height"].get<double>();
     const double x = (*card)["x"].get<double>() + (*card)["width"].get<double>() / 2, y = (top + bottom) / 2;
-    // The page may still be loading: the click is made again until the file comes of it.
+    // Clicked once the tab list has saved the page's title (the page has been read, its link
+    // with it): a second click would save a second copy.
     ASSERT_TRUE(runUntil(
         [&] {
-            if (filesIn(morvane.downloads).contains("archive.zip")) return true;
-            morvane::test::click(*morvane.program, x, y);
-            return runUntil([&] { return filesIn(morvane.downloads).contains("archive.zip"); }, 3s);
+            auto tabs = readJson(morvane.data / "tabs.json");
+            return tabs && tabs->is_object() && (*tabs)["tabs"].size() == 1 && (*tabs)["tabs"][0].value("title", "") == "Links";
         },
-        40s))
-        << listing(morvane.downloads);
+        60s));
+    ASSERT_TRUE(morvane::test::click(*morvane.program, x, y));
+    ASSERT_TRUE(runUntil([&] { return filesIn(morvane.downloads).contains("archive.zip"); }, 40s)) << listing(morvane.downloads);
     EXPECT_EQ(filesIn(morvane.downloads), (std::map<std::string, std::uintmax_t>{{"archive.zip", 12}}));
     EXPECT_EQ(layout.find("pad-download-held"), nullptr);
 }

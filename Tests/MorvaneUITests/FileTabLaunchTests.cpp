@@ -24,6 +24,8 @@
 
 namespace fs = std::filesystem;
 using namespace morvane;
+using morvane::test::clickUntil;
+using morvane::test::pressUntil;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
@@ -164,25 +166,16 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
     keepPicture(layout, scratch, "filetab-page-latest.png");
 
     // The version menu lists both; picking version 1 pins the tab to it. A click the busy
-    // display lost is made again: on the menu when it is closed, on the entry when it is open.
+    // display lost is made again once frames drawn after it show no answer: on the menu while
+    // it is closed, on the entry while it is open (a taken one closes the menu).
     auto pick = [&](int number, const std::string& label) {
-        return runUntil(
-            [&] {
-                if (layout.text("pad-file-version-label") == label) return true;
-                const std::string entry = "pad-file-version-" + std::to_string(number);
-                clickOn(morvane, layout, layout.find(entry) ? entry : "pad-file-versions");
-                return runUntil([&] { return layout.text("pad-file-version-label") == label || layout.find(entry) != nullptr; }, 3s) &&
-                       layout.text("pad-file-version-label") == label;
-            },
-            40s);
+        const std::string entry = "pad-file-version-" + std::to_string(number);
+        auto picked = [&] { return layout.text("pad-file-version-label") == label; };
+        return picked() ||
+               (clickUntil(morvane, layout, "pad-file-versions", [&] { return picked() || layout.find(entry) != nullptr; }) &&
+                (picked() || clickUntil(morvane, layout, entry, picked)));
     };
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-file-version-1")) return true;
-            clickOn(morvane, layout, "pad-file-versions");
-            return runUntil([&] { return layout.find("pad-file-version-1") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "pad-file-versions", [&] { return layout.find("pad-file-version-1") != nullptr; }, 0, 30s))
         << layout.last.dump();
     EXPECT_NE(layout.find("pad-file-version-2"), nullptr);
     keepPicture(layout, scratch, "filetab-version-menu.png");
@@ -210,26 +203,18 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
         20s));
 
     // The made sheet opens in its artifact page, the artifact bar in place of the file bar.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-artifact-sheet")) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"});
-            return runUntil([&] { return layout.find("pad-artifact-sheet") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"}); },
+        [&] { return layout.find("pad-artifact-sheet") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_NE(layout.find("pad-artifact-bar"), nullptr);
     EXPECT_EQ(layout.find("pad-file-name"), nullptr);
     keepPicture(layout, scratch, "filetab-sheet.png");
 
     // The attached PDF in the PDF view.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-file-pdf")) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+3"});
-            return runUntil([&] { return layout.find("pad-file-pdf") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+3"}); },
+        [&] { return layout.find("pad-file-pdf") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "scan.pdf");
     EXPECT_EQ(layout.text("pad-file-origin"), "You attached in Garden budget");
@@ -241,47 +226,31 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
     EXPECT_NE(layout.find("pad-file-pdf-go-to"), nullptr);
     keepPicture(layout, scratch, "filetab-pdf.png");
     // The second thumbnail goes to the second page.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.text("pad-file-pdf-page") == "2 of 2") return true;
-            clickOn(morvane, layout, "pad-file-pdf-thumbnail-2");
-            return runUntil([&] { return layout.text("pad-file-pdf-page") == "2 of 2"; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "pad-file-pdf-thumbnail-2", [&] { return layout.text("pad-file-pdf-page") == "2 of 2"; }, 0, 30s))
         << layout.last.dump();
     keepPicture(layout, scratch, "filetab-pdf-page-2.png");
 
     // The picture.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-file-image")) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+4"});
-            return runUntil([&] { return layout.find("pad-file-image") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+4"}); },
+        [&] { return layout.find("pad-file-image") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "photo.png");
     keepPicture(layout, scratch, "filetab-image.png");
     // Zoomed in past its fit, the picture scrolls; Fit shows it whole again.
     const std::string fitted = layout.text("pad-file-image-zoom");
+    // Each click zooms one step: the next is made once the last one's step shows.
     ASSERT_TRUE(runUntil(
         [&] {
             const std::string before = layout.text("pad-file-image-zoom");
             if (before == "200%") return true;
-            clickOn(morvane, layout, "pad-file-image-zoom-in");
-            runUntil([&] { return layout.text("pad-file-image-zoom") != before; }, 3s);
+            clickUntil(morvane, layout, "pad-file-image-zoom-in", [&] { return layout.text("pad-file-image-zoom") != before; }, 0, 20s);
             return layout.text("pad-file-image-zoom") == "200%";
         },
         40s))
         << layout.last.dump();
     keepPicture(layout, scratch, "filetab-image-zoomed.png");
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.text("pad-file-image-zoom") == fitted) return true;
-            clickOn(morvane, layout, "pad-file-image-fit");
-            return runUntil([&] { return layout.text("pad-file-image-zoom") == fitted; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "pad-file-image-fit", [&] { return layout.text("pad-file-image-zoom") == fitted; }, 0, 30s))
         << layout.last.dump();
     morvane.quit();
 }
@@ -337,27 +306,25 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
     keepPicture(layout, scratch, "artifact-sheet.png");
 
     // A click on the first data cell selects it; typing opens its field and Return commits it.
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(pressUntil(
+        layout,
         [&] {
-            if (layout.text("pad-sheet-chip") == "A2") return true;
-            if (const auto canvas = layout.settled("pad-sheet-canvas", 0, {}, 5s))
-                morvane::test::click(morvane, (*canvas)["x"].get<double>() + 44 + 30, (*canvas)["y"].get<double>() + 54 + 16);
-            return runUntil([&] { return layout.text("pad-sheet-chip") == "A2"; }, 3s);
+            const auto canvas = layout.settled("pad-sheet-canvas", 0, {}, 5s);
+            return canvas && morvane::test::click(morvane, (*canvas)["x"].get<double>() + 44 + 30, (*canvas)["y"].get<double>() + 54 + 16);
         },
-        30s))
+        [&] { return layout.text("pad-sheet-chip") == "A2"; }, 30s))
         << layout.last.dump();
     // The field takes the focus a turn after the first key opens it. A key the canvas did not
     // take (the display's focus still moving to the window on a loaded machine) is sent again
-    // while no field is open.
+    // once frames drawn after it show no field.
+    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"type", "B"}); }, [&] { return layout.find("pad-sheet-field") != nullptr; }, 30s))
+        << layout.last.dump();
     ASSERT_TRUE(runUntil(
         [&] {
-            if (!layout.find("pad-sheet-field") && !sendKeys(morvane, {"type", "B"})) return false;
-            return runUntil([&] {
-                const Json* field = layout.find("pad-sheet-field");
-                return field && field->contains("focused");
-            }, 3s);
+            const Json* field = layout.find("pad-sheet-field");
+            return field && field->contains("focused");
         },
-        30s))
+        20s))
         << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "40", "ulbs"}));
     ASSERT_TRUE(runUntil([&] { return layout.text("pad-sheet-field") == "Bulbs"; }, 20s)) << layout.last.dump();
@@ -369,13 +336,7 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
     keepPicture(layout, scratch, "artifact-sheet-saved.png");
 
     // The versions panel lists both versions, the user's new one first.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-artifact-version-1")) return true;
-            clickOn(morvane, layout, "pad-artifact-versions");
-            return runUntil([&] { return layout.find("pad-artifact-version-1") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "pad-artifact-versions", [&] { return layout.find("pad-artifact-version-1") != nullptr; }, 0, 30s))
         << layout.last.dump();
     auto top = [&](const std::string& name) {
         const Json* entry = layout.find(name);
@@ -395,33 +356,20 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
         << layout.last.dump();
     EXPECT_LE(edge("pad-artifact-versions-card"), edge("morvane-main-window"));
     keepPicture(layout, scratch, "artifact-versions.png");
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (!layout.find("pad-artifact-version-1")) return true;
-            sendKeys(morvane, {"key", "Escape"});
-            return runUntil([&] { return layout.find("pad-artifact-version-1") == nullptr; }, 3s);
-        },
-        20s));
+    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"key", "Escape"}); },
+                           [&] { return layout.find("pad-artifact-version-1") == nullptr; }, 20s));
 
     // The made document opens in its own page, with the file bar.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-file-markdown")) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"});
-            return runUntil([&] { return layout.find("pad-file-markdown") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"}); },
+        [&] { return layout.find("pad-file-markdown") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "plan");
     EXPECT_EQ(layout.find("pad-artifact-bar"), nullptr);
     keepPicture(layout, scratch, "artifact-document.png");
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("pad-artifact-sheet")) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+1"});
-            return runUntil([&] { return layout.find("pad-artifact-sheet") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+1"}); },
+        [&] { return layout.find("pad-artifact-sheet") != nullptr; }, 30s))
         << layout.last.dump();
 
     // Keep a copy as CSV: the share menu's first entry and its "Save…" export the sheet into
@@ -433,21 +381,20 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
             if (xdotoolOutput({"getwindowname", id}) == title + "\n") return id;
         return "";
     };
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (!windowNamed("Save").empty()) return true;
-            sendKeys(morvane, {"key", "Escape"});
-            clickOn(morvane, layout, "pad-artifact-share");
-            if (!runUntil([&] { return layout.find("pad-artifact-share-Excel") != nullptr; }, 3s)) return false;
-            clickOn(morvane, layout, "pad-artifact-share-CSV");
-            // The submenu (headed "CSV" in its turn) has slid in once the first page's entries are gone.
-            if (!runUntil([&] { return !layout.find("pad-artifact-share-Excel") && layout.find("pad-artifact-share-Save\u2026"); }, 3s))
-                return false;
-            keepPicture(layout, scratch, "artifact-share-csv.png");
-            clickOn(morvane, layout, "pad-artifact-share-Save\u2026");
-            return runUntil([&] { return !windowNamed("Save").empty(); }, 4s);
-        },
-        60s))
+    // Each click is made again only while frames drawn after it show its control still there
+    // unanswered; a taken "Save…" closes the menu, and the panel then comes in its own time.
+    ASSERT_TRUE(clickUntil(morvane, layout, "pad-artifact-share", [&] { return layout.find("pad-artifact-share-Excel") != nullptr; }, 0, 30s))
+        << layout.last.dump();
+    // The submenu (headed "CSV" in its turn) has slid in once the first page's entries are gone.
+    ASSERT_TRUE(clickUntil(morvane, layout, "pad-artifact-share-CSV",
+                           [&] { return !layout.find("pad-artifact-share-Excel") && layout.find("pad-artifact-share-Save\u2026"); }, 0, 30s))
+        << layout.last.dump();
+    keepPicture(layout, scratch, "artifact-share-csv.png");
+    ASSERT_TRUE(clickUntil(
+        morvane, layout, "pad-artifact-share-Save\u2026",
+        [&] { return !layout.find("pad-artifact-share-Save\u2026") || !windowNamed("Save").empty(); }, 0, 30s))
+        << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return !windowNamed("Save").empty(); }, 40s))
         << layout.last.dump();
     std::vector<fs::path> exported;
     for (const auto& folder : fs::directory_iterator(temp / "artifact-exports")) {

@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using morvane::Json;
 using morvane::UUID;
 using morvane::test::LayoutReport;
+using morvane::test::pressUntil;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
@@ -93,10 +94,11 @@ bool tabUntil(const Program& program, LayoutReport& layout, const std::string& k
     };
     for (int press = 0; press < 20; ++press) {
         if (!sendKeys(program, {"key", "--clearmodifiers", key})) return false;
-        // The place is read from a report begun after the key went in: the second one written since.
+        // The place is read from a report begun after the key went in: the second one written
+        // since. The next press waits for it, so a slow answer is never pressed past.
         for (int report = 0; report < 2; ++report) {
             const auto before = written();
-            runUntil([&] { return written() != before; }, 3s);
+            if (!runUntil([&] { return written() != before; }, 20s)) return false;
         }
         if (there()) return true;
     }
@@ -125,12 +127,14 @@ TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
     // The keys start in the page.
     auto card = layout.settled("pad-page-card");
     ASSERT_TRUE(card);
-    ASSERT_TRUE(runUntil([&] {
-        if (focusPlace(layout) == Place::page) return true;
-        morvane::test::click(morvane, (*card)["x"].get<double>() + (*card)["width"].get<double>() / 2,
-                             (*card)["y"].get<double>() + (*card)["height"].get<double>() * 0.7);
-        return runUntil([&] { return focusPlace(layout) == Place::page; }, 2s);
-    }, 30s)) << layout.last.dump();
+    ASSERT_TRUE(pressUntil(
+        layout,
+        [&] {
+            return morvane::test::click(morvane, (*card)["x"].get<double>() + (*card)["width"].get<double>() / 2,
+                                        (*card)["y"].get<double>() + (*card)["height"].get<double>() * 0.7);
+        },
+        [&] { return focusPlace(layout) == Place::page; }, 30s))
+        << layout.last.dump();
 
     EXPECT_TRUE(tabUntil(morvane, layout, "Tab", Place::panel)) << layout.last.dump();
     EXPECT_TRUE(tabUntil(morvane, layout, "Tab", Place::sidebar)) << layout.last.dump();

@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 using morvane::Json;
+using morvane::test::clickUntil;
+using morvane::test::pressUntil;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
@@ -91,50 +93,37 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
         },
         60s));
     // Closing the page's tab archives it.
+    // Pressed once: a second Ctrl+W would close the tab left too.
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+w"}));
     ASSERT_TRUE(runUntil(
         [&] {
             auto archive = readJson(data / "archive.json");
-            if (archive && (*archive)["tabs"].size() == 2) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+w"});
-            return runUntil([&] {
-                auto now = readJson(data / "archive.json");
-                return now && (*now)["tabs"].size() == 2;
-            }, 3s);
+            return archive && (*archive)["tabs"].size() == 2;
         },
         40s));
     EXPECT_EQ((*readJson(data / "archive.json"))["tabs"][0]["url"], alpha);
 
     // The library opens on the Agents page; the switcher shows the archive with both tabs.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("morvane-library")) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"});
-            return runUntil([&] { return layout.find("morvane-library") != nullptr; }, 3s);
-        },
-        30s))
+    // The key toggles the library, which shows in the frame that takes it: pressed again only
+    // once frames drawn after it show none.
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
+        [&] { return layout.find("morvane-library") != nullptr; }, 30s))
         << layout.last.dump();
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.count("morvane-library-archived") == 2) return true;
-            clickOn(morvane, layout, "morvane-library-tab-archive");
-            return runUntil([&] { return layout.count("morvane-library-archived") == 2; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-tab-archive", [&] { return layout.count("morvane-library-archived") == 2; }, 0, 30s))
         << layout.last.dump();
     EXPECT_NE(layout.find("morvane-library-archived-title", "Alpha notes"), nullptr);
     EXPECT_NE(layout.find("morvane-library-archived-title", "Beta recipes"), nullptr);
     keepPicture(layout, scratch, "library-archive.png");
 
     // The search narrows the list to the matching tab.
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-search", [&] { return layout.focused("morvane-library-search"); }, 0, 30s))
+        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "BETA"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-library-search") == "BETA"; }, 20s)) << layout.last.dump();
     ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.count("morvane-library-archived") == 1 && layout.find("morvane-library-archived-title", "Beta recipes")) return true;
-            clickOn(morvane, layout, "morvane-library-search");
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"});
-            sendKeys(morvane, {"type", "--delay", "20", "BETA"});
-            return runUntil([&] { return layout.count("morvane-library-archived") == 1; }, 3s);
-        },
-        40s))
+        [&] { return layout.count("morvane-library-archived") == 1 && layout.find("morvane-library-archived-title", "Beta recipes"); },
+        20s))
         << layout.last.dump();
     keepPicture(layout, scratch, "library-search.png");
     // A search that matches nothing says so.
@@ -144,13 +133,7 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     ASSERT_TRUE(runUntil([&] { return layout.count("morvane-library-archived") == 1; }, 20s)) << layout.last.dump();
 
     // A click reopens it in a new tab and closes the library; the entry stays in the archive.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (!layout.find("morvane-library")) return true;
-            clickOn(morvane, layout, "morvane-library-archived");
-            return runUntil([&] { return layout.find("morvane-library") == nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-archived", [&] { return layout.find("morvane-library") == nullptr; }, 0, 30s))
         << layout.last.dump();
     ASSERT_TRUE(runUntil(
         [&] {
@@ -161,29 +144,20 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     EXPECT_EQ((*readJson(data / "archive.json"))["tabs"].size(), 2u);
 
     // A request from the command bar starts a run that the model holds open.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (held.size() == 1) return true;
-            if (!layout.find("mac-command-field")) sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"});
-            auto* field = layout.find("mac-command-field");
-            if (!field || !field->contains("focused")) return false;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"});
-            sendKeys(morvane, {"type", "--delay", "15", "Summarise these recipes"});
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"});
-            return runUntil([&] { return held.size() == 1; }, 5s);
-        },
-        60s))
-        << layout.last.dump();
+    // Asked once: asking again while the first request is on its way would start a second run.
+    ASSERT_TRUE(morvane::test::focusCommandBar(morvane, layout.file)) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"}));
+    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Summarise these recipes"}));
+    ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Summarise these recipes"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
+    ASSERT_TRUE(runUntil([&] { return held.size() == 1; }, 60s)) << layout.last.dump();
 
     // The library's Agents page shows it as a running card.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (layout.find("morvane-library-running")) return true;
-            if (!layout.find("morvane-library")) sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"});
-            return runUntil([&] { return layout.find("morvane-library-running") != nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(pressUntil(
+        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
+        [&] { return layout.find("morvane-library") != nullptr; }, 30s))
         << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.find("morvane-library-running") != nullptr; }, 30s)) << layout.last.dump();
     EXPECT_NE(layout.find("morvane-library-card-chip"), nullptr);
     EXPECT_NE(layout.find("morvane-library-card-open-tab"), nullptr);
     EXPECT_NE(layout.find("morvane-library-card-take-over"), nullptr);
@@ -191,13 +165,7 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     keepPicture(layout, scratch, "library-running.png");
 
     // Open tab shows the run's chat in the panel and closes the library; the run goes on.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (!layout.find("morvane-library")) return true;
-            clickOn(morvane, layout, "morvane-library-card-open-tab");
-            return runUntil([&] { return layout.find("morvane-library") == nullptr; }, 3s);
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-card-open-tab", [&] { return layout.find("morvane-library") == nullptr; }, 0, 30s))
         << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return layout.find("morvane-composer") != nullptr; }, 20s)) << layout.last.dump();
     EXPECT_FALSE(held.front().isClosed());

@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using morvane::Json;
 using morvane::UUID;
 using morvane::test::LayoutReport;
+using morvane::test::pressUntil;
 using morvane::test::Program;
 using morvane::test::SavedTabs;
 using morvane::test::readJson;
@@ -52,6 +53,12 @@ std::optional<std::pair<double, double>> pageMiddle(LayoutReport& layout) {
     return std::pair((*card)["x"].get<double>() + (*card)["width"].get<double>() / 2, (top + bottom) / 2);
 }
 
+// Whether the tab list saved the page's title: the page has been read, its link with it.
+bool pageRead(const fs::path& data) {
+    auto tabs = readJson(data / "tabs.json");
+    return tabs && tabs->is_object() && (*tabs)["tabs"].size() == 1 && (*tabs)["tabs"][0].value("title", "") == "Links";
+}
+
 bool press(const Program& program, std::pair<double, double> at, int button) {
     return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$",
                                    "windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(int(at.first)),
@@ -73,15 +80,10 @@ TEST(PageLinksLaunch, AMiddleClickOpensTheLinkInABackgroundTab) {
     auto middle = pageMiddle(layout);
     ASSERT_TRUE(middle) << layout.last.dump();
 
-    // The page may still be loading: the click is made again until a tab comes of it.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            if (saved(data).urls.size() == 2) return true;
-            press(morvane, *middle, 2);
-            return runUntil([&] { return saved(data).urls.size() == 2; }, 3s);
-        },
-        30s))
-        << saved(data).urls.size();
+    // Clicked once the page has been read: a second click would open a second tab.
+    ASSERT_TRUE(runUntil([&] { return pageRead(data); }, 60s));
+    ASSERT_TRUE(press(morvane, *middle, 2));
+    ASSERT_TRUE(runUntil([&] { return saved(data).urls.size() == 2; }, 40s)) << saved(data).urls.size();
     EXPECT_EQ(saved(data).urls, (std::vector<std::string>{pages.page, pages.target}));
     EXPECT_EQ(saved(data).selected, pages.page);
 }
@@ -98,17 +100,21 @@ TEST(PageLinksLaunch, TheLinkMenuOpensTheLinkInANewTab) {
     auto middle = pageMiddle(layout);
     ASSERT_TRUE(middle) << layout.last.dump();
 
-    // The menu is the page's own, named for the report. One opened before the link was there
-    // (the page still loading) is put away and asked for again.
+    // The menu is the page's own, named for the report, asked for once the page has been read.
+    // One that shows without the link item (the link not yet laid out) is put away and asked for
+    // again; a press is made again only once frames drawn after it show no menu.
+    ASSERT_TRUE(runUntil([&] { return pageRead(data); }, 60s));
     auto linkMenu = [&] { return layout.find("pad-page-menu-item", "Open Link in New Tab") != nullptr; };
     ASSERT_TRUE(runUntil(
         [&] {
             if (linkMenu()) return true;
-            if (layout.find("pad-page-menu")) sendKeys(morvane, {"key", "Escape"});
-            press(morvane, *middle, 3);
-            return runUntil(linkMenu, 3s);
+            if (layout.find("pad-page-menu") &&
+                !pressUntil(layout, [&] { return sendKeys(morvane, {"key", "Escape"}); }, [&] { return !layout.find("pad-page-menu"); }, 20s))
+                return false;
+            return pressUntil(layout, [&] { return press(morvane, *middle, 3); }, [&] { return layout.find("pad-page-menu") != nullptr; }, 20s) &&
+                   runUntil([&] { return linkMenu(); }, 5s);
         },
-        30s))
+        60s))
         << layout.last.dump();
     const auto items = layout.texts("pad-page-menu-item");
     for (const auto& item : items) EXPECT_EQ(item.find("Window"), std::string::npos) << item;

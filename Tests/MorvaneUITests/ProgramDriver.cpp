@@ -118,15 +118,11 @@ bool focusCommandBar(const Program& program, const std::filesystem::path& layout
                 if (entry["name"] == "mac-command-field" && entry.contains("focused")) return true;
         return false;
     };
-    // Ctrl+L again while the field has not taken the focus: a key sent while the page is still
-    // settling in may go nowhere, and opening the bar once more only focuses its field again.
-    return runUntil(
-        [&] {
-            if (focused()) return true;
-            if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"})) return false;
-            return runUntil(focused, std::chrono::seconds(5));
-        },
-        std::chrono::seconds(60));
+    // Ctrl+L again while frames drawn after it show the field without the focus: a key sent
+    // while the page is still settling in may go nowhere, and opening the bar once more only
+    // focuses its field again.
+    LayoutReport report{layout};
+    return pressUntil(report, [&] { return sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"}); }, focused, std::chrono::seconds(60));
 }
 
 bool askInCommandBar(const Program& program, const std::filesystem::path& layout, const std::string& text) {
@@ -236,17 +232,17 @@ bool clickOn(const Program& program, LayoutReport& layout, const std::string& na
     return settled && clickMiddle(program, *settled);
 }
 
-bool clickUntil(const Program& program, LayoutReport& layout, const std::string& name, const std::function<bool()>& answered,
-                std::size_t nth, std::chrono::milliseconds timeout) {
+bool pressUntil(LayoutReport& layout, const std::function<bool()>& press, const std::function<bool()>& answered,
+                std::chrono::milliseconds timeout) {
     return runUntil(
         [&] {
             if (answered()) return true;
-            const auto settled = layout.settled(name, nth, {}, 5s);
-            if (!settled || !clickMiddle(program, *settled)) return false;
-            // The click's events come before the next frame the program draws, and a report is
-            // written after each frame: a few reports on, an answered click shows.
+            if (!press()) return false;
             std::error_code error;
             auto seen = std::filesystem::last_write_time(layout.file, error);
+            // The input's events come before the next frame the program draws, and a report is
+            // written after each frame: a few reports on, an answered input shows, and one still
+            // unanswered was lost.
             int reports = 0;
             return runUntil(
                 [&] {
@@ -261,6 +257,17 @@ bool clickUntil(const Program& program, LayoutReport& layout, const std::string&
                    answered();
         },
         timeout);
+}
+
+bool clickUntil(const Program& program, LayoutReport& layout, const std::string& name, const std::function<bool()>& answered,
+                std::size_t nth, std::chrono::milliseconds timeout) {
+    return pressUntil(
+        layout,
+        [&] {
+            const auto settled = layout.settled(name, nth, {}, 5s);
+            return settled && clickMiddle(program, *settled);
+        },
+        answered, timeout);
 }
 
 SavedTabs savedTabs(const std::filesystem::path& data) {

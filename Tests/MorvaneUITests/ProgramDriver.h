@@ -103,6 +103,11 @@ bool clickMiddle(const Program& program, const Json& entry);
 // press and the release, and the click then reaches no control. False when it never holds.
 bool clickUntil(const Program& program, LayoutReport& layout, const std::string& name, const std::function<bool()>& answered,
                 std::size_t nth = 0, std::chrono::milliseconds timeout = std::chrono::seconds(40));
+// Makes the input `press` sends, and again while `answered` does not hold once the program has
+// drawn a few frames after it (the input was lost): only for an input that is harmless to make
+// twice or whose answer shows in the frame that takes it. False when it never holds.
+bool pressUntil(LayoutReport& layout, const std::function<bool()>& press, const std::function<bool()>& answered,
+                std::chrono::milliseconds timeout = std::chrono::seconds(40));
 // One server-sent event of a streamed model reply.
 std::string streamEvent(const std::string& type, const Json& data);
 

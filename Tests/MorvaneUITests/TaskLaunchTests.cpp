@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using morvane::Json;
+using morvane::test::pressUntil;
 using morvane::test::Program;
 using morvane::test::readJson;
 using morvane::test::runUntil;
@@ -106,16 +107,15 @@ TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
     EXPECT_EQ(layout.find("pad-task-rail"), nullptr);
     keepPicture(layout, scratch, "task-empty.png");
 
-    // The typing goes again when the display dropped some of it (a busy display loses windows under xdotool).
+    // The typing goes again, over what came of it, when frames drawn after it show the display
+    // dropped some of it (a busy display loses windows under xdotool).
     const std::string request = "Find flights to Lisbon";
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(pressUntil(
+        layout,
         [&] {
-            if (layout.text("morvane-composer") == request) return true;
-            sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"});
-            sendKeys(morvane, {"type", "--delay", "15", request});
-            return runUntil([&] { return layout.text("morvane-composer") == request; }, 3s);
+            return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"}) && sendKeys(morvane, {"type", "--delay", "15", request});
         },
-        40s))
+        [&] { return layout.text("morvane-composer") == request; }, 40s))
         << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
 

@@ -18,6 +18,7 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/FileDialogs.h"
 
 namespace morvane {
 namespace {
@@ -208,17 +209,7 @@ TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
         Gtk::Box from;
         window.set_child(from);
         window.present();
-        // The dialog the chooser opened, found among the toplevels as the user meets it.
-        auto dialog = []() -> GtkWidget* {
-            GListModel* toplevels = gtk_window_get_toplevels();
-            GtkWidget* found = nullptr;
-            for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
-                auto* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
-                if (GTK_IS_FILE_CHOOSER(item) && gtk_widget_get_visible(GTK_WIDGET(item))) found = GTK_WIDGET(item);
-                g_object_unref(item);
-            }
-            return found;
-        };
+        const auto dialog = test::shownFileDialog;
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         MorvaneComposerFiles::choose(from, host.agent);
         GtkWidget* shown = nullptr;

@@ -25,6 +25,7 @@
 #include "MorvaneMac/UI/Artifact/MacFileActions.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+#include "Tests/Support/FileDialogs.h"
 
 namespace morvane {
 namespace {
@@ -772,16 +773,7 @@ TEST(TranscriptViews, AScreenshotOpensInTheViewerAndPages) {
     std::filesystem::create_directories(elsewhere);
     ASSERT_TRUE(writeFileAtomically(pictures / "example.com screenshot.jpg", "an earlier save"));
     auto* thumbnail = rows[1]->thumbnail();
-    auto dialog = []() -> GtkWidget* {
-        GListModel* toplevels = gtk_window_get_toplevels();
-        GtkWidget* found = nullptr;
-        for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !found; ++i) {
-            auto* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
-            if (GTK_IS_FILE_CHOOSER(item) && gtk_widget_get_visible(GTK_WIDGET(item))) found = GTK_WIDGET(item);
-            g_object_unref(item);
-        }
-        return found;
-    };
+    const auto dialog = test::shownFileDialog;
     MacFileActions::rememberSaveFolder(pictures / "an earlier save.jpg");
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     struct Answer { int response; std::filesystem::path target; };

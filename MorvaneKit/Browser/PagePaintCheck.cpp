@@ -152,11 +152,11 @@ struct Sheets {
     }
 };
 
-// The four pictures, asked for one after the other with the sheets changed between, in one go:
+// The three pictures, asked for one after the other with the sheets changed between, in one go:
 // the web process takes them in the order asked, before it renders the page again, and the page
 // is calm again (its own styles, no transition to play) before any answer comes. Each is cut to
 // the target's box as it comes, while the web process is still making the next.
-enum Picture { onScreen, bare, dark, light, pictures };
+enum Picture { onScreen, bare, alone, pictures };
 struct Pictures {
     std::optional<Area> taken[pictures];
     int pending = pictures;
@@ -180,11 +180,34 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     if (--call->into->pending == 0) call->once.resume(!call->into->failed);
 }
 
-void calmLater(std::shared_ptr<Sheets> calm) {
-    auto* held = new std::shared_ptr<Sheets>(std::move(calm));
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, calmMilliseconds, +[](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, held,
-        +[](gpointer data) { delete static_cast<std::shared_ptr<Sheets>*>(data); });
+// The calm sheet of each content manager's last pictures, until its time is up or the next
+// pictures there are taken; never destroyed at exit, when the engine may be gone.
+struct Calm {
+    std::unique_ptr<Sheets> sheets;
+    guint timer = 0;
+};
+std::map<WebKitUserContentManager*, Calm>& calms() {
+    static auto* table = new std::map<WebKitUserContentManager*, Calm>;
+    return *table;
+}
+
+// Puts `calm` in place of the one before, which goes in the same restyle: the pictures just
+// taken had the page's styles worked out with it, so what it held back has already come back.
+void keepCalm(WebKitUserContentManager* manager, std::unique_ptr<Sheets> calm) {
+    Calm& slot = calms()[manager];
+    if (slot.timer) g_source_remove(slot.timer);
+    slot.sheets = std::move(calm);
+    slot.timer = g_timeout_add(
+        calmMilliseconds,
+        +[](gpointer key) -> gboolean {
+            auto found = calms().find(static_cast<WebKitUserContentManager*>(key));
+            if (found != calms().end()) {
+                found->second.timer = 0;
+                calms().erase(found);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        manager);
 }
 
 // Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
@@ -201,17 +224,20 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
             std::unique_ptr<Sheets> next;
             if (which != onScreen) {
                 next = std::make_unique<Sheets>();
-                next->add(manager, docs, which == bare ? Stage::bare : which == dark ? Stage::dark : Stage::light);
+                next->add(manager, docs, which == bare ? Stage::bare : Stage::alone);
                 styled = true;
             }
             now = std::move(next);
-            webkit_web_view_get_snapshot(view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, snapshotTaken,
-                                         new SnapshotCall{view, into, which, rect, once});
+            // The target alone is pictured over nothing: what it lets through comes in the alpha.
+            webkit_web_view_get_snapshot(view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                         which == alone ? WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND : WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                         nullptr, snapshotTaken, new SnapshotCall{view, into, which, rect, once});
         }
         if (styled) {
-            auto calm = std::make_shared<Sheets>();
+            auto calm = std::make_unique<Sheets>();
             calm->add(manager, docs, Stage::calm);
-            calmLater(std::move(calm));
+            now.reset();
+            keepCalm(manager, std::move(calm));
         }
     });
     auto taken = co_await asking;
@@ -222,12 +248,13 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
 PaintVerdict measure(const Pictures& all) {
     for (const auto& area : all.taken)
         if (!area) return PaintVerdict::unknown;
-    auto measured = share(*all.taken[onScreen], *all.taken[bare], *all.taken[Picture::dark], *all.taken[Picture::light]);
+    const Backed backed = overBlackAndWhite(*all.taken[alone]);
+    auto measured = share(*all.taken[onScreen], *all.taken[bare], backed.overBlack, backed.overWhite);
     if (!measured) return PaintVerdict::unknown;
     return judge(*measured);
 }
 
-// "look" takes all four pictures in one go. A target inside a shadow tree, whose neighbours there
+// "look" takes all three pictures in one go. A target inside a shadow tree, whose neighbours there
 // the script makes transparent itself, asks in three: "screen", "bare" (the script has made the
 // target transparent), then "alone" (the neighbours), which answers.
 Task<std::string> look(std::string token, JSONValue body) {
@@ -238,10 +265,10 @@ Task<std::string> look(std::string token, JSONValue body) {
     auto rect = placed(view.get(), body);
     auto docs = documents(body);
     std::vector<Picture> wanted;
-    if (step == "look") wanted = {onScreen, bare, dark, light};
+    if (step == "look") wanted = {onScreen, bare, alone};
     else if (step == "screen") wanted = {onScreen};
     else if (step == "bare") wanted = {onScreen};
-    else if (step == "alone") wanted = {dark, light};
+    else if (step == "alone") wanted = {alone};
     if (wanted.empty() || !rect || (!docs && step != "screen" && step != "bare")) co_return "unknown";
     auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, *rect);
     auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
@@ -262,8 +289,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     if (step == "alone") {
         auto kept = std::move(session.kept);
         if (!kept || !kept->taken[onScreen] || !kept->taken[bare]) co_return "unknown";
-        kept->taken[dark] = std::move(now.taken[dark]);
-        kept->taken[light] = std::move(now.taken[light]);
+        kept->taken[alone] = std::move(now.taken[alone]);
         co_return std::string(rawValue(measure(*kept)));
     }
     co_return std::string(rawValue(measure(now)));
@@ -353,6 +379,24 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     return out;
 }
 
+Backed overBlackAndWhite(const Area& alone) {
+    Backed out{{alone.width, alone.height, {}}, {alone.width, alone.height, {}}};
+    out.overBlack.pixels.reserve(alone.pixels.size());
+    out.overWhite.pixels.reserve(alone.pixels.size());
+    for (std::uint32_t p : alone.pixels) {
+        const std::uint32_t a = p >> 24, through = 255 - a;
+        std::uint32_t black = 0xff000000, white = 0xff000000;
+        for (int c = 0; c < 3; c++) {
+            const std::uint32_t paint = (p >> (8 * c)) & 0xff;
+            black |= paint << (8 * c);
+            white |= std::min<std::uint32_t>(255, paint + through) << (8 * c);
+        }
+        out.overBlack.pixels.push_back(black);
+        out.overWhite.pixels.push_back(white);
+    }
+    return out;
+}
+
 PaintVerdict judge(const Share& s) {
     if (s.visible == 0) return PaintVerdict::covered;
     return s.reached * 10 >= s.visible * 9 ? PaintVerdict::seen : PaintVerdict::covered;
@@ -378,12 +422,13 @@ std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std
         if (!holders.empty()) all += ",\n" + holders;
         out = all + ",\n" + target + " { transition: none !important; }\n";
     } else {
+        // The target alone, over nothing: the snapshot's alpha is what it covers.
         out = others + " { opacity: 0 !important; transition: none !important; }\n";
         if (!holders.empty())
             out += holders + " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
                              " outline-color: transparent !important; transition: none !important; }\n";
-        out += std::string(":root { background: ") + (stage == Stage::dark ? "#000" : "#fff") +
-               " !important; box-shadow: none !important; outline-color: transparent !important; transition: none !important; }\n";
+        out += ":root { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
+               " transition: none !important; }\n";
     }
     if (!media.empty()) out = "@media " + media + " {\n" + out + "}\n";
     return out;

@@ -1,4 +1,4 @@
-// How the paint check measures a target from its four pictures, and the style sheets that make them.
+// How the paint check measures a target from its pictures, and the style sheets that make them.
 #include <gtest/gtest.h>
 
 #include "MorvaneKit/Browser/PagePaintCheck.h"
@@ -65,18 +65,34 @@ TEST(PagePaintCheckShare, WhatLetsTheBackdropThroughIsJudgedOverThePageBehindIt)
     EXPECT_FALSE(share(small, bare, dark, light));
 }
 
+TEST(PagePaintCheckShare, ThePictureOverNothingGivesTheTargetOverBlackAndOverWhite) {
+    // Premultiplied: opaque blue, blue at half cover, nothing, and white at a quarter.
+    const Area alone{4, 1, {blue, 0x80152e6c, 0x00000000, 0x40404040}};
+    const Backed backed = overBlackAndWhite(alone);
+    EXPECT_EQ(backed.overBlack, (Area{4, 1, {blue, 0xff152e6c, black, 0xff404040}}));
+    EXPECT_EQ(backed.overWhite, (Area{4, 1, {blue, 0xff94adeb, white, white}}));
+    // A blue button at half cover over a white page, as the screen shows it, is seen; white is not.
+    const Area half{1, 1, {0x80152e6c}}, page{1, 1, {white}};
+    const Backed over = overBlackAndWhite(half);
+    auto seen = share(Area{1, 1, {mix(blue, white, 128.0 / 255)}}, page, over.overBlack, over.overWhite);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(judge(*seen), PaintVerdict::seen);
+    auto hidden = share(page, page, over.overBlack, over.overWhite);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(judge(*hidden), PaintVerdict::covered);
+}
+
 TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {
-    const std::string dark = isolationSheet({2, 3}, Stage::dark);
+    const std::string alone = isolationSheet({2, 3}, Stage::alone);
     for (const char* part : {":root > :not(:nth-child(2))", ":root > :nth-child(2) > :not(:nth-child(3))", ":root::before",
-                             ":root > :nth-child(2)::after", "opacity: 0 !important", ":root { background: #000 !important",
+                             ":root > :nth-child(2)::after", "opacity: 0 !important", ":root { background: transparent !important",
                              ":root > :nth-child(2) { background: transparent !important"})
-        EXPECT_NE(dark.find(part), std::string::npos) << part << "\n" << dark;
-    EXPECT_NE(isolationSheet({2, 3}, Stage::light).find(":root { background: #fff !important"), std::string::npos);
+        EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
     EXPECT_EQ(isolationSheet({2, 3}, Stage::bare), ":root > :nth-child(2) > :nth-child(3) { opacity: 0 !important; transition: none !important; }\n");
     const std::string calm = isolationSheet({2, 3}, Stage::calm);
     EXPECT_EQ(calm.find("opacity"), std::string::npos) << calm;
     EXPECT_NE(calm.find(":root > :nth-child(2) > :nth-child(3) { transition: none !important; }"), std::string::npos) << calm;
-    const std::string framed = isolationSheet({1}, Stage::dark, "(min-width: 299.5px)");
+    const std::string framed = isolationSheet({1}, Stage::alone, "(min-width: 299.5px)");
     EXPECT_TRUE(framed.starts_with("@media (min-width: 299.5px) {\n") && framed.ends_with("}\n")) << framed;
 }
 

@@ -2427,11 +2427,20 @@
     try { await h.postMessage(body); } catch (e) { /* the cursor never holds a step back */ }
   }
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
-  async function watchSight(el) {
+  // `alongside` (the view's pictures) runs over the last frame waited for; the last look comes
+  // after both, so none falls while the view has its sheets on.
+  async function watchSight(el, alongside) {
     for (let k = 1; k < SAMPLES; k++) {
       clearCaches();
       aim(el);
-      await nextFrame();
+      if (k < SAMPLES - 1 || !alongside) {
+        await nextFrame();
+        continue;
+      }
+      clearCaches();
+      await Promise.all([alongside(), nextFrame()]);
+      clearCaches();
+      aim(el);
     }
     clearCaches();
   }
@@ -2582,9 +2591,11 @@
         }
         await cursorBefore(type, el, a);
         // The target must stay in sight over the step, not only at one moment of it. The pictures
-        // come after: while the view takes them, what it styles may show in computed styles.
-        if (el && WATCHED.has(type)) await watchSight(el);
-        if (el && AIMED.has(type) && typeof args.paint === 'string') await paintedSight(args.paint, el);
+        // are taken while the watch waits for its last frame, and no look falls while the view
+        // takes them: what it styles then may show in computed styles.
+        const pictured = el && AIMED.has(type) && typeof args.paint === 'string' ? () => paintedSight(args.paint, el) : null;
+        if (el && WATCHED.has(type)) await watchSight(el, pictured);
+        else if (pictured) await pictured();
         let result;
         const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
         submitHold = hold;

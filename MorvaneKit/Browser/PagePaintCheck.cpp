@@ -429,6 +429,8 @@ std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std
                              " outline-color: transparent !important; transition: none !important; }\n";
         out += ":root { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
                " transition: none !important; }\n";
+        // The target comes back from the picture without it: a transition of its own would start there.
+        out += target + " { transition: none !important; }\n";
     }
     if (!media.empty()) out = "@media " + media + " {\n" + out + "}\n";
     return out;

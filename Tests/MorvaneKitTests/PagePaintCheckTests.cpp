@@ -86,7 +86,8 @@ TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {
     const std::string alone = isolationSheet({2, 3}, Stage::alone);
     for (const char* part : {":root > :not(:nth-child(2))", ":root > :nth-child(2) > :not(:nth-child(3))", ":root::before",
                              ":root > :nth-child(2)::after", "opacity: 0 !important", ":root { background: transparent !important",
-                             ":root > :nth-child(2) { background: transparent !important"})
+                             ":root > :nth-child(2) { background: transparent !important",
+                             ":root > :nth-child(2) > :nth-child(3) { transition: none !important; }"})
         EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
     EXPECT_EQ(isolationSheet({2, 3}, Stage::bare), ":root > :nth-child(2) > :nth-child(3) { opacity: 0 !important; transition: none !important; }\n");
     const std::string calm = isolationSheet({2, 3}, Stage::calm);

@@ -69,6 +69,22 @@ TEST(PageAgentPaintCheck, NoCoverSlipsPastItAndThePageNeverSeesIt) {
     EXPECT_EQ(page.eval("[seen.checked, document.getElementById('seen-words').value].join(',')"), "true,kept");
 }
 
+// Pictures of a target the page eases in (its opacity, its box's colour, what holds it) show it as
+// the user sees it: none of them starts the page's transitions.
+TEST(PageAgentPaintCheck, ATargetThePageEasesInIsPicturedAsItIs) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-eased.html")));
+    const std::string tree = page.tree();
+    for (const char* name : {"Eased", "Held"})
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, std::string("- button \"") + name + "\"")}})),
+                  "clicked")
+            << name;
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    // The page's own transitions did not play: its buttons are as they were.
+    EXPECT_EQ(page.eval("document.getAnimations().length"), "0");
+}
+
 // A target in a shadow tree the script can reach: the script makes it and the boxes beside it there
 // transparent itself, which the page can see, but a cover that goes away then still counts.
 TEST(PageAgentPaintCheck, ATargetInAShadowTreeIsJudgedTheSameWay) {

@@ -180,34 +180,35 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     if (--call->into->pending == 0) call->once.resume(!call->into->failed);
 }
 
-// The calm sheet of each content manager's last pictures, until its time is up or the next
-// pictures there are taken; never destroyed at exit, when the engine may be gone.
+// The calm sheet of each view's last pictures, until its time is up or the view's next pictures
+// are taken (a view's pictures work out the styles of every document it shows); never destroyed
+// at exit, when the engine may be gone. The view is only a key: it is not kept alive.
 struct Calm {
     std::unique_ptr<Sheets> sheets;
     guint timer = 0;
 };
-std::map<WebKitUserContentManager*, Calm>& calms() {
-    static auto* table = new std::map<WebKitUserContentManager*, Calm>;
+std::map<WebKitWebView*, Calm>& calms() {
+    static auto* table = new std::map<WebKitWebView*, Calm>;
     return *table;
 }
 
 // Puts `calm` in place of the one before, which goes in the same restyle: the pictures just
 // taken had the page's styles worked out with it, so what it held back has already come back.
-void keepCalm(WebKitUserContentManager* manager, std::unique_ptr<Sheets> calm) {
-    Calm& slot = calms()[manager];
+void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm) {
+    Calm& slot = calms()[view];
     if (slot.timer) g_source_remove(slot.timer);
     slot.sheets = std::move(calm);
     slot.timer = g_timeout_add(
         calmMilliseconds,
         +[](gpointer key) -> gboolean {
-            auto found = calms().find(static_cast<WebKitUserContentManager*>(key));
+            auto found = calms().find(static_cast<WebKitWebView*>(key));
             if (found != calms().end()) {
                 found->second.timer = 0;
                 calms().erase(found);
             }
             return G_SOURCE_REMOVE;
         },
-        manager);
+        view);
 }
 
 // Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
@@ -237,7 +238,7 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
             auto calm = std::make_unique<Sheets>();
             calm->add(manager, docs, Stage::calm);
             now.reset();
-            keepCalm(manager, std::move(calm));
+            keepCalm(view.get(), std::move(calm));
         }
     });
     auto taken = co_await asking;

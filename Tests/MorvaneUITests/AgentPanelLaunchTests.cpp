@@ -378,12 +378,7 @@ struct PanelProgram {
     }
     // Types a message into the composer and sends it with Return.
     bool ask(const std::string& text) {
-        if (!sendKeys(*program, {"type", "--delay", "15", text})) return false;
-        if (!runUntil([&] { return layout.text("morvane-composer") == text; }, 20s)) {
-            ADD_FAILURE() << "the composer holds " << layout.text("morvane-composer");
-            return false;
-        }
-        return sendKeys(*program, {"key", "--clearmodifiers", "Return"});
+        return morvane::test::typeInto(*program, layout, "morvane-composer", text) && sendKeys(*program, {"key", "--clearmodifiers", "Return"});
     }
     // Clicks the middle of the nth control of that name, with that mouse button, once it has
     // settled (a card that just came may still move).
@@ -408,7 +403,7 @@ TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTa
     ASSERT_EQ(p.start(), "");
     // Ctrl+F again only once frames drawn after it show the field without the keys.
     ASSERT_TRUE(pressUntil(
-        p.layout, [&] { return sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"}); },
+        p.layout, [&] { return morvane::test::pressKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"}); },
         [&] { return p.layout.focused("pad-find-field"); }, 40s))
         << p.layout.last.dump();
     const auto bar = p.layout.settled("pad-find-bar");
@@ -522,22 +517,14 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
     keepPicture(p.layout, p.scratch, "agent-panel-history-row-menu.png");
     ASSERT_TRUE(p.click("morvane-history-rename"));
     ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-history") == nullptr; }, 20s));
-    // The dialog takes the keys once the input focus has left the main window for it.
-    const std::string main = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", p.program->pid(), "--name", "Morvane$"});
     ASSERT_TRUE(morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"}));
-    // With no window manager nobody hands a new window the focus: give it to the dialog.
+    // With no window manager nobody hands a new window the focus: the keys go once the dialog holds it.
     std::string dialog = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"});
     dialog = dialog.substr(0, dialog.find('\n'));
     ASSERT_FALSE(dialog.empty());
-    ASSERT_TRUE(morvane::test::xdotool({"windowfocus", "--sync", dialog}));
-    ASSERT_TRUE(runUntil(
-        [&] {
-            const std::string focus = xdotoolOutput({"getwindowfocus"});
-            return !focus.empty() && main.find(focus) == std::string::npos;
-        },
-        20s));
-    ASSERT_TRUE(morvane::test::xdotool({"type", "--delay", "15", "Lyon weekend"}));
-    ASSERT_TRUE(morvane::test::xdotool({"key", "--clearmodifiers", "Return"}));
+    using morvane::test::KeysSent;
+    ASSERT_EQ(morvane::test::sendKeysTo(*p.program, std::stoul(dialog), {"type", "--delay", "15", "Lyon weekend"}), KeysSent::whole);
+    ASSERT_EQ(morvane::test::sendKeysTo(*p.program, std::stoul(dialog), {"key", "--clearmodifiers", "Return"}), KeysSent::whole);
     // The chat file holds the new title.
     ASSERT_TRUE(runUntil(
         [&] {
@@ -600,7 +587,7 @@ TEST(AgentPanelLaunch, AnAskWithNoKeyShowsItsMessageAboveTheConnectPrompt) {
         auto* field = layout.find("mac-command-field");
         return field && field->contains("focused");
     };
-    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}); }, barFocused, 40s))
+    ASSERT_TRUE(pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}); }, barFocused, 40s))
         << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Plan a picnic"}));
     ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Plan a picnic"; }, 20s)) << layout.last.dump();

@@ -107,7 +107,7 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     // The key toggles the library, which shows in the frame that takes it: pressed again only
     // once frames drawn after it show none.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
         [&] { return layout.find("morvane-library") != nullptr; }, 30s))
         << layout.last.dump();
     ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-tab-archive", [&] { return layout.count("morvane-library-archived") == 2; }, 0, 30s))
@@ -154,7 +154,7 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
 
     // The library's Agents page shows it as a running card.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
         [&] { return layout.find("morvane-library") != nullptr; }, 30s))
         << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return layout.find("morvane-library-running") != nullptr; }, 30s)) << layout.last.dump();

@@ -100,8 +100,7 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     EXPECT_EQ(layout.text("morvane-composer-placeholder"), "Give Morvane a task or ask anything");
     EXPECT_NE(layout.find("morvane-tab-chip"), nullptr);
 
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Plan my trip to Lyon"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Plan my trip to Lyon"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Plan my trip to Lyon")) << layout.last.dump();
     EXPECT_EQ(layout.tooltip("morvane-send"), "Send");
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
     ASSERT_TRUE(runUntil([&] { return requests.size() == 1 && layout.tooltip("morvane-send") == "Stop"; }, 30s)) << layout.last.dump();
@@ -117,8 +116,7 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == ""; }, 20s)) << layout.last.dump();
 
     // Return with text while it runs queues the message behind it.
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Then find a hotel"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Then find a hotel"; }, 20s));
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Then find a hotel"));
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
     ASSERT_TRUE(runUntil([&] { return layout.find("morvane-queue-place") && layout.text("morvane-composer") == ""; }, 20s))
         << layout.last.dump();
@@ -193,8 +191,7 @@ TEST(AgentPanelLaunch, QuittingWhileTheAnswerStreamsKeepsItForTheNextLaunch) {
         Program morvane(first);
         ASSERT_TRUE(composerReady(morvane)) << layout.last.dump();
         ASSERT_TRUE(morvane.alive());
-        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Plan my trip to Lyon"}));
-        ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Plan my trip to Lyon"; }, 20s)) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Plan my trip to Lyon")) << layout.last.dump();
         ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
         ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Looking at trains and flights.") != std::string::npos; }, 30s))
             << layout.last.dump();
@@ -252,8 +249,7 @@ TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefus
         },
         60s))
         << layout.last.dump();
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Find a flight to Oslo"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Find a flight to Oslo"; }, 20s));
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Find a flight to Oslo"));
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
 
     ASSERT_TRUE(runUntil([&] { return layout.text("morvane-retry-title") == "Waiting for Anthropic"; }, 30s)) << layout.last.dump();
@@ -415,8 +411,7 @@ TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTa
                 1)
         << bar->dump() << card->dump();
 
-    ASSERT_TRUE(sendKeys(*p.program, {"type", "--delay", "20", "cheap dishes"}));
-    ASSERT_TRUE(runUntil([&] { return p.layout.text("pad-find-field") == "cheap dishes"; }, 20s)) << p.layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(*p.program, p.layout, "pad-find-field", "cheap dishes")) << p.layout.last.dump();
     ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+Return"}));
     ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("It is the third dish on the menu.") != std::string::npos; }, 30s))
         << p.layout.last.dump();
@@ -589,8 +584,7 @@ TEST(AgentPanelLaunch, AnAskWithNoKeyShowsItsMessageAboveTheConnectPrompt) {
     };
     ASSERT_TRUE(pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}); }, barFocused, 40s))
         << layout.last.dump();
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Plan a picnic"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Plan a picnic"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "mac-command-field", "Plan a picnic")) << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 
     ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Plan a picnic") != std::string::npos; }, 30s)) << layout.last.dump();

@@ -51,8 +51,10 @@ std::optional<std::string> xdotoolText(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     // A search looks at every window on the display, and one that goes while it does (a tooltip, a
     // popover, another program's window) ends xdotool with an X error before it has sent anything:
-    // that run is made again. Any other failure is the answer.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // that run is made again. Any other failure is the answer, and keys sent without a search go
+    // once, since a failure midway may follow some that arrived.
+    const int attempts = !args.empty() && args[0] == "search" ? 20 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         GError* error = nullptr;
         GSubprocess* tool = g_subprocess_newv(argv.data(), GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error);
         if (!tool) {

@@ -46,9 +46,8 @@ unsigned long shownWindow(const Program& program, std::chrono::milliseconds time
 // Gives the window the display's input focus and waits until the server says it holds it; false
 // when it never does.
 bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
-// How keys sent to a window went: all of them to it, maybe not all (the focus left the window
-// while they went, so some may have reached another), or not at all (no window, no focus,
-// xdotool failed).
+// How keys sent to a window went: all of them to it, not all (the server took some while the
+// focus was away from it), or not at all (no window, no focus, xdotool failed).
 enum class KeysSent { whole, focusLeft, failed };
 // Sends the keys (xdotool's "key" or "type" commands) to the window once it holds the display's
 // focus; a failure says why. No window manager runs here: any program that shows a window may
@@ -72,8 +71,8 @@ struct LayoutReport;
 bool askInCommandBar(const Program& program, const std::filesystem::path& report, const std::string& text);
 // Presses Ctrl+L until the command bar's field reports the keyboard focus; false when it never does.
 bool focusCommandBar(const Program& program, const std::filesystem::path& report);
-// Types the text into the field of that name, which holds the keyboard focus, and waits until the
-// layout report shows it there. When the display's focus left the window while the keys went,
+// Types the text into the field of that name, which holds the keyboard focus and is empty or has
+// its text selected, and waits until the layout report shows the text there. When the display's focus left the window while the keys went,
 // the frames drawn after them show what arrived: the rest is typed again (what the field held
 // before, or a start of the text; anything else fails, never doubling a key).
 bool typeInto(const Program& program, LayoutReport& layout, const std::string& field, const std::string& text,

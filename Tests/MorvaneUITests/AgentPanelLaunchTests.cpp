@@ -100,8 +100,7 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     EXPECT_EQ(layout.text("morvane-composer-placeholder"), "Give Morvane a task or ask anything");
     EXPECT_NE(layout.find("morvane-tab-chip"), nullptr);
 
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Plan my trip to Lyon"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Plan my trip to Lyon"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Plan my trip to Lyon")) << layout.last.dump();
     EXPECT_EQ(layout.tooltip("morvane-send"), "Send");
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
     ASSERT_TRUE(runUntil([&] { return requests.size() == 1 && layout.tooltip("morvane-send") == "Stop"; }, 30s)) << layout.last.dump();
@@ -117,8 +116,7 @@ TEST(AgentPanelLaunch, TheComposerSendsSteersQueuesAndStops) {
     ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == ""; }, 20s)) << layout.last.dump();
 
     // Return with text while it runs queues the message behind it.
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Then find a hotel"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Then find a hotel"; }, 20s));
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Then find a hotel"));
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
     ASSERT_TRUE(runUntil([&] { return layout.find("morvane-queue-place") && layout.text("morvane-composer") == ""; }, 20s))
         << layout.last.dump();
@@ -193,8 +191,7 @@ TEST(AgentPanelLaunch, QuittingWhileTheAnswerStreamsKeepsItForTheNextLaunch) {
         Program morvane(first);
         ASSERT_TRUE(composerReady(morvane)) << layout.last.dump();
         ASSERT_TRUE(morvane.alive());
-        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Plan my trip to Lyon"}));
-        ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Plan my trip to Lyon"; }, 20s)) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Plan my trip to Lyon")) << layout.last.dump();
         ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
         ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Looking at trains and flights.") != std::string::npos; }, 30s))
             << layout.last.dump();
@@ -252,8 +249,7 @@ TEST(AgentPanelLaunch, TheRetryCardCountsDownAfterARefusedConnectionAndAKeyRefus
         },
         60s))
         << layout.last.dump();
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Find a flight to Oslo"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Find a flight to Oslo"; }, 20s));
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Find a flight to Oslo"));
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
 
     ASSERT_TRUE(runUntil([&] { return layout.text("morvane-retry-title") == "Waiting for Anthropic"; }, 30s)) << layout.last.dump();
@@ -378,12 +374,7 @@ struct PanelProgram {
     }
     // Types a message into the composer and sends it with Return.
     bool ask(const std::string& text) {
-        if (!sendKeys(*program, {"type", "--delay", "15", text})) return false;
-        if (!runUntil([&] { return layout.text("morvane-composer") == text; }, 20s)) {
-            ADD_FAILURE() << "the composer holds " << layout.text("morvane-composer");
-            return false;
-        }
-        return sendKeys(*program, {"key", "--clearmodifiers", "Return"});
+        return morvane::test::typeInto(*program, layout, "morvane-composer", text) && sendKeys(*program, {"key", "--clearmodifiers", "Return"});
     }
     // Clicks the middle of the nth control of that name, with that mouse button, once it has
     // settled (a card that just came may still move).
@@ -408,7 +399,7 @@ TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTa
     ASSERT_EQ(p.start(), "");
     // Ctrl+F again only once frames drawn after it show the field without the keys.
     ASSERT_TRUE(pressUntil(
-        p.layout, [&] { return sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"}); },
+        p.layout, [&] { return morvane::test::pressKeys(*p.program, {"key", "--clearmodifiers", "ctrl+f"}); },
         [&] { return p.layout.focused("pad-find-field"); }, 40s))
         << p.layout.last.dump();
     const auto bar = p.layout.settled("pad-find-bar");
@@ -420,8 +411,7 @@ TEST(AgentPanelLaunch, TheFindBarSitsBelowTheToolbarAndAsksByMeaningWithoutTheTa
                 1)
         << bar->dump() << card->dump();
 
-    ASSERT_TRUE(sendKeys(*p.program, {"type", "--delay", "20", "cheap dishes"}));
-    ASSERT_TRUE(runUntil([&] { return p.layout.text("pad-find-field") == "cheap dishes"; }, 20s)) << p.layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(*p.program, p.layout, "pad-find-field", "cheap dishes")) << p.layout.last.dump();
     ASSERT_TRUE(sendKeys(*p.program, {"key", "--clearmodifiers", "ctrl+Return"}));
     ASSERT_TRUE(runUntil([&] { return p.layout.transcript().find("It is the third dish on the menu.") != std::string::npos; }, 30s))
         << p.layout.last.dump();
@@ -522,22 +512,14 @@ TEST(AgentPanelLaunch, TheHistorySearchesAndRenamesAndThePanelKeysWork) {
     keepPicture(p.layout, p.scratch, "agent-panel-history-row-menu.png");
     ASSERT_TRUE(p.click("morvane-history-rename"));
     ASSERT_TRUE(runUntil([&] { return p.layout.find("morvane-history") == nullptr; }, 20s));
-    // The dialog takes the keys once the input focus has left the main window for it.
-    const std::string main = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", p.program->pid(), "--name", "Morvane$"});
     ASSERT_TRUE(morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"}));
-    // With no window manager nobody hands a new window the focus: give it to the dialog.
+    // With no window manager nobody hands a new window the focus: the keys go once the dialog holds it.
     std::string dialog = xdotoolOutput({"search", "--all", "--onlyvisible", "--pid", p.program->pid(), "--name", "^Rename chat$"});
     dialog = dialog.substr(0, dialog.find('\n'));
     ASSERT_FALSE(dialog.empty());
-    ASSERT_TRUE(morvane::test::xdotool({"windowfocus", "--sync", dialog}));
-    ASSERT_TRUE(runUntil(
-        [&] {
-            const std::string focus = xdotoolOutput({"getwindowfocus"});
-            return !focus.empty() && main.find(focus) == std::string::npos;
-        },
-        20s));
-    ASSERT_TRUE(morvane::test::xdotool({"type", "--delay", "15", "Lyon weekend"}));
-    ASSERT_TRUE(morvane::test::xdotool({"key", "--clearmodifiers", "Return"}));
+    using morvane::test::KeysSent;
+    ASSERT_EQ(morvane::test::sendKeysTo(*p.program, std::stoul(dialog), {"type", "--delay", "15", "Lyon weekend"}), KeysSent::whole);
+    ASSERT_EQ(morvane::test::sendKeysTo(*p.program, std::stoul(dialog), {"key", "--clearmodifiers", "Return"}), KeysSent::whole);
     // The chat file holds the new title.
     ASSERT_TRUE(runUntil(
         [&] {
@@ -600,10 +582,9 @@ TEST(AgentPanelLaunch, AnAskWithNoKeyShowsItsMessageAboveTheConnectPrompt) {
         auto* field = layout.find("mac-command-field");
         return field && field->contains("focused");
     };
-    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}); }, barFocused, 40s))
+    ASSERT_TRUE(pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+l"}); }, barFocused, 40s))
         << layout.last.dump();
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "Plan a picnic"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Plan a picnic"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "mac-command-field", "Plan a picnic")) << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
 
     ASSERT_TRUE(runUntil([&] { return layout.transcript().find("Plan a picnic") != std::string::npos; }, 30s)) << layout.last.dump();

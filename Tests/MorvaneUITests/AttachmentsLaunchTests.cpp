@@ -57,8 +57,7 @@ std::string answer(const std::string& id, const std::string& text) { return repl
 using Layout = morvane::test::LayoutReport;
 
 bool typeAndSend(const Program& program, Layout& layout, const std::string& text) {
-    if (!sendKeys(program, {"type", "--delay", "15", text})) return false;
-    if (!runUntil([&] { return layout.texts("morvane-composer") == std::vector<std::string>{text}; }, 20s)) return false;
+    if (!morvane::test::typeInto(program, layout, "morvane-composer", text)) return false;
     return sendKeys(program, {"key", "--clearmodifiers", "Return"});
 }
 

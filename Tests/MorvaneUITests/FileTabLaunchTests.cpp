@@ -204,7 +204,7 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
 
     // The made sheet opens in its artifact page, the artifact bar in place of the file bar.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"}); },
         [&] { return layout.find("pad-artifact-sheet") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_NE(layout.find("pad-artifact-bar"), nullptr);
@@ -213,7 +213,7 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
 
     // The attached PDF in the PDF view.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+3"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+3"}); },
         [&] { return layout.find("pad-file-pdf") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "scan.pdf");
@@ -232,7 +232,7 @@ TEST(FileTabLaunch, MadeAndAttachedFilesOpenInFileTabsAndTheVersionMenuSwitchesV
 
     // The picture.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+4"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+4"}); },
         [&] { return layout.find("pad-file-image") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "photo.png");
@@ -317,7 +317,7 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
     // The field takes the focus a turn after the first key opens it. A key the canvas did not
     // take (the display's focus still moving to the window on a loaded machine) is sent again
     // once frames drawn after it show no field.
-    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"type", "B"}); }, [&] { return layout.find("pad-sheet-field") != nullptr; }, 30s))
+    ASSERT_TRUE(pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"type", "B"}); }, [&] { return layout.find("pad-sheet-field") != nullptr; }, 30s))
         << layout.last.dump();
     ASSERT_TRUE(runUntil(
         [&] {
@@ -356,19 +356,19 @@ TEST(FileTabLaunch, AMadeSheetIsEditedSavedExportedAndListsBothVersions) {
         << layout.last.dump();
     EXPECT_LE(edge("pad-artifact-versions-card"), edge("morvane-main-window"));
     keepPicture(layout, scratch, "artifact-versions.png");
-    ASSERT_TRUE(pressUntil(layout, [&] { return sendKeys(morvane, {"key", "Escape"}); },
+    ASSERT_TRUE(pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "Escape"}); },
                            [&] { return layout.find("pad-artifact-version-1") == nullptr; }, 20s));
 
     // The made document opens in its own page, with the file bar.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+2"}); },
         [&] { return layout.find("pad-file-markdown") != nullptr; }, 30s))
         << layout.last.dump();
     EXPECT_EQ(layout.text("pad-file-name"), "plan");
     EXPECT_EQ(layout.find("pad-artifact-bar"), nullptr);
     keepPicture(layout, scratch, "artifact-document.png");
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+1"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+1"}); },
         [&] { return layout.find("pad-artifact-sheet") != nullptr; }, 30s))
         << layout.last.dump();
 

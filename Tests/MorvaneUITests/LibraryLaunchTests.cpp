@@ -107,7 +107,7 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     // The key toggles the library, which shows in the frame that takes it: pressed again only
     // once frames drawn after it show none.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
         [&] { return layout.find("morvane-library") != nullptr; }, 30s))
         << layout.last.dump();
     ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-tab-archive", [&] { return layout.count("morvane-library-archived") == 2; }, 0, 30s))
@@ -119,8 +119,7 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     // The search narrows the list to the matching tab.
     ASSERT_TRUE(clickUntil(morvane, layout, "morvane-library-search", [&] { return layout.focused("morvane-library-search"); }, 0, 30s))
         << layout.last.dump();
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "BETA"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-library-search") == "BETA"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-library-search", "BETA")) << layout.last.dump();
     ASSERT_TRUE(runUntil(
         [&] { return layout.count("morvane-library-archived") == 1 && layout.find("morvane-library-archived-title", "Beta recipes"); },
         20s))
@@ -147,14 +146,13 @@ TEST(LibraryLaunch, ArchivedTabsReopenAndARunningAgentShowsAsACard) {
     // Asked once: asking again while the first request is on its way would start a second run.
     ASSERT_TRUE(morvane::test::focusCommandBar(morvane, layout.file)) << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"}));
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Summarise these recipes"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("mac-command-field") == "Summarise these recipes"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "mac-command-field", "Summarise these recipes")) << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+Return"}));
     ASSERT_TRUE(runUntil([&] { return held.size() == 1; }, 60s)) << layout.last.dump();
 
     // The library's Agents page shows it as a running card.
     ASSERT_TRUE(pressUntil(
-        layout, [&] { return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
+        layout, [&] { return morvane::test::pressKeys(morvane, {"key", "--clearmodifiers", "ctrl+shift+l"}); },
         [&] { return layout.find("morvane-library") != nullptr; }, 30s))
         << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return layout.find("morvane-library-running") != nullptr; }, 30s)) << layout.last.dump();

@@ -109,7 +109,7 @@ TEST(PageLinksLaunch, TheLinkMenuOpensTheLinkInANewTab) {
         [&] {
             if (linkMenu()) return true;
             if (layout.find("pad-page-menu") &&
-                !pressUntil(layout, [&] { return sendKeys(morvane, {"key", "Escape"}); }, [&] { return !layout.find("pad-page-menu"); }, 20s))
+                !pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "Escape"}); }, [&] { return !layout.find("pad-page-menu"); }, 20s))
                 return false;
             return pressUntil(layout, [&] { return press(morvane, *middle, 3); }, [&] { return layout.find("pad-page-menu") != nullptr; }, 20s) &&
                    runUntil([&] { return linkMenu(); }, 5s);

@@ -82,14 +82,10 @@ bool openTheBar(const Program& program, LayoutReport& layout) {
     }, 20s);
 }
 
-// Presses the key until `done` holds, again when a press (taken by another program on the
-// display) brought nothing within a while; false when three presses do not.
-bool pressUntil(const Program& program, const std::string& key, const std::function<bool()>& done) {
-    for (int press = 0; press < 3; ++press) {
-        if (!sendKeys(program, {"key", "--clearmodifiers", key})) return false;
-        if (runUntil(done, 15s)) return true;
-    }
-    return false;
+// Presses the key once the window holds the display's focus and waits until `done` holds; again
+// only when the focus left the window while it went and frames drawn after show nothing came.
+bool pressUntil(const Program& program, LayoutReport& layout, const std::string& key, const std::function<bool()>& done) {
+    return morvane::test::keysUntil(program, layout, {"key", "--clearmodifiers", key}, done);
 }
 
 // Opens the address from the bar: Ctrl+L, the address typed into the emptied field, Return.
@@ -102,10 +98,7 @@ bool openInTheBar(const Program& program, LayoutReport& layout, const std::strin
         if (!sendKeys(program, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"}) ||
             !runUntil([&] { return layout.text("mac-command-field").empty(); }, 10s))
             continue;
-        if (!sendKeys(program, {"type", address}) || !runUntil([&] { return layout.text("mac-command-field") == address; }, 10s)) {
-            std::cerr << "the field reads " << layout.text("mac-command-field") << "\n";
-            continue;
-        }
+        if (!morvane::test::typeInto(program, layout, "mac-command-field", address)) continue;
         if (sendKeys(program, {"key", "--clearmodifiers", "Return"}) && runUntil([&] { return !layout.find("mac-command-bar"); }, 10s))
             return true;
         std::cerr << "the bar stays open\n";
@@ -129,13 +122,13 @@ TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenTheCommandBarCloses) {
     ASSERT_TRUE(morvane.alive());
 
     ASSERT_TRUE(openTheBar(morvane, layout)) << layout.last.dump();
-    ASSERT_TRUE(pressUntil(morvane, "Escape", [&] { return !layout.find("mac-command-bar"); })) << layout.last.dump();
+    ASSERT_TRUE(pressUntil(morvane, layout, "Escape", [&] { return !layout.find("mac-command-bar"); })) << layout.last.dump();
     EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
 
     ASSERT_TRUE(openInTheBar(morvane, layout, server->url("/two"))) << layout.last.dump();
     ASSERT_TRUE(runUntil([&] { return layout.text("pad-tab-title") == "two"; }, 30s)) << layout.last.dump();
     EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
-    EXPECT_TRUE(pressUntil(morvane, "space", [&] { return layout.text("pad-tab-title") == "two scrolled"; })) << layout.last.dump();
+    EXPECT_TRUE(pressUntil(morvane, layout, "space", [&] { return layout.text("pad-tab-title") == "two scrolled"; })) << layout.last.dump();
     EXPECT_TRUE(layout.find("pad-sidebar")) << layout.last.dump();
 }
 
@@ -229,7 +222,7 @@ TEST(PageLoadsLaunch, ARestartGivesEachTabItsBackAndForwardListBack) {
         ASSERT_TRUE(runUntil([&] { return windowTitle(layout) == "A \u2014 Morvane" || !morvane.alive(); }, 60s)) << layout.last.dump();
         ASSERT_TRUE(openInTheBar(morvane, layout, (*server)->url("/B"))) << layout.last.dump();
         ASSERT_TRUE(runUntil([&] { return windowTitle(layout) == "B \u2014 Morvane"; }, 30s)) << layout.last.dump();
-        ASSERT_TRUE(pressUntil(morvane, "ctrl+Tab", [&] { return windowTitle(layout) == "Answer \u2014 Morvane" && answers == 1; }))
+        ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+Tab", [&] { return windowTitle(layout) == "Answer \u2014 Morvane" && answers == 1; }))
             << answers << " answers, " << formsServed << " forms";
         morvane.quit();
         EXPECT_TRUE(morvane.endedCleanly());
@@ -247,7 +240,7 @@ TEST(PageLoadsLaunch, ARestartGivesEachTabItsBackAndForwardListBack) {
     EXPECT_TRUE(runUntil([&] { return windowTitle(layout) == "Answer \u2014 Morvane"; }, 30s)) << layout.last.dump();
     EXPECT_EQ(layout.text("pad-url-host"), "http://127.0.0.1");
     // The other tab comes back where it was, with the page it came from behind it.
-    ASSERT_TRUE(pressUntil(morvane, "ctrl+Tab", [&] { return windowTitle(layout) == "B \u2014 Morvane"; })) << layout.last.dump();
-    EXPECT_TRUE(pressUntil(morvane, "alt+Left", [&] { return windowTitle(layout) == "A \u2014 Morvane"; })) << layout.last.dump();
+    ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+Tab", [&] { return windowTitle(layout) == "B \u2014 Morvane"; })) << layout.last.dump();
+    EXPECT_TRUE(pressUntil(morvane, layout, "alt+Left", [&] { return windowTitle(layout) == "A \u2014 Morvane"; })) << layout.last.dump();
     EXPECT_EQ(answers, 1);
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -50,8 +51,10 @@ std::optional<std::string> xdotoolText(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     // A search looks at every window on the display, and one that goes while it does (a tooltip, a
     // popover, another program's window) ends xdotool with an X error before it has sent anything:
-    // that run is made again. Any other failure is the answer.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // that run is made again. Any other failure is the answer, and keys sent without a search go
+    // once, since a failure midway may follow some that arrived.
+    const int attempts = !args.empty() && args[0] == "search" ? 20 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         GError* error = nullptr;
         GSubprocess* tool = g_subprocess_newv(argv.data(), GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error);
         if (!tool) {
@@ -77,11 +80,65 @@ std::optional<std::string> xdotoolText(const std::vector<std::string>& args) {
 
 bool xdotool(std::vector<std::string> args) { return xdotoolText(args).has_value(); }
 
-bool sendKeys(const Program& program, std::vector<std::string> keys) {
-    std::vector<std::string> args{"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    return xdotool(std::move(args));
+unsigned long shownWindow(const Program& program, std::chrono::milliseconds timeout) {
+    unsigned long window = 0;
+    runUntil(
+        [&] {
+            if (!program.alive()) return true;
+            if (auto ids = xdotoolText({"search", "--all", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$"})) std::istringstream(*ids) >> window;
+            return window != 0;
+        },
+        timeout);
+    return window;
 }
+
+bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseconds timeout) {
+    if (!focus.connected() || !window) return false;
+    std::chrono::steady_clock::time_point given;
+    return runUntil(
+        [&] {
+            if (focus.holder() == window) return true;
+            // Given again now and then: the server refuses it while the window is not yet viewable.
+            if (const auto now = std::chrono::steady_clock::now(); now - given > 1s) {
+                focus.give(window);
+                given = now;
+            }
+            return false;
+        },
+        timeout);
+}
+
+KeysSent sendKeysTo(const Program& program, unsigned long window, const std::vector<std::string>& keys) {
+    if (!window || !program.alive()) {
+        ADD_FAILURE() << "the program shows no window to send keys to";
+        return KeysSent::failed;
+    }
+    DisplayFocus focus;
+    if (!holdFocus(focus, window)) {
+        ADD_FAILURE() << "the program's window " << window << " never held the display's focus: " << focus.describe() << " does";
+        return KeysSent::failed;
+    }
+    focus.watch(window);
+    // xdotool's keys go to the focus window, and it ends only once the server has taken them.
+    if (!xdotool(keys)) {
+        ADD_FAILURE() << "xdotool could not send the keys";
+        return KeysSent::failed;
+    }
+    // A key's own answer may take the focus (a dialog it opens, a window it closes): only a key
+    // taken while the focus was away went elsewhere.
+    return focus.keysLost() ? KeysSent::focusLeft : KeysSent::whole;
+}
+
+bool sendKeys(const Program& program, std::vector<std::string> keys) {
+    const auto sent = sendKeysTo(program, shownWindow(program), keys);
+    if (sent == KeysSent::focusLeft) {
+        DisplayFocus focus;
+        ADD_FAILURE() << "the display's focus left the program's window while keys were sent; " << focus.describe() << " holds it";
+    }
+    return sent == KeysSent::whole;
+}
+
+bool pressKeys(const Program& program, const std::vector<std::string>& keys) { return sendKeysTo(program, shownWindow(program), keys) != KeysSent::failed; }
 
 bool click(const Program& program, double x, double y) {
     return xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", program.pid(), "--name", "Morvane$", "windowfocus", "--sync", "mousemove",
@@ -122,13 +179,81 @@ bool focusCommandBar(const Program& program, const std::filesystem::path& layout
     // while the page is still settling in may go nowhere, and opening the bar once more only
     // focuses its field again.
     LayoutReport report{layout};
-    return pressUntil(report, [&] { return sendKeys(program, {"key", "--clearmodifiers", "ctrl+l"}); }, focused, std::chrono::seconds(60));
+    return pressUntil(report, [&] { return pressKeys(program, {"key", "--clearmodifiers", "ctrl+l"}); }, focused, std::chrono::seconds(60));
 }
 
 bool askInCommandBar(const Program& program, const std::filesystem::path& layout, const std::string& text) {
     // Typing starts once the bar's field holds the focus.
-    return focusCommandBar(program, layout) && sendKeys(program, {"type", "--delay", "20", text}) &&
+    LayoutReport report{layout};
+    return focusCommandBar(program, layout) && typeInto(program, report, "mac-command-field", text) &&
            sendKeys(program, {"key", "--clearmodifiers", "ctrl+Return"});
+}
+
+bool framesDrawn(LayoutReport& layout, int reports, std::chrono::milliseconds timeout) {
+    std::error_code error;
+    auto seen = std::filesystem::last_write_time(layout.file, error);
+    int written = 0;
+    return runUntil(
+        [&] {
+            if (const auto now = std::filesystem::last_write_time(layout.file, error); !error && now != seen) {
+                seen = now;
+                ++written;
+            }
+            return written >= reports;
+        },
+        timeout);
+}
+
+bool typeInto(const Program& program, LayoutReport& layout, const std::string& field, const std::string& text,
+              std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const unsigned long window = shownWindow(program);
+    const std::string before = layout.text(field);
+    std::string rest = text;
+    for (;;) {
+        const auto sent = sendKeysTo(program, window, {"type", "--delay", "15", rest});
+        if (sent == KeysSent::failed) return false;
+        if (sent == KeysSent::whole) {
+            const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(20s));
+            if (runUntil([&] { return layout.text(field) == text; }, std::chrono::duration_cast<std::chrono::milliseconds>(left))) return true;
+            ADD_FAILURE() << "every key reached the window, yet " << field << " holds \"" << layout.text(field) << "\", not \"" << text << "\"";
+            return false;
+        }
+        // The keys the window took come before the next frames it draws; what they show is all that arrived.
+        if (!framesDrawn(layout)) {
+            ADD_FAILURE() << "the program drew no frames after the keys";
+            return false;
+        }
+        const std::string now = layout.text(field);
+        if (now == text) return true;
+        if (now == before) rest = text;
+        else if (text.starts_with(now)) rest = text.substr(now.size());
+        else {
+            ADD_FAILURE() << "the display's focus left the window while \"" << text << "\" was typed, and " << field << " holds \"" << now << "\"";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the display's focus kept leaving the window while \"" << text << "\" was typed";
+            return false;
+        }
+    }
+}
+
+bool keysUntil(const Program& program, LayoutReport& layout, const std::vector<std::string>& keys, const std::function<bool()>& answered,
+               std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const unsigned long window = shownWindow(program);
+    while (!answered()) {
+        const auto sent = sendKeysTo(program, window, keys);
+        if (sent == KeysSent::failed) return false;
+        if (sent == KeysSent::whole) {
+            const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(20s));
+            return runUntil(answered, std::chrono::duration_cast<std::chrono::milliseconds>(left));
+        }
+        // Pressed again only once frames drawn after the keys show them unanswered.
+        if (!framesDrawn(layout) || std::chrono::steady_clock::now() > deadline) return answered();
+    }
+    return true;
 }
 
 void LayoutReport::read() {

@@ -10,6 +10,7 @@
 #include <gio/gio.h>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "Tests/Support/WindowManager.h"
 
 namespace morvane::test {
 
@@ -40,15 +41,29 @@ private:
 bool xdotool(std::vector<std::string> args);
 // What xdotool printed, or nothing when it failed.
 std::optional<std::string> xdotoolText(const std::vector<std::string>& args);
-// Sends the keys to the program's shown window. No window manager runs here, so the input focus
-// is set straight on it (an unmapped window of the same name refuses it), again before each
-// input since other programs on the display may take it.
+// The program's shown window (its title ends in "Morvane"), or 0 when it shows none by `timeout`.
+unsigned long shownWindow(const Program& program, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// Gives the window the display's input focus and waits until the server says it holds it; false
+// when it never does.
+bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// How keys sent to a window went: all of them to it, not all (the server took some while the
+// focus was away from it), or not at all (no window, no focus, xdotool failed).
+enum class KeysSent { whole, focusLeft, failed };
+// Sends the keys (xdotool's "key" or "type" commands) to the window once it holds the display's
+// focus; a failure says why. No window manager runs here: any program that shows a window may
+// take the focus, and the layout report's "focused" tells only which widget the window gives keys to.
+KeysSent sendKeysTo(const Program& program, unsigned long window, const std::vector<std::string>& keys);
+// Sends the keys to the program's shown window; true when all of them reached it.
 bool sendKeys(const Program& program, std::vector<std::string> keys);
+// Sends the keys to the program's shown window for pressUntil: true when they went, though the
+// focus may have left the window meanwhile (the frames drawn after them tell whether they came).
+bool pressKeys(const Program& program, const std::vector<std::string>& keys);
 // Clicks at a point of the program's window, in the window's own coordinates.
 bool click(const Program& program, double x, double y);
 
 std::optional<Json> readJson(const std::filesystem::path& file);
 
+struct LayoutReport;
 // Asks the agent in the command bar for the shown tab (Ctrl+L, the text once the bar's field has
 // the focus, Ctrl+Return); `report` is the program's -MorvaneLayoutReport, which tells when the
 // field is focused (the report beside a -MorvaneScreenshot picture stops ten seconds after the
@@ -56,6 +71,12 @@ std::optional<Json> readJson(const std::filesystem::path& file);
 bool askInCommandBar(const Program& program, const std::filesystem::path& report, const std::string& text);
 // Presses Ctrl+L until the command bar's field reports the keyboard focus; false when it never does.
 bool focusCommandBar(const Program& program, const std::filesystem::path& report);
+// Types the text into the field of that name, which holds the keyboard focus and is empty or has
+// its text selected, and waits until the layout report shows the text there. When the display's focus left the window while the keys went,
+// the frames drawn after them show what arrived: the rest is typed again (what the field held
+// before, or a start of the text; anything else fails, never doubling a key).
+bool typeInto(const Program& program, LayoutReport& layout, const std::string& field, const std::string& text,
+              std::chrono::milliseconds timeout = std::chrono::seconds(40));
 
 // The layout report the program writes beside its -MorvaneScreenshot picture: one entry per named
 // widget (its name, box, text and flags). Every question reads the file afresh.
@@ -108,6 +129,14 @@ bool clickUntil(const Program& program, LayoutReport& layout, const std::string&
 // twice or whose answer shows in the frame that takes it. False when it never holds.
 bool pressUntil(LayoutReport& layout, const std::function<bool()>& press, const std::function<bool()>& answered,
                 std::chrono::milliseconds timeout = std::chrono::seconds(40));
+// Presses the keys once the window holds the display's focus and waits for `answered`; presses
+// again only when the focus left the window while they went and frames drawn after them still
+// show no answer (they were lost). False when it never holds.
+bool keysUntil(const Program& program, LayoutReport& layout, const std::vector<std::string>& keys, const std::function<bool()>& answered,
+               std::chrono::milliseconds timeout = std::chrono::seconds(40));
+// Waits until the program has written `reports` more layout reports (each after a frame it drew);
+// false when it has not by the time-out.
+bool framesDrawn(LayoutReport& layout, int reports = 4, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // One server-sent event of a streamed model reply.
 std::string streamEvent(const std::string& type, const Json& data);
 

@@ -48,7 +48,7 @@ TEST(SettingsLaunch, SearchOpensASettingAndAChangedControlIsKeptAfterARestart) {
         ASSERT_TRUE(runUntil([&] { return layout.find("pad-settings-search") && layout.find("pad-settings-page-general"); }, 60s)) << layout.last.dump();
         keepPicture(layout, scratch, "settings-general.png");
         ASSERT_TRUE(clickUntil(morvane, layout, "pad-settings-search", [&] { return layout.focused("pad-settings-search"); })) << layout.last.dump();
-        ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "20", "effort"}));
+        ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "pad-settings-search", "effort")) << layout.last.dump();
         ASSERT_TRUE(runUntil([&] { return layout.text("pad-settings-results-summary") == "1 setting matches. Return opens the first one."; }, 20s))
             << layout.last.dump();
         EXPECT_TRUE(layout.find("pad-settings-result-effort"));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/WindowManager.h"
 
@@ -153,11 +154,13 @@ public:
         auto main = std::find_if(found.begin(), found.end(), isMain);
         return main != found.end() && std::none_of(found.begin(), found.end(), isPanel) ? main->id : "";
     }
-    // Real key presses into the open panel until they had their effect (the panel takes the
-    // focus first).
+    // Real key presses into the open panel once it holds the display's focus, then their effect
+    // waited for; pressed again only when the focus left the panel while they went and the
+    // panel is still there without the effect (the keys went elsewhere).
     bool pressIntoPanel(const std::string& keys, const std::function<bool()>& done) {
+        morvane::test::DisplayFocus focus(display().name().c_str());
         for (int attempt = 0; attempt < 3; ++attempt) {
-            // The list can come back empty while windows of other programs come and go.
+            // The list can come back empty while windows come and go.
             std::string panel;
             runUntil([&] {
                 auto found = windows();
@@ -166,8 +169,18 @@ public:
                 return !panel.empty() || done();
             });
             if (panel.empty()) break;
-            output({"xdotool", "windowraise", panel, "windowfocus", "--sync", panel, "key", keys});
-            if (runUntil(done, std::chrono::seconds(5))) return true;
+            const unsigned long xid = std::stoul(panel);
+            if (!morvane::test::holdFocus(focus, xid)) {
+                ADD_FAILURE() << "the panel never held the display's focus: " << focus.describe() << " does";
+                return false;
+            }
+            focus.watch(xid);
+            output({"xdotool", "key", keys});
+            const bool whole = !focus.keysLost();
+            if (runUntil(done, whole ? std::chrono::seconds(60) : std::chrono::seconds(20))) return true;
+            if (whole) break;
+            const auto left = windows();
+            if (std::none_of(left.begin(), left.end(), [&](const Window& w) { return w.id == panel; })) break;
         }
         return done();
     }

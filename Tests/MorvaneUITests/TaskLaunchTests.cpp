@@ -107,16 +107,11 @@ TEST(TaskLaunch, ANewTaskRunsInItsPageAndAsksBeforeItClosesWhileWorking) {
     EXPECT_EQ(layout.find("pad-task-rail"), nullptr);
     keepPicture(layout, scratch, "task-empty.png");
 
-    // The typing goes again, over what came of it, when frames drawn after it show the display
-    // dropped some of it (a busy display loses windows under xdotool).
+    // Typed over whatever the composer holds; what the display's focus leaving midway kept
+    // from the window is typed again.
     const std::string request = "Find flights to Lisbon";
-    ASSERT_TRUE(pressUntil(
-        layout,
-        [&] {
-            return sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"}) && sendKeys(morvane, {"type", "--delay", "15", request});
-        },
-        [&] { return layout.text("morvane-composer") == request; }, 40s))
-        << layout.last.dump();
+    ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "ctrl+a"}));
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", request)) << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
 
     // The run opens its page: a preview in the rail, a working pill, a working line in the sidebar.

@@ -115,8 +115,7 @@ TEST(TranscriptLaunch, ARunShowsItsStepsAFoldedAnswerWithChipsAndItsScreenshotsI
         },
         60s))
         << layout.last.dump();
-    ASSERT_TRUE(sendKeys(morvane, {"type", "--delay", "15", "Compare the offers"}));
-    ASSERT_TRUE(runUntil([&] { return layout.text("morvane-composer") == "Compare the offers"; }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "morvane-composer", "Compare the offers")) << layout.last.dump();
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
 
     // The run ends with its answer: the copy button shows, the table's verdicts are chips and

@@ -1,9 +1,34 @@
 #include "Tests/Support/WindowManager.h"
 
+#include <poll.h>
+#include <sstream>
+
 // Xlib last: its macros clash with the C++ headers above it.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/Xutil.h>
 
 namespace morvane::test {
+
+namespace {
+Display* asDisplay(void* display) { return static_cast<Display*>(display); }
+
+// Requests about a window that has just gone fail with an X error, and Xlib's default handler
+// would end the test program for it: while one lives, such errors are let pass.
+class ErrorsIgnored {
+public:
+    explicit ErrorsIgnored(Display* display) : display_(display), before_(XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; })) {}
+    ~ErrorsIgnored() {
+        XSync(display_, False);
+        XSetErrorHandler(before_);
+    }
+
+private:
+    Display* display_;
+    int (*before_)(Display*, XErrorEvent*);
+};
+}  // namespace
 
 bool sendCloseButton(unsigned long xid, const char* displayName) {
     Display* display = XOpenDisplay(displayName);
@@ -18,6 +43,159 @@ bool sendCloseButton(unsigned long xid, const char* displayName) {
     bool sent = XSendEvent(display, xid, False, NoEventMask, &event) != 0;
     XCloseDisplay(display);
     return sent;
+}
+
+DisplayFocus::DisplayFocus(const char* displayName) : display_(XOpenDisplay(displayName)) {}
+
+DisplayFocus::~DisplayFocus() {
+    if (display_) XCloseDisplay(asDisplay(display_));
+}
+
+unsigned long DisplayFocus::holder() {
+    if (!display_) return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(asDisplay(display_), &focus, &revert);
+    return focus;
+}
+
+bool DisplayFocus::give(unsigned long xid) {
+    if (!display_) return false;
+    ErrorsIgnored quiet(asDisplay(display_));
+    XSetInputFocus(asDisplay(display_), xid, RevertToParent, CurrentTime);
+    return true;
+}
+
+void DisplayFocus::watch(unsigned long xid) {
+    if (!display_) return;
+    Display* display = asDisplay(display_);
+    ErrorsIgnored quiet(display);
+    if (input_ < 0) {
+        int firstEvent = 0, firstError = 0, major = 2, minor = 0;
+        if (XQueryExtension(display, "XInputExtension", &input_, &firstEvent, &firstError) && XIQueryVersion(display, &major, &minor) == Success) {
+            // Raw key events come for every key the server takes, wherever the focus is.
+            unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+            XISetMask(bits, XI_RawKeyPress);
+            XISetMask(bits, XI_RawKeyRelease);
+            XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+            XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+        } else {
+            input_ = 0;
+        }
+    }
+    if (watched_ && watched_ != xid) XSelectInput(display, watched_, NoEventMask);
+    watched_ = xid;
+    XSelectInput(display, xid, FocusChangeMask);
+    // What came before the watch began is not counted.
+    XSync(display, True);
+    lost_ = false;
+    away_ = holder() != xid;
+}
+
+bool DisplayFocus::keysLost() {
+    if (!display_ || !watched_) return false;
+    Display* display = asDisplay(display_);
+    // The round trip brings every event the server made before it, in the order it made them.
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == GenericEvent && event.xcookie.extension == input_) {
+            if (XGetEventData(display, &event.xcookie)) {
+                if (away_ && (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawKeyRelease)) lost_ = true;
+                XFreeEventData(display, &event.xcookie);
+            }
+        } else if (event.type == FocusOut && event.xfocus.window == watched_) {
+            // NotifyInferior: the focus went to a window inside this one; NotifyGrab: a keyboard
+            // grab began, which sends the keys to the grabbing program's own window.
+            if (event.xfocus.detail != NotifyInferior && event.xfocus.mode != NotifyGrab) away_ = true;
+        } else if (event.type == FocusIn && event.xfocus.window == watched_) {
+            if (event.xfocus.mode != NotifyUngrab) away_ = false;
+        }
+    }
+    // Without raw key events, any time away may have cost keys.
+    if (input_ == 0 && away_) lost_ = true;
+    return lost_;
+}
+
+std::string DisplayFocus::describe(unsigned long xid) {
+    if (!display_) return "no display";
+    if (!xid) xid = holder();
+    std::ostringstream out;
+    if (xid == None) return "no window";
+    if (xid == PointerRoot) return "the window under the pointer";
+    out << "window " << xid;
+    Display* display = asDisplay(display_);
+    ErrorsIgnored quiet(display);
+    char* name = nullptr;
+    if (XFetchName(display, xid, &name) && name) {
+        out << " \"" << name << "\"";
+        XFree(name);
+    }
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True), type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (pidAtom != None &&
+        XGetWindowProperty(display, xid, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success && data) {
+        if (count == 1 && format == 32) out << " of process " << *reinterpret_cast<unsigned long*>(data);
+        XFree(data);
+    }
+    return out.str();
+}
+
+FocusThief::FocusThief(unsigned long victim, int keys) : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    Display* display = asDisplay(display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = StructureNotifyMask;
+    window_ = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWEventMask, &attributes);
+    XStoreName(display, window_, "Focus thief");
+    XMapWindow(display, window_);
+    XEvent event;
+    do XWindowEvent(display, window_, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    // The program asks for its keys through the input extension, and the server then gives them
+    // to the clients that asked that way alone.
+    int opcode = 0, firstEvent = 0, firstError = 0, major = 2, minor = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError) || XIQueryVersion(display, &major, &minor) != Success)
+        return;
+    {
+        ErrorsIgnored quiet(display);
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_KeyPress);
+        XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+        XISelectEvents(display, victim, &mask, 1);
+    }
+    ready_ = true;
+    thread_ = std::thread([this, victim, keys] {
+        Display* display = asDisplay(display_);
+        int seen = 0;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        while (!stop_) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != GenericEvent || !XGetEventData(display, &event.xcookie)) continue;
+                const bool pressed = event.xcookie.evtype == XI_KeyPress && static_cast<XIDeviceEvent*>(event.xcookie.data)->event == victim;
+                XFreeEventData(display, &event.xcookie);
+                if (pressed && ++seen == keys) {
+                    XSetInputFocus(display, window_, RevertToParent, CurrentTime);
+                    XSync(display, False);
+                    took_ = true;
+                }
+            }
+            poll(&fd, 1, 50);
+        }
+    });
+}
+
+FocusThief::~FocusThief() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(asDisplay(display_));
 }
 
 }  // namespace morvane::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Foundation/Json.h"
@@ -91,6 +92,54 @@ bool pressUntil(const Program& program, LayoutReport& layout, const std::string&
 // Opens the address from the bar: Ctrl+L, the address typed into the emptied field, Return.
 // Other programs on the display may take the keys for a moment, so a step that did not arrive
 // (the field does not read the address, the bar is still open) is made again.
+// A server that speaks plain HTTP and nothing else, as most do: whatever first bytes a client sends,
+// it answers 400 at once and hangs up, so a TLS client meets a reply that is not TLS straight away
+// rather than waiting on a server that waits for a request's end.
+class PlainOnlyServer {
+public:
+    PlainOnlyServer() : service_(g_socket_service_new()) {
+        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+        GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+        GSocketAddress* bound = nullptr;
+        if (g_socket_listener_add_address(G_SOCKET_LISTENER(service_), address, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP,
+                                          nullptr, &bound, nullptr) && bound) {
+            port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+            g_object_unref(bound);
+        }
+        g_object_unref(address);
+        g_object_unref(loopback);
+        g_signal_connect(service_, "incoming", G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer) {
+            auto* buffer = new char[4096];
+            g_object_ref(connection);
+            g_input_stream_read_async(g_io_stream_get_input_stream(G_IO_STREAM(connection)), buffer, 4096, G_PRIORITY_DEFAULT, nullptr,
+                                      +[](GObject* stream, GAsyncResult* result, gpointer data) {
+                                          auto* connection = static_cast<GSocketConnection*>(data);
+                                          g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
+                                          static constexpr char answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                                          g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)), answer,
+                                                                    sizeof answer - 1, nullptr, nullptr, nullptr);
+                                          g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+                                          g_object_unref(connection);
+                                      },
+                                      connection);
+            // The buffer lives as long as the read; one connection's bytes are never looked at.
+            g_object_set_data_full(G_OBJECT(connection), "morvane-read-buffer", buffer, [](gpointer b) { delete[] static_cast<char*>(b); });
+            return TRUE;
+        }), nullptr);
+        g_socket_service_start(service_);
+    }
+    ~PlainOnlyServer() {
+        g_socket_service_stop(service_);
+        g_socket_listener_close(G_SOCKET_LISTENER(service_));
+        g_object_unref(service_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    GSocketService* service_;
+    std::uint16_t port_ = 0;
+};
+
 bool openInTheBar(const Program& program, LayoutReport& layout, const std::string& address) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         layout.read();
@@ -149,14 +198,15 @@ TEST(PageLoadsLaunch, AFailedAddressShowsTheErrorPageUnderItsOwnTitle) {
         ASSERT_TRUE(gone);
         closedPort = (*gone)->port();
     }
-    const std::string plain = (*server)->baseURL();
     struct Case {
         const char* what;
         std::string address;
     };
+    PlainOnlyServer plainOnly;
+    ASSERT_NE(plainOnly.port(), 0);
     int shown = 0;
     for (const auto& c : std::vector<Case>{
-             {"https to a server without TLS", "https" + plain.substr(4) + "/secure"},
+             {"https to a server without TLS", "https://127.0.0.1:" + std::to_string(plainOnly.port()) + "/secure"},
              {"a refused port", "http://127.0.0.1:1/"},
              {"nothing answers", "http://127.0.0.1:" + std::to_string(closedPort) + "/"},
          }) {

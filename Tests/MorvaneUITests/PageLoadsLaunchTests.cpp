@@ -89,9 +89,6 @@ bool pressUntil(const Program& program, LayoutReport& layout, const std::string&
     return morvane::test::keysUntil(program, layout, {"key", "--clearmodifiers", key}, done);
 }
 
-// Opens the address from the bar: Ctrl+L, the address typed into the emptied field, Return.
-// Other programs on the display may take the keys for a moment, so a step that did not arrive
-// (the field does not read the address, the bar is still open) is made again.
 // A server that speaks plain HTTP and nothing else, as most do: whatever first bytes a client sends,
 // it answers 400 at once and hangs up, so a TLS client meets a reply that is not TLS straight away
 // rather than waiting on a server that waits for a request's end.
@@ -140,6 +137,9 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// Opens the address from the bar: Ctrl+L, the address typed into the emptied field, Return.
+// Other programs on the display may take the keys for a moment, so a step that did not arrive
+// (the field does not read the address, the bar is still open) is made again.
 bool openInTheBar(const Program& program, LayoutReport& layout, const std::string& address) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         layout.read();

@@ -189,12 +189,13 @@ bool askInCommandBar(const Program& program, const std::filesystem::path& layout
            sendKeys(program, {"key", "--clearmodifiers", "ctrl+Return"});
 }
 
-bool framesDrawn(LayoutReport& layout, int reports, std::chrono::milliseconds timeout) {
+bool framesDrawn(LayoutReport& layout, int reports, std::chrono::milliseconds timeout, const std::function<bool()>& sooner) {
     std::error_code error;
     auto seen = std::filesystem::last_write_time(layout.file, error);
     int written = 0;
     return runUntil(
         [&] {
+            if (sooner && sooner()) return true;
             if (const auto now = std::filesystem::last_write_time(layout.file, error); !error && now != seen) {
                 seen = now;
                 ++written;
@@ -363,23 +364,10 @@ bool pressUntil(LayoutReport& layout, const std::function<bool()>& press, const 
         [&] {
             if (answered()) return true;
             if (!press()) return false;
-            std::error_code error;
-            auto seen = std::filesystem::last_write_time(layout.file, error);
             // The input's events come before the next frame the program draws, and a report is
             // written after each frame: a few reports on, an answered input shows, and one still
             // unanswered was lost.
-            int reports = 0;
-            return runUntil(
-                [&] {
-                    if (answered()) return true;
-                    if (const auto now = std::filesystem::last_write_time(layout.file, error); !error && now != seen) {
-                        seen = now;
-                        ++reports;
-                    }
-                    return reports >= 4;
-                },
-                20s) &&
-                   answered();
+            return framesDrawn(layout, 4, 20s, answered) && answered();
         },
         timeout);
 }

@@ -134,9 +134,10 @@ bool pressUntil(LayoutReport& layout, const std::function<bool()>& press, const 
 // show no answer (they were lost). False when it never holds.
 bool keysUntil(const Program& program, LayoutReport& layout, const std::vector<std::string>& keys, const std::function<bool()>& answered,
                std::chrono::milliseconds timeout = std::chrono::seconds(40));
-// Waits until the program has written `reports` more layout reports (each after a frame it drew);
-// false when it has not by the time-out.
-bool framesDrawn(LayoutReport& layout, int reports = 4, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// Waits until the program has written `reports` more layout reports (each after a frame it drew),
+// or until `sooner` holds; false when neither has by the time-out.
+bool framesDrawn(LayoutReport& layout, int reports = 4, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                 const std::function<bool()>& sooner = {});
 // One server-sent event of a streamed model reply.
 std::string streamEvent(const std::string& type, const Json& data);
 

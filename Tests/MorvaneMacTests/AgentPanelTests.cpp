@@ -97,8 +97,9 @@ struct Panel {
         panel = Gtk::make_managed<AgentPanelView>(agent, panelOptions);
         window->set_child(*panel);
         window->present();
-        // Without a key the field rests and takes no focus.
-        if (!agent->needsKey()) EXPECT_TRUE(runUntil([&] { return panel->field().textView().has_focus(); }));
+        // Without a key the field rests and takes no focus. The focus within its window: whether the
+        // window holds the display's own is up to the other tests' windows.
+        if (!agent->needsKey()) EXPECT_TRUE(runUntil([&] { return panel->field().textView().is_focus(); }));
     }
     ~Panel() {
         window->destroy();

@@ -22,6 +22,7 @@
 #include "MorvaneMac/UI/Settings/PadSettingsPage.h"
 #include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/WindowManager.h"
 
 // Xlib's macros must come after every gtkmm header.
 #include <gdk/x11/gdkx.h>
@@ -474,14 +475,34 @@ TEST(SettingsKeySheet, EscapeClosesTheSheetWithoutStoringTheKey) {
     auto* sheetWindow = dynamic_cast<Gtk::Window*>(agentPage->sheet()->get_root());
     ASSERT_TRUE(sheetWindow);
     ASSERT_TRUE(runUntil([&] { return sheetWindow->get_mapped(); }));
-    const std::string xid = std::to_string(gdk_x11_surface_get_xid(sheetWindow->get_surface()->gobj()));
-    std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", "--clearmodifiers", "Escape"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int status = 0;
-    ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr));
-    ASSERT_EQ(status, 0);
+    const unsigned long xid = gdk_x11_surface_get_xid(sheetWindow->get_surface()->gobj());
+    // The key goes in only while the sheet's window holds the display's focus, and again only
+    // when the server says it went elsewhere: another test's window may take the focus at any time,
+    // and a key that went elsewhere never reached the sheet, so pressing it again is safe.
+    bool sent = false;
+    for (int attempt = 0; attempt < 20 && !sent; ++attempt) {
+        test::DisplayFocus focus;
+        ASSERT_TRUE(focus.connected());
+        std::chrono::steady_clock::time_point given;
+        ASSERT_TRUE(runUntil([&] {
+            if (focus.holder() == xid) return true;
+            if (const auto now = std::chrono::steady_clock::now(); now - given > std::chrono::seconds(1)) {
+                focus.give(xid);
+                given = now;
+            }
+            return false;
+        })) << "the sheet never held the focus; " << focus.describe() << " does";
+        focus.watch(xid);
+        std::vector<std::string> args{"xdotool", "key", "--clearmodifiers", "Escape"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 0;
+        ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr));
+        ASSERT_EQ(status, 0);
+        sent = !focus.keysLost();
+    }
+    ASSERT_TRUE(sent) << "the Escape key went to another window each time";
     ASSERT_TRUE(runUntil([&] { return agentPage->sheet() == nullptr; }));
     EXPECT_FALSE(w.settings->apiKey(ProviderID::deepseek));
 }

@@ -102,7 +102,8 @@ bool DisplayFocus::keysLost() {
         XNextEvent(display, &event);
         if (event.type == GenericEvent && event.xcookie.extension == input_) {
             if (XGetEventData(display, &event.xcookie)) {
-                if (away_ && (event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawKeyRelease)) lost_ = true;
+                // A release may follow its press away on its own: the press's answer closed the window.
+                if (away_ && event.xcookie.evtype == XI_RawKeyPress) lost_ = true;
                 XFreeEventData(display, &event.xcookie);
             }
         } else if (event.type == FocusOut && event.xfocus.window == watched_) {

@@ -29,7 +29,7 @@ public:
     // From now on, follows the keys the server takes and the focus leaving the window and
     // coming back to it.
     void watch(unsigned long xid);
-    // Whether a key the server took since watch() found the focus away from the watched window
+    // Whether a key pressed since watch() found the focus away from the watched window
     // (a key taken before the focus left reached it). A grab that only borrows the keys, as a
     // menu's, is not counted: they still reach its program. The server is asked afresh.
     bool keysLost();

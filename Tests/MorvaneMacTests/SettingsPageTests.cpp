@@ -482,16 +482,7 @@ TEST(SettingsKeySheet, EscapeClosesTheSheetWithoutStoringTheKey) {
     bool sent = false;
     for (int attempt = 0; attempt < 20 && !sent; ++attempt) {
         test::DisplayFocus focus;
-        ASSERT_TRUE(focus.connected());
-        std::chrono::steady_clock::time_point given;
-        ASSERT_TRUE(runUntil([&] {
-            if (focus.holder() == xid) return true;
-            if (const auto now = std::chrono::steady_clock::now(); now - given > std::chrono::seconds(1)) {
-                focus.give(xid);
-                given = now;
-            }
-            return false;
-        })) << "the sheet never held the focus; " << focus.describe() << " does";
+        ASSERT_TRUE(test::holdFocus(focus, xid)) << "the sheet never held the focus; " << focus.describe() << " does";
         focus.watch(xid);
         std::vector<std::string> args{"xdotool", "key", "--clearmodifiers", "Escape"};
         std::vector<char*> argv;

@@ -92,22 +92,6 @@ unsigned long shownWindow(const Program& program, std::chrono::milliseconds time
     return window;
 }
 
-bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseconds timeout) {
-    if (!focus.connected() || !window) return false;
-    std::chrono::steady_clock::time_point given;
-    return runUntil(
-        [&] {
-            if (focus.holder() == window) return true;
-            // Given again now and then: the server refuses it while the window is not yet viewable.
-            if (const auto now = std::chrono::steady_clock::now(); now - given > 1s) {
-                focus.give(window);
-                given = now;
-            }
-            return false;
-        },
-        timeout);
-}
-
 KeysSent sendKeysTo(const Program& program, unsigned long window, const std::vector<std::string>& keys) {
     if (!window || !program.alive()) {
         ADD_FAILURE() << "the program shows no window to send keys to";

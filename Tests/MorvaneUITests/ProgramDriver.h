@@ -43,9 +43,6 @@ bool xdotool(std::vector<std::string> args);
 std::optional<std::string> xdotoolText(const std::vector<std::string>& args);
 // The program's shown window (its title ends in "Morvane"), or 0 when it shows none by `timeout`.
 unsigned long shownWindow(const Program& program, std::chrono::milliseconds timeout = std::chrono::seconds(30));
-// Gives the window the display's input focus and waits until the server says it holds it; false
-// when it never does.
-bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // How keys sent to a window went: all of them to it, not all (the server took some while the
 // focus was away from it), or not at all (no window, no focus, xdotool failed).
 enum class KeysSent { whole, focusLeft, failed };

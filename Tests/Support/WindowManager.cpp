@@ -1,4 +1,5 @@
 #include "Tests/Support/WindowManager.h"
+#include "Tests/Support/MainLoopWait.h"
 
 #include <poll.h>
 #include <sstream>
@@ -197,6 +198,22 @@ FocusThief::~FocusThief() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     if (display_) XCloseDisplay(asDisplay(display_));
+}
+
+bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseconds timeout) {
+    if (!focus.connected() || !window) return false;
+    std::chrono::steady_clock::time_point given;
+    return runUntil(
+        [&] {
+            if (focus.holder() == window) return true;
+            // Given again now and then: the server refuses it while the window is not yet viewable.
+            if (const auto now = std::chrono::steady_clock::now(); now - given > std::chrono::seconds(1)) {
+                focus.give(window);
+                given = now;
+            }
+            return false;
+        },
+        timeout);
 }
 
 }  // namespace morvane::test

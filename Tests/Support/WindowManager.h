@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -42,6 +43,11 @@ private:
     unsigned long watched_ = 0;
     bool away_ = false, lost_ = false;
 };
+
+// Gives the window the display's input focus and waits until the server says it holds it; false
+// when it never does.
+bool holdFocus(DisplayFocus& focus, unsigned long window,
+               std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Another program's window that takes the display's focus once the watched window has had
 // `keys` key presses, the way a window opened by some other program at that moment would.

@@ -476,24 +476,12 @@ TEST(SettingsKeySheet, EscapeClosesTheSheetWithoutStoringTheKey) {
     ASSERT_TRUE(sheetWindow);
     ASSERT_TRUE(runUntil([&] { return sheetWindow->get_mapped(); }));
     const unsigned long xid = gdk_x11_surface_get_xid(sheetWindow->get_surface()->gobj());
-    // The key goes in only while the sheet's window holds the display's focus, and again only
-    // when the server says it went elsewhere: another test's window may take the focus at any time,
-    // and a key that went elsewhere never reached the sheet, so pressing it again is safe.
-    bool sent = false;
-    for (int attempt = 0; attempt < 20 && !sent; ++attempt) {
-        test::DisplayFocus focus;
-        ASSERT_TRUE(test::holdFocus(focus, xid)) << "the sheet never held the focus; " << focus.describe() << " does";
-        focus.watch(xid);
-        std::vector<std::string> args{"xdotool", "key", "--clearmodifiers", "Escape"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int status = 0;
-        ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr));
-        ASSERT_EQ(status, 0);
-        sent = !focus.keysLost();
-    }
-    ASSERT_TRUE(sent) << "the Escape key went to another window each time";
+    // Another test's window may take the display's focus at any time; an Escape that went
+    // elsewhere never reached the sheet, so it is pressed again.
+    auto sent = test::KeysSent::focusLeft;
+    for (int attempt = 0; attempt < 20 && sent == test::KeysSent::focusLeft; ++attempt)
+        sent = test::sendKeysToWindow(xid, {"key", "--clearmodifiers", "Escape"});
+    ASSERT_EQ(sent, test::KeysSent::whole) << "the Escape key went to another window each time";
     ASSERT_TRUE(runUntil([&] { return agentPage->sheet() == nullptr; }));
     EXPECT_FALSE(w.settings->apiKey(ProviderID::deepseek));
 }

@@ -37,18 +37,11 @@ private:
     bool endedCleanly_ = false;
 };
 
-// Runs xdotool with the arguments; true when it succeeds.
-bool xdotool(std::vector<std::string> args);
-// What xdotool printed, or nothing when it failed.
-std::optional<std::string> xdotoolText(const std::vector<std::string>& args);
 // The program's shown window (its title ends in "Morvane"), or 0 when it shows none by `timeout`.
 unsigned long shownWindow(const Program& program, std::chrono::milliseconds timeout = std::chrono::seconds(30));
-// How keys sent to a window went: all of them to it, not all (the server took some while the
-// focus was away from it), or not at all (no window, no focus, xdotool failed).
-enum class KeysSent { whole, focusLeft, failed };
-// Sends the keys (xdotool's "key" or "type" commands) to the window once it holds the display's
-// focus; a failure says why. No window manager runs here: any program that shows a window may
-// take the focus, and the layout report's "focused" tells only which widget the window gives keys to.
+// Sends the keys to the program's window as sendKeysToWindow does; a program that has ended or
+// shows no window fails. No window manager runs here: any program that shows a window may take
+// the focus, and the layout report's "focused" tells only which widget the window gives keys to.
 KeysSent sendKeysTo(const Program& program, unsigned long window, const std::vector<std::string>& keys);
 // Sends the keys to the program's shown window; true when all of them reached it.
 bool sendKeys(const Program& program, std::vector<std::string> keys);

@@ -1,6 +1,11 @@
 #include "Tests/Support/WindowManager.h"
 #include "Tests/Support/MainLoopWait.h"
 
+#include <iostream>
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <sstream>
 
@@ -216,4 +221,55 @@ bool holdFocus(DisplayFocus& focus, unsigned long window, std::chrono::milliseco
         timeout);
 }
 
+std::optional<std::string> xdotoolText(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"xdotool"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    // A search looks at every window on the display, and one that goes while it does (a tooltip, a
+    // popover, another program's window) ends xdotool with an X error before it has sent anything:
+    // that run is made again. Any other failure is the answer, and keys sent without a search go
+    // once, since a failure midway may follow some that arrived.
+    const int attempts = !args.empty() && args[0] == "search" ? 20 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        GError* error = nullptr;
+        GSubprocess* tool = g_subprocess_newv(argv.data(), GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error);
+        if (!tool) {
+            g_error_free(error);
+            return std::nullopt;
+        }
+        char* out = nullptr;
+        char* err = nullptr;
+        const bool ran = g_subprocess_communicate_utf8(tool, nullptr, nullptr, &out, &err, nullptr);
+        const bool ok = ran && g_subprocess_get_if_exited(tool) && g_subprocess_get_exit_status(tool) == 0;
+        std::string text = out ? out : "", problems = err ? err : "";
+        g_free(out);
+        g_free(err);
+        g_object_unref(tool);
+        if (ok) return text;
+        if (problems.find("X Error of failed request") == std::string::npos) {
+            std::cerr << problems;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool xdotool(std::vector<std::string> args) { return xdotoolText(args).has_value(); }
+
+KeysSent sendKeysToWindow(unsigned long window, const std::vector<std::string>& keys) {
+    DisplayFocus focus;
+    if (!holdFocus(focus, window)) {
+        ADD_FAILURE() << "the window " << window << " never held the display's focus: " << focus.describe() << " does";
+        return KeysSent::failed;
+    }
+    focus.watch(window);
+    // xdotool's keys go to the focus window, and it ends only once the server has taken them.
+    if (!xdotool(keys)) {
+        ADD_FAILURE() << "xdotool could not send the keys";
+        return KeysSent::failed;
+    }
+    // A key's own answer may take the focus (a dialog it opens, a window it closes): only a key
+    // taken while the focus was away went elsewhere.
+    return focus.keysLost() ? KeysSent::focusLeft : KeysSent::whole;
+}
 }  // namespace morvane::test

@@ -2,8 +2,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace morvane::test {
 
@@ -48,6 +50,19 @@ private:
 // when it never does.
 bool holdFocus(DisplayFocus& focus, unsigned long window,
                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Runs xdotool with the arguments; true when it succeeds.
+bool xdotool(std::vector<std::string> args);
+// What xdotool printed, or nothing when it failed.
+std::optional<std::string> xdotoolText(const std::vector<std::string>& args);
+
+// How keys sent to a window went: all of them to it, not all (the server took some while the
+// focus was away from it), or not at all (no window, no focus, xdotool failed).
+enum class KeysSent { whole, focusLeft, failed };
+// Sends the keys (xdotool's "key" or "type" commands) to the window once it holds the display's
+// focus; a failure says why. A key that went elsewhere never reached the window, so only then
+// may it be pressed again.
+KeysSent sendKeysToWindow(unsigned long window, const std::vector<std::string>& keys);
 
 // Another program's window that takes the display's focus once the watched window has had
 // `keys` key presses, the way a window opened by some other program at that moment would.

@@ -6,9 +6,6 @@ std::string SkillError::message() const {
     const std::string open = "\u201C", close = "\u201D";
     switch (kind) {
         case Kind::badLine: return "Line " + std::to_string(number) + " of the header can't be read: " + open + text + close + ".";
-        case Kind::duplicateKey:
-            return "Line " + std::to_string(number) + " of the header gives " + open + text + close +
-                   " a second time: give each key once.";
         case Kind::badName:
             return open + text + close + " isn't a skill name: use lowercase letters, digits and hyphens, at most 64.";
         case Kind::descriptionTooLong: return "The description is " + std::to_string(number) + " characters; the most is 300.";

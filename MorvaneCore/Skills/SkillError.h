@@ -8,16 +8,15 @@ namespace morvane {
 // and returned to the model unchanged.
 struct SkillError {
     enum class Kind {
-        badLine, duplicateKey, badName, descriptionTooLong, bodyTooLong, badPlatform, badIcon, unreadable,
+        badLine, badName, descriptionTooLong, bodyTooLong, badPlatform, badIcon, unreadable,
         noFrontmatter, unclosedFrontmatter, missingName, missingDescription, noSkillFile,
         system,  // a file-system failure, carrying the platform's own sentence
     };
     Kind kind = Kind::unreadable;
-    std::size_t number = 0;  // badLine, duplicateKey: the file's line; descriptionTooLong/bodyTooLong: the count
+    std::size_t number = 0;  // badLine: the file's line; descriptionTooLong/bodyTooLong: the count
     std::string text;        // the line, name, value or sentence the case carries
 
     static SkillError badLine(std::size_t line, std::string text) { return {Kind::badLine, line, std::move(text)}; }
-    static SkillError duplicateKey(std::size_t line, std::string key) { return {Kind::duplicateKey, line, std::move(key)}; }
     static SkillError badName(std::string name) { return {Kind::badName, 0, std::move(name)}; }
     static SkillError descriptionTooLong(std::size_t count) { return {Kind::descriptionTooLong, count, {}}; }
     static SkillError bodyTooLong(std::size_t count) { return {Kind::bodyTooLong, count, {}}; }

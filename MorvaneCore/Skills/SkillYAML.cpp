@@ -193,7 +193,6 @@ bool isItem(const U32& text) { return text == U"-" || startsWith(text, U"- "); }
 std::expected<Pairs, SkillError> parseMap(const std::vector<Line>& lines, std::size_t& pos, const std::vector<Raw>& raw,
                                           std::size_t n) {
     Pairs pairs;
-    std::set<std::string> keys;
     while (pos < lines.size()) {
         const Line& line = lines[pos];
         if (line.indent > n) return std::unexpected(badLine(line));
@@ -202,8 +201,6 @@ std::expected<Pairs, SkillError> parseMap(const std::vector<Line>& lines, std::s
         auto colon = keyColon32(line.text);
         if (!colon) return std::unexpected(badLine(line));
         const std::string key = utf8(unquote32(trimSpaces(line.text.substr(0, *colon))));
-        // A second value would silently win over the first.
-        if (!keys.insert(key).second) return std::unexpected(SkillError::duplicateKey(line.number, key));
         const U32 rest = trimSpaces(line.text.substr(*colon + 1));
         ++pos;
         SkillValue value;

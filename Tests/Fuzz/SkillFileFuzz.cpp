@@ -34,9 +34,7 @@ bool carriable(const SkillFile& skill, const std::string& rendered) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::text(data, size);
     auto pairs = SkillYAML::parse(input);
-    if (!pairs)
-        FUZZ_CHECK((pairs.error().kind == SkillError::Kind::badLine || pairs.error().kind == SkillError::Kind::duplicateKey) &&
-                   pairs.error().number >= 2);
+    if (!pairs) FUZZ_CHECK(pairs.error().kind == SkillError::Kind::badLine && pairs.error().number >= 2);
     for (bool strict : {true, false}) {
         auto skill = SkillFile::parse(input, strict, !strict);
         if (!skill) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "MorvaneCore/Skills/SkillFile.h"
 #include "MorvaneCore/Skills/SkillYAML.h"
 
@@ -73,26 +71,21 @@ TEST(SkillYAMLParse, RefusesWhatFallsOutsideTheSubsetWithTheFilesLineNumber) {
     EXPECT_EQ(SkillError::badLine(4, "x").message(), "Line 4 of the header can't be read: \u201Cx\u201D.");
 }
 
-TEST(SkillYAMLParse, AKeyGivenTwiceInOneMapIsRefusedAtItsSecondLine) {
-    struct Case { std::string header; std::optional<SkillError> error; };
-    for (const auto& c : std::vector<Case>{
-             {"pageWorld: false\npageWorld: true", SkillError::duplicateKey(3, "pageWorld")},
-             {"name: a\n\"name\": b", SkillError::duplicateKey(3, "name")},
-             {"metadata:\n  x: 1\n  y: 2\n  x: 3", SkillError::duplicateKey(5, "x")},
-             {"keywords:\n- a\ndescription: d\nkeywords: [b]", SkillError::duplicateKey(5, "keywords")},
-             {"a:\n  x: 1\nb:\n  x: 2", std::nullopt},
-             {"name: a\nName: b", std::nullopt},
-         }) {
-        auto pairs = SkillYAML::parse(c.header);
-        if (c.error) {
-            ASSERT_FALSE(pairs.has_value()) << c.header;
-            EXPECT_EQ(pairs.error(), *c.error) << c.header;
-        } else {
-            EXPECT_TRUE(pairs.has_value()) << c.header;
-        }
-    }
-    EXPECT_EQ(SkillError::duplicateKey(3, "pageWorld").message(),
-              "Line 3 of the header gives \u201CpageWorld\u201D a second time: give each key once.");
+TEST(SkillYAMLParse, AKeyGivenTwiceGivesTwoPairsAndTheFileTakesTheLastAtTheTop) {
+    // The reader keeps every pair; a map's subscript takes the first of a repeated key.
+    EXPECT_EQ(parsed("pageWorld: false\npageWorld: true"), (SkillYAML::Pairs{{"pageWorld", text("false")}, {"pageWorld", text("true")}}));
+    const auto nested = parsed("key:\n  a: 1\n  b: 2\n  a: 3");
+    EXPECT_EQ(nested[0].second, V::ofMap({{"a", text("1")}, {"b", text("2")}, {"a", text("3")}}));
+    EXPECT_EQ(*nested[0].second["a"], text("1"));
+
+    // At the top of a skill's header the last occurrence counts; inside autoInject the first.
+    auto skill = SkillFile::parse("---\nname: first\ndescription: d\npageWorld: true\n\"name\": second-one\npageWorld: false\n"
+                                  "autoInject:\n  url: a.example/**\n  url: b.example/**\n---\nBody.",
+                                  true, false);
+    ASSERT_TRUE(skill) << skill.error().message();
+    EXPECT_EQ(skill->name, "second-one");
+    EXPECT_FALSE(skill->pageWorld);
+    EXPECT_EQ(skill->urlGlobs, std::vector<std::string>{"a.example/**"});
 }
 
 TEST(SkillYAMLWrite, QuotesOnlyWhatWouldNotReadBackPlain) {

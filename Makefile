@@ -4,10 +4,15 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps test-deps configure build run test bench fuzz clean
 
+# What building and running need; the tests' own peers (a virtual display, an office suite, a
+# second browser engine, a sync daemon, ...) come with test-deps.
 deps:
 	scripts/install-deps
+
+test-deps:
+	scripts/install-deps --tests
 
 configure: deps
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS); fi
@@ -20,11 +25,11 @@ run: build
 	$(BUILD_DIR)/MorvaneMac/morvane $(ARGS)
 
 # Every test runs inside one virtual display and one session bus.
-test: build
+test: test-deps build
 	scripts/run-tests $(BUILD_DIR)
 
 # Benchmarks run inside a virtual display too; one program: make bench BENCH=StartupBenchmark
-bench: build
+bench: test-deps build
 	cmake --build $(BUILD_DIR) --target $(if $(BENCH),$(BENCH),benchmarks) -j $(JOBS) -- -l $(JOBS)
 	BENCH="$(BENCH)" scripts/run-benchmarks $(BUILD_DIR)
 

@@ -40,7 +40,7 @@ inline std::optional<std::string> blockListText(const std::string& name, const s
 }
 
 inline std::string missingBlockListsMessage() {
-    return std::string("the packaged filter lists are missing (scripts/install-deps installs ") + blockListPackage + ")";
+    return std::string("the packaged filter lists are missing (scripts/install-deps --tests installs ") + blockListPackage + ")";
 }
 
 }  // namespace morvane::test

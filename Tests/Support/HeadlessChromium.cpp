@@ -17,7 +17,7 @@ namespace morvane::test {
 
 std::expected<std::string, std::string> HeadlessChromium::program() {
     const std::string path = "/usr/bin/chromium";
-    if (::access(path.c_str(), X_OK) != 0) return std::unexpected("Chromium is not installed here (scripts/install-deps installs it).");
+    if (::access(path.c_str(), X_OK) != 0) return std::unexpected("Chromium is not installed here (scripts/install-deps --tests installs it).");
     return path;
 }
 

@@ -120,38 +120,66 @@ TEST(SheetEditorInput, ClicksSelectAndOpenCellsAndKeysCommitOrCancel) {
     ASSERT_TRUE(test::runUntil([&] { return w.session->text.peek() == "a,b\nz,x\n3,4\n" && model.anchor == Point{1, 1}; }));
 }
 
-// The drawn add-row button and the active cell are widgets with the grid's names and labels,
-// so assistive tools and tests find them; the real pointer on the button adds a row.
-TEST(SheetEditorInput, TheAddRowButtonAndTheActiveCellAreFoundByName) {
-    EditorWindow w("Item,Note\nSeeds,\"two\nlines\"\n");
+// "" when the widget is a button with the label, selected or not as wanted; else what differs.
+std::string standInMismatch(Gtk::Widget* widget, const char* label, bool selected) {
+    if (!widget) return std::string("missing");
+    if (!gtk_test_accessible_has_role(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_ROLE_BUTTON)) return std::string("not a button");
+    char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label);
+    std::string out = mismatch ? std::string("label ") + mismatch : "";
+    g_free(mismatch);
+    if (gtk_test_accessible_has_state(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_STATE_SELECTED)) {
+        char* state = gtk_test_accessible_check_state(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_STATE_SELECTED, selected);
+        if (state) out += std::string(" selected ") + state;
+        g_free(state);
+    } else if (selected) {
+        out += " not selected";
+    }
+    return out;
+}
+
+// The drawn add-row button and every data cell in sight are widgets with the grid's names and
+// labels, so assistive tools and tests find them; the real pointer on the button adds a row.
+TEST(SheetEditorInput, TheAddRowButtonAndTheCellsInSightAreFoundByName) {
+    EditorWindow w("Item,Note\nSeeds,\"two\nlines\"\nBeans,dry\n");
     auto& canvas = w.editor->canvas();
-    auto label = [](Gtk::Widget& widget, const char* wanted) {
-        char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, wanted);
-        std::string out = mismatch ? mismatch : "";
-        g_free(mismatch);
-        return out;
-    };
     Gtk::Button& add = canvas.addRowButton();
     EXPECT_EQ(std::string(add.get_name()), "pad-sheet-add-row");
     EXPECT_EQ(add.get_parent(), &canvas);
-    EXPECT_EQ(label(add, "Add Row"), "");
+    char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(add.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Add Row");
+    EXPECT_EQ(mismatch, nullptr) << mismatch;
+    g_free(mismatch);
     EXPECT_TRUE(add.is_sensitive());
-    EXPECT_FALSE(canvas.activeCell().get_visible());
+
+    // Every cell has its button before any is selected, labelled with the value as stored.
+    ASSERT_TRUE(test::runUntil([&] { return canvas.standIn("pad-sheet-cell-1-1") != nullptr; }));
+    struct Case { std::string name; const char* label; };
+    for (const auto& c : std::vector<Case>{{"pad-sheet-cell-0-0", "Seeds"}, {"pad-sheet-cell-0-1", "two\nlines"},
+                                           {"pad-sheet-cell-1-0", "Beans"}, {"pad-sheet-cell-1-1", "dry"}})
+        EXPECT_EQ(standInMismatch(canvas.standIn(c.name), c.label, false), "") << c.name;
+    Gtk::Button* cell = canvas.standIn("pad-sheet-cell-0-1");
+    EXPECT_FALSE(cell->get_can_target());  // the pointer reaches the drawn grid under it
 
     ASSERT_TRUE(w.click({0, 1}));
-    ASSERT_TRUE(test::runUntil([&] { return canvas.activeCell().get_visible(); }));
-    EXPECT_EQ(std::string(canvas.activeCell().get_name()), "pad-sheet-cell-0-1");
-    EXPECT_EQ(label(canvas.activeCell(), "two\nlines"), "");  // the stored value, line feed kept
-    ASSERT_TRUE(test::runUntil([&] { return canvas.activeCell().get_width() > 0; }));
-    const auto cell = canvas.activeCell().get_allocation();
-    EXPECT_EQ(cell.get_x(), int(canvas.columnX(1)));
-    EXPECT_EQ(cell.get_y(), 54);
+    ASSERT_TRUE(test::runUntil([&] { return standInMismatch(canvas.standIn("pad-sheet-cell-0-1"), "two\nlines", true).empty(); }));
+    EXPECT_EQ(standInMismatch(canvas.standIn("pad-sheet-cell-0-0"), "Seeds", false), "");
+    ASSERT_TRUE(test::runUntil([&] { return cell->get_width() > 0; }));
+    EXPECT_EQ(cell->get_allocation().get_x(), int(canvas.columnX(1)));
+    EXPECT_EQ(cell->get_allocation().get_y(), 54);
+    // Pressing a cell's button selects it as a click there does; a whole row marks its cells.
+    canvas.standIn("pad-sheet-cell-1-0")->activate();
+    ASSERT_TRUE(test::runUntil([&] { return w.editor->model().anchor == SheetEditorModel::Point{1, 0}; }));
+    ASSERT_TRUE(test::runUntil([&] { return standInMismatch(canvas.standIn("pad-sheet-cell-1-0"), "Beans", true).empty(); }));
+    EXPECT_EQ(standInMismatch(canvas.standIn("pad-sheet-cell-0-1"), "two\nlines", false), "");
+    canvas.standIn("pad-sheet-row-0")->activate();
+    ASSERT_TRUE(test::runUntil([&] { return standInMismatch(canvas.standIn("pad-sheet-cell-0-0"), "Seeds", true).empty(); }));
+    EXPECT_EQ(standInMismatch(canvas.standIn("pad-sheet-cell-0-1"), "two\nlines", true), "");
+    EXPECT_EQ(standInMismatch(canvas.standIn("pad-sheet-cell-1-0"), "Beans", false), "");
 
     ASSERT_TRUE(test::runUntil([&] { return add.get_mapped() && add.get_allocation().get_width() == 44; }));
     double ax = 0, ay = 0;
     gtk_widget_translate_coordinates(GTK_WIDGET(add.gobj()), GTK_WIDGET(w.window.gobj()), 22, 14, &ax, &ay);
     ASSERT_TRUE(xdotool({"windowraise", w.xid(), "mousemove", "--window", w.xid(), std::to_string(int(ax)), std::to_string(int(ay)), "click", "1"}));
-    ASSERT_TRUE(test::runUntil([&] { return w.editor->model().grid.rowCount() == 2; }));
+    ASSERT_TRUE(test::runUntil([&] { return w.editor->model().grid.rowCount() == 3; }));
     w.session->isWriting = true;  // the agent writing: nothing to add
     ASSERT_TRUE(test::runUntil([&] { return !add.is_sensitive(); }));
 }
@@ -163,21 +191,7 @@ TEST(SheetEditorInput, LettersHeadersAndRowNumbersAreNamedButtons) {
     for (int r = 0; r < 200; ++r) csv += "Seed " + std::to_string(r) + "," + std::to_string(r) + "\n";
     EditorWindow w(csv);
     auto& canvas = w.editor->canvas();
-    auto check = [](Gtk::Widget* widget, const char* label, bool selected) {
-        if (!widget) return std::string("missing");
-        if (!gtk_test_accessible_has_role(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_ROLE_BUTTON)) return std::string("not a button");
-        char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label);
-        std::string out = mismatch ? std::string("label ") + mismatch : "";
-        g_free(mismatch);
-        if (gtk_test_accessible_has_state(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_STATE_SELECTED)) {
-            char* state = gtk_test_accessible_check_state(GTK_ACCESSIBLE(widget->gobj()), GTK_ACCESSIBLE_STATE_SELECTED, selected);
-            if (state) out += std::string(" selected ") + state;
-            g_free(state);
-        } else if (selected) {
-            out += " not selected";
-        }
-        return out;
-    };
+    const auto check = standInMismatch;
     // They follow the first layout, which places the scroll view's page.
     ASSERT_TRUE(test::runUntil([&] { return canvas.standIn("pad-sheet-row-3") != nullptr; }));
     struct Case { std::string name; const char* label; };

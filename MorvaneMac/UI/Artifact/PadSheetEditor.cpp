@@ -147,13 +147,6 @@ SheetGridCanvas::SheetGridCanvas(SheetEditorModel& model, Gtk::ScrolledWindow& s
         if (model_.session()->isEditable()) model_.addRow();
     });
     addRow_.set_parent(*this);
-    // Draws nothing and takes no input: the canvas draws the cell and takes its clicks.
-    activeCell_.set_can_target(false);
-    activeCell_.set_focusable(false);
-    activeCell_.set_opacity(0);
-    activeCell_.set_visible(false);
-    activeCell_.set_parent(*this);
-
     scrolled_ = scroller_.get_vadjustment()->signal_value_changed().connect([this] {
         queue_draw();
         // The pinned stand-ins follow the scroll, and other rows come into sight.
@@ -187,8 +180,7 @@ SheetGridCanvas::~SheetGridCanvas() {
     if (menu_) menu_->unparent();
     if (field_) field_->unparent();
     addRow_.unparent();
-    activeCell_.unparent();
-    for (auto* pool : {&standIns_.letters, &standIns_.headers, &standIns_.rows})
+    for (auto* pool : {&standIns_.letters, &standIns_.headers, &standIns_.rows, &standIns_.cells})
         for (auto& button : *pool) button->unparent();
 }
 
@@ -212,17 +204,6 @@ void SheetGridCanvas::contentChanged() {
 void SheetGridCanvas::syncStandIns() {
     addRow_.set_sensitive(model_.session()->isEditable());
     const auto& selection = model_.selection;
-    const auto& anchor = model_.anchor;
-    const bool cell = selection && selection->kind == SheetSelection::Kind::cells && !model_.editing && anchor && anchor->row >= 0 &&
-                      anchor->row < model_.grid.rowCount() && anchor->column >= 0 && anchor->column < model_.columns();
-    activeCell_.set_visible(cell);
-    if (cell) {
-        const auto [row, column] = std::pair(anchor->row, anchor->column);
-        const std::string name = "pad-sheet-cell-" + std::to_string(row) + "-" + std::to_string(column);
-        activeCell_.set_name(name);
-        PadDraw::label(activeCell_, model_.grid.value(row, column));
-        gtk_accessible_update_state(GTK_ACCESSIBLE(activeCell_.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, TRUE, -1);
-    }
 
     // Drawn parts have no names of their own: a button that draws nothing and lets the pointer
     // through stands for each one in sight.
@@ -257,6 +238,11 @@ void SheetGridCanvas::syncStandIns() {
         showHeaderMenu(c, columnX(c) + model_.width(c) / 2, scrollY() + letters + rowH / 2);
     });
     resize(standIns_.rows, rows, [this](std::size_t i) { model_.selectRow(standIns_.firstRow + std::int64_t(i), false); });
+    resize(standIns_.cells, rows * columns, [this](std::size_t i) {
+        const std::size_t columns = standIns_.letters.size();
+        if (columns == 0) return;
+        model_.tap({standIns_.firstRow + std::int64_t(i / columns), standIns_.firstColumn + std::int64_t(i % columns)}, false);
+    });
     const auto& header = model_.grid.records.empty() ? std::vector<SheetGrid::Cell>{} : model_.grid.records.front().cells;
     for (std::size_t i = 0; i < columns; ++i) {
         const std::int64_t c = firstColumn + std::int64_t(i);
@@ -282,10 +268,19 @@ void SheetGridCanvas::syncStandIns() {
         PadDraw::label(row, "Row " + std::to_string(r + 2));
         selected(row, on);
     }
+    for (std::size_t i = 0; i < rows * columns; ++i) {
+        const std::int64_t r = firstRow + std::int64_t(i / columns), c = firstColumn + std::int64_t(i % columns);
+        Gtk::Button& cell = *standIns_.cells[i];
+        cell.set_name("pad-sheet-cell-" + std::to_string(r) + "-" + std::to_string(c));
+        PadDraw::label(cell, model_.grid.value(r, c));
+        selected(cell, selection && model_.grid.contains(*selection, r, c));
+        // The cell being edited is its field; its stand-in steps aside.
+        cell.set_visible(model_.editing != SheetEditorModel::Point{r, c});
+    }
 }
 
 Gtk::Button* SheetGridCanvas::standIn(const std::string& name) {
-    for (auto* pool : {&standIns_.letters, &standIns_.headers, &standIns_.rows})
+    for (auto* pool : {&standIns_.letters, &standIns_.headers, &standIns_.rows, &standIns_.cells})
         for (auto& button : *pool)
             if (button->get_name().raw() == name) return button.get();
     return nullptr;
@@ -421,9 +416,11 @@ void SheetGridCanvas::size_allocate_vfunc(int width, int height, int baseline) {
     }
     for (std::size_t i = 0; i < standIns_.rows.size(); ++i)
         place(*standIns_.rows[i], 0, top + double(standIns_.firstRow + std::int64_t(i)) * rowH, gutter, rowH);
-    if (activeCell_.get_visible() && model_.anchor) {
-        const auto& p = *model_.anchor;
-        place(activeCell_, columnX(p.column), top + double(p.row) * rowH, model_.width(p.column), rowH);
+    const std::size_t columns = standIns_.letters.size();
+    for (std::size_t i = 0; columns > 0 && i < standIns_.cells.size(); ++i) {
+        if (!standIns_.cells[i]->get_visible()) continue;
+        const std::int64_t r = standIns_.firstRow + std::int64_t(i / columns), c = standIns_.firstColumn + std::int64_t(i % columns);
+        place(*standIns_.cells[i], columnX(c), top + double(r) * rowH, model_.width(c), rowH);
     }
     if (!field_ || !model_.editing) return;
     const auto& p = *model_.editing;

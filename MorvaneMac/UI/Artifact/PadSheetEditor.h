@@ -62,13 +62,13 @@ public:
     std::pair<std::int64_t, std::int64_t> drawnRows() const { return drawn_; }
     SheetCellField* field() { return field_.get(); }
     // The real widgets that stand for drawn parts, so assistive tools and tests find them: the
-    // add-row button, and the active cell named by its place and labelled with its value.
+    // add-row button.
     Gtk::Button& addRowButton() { return addRow_; }
-    Gtk::Widget& activeCell() { return activeCell_; }
-    // The column letters, the header cells and the row numbers in sight, the same way: buttons
-    // named "pad-sheet-column-2", "pad-sheet-header-2" and "pad-sheet-row-5", labelled "Column C",
-    // the header's text and "Row 7", marked selected with their column or row. Each does what a
-    // click there does.
+    // The column letters, the header cells, the row numbers and the data cells in sight, the same
+    // way: buttons named "pad-sheet-column-2", "pad-sheet-header-2", "pad-sheet-row-5" and
+    // "pad-sheet-cell-5-2", labelled "Column C", the header's text, "Row 7" and the cell's value as
+    // stored, marked selected with their column or row (a cell when it lies in the selection).
+    // Each does what a click there does.
     Gtk::Button* standIn(const std::string& name);
     // Takes the keyboard focus when the model asked for it since the last time.
     void followFocusRequest();
@@ -104,9 +104,9 @@ private:
     Gtk::ScrolledWindow& scroller_;
     std::unique_ptr<SheetCellField> field_;
     Gtk::Button addRow_;
-    Gtk::Button activeCell_;
     struct StandIns {
         std::vector<std::unique_ptr<Gtk::Button>> letters, headers, rows;
+        std::vector<std::unique_ptr<Gtk::Button>> cells;  // row by row, the columns in sight each
         std::int64_t firstColumn = 0, firstRow = 0;
     } standIns_;
     std::int64_t fieldID_ = -1;

@@ -46,6 +46,37 @@ bool isIPv4(std::string_view text) {
     return parts == 4;
 }
 
+// An address as a page's host writes it: bracketed, eight groups of lower-case hex without
+// leading zeros, the first longest run of two zero groups or more as "::", and never a dotted
+// IPv4 tail ("::ffff:1.2.3.4" is "[::ffff:102:304]"), so a site matches however it was written.
+std::string canonicalIPv6(const in6_addr& address) {
+    std::array<unsigned, 8> groups{};
+    for (std::size_t i = 0; i < groups.size(); ++i) groups[i] = (unsigned{address.s6_addr[2 * i]} << 8) | address.s6_addr[2 * i + 1];
+    std::size_t runAt = groups.size(), runLength = 1;
+    for (std::size_t i = 0; i < groups.size();) {
+        std::size_t j = i;
+        while (j < groups.size() && groups[j] == 0) ++j;
+        if (j - i > runLength) runAt = i, runLength = j - i;
+        i = j == i ? i + 1 : j;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out = "[";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i == runAt) {
+            out += "::";
+            i += runLength - 1;
+            continue;
+        }
+        if (i > 0 && i != runAt + runLength) out += ':';
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned digit = (groups[i] >> shift) & 15;
+            if (digit || started || shift == 0) out += digits[digit], started = true;
+        }
+    }
+    return out + "]";
+}
+
 bool isAlnumByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool isAscii(std::string_view text) {
@@ -530,7 +561,7 @@ std::optional<std::string> FilterList::siteName(std::string_view text) {
     if (bare.starts_with('[') && bare.ends_with(']')) bare = bare.substr(1, bare.size() - 2);
     in6_addr address{};
     if (bare.size() >= 2 && bare.size() < INET6_ADDRSTRLEN && inet_pton(AF_INET6, std::string(bare).c_str(), &address) == 1)
-        return "[" + Text::asciiLowercased(bare) + "]";
+        return canonicalIPv6(address);
     return std::nullopt;
 }
 

@@ -135,7 +135,7 @@ public:
     static std::optional<std::string> wholeHost(std::string_view pattern);
     static std::optional<Domains> domains(std::string_view text, char separator);
     // A site as `domain=` names it: a name of one label or more, or an IPv4 or IPv6 address
-    // (written in brackets, as a page's host is); lower case.
+    // (an IPv6 one in the form a page's host has: bracketed, compressed, lower case); lower case.
     static std::optional<std::string> siteName(std::string_view text);
     static std::vector<std::string> unique(std::vector<std::string> list);
     static const std::array<std::pair<std::string_view, std::string_view>, 15>& resourceTypes();

@@ -116,7 +116,8 @@ std::vector<std::string> addressesOf(std::string_view line) {
     return {"https://a.example/" + plain, "https://" + plain, std::string(line)};
 }
 
-// The first site a line's `domain=` names, for a page.
+// The first site a line's `domain=` names, for a page: as a page's host writes it (an IPv6
+// address compressed and bracketed) when it is one.
 std::optional<std::string> pageOf(std::string_view line) {
     const std::size_t at = line.find("domain=");
     if (at == std::string_view::npos) return std::nullopt;
@@ -124,7 +125,7 @@ std::optional<std::string> pageOf(std::string_view line) {
     if (rest.starts_with('~')) rest.remove_prefix(1);
     rest = rest.substr(0, rest.find_first_of("|,"));
     if (rest.empty() || rest.size() > 100) return std::nullopt;
-    return Text::asciiLowercased(rest);
+    return FilterList::siteName(rest).value_or(Text::asciiLowercased(rest));
 }
 
 }  // namespace

@@ -301,6 +301,58 @@ TEST(FilterListBlocks, LinesReadAsTheSyntaxSays) {
     }
 }
 
+TEST(FilterListGrammar, AddressedSitesTakeTheFormAPagesHostHas) {
+    // However a list writes an IPv6 address, it names the page whose host the browser writes
+    // compressed, in lower case and without a dotted tail.
+    struct Case { std::string written; std::optional<std::string> site; };
+    for (const auto& c : std::vector<Case>{
+             {"[2001:DB8:0:0::1]", "[2001:db8::1]"},
+             {"2001:0db8:0000:0000:0000:0000:0000:0001", "[2001:db8::1]"},
+             {"::ffff:1.2.3.4", "[::ffff:102:304]"},
+             {"[::FFFF:1.2.3.4]", "[::ffff:102:304]"},
+             {"1:2:3:4:5:6:1.2.3.4", "[1:2:3:4:5:6:102:304]"},
+             {"::1", "[::1]"},
+             {"0:0:0:0:0:0:0:0", "[::]"},
+             {"1::", "[1::]"},
+             {"1:0:0:0:0:0:0:0", "[1::]"},
+             // The longest run of zero groups is the one left out, the first of two as long;
+             // a single zero group stays.
+             {"2001:db8:0:1:0:0:0:1", "[2001:db8:0:1::1]"},
+             {"1:0:0:2:0:0:3:4", "[1::2:0:0:3:4]"},
+             {"1:0:2:3:4:5:6:7", "[1:0:2:3:4:5:6:7]"},
+             {"[1:0:0:2:0:0:0:3]", "[1:0:0:2::3]"},
+             // IPv4 sites stay as written; names lower-case.
+             {"10.0.0.1", "10.0.0.1"},
+             {"LocalHost", "localhost"},
+             {"[::1", std::nullopt},
+             {"fe80::1%eth0", std::nullopt},
+             {"1:2:3:4:5:6:7:8:9", std::nullopt},
+             {":::", std::nullopt},
+             {"[]", std::nullopt},
+         }) {
+        EXPECT_EQ(FilterList::siteName(c.written), c.site) << c.written;
+        if (c.site) EXPECT_EQ(FilterList::siteName(*c.site), c.site) << c.written;
+    }
+
+    struct Page { std::string rules; std::string page; bool blocked; };
+    for (const auto& c : std::vector<Page>{
+             {"ads$domain=[2001:DB8:0:0::1]", "[2001:db8::1]", true},
+             {"ads$domain=2001:db8::0:1", "[2001:db8::1]", true},
+             {"ads$domain=::ffff:1.2.3.4", "[::ffff:102:304]", true},
+             {"ads$domain=x.example|[0:0::1]", "[::1]", true},
+             {"ads$domain=[2001:db8::2]", "[2001:db8::1]", false},
+             {"ads\n@@ads$domain=[2001:DB8:0::1]", "[2001:db8::1]", false},
+             {"ads$domain=~[2001:DB8:0::1]", "[2001:db8::1]", false},
+             {"ads$domain=~[2001:DB8:0::1]", "[2001:db8::2]", true},
+         }) {
+        EXPECT_EQ(FilterList(c.rules).blocks("https://x.example/ads", c.page, Type::script), c.blocked) << c.rules << " on " << c.page;
+    }
+    // A hiding rule's sites are written the same way.
+    const auto hiding = FilterList("::FFFF:1.2.3.4,2001:DB8:0:0::1##.ad\n").hiding();
+    ASSERT_EQ(hiding.size(), 1u);
+    EXPECT_EQ(hiding[0].trigger.ifDomains, (Strings{"*[::ffff:102:304]", "*[2001:db8::1]"}));
+}
+
 TEST(FilterListBlocks, WordsAndRunsInsideGroupsAreNotNeeded) {
     // Each expression matches an address without the word or run its optional group holds.
     for (auto [line, url] : std::vector<std::pair<std::string, std::string>>{

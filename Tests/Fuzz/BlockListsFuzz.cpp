@@ -154,6 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(list.blocking().size() + list.exceptions().size() <= 2 * RegexExpander::maxAlternatives * lines.size());
     const std::string json = list.contentRulesJSON();
     if (!json.empty()) FUZZ_CHECK(parseJson("[" + json + "]").has_value());
+    // Written as the rules are made, it is the rules in their order.
+    const auto rules = list.rules();
+    FUZZ_CHECK(json.empty() ? rules.empty() || FilterList::json(rules) == "[]" : "[" + json + "]" == FilterList::json(rules));
     (void)list.merging(list);
 
     // The matcher against the plain scan, on addresses and pages the lines name, until a

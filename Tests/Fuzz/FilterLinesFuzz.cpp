@@ -1,7 +1,8 @@
 // One block-list line through every reader of a single line: the content-rule grammar, the
 // Chromium engine's network rules (whose JSON form reads back as the same rule), scriptlet
 // calls, procedural hiding and a `domain=` site. Nothing read is larger than a small multiple of
-// the line, and a site read again is the same site.
+// the line, a site read again is the same site, and the content-rule writer writes each rule as
+// the JSON library does.
 #include <algorithm>
 #include <string>
 
@@ -24,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // the expander's own limit.
             FUZZ_CHECK(rule.trigger.urlFilter.size() <= 64 + 20 * size || rule.trigger.urlFilter.size() <= RegexExpander::maxLength);
             (void)FilterList::exceptsEverything(rule);
+            // The list writer writes each rule as the JSON library does.
+            std::string dumped = "[]";
+            try {
+                dumped = "[" + rule.json().dump() + "]";
+            } catch (...) {
+            }
+            FUZZ_CHECK(FilterList::json(std::span(&rule, 1)) == dumped);
         }
         FUZZ_CHECK(FilterList::network(line)->rules == *rules);
     }

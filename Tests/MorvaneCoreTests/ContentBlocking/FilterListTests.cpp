@@ -1,11 +1,15 @@
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 
+#include <functional>
 #include <thread>
+
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
+#include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 
 namespace morvane {
 namespace {
@@ -36,6 +40,23 @@ TEST(FilterListJSON, CompactOnlySetKeysBareSlash) {
     EXPECT_EQ(FilterList::json({}), "[]");
     // Text that is no UTF-8 cannot be written: the writer gives the empty array, never a crash.
     EXPECT_EQ(FilterList::json(std::vector<Rule>{{filter("\xFF"), Action::block()}}), "[]");
+    EXPECT_EQ(FilterList::json(std::vector<Rule>{{filter(".*"), Action::hide(".a")}, {filter(".*"), Action::hide("\xED\xA0\x80")}}), "[]");
+
+    // The list writer gives what the JSON library gives for each rule, escapes and every key
+    // included.
+    Trigger all = filter("^a\"b\\c/d\te\x01f\x7F");
+    all.caseSensitive = true;
+    all.resourceTypes = {"script", "image"};
+    all.loadTypes = {"first-party"};
+    all.loadContexts = {"top-frame"};
+    all.unlessDomains = {"*b.example", "*[2001:db8::1]"};
+    Trigger some = filter(".*");
+    some.ifDomains = {"*caf\u00E9.example"};
+    for (const auto& rule : std::vector<Rule>{{all, Action::block()},
+                                              {all, Action::allow()},
+                                              {some, Action::hide("a[title=\"\u00E9\\\"\"]\n, .b")},
+                                              {filter(""), Action::hide("")}})
+        EXPECT_EQ(FilterList::json(std::vector<Rule>{rule}), "[" + rule.json().dump() + "]") << rule.json().dump();
 }
 
 TEST(FilterListJSON, ContentRulesOrderAndSplice) {
@@ -378,10 +399,11 @@ TEST(FilterListParse, CountsAndHidingGroups) {
     std::string many;
     for (int i = 0; i < 250; ++i) many += "##.s" + std::to_string(i) + "\n";
     const FilterList generic(many);
-    ASSERT_EQ(generic.hiding().size(), 3u);
-    EXPECT_EQ(generic.hiding()[2].action.selector.substr(0, 11), ".s200, .s20");
-    EXPECT_EQ(std::count(generic.hiding()[0].action.selector.begin(), generic.hiding()[0].action.selector.end(), ','), 99);
-    EXPECT_EQ(generic.hiding()[0].trigger, filter(".*"));
+    const auto genericHiding = generic.hiding();
+    ASSERT_EQ(genericHiding.size(), 3u);
+    EXPECT_EQ(genericHiding[2].action.selector.substr(0, 11), ".s200, .s20");
+    EXPECT_EQ(std::count(genericHiding[0].action.selector.begin(), genericHiding[0].action.selector.end(), ','), 99);
+    EXPECT_EQ(genericHiding[0].trigger, filter(".*"));
 
     const FilterList list(
         "[Adblock Plus 2.0]\r\n! Title: x\r\n# comment\r\n####\r\n!#if env_safari\r\n||inactive.example^\r\n!#endif\r\n"
@@ -807,6 +829,50 @@ TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {
         const FilterList kept(line);
         EXPECT_EQ(kept.skippedRules(), line == "@@||*$document" ? 1 : 0) << line;
     }
+}
+
+TEST(FilterListRules, AskingForThemLeavesTheListAsSmallAsItWas) {
+    // Two lists merged, with blocking, important, exception and hiding lines enough that rules
+    // kept by the list would stand far above the allocator's own noise.
+    std::string a, b;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string n = std::to_string(i);
+        a += "||ads" + n + ".example^$script,third-party,domain=news" + n + ".example|m.news" + n + ".example\n";
+        a += "@@||ads" + n + ".example/ok^$image\n";
+        a += "site" + n + ".example##.banner-" + n + "\n";
+        b += "/track" + n + "/*$important\n";
+    }
+    const FilterList list = FilterList(a).merging(FilterList(b));
+    const auto heap = [] {
+        const auto info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    using Ask = std::function<std::size_t()>;
+    const std::vector<std::pair<std::string, Ask>> asks{
+        {"rules", [&] { return list.rules().size(); }},
+        {"written", [&] { return list.written().cancellable.size(); }},
+        {"blocking", [&] { return list.blocking().size(); }},
+        {"exceptions", [&] { return list.exceptions().size(); }},
+        {"important", [&] { return list.important().size(); }},
+        {"cancellable", [&] { return list.cancellable().size(); }},
+        {"hiding", [&] { return list.hiding().size(); }},
+        {"contentRulesJSON", [&] { return list.contentRulesJSON().size(); }},
+        {"customRuleLists", [&] { return MobileBlocklist::customRuleLists({}, {list}, 5000).size(); }},
+    };
+    // The heap of the list as read, and what its rules take while someone holds them.
+    const long long read = heap();
+    long long made = 0;
+    {
+        const auto rules = list.rules();
+        made = heap() - read;
+    }
+    ASSERT_GT(made, 4ll << 20);
+    for (const auto& [name, ask] : asks) {
+        EXPECT_GT(ask(), 0u) << name;
+        EXPECT_GT(ask(), 0u) << name;
+        EXPECT_LT(heap() - read, made / 50) << name << " left the list holding what it made";
+    }
+    EXPECT_EQ(list.hidingCount(), list.hiding().size());
 }
 
 TEST(FilterListBlocks, ThreadsAgreeWithOneAfterTheOther) {

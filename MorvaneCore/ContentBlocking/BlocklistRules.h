@@ -20,7 +20,7 @@ struct CachedBlocklistRules {
     static constexpr std::string_view firstLine = "! Morvane block list rules (added in Settings): the list as fetched, below these three lines.";
     // Part of the key compiled rule lists are kept under: raised whenever what a list converts
     // to changes, so lists compiled by older code are made again rather than reused.
-    static constexpr int conversion = 2;
+    static constexpr int conversion = 3;
 
     static std::optional<CachedBlocklistRules> read(std::string_view text);
     std::string text() const;

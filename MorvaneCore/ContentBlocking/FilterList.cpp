@@ -1065,7 +1065,12 @@ FilterList::FilterList(std::string_view text) {
             continue;
         }
         auto sites = domains(hiding->domains, ',');
-        if (!sites || (!sites->only.empty() && !sites->unless.empty())) {
+        // WebKit knows no IPv6 page by its site, in any form: such a rule would hide nowhere,
+        // or everywhere but where it says. Hiding has no matcher to fall back on.
+        const auto addressed = [](const std::vector<std::string>& names) {
+            return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with('['); });
+        };
+        if (!sites || (!sites->only.empty() && !sites->unless.empty()) || addressed(sites->only) || addressed(sites->unless)) {
             ++skippedRules_;
             continue;
         }

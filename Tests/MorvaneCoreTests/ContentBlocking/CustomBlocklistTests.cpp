@@ -135,6 +135,7 @@ TEST(CachedBlocklistRules, TheConversionVersionChangesWithWhatListsConvertTo) {
     // change of the output is a new version and a new row, never an edited one.
     const std::map<int, std::string> digests{
         {2, "0559eed5832455f3"},
+        {3, "74c1815e40531021"},
     };
     std::string converted;
     for (const char* name : {"conversion-list.txt", "conversion-hosts.txt"}) {
@@ -148,7 +149,7 @@ TEST(CachedBlocklistRules, TheConversionVersionChangesWithWhatListsConvertTo) {
         converted += MobileBlocklist::adsRulesJSON(rules.domains, rules.filters) + "\n";
     }
     // Both lists reach the writer: rules of every action, and plain host names.
-    for (std::string_view part : {"css-display-none", "ignore-previous-rules", "\"block\"", "tracker\\\\.example", "*[2001:db8::1]"})
+    for (std::string_view part : {"css-display-none", "ignore-previous-rules", "\"block\"", "tracker\\\\.example"})
         EXPECT_NE(converted.find(part), std::string::npos) << part;
 
     const std::string digest = fnv1a64Hex(converted);

@@ -368,10 +368,13 @@ TEST(FilterListGrammar, AddressedSitesTakeTheFormAPagesHostHas) {
          }) {
         EXPECT_EQ(FilterList(c.rules).blocks("https://x.example/ads", c.page, Type::script), c.blocked) << c.rules << " on " << c.page;
     }
-    // A hiding rule's sites are written the same way.
-    const auto hiding = FilterList("::FFFF:1.2.3.4,2001:DB8:0:0::1##.ad\n").hiding();
-    ASSERT_EQ(hiding.size(), 1u);
-    EXPECT_EQ(hiding[0].trigger.ifDomains, (Strings{"*[::ffff:102:304]", "*[2001:db8::1]"}));
+    // A hiding rule only the content rules could apply is left out and counted when it names
+    // an IPv6 site: WebKit knows no such page by its site.
+    for (std::string line : {"::FFFF:1.2.3.4,2001:DB8:0:0::1##.ad", "a.example,::1##.ad", "~::1##.ad", "::1#@#.ad"}) {
+        const FilterList list(line + "\n##.kept\n");
+        EXPECT_EQ(list.skippedRules(), 1) << line;
+        EXPECT_EQ(list.hiding(), (std::vector<Rule>{{filter(".*"), Action::hide(".kept")}})) << line;
+    }
 }
 
 TEST(FilterListBlocks, WordsAndRunsInsideGroupsAreNotNeeded) {

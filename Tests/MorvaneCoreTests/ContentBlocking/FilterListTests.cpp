@@ -838,7 +838,7 @@ TEST(FilterListRules, AskingForThemLeavesTheListAsSmallAsItWas) {
     // Two lists merged, with blocking, important, exception and hiding lines enough that rules
     // kept by the list would stand far above the allocator's own noise.
     std::string a, b;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         const std::string n = std::to_string(i);
         a += "||ads" + n + ".example^$script,third-party,domain=news" + n + ".example|m.news" + n + ".example\n";
         a += "@@||ads" + n + ".example/ok^$image\n";

@@ -1,7 +1,8 @@
 // Content blocking on the real EasyList and EasyPrivacy that Debian packages: reading a list
 // (target under 1 s, filters compiled on first use), the URL matcher per request (target under
 // 0.1 ms median warm), the per-host hiding style sheet per page load (target under 2 ms), the
-// conversion to content-rule JSON, and WebKitGTK's compile of both lists into a store (no
+// conversion to content-rule JSON (the rules made again from the lists' packed lines, and
+// their JSON), and WebKitGTK's compile of both lists into a store (no
 // target: that time is WebKit's), with the compiled size. Network rules for the Chromium engine:
 // the desktop list reader over EasyList and compiling both lists' network lines with 150,000
 // host names (together under 1 s), the conversion of 150,000 such rules into WebKit lists
@@ -10,8 +11,8 @@
 // lists and EasyList together, about 110,000 lines (target under 200 ms each), and the lookups
 // for one page's host (target under 50 µs). The matcher's bounds: what compiled filters keep
 // after long addresses, and one question on a long address. Reading, warm matching and the
-// memory held after reading (target at most twice the independent engine's, its list text not
-// counted) are printed beside an independent engine's on the same lists and requests (npm
+// memory held after reading, and again after the rules were asked for once (target at most
+// twice the independent engine's in each, its list text not counted) are printed beside an independent engine's on the same lists and requests (npm
 // @ghostery/adblocker, installed into the build folder; its figures are left out, with why,
 // when node or npm is missing), with our figure's ratio to it.
 #include <benchmark/benchmark.h>
@@ -226,13 +227,16 @@ double heldMiB() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// The heap both lists hold once read, and again after every request made from their lines has
-// been asked once: the compiled filters kept between questions are bounded, so it barely grows.
+// The heap both lists hold once read, again after every request made from their lines has
+// been asked once (the compiled filters kept between questions are bounded, so it barely
+// grows), and again after the content-rule builder has asked for their rules once and dropped
+// what it made (the lists keep none of it). The heap at the builder's peak is shown too: that
+// is the rules themselves, which the builder holds while it splits them into lists.
 void BM_MemoryHeld(benchmark::State& state) {
     if (skipWithoutLists(state)) return;
     peer();
     const auto corpus = test::requestsFromLists({*easyList(), *easyPrivacy()});
-    double held = 0, afterCorpus = 0;
+    double held = 0, afterCorpus = 0, whileBuilt = 0, afterRules = 0, afterJSON = 0, firstAskMs = 0;
     std::size_t compiled = 0;
     for (auto _ : state) {
         const double before = heldMiB();
@@ -242,12 +246,27 @@ void BM_MemoryHeld(benchmark::State& state) {
         afterCorpus = heldMiB() - before;
         compiled = 0;
         for (const auto* matcher : lists.matchers()) compiled += matcher->compiledFilters();
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const auto built = MobileBlocklist::customRuleLists({}, {lists}, MobileBlocklist::customChunkSize);
+            firstAskMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            whileBuilt = heldMiB() - before;
+            benchmark::DoNotOptimize(built);
+        }
+        afterRules = heldMiB() - before;
+        benchmark::DoNotOptimize(lists.contentRulesJSON());
+        afterJSON = heldMiB() - before;
     }
     state.counters["held_MiB"] = held;
     state.counters["after_corpus_MiB"] = afterCorpus;
+    state.counters["builder_peak_MiB"] = whileBuilt;
+    state.counters["after_rules_MiB"] = afterRules;
+    state.counters["after_json_MiB"] = afterJSON;
+    state.counters["first_ask_ms"] = firstAskMs;
     state.counters["corpus_requests"] = static_cast<double>(corpus.size());
     state.counters["compiled_kept"] = static_cast<double>(compiled);
     besidePeer(state, "MiB", held, peer().heldMiB);
+    if (peer().missing.empty() && peer().heldMiB > 0) state.counters["after_rules_ratio"] = afterRules / peer().heldMiB;
 }
 BENCHMARK(BM_MemoryHeld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -323,6 +342,32 @@ void BM_ContentRuleJSON(benchmark::State& state) {
     state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ContentRuleJSON)->Unit(benchmark::kMillisecond);
+
+// The rules made again from both lists' packed lines, as the content-rule builder asks for
+// them, and their content-rule JSON written as they are made.
+void BM_RulesFromTheLists(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    std::size_t rules = 0;
+    for (auto _ : state) {
+        const auto written = bothLists().written();
+        rules = written.cancellable.size() + written.hiding.size() + written.exceptions.size() + written.important.size();
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["rules"] = static_cast<double>(rules);
+}
+BENCHMARK(BM_RulesFromTheLists)->Unit(benchmark::kMillisecond);
+
+void BM_ContentRulesJSONFromTheLists(benchmark::State& state) {
+    if (skipWithoutLists(state)) return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string json = bothLists().contentRulesJSON();
+        bytes = json.size();
+        benchmark::DoNotOptimize(json);
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ContentRulesJSONFromTheLists)->Unit(benchmark::kMillisecond);
 
 void BM_WebKitCompile(benchmark::State& state) {
     if (skipWithoutLists(state)) return;

@@ -92,7 +92,7 @@ BlocklistRules::BlocklistRules(std::string_view text) {
     }
 
     FilterList rules(joined(filterLines));
-    if (rules.blockingCount() == 0 && rules.hiding().empty() && rules.exceptionCount() == 0) {
+    if (rules.blockingCount() == 0 && rules.hidingCount() == 0 && rules.exceptionCount() == 0) {
         appliedRules = static_cast<std::int64_t>(domains.size());
         skippedRules = ruleLines;
         return;
@@ -119,7 +119,7 @@ BlocklistRules BlocklistRules::loading(const CachedBlocklist& kept, const std::o
 }
 
 bool BlocklistRules::keepsRulesFile(const BlocklistRules& rules) {
-    return rules.filters.blockingCount() > 0 || !rules.filters.hiding().empty() || rules.filters.exceptionCount() > 0;
+    return rules.filters.blockingCount() > 0 || rules.filters.hidingCount() > 0 || rules.filters.exceptionCount() > 0;
 }
 
 }  // namespace morvane

@@ -18,7 +18,9 @@ struct CachedBlocklistRules {
     std::string listText;
 
     static constexpr std::string_view firstLine = "! Morvane block list rules (added in Settings): the list as fetched, below these three lines.";
-    static constexpr int conversion = 1;
+    // Part of the key compiled rule lists are kept under: raised whenever what a list converts
+    // to changes, so lists compiled by older code are made again rather than reused.
+    static constexpr int conversion = 3;
 
     static std::optional<CachedBlocklistRules> read(std::string_view text);
     std::string text() const;

@@ -13,6 +13,7 @@
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/ContentBlocking/RegexExpander.h"
+#include "MorvaneCore/Foundation/JsonEscape.h"
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
 
@@ -44,6 +45,37 @@ bool isIPv4(std::string_view text) {
         text.remove_prefix(dot + 1);
     }
     return parts == 4;
+}
+
+// An address as a page's host writes it: bracketed, eight groups of lower-case hex without
+// leading zeros, the first longest run of two zero groups or more as "::", and never a dotted
+// IPv4 tail ("::ffff:1.2.3.4" is "[::ffff:102:304]"), so a site matches however it was written.
+std::string canonicalIPv6(const in6_addr& address) {
+    std::array<unsigned, 8> groups{};
+    for (std::size_t i = 0; i < groups.size(); ++i) groups[i] = (unsigned{address.s6_addr[2 * i]} << 8) | address.s6_addr[2 * i + 1];
+    std::size_t runAt = groups.size(), runLength = 1;
+    for (std::size_t i = 0; i < groups.size();) {
+        std::size_t j = i;
+        while (j < groups.size() && groups[j] == 0) ++j;
+        if (j - i > runLength) runAt = i, runLength = j - i;
+        i = j == i ? i + 1 : j;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out = "[";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i == runAt) {
+            out += "::";
+            i += runLength - 1;
+            continue;
+        }
+        if (i > 0 && i != runAt + runLength) out += ':';
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned digit = (groups[i] >> shift) & 15;
+            if (digit || started || shift == 0) out += digits[digit], started = true;
+        }
+    }
+    return out + "]";
 }
 
 bool isAlnumByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -129,6 +161,61 @@ void chunked(std::vector<FilterList::Rule>& out, const FilterList::Trigger& trig
     }
 }
 
+// A JSON string; false for text that is no UTF-8, which JSON cannot hold.
+bool appendString(std::string& out, std::string_view text) {
+    if (!isUTF8(text)) return false;
+    out += '"';
+    for (char c : text) {
+        if (needsJsonEscape(static_cast<unsigned char>(c))) appendJsonEscape(out, static_cast<unsigned char>(c));
+        else out += c;
+    }
+    out += '"';
+    return true;
+}
+
+// One rule's compact JSON, written straight into `out` with its keys in the order the JSON
+// library sorts them, so it reads byte for byte as `Rule::json().dump()` does; false, with
+// `out` as it was, when some text is no UTF-8.
+bool appendRule(std::string& out, const FilterList::Rule& rule) {
+    using Kind = FilterList::Action::Kind;
+    const std::size_t from = out.size();
+    bool ok = true;
+    const auto list = [&](std::string_view key, const std::vector<std::string>& values) {
+        if (values.empty()) return;
+        out += '"';
+        out += key;
+        out += "\":[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) out += ',';
+            ok = appendString(out, values[i]) && ok;
+        }
+        out += "],";
+    };
+    out += "{\"action\":{";
+    switch (rule.action.kind) {
+    case Kind::hide:
+        out += "\"selector\":";
+        ok = appendString(out, rule.action.selector) && ok;
+        out += ",\"type\":\"css-display-none\"}";
+        break;
+    case Kind::block: out += "\"type\":\"block\"}"; break;
+    case Kind::allow: out += "\"type\":\"ignore-previous-rules\"}"; break;
+    }
+    const auto& t = rule.trigger;
+    out += ",\"trigger\":{";
+    list("if-domain", t.ifDomains);
+    list("load-context", t.loadContexts);
+    list("load-type", t.loadTypes);
+    list("resource-type", t.resourceTypes);
+    list("unless-domain", t.unlessDomains);
+    out += "\"url-filter\":";
+    ok = appendString(out, t.urlFilter) && ok;
+    if (t.caseSensitive) out += ",\"url-filter-is-case-sensitive\":true";
+    out += "}}";
+    if (!ok) out.resize(from);
+    return ok;
+}
+
 }  // namespace
 
 // Rule model and JSON.
@@ -160,13 +247,9 @@ Json FilterList::Rule::json() const {
 std::string FilterList::json(std::span<const Rule> rules) {
     // Written rule by rule so a list of a hundred thousand rules never exists twice as values.
     std::string out = "[";
-    try {
-        for (std::size_t i = 0; i < rules.size(); ++i) {
-            if (i > 0) out += ',';
-            out += rules[i].json().dump();
-        }
-    } catch (...) {
-        return "[]";
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (i > 0) out += ',';
+        if (!appendRule(out, rules[i])) return "[]";
     }
     out += ']';
     return out;
@@ -178,19 +261,13 @@ struct FilterList::Part {
     std::string lines;
     std::string packed;
     std::size_t packedFrom = 0;
-    // The hiding rules while they are made; then packed the same way, made again when first
-    // asked for.
+    // The hiding rules while they are made; then packed the same way, made again each time
+    // they are asked for.
     std::vector<Rule> hiding;
     std::string packedHiding;
-    std::size_t packedHidingFrom = 0;
-    mutable std::once_flag hidingMade;
-    mutable std::vector<Rule> unpackedHiding;
+    std::size_t packedHidingFrom = 0, hidingCount = 0;
 
-    const std::vector<Rule>& hidingRules() const {
-        if (packedHiding.empty()) return hiding;
-        std::call_once(hidingMade, [&] { unpackedHiding = unpackHiding(packedHiding, packedHidingFrom); });
-        return unpackedHiding;
-    }
+    std::vector<Rule> hidingRules() const { return packedHiding.empty() ? hiding : unpackHiding(packedHiding, packedHidingFrom); }
     FilterListMatcher matcher;
     // The lines its "badfilter" lines cancel, for the lists it is merged with.
     std::vector<std::string> cancels;
@@ -245,6 +322,7 @@ struct FilterList::Part {
         return out;
     }
     void packHiding() {
+        hidingCount = hiding.size();
         std::string flat;
         for (const auto& rule : hiding) {
             const auto& t = rule.trigger;
@@ -298,6 +376,7 @@ struct FilterList::Part {
         kept->hiding = hiding;
         kept->packedHiding = packedHiding;
         kept->packedHidingFrom = packedHidingFrom;
+        kept->hidingCount = hidingCount;
         kept->cancels = cancels;
         eachLine([&](std::string_view line) {
             if (cancelled.contains(std::string(line))) {
@@ -316,44 +395,43 @@ struct FilterList::Stored {
     std::vector<std::shared_ptr<const Part>> parts;
     std::vector<const FilterListMatcher*> matchers;
 
-    // The network rules made again from the parts' lines, and a merged list's hiding rules.
-    mutable std::once_flag made;
-    mutable std::vector<Rule> blocking, hiding, exceptions, important;
-    mutable std::vector<TypeMask> blockingTypes, exceptionTypes;
-    mutable std::vector<bool> blockingImportant;
-
     explicit Stored(std::vector<std::shared_ptr<const Part>> from) : parts(std::move(from)) {
         for (const auto& part : parts) matchers.push_back(&part->matcher);
     }
-    const Stored& make() const {
-        std::call_once(made, [&] {
-            for (const auto& part : parts) {
-                part->eachLine([&](std::string_view line) {
-                    auto read = network(line);
-                    if (!read || !read->written) return;
-                    auto each = [&](std::vector<Rule>& rules, TypeMask types) {
-                        for (auto& rule : rules) {
-                            const bool allow = rule.action.kind == Action::Kind::allow;
-                            if (!allow && read->important) important.push_back(rule);
-                            if (!allow) blockingImportant.push_back(read->important);
-                            (allow ? exceptions : blocking).push_back(std::move(rule));
-                            (allow ? exceptionTypes : blockingTypes).push_back(types);
-                        }
-                    };
-                    each(read->rules, read->types);
-                    each(read->alsoRules, read->alsoTypes);
-                });
-                if (parts.size() > 1) {
-                    const auto& rules = part->hidingRules();
-                    hiding.insert(hiding.end(), rules.begin(), rules.end());
-                }
-            }
-            blocking.shrink_to_fit();
-            exceptions.shrink_to_fit();
-        });
-        return *this;
+    // Each written network rule, made again from the parts' lines in order, with the request
+    // types it applies to and whether its line is important. Nothing made is kept: a list
+    // holds only its packed lines and its matcher, however often its rules are asked for.
+    template <class Each> void eachRule(Each each) const {
+        for (const auto& part : parts)
+            part->eachLine([&](std::string_view line) {
+                auto read = network(line);
+                if (!read || !read->written) return;
+                for (auto& rule : read->rules) each(std::move(rule), read->types, read->important);
+                for (auto& rule : read->alsoRules) each(std::move(rule), read->alsoTypes, read->important);
+            });
     }
-    const std::vector<Rule>& hidingRules() const { return parts.size() == 1 ? parts[0]->hidingRules() : make().hiding; }
+    std::vector<Rule> hidingRules() const {
+        if (parts.size() == 1) return parts[0]->hidingRules();
+        std::vector<Rule> out;
+        for (const auto& part : parts) {
+            auto rules = part->hidingRules();
+            out.insert(out.end(), std::make_move_iterator(rules.begin()), std::make_move_iterator(rules.end()));
+        }
+        return out;
+    }
+    // The blocking rules, those an exception may cancel or those none cancels, or the
+    // exceptions.
+    enum class Which { blocking, cancellable, important, exceptions };
+    std::vector<Rule> rules(Which which) const {
+        std::vector<Rule> out;
+        eachRule([&](Rule&& rule, TypeMask, bool important) {
+            const bool allow = rule.action.kind == Action::Kind::allow;
+            if (which == Which::exceptions ? allow
+                                           : !allow && (which == Which::blocking || (which == Which::important) == important))
+                out.push_back(std::move(rule));
+        });
+        return out;
+    }
 };
 
 const FilterList::Stored& FilterList::stored() const {
@@ -362,17 +440,18 @@ const FilterList::Stored& FilterList::stored() const {
 }
 
 std::vector<const FilterListMatcher*> FilterList::matchers() const { return stored().matchers; }
-const std::vector<FilterList::Rule>& FilterList::blocking() const { return stored().make().blocking; }
-const std::vector<FilterList::Rule>& FilterList::hiding() const { return stored().hidingRules(); }
-const std::vector<FilterList::Rule>& FilterList::exceptions() const { return stored().make().exceptions; }
-const std::vector<FilterList::Rule>& FilterList::important() const { return stored().make().important; }
+std::vector<FilterList::Rule> FilterList::blocking() const { return stored().rules(Stored::Which::blocking); }
+std::vector<FilterList::Rule> FilterList::hiding() const { return stored().hidingRules(); }
+std::vector<FilterList::Rule> FilterList::exceptions() const { return stored().rules(Stored::Which::exceptions); }
+std::vector<FilterList::Rule> FilterList::important() const { return stored().rules(Stored::Which::important); }
+std::vector<FilterList::Rule> FilterList::cancellable() const { return stored().rules(Stored::Which::cancellable); }
 
-std::vector<FilterList::Rule> FilterList::cancellable() const {
-    const Stored& made = stored().make();
-    std::vector<Rule> out;
-    out.reserve(made.blocking.size() - made.important.size());
-    for (std::size_t i = 0; i < made.blocking.size(); ++i)
-        if (!made.blockingImportant[i]) out.push_back(made.blocking[i]);
+FilterList::Written FilterList::written() const {
+    Written out;
+    stored().eachRule([&](Rule&& rule, TypeMask, bool important) {
+        (rule.action.kind == Action::Kind::allow ? out.exceptions : important ? out.important : out.cancellable).push_back(std::move(rule));
+    });
+    out.hiding = hiding();
     return out;
 }
 
@@ -394,26 +473,43 @@ std::size_t FilterList::exceptionCount() const {
     for (const auto& part : stored().parts) count += part->exceptionCount;
     return count;
 }
+std::size_t FilterList::hidingCount() const {
+    std::size_t count = 0;
+    for (const auto& part : stored().parts) count += part->hidingCount;
+    return count;
+}
 
 std::vector<FilterList::Rule> FilterList::rules() const {
-    const Stored& made = stored().make();
-    const auto &h = hiding(), &e = exceptions();
-    std::vector<Rule> all;
-    all.reserve(made.blocking.size() + h.size() + e.size());
-    for (std::size_t i = 0; i < made.blocking.size(); ++i)
-        if (!made.blockingImportant[i]) all.push_back(made.blocking[i]);
-    all.insert(all.end(), h.begin(), h.end());
-    all.insert(all.end(), e.begin(), e.end());
-    all.insert(all.end(), made.important.begin(), made.important.end());
+    Written made = written();
+    std::vector<Rule> all = std::move(made.cancellable);
+    all.reserve(all.size() + made.hiding.size() + made.exceptions.size() + made.important.size());
+    for (auto* rules : {&made.hiding, &made.exceptions, &made.important})
+        all.insert(all.end(), std::make_move_iterator(rules->begin()), std::make_move_iterator(rules->end()));
     return all;
 }
 
 std::string FilterList::contentRulesJSON() const {
-    const auto all = rules();
-    if (all.empty()) return "";
-    std::string text = json(all);
-    if (text == "[]") return "";
-    return text.substr(1, text.size() - 2);
+    // Each rule is written as it is made, into the part of the text its kind goes to, so the
+    // rules never exist all at once.
+    std::string blocking, exceptions, important;
+    bool failed = false;
+    const auto append = [&](std::string& out, const Rule& rule) {
+        if (failed) return;
+        if (!out.empty()) out += ',';
+        failed = !appendRule(out, rule);
+    };
+    stored().eachRule([&](Rule&& rule, TypeMask, bool isImportant) {
+        append(rule.action.kind == Action::Kind::allow ? exceptions : isImportant ? important : blocking, rule);
+    });
+    for (const auto& rule : hiding()) append(blocking, rule);
+    if (failed) return "";
+    for (std::string* rest : {&exceptions, &important})
+        if (!rest->empty()) {
+            if (!blocking.empty()) blocking += ',';
+            blocking += *rest;
+            std::string().swap(*rest);
+        }
+    return blocking;
 }
 
 std::int64_t FilterList::skippedRules() const {
@@ -457,10 +553,28 @@ bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pa
 }
 
 bool FilterList::operator==(const FilterList& other) const {
-    const Stored &a = stored().make(), &b = other.stored().make();
-    return a.blocking == b.blocking && hiding() == other.hiding() && a.exceptions == b.exceptions && a.blockingTypes == b.blockingTypes &&
-           a.blockingImportant == b.blockingImportant &&
-           a.exceptionTypes == b.exceptionTypes && skippedRules_ == other.skippedRules_ && appliedRules_ == other.appliedRules_;
+    if (skippedRules_ != other.skippedRules_ || appliedRules_ != other.appliedRules_) return false;
+    struct Made {
+        std::vector<Rule> blocking, exceptions;
+        std::vector<TypeMask> blockingTypes, exceptionTypes;
+        std::vector<bool> blockingImportant;
+        bool operator==(const Made&) const = default;
+    };
+    const auto made = [](const Stored& stored) {
+        Made out;
+        stored.eachRule([&](Rule&& rule, TypeMask types, bool important) {
+            if (rule.action.kind == Action::Kind::allow) {
+                out.exceptions.push_back(std::move(rule));
+                out.exceptionTypes.push_back(types);
+            } else {
+                out.blocking.push_back(std::move(rule));
+                out.blockingTypes.push_back(types);
+                out.blockingImportant.push_back(important);
+            }
+        });
+        return out;
+    };
+    return made(stored()) == made(other.stored()) && hiding() == other.hiding();
 }
 
 // Network filter grammar.
@@ -530,7 +644,7 @@ std::optional<std::string> FilterList::siteName(std::string_view text) {
     if (bare.starts_with('[') && bare.ends_with(']')) bare = bare.substr(1, bare.size() - 2);
     in6_addr address{};
     if (bare.size() >= 2 && bare.size() < INET6_ADDRSTRLEN && inet_pton(AF_INET6, std::string(bare).c_str(), &address) == 1)
-        return "[" + Text::asciiLowercased(bare) + "]";
+        return canonicalIPv6(address);
     return std::nullopt;
 }
 
@@ -951,7 +1065,12 @@ FilterList::FilterList(std::string_view text) {
             continue;
         }
         auto sites = domains(hiding->domains, ',');
-        if (!sites || (!sites->only.empty() && !sites->unless.empty())) {
+        // WebKit knows no IPv6 page by its site, in any form: such a rule would hide nowhere,
+        // or everywhere but where it says. Hiding has no matcher to fall back on.
+        const auto addressed = [](const std::vector<std::string>& names) {
+            return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with('['); });
+        };
+        if (!sites || (!sites->only.empty() && !sites->unless.empty()) || addressed(sites->only) || addressed(sites->unless)) {
             ++skippedRules_;
             continue;
         }

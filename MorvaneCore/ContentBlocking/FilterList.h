@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -90,19 +89,28 @@ public:
     // Reads a whole list; `!#if` blocks are not evaluated here.
     explicit FilterList(std::string_view text);
 
-    const std::vector<Rule>& blocking() const;
-    const std::vector<Rule>& hiding() const;
-    const std::vector<Rule>& exceptions() const;
+    // The rules are made again from the list's packed lines on each call and are the caller's:
+    // the list keeps none of them, so asking once (to compile them) leaves it as small as it
+    // was. Each call reads the lines again; a caller that needs several kinds asks `written`.
+    std::vector<Rule> blocking() const;
+    std::vector<Rule> hiding() const;
+    std::vector<Rule> exceptions() const;
     // The blocking rules no exception cancels (also in `blocking`): they are written after
     // the exceptions.
-    const std::vector<Rule>& important() const;
+    std::vector<Rule> important() const;
     // The blocking rules an exception may cancel, in order.
     std::vector<Rule> cancellable() const;
+    // All four kinds from one reading of the lines.
+    struct Written {
+        std::vector<Rule> cancellable, hiding, exceptions, important;
+    };
+    Written written() const;
     // Every network line kept, as read, with the lines only the matcher answers.
     std::vector<Network> networks() const;
-    // How many rules `blocking` and `exceptions` hold, without making them.
+    // How many rules `blocking`, `exceptions` and `hiding` hold, without making them.
     std::size_t blockingCount() const;
     std::size_t exceptionCount() const;
+    std::size_t hidingCount() const;
     // Lines left out, and filters the matcher dropped since for running out of time.
     std::int64_t skippedRules() const;
     std::int64_t appliedRules() const { return appliedRules_; }
@@ -113,6 +121,7 @@ public:
     // Compact content-rule JSON of one array; "[]" when it cannot be written.
     static std::string json(std::span<const Rule> rules);
     // The rule objects without the array's brackets, for splicing; empty when there are none.
+    // Written as the rules are made, without holding them all.
     std::string contentRulesJSON() const;
 
     FilterList merging(const FilterList& other) const;
@@ -135,7 +144,7 @@ public:
     static std::optional<std::string> wholeHost(std::string_view pattern);
     static std::optional<Domains> domains(std::string_view text, char separator);
     // A site as `domain=` names it: a name of one label or more, or an IPv4 or IPv6 address
-    // (written in brackets, as a page's host is); lower case.
+    // (an IPv6 one in the form a page's host has: bracketed, compressed, lower case); lower case.
     static std::optional<std::string> siteName(std::string_view text);
     static std::vector<std::string> unique(std::vector<std::string> list);
     static const std::array<std::pair<std::string_view, std::string_view>, 15>& resourceTypes();
@@ -152,11 +161,10 @@ public:
 private:
     FilterList() = default;
     // One list as read: the network lines that became rules, its hiding rules and its matcher.
-    // The network rules are made again from the lines when they are first asked for, so a
-    // list held only to answer `blocks` holds no rule objects.
+    // The rules are made again from the packed lines whenever they are asked for, so a list
+    // holds no rule objects.
     struct Part;
-    // The parts merged into a list, and its rules once asked for; shared by copies, as a list
-    // is never changed once read.
+    // The parts merged into a list; shared by copies, as a list is never changed once read.
     struct Stored;
     const Stored& stored() const;
 

@@ -138,17 +138,18 @@ std::vector<MobileBlocklist::CustomRuleList> MobileBlocklist::customRuleLists(co
     for (auto& chunk : customChunks(domains)) out.push_back({std::move(chunk)});
     if (chunkSize < 1) return out;
     for (const auto& list : filters) {
-        std::vector<FilterList::Rule> rules = list.cancellable();
-        rules.insert(rules.end(), list.hiding().begin(), list.hiding().end());
-        const auto& all = list.exceptions();
-        const std::vector<FilterList::Rule> exceptions(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), maxExceptionsPerChunk)));
+        FilterList::Written written = list.written();
+        std::vector<FilterList::Rule> rules = std::move(written.cancellable);
+        rules.insert(rules.end(), std::make_move_iterator(written.hiding.begin()), std::make_move_iterator(written.hiding.end()));
+        std::vector<FilterList::Rule> exceptions = std::move(written.exceptions);
+        if (exceptions.size() > maxExceptionsPerChunk) exceptions.erase(exceptions.begin() + static_cast<std::ptrdiff_t>(maxExceptionsPerChunk), exceptions.end());
         const auto size = static_cast<std::size_t>(chunkSize);
         for (std::size_t start = 0; start < rules.size(); start += size) {
             const auto end = rules.begin() + static_cast<std::ptrdiff_t>(std::min(rules.size(), start + size));
             out.push_back({CustomRuleList::Filters{std::vector<FilterList::Rule>(rules.begin() + static_cast<std::ptrdiff_t>(start), end), exceptions}});
         }
         // Rules no exception cancels go in lists of their own, without the exceptions.
-        const auto& important = list.important();
+        const auto& important = written.important;
         for (std::size_t start = 0; start < important.size(); start += size) {
             const auto end = important.begin() + static_cast<std::ptrdiff_t>(std::min(important.size(), start + size));
             out.push_back({CustomRuleList::Filters{std::vector<FilterList::Rule>(important.begin() + static_cast<std::ptrdiff_t>(start), end), {}}});

@@ -116,7 +116,8 @@ std::vector<std::string> addressesOf(std::string_view line) {
     return {"https://a.example/" + plain, "https://" + plain, std::string(line)};
 }
 
-// The first site a line's `domain=` names, for a page.
+// The first site a line's `domain=` names, for a page: as a page's host writes it (an IPv6
+// address compressed and bracketed) when it is one.
 std::optional<std::string> pageOf(std::string_view line) {
     const std::size_t at = line.find("domain=");
     if (at == std::string_view::npos) return std::nullopt;
@@ -124,7 +125,7 @@ std::optional<std::string> pageOf(std::string_view line) {
     if (rest.starts_with('~')) rest.remove_prefix(1);
     rest = rest.substr(0, rest.find_first_of("|,"));
     if (rest.empty() || rest.size() > 100) return std::nullopt;
-    return Text::asciiLowercased(rest);
+    return FilterList::siteName(rest).value_or(Text::asciiLowercased(rest));
 }
 
 }  // namespace
@@ -153,6 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(list.blocking().size() + list.exceptions().size() <= 2 * RegexExpander::maxAlternatives * lines.size());
     const std::string json = list.contentRulesJSON();
     if (!json.empty()) FUZZ_CHECK(parseJson("[" + json + "]").has_value());
+    // Written as the rules are made, it is the rules in their order.
+    const auto rules = list.rules();
+    FUZZ_CHECK(json.empty() ? rules.empty() || FilterList::json(rules) == "[]" : "[" + json + "]" == FilterList::json(rules));
     (void)list.merging(list);
 
     // The matcher against the plain scan, on addresses and pages the lines name, until a

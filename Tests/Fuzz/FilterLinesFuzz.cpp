@@ -1,6 +1,9 @@
 // One block-list line through every reader of a single line: the content-rule grammar, the
 // Chromium engine's network rules (whose JSON form reads back as the same rule), scriptlet
-// calls and procedural hiding. Nothing read is larger than a small multiple of the line.
+// calls, procedural hiding and a `domain=` site. Nothing read is larger than a small multiple of
+// the line, a site read again is the same site, and the content-rule writer writes each rule as
+// the JSON library does.
+#include <algorithm>
 #include <string>
 
 #include "MorvaneCore/ContentBlocking/DesktopNetworkRules.h"
@@ -22,8 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // the expander's own limit.
             FUZZ_CHECK(rule.trigger.urlFilter.size() <= 64 + 20 * size || rule.trigger.urlFilter.size() <= RegexExpander::maxLength);
             (void)FilterList::exceptsEverything(rule);
+            // The list writer writes each rule as the JSON library does.
+            std::string dumped = "[]";
+            try {
+                dumped = "[" + rule.json().dump() + "]";
+            } catch (...) {
+            }
+            FUZZ_CHECK(FilterList::json(std::span(&rule, 1)) == dumped);
         }
         FUZZ_CHECK(FilterList::network(line)->rules == *rules);
+    }
+    // A site is written once in the form a page's host has: reading it again changes nothing.
+    if (auto site = FilterList::siteName(line)) {
+        FUZZ_CHECK(site->size() <= std::max<std::size_t>(size, 41));  // an IPv6 address is at most 39 and its brackets
+        FUZZ_CHECK(FilterList::siteName(*site) == site);
     }
     if (auto cosmetic = FilterList::cosmetic(line)) {
         FUZZ_CHECK(cosmetic->domains.size() + cosmetic->marker.size() + cosmetic->selector.size() <= size);

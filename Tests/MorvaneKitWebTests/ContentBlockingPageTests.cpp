@@ -284,6 +284,54 @@ TEST(ContentBlockingPage, AnImportantRuleOutlastsItsExceptionInWebKit) {
     EXPECT_TRUE(seen.asked.contains("/page.html"));
 }
 
+// Why block lists leave hiding rules on IPv6 sites out of the content rules: WebKit knows an
+// IPv4 page by its site, but an IPv6 page by none, neither bracketed as its own URL parser
+// writes the host nor bare. Should WebKit start to, this fails and they can be written again.
+TEST(ContentBlockingPage, WebKitKnowsAnIPv4PageByItsSiteButNoIPv6Page) {
+    BlockingFixture fixture;
+    // Both loopbacks on one port.
+    GObjectRef<SoupServer> server = GObjectRef<SoupServer>::adopt(soup_server_new("server-header", "Morvane", nullptr));
+    soup_server_add_handler(
+        server.get(), "/",
+        +[](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
+            static constexpr std::string_view page = "<!doctype html><title>Page</title><div class='v4'>a</div><div class='v6'>b</div>"
+                                                     "<div class='bare'>c</div><div class='everywhere'>d</div>";
+            soup_server_message_set_status(message, 200, nullptr);
+            soup_server_message_set_response(message, "text/html", SOUP_MEMORY_STATIC, page.data(), page.size());
+        },
+        nullptr, nullptr);
+    GError* error = nullptr;
+    ASSERT_TRUE(soup_server_listen_local(server.get(), 0, SoupServerListenOptions(0), &error)) << (error ? error->message : "");
+    GSList* uris = soup_server_get_uris(server.get());
+    ASSERT_TRUE(uris);
+    const std::string port = std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+    std::vector<FilterList::Rule> rules;
+    for (auto [selector, site] : std::vector<std::pair<std::string, std::string>>{
+             {".v4", "*127.0.0.1"}, {".v6", "*[::1]"}, {".bare", "*::1"}, {".everywhere", ""}}) {
+        FilterList::Trigger trigger{".*"};
+        if (!site.empty()) trigger.ifDomains = {site};
+        rules.push_back({trigger, FilterList::Action::hide(selector)});
+    }
+    auto saved = runTask(CheckedRuleList::save(fixture.store(), "morvane-block-list-addresses", rules), std::chrono::seconds(60));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(*saved) << saved->error();
+    EXPECT_EQ((*saved)->refusedRules, 0);
+    struct Case { std::string address, host; std::vector<std::string> hidden; };
+    for (const auto& c : std::vector<Case>{{"127.0.0.1", "127.0.0.1", {"v4", "everywhere"}}, {"[0:0::1]", "[::1]", {"everywhere"}}}) {
+        BridgePage page;
+        webkit_user_content_manager_add_filter(page.manager(), (*saved)->filter.get());
+        ASSERT_TRUE(page.load("http://" + c.address + ":" + port + "/page.html")) << c.address;
+        EXPECT_EQ(page.eval("location.hostname"), c.host);
+        for (std::string name : {"v4", "v6", "bare", "everywhere"}) {
+            const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), name) != c.hidden.end();
+            EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('." + name + "')).display"), hidden ? "none" : "block")
+                << name << " on " << c.host;
+        }
+    }
+}
+
 TEST(ContentBlockingPage, RulesRefusedBeforeSavingAreCountedAndStoreErrorsReported) {
     BlockingFixture fixture;
     std::vector<FilterList::Rule> rules = FilterList("/blocked.js\n").rules();

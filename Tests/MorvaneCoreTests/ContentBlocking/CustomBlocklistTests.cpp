@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "MorvaneCore/ContentBlocking/BlocklistRules.h"
+#include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 #include "MorvaneCore/Foundation/FNV1a.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
+#include "Tests/Support/FixtureFile.h"
 
 namespace morvane {
 namespace {
@@ -122,6 +127,38 @@ TEST(CachedBlocklistRules, TextReadsBackAndBelongsToItsCacheEntry) {
     later.fetched += 1s;
     EXPECT_NE(later.ruleListKey(), back->ruleListKey());
     EXPECT_EQ(back->ruleListKey().size(), 16u);
+}
+
+TEST(CachedBlocklistRules, TheConversionVersionChangesWithWhatListsConvertTo) {
+    // What two fixed lists convert to under each conversion version, one row a version. Output
+    // that changes under the same version would be taken for lists compiled by older code: a
+    // change of the output is a new version and a new row, never an edited one.
+    const std::map<int, std::string> digests{
+        {2, "0559eed5832455f3"},
+        {3, "74c1815e40531021"},
+    };
+    std::string converted;
+    for (const char* name : {"conversion-list.txt", "conversion-hosts.txt"}) {
+        const std::string text = test::fixtureFile(std::string("content-blocking/") + name);
+        ASSERT_FALSE(text.empty()) << name;
+        const BlocklistRules rules(text);
+        std::vector<FilterList> filters;
+        if (rules.hasFilterRules()) filters.push_back(rules.filters);
+        for (const auto& list : MobileBlocklist::customRuleLists(rules.domains, filters, MobileBlocklist::customChunkSize))
+            converted += list.json() + "\n";
+        converted += MobileBlocklist::adsRulesJSON(rules.domains, rules.filters) + "\n";
+    }
+    // Both lists reach the writer: rules of every action, and plain host names.
+    for (std::string_view part : {"css-display-none", "ignore-previous-rules", "\"block\"", "tracker\\\\.example"})
+        EXPECT_NE(converted.find(part), std::string::npos) << part;
+
+    const std::string digest = fnv1a64Hex(converted);
+    const auto recorded = digests.find(CachedBlocklistRules::conversion);
+    ASSERT_NE(recorded, digests.end()) << "no row for conversion " << CachedBlocklistRules::conversion << ": its output is " << digest;
+    EXPECT_EQ(digest, recorded->second) << "what lists convert to changed under conversion " << CachedBlocklistRules::conversion
+                                        << ": raise CachedBlocklistRules::conversion and add a row with " << digest;
+    std::set<std::string> seen;
+    for (const auto& [version, each] : digests) EXPECT_TRUE(seen.insert(each).second) << "conversion " << version << " repeats an output";
 }
 
 TEST(BlocklistRules, LoadingUsesOnlyARulesFileOfTheSameFetch) {

@@ -1,11 +1,15 @@
 #include "MorvaneCore/ContentBlocking/FilterList.h"
 
+#include <functional>
 #include <thread>
+
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
+#include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
 
 namespace morvane {
 namespace {
@@ -36,6 +40,23 @@ TEST(FilterListJSON, CompactOnlySetKeysBareSlash) {
     EXPECT_EQ(FilterList::json({}), "[]");
     // Text that is no UTF-8 cannot be written: the writer gives the empty array, never a crash.
     EXPECT_EQ(FilterList::json(std::vector<Rule>{{filter("\xFF"), Action::block()}}), "[]");
+    EXPECT_EQ(FilterList::json(std::vector<Rule>{{filter(".*"), Action::hide(".a")}, {filter(".*"), Action::hide("\xED\xA0\x80")}}), "[]");
+
+    // The list writer gives what the JSON library gives for each rule, escapes and every key
+    // included.
+    Trigger all = filter("^a\"b\\c/d\te\x01f\x7F");
+    all.caseSensitive = true;
+    all.resourceTypes = {"script", "image"};
+    all.loadTypes = {"first-party"};
+    all.loadContexts = {"top-frame"};
+    all.unlessDomains = {"*b.example", "*[2001:db8::1]"};
+    Trigger some = filter(".*");
+    some.ifDomains = {"*caf\u00E9.example"};
+    for (const auto& rule : std::vector<Rule>{{all, Action::block()},
+                                              {all, Action::allow()},
+                                              {some, Action::hide("a[title=\"\u00E9\\\"\"]\n, .b")},
+                                              {filter(""), Action::hide("")}})
+        EXPECT_EQ(FilterList::json(std::vector<Rule>{rule}), "[" + rule.json().dump() + "]") << rule.json().dump();
 }
 
 TEST(FilterListJSON, ContentRulesOrderAndSplice) {
@@ -301,6 +322,61 @@ TEST(FilterListBlocks, LinesReadAsTheSyntaxSays) {
     }
 }
 
+TEST(FilterListGrammar, AddressedSitesTakeTheFormAPagesHostHas) {
+    // However a list writes an IPv6 address, it names the page whose host the browser writes
+    // compressed, in lower case and without a dotted tail.
+    struct Case { std::string written; std::optional<std::string> site; };
+    for (const auto& c : std::vector<Case>{
+             {"[2001:DB8:0:0::1]", "[2001:db8::1]"},
+             {"2001:0db8:0000:0000:0000:0000:0000:0001", "[2001:db8::1]"},
+             {"::ffff:1.2.3.4", "[::ffff:102:304]"},
+             {"[::FFFF:1.2.3.4]", "[::ffff:102:304]"},
+             {"1:2:3:4:5:6:1.2.3.4", "[1:2:3:4:5:6:102:304]"},
+             {"::1", "[::1]"},
+             {"0:0:0:0:0:0:0:0", "[::]"},
+             {"1::", "[1::]"},
+             {"1:0:0:0:0:0:0:0", "[1::]"},
+             // The longest run of zero groups is the one left out, the first of two as long;
+             // a single zero group stays.
+             {"2001:db8:0:1:0:0:0:1", "[2001:db8:0:1::1]"},
+             {"1:0:0:2:0:0:3:4", "[1::2:0:0:3:4]"},
+             {"1:0:2:3:4:5:6:7", "[1:0:2:3:4:5:6:7]"},
+             {"[1:0:0:2:0:0:0:3]", "[1:0:0:2::3]"},
+             // IPv4 sites stay as written; names lower-case.
+             {"10.0.0.1", "10.0.0.1"},
+             {"LocalHost", "localhost"},
+             {"[::1", std::nullopt},
+             {"fe80::1%eth0", std::nullopt},
+             {"1:2:3:4:5:6:7:8:9", std::nullopt},
+             {":::", std::nullopt},
+             {"[]", std::nullopt},
+         }) {
+        EXPECT_EQ(FilterList::siteName(c.written), c.site) << c.written;
+        if (c.site) EXPECT_EQ(FilterList::siteName(*c.site), c.site) << c.written;
+    }
+
+    struct Page { std::string rules; std::string page; bool blocked; };
+    for (const auto& c : std::vector<Page>{
+             {"ads$domain=[2001:DB8:0:0::1]", "[2001:db8::1]", true},
+             {"ads$domain=2001:db8::0:1", "[2001:db8::1]", true},
+             {"ads$domain=::ffff:1.2.3.4", "[::ffff:102:304]", true},
+             {"ads$domain=x.example|[0:0::1]", "[::1]", true},
+             {"ads$domain=[2001:db8::2]", "[2001:db8::1]", false},
+             {"ads\n@@ads$domain=[2001:DB8:0::1]", "[2001:db8::1]", false},
+             {"ads$domain=~[2001:DB8:0::1]", "[2001:db8::1]", false},
+             {"ads$domain=~[2001:DB8:0::1]", "[2001:db8::2]", true},
+         }) {
+        EXPECT_EQ(FilterList(c.rules).blocks("https://x.example/ads", c.page, Type::script), c.blocked) << c.rules << " on " << c.page;
+    }
+    // A hiding rule only the content rules could apply is left out and counted when it names
+    // an IPv6 site: WebKit knows no such page by its site.
+    for (std::string line : {"::FFFF:1.2.3.4,2001:DB8:0:0::1##.ad", "a.example,::1##.ad", "~::1##.ad", "::1#@#.ad"}) {
+        const FilterList list(line + "\n##.kept\n");
+        EXPECT_EQ(list.skippedRules(), 1) << line;
+        EXPECT_EQ(list.hiding(), (std::vector<Rule>{{filter(".*"), Action::hide(".kept")}})) << line;
+    }
+}
+
 TEST(FilterListBlocks, WordsAndRunsInsideGroupsAreNotNeeded) {
     // Each expression matches an address without the word or run its optional group holds.
     for (auto [line, url] : std::vector<std::pair<std::string, std::string>>{
@@ -326,10 +402,11 @@ TEST(FilterListParse, CountsAndHidingGroups) {
     std::string many;
     for (int i = 0; i < 250; ++i) many += "##.s" + std::to_string(i) + "\n";
     const FilterList generic(many);
-    ASSERT_EQ(generic.hiding().size(), 3u);
-    EXPECT_EQ(generic.hiding()[2].action.selector.substr(0, 11), ".s200, .s20");
-    EXPECT_EQ(std::count(generic.hiding()[0].action.selector.begin(), generic.hiding()[0].action.selector.end(), ','), 99);
-    EXPECT_EQ(generic.hiding()[0].trigger, filter(".*"));
+    const auto genericHiding = generic.hiding();
+    ASSERT_EQ(genericHiding.size(), 3u);
+    EXPECT_EQ(genericHiding[2].action.selector.substr(0, 11), ".s200, .s20");
+    EXPECT_EQ(std::count(genericHiding[0].action.selector.begin(), genericHiding[0].action.selector.end(), ','), 99);
+    EXPECT_EQ(genericHiding[0].trigger, filter(".*"));
 
     const FilterList list(
         "[Adblock Plus 2.0]\r\n! Title: x\r\n# comment\r\n####\r\n!#if env_safari\r\n||inactive.example^\r\n!#endif\r\n"
@@ -755,6 +832,50 @@ TEST(FilterListMerging, AnExceptionForEveryAddressIsSkippedAndBlockingStays) {
         const FilterList kept(line);
         EXPECT_EQ(kept.skippedRules(), line == "@@||*$document" ? 1 : 0) << line;
     }
+}
+
+TEST(FilterListRules, AskingForThemLeavesTheListAsSmallAsItWas) {
+    // Two lists merged, with blocking, important, exception and hiding lines enough that rules
+    // kept by the list would stand far above the allocator's own noise.
+    std::string a, b;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        a += "||ads" + n + ".example^$script,third-party,domain=news" + n + ".example|m.news" + n + ".example\n";
+        a += "@@||ads" + n + ".example/ok^$image\n";
+        a += "site" + n + ".example##.banner-" + n + "\n";
+        b += "/track" + n + "/*$important\n";
+    }
+    const FilterList list = FilterList(a).merging(FilterList(b));
+    const auto heap = [] {
+        const auto info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    using Ask = std::function<std::size_t()>;
+    const std::vector<std::pair<std::string, Ask>> asks{
+        {"rules", [&] { return list.rules().size(); }},
+        {"written", [&] { return list.written().cancellable.size(); }},
+        {"blocking", [&] { return list.blocking().size(); }},
+        {"exceptions", [&] { return list.exceptions().size(); }},
+        {"important", [&] { return list.important().size(); }},
+        {"cancellable", [&] { return list.cancellable().size(); }},
+        {"hiding", [&] { return list.hiding().size(); }},
+        {"contentRulesJSON", [&] { return list.contentRulesJSON().size(); }},
+        {"customRuleLists", [&] { return MobileBlocklist::customRuleLists({}, {list}, 5000).size(); }},
+    };
+    // The heap of the list as read, and what its rules take while someone holds them.
+    const long long read = heap();
+    long long made = 0;
+    {
+        const auto rules = list.rules();
+        made = heap() - read;
+    }
+    ASSERT_GT(made, 4ll << 20);
+    for (const auto& [name, ask] : asks) {
+        EXPECT_GT(ask(), 0u) << name;
+        EXPECT_GT(ask(), 0u) << name;
+        EXPECT_LT(heap() - read, made / 50) << name << " left the list holding what it made";
+    }
+    EXPECT_EQ(list.hidingCount(), list.hiding().size());
 }
 
 TEST(FilterListBlocks, ThreadsAgreeWithOneAfterTheOther) {

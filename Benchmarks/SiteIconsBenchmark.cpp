@@ -2,6 +2,9 @@
 // markup) and over one icon address of 200,000 bytes of "&amp;" (target under 10 ms), the icon links of a home page's first 200,000 bytes when they are one unclosed tag
 // after another (read once per site; target under 20 ms), clearing a 100,000-entry history for the engine's clear-data page (target under
 // 100 ms) and the DevTools pipe reservation at start-up (target under 1 ms).
+// Icon pictures: a stored icon read at once on the main thread (target under 1 ms), a fetched one
+// decoded in the reader program, start included (once per site; target under 100 ms), and the
+// header walk that counts the scans of a JPEG of as many pixels as a reader is handed (target under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +14,8 @@
 #include "MorvaneCore/SiteIcons/MobileFavicons.h"
 #include "MorvaneCore/SiteIcons/SiteIcon.h"
 #include "MorvaneKit/Chromium/DevToolsPipeDescriptors.h"
+#include "MorvaneKit/Platform/ChildIconDecoder.h"
+#include "MorvaneKit/Platform/IconImage.h"
 
 using namespace morvane;
 
@@ -58,6 +63,55 @@ void BM_SiteIconCandidatesLongEscapedAddress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }
 BENCHMARK(BM_SiteIconCandidatesLongEscapedAddress)->Unit(benchmark::kMillisecond);
+
+// A picture as gdk-pixbuf's own writer of `format` saves it, with some detail to encode.
+std::string savedPicture(const char* format, int side) {
+    const bool alpha = std::string_view(format) != "jpeg";
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, side, side);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            guchar* p = pixels + y * stride + x * channels;
+            p[0] = static_cast<guchar>(x * 7), p[1] = static_cast<guchar>(y * 5), p[2] = static_cast<guchar>(x ^ y);
+            if (alpha) p[3] = 255;
+        }
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    std::string bytes;
+    if (gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, nullptr, nullptr)) bytes.assign(buffer, size);
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return bytes;
+}
+
+// What the sidebar does for a site whose icon this version stored: a 64-pixel PNG read at once.
+void BM_SiteIconStoredDecodedInProcess(benchmark::State& state) {
+    const std::string png = savedPicture("png", IconImages::side);
+    for (auto _ : state) benchmark::DoNotOptimize(IconImages::decode(png));
+}
+BENCHMARK(BM_SiteIconStoredDecodedInProcess)->Unit(benchmark::kMicrosecond);
+
+// A fetched 32-pixel icon file decoded in the reader program: the process's start, the decode and
+// the small PNG read back.
+void BM_SiteIconFetchedDecodedInReaderProgram(benchmark::State& state) {
+    const std::string ico = savedPicture("ico", 32);
+    if (!ChildIconDecoder::decode(ico)) {
+        state.SkipWithError("the reader program did not decode the icon");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(ChildIconDecoder::decode(ico));
+}
+BENCHMARK(BM_SiteIconFetchedDecodedInReaderProgram)->Unit(benchmark::kMillisecond);
+
+// The header walk over a square JPEG of as many pixels as a reader is handed, its coded data read for the
+// markers of scans.
+void BM_SiteIconJPEGHeaderWalk(benchmark::State& state) {
+    const std::string jpeg = savedPicture("jpeg", IconImages::maxSide / 2);
+    for (auto _ : state) benchmark::DoNotOptimize(IconImages::formatOf(jpeg));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(jpeg.size()));
+}
+BENCHMARK(BM_SiteIconJPEGHeaderWalk)->Unit(benchmark::kMicrosecond);
 
 void BM_BrowsingDataClearingHundredThousandEntries(benchmark::State& state) {
     const Date now = dateFromReferenceSeconds(800'000'000);

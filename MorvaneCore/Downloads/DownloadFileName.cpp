@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Foundation/TextClasses.h"
 
 namespace morvane {
 
@@ -27,19 +28,15 @@ URL DownloadFolder::savePanelFolder(const DownloadLocation& location, const URL&
 
 std::string DownloadFileName::sanitized(std::string_view suggested) {
     // A NUL would end the path the file is created at early, and other control characters make
-    // names no one can type or read: they are dropped (C1 controls too, as UTF-8).
+    // names no one can type or read: they are dropped (C1 controls too). Bytes that are not UTF-8
+    // become U+FFFD, as file managers show them, so the name never reaches the path escaped.
     std::string name;
     name.reserve(suggested.size());
-    for (std::size_t i = 0; i < suggested.size(); ++i) {
-        const auto c = static_cast<unsigned char>(suggested[i]);
-        if (c < 0x20 || c == 0x7F) continue;
-        if (c == 0xC2 && i + 1 < suggested.size() && static_cast<unsigned char>(suggested[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(suggested[i + 1]) <= 0x9F) {
-            ++i;
-            continue;
-        }
-        name += c == '/' || c == ':' ? '-' : static_cast<char>(c);
-    }
+    Text::forEachScalar(suggested, [&](char32_t c, std::string_view bytes) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return;
+        if (c == '/' || c == ':') name += '-';
+        else name += bytes;
+    });
     name.erase(0, name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
     if (Text::trimmingWhitespace(name).empty()) return "download";
     return name;

@@ -25,7 +25,8 @@ URL savePanelFolder(const DownloadLocation& location, const URL& downloads, cons
 
 // Safe, free names for saved files.
 namespace DownloadFileName {
-// Slashes and colons become "-", control characters and leading dots go; "download" when nothing is left.
+// Slashes and colons become "-", control characters and leading dots go, bytes that are not UTF-8
+// become U+FFFD; "download" when nothing is left.
 std::string sanitized(std::string_view suggested);
 // The first of "name.ext", "name (1).ext", "name (2).ext", … in `folder` that `exists` says is free.
 URL unique(std::string_view suggested, const URL& folder, const PathExists& exists);

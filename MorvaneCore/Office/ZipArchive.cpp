@@ -36,6 +36,15 @@ std::int64_t signedValue(std::uint64_t v) {
 
 AttachmentReadError error(std::string text) { return AttachmentReadError(std::move(text)); }
 
+// A bound under a megabyte is said in smaller units, so it never reads as "0 MB".
+AttachmentReadError tooLarge(const ZipArchive::Entry& entry, std::int64_t limit) {
+    const std::int64_t bytes = std::max<std::int64_t>(limit, 0);
+    const std::string bound = bytes >= 1024 * 1024 ? std::to_string(bytes / (1024 * 1024)) + " MB"
+                              : bytes >= 1024      ? std::to_string(bytes / 1024) + " KB"
+                                                   : std::to_string(bytes) + " bytes";
+    return error(entry.name + " unpacks to more than Morvane opens (" + bound + ").");
+}
+
 }  // namespace
 
 std::expected<ZipArchive, AttachmentReadError> ZipArchive::open(std::string bytes) {
@@ -182,9 +191,13 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
     if (entry.isEncrypted) return std::unexpected(error(entry.name + " is protected by a password."));
     auto stored = body(entry);
     if (!stored) return std::unexpected(stored.error());
-    if (entry.method == 0) return std::string(*stored);
-    if (entry.method != 8)
+    if (entry.method != 0 && entry.method != 8)
         return std::unexpected(error(entry.name + " uses a zip compression Morvane can’t open."));
+    // A stored entry is its own bytes: both sizes are known before anything is copied.
+    if (entry.method == 0 && entry.compressedSize != entry.size)
+        return std::unexpected(error("The zip is damaged at " + entry.name + "."));
+    if (entry.method == 0 && entry.size > limit) return std::unexpected(tooLarge(entry, limit));
+    if (entry.method == 0) return std::string(*stored);
     if (entry.size == 0) return std::string();
 
     std::string out;
@@ -199,9 +212,7 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
         timeUp = !pastDeclared && !tooBig && ReadDeadline::passed();
         return !pastDeclared && !tooBig && !timeUp;
     });
-    if (tooBig)
-        return std::unexpected(error(entry.name + " unpacks to more than Morvane opens (" +
-                                     std::to_string(limit / (1024 * 1024)) + " MB)."));
+    if (tooBig) return std::unexpected(tooLarge(entry, limit));
     if (timeUp) return std::unexpected(error("Unpacking " + entry.name + " took too long."));
     if (pastDeclared || failure) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
     return out;

@@ -17,6 +17,7 @@
 #include "MorvaneKit/Attachments/RecordingAttachmentReader.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
 #include "MorvaneKit/Platform/Deadline.h"
+#include "MorvaneKit/Platform/ReaderProgramPath.h"
 
 namespace morvane {
 
@@ -146,23 +147,7 @@ std::expected<AttachmentContent, AttachmentReadError> ChildAttachmentReader::rea
     return std::unexpected(AttachmentReadError("Morvane\u2019s file reader stopped on it: it may be damaged."));
 }
 
-std::optional<fs::path> ChildAttachmentReader::program() {
-    std::vector<fs::path> places;
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        places.push_back(self.parent_path() / "morvane-reader");
-#ifdef MORVANE_READER_FROM_BINDIR
-        places.push_back((self.parent_path() / MORVANE_READER_FROM_BINDIR / "morvane-reader").lexically_normal());
-#endif
-    }
-#ifdef MORVANE_BUILT_READER
-    places.push_back(MORVANE_BUILT_READER);
-#endif
-    for (const auto& place : places)
-        if (::access(place.c_str(), X_OK) == 0 && fs::is_regular_file(place, error)) return place;
-    return std::nullopt;
-}
+std::optional<fs::path> ChildAttachmentReader::program() { return readerProgramPath(); }
 
 int ChildAttachmentReader::serve(int in, int out) {
     std::set_new_handler([] { _exit(outOfMemory); });

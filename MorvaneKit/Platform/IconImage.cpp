@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <gio/gio.h>
 
@@ -17,6 +18,9 @@ struct Header {
     std::optional<PixelSize> size;
     std::int64_t largestSide = 0, largestArea = 0;
     bool whole = false;
+    // A JPEG's scans, counted up to one past the bound: a progressive reader draws the whole
+    // picture again for each.
+    int scans = 0;
 
     // A side is four bytes at the most: held within 31 bits, the area cannot overflow, and a
     // side that large is refused all the same.
@@ -83,6 +87,8 @@ void readGIF(std::string_view b, Header& h) {
     h.whole = true;
 }
 
+// The markers up to the frame header, then every scan after it, walking the coded data between
+// them; the walk ends at the picture's end, where the bytes end, or one scan past the bound.
 void readJPEG(std::string_view b, Header& h) {
     for (std::size_t at = 2; at + 4 <= b.size();) {
         if (u8(b, at) != 0xFF) return;
@@ -95,36 +101,58 @@ void readJPEG(std::string_view b, Header& h) {
             at += 2;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return;  // image data before any frame header
+        if (marker == 0xD9) return;
+        if (marker == 0xDA && !h.size) return;  // image data before any frame header
         const std::size_t length = be16(b, at + 2);
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
+        if (frame && !h.size) {
             if (at + 9 > b.size()) return;
             const std::int64_t height = be16(b, at + 5), width = be16(b, at + 7);
             h.size = PixelSize{clamped(width), clamped(height)};
             h.part(width, height);
             h.whole = width > 0 && height > 0;
-            return;
         }
         if (length < 2) return;
         at += 2 + length;
+        if (marker != 0xDA) continue;
+        if (++h.scans > maxScans) return;
+        // Coded data runs to the next marker: a 0xFF that is not a stuffed zero, a restart or fill.
+        while (at + 1 < b.size()) {
+            const void* found = std::memchr(b.data() + at, 0xFF, b.size() - at - 1);
+            if (!found) {
+                at = b.size();
+                break;
+            }
+            at = static_cast<std::size_t>(static_cast<const char*>(found) - b.data());
+            const std::uint32_t next = u8(b, at + 1);
+            if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+            at += next == 0xFF ? 1 : 2;
+        }
     }
 }
 
 // A bitmap's info header at `at`: its width, and its height as stored (an icon's holds its mask too).
 // The header is one of the sizes the format knows and lies within the bytes: the bitmap reader
-// makes room for the whole header its first field claims before it reads it.
+// makes room for the whole header its first field claims before it reads it, and for the whole
+// palette its count claims after it. So the count is held to what the bits can index (a few
+// hundred entries past eight bits, where a palette is only a hint), and the palette to the bytes.
 std::optional<std::pair<std::int64_t, std::int64_t>> bitmapInfo(std::string_view b, std::size_t at) {
     if (at + 12 > b.size()) return std::nullopt;
     const std::uint32_t header = le32(b, at);
     constexpr std::uint32_t known[] = {12, 16, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(known), std::end(known), header) == std::end(known) || at + header > b.size()) return std::nullopt;
-    if (header == 12) return std::pair<std::int64_t, std::int64_t>{le16(b, at + 4), le16(b, at + 6)};
-    const std::int64_t width = static_cast<std::int32_t>(le32(b, at + 4));
-    const std::int64_t height = static_cast<std::int32_t>(le32(b, at + 8));
-    const std::uint32_t bits = le16(b, at + 14);
+    const bool old = header == 12;
+    const std::int64_t width = old ? le16(b, at + 4) : static_cast<std::int32_t>(le32(b, at + 4));
+    const std::int64_t height = old ? le16(b, at + 6) : static_cast<std::int32_t>(le32(b, at + 8));
+    const std::uint32_t bits = le16(b, at + (old ? 10 : 14));
     if (width <= 0 || height == 0 || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
         return std::nullopt;
+    // The oldest header has no count: its palette is as long as the bits can index, of three bytes.
+    const std::uint64_t indexed = bits <= 8 ? 1u << bits : 0;
+    const std::uint64_t stated = old || header < 36 ? 0 : le32(b, at + 32);
+    const std::uint64_t colours = old ? std::uint64_t{1} << bits : stated != 0 ? stated : indexed;
+    const std::uint64_t most = bits <= 8 ? indexed : maxPaletteEntries;
+    if (colours > most || at + header + colours * (old ? 3 : 4) > b.size()) return std::nullopt;
     return std::pair{width, height < 0 ? -height : height};
 }
 
@@ -208,7 +236,7 @@ Header readHeader(std::string_view b) {
 
 // Whether a reader may be handed the bytes: a known format whose parts all fit the bounds.
 bool mayRead(const Header& h) {
-    return h.format && h.whole && h.largestSide <= maxSide && h.largestArea <= maxPixels;
+    return h.format && h.whole && h.largestSide <= maxSide && h.largestArea <= maxPixels && h.scans <= maxScans;
 }
 
 struct Bound {
@@ -301,6 +329,11 @@ std::optional<IconImage> decode(std::string_view bytes, int longest) {
         g_free(buffer);
     }
     return image;
+}
+
+std::string_view formatOf(std::string_view bytes) {
+    const Header header = readHeader(bytes);
+    return header.format ? header.format : "";
 }
 
 std::optional<PixelSize> declaredSize(std::string_view bytes) {

@@ -13,6 +13,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/SiteIcons/MobileFavicons.h"
 #include "MorvaneCore/SiteIcons/SiteIcon.h"
+#include "MorvaneKit/Platform/ChildIconDecoder.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/IconImage.h"
 #include "MorvaneKit/Platform/Worker.h"
@@ -84,13 +85,16 @@ std::string decodeHTML(std::string bytes) {
     return bytes;
 }
 
-// A stored icon of at most this many bytes that declares no more than an icon's size is read at
-// once; a larger one was stored at full size by an earlier version and is read again on a worker.
+// A stored icon of at most this many bytes, a PNG as this version stores them, that declares no
+// more than an icon's size is read at once; another was stored as it came by an earlier version
+// and is decoded again apart.
 constexpr std::size_t smallFileLimit = 64 * 1024;
+constexpr std::string_view pngSignature{"\x89PNG\r\n\x1a\n", 8};
 
-// An icon usable at least 8 pixels wide, decoded at icon size on a worker thread.
+// An icon usable at least 8 pixels wide, decoded at icon size in the reader program under its
+// time and memory bounds; a worker thread waits for it.
 Task<std::optional<IconImage>> decodeOffMainThread(std::string bytes) {
-    auto work = [bytes = std::move(bytes)] { return IconImages::decode(bytes); };
+    auto work = [bytes = std::move(bytes)] { return ChildIconDecoder::decode(bytes); };
     auto decoded = co_await runOnWorker(std::move(work));
     if (!decoded || !*decoded || (*decoded)->declared.width < 8) co_return std::nullopt;
     co_return std::move(**decoded);
@@ -297,8 +301,9 @@ Glib::RefPtr<Gdk::Texture> MacFavicons::icon(std::string_view address) {
         return {};
     }
     auto& [bytes, whole] = *head;
-    auto size = IconImages::declaredSize(bytes);
-    if (!whole || (size && std::max(size->width, size->height) > IconImages::side)) {
+    const bool png = bytes.starts_with(pngSignature);
+    auto size = png ? IconImages::declaredSize(bytes) : std::nullopt;
+    if (!whole || (!png && !bytes.empty()) || (size && std::max(size->width, size->height) > IconImages::side)) {
         state_->rereading.insert(*key);
         spawn(rereadStored(state_, *key, std::move(file)));
         return {};

@@ -18,8 +18,8 @@ namespace morvane {
 
 // One icon per visited site: in memory for the run, and as a PNG file per site on disk, both at
 // icon size whatever size the site's picture declares. Learns icons from a finished page's links
-// or, for a site with none, from its home page. Main thread; pictures and pages are read on
-// worker threads.
+// or, for a site with none, from its home page. Main thread; pages are read on worker threads,
+// and fetched pictures are decoded in the reader program, bounded in time and memory.
 class MacFavicons {
 public:
     // Announced after every icon stored.
@@ -39,8 +39,8 @@ public:
     MacFavicons& operator=(const MacFavicons&) = delete;
 
     // The site's icon, from memory or its file; null when there is none. A file stored larger
-    // than an icon is read again at icon size on a worker and replaced: null until then, and
-    // didChange fires when it is done.
+    // than an icon, or not as PNG, is decoded again at icon size apart and replaced: null until
+    // then, and didChange fires when it is done.
     Glib::RefPtr<Gdk::Texture> icon(std::string_view address);
     // Fetches the site's icon from its home page when nothing is known about it; returns at once.
     void fetchFromHomePage(std::string_view address);

@@ -12,6 +12,7 @@
 #include "MorvaneCore/Import/ImportProfileMap.h"
 #include "MorvaneCore/Import/ImportReport.h"
 #include "MorvaneCore/Import/ImportSources.h"
+#include "MorvaneCore/Office/OfficeText.h"
 #include "MorvaneCore/Spaces/ZodSpaceIcon.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1024) {
         const std::string name = DownloadFileName::sanitized(text);
         FUZZ_CHECK(!name.empty() && name.find_first_of("/:") == std::string::npos && !name.starts_with('.'));
+        // A saved name is UTF-8 whatever was suggested, and reaches its folder's path unescaped.
+        FUZZ_CHECK(OfficeText::isValidUTF8(name));
+        FUZZ_CHECK(DownloadFileName::unique(text, URL::fileURL("/d", true), [](const std::string&) { return false; }).path() ==
+                   "/d/" + name);
         const std::string phone = MobileDownloads::safeName(text);
         FUZZ_CHECK(!phone.empty() && phone.find_first_of("/:") == std::string::npos && !phone.starts_with('.'));
         FUZZ_CHECK(!(ImportedAddress::keeps(text) && ImportedAddress::leftOut(text)));

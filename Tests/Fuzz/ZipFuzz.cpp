@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(found.has_value());
         auto bytes = zip->data(entry, limit);
         if (bytes) FUZZ_CHECK(static_cast<std::int64_t>(bytes->size()) <= limit);
+        // A stored entry is read as it is declared, or not at all.
+        if (bytes && entry.method == 0) FUZZ_CHECK(static_cast<std::int64_t>(bytes->size()) == entry.size);
         else FUZZ_CHECK(!bytes.error().message.empty());
         copied = copied && copy.copy(entry, *zip).has_value();
     }

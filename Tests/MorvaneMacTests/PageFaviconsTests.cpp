@@ -17,6 +17,7 @@
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/BusyIcons.h"
 #include "Tests/Support/TestResolver.h"
 
 namespace morvane::test {
@@ -98,20 +99,22 @@ std::string le16(unsigned v) { return {static_cast<char>(v & 0xff), static_cast<
 std::string le32(std::uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); }
 
 // An icon file of one 16 × 16 entry whose picture is said to lie `offset` bytes in, and whose
-// bitmap declares `width` × `height` (its mask doubling the height), padded to `size` bytes.
-std::string icoFile(std::uint32_t offset, std::int32_t width, std::int32_t height, std::size_t size) {
+// bitmap of 32 bits a pixel declares `width` × `height` (its mask doubling the height) and a
+// palette of `colours`, padded to `size` bytes.
+std::string icoFile(std::uint32_t offset, std::int32_t width, std::int32_t height, std::size_t size, std::uint32_t colours = 0) {
     std::string out = le16(0) + le16(1) + le16(1);
     out += std::string("\x10\x10\0\0", 4) + le16(1) + le16(32) + le32(40 + 16 * 16 * 4 + 64) + le32(offset);
     out += le32(40) + le32(static_cast<std::uint32_t>(width)) + le32(static_cast<std::uint32_t>(height * 2)) + le16(1) + le16(32) +
-           le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0);
+           le32(0) + le32(0) + le32(0) + le32(0) + le32(colours) + le32(0);
     out.resize(std::max(out.size(), size), '\0');
     return out;
 }
 
-// A 9 × 256 bitmap of one bit a pixel whose info header says it is `header` bytes long.
-std::string bmpFile(std::uint32_t header) {
+// A 9 × 256 bitmap of one bit a pixel whose info header says it is `header` bytes long and whose
+// palette count says `colours` (its two colours follow the header).
+std::string bmpFile(std::uint32_t header, std::uint32_t colours = 0) {
     std::string out = "BM" + le32(14 + 40 + 8 + 4 * 256) + le32(0) + le32(14 + 40 + 8);
-    out += le32(header) + le32(9) + le32(256) + le16(1) + le16(1) + std::string(24, '\0');
+    out += le32(header) + le32(9) + le32(256) + le16(1) + le16(1) + std::string(16, '\0') + le32(colours) + le32(0);
     out += std::string("\0\0\0\0\xff\xff\xff\0", 8) + std::string(4 * 256, '\0');
     return out;
 }
@@ -490,6 +493,13 @@ TEST(IconImages, AnIconFilesDirectoryAndAPicturesSizeAreCheckedBeforeAnyReaderAs
         {"a format no icon needs", saved("tiff", 16), false, std::nullopt},
         {"a bitmap of the header size it claims", bmpFile(40), true, PixelSize{9, 256}},
         {"a bitmap whose info header claims a gigabyte", bmpFile(0x40000000), false, std::nullopt},
+        // A palette count is held to what the bits index and to the bytes that follow the header.
+        {"a bitmap that counts its two colours", bmpFile(40, 2), true, PixelSize{9, 256}},
+        {"a bitmap of one bit that counts three colours", bmpFile(40, 3), false, std::nullopt},
+        {"a bitmap whose palette count claims four billion colours", bmpFile(40, 0xFFFFFFFF), false, std::nullopt},
+        {"an icon file whose bitmap claims a palette of 1.9 GB", icoFile(22, 16, 16, 1350, 0x1E000000), false, std::nullopt},
+        {"an icon file whose bitmap counts more palette hints than any bitmap carries", icoFile(22, 16, 16, 1350, 257), false, std::nullopt},
+        {"an icon file whose bitmap carries a small palette hint", icoFile(22, 16, 16, 1350, 16), true, PixelSize{16, 16}},
     };
     // The readers are loaded here, before any copy of the process is measured.
     for (const auto& c : cases) {
@@ -507,6 +517,52 @@ TEST(IconImages, AnIconFilesDirectoryAndAPicturesSizeAreCheckedBeforeAnyReaderAs
         EXPECT_GE(grown, 0) << c.name;
         EXPECT_LT(grown, 64 * 1024) << c.name;
     }
+}
+
+// A progressive reader draws the whole picture again for every scan, so the scans are counted
+// from the header walk before any reader is handed the bytes.
+TEST(IconImages, AJPEGOfMoreScansThanAnEncoderWritesIsRefusedFromItsMarkers) {
+    struct Case {
+        int scans;
+        bool decodes;
+    };
+    for (const auto& c : std::vector<Case>{{1, true}, {10, true}, {IconImages::maxScans, true}, {IconImages::maxScans + 1, false},
+                                           {2000, false}}) {
+        const std::string jpeg = progressiveJPEG(c.scans);
+        EXPECT_EQ(IconImages::declaredSize(jpeg), (PixelSize{64, 64})) << c.scans;
+        const auto decoded = IconImages::decode(jpeg);
+        EXPECT_EQ(decoded.has_value(), c.decodes) << c.scans;
+        if (decoded) EXPECT_EQ(IconImages::declaredSize(decoded->png), (PixelSize{64, 64})) << c.scans;
+    }
+    // Stuffed zeros, restarts and fill bytes inside the coded data start no scan.
+    std::string stuffed = progressiveJPEG(IconImages::maxScans);
+    const std::string firstScan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+    const auto data = stuffed.find(firstScan) + firstScan.size();
+    stuffed.insert(data, std::string("\xFF\x00\xFF\xD0\xFF\xFF\xD1", 7));
+    EXPECT_EQ(IconImages::declaredSize(stuffed), (PixelSize{64, 64}));
+    EXPECT_NE(IconImages::decode(saved("jpeg", 32)), std::nullopt);
+}
+
+TEST(MacFavicons, AnIconBuiltToKeepAReaderBusyIsStoppedAndTheNextCandidateTried) {
+    TempFolder folder;
+    IconSite site;
+    warmUp(site);
+    site.pages["/busy.svg"] = fanningSVG();
+    site.pages["/scans.jpg"] = progressiveJPEG(2000, 2048);
+    site.pages["/good.png"] = png(16);
+    MacFavicons cache(folder.path);
+    int changes = 0;
+    cache.didChange().connect([&] { ++changes; });
+    Heartbeat heartbeat;
+    const std::string page = site.server->url("/page");
+    cache.fetch(page, {site.server->url("/busy.svg"), site.server->url("/scans.jpg"), site.server->url("/good.png")});
+    // Decoded whole, the SVG alone keeps a reader busy for minutes; stopped at its bound, it takes seconds.
+    ASSERT_TRUE(runUntil([&] { return changes == 1; }, std::chrono::seconds(30)));
+    EXPECT_EQ(site.hits["/busy.svg"], 1);
+    EXPECT_EQ(site.hits["/scans.jpg"], 1);
+    EXPECT_EQ(site.hits["/good.png"], 1);
+    EXPECT_EQ(cache.icon(page)->get_width(), 16);
+    EXPECT_LT(heartbeat.longestMilliseconds(), 100);
 }
 
 TEST(MacFavicons, AHeadOfThousandsOfIconLinksFetchesOnlyTheBestFew) {

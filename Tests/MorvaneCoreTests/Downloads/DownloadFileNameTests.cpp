@@ -77,6 +77,39 @@ struct Scratch {
     ~Scratch() { std::filesystem::remove_all(folder); }
 };
 
+// A suggested name that is not UTF-8 is saved with U+FFFD for each broken sequence, in the folder
+// asked, never with its bytes escaped.
+TEST(DownloadFileName, BrokenBytesBecomeReplacementCharacters) {
+    Scratch scratch;
+    struct Case {
+        std::string suggested, expected;
+    };
+    for (const auto& c : std::vector<Case>{{"a\xd0\x32" "b.txt", "a\uFFFD" "2b.txt"},
+                                           {"caf\xe9.txt", "caf\uFFFD.txt"},
+                                           {"\xff\xfe.txt", "\uFFFD\uFFFD.txt"},
+                                           {"cut\xe2\x82.pdf", "cut\uFFFD.pdf"},
+                                           {"end\xc2", "end\uFFFD"},
+                                           {"..\x80", "\uFFFD"},
+                                           {"a/\xf0\x9f/b", "a-\uFFFD-b"},
+                                           {"over\xc0\xaf.txt", "over\uFFFD\uFFFD.txt"},
+                                           {"\x01\x85x", "\uFFFDx"},
+                                           {"ok \u00e9\U0001F600.txt", "ok \u00e9\U0001F600.txt"}}) {
+        EXPECT_EQ(DownloadFileName::sanitized(c.suggested), c.expected) << c.expected;
+        EXPECT_EQ(DownloadFileName::unique(c.suggested, URL::fileURL("/d", true), [](const std::string&) { return false; }).path(),
+                  "/d/" + c.expected)
+            << c.expected;
+        auto made = DownloadFileName::create(c.suggested, scratch.folder);
+        ASSERT_TRUE(made) << made.error();
+        ::close(made->descriptor);
+        EXPECT_EQ(made->path, scratch.folder + "/" + c.expected);
+        EXPECT_TRUE(std::filesystem::exists(made->path)) << c.expected;
+    }
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.folder)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 10u);
+    for (const auto& name : names) EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) << name;
+}
+
 TEST(DownloadFileName, CreateTakesTheNextNameWhenAnotherWriterGotThereFirst) {
     Scratch scratch;
     const std::string first = scratch.folder + "/report.pdf";

@@ -295,6 +295,50 @@ TEST(ZipArchive, InflatesOnlyValidStreamsWithinTheLimit) {
     EXPECT_EQ(bomb.data(bomb.entries()[0]).value().size(), zeros.size());
 }
 
+// A stored entry is held to the same bound as a deflated one, and to its own sizes, before its
+// bytes are copied.
+TEST(ZipArchive, HoldsAStoredEntryToTheLimitAndItsDeclaredSize) {
+    const std::string body(2048, 's');
+    // The stored body, with the central directory's declared size (offset 24) and stored size
+    // (offset 20) written over.
+    const auto storedWith = [&](std::uint32_t declared, std::uint32_t storedSize) {
+        ZipWriter writer;
+        EXPECT_TRUE(writer.add("part.xml", body, ZipWriter::Method::stored));
+        std::string zip = writer.finish();
+        const auto central = zip.find("PK\x01\x02");
+        for (int k = 0; k < 4; ++k) {
+            zip[central + 20 + k] = static_cast<char>((storedSize >> (8 * k)) & 0xFF);
+            zip[central + 24 + k] = static_cast<char>((declared >> (8 * k)) & 0xFF);
+        }
+        return ZipArchive::open(zip).value();
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t declared, stored;
+        std::int64_t limit;
+        std::string expected;  // the bytes' length, or the refusal
+    };
+    for (const auto& c : std::vector<Case>{
+             {"at the limit", 2048, 2048, 2048, "2048"},
+             {"one byte past the limit", 2048, 2048, 2047, "part.xml unpacks to more than Morvane opens (1 KB)."},
+             {"far past a megabyte's limit", 2048, 2048, 1 << 20, "2048"},
+             {"past a small limit", 2048, 2048, 100, "part.xml unpacks to more than Morvane opens (100 bytes)."},
+             {"declares less than it stores", 1000, 2048, 1 << 20, "The zip is damaged at part.xml."},
+             {"declares more than it stores", 4096, 2048, 1 << 20, "The zip is damaged at part.xml."},
+             {"stores less than it declares", 2048, 1000, 1 << 20, "The zip is damaged at part.xml."},
+             {"declares a body past the limit it lacks", 1u << 30, 2048, 1 << 20, "The zip is damaged at part.xml."},
+         }) {
+        const auto zip = storedWith(c.declared, c.stored);
+        const auto read = zip.data(zip.entries()[0], c.limit);
+        EXPECT_EQ(read ? std::to_string(read->size()) : read.error().message, c.expected) << c.name;
+        // The unbounded call holds to the declared size just the same.
+        if (c.declared != c.stored) EXPECT_EQ(message(zip.data(zip.entries()[0])), c.expected) << c.name;
+    }
+    // A deflated entry's refusal names a bound under a megabyte the same way.
+    auto deflated = ZipArchive::open(zipOf({{"zeros", std::string(1 << 16, '\0')}})).value();
+    EXPECT_EQ(message(deflated.data(deflated.entries()[0], 4096)), "zeros unpacks to more than Morvane opens (4 KB).");
+}
+
 TEST(ZipWriter, WritesTheSmallestLocalHeader) {
     ZipWriter writer;
     ASSERT_TRUE(writer.add("a", "hi", ZipWriter::Method::deflated));

@@ -252,6 +252,35 @@ TEST(UpdateVerify, TheBuildComesFromTheSignedArchiveNotTheFeed) {
     EXPECT_EQ(message(UpdateVerifyError::noBuild), "The downloaded update does not say which build it is; it was not installed.");
 }
 
+// An Info.plist past a megabyte is not read, whether the archive stores it or deflates it.
+TEST(UpdateVerify, AnInfoPlistPastAMegabyteIsNotRead) {
+    SigningKey key;
+    struct Case {
+        std::size_t padding;
+        ZipWriter::Method method;
+        bool taken;
+    };
+    for (const auto& c : std::vector<Case>{
+             {1000, ZipWriter::Method::stored, true},
+             {1000, ZipWriter::Method::deflated, true},
+             {std::size_t(1) << 20, ZipWriter::Method::stored, false},
+             {std::size_t(1) << 20, ZipWriter::Method::deflated, false},
+         }) {
+        // Blank lines between the plist's elements keep it the same plist, only longer.
+        const std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(c.padding, '\n') +
+                                  R"(<plist version="1.0"><dict><key>CFBundleShortVersionString</key><string>9.0</string>)"
+                                  R"(<key>CFBundleVersion</key><string>999999999999</string></dict></plist>)";
+        ZipWriter zip;
+        ASSERT_TRUE(zip.add("Qor.app/Contents/Info.plist", plist, c.method));
+        const std::string archive = zip.finish();
+        ASSERT_EQ(ZipArchive::open(archive)->entries()[0].method, static_cast<std::uint16_t>(c.method));
+        const AppcastRelease release{"9.0", "999999999999", "https://example.com/Qor.zip", key.sign(archive), std::nullopt};
+        auto verified = UpdateVerify::archive(archive, release, key.publicKey, running);
+        EXPECT_EQ(verified.has_value(), c.taken) << c.padding << " " << static_cast<int>(c.method);
+        if (!c.taken && !verified) EXPECT_EQ(verified.error(), UpdateVerifyError::noBuild);
+    }
+}
+
 TEST(UpdateNotice, CurrentAndToast) {
     using K = UpdateNotice::Kind;
     EXPECT_EQ(UpdateNotice::current("1.4.2", "1.4.3", false), (UpdateNotice{K::ready, "1.4.2"}));

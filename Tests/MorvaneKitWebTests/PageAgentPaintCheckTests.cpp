@@ -147,6 +147,23 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"large plain", "icon", "spoken"}));
 }
 
+// Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a
+// cover that keeps itself in sight then is still found, and a plain row is still acted on.
+TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-crowded.html")));
+    const std::string tree = page.tree();
+    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\""}) {
+        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}}));
+        EXPECT_TRUE(contains(result, refused)) << line << ": " << result;
+    }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Row 12\"")}})), "clicked");
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(origins.posts().size(), 1u);
+    EXPECT_EQ(origins.posts()[0].second, "Row 12");
+}
+
 // The calm sheet that keeps the page's transitions from playing after the pictures is gone by the
 // time the step is done: a page script that looks then sees its own styles.
 TEST(PageAgentPaintCheck, ThePageSeesItsOwnStylesOnceAStepIsChecked) {

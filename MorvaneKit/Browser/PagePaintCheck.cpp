@@ -22,7 +22,9 @@ namespace {
 // the view adds or takes away has the engine work out the styles of the whole page again, which on
 // a page of many thousand boxes takes a large part of a second.
 constexpr std::chrono::milliseconds pictureWait{8000};
-// How long the calm sheet stays, past any rendering of the page the isolated pictures caused.
+// How long the calm sheet stays at most, past any rendering of the page the isolated pictures
+// caused, when no script says its document worked out its styles with it (a frame's pictures
+// restyle the documents between it and the main one only when they next render).
 constexpr guint calmMilliseconds = 300;
 constexpr std::size_t maxChain = 512;
 constexpr std::size_t maxDocuments = 16;

@@ -171,5 +171,24 @@ TEST(PagePaintCheckSheet, KeepsTheTargetAndItsLabelsAndUnwritesOnlyTheirOwnWords
     EXPECT_EQ(holding.find(":nth-child(5) > :not"), std::string::npos) << holding;
 }
 
+TEST(PagePaintCheckSheet, BesideACrowdedWayTheHolderIsHiddenFromSightButTheWay) {
+    // The target at 2 > 3 > 1, the third of forty boxes under 2 > ... and the 200th of 300 in another list.
+    const Kept near{{2, 3, 1}, {}, {2, 40, 1}}, far{{2, 200}, {}, {2, 300}};
+    EXPECT_FALSE(hidesFromSightOnly({Kept{{2, 3}, {}, {2, 4}}}));
+    EXPECT_TRUE(hidesFromSightOnly({near}));
+    const std::string alone = isolationSheetKeeping({near}, Stage::alone);
+    for (const char* part : {":root > :nth-child(2) { visibility: hidden !important; transition: none !important; }",
+                             ":root > :nth-child(2) > :first-child + * + * { visibility: visible !important; }",
+                             ":root > :nth-child(2) > :first-child + * + * > :not(:nth-child(1)),"})
+        EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
+    EXPECT_EQ(alone.find("*:not(:nth-child(3))"), std::string::npos) << alone;
+    EXPECT_NE(isolationSheetKeeping({far}, Stage::alone).find(":root > :nth-child(2) > :nth-child(200) { visibility: visible !important; }"),
+              std::string::npos);
+    // With the target hidden too, nothing of the page is left to paint; and the calm covers all the holder held.
+    EXPECT_NE(isolationSheetKeeping({near}, Stage::emptied).find(":root > :nth-child(2) > :first-child + * + * > :nth-child(1) *::after { visibility: hidden"),
+              std::string::npos) << isolationSheetKeeping({near}, Stage::emptied);
+    EXPECT_NE(isolationSheetKeeping({near}, Stage::calm).find(":root > :nth-child(2) *"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace morvane

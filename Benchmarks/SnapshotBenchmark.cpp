@@ -1,6 +1,7 @@
 // Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows,
 // a page shaped like a big news front page and a documentation page of linked terms, in both
-// modes; find on the table; and a step on that news page, in its main frame and in a frame. Needs
+// modes; find on the table; a step on that news page, in its main frame and in a frame; and a
+// click and a fill beside the 10,000 rows, with and without the check of what the user sees. Needs
 // a display (run it under xvfb-run with a session bus); without one it reports an error and
 // measures nothing.
 #include <benchmark/benchmark.h>
@@ -118,9 +119,11 @@ struct ActPage : Page {
         std::size_t at = matches->find("[ref="), end = matches->find(']', at);
         return at == std::string::npos || end == std::string::npos ? std::string() : matches->substr(at + 5, end - at - 5);
     }
-    bool hover(const std::string& ref) {
+    bool hover(const std::string& ref) { return act(JSONValue::object({{"type", "hover"}, {"ref", ref}})); }
+    // One step as the agent takes it, with what the user sees of its target checked.
+    bool act(JSONValue step) {
         std::optional<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> outcome;
-        std::vector<JSONValue> steps{JSONValue::object({{"type", "hover"}, {"ref", ref}})};
+        std::vector<JSONValue> steps{std::move(step)};
         TaskHandle handle = spawn(bridge->act(std::move(steps), std::chrono::seconds(30)),
                                   [&](std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError> o) { outcome = std::move(o); });
         iterateUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60));
@@ -213,6 +216,51 @@ void BM_LinkedTermsFull(benchmark::State& s) { run(s, "docs.html", false, ""); }
 void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object({{"role", "button"}})); }
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
 
+// One step straight to the page's script, with no pictures of it: what the check adds to.
+bool uncheckedAct(Page& p, JSONValue step) {
+    std::optional<PageAgentBridge::Result> result;
+    JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}});
+    TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
+                              [&](PageAgentBridge::Result r) { result = std::move(r); });
+    iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
+    return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
+}
+
+// A click on a button of the 10,000-row table, and a fill of the field above it, checked as the
+// agent's steps are or not: each iteration must succeed.
+void runOnLongForm(benchmark::State& state, const char* type, const char* name, bool checked) {
+    if (!display()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    ActPage p;
+    if (!p.open("long-form.html")) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    const std::string ref = p.refNamed(name);
+    auto step = [&] {
+        JSONValue s = JSONValue::object({{"type", type}, {"ref", ref}});
+        if (std::string(type) == "fill") s.set("text", JSONValue("item 42"));
+        return s;
+    };
+    auto once = [&] { return checked ? p.act(step()) : uncheckedAct(p, step()); };
+    if (ref.empty() || !once()) {
+        state.SkipWithError("the step failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!once()) {
+            state.SkipWithError("the step failed");
+            return;
+        }
+    }
+}
+void BM_CheckedClickOnLongList(benchmark::State& s) { runOnLongForm(s, "click", "Add 12", true); }
+void BM_UncheckedClickOnLongList(benchmark::State& s) { runOnLongForm(s, "click", "Add 12", false); }
+void BM_CheckedFillOnLongList(benchmark::State& s) { runOnLongForm(s, "fill", "Filter items", true); }
+void BM_UncheckedFillOnLongList(benchmark::State& s) { runOnLongForm(s, "fill", "Filter items", false); }
+
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
 void BM_ActInFrame(benchmark::State& s) { runHover(s, "Send"); }
@@ -228,6 +276,10 @@ BENCHMARK(BM_LongListFindButtons)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_LongListFindText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ActInFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UncheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

@@ -2456,94 +2456,7 @@
     }
     return chain.length ? chain.reverse() : null;
   }
-  // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
-  // in every frame acts here alone; nothing when the engine does not read it so.
-  function thisViewport() {
-    const w = innerWidth, h = innerHeight;
-    const q = `(min-width: ${w - 0.5}px) and (max-width: ${w + 0.5}px) and (min-height: ${h - 0.5}px) and (max-height: ${h + 0.5}px)`;
-    return w > 0 && h > 0 && matchMedia(q).matches ? q : null;
-  }
-  const PAINT_BUSY = 'The page is busy and what it shows could not be checked; try again.';
-  // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
-  // filter) still paints over the target: the view compares its pictures of the target's box as
-  // the user sees it with the target alone on its page, and only "seen" lets the step go on. The
-  // pictures are made by style sheets of the user's the view adds itself, which nothing in the
-  // page can observe; only for a target inside a shadow tree are it and the boxes beside it in
-  // that tree made transparent from here. No answer is a refusal.
-  async function paintedSight(token, el) {
-    if (!laidOut()) return;
-    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
-    if (!h) throw new Error(PAINT_BUSY);
-    let a;
-    // What the script already knows the step reports in its own way (a field still takes a value).
-    try { a = aim(el); } catch (e) { return; }
-    let shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
-    // A box that lays out only its contents is judged by the one the pointer lands on.
-    if (styleOf(shown).display === 'contents') shown = a.target;
-    const box = hitBox(shown);
-    if (!box || styleOf(shown).display === 'contents') throw new Error(PAINT_BUSY);
-    const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
-    let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
-    // The outermost box of the target's document that holds it, and what lies beside it in the
-    // shadow trees between.
-    let host = shown;
-    const beside = [];
-    for (let n = shown; n.getRootNode() !== document;) {
-      const root = n.getRootNode();
-      if (!(root instanceof ShadowRoot)) throw new Error(PAINT_BUSY);
-      const p = n.parentElement;
-      for (const s of (p ? p.children : root.children)) if (s !== n) beside.push(s);
-      if (p) { n = p; continue; }
-      for (const s of root.host.children) beside.push(s);
-      n = host = root.host;
-    }
-    const chain = chainOf(host);
-    const docs = [];
-    if (!isMain) {
-      if (!around || around.unknown || !around.up || !around.vv || !around.docs.length || around.docs.some((d) => !d || !d.chain)) throw new Error(PAINT_BUSY);
-      place = meet(place, around.visible);
-      docs.push(...around.docs);
-    }
-    const media = isMain ? '' : thisViewport();
-    if (!place || !chain || media === null) throw new Error(PAINT_BUSY);
-    docs.push({ chain, media });
-    if (!isMain) {
-      const q = around.up(place);
-      place = { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h), vvx: around.vv.x, vvy: around.vv.y };
-    } else {
-      const vv = window.visualViewport;
-      Object.assign(place, { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 });
-    }
-    const ask = (step) => Promise.race([h.postMessage(Object.assign({ token, step, docs }, place)).catch(() => null), sleep(4500).then(() => null)]);
-    let verdict = null;
-    if (shown.getRootNode() === document) {
-      verdict = await ask('look');
-    } else {
-      // In a shadow tree: the screen, then without the target, then the target alone.
-      const touched = [shown, ...beside].filter((n) => n.style);
-      const had = touched.map((n) => [n, n.getAttribute('style')]);
-      const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
-      try {
-        if (await ask('screen') === 'taken') {
-          hide(shown);
-          if (await ask('bare') === 'taken') {
-            shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
-            touched.slice(1).forEach(hide);
-            verdict = await ask('alone');
-          }
-        }
-      } finally {
-        for (const [n, style] of had) if (style === null) n.removeAttribute('style'); else n.setAttribute('style', style);
-      }
-    }
-    if (verdict === 'seen') return;
-    if (verdict !== 'covered') throw new Error(PAINT_BUSY);
-    // Named by what the script can see of it, when it can.
-    const c = { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    const list = overlays(shown, { x: r.left, y: r.top, w: r.width, h: r.height });
-    const over = overlayAt(list, c.x, c.y) || (list.length ? list[0].n : null);
-    throw new Error(paintedOverBy(describe(el), over ? describeCover(over) : 'something the page draws over it', '').message);
-  }
+  // @include page-paint-check.js
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
       const r = el.getBoundingClientRect();
@@ -2593,7 +2506,7 @@
         // The target must stay in sight over the step, not only at one moment of it. The pictures
         // are taken while the watch waits for its last frame, and no look falls while the view
         // takes them: what it styles then may show in computed styles.
-        const pictured = el && AIMED.has(type) && typeof args.paint === 'string' ? () => paintedSight(args.paint, el) : null;
+        const pictured = el && AIMED.has(type) && typeof args.paint === 'string' ? () => paintedSight(args.paint, el, type) : null;
         if (el && WATCHED.has(type)) await watchSight(el, pictured);
         else if (pictured) await pictured();
         let result;

@@ -18,12 +18,18 @@ namespace morvane::PagePaintCheck {
 
 namespace {
 
-// A picture that does not come within this is no answer: the act is refused as "busy".
-constexpr std::chrono::milliseconds pictureWait{2000};
-// How long the calm sheet stays, past any rendering of the page the isolated pictures caused.
+// Pictures that do not come within this are no answer: the act is refused as "busy". Each sheet
+// the view adds or takes away has the engine work out the styles of the whole page again, which on
+// a page of many thousand boxes takes a large part of a second.
+constexpr std::chrono::milliseconds pictureWait{8000};
+// How long the calm sheet stays at most, past any rendering of the page the isolated pictures
+// caused, when no script says its document worked out its styles with it (a frame's pictures
+// restyle the documents between it and the main one only when they next render).
 constexpr guint calmMilliseconds = 300;
 constexpr std::size_t maxChain = 512;
 constexpr std::size_t maxDocuments = 16;
+constexpr std::size_t maxLabels = 4;
+constexpr std::size_t maxGenerated = 32;
 
 // Where the target lies in the view's picture, in device pixels.
 struct PixelRect {
@@ -40,9 +46,10 @@ std::map<std::string, Session>& sessions() {
     return table;
 }
 
-// One document to isolate: the target's (last) or a frame element's place in a document around it.
+// One document to isolate: the target's (last, with the labels that name it) or a frame element's
+// place in a document around it.
 struct Document {
-    std::vector<int> chain;
+    std::vector<Kept> kept;
     std::string media;  // empty for the main document
 };
 
@@ -54,21 +61,36 @@ std::vector<guchar>& scratch() {
     return buffer;
 }
 
-std::optional<Area> cut(GdkTexture* texture, PixelRect rect) {
-    if (!texture) return std::nullopt;
+// One area cut out of a picture, with where it lay in it.
+struct Cut {
+    Area area;
+    int x0 = 0, y0 = 0;
+};
+// Every wanted area of one picture, from one download of it; nothing for an area outside it.
+std::vector<std::optional<Cut>> cut(GdkTexture* texture, const std::vector<PixelRect>& rects) {
+    std::vector<std::optional<Cut>> out(rects.size());
+    if (!texture) return out;
     const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
-    const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
-    const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
-    if (x1 <= x0 || y1 <= y0) return std::nullopt;
     const std::size_t stride = std::size_t(width) * 4;
-    std::vector<guchar>& whole = scratch();
-    if (whole.size() < stride * std::size_t(height)) whole.resize(stride * std::size_t(height));
-    gdk_texture_download(texture, whole.data(), stride);
-    Area out{x1 - x0, y1 - y0, {}};
-    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(&out.pixels[std::size_t(y - y0) * std::size_t(out.width)], &whole[std::size_t(y) * stride + std::size_t(x0) * 4],
-                    std::size_t(out.width) * 4);
+    bool downloaded = false;
+    for (std::size_t k = 0; k < rects.size(); k++) {
+        const PixelRect& rect = rects[k];
+        const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
+        const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        std::vector<guchar>& whole = scratch();
+        if (!downloaded) {
+            if (whole.size() < stride * std::size_t(height)) whole.resize(stride * std::size_t(height));
+            gdk_texture_download(texture, whole.data(), stride);
+            downloaded = true;
+        }
+        Cut c{{x1 - x0, y1 - y0, {}}, x0, y0};
+        c.area.pixels.resize(std::size_t(c.area.width) * std::size_t(c.area.height));
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(&c.area.pixels[std::size_t(y - y0) * std::size_t(c.area.width)], &whole[std::size_t(y) * stride + std::size_t(x0) * 4],
+                        std::size_t(c.area.width) * 4);
+        out[k] = std::move(c);
+    }
     return out;
 }
 
@@ -77,10 +99,11 @@ double devicePixelsPerPagePixel(WebKitWebView* view) {
     return webkit_web_view_get_zoom_level(view) * std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
 }
 
-// The target's box from the script, in the main viewport's page pixels (a frame's script maps its
-// box through the frames around it, scale included), in the view's device pixels.
-std::optional<PixelRect> placed(WebKitWebView* view, const JSONValue& body) {
-    auto x = body["x"].numberValue(), y = body["y"].numberValue(), w = body["w"].numberValue(), h = body["h"].numberValue();
+// A box from the script (the target's, or the words of what names it), in the main viewport's
+// page pixels (a frame's script maps its box through the frames around it, scale included), in
+// the view's device pixels; the visual viewport's offsets come with the target's box.
+std::optional<PixelRect> placed(WebKitWebView* view, const JSONValue& box, const JSONValue& body) {
+    auto x = box["x"].numberValue(), y = box["y"].numberValue(), w = box["w"].numberValue(), h = box["h"].numberValue();
     if (!x || !y || !w || !h || !std::isfinite(*x + *y + *w + *h) || *w <= 0 || *h <= 0) return std::nullopt;
     const double left = *x - body["vvx"].numberValue().value_or(0), top = *y - body["vvy"].numberValue().value_or(0);
     if (!std::isfinite(left + top)) return std::nullopt;
@@ -100,19 +123,56 @@ bool plainMedia(const std::string& media) {
     });
 }
 
+// A colour as the page computes one: only what rgb() and rgba() are made of.
+bool plainColour(const std::string& colour) {
+    if (colour.size() > 64 || !(colour.starts_with("rgb(") || colour.starts_with("rgba("))) return false;
+    return std::all_of(colour.begin(), colour.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == 'r' || c == 'g' || c == 'b' || c == 'a' || c == '(' || c == ')' || c == ',' || c == '.' ||
+               c == ' ' || c == '/' || c == '%';
+    });
+}
+
+std::optional<std::vector<int>> chainFrom(const JSONValue* value, bool mayBeEmpty) {
+    const JSONValue::Array* chain = value ? value->arrayValue() : nullptr;
+    if (!chain || (!mayBeEmpty && chain->empty()) || chain->size() > maxChain) return std::nullopt;
+    std::vector<int> out;
+    for (const JSONValue& k : *chain) {
+        auto index = JSONRef(&k).integerValue(1, 1'000'000);
+        if (!index) return std::nullopt;
+        out.push_back(int(*index));
+    }
+    return out;
+}
+
+std::optional<Kept> keptFrom(const JSONValue& entry) {
+    auto chain = chainFrom(entry["chain"].get(), false);
+    if (!chain) return std::nullopt;
+    Kept kept{std::move(*chain), {}, {}};
+    if (auto crowd = chainFrom(entry["crowd"].get(), true); crowd && crowd->size() == kept.chain.size()) kept.crowd = std::move(*crowd);
+    if (const JSONValue::Array* list = entry["generated"] ? entry["generated"]->arrayValue() : nullptr) {
+        if (list->size() > maxGenerated) return std::nullopt;
+        for (const JSONValue& g : *list) {
+            auto at = chainFrom(g["chain"].get(), true);
+            const std::string* fill = g["fill"].stringValue();
+            if (!at || !fill || !plainColour(*fill)) return std::nullopt;
+            kept.generated.push_back({std::move(*at), g["after"].boolValue() == std::optional<bool>(true), *fill});
+        }
+    }
+    return kept;
+}
+
 std::optional<std::vector<Document>> documents(const JSONValue& body) {
     const JSONValue::Array* list = body["docs"] ? body["docs"]->arrayValue() : nullptr;
     if (!list || list->empty() || list->size() > maxDocuments) return std::nullopt;
     std::vector<Document> out;
-    for (const JSONValue& entry : *list) {
+    for (std::size_t i = 0; i < list->size(); i++) {
+        const JSONValue& entry = (*list)[i];
         Document doc;
-        const JSONValue::Array* chain = entry["chain"] ? entry["chain"]->arrayValue() : nullptr;
-        if (!chain || chain->empty() || chain->size() > maxChain) return std::nullopt;
-        for (const JSONValue& k : *chain) {
-            auto index = JSONRef(&k).integerValue(1, 1'000'000);
-            if (!index) return std::nullopt;
-            doc.chain.push_back(int(*index));
-        }
+        auto kept = keptFrom(entry);
+        if (!kept) return std::nullopt;
+        // Only the target's own document says what its words are drawn with.
+        if (i + 1 < list->size()) kept->generated.clear();
+        doc.kept.push_back(std::move(*kept));
         if (const std::string* media = entry["media"].stringValue()) doc.media = *media;
         if (!plainMedia(doc.media)) return std::nullopt;
         out.push_back(std::move(doc));
@@ -135,7 +195,9 @@ struct Sheets {
         manager = GObjectRef<WebKitUserContentManager>::retain(to);
         for (std::size_t i = 0; i < docs.size(); i++) {
             if (stage == Stage::bare && i + 1 < docs.size()) continue;
-            const std::string css = isolationSheet(docs[i].chain, stage, docs[i].media);
+            const std::vector<Kept>& kept = docs[i].kept;
+            const std::string css = stage == Stage::bare ? isolationSheetKeeping(std::vector<Kept>{kept.front()}, stage, docs[i].media)
+                                                         : isolationSheetKeeping(kept, stage, docs[i].media);
             WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
                 css.c_str(), docs[i].media.empty() ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                 WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
@@ -152,13 +214,13 @@ struct Sheets {
     }
 };
 
-// The three pictures, asked for one after the other with the sheets changed between, in one go:
-// the web process takes them in the order asked, before it renders the page again, and the page
-// is calm again (its own styles, no transition to play) before any answer comes. Each is cut to
-// the target's box as it comes, while the web process is still making the next.
-enum Picture { onScreen, bare, alone, pictures };
+// The pictures, asked for one after the other with the sheets changed between, in one go: the web
+// process takes them in the order asked, before it renders the page again. Each is cut to the
+// target's box (and the words of the labels that name it) as it comes, while the web process is
+// still making the next.
+enum Picture { onScreen, bare, alone, unwritten, emptied, pictures };
 struct Pictures {
-    std::optional<Area> taken[pictures];
+    std::vector<std::optional<Cut>> taken[pictures];
     int pending = pictures;
     bool failed = false;
 };
@@ -166,7 +228,7 @@ struct SnapshotCall {
     GObjectRef<WebKitWebView> view;
     std::shared_ptr<Pictures> into;
     Picture which;
-    PixelRect rect;
+    std::vector<PixelRect> rects;
     ResumeOnce<bool> once;
 };
 void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
@@ -175,29 +237,40 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(call->view.get(), result, &error);
     if (error) g_error_free(error);
     auto taken = GObjectRef<GdkTexture>::adopt(texture);
-    call->into->taken[call->which] = cut(taken.get(), call->rect);
-    if (!call->into->taken[call->which]) call->into->failed = true;
+    auto& into = call->into->taken[call->which];
+    into = cut(taken.get(), call->rects);
+    if (into.empty() || !into.front()) call->into->failed = true;
     if (--call->into->pending == 0) call->once.resume(!call->into->failed);
 }
 
-// The calm sheet of each view's last pictures, until its time is up or the view's next pictures
-// are taken (a view's pictures work out the styles of every document it shows); never destroyed
-// at exit, when the engine may be gone. The view is only a key: it is not kept alive.
+// The calm sheet of each view's last pictures, until the script that asked has seen its document
+// restyled with it, its time is up, or the view's next pictures are taken (a view's pictures work
+// out the styles of every document it shows); never destroyed at exit, when the engine may be
+// gone. The view is only a key: it is not kept alive.
 struct Calm {
     std::unique_ptr<Sheets> sheets;
     guint timer = 0;
+    bool framed = false;  // the documents around a frame other than the main one are not restyled at once
 };
 std::map<WebKitWebView*, Calm>& calms() {
     static auto* table = new std::map<WebKitWebView*, Calm>;
     return *table;
 }
 
+void endCalm(WebKitWebView* view) {
+    auto found = calms().find(view);
+    if (found == calms().end()) return;
+    if (found->second.timer) g_source_remove(found->second.timer);
+    calms().erase(found);
+}
+
 // Puts `calm` in place of the one before, which goes in the same restyle: the pictures just
 // taken had the page's styles worked out with it, so what it held back has already come back.
-void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm) {
+void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm, bool framed) {
     Calm& slot = calms()[view];
     if (slot.timer) g_source_remove(slot.timer);
     slot.sheets = std::move(calm);
+    slot.framed = framed;
     slot.timer = g_timeout_add(
         calmMilliseconds,
         +[](gpointer key) -> gboolean {
@@ -211,9 +284,41 @@ void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm) {
         view);
 }
 
+// The world the agent's scripts run in, for a read that makes the main document work out its
+// styles with the calm sheet before it goes.
+std::string& agentWorld() {
+    static std::string world;
+    return world;
+}
+
+// Asks the main document for one computed style in the agent's world: the web process works out
+// its styles, with the sheets as they are, before it answers.
+Task<bool> restyleMainDocument(GObjectRef<WebKitWebView> view) {
+    auto asking = withResumeOnce<bool>([&](ResumeOnce<bool> once) {
+        struct Call {
+            GObjectRef<WebKitWebView> view;
+            ResumeOnce<bool> once;
+        };
+        webkit_web_view_evaluate_javascript(
+            view.get(), "void getComputedStyle(document.documentElement).opacity", -1, agentWorld().empty() ? nullptr : agentWorld().c_str(),
+            nullptr, nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call> call(static_cast<Call*>(data));
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(call->view.get(), result, &error);
+                if (value) g_object_unref(value);
+                if (error) g_error_free(error);
+                call->once.resume(true);
+            },
+            new Call{view, once});
+    });
+    auto asked = co_await asking;
+    co_return asked.value_or(false);
+}
+
 // Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
 Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWebView> view, std::vector<Document> docs,
-                                                            std::vector<Picture> wanted, PixelRect rect) {
+                                                            std::vector<Picture> wanted, std::vector<PixelRect> rects) {
     auto into = std::make_shared<Pictures>();
     into->pending = int(wanted.size());
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view.get());
@@ -225,20 +330,25 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
             std::unique_ptr<Sheets> next;
             if (which != onScreen) {
                 next = std::make_unique<Sheets>();
-                next->add(manager, docs, which == bare ? Stage::bare : Stage::alone);
+                next->add(manager, docs,
+                          which == bare    ? Stage::bare
+                          : which == alone ? Stage::alone
+                          : which == unwritten ? Stage::unwritten
+                                               : Stage::emptied);
                 styled = true;
             }
             now = std::move(next);
             // The target alone is pictured over nothing: what it lets through comes in the alpha.
             webkit_web_view_get_snapshot(view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                         which == alone ? WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND : WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                         nullptr, snapshotTaken, new SnapshotCall{view, into, which, rect, once});
+                                         which == onScreen || which == bare ? WEBKIT_SNAPSHOT_OPTIONS_NONE
+                                                                            : WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND,
+                                         nullptr, snapshotTaken, new SnapshotCall{view, into, which, rects, once});
         }
         if (styled) {
             auto calm = std::make_unique<Sheets>();
             calm->add(manager, docs, Stage::calm);
             now.reset();
-            keepCalm(view.get(), std::move(calm));
+            keepCalm(view.get(), std::move(calm), docs.size() > 2);
         }
     });
     auto taken = co_await asking;
@@ -246,32 +356,123 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
     co_return into;
 }
 
-PaintVerdict measure(const Pictures& all) {
-    for (const auto& area : all.taken)
-        if (!area) return PaintVerdict::unknown;
-    const Backed backed = overBlackAndWhite(*all.taken[alone]);
-    auto measured = share(*all.taken[onScreen], *all.taken[bare], backed.overBlack, backed.overWhite);
-    if (!measured) return PaintVerdict::unknown;
-    return judge(*measured);
+// What is drawn under a box's words, when no picture of it without them was needed (it generates
+// no words of its own to tell apart): the colour most of their box shows, everywhere.
+Area unwrittenAs(const Area& alone, Box within) {
+    std::map<std::uint32_t, int> seen;
+    for (int y = std::max(0, within.y0); y < std::min(alone.height, within.y1); y++)
+        for (int x = std::max(0, within.x0); x < std::min(alone.width, within.x1); x++)
+            seen[alone.pixels[std::size_t(y) * std::size_t(alone.width) + std::size_t(x)]]++;
+    std::uint32_t most = 0;
+    int count = -1;
+    for (const auto& [colour, n] : seen)
+        if (n > count) count = n, most = colour;
+    return Area{alone.width, alone.height, std::vector<std::uint32_t>(alone.pixels.size(), most)};
 }
 
-// "look" takes all three pictures in one go. A target inside a shadow tree, whose neighbours there
-// the script makes transparent itself, asks in three: "screen", "bare" (the script has made the
-// target transparent), then "alone" (the neighbours), which answers.
+// The words' box in the area's pixels.
+Box within(const Cut& area, const PixelRect& words) {
+    return {std::max(0, words.x0 - area.x0), std::max(0, words.y0 - area.y0), std::min(area.area.width, words.x1 - area.x0),
+            std::min(area.area.height, words.y1 - area.y0)};
+}
+
+// The target first, as it shows, then its words; then each label's words, answered as
+// "label <i> <verdict>".
+std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWords, std::size_t labels) {
+    auto area = [&](Picture p, std::size_t k) -> const Cut* { return k < all.taken[p].size() && all.taken[p][k] ? &*all.taken[p][k] : nullptr; };
+    for (Picture p : {onScreen, bare, alone})
+        if (!area(p, 0)) return "unknown";
+    // With the target hidden too nothing may paint: what does slipped out of the rules that hide
+    // the boxes beside it, and may be what the user sees there.
+    if (!all.taken[emptied].empty()) {
+        for (std::size_t k = 0; k < all.taken[emptied].size(); k++) {
+            const Cut* left = area(emptied, k);
+            if (!left) {
+                if (k == 0) return "unknown";
+                continue;
+            }
+            if (std::any_of(left->area.pixels.begin(), left->area.pixels.end(), [](std::uint32_t p) { return (p >> 24) > 24; }))
+                return std::string(rawValue(PaintVerdict::covered));
+        }
+    }
+    const Backed backed = overBlackAndWhite(area(alone, 0)->area);
+    auto measured = share(area(onScreen, 0)->area, area(bare, 0)->area, backed.overBlack, backed.overWhite);
+    if (!measured) return "unknown";
+    if (PaintVerdict v = judge(*measured); v != PaintVerdict::seen) return std::string(rawValue(v));
+    const bool pictured = !all.taken[unwritten].empty();
+    if (ownWords) {
+        if (pictured && !area(unwritten, 0)) return "unknown";
+        const Box box = within(*area(onScreen, 0), *ownWords);
+        const Area without = pictured ? area(unwritten, 0)->area : unwrittenAs(area(alone, 0)->area, box);
+        auto drawn = words(area(onScreen, 0)->area, &area(bare, 0)->area, area(alone, 0)->area, without, box);
+        if (!drawn) return "unknown";
+        if (PaintVerdict v = judge(*drawn); v != PaintVerdict::seen) return std::string(rawValue(v));
+    }
+    for (std::size_t i = 0; i < labels; i++) {
+        const std::size_t k = 1 + i;
+        const Cut *screen = area(onScreen, k), *kept = area(alone, k), *bareWords = area(unwritten, k);
+        // A label wholly out of the view's picture is not judged: the user scrolls to it.
+        if (!screen || !kept || (pictured && !bareWords)) continue;
+        const Box box{0, 0, screen->area.width, screen->area.height};
+        auto drawn = words(screen->area, nullptr, kept->area, pictured ? bareWords->area : unwrittenAs(kept->area, box), box);
+        if (!drawn) return "unknown";
+        if (PaintVerdict v = judge(*drawn); v != PaintVerdict::seen) return "label " + std::to_string(i) + " " + std::string(rawValue(v));
+    }
+    return "seen";
+}
+
+// "look" takes its pictures in one go. A target inside a shadow tree, whose neighbours there
+// the script makes transparent itself, asks in four: "screen", "bare" (the script has made the
+// target transparent), "alone" (the neighbours), then "unwritten" (its words), which answers.
+// Before the answer the main document works out its styles with the calm sheet in place; the
+// script then does the same for its own and says "calm", and the sheet goes.
 Task<std::string> look(std::string token, JSONValue body) {
     auto found = sessions().find(token);
     if (found == sessions().end()) co_return "unknown";
     GObjectRef<WebKitWebView> view = found->second.view;
     const std::string step = body["step"].stringValue() ? *body["step"].stringValue() : "";
-    auto rect = placed(view.get(), body);
+    if (step == "calm") {
+        auto calm = calms().find(view.get());
+        if (calm != calms().end() && !calm->second.framed) endCalm(view.get());
+        co_return "calm";
+    }
+    auto rect = placed(view.get(), body, body);
     auto docs = documents(body);
+    std::optional<PixelRect> ownWords;
+    if (body["words"]) {
+        ownWords = placed(view.get(), *body["words"], body);
+        // Words of no size draw no glyph: a box of one pixel outside everything says so.
+        if (!ownWords) ownWords = PixelRect{-2, -2, -1, -1};
+    }
+    std::vector<PixelRect> rects;
+    if (rect) rects.push_back(*rect);
+    std::size_t labels = 0;
+    if (const JSONValue::Array* list = body["labels"] ? body["labels"]->arrayValue() : nullptr; list && docs && step == "look") {
+        if (list->size() > maxLabels) co_return "unknown";
+        for (const JSONValue& entry : *list) {
+            auto kept = keptFrom(entry);
+            auto at = placed(view.get(), entry, body);
+            if (!kept || !at) co_return "unknown";
+            docs->back().kept.push_back(std::move(*kept));
+            rects.push_back(*at);
+            labels++;
+        }
+    }
     std::vector<Picture> wanted;
-    if (step == "look") wanted = {onScreen, bare, alone};
+    if (step == "look") {
+        wanted = {onScreen, bare, alone};
+        // Words the target or a label generates are told apart from their own by a picture with
+        // only their own unwritten; other words stand out from what most of their box shows.
+        if ((ownWords || labels) && docs && std::any_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); }))
+            wanted.push_back(unwritten);
+        if (docs && std::any_of(docs->begin(), docs->end(), [](const Document& d) { return hidesFromSightOnly(d.kept); })) wanted.push_back(emptied);
+    }
     else if (step == "screen") wanted = {onScreen};
     else if (step == "bare") wanted = {onScreen};
     else if (step == "alone") wanted = {alone};
+    else if (step == "unwritten") wanted = {unwritten};
     if (wanted.empty() || !rect || (!docs && step != "screen" && step != "bare")) co_return "unknown";
-    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, *rect);
+    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects);
     auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
     found = sessions().find(token);
     if (found == sessions().end() || !taken || !*taken) co_return "unknown";
@@ -288,12 +489,21 @@ Task<std::string> look(std::string token, JSONValue body) {
         co_return "taken";
     }
     if (step == "alone") {
-        auto kept = std::move(session.kept);
-        if (!kept || !kept->taken[onScreen] || !kept->taken[bare]) co_return "unknown";
-        kept->taken[alone] = std::move(now.taken[alone]);
-        co_return std::string(rawValue(measure(*kept)));
+        if (!session.kept) co_return "unknown";
+        session.kept->taken[alone] = std::move(now.taken[alone]);
+        co_return "taken";
     }
-    co_return std::string(rawValue(measure(now)));
+    if (step == "look" || step == "unwritten") {
+        Task<bool> restyling = restyleMainDocument(view);
+        co_await std::move(restyling);
+    }
+    if (step == "unwritten") {
+        auto kept = std::move(session.kept);
+        if (!kept) co_return "unknown";
+        kept->taken[unwritten] = std::move(now.taken[unwritten]);
+        co_return measure(*kept, ownWords, 0);
+    }
+    co_return measure(now, ownWords, labels);
 }
 
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& said) {
@@ -333,11 +543,16 @@ std::string_view rawValue(PaintVerdict verdict) {
         case PaintVerdict::seen: return "seen";
         case PaintVerdict::covered: return "covered";
         case PaintVerdict::unknown: return "unknown";
+        case PaintVerdict::faint: return "faint";
+        case PaintVerdict::sliver: return "sliver";
+        case PaintVerdict::wordless: return "wordless";
+        case PaintVerdict::wordsCovered: return "words";
     }
     return "unknown";
 }
 
 void install(WebKitUserContentManager* manager, const std::string& world) {
+    agentWorld() = world;
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, messageName, world.c_str());
     g_signal_connect(manager, (std::string("script-message-with-reply-received::") + messageName).c_str(),
                      G_CALLBACK(paintMessage), nullptr);
@@ -403,35 +618,178 @@ PaintVerdict judge(const Share& s) {
     return s.reached * 10 >= s.visible * 9 ? PaintVerdict::seen : PaintVerdict::covered;
 }
 
-std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std::string& media) {
-    std::string prefix = ":root", others, holders;
-    auto join = [](std::string& list, const std::string& selector) { list += (list.empty() ? "" : ",\n") + selector; };
-    for (std::size_t i = 0; i < chain.size(); i++) {
-        const std::string nth = ":nth-child(" + std::to_string(chain[i]) + ")";
-        join(others, prefix + " > :not(" + nth + ")");
-        join(others, prefix + "::before");
-        join(others, prefix + "::after");
-        prefix += " > " + nth;
-        if (i + 1 < chain.size()) join(holders, prefix);
+namespace {
+// A premultiplied pixel laid over an opaque one, channel `c`.
+int over(std::uint32_t p, std::uint32_t back, int c) {
+    const int a = int(p >> 24), v = int((p >> (8 * c)) & 0xff), b = int((back >> (8 * c)) & 0xff);
+    return std::min(255, v + ((255 - a) * b + 127) / 255);
+}
+}  // namespace
+
+std::optional<Words> words(const Area& screen, const Area* bare, const Area& alone, const Area& unwritten, Box within) {
+    auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
+    if (!same(screen, alone) || !same(alone, unwritten) || (bare && !same(screen, *bare))) return std::nullopt;
+    // As in `share`: plainly apart, and a faint tint allowed; a glyph drawn at a third of full
+    // contrast or more stands out.
+    constexpr int plain = 40, tint = 48, strong = 88;
+    const int x0 = std::clamp(within.x0, 0, screen.width), x1 = std::clamp(within.x1, 0, screen.width);
+    const int y0 = std::clamp(within.y0, 0, screen.height), y1 = std::clamp(within.y1, 0, screen.height);
+    Words out;
+    if (x1 <= x0 || y1 <= y0) return out;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    std::vector<bool> column(std::size_t(out.width), false);
+    constexpr std::uint32_t black = 0xff000000, white = 0xffffffff;
+    for (int y = y0; y < y1; y++) {
+        bool row = false;
+        for (int x = x0; x < x1; x++) {
+            const std::size_t i = std::size_t(y) * std::size_t(screen.width) + std::size_t(x);
+            const std::uint32_t a = alone.pixels[i], u = unwritten.pixels[i];
+            int apart = 0, off = 0;
+            for (int c = 0; c < 3; c++) {
+                if (bare) {
+                    const int expected = over(a, bare->pixels[i], c);
+                    apart = std::max(apart, std::abs(expected - over(u, bare->pixels[i], c)));
+                    off = std::max(off, std::abs(int((screen.pixels[i] >> (8 * c)) & 0xff) - expected));
+                } else {
+                    apart = std::max({apart, std::abs(over(a, black, c) - over(u, black, c)), std::abs(over(a, white, c) - over(u, white, c))});
+                    off = std::max(off, std::abs(int((screen.pixels[i] >> (8 * c)) & 0xff) - over(a, black, c)));
+                }
+            }
+            if (apart < plain) continue;
+            ++out.glyphs;
+            out.strong += apart >= strong;
+            row = true;
+            column[std::size_t(x - x0)] = true;
+            // Over what is behind it unknown, only a glyph pixel drawn opaque shows as it is.
+            if (bare || (a >> 24) >= 250) {
+                ++out.counted;
+                out.reached += off <= tint;
+            }
+        }
+        out.rows += row;
     }
-    const std::string target = prefix;
+    out.columns = int(std::count(column.begin(), column.end(), true));
+    return out;
+}
+
+PaintVerdict judge(const Words& w) {
+    constexpr std::size_t fewest = 6;
+    if (w.glyphs == 0) return PaintVerdict::wordless;
+    if (w.rows * 10 < w.height * 3 || w.columns * 10 < w.width * 3) return PaintVerdict::sliver;
+    if (w.strong < fewest || w.counted == 0) return PaintVerdict::faint;
+    return w.reached * 10 >= w.counted * 9 ? PaintVerdict::seen : PaintVerdict::wordsCovered;
+}
+
+std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std::string& media) {
+    return isolationSheetKeeping(std::vector<Kept>{Kept{chain, {}, {}}}, stage, media);
+}
+
+bool hidesFromSightOnly(const std::vector<Kept>& kept) {
+    return std::any_of(kept.begin(), kept.end(), [](const Kept& k) {
+        return std::any_of(k.crowd.begin(), k.crowd.end(), [](int n) { return n > crowded; });
+    });
+}
+
+namespace {
+// The kept boxes' places as a tree from the root: a box on the way to one is a holder.
+struct Place {
+    std::map<int, Place> below;
+    const Kept* kept = nullptr;
+    int crowd = 0;  // how many boxes it holds, when told
+};
+std::string nth(int k) { return ":nth-child(" + std::to_string(k) + ")"; }
+// Among many, a box near the first is named by the siblings before it: the engine counts every
+// sibling before each box it checks against :nth-child, on each restyle.
+std::string nthAmong(int k, int crowd) {
+    if (crowd <= crowded || k > 64) return nth(k);
+    std::string out = ":first-child";
+    for (int i = 1; i < k; i++) out += " + *";
+    return out;
+}
+struct Selectors {
+    std::string others, hidden, shown, calmed, holders, kept, words, keptPseudo;
+    std::vector<std::pair<std::string, std::string>> fills;
+};
+void join(std::string& list, const std::string& selector) { list += (list.empty() ? "" : ",\n") + selector; }
+void walk(const Place& place, const std::string& at, bool root, Selectors& out) {
+    if (place.kept) {
+        join(out.kept, at);
+        join(out.words, at + ", " + at + " *");
+        join(out.keptPseudo, at + "::before, " + at + "::after, " + at + " *::before, " + at + " *::after");
+        for (const Generated& g : place.kept->generated) {
+            std::string box = at;
+            for (int k : g.chain) box += " > " + nth(k);
+            out.fills.emplace_back(box + (g.after ? "::after" : "::before"), g.fill);
+        }
+        return;
+    }
+    if (!root) join(out.holders, at);
+    std::string others = at + " > ";
+    if (place.below.size() == 1) others += ":not(" + nth(place.below.begin()->first) + ")";
+    else {
+        others += "*";
+        for (const auto& [k, _] : place.below) others += ":not(" + nth(k) + ")";
+    }
+    if (place.crowd > crowded) {
+        // Many beside the way: the holder is hidden from sight, all it holds with it, but the way.
+        join(out.hidden, at);
+        join(out.calmed, at + " *");
+        for (const auto& [k, _] : place.below) join(out.shown, at + " > " + nthAmong(k, place.crowd));
+    } else {
+        join(out.others, others);
+    }
+    join(out.others, at + "::before");
+    join(out.others, at + "::after");
+    for (const auto& [k, next] : place.below) walk(next, at + " > " + nthAmong(k, place.crowd), false, out);
+}
+}  // namespace
+
+std::string isolationSheetKeeping(const std::vector<Kept>& kept, Stage stage, const std::string& media) {
+    Place tree;
+    for (const Kept& k : kept) {
+        if (k.chain.empty()) continue;
+        Place* at = &tree;
+        for (std::size_t i = 0; i < k.chain.size(); i++) {
+            if (at->kept) break;  // kept whole already, with all it holds
+            if (i < k.crowd.size()) at->crowd = std::max(at->crowd, k.crowd[i]);
+            at = &at->below[k.chain[i]];
+        }
+        if (!at->kept) {
+            at->below.clear();
+            at->kept = &k;
+        }
+    }
+    Selectors s;
+    walk(tree, ":root", true, s);
     std::string out;
     if (stage == Stage::bare) {
-        out = target + " { opacity: 0 !important; transition: none !important; }\n";
+        out = s.kept + " { opacity: 0 !important; transition: none !important; }\n";
     } else if (stage == Stage::calm) {
-        std::string all = others + ",\n:root";
-        if (!holders.empty()) all += ",\n" + holders;
-        out = all + ",\n" + target + " { transition: none !important; }\n";
+        std::string all = s.others + ",\n:root";
+        if (!s.calmed.empty()) all += ",\n" + s.calmed;
+        if (!s.holders.empty()) all += ",\n" + s.holders;
+        out = all + ",\n" + s.kept + " { transition: none !important; }\n";
     } else {
-        // The target alone, over nothing: the snapshot's alpha is what it covers.
-        out = others + " { opacity: 0 !important; transition: none !important; }\n";
-        if (!holders.empty())
-            out += holders + " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
-                             " outline-color: transparent !important; transition: none !important; }\n";
+        // What is kept alone, over nothing: the snapshot's alpha is what it covers.
+        out = s.others + " { opacity: 0 !important; transition: none !important; }\n";
+        if (!s.hidden.empty()) {
+            out += s.hidden + " { visibility: hidden !important; transition: none !important; }\n";
+            out += s.shown + " { visibility: visible !important; }\n";
+        }
+        if (!s.holders.empty())
+            out += s.holders + " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
+                               " outline-color: transparent !important; transition: none !important; }\n";
         out += ":root { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
                " transition: none !important; }\n";
-        // The target comes back from the picture without it: a transition of its own would start there.
-        out += target + " { transition: none !important; }\n";
+        // What is kept comes back from the picture without it: a transition of its own would start there.
+        out += s.kept + " { transition: none !important; }\n";
+        if (stage == Stage::emptied) out += s.words + ",\n" + s.keptPseudo + " { visibility: hidden !important; transition: none !important; }\n";
+        if (stage == Stage::unwritten) {
+            // Its own words go; words its boxes generate keep the fill they are drawn with.
+            out += s.words + " { -webkit-text-fill-color: transparent !important; }\n";
+            for (const auto& [selector, fill] : s.fills) out += selector + " { -webkit-text-fill-color: " + fill + " !important; }\n";
+        }
     }
     if (!media.empty()) out = "@media " + media + " {\n" + out + "}\n";
     return out;

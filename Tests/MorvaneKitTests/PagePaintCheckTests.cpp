@@ -97,5 +97,98 @@ TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {
     EXPECT_TRUE(framed.starts_with("@media (min-width: 299.5px) {\n") && framed.ends_with("}\n")) << framed;
 }
 
+// Words: white glyphs on a blue button, the glyphs in columns 4 to 15 of rows 3 to 6, in a words
+// box of rows 2 to 8 and columns 2 to 18.
+TEST(PagePaintCheckWords, TheWordsThatNameATargetMustReachTheScreenAsDrawn) {
+    const Box box{2, 2, 18, 8};
+    const Area button = picture(blue), glyphs = picture(blue, white, 4, 3, 16, 7), page = picture(white);
+    auto scaled = [](const Area& a, double by) {
+        Area out = a;
+        for (auto& p : out.pixels) {
+            std::uint32_t q = std::uint32_t(std::lround(((p >> 24) & 0xff) * by)) << 24;
+            for (int c = 0; c < 3; c++) q |= std::uint32_t(std::lround(((p >> (8 * c)) & 0xff) * by)) << (8 * c);
+            p = q;
+        }
+        return out;
+    };
+    struct Case { const char* what; Area screen, alone, unwritten; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"in plain sight", glyphs, glyphs, button, PaintVerdict::seen},
+             {"under a box of the button's own colour", button, glyphs, button, PaintVerdict::wordsCovered},
+             {"under other words", picture(blue, white, 4, 5, 16, 7), glyphs, button, PaintVerdict::wordsCovered},
+             {"with a corner of them under something", picture(blue, white, 4, 3, 15, 7), glyphs, button, PaintVerdict::seen},
+             {"drawn at 30 %", picture(mix(blue, white, 0.3), mix(white, white, 1), 4, 3, 16, 7), scaled(glyphs, 0.3), scaled(button, 0.3),
+              PaintVerdict::faint},
+             {"cut to one row", picture(blue, white, 4, 3, 16, 4), picture(blue, white, 4, 3, 16, 4), button, PaintVerdict::sliver},
+             {"not drawn at all (or under its own paint)", button, button, button, PaintVerdict::wordless},
+         }) {
+        auto drawn = words(c.screen, &page, c.alone, c.unwritten, box);
+        ASSERT_TRUE(drawn) << c.what;
+        EXPECT_EQ(judge(*drawn), c.expected) << c.what;
+    }
+    // Words of no size, or outside the area, draw nothing.
+    auto outside = words(glyphs, &page, glyphs, button, {30, 30, 40, 40});
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(judge(*outside), PaintVerdict::wordless);
+    EXPECT_FALSE(words(glyphs, &page, glyphs, Area{2, 2, std::vector<std::uint32_t>(4, blue)}, box));
+}
+
+TEST(PagePaintCheckWords, ALabelsWordsAreJudgedOverBlackAndWhiteWithoutThePageBehind) {
+    // Black words over nothing, as a label alone is pictured, on a white page.
+    const Area clear = picture(0), inked = picture(0, black, 4, 3, 16, 7);
+    const Box all{0, 0, 20, 10};
+    struct Case { const char* what; Area screen, alone; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"in plain sight", picture(white, black, 4, 3, 16, 7), inked, PaintVerdict::seen},
+             {"under a white box", picture(white), inked, PaintVerdict::wordsCovered},
+             {"drawn at 30 %", picture(white, mix(black, white, 0.3), 4, 3, 16, 7), picture(0, 0x4d000000, 4, 3, 16, 7), PaintVerdict::faint},
+         }) {
+        auto drawn = words(c.screen, nullptr, c.alone, clear, all);
+        ASSERT_TRUE(drawn) << c.what;
+        EXPECT_EQ(judge(*drawn), c.expected) << c.what;
+    }
+}
+
+TEST(PagePaintCheckSheet, KeepsTheTargetAndItsLabelsAndUnwritesOnlyTheirOwnWords) {
+    // The target at 2 > 3, its label at 2 > 5 > 1, which generates words of its own in white.
+    const std::vector<Kept> kept{{{2, 3}, {}, {}}, {{2, 5, 1}, {{{}, true, "rgb(255, 255, 255)"}}, {}}};
+    const std::string alone = isolationSheetKeeping(kept, Stage::alone);
+    for (const char* part : {":root > :nth-child(2) > *:not(:nth-child(3)):not(:nth-child(5))", ":root > :nth-child(2) > :nth-child(5) > :not(:nth-child(1))",
+                             ":root > :nth-child(2) > :nth-child(5) { background: transparent !important"})
+        EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
+    EXPECT_EQ(alone.find("text-fill"), std::string::npos) << alone;
+    const std::string unwritten = isolationSheetKeeping(kept, Stage::unwritten);
+    for (const char* part : {":root > :nth-child(2) > :nth-child(3), :root > :nth-child(2) > :nth-child(3) *,\n"
+                             ":root > :nth-child(2) > :nth-child(5) > :nth-child(1), :root > :nth-child(2) > :nth-child(5) > :nth-child(1) * "
+                             "{ -webkit-text-fill-color: transparent !important; }",
+                             ":root > :nth-child(2) > :nth-child(5) > :nth-child(1)::after { -webkit-text-fill-color: rgb(255, 255, 255) !important; }"})
+        EXPECT_NE(unwritten.find(part), std::string::npos) << part << "\n" << unwritten;
+    // The page without the target keeps its labels.
+    EXPECT_EQ(isolationSheetKeeping(std::vector<Kept>{kept.front()}, Stage::bare), isolationSheet({2, 3}, Stage::bare));
+    // A label that holds its control is kept whole, the control with it.
+    const std::string holding = isolationSheetKeeping(std::vector<Kept>{{{2, 5, 1}, {}, {}}, {{2, 5}, {}, {}}}, Stage::alone);
+    EXPECT_NE(holding.find(":root > :nth-child(2) > :not(:nth-child(5))"), std::string::npos) << holding;
+    EXPECT_EQ(holding.find(":nth-child(5) > :not"), std::string::npos) << holding;
+}
+
+TEST(PagePaintCheckSheet, BesideACrowdedWayTheHolderIsHiddenFromSightButTheWay) {
+    // The target at 2 > 3 > 1, the third of forty boxes under 2 > ... and the 200th of 300 in another list.
+    const Kept near{{2, 3, 1}, {}, {2, 40, 1}}, far{{2, 200}, {}, {2, 300}};
+    EXPECT_FALSE(hidesFromSightOnly({Kept{{2, 3}, {}, {2, 4}}}));
+    EXPECT_TRUE(hidesFromSightOnly({near}));
+    const std::string alone = isolationSheetKeeping({near}, Stage::alone);
+    for (const char* part : {":root > :nth-child(2) { visibility: hidden !important; transition: none !important; }",
+                             ":root > :nth-child(2) > :first-child + * + * { visibility: visible !important; }",
+                             ":root > :nth-child(2) > :first-child + * + * > :not(:nth-child(1)),"})
+        EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
+    EXPECT_EQ(alone.find("*:not(:nth-child(3))"), std::string::npos) << alone;
+    EXPECT_NE(isolationSheetKeeping({far}, Stage::alone).find(":root > :nth-child(2) > :nth-child(200) { visibility: visible !important; }"),
+              std::string::npos);
+    // With the target hidden too, nothing of the page is left to paint; and the calm covers all the holder held.
+    EXPECT_NE(isolationSheetKeeping({near}, Stage::emptied).find(":root > :nth-child(2) > :first-child + * + * > :nth-child(1) *::after { visibility: hidden"),
+              std::string::npos) << isolationSheetKeeping({near}, Stage::emptied);
+    EXPECT_NE(isolationSheetKeeping({near}, Stage::calm).find(":root > :nth-child(2) *"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace morvane

@@ -100,5 +100,103 @@ TEST(PageAgentPaintCheck, ATargetInAShadowTreeIsJudgedTheSameWay) {
     EXPECT_EQ(origins.posts()[0].second, "shadow plain");
 }
 
+// What names a control must reach the screen as drawn words: its own (for a value, also the label
+// that names it). Each control here leaves most of its pixels in sight while the user reads
+// "Keep" where its name says "Delete".
+TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-names.html")));
+    const std::string tree = page.tree();
+    const std::string named = "is named by the label ";
+    struct Case { std::string line; JSONValue step; std::vector<std::string> says; };
+    auto step = [](const char* type) { return JSONValue::object({{"type", type}}); };
+    auto with = [](const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); };
+    for (auto c : std::vector<Case>{
+             {"- button \"Delete words\"", step("click"), {refused}},  // a cover over its words alone
+             {"- button \"Delete words\"", step("hover"), {refused}},
+             {"- button \"Delete blurred\"", step("double_click"), {refused}},  // the same, blurring them
+             {"- button \"Delete bordered\"", step("click"), {"does not draw its words where the user can see them"}},
+             {"- button \"Delete faint\"", step("click"), {"is drawn too faintly to be seen"}},
+             {"- button \"Delete sliver\"", step("click"), {"shows only a sliver of its words"}},
+             {"- button \"Delete after\"", step("click"), {"draws \"Keep\" in place of its own words"}},
+             {"- checkbox \"Delete my data\"", step("check"), {named + "\"Delete my data\", and that label is under", refused}},
+             {"- textbox \"Delete note\"", with("fill", "text", "gone"), {named + "\"Delete note\", and that label is under", refused}},
+             {"- combobox \"Delete plan\"", with("select", "value", "Delete"), {named + "\"Delete plan\", which is drawn too faintly to be read"}},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        c.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(page.bridge(), c.step);
+        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
+    }
+    EXPECT_EQ(page.eval("[box.checked, note.value, plan.value].join(',')"), "false,,Keep");
+    // Controls whose names are drawn are acted on: a large button, one that writes a word before
+    // its own, one named for assistive technology beside a star, and labelled ones.
+    for (const char* line : {"- button \"Large plain\"", "Add item\"", "- button \"Spoken name\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << line;
+    }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", refOn(tree, "- checkbox \"Send me news\"")}})), "checked");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Seen note\"")}, {"text", "kept"}})),
+              "filled \"kept\"");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"large plain", "icon", "spoken"}));
+}
+
+// Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a
+// cover that keeps itself in sight then is still found, and a plain row is still acted on.
+TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-crowded.html")));
+    const std::string tree = page.tree();
+    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\""}) {
+        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}}));
+        EXPECT_TRUE(contains(result, refused)) << line << ": " << result;
+    }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Row 12\"")}})), "clicked");
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(origins.posts().size(), 1u);
+    EXPECT_EQ(origins.posts()[0].second, "Row 12");
+}
+
+// The calm sheet that keeps the page's transitions from playing after the pictures is gone by the
+// time the step is done: a page script that looks then sees its own styles.
+TEST(PageAgentPaintCheck, ThePageSeesItsOwnStylesOnceAStepIsChecked) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-eased.html")));
+    const std::string tree = page.tree();
+    const char* looked = "[document.documentElement, document.querySelector('.eased')].map((e) => getComputedStyle(e).transitionProperty).join(',')";
+    const std::string before = page.eval(looked);
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "hover"}, {"ref", refOn(tree, "- button \"Eased\"")}})), "hovering");
+    EXPECT_EQ(page.eval(looked), before);
+}
+
+// A target the check can never judge is refused with "try again" once; the second time the
+// refusal says what cannot be judged, and asks for no retry.
+TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-unjudged.html")));
+    const std::string tree = page.tree();
+    const std::string ref = refOn(tree, "- button \"Crowded\"");
+    ASSERT_FALSE(ref.empty()) << tree;
+    const JSONValue click = JSONValue::object({{"type", "click"}, {"ref", ref}});
+    EXPECT_EQ(firstResult(page.bridge(), click), "The page is busy and what it shows could not be checked; try again.");
+    for (int time = 2; time <= 3; time++) {
+        const std::string again = firstResult(page.bridge(), click);
+        EXPECT_TRUE(contains(again, "can't be checked for what the user sees of it: it generates more words than can be checked"))
+            << time << ": " << again;
+        EXPECT_TRUE(contains(again, "Trying again won't change that")) << again;
+        EXPECT_FALSE(contains(again, "try again")) << again;
+    }
+    EXPECT_EQ(page.eval("String(clicks)"), "0");
+}
+
 }  // namespace
 }  // namespace morvane::test

@@ -1,0 +1,266 @@
+  // ---- the paint check: whether the user sees a step's target, from the view's pictures ---------------
+  // Read into page-agent.js where it names this file, so it shares that script's helpers.
+
+  // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
+  // in every frame acts here alone; nothing when the engine does not read it so.
+  function thisViewport() {
+    const w = innerWidth, h = innerHeight;
+    const q = `(min-width: ${w - 0.5}px) and (max-width: ${w + 0.5}px) and (min-height: ${h - 0.5}px) and (max-height: ${h + 0.5}px)`;
+    return w > 0 && h > 0 && matchMedia(q).matches ? q : null;
+  }
+  const PAINT_BUSY = 'The page is busy and what it shows could not be checked; try again.';
+  // Steps whose target is named by a label the user reads beside it.
+  const LABELLED = new Set(['fill', 'select', 'check', 'uncheck']);
+  // How often each target could not be checked in a row: a second time says why, and no more "try again".
+  const unjudged = new WeakMap();
+  function paintBusy(el, why) {
+    const times = (unjudged.get(el) || 0) + 1;
+    unjudged.set(el, times);
+    if (times < 2) return new Error(PAINT_BUSY);
+    return new Error(`${describe(el)} can't be checked for what the user sees of it: ${why}. Trying again won't change that, so don't; take a screenshot, or ask the user to do this step`);
+  }
+  const LETTERS = /[\p{L}\p{N}]/u;
+  // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
+  const generatedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
+  // The element indexes from `from` down to `el`, one of its descendants.
+  function chainBelow(from, el) {
+    const chain = [];
+    for (let n = el; n !== from; n = n.parentElement) {
+      if (!n || !n.parentElement) return null;
+      let k = 1;
+      for (let s = n.previousElementSibling; s; s = s.previousElementSibling) k++;
+      chain.push(k);
+    }
+    return chain.reverse();
+  }
+  // Text the page tucks away for assistive technology only: in a box of a pixel or two that cuts
+  // off what it holds, inside `el`.
+  function tuckedAway(n, el) {
+    for (; n && n !== el && n.nodeType === 1; n = n.parentElement) {
+      const r = n.getBoundingClientRect(), s = styleOf(n);
+      if ((r.width <= 2 || r.height <= 2) && (s.overflowX !== 'visible' || s.overflowY !== 'visible' || (s.clip && s.clip !== 'auto'))) return true;
+    }
+    return false;
+  }
+  // What names a box by its words, as the page lays them out: their text (or what a button input
+  // or a list box shows), the box around them, and the words its ::before and ::after generate,
+  // with the fill each is drawn in. Words laid out wholly outside the box, or tucked away, do not
+  // name it, unless it generates words of its own in their place. Nothing when no letter or
+  // figure names it.
+  function wordsOf(el) {
+    let text = '', tucked = '', rect = null;
+    const add = (r) => {
+      rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
+        : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    const inner = (n) => {
+      const b = n.getBoundingClientRect(), s = styleOf(n), px = (v) => parseFloat(v) || 0;
+      const left = b.left + px(s.borderLeftWidth) + px(s.paddingLeft), top = b.top + px(s.borderTopWidth) + px(s.paddingTop);
+      return { left, top, right: b.right - px(s.borderRightWidth) - px(s.paddingRight), bottom: b.bottom - px(s.borderBottomWidth) - px(s.paddingBottom) };
+    };
+    const box = el.getBoundingClientRect();
+    const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
+    if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); }
+    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); }
+    else if (!/^(input|textarea|select)$/.test(el.localName)) {
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      const range = document.createRange();
+      for (let n = walker.nextNode(), looked = 0; n && looked < 200; n = walker.nextNode(), looked++) {
+        const p = n.parentElement;
+        if (!LETTERS.test(n.data) || !p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
+        range.selectNodeContents(n);
+        const rects = Array.from(range.getClientRects());
+        // Not laid out at all: not drawn, and no name the user could miss.
+        if (!rects.length) continue;
+        const laid = rects.filter(solid);
+        if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
+        // Words of no size still name it: none of their glyphs is drawn.
+        for (const r of laid) if (meets(r)) add(r);
+        text += n.data;
+      }
+    }
+    const generated = [];
+    let drawn = '';
+    const boxes = [el, ...Array.from(el.querySelectorAll('*')).slice(0, 200)];
+    for (const n of boxes) {
+      for (const which of ['::before', '::after']) {
+        const p = getComputedStyle(n, which);
+        if (!generatedWords(p)) continue;
+        const chain = chainBelow(el, n);
+        if (!chain) return { text: text || tucked, rect, generated: null };
+        generated.push({ chain, after: which === '::after', fill: p.webkitTextFillColor });
+        drawn += ' ' + p.content.replace(/^"|"$/g, '');
+      }
+    }
+    if (!LETTERS.test(text)) {
+      if (!LETTERS.test(tucked) || !generated.length) return null;
+      return { text: tucked, rect: null, generated, drawn: fold(drawn) };
+    }
+    return { text, rect, generated, drawn: fold(drawn) };
+  }
+  // How many boxes hold each box on the way down to `el`, as its chain goes: the view hides the
+  // boxes beside a crowded way from sight rather than making each transparent.
+  function crowdOf(el) {
+    const out = [];
+    for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
+    return out.reverse();
+  }
+  // The labels the user reads as a control's name, in this document, drawn, with words of their own.
+  function namingLabels(el, shown) {
+    const out = [];
+    for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
+      if (out.some((o) => o.el === l) || l === el || l === shown || l.getRootNode() !== document || isHiddenDeep(l)) continue;
+      const words = wordsOf(l);
+      const chain = chainOf(l);
+      if (!words || !words.rect || !chain) continue;
+      out.push({ el: l, chain, crowd: crowdOf(l), words });
+      if (out.length === 4) break;
+    }
+    return out;
+  }
+  // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
+  // filter) still paints over the target: the view compares its pictures of the target's box as
+  // the user sees it with the target alone on its page, and only "seen" lets the step go on. The
+  // words that name the target (its own, and for a value the label beside it) must reach the
+  // screen as drawn glyphs. The pictures are made by style sheets of the user's the view adds
+  // itself, which no selector or observer in the page sees; a page script that reads styles while
+  // they are taken can, and after them until the calm sheet goes, which happens before the
+  // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it in that
+  // tree made transparent from here. No answer is a refusal.
+  async function paintedSight(token, el, type) {
+    if (!laidOut()) return;
+    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
+    if (!h) throw paintBusy(el, 'the view gives no pictures of this page');
+    let a;
+    // What the script already knows the step reports in its own way (a field still takes a value).
+    try { a = aim(el); } catch (e) { return; }
+    let shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
+    // A box that lays out only its contents is judged by the one the pointer lands on.
+    if (styleOf(shown).display === 'contents') shown = a.target;
+    const box = hitBox(shown);
+    if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
+    const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
+    let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
+    // The outermost box of the target's document that holds it, and what lies beside it in the
+    // shadow trees between.
+    let host = shown;
+    const beside = [];
+    for (let n = shown; n.getRootNode() !== document;) {
+      const root = n.getRootNode();
+      if (!(root instanceof ShadowRoot)) throw paintBusy(el, 'it lies outside any document the view pictures');
+      const p = n.parentElement;
+      for (const s of (p ? p.children : root.children)) if (s !== n) beside.push(s);
+      if (p) { n = p; continue; }
+      for (const s of root.host.children) beside.push(s);
+      n = host = root.host;
+    }
+    const chain = chainOf(host);
+    const docs = [];
+    if (!isMain) {
+      if (!around || around.unknown || !around.up || !around.vv || !around.docs.length || around.docs.some((d) => !d || !d.chain)) {
+        throw paintBusy(el, 'the page around its frame does not say where the frame lies');
+      }
+      place = meet(place, around.visible);
+      docs.push(...around.docs);
+    }
+    const media = isMain ? '' : thisViewport();
+    if (!place || !chain) throw paintBusy(el, 'its place among the page\'s boxes cannot be given to the view');
+    if (media === null) throw paintBusy(el, 'its frame cannot be told apart from the page\'s other frames');
+    // Boxes in this frame's viewport, as the view places them.
+    const toView = (b) => {
+      if (isMain) return b;
+      const q = around.up(b);
+      return { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h) };
+    };
+    const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
+    const own = wordsOf(shown);
+    if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
+    if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
+    const inTree = shown.getRootNode() === document;
+    const labels = inTree && LABELLED.has(type) ? namingLabels(el, shown) : [];
+    if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
+    // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
+    docs.push(Object.assign({ chain, media }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
+    place = toView(place);
+    const vv = isMain ? window.visualViewport : null;
+    Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
+    const asked = Object.assign({ token, docs }, place);
+    if (own) asked.words = rectOf(own);
+    if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
+    const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
+    let verdict = null;
+    try {
+      if (inTree) {
+        verdict = await ask('look');
+      } else {
+        // In a shadow tree: the screen, then without the target, then the target alone, then its
+        // words unwritten.
+        const touched = [shown, ...beside].filter((n) => n.style);
+        const had = touched.map((n) => [n, n.getAttribute('style')]);
+        const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
+        try {
+          if (await ask('screen') === 'taken') {
+            hide(shown);
+            if (await ask('bare') === 'taken') {
+              shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
+              touched.slice(1).forEach(hide);
+              if (await ask('alone') === 'taken') {
+                shown.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
+                verdict = await ask('unwritten');
+              }
+            }
+          }
+        } finally {
+          for (const [n, style] of had) if (style === null) n.removeAttribute('style'); else n.setAttribute('style', style);
+        }
+      }
+    } finally {
+      // The page works out its styles with the calm sheet once, so nothing it held back plays as
+      // it goes; then it goes at once.
+      void getComputedStyle(document.documentElement).opacity;
+      await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
+    }
+    paintRefusal(el, shown, r, verdict, own, labels);
+  }
+  // Why the user does not see the target, in the refusals' own forms; nothing when it is seen.
+  function paintRefusal(el, shown, r, verdict, own, labels) {
+    if (verdict === 'seen') { unjudged.delete(el); return; }
+    const what = describe(el);
+    const unseen = (why) => new Error(`${what} ${why}, so the user can't see it and it can't be clicked`);
+    const coverOver = (b) => {
+      const c = { x: b.left + (b.right - b.left) / 2, y: b.top + (b.bottom - b.top) / 2 };
+      const list = overlays(shown, { x: b.left, y: b.top, w: b.right - b.left, h: b.bottom - b.top });
+      const over = overlayAt(list, c.x, c.y) || (list.length ? list[0].n : null);
+      return over ? describeCover(over) : null;
+    };
+    const words = typeof verdict === 'string' ? /^label (\d) (\w+)$/.exec(verdict) : null;
+    if (words) {
+      const label = labels[+words[1]];
+      if (!label) throw paintBusy(el, 'the view judged a label it was not asked about');
+      const named = `${what} is named by the label ${quote(cut(fold(label.words.text), 40))}`;
+      if (words[2] === 'words' || words[2] === 'covered') {
+        const cover = coverOver(label.words.rect) || 'something the page draws over its words';
+        throw new Error(`${named}, and that label is under ${cover}, which the user sees in its place (a click passes through it to what it hides), so it can't be clicked; take a screenshot, or ask the user to do this step`);
+      }
+      const why = { faint: 'is drawn too faintly to be read', sliver: 'shows only a sliver of its words (the page cuts the rest away)' }[words[2]]
+        || 'does not draw its words where the user can see them';
+      throw new Error(`${named}, which ${why}, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    }
+    switch (verdict) {
+      case 'covered': {
+        // Named by what the script can see of it, when it can.
+        const cover = coverOver({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
+        throw new Error(paintedOverBy(what, cover || 'something the page draws over it', '').message);
+      }
+      case 'words': {
+        const cover = (own && own.rect && coverOver(own.rect)) || 'something the page draws over its words';
+        throw new Error(paintedOverBy(what, cover, '').message);
+      }
+      case 'faint': throw unseen('is drawn too faintly to be seen');
+      case 'sliver': throw unseen('shows only a sliver of its words (the page cuts the rest away)');
+      case 'wordless':
+        if (own && own.drawn) throw new Error(`${what} draws ${quote(cut(own.drawn, 40))} in place of its own words, so the user sees another control there and it can't be clicked; take a screenshot, or ask the user to do this step`);
+        throw unseen('does not draw its words where the user can see them (they are transparent, of no size, or outside its box)');
+      default: throw paintBusy(el, 'the view\'s pictures of it did not come, or could not be read');
+    }
+  }

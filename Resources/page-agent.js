@@ -1236,111 +1236,14 @@
     return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0), w: r.width, h: r.height }, view);
   }
 
-  // Where a picture of the page must be painted over, in this frame's viewport, read in one go:
-  // the fields whose values the agent reads as dots, in open shadow trees too, each with an id
-  // that stays with its element (a field that moves between two reads is covered along its way),
-  // and every child frame in `frames` order with its box as drawn and, as `view`, where its own
-  // viewport lies in ours. A frame drawn through a rotation, skew, zoom, reflection or motion
-  // path has no `view`, and one whose element cannot be found has no box: the first can only be
-  // covered whole, the second not placed at all.
-  const maskIds = new WeakMap();
-  let nextMaskId = 1;
-  // What lies in a closed shadow tree cannot be looked into from here. An element that takes
-  // typing for such a tree (an input event whose first target we can see is that element, which
-  // takes no typing itself), or holds the focus for one, is covered whole.
-  const typedHosts = [];
-  const takesTyping = (el) => el.localName === 'input' || el.localName === 'textarea' || el.isContentEditable;
-  const opaqueHost = (el) => !!el && el.nodeType === 1 && !el.shadowRoot && !takesTyping(el) &&
-    el !== document.body && el !== document.documentElement && !/^(?:iframe|frame|object|embed)$/.test(el.localName);
-  // Focus sits in a closed tree when the element that shows it could not take focus itself.
-  const focusedFor = (el) => opaqueHost(el) && el.tabIndex < 0 && !el.hasAttribute('tabindex');
-  for (const type of ['beforeinput', 'input']) {
-    addEventListener(type, (e) => {
-      const first = e.composedPath()[0];
-      if (!opaqueHost(first)) return;
-      for (let i = typedHosts.length - 1; i >= 0; i--) if (!typedHosts[i].deref()) typedHosts.splice(i, 1);
-      if (!typedHosts.some((w) => w.deref() === first)) typedHosts.push(new WeakRef(first));
-    }, { capture: true, passive: true });
-  }
+  // Where a picture of the page must be painted over: the mask guard of its own file, with the
+  // readers it shares with the snapshot.
+  const masks = typeof window.__morvaneMaskGuard === 'function'
+    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH })
+    : null;
   function maskPlaces() {
-    clearCaches();
-    const boxes = [], frameElements = [];
-    const idOf = (el) => {
-      let id = maskIds.get(el);
-      if (!id) maskIds.set(el, (id = nextMaskId++));
-      return id;
-    };
-    const visit = (root, depth) => {
-      for (const el of root.querySelectorAll('*')) {
-        if (el.shadowRoot && depth < MAX_DEPTH) visit(el.shadowRoot, depth + 1);
-        const tag = el.localName;
-        if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
-        if ((tag !== 'input' && tag !== 'textarea') || !el.value || !isSecret(el)) continue;
-        for (const r of el.getClientRects()) {
-          const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
-          if (x1 > x0 && y1 > y0) boxes.push({ id: idOf(el), x: x0, y: y0, w: x1 - x0, h: y1 - y0 });
-        }
-      }
-    };
-    visit(document, 0);
-    const opaque = [];
-    const focused = document.activeElement;
-    if (focusedFor(focused)) opaque.push(focused);
-    for (const w of typedHosts) { const el = w.deref(); if (el && el.isConnected && !opaque.includes(el)) opaque.push(el); }
-    for (const el of opaque)
-      for (const r of el.getClientRects()) {
-        const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
-        if (x1 > x0 && y1 > y0) boxes.push({ id: idOf(el), x: x0, y: y0, w: x1 - x0, h: y1 - y0, closed: true });
-      }
-    const frames = [];
-    for (let i = 0; i < window.frames.length; i++) {
-      const win = window.frames[i];
-      const el = frameElements.find((f) => { try { return f.contentWindow === win; } catch (e) { return false; } });
-      if (!el) { frames.push({ index: i }); continue; }
-      const r = el.getBoundingClientRect();
-      const entry = { index: i, x: r.left, y: r.top, w: r.width, h: r.height };
-      const view = frameView(el, r);
-      if (view === false) { frames.push({ index: i }); continue; }
-      if (view) entry.view = view;
-      frames.push(entry);
-    }
-    // A frame whose element stands in a shadow tree is not in the frame list.
-    const unlisted = [];
-    for (const el of frameElements) {
-      let listed = false;
-      try { for (let i = 0; i < window.frames.length && !listed; i++) listed = el.contentWindow === window.frames[i]; } catch (e) { listed = false; }
-      if (listed || !el.contentWindow) continue;
-      const r = el.getBoundingClientRect();
-      unlisted.push({ x: r.left, y: r.top, w: r.width, h: r.height });
-    }
-    clearCaches();
-    const vv = window.visualViewport;
-    return { path: currentPath(), boxes, frames, unlisted, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 };
-  }
-  // Where a frame's viewport lies in ours when it is drawn only moved and scaled; null when some
-  // box around it turns, skews or zooms it, and false when one draws a copy of it elsewhere.
-  function frameView(el, r) {
-    for (let n = el; n && n.nodeType === 1; n = parentOf(n)) {
-      const s = getComputedStyle(n);
-      const reflect = s.getPropertyValue('-webkit-box-reflect');
-      if (reflect && reflect !== 'none') return false;
-      if ((s.zoom && s.zoom !== '1' && s.zoom !== 'normal') || (s.rotate && s.rotate !== 'none') ||
-          (s.offsetPath && s.offsetPath !== 'none')) return null;
-      if (s.transform && s.transform !== 'none') {
-        let m;
-        try { m = new DOMMatrixReadOnly(s.transform); } catch (e) { return null; }
-        if (!m.is2D || m.b !== 0 || m.c !== 0 || !(m.a > 0) || !(m.d > 0)) return null;
-      }
-    }
-    const s = getComputedStyle(el);
-    const sx = el.offsetWidth ? r.width / el.offsetWidth : 1, sy = el.offsetHeight ? r.height / el.offsetHeight : 1;
-    const left = parseFloat(s.paddingLeft) || 0, top = parseFloat(s.paddingTop) || 0;
-    const right = parseFloat(s.paddingRight) || 0, bottom = parseFloat(s.paddingBottom) || 0;
-    if (![sx, sy, left, top].every(Number.isFinite) || sx <= 0 || sy <= 0) return null;
-    return {
-      x: r.left + (el.clientLeft + left) * sx, y: r.top + (el.clientTop + top) * sy, sx, sy,
-      w: Math.max(0, el.clientWidth - left - right) * sx, h: Math.max(0, el.clientHeight - top - bottom) * sy,
-    };
+    if (!masks) return { error: "Morvane's reader has no method \"maskPlaces\"." };
+    return masks.maskPlaces();
   }
 
   function frameElement(index) {

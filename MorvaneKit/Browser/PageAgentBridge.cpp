@@ -174,7 +174,7 @@ constexpr auto loadShowWait = std::chrono::milliseconds(150);
 // are held back as in a hidden view, a timer as long); later calls on a page already quiet answer
 // at once, after the page's timers already due. "busy" at the cap, when the page keeps changing.
 constexpr const char* settleScript = R"js(
-const cap = Number(capMs), quiet = 20;
+const cap = Number(capMs), quiet = 20, held = 4;
 const start = performance.now();
 let watch = window.__morvaneQuiet;
 if (!watch) {
@@ -190,22 +190,31 @@ const frame = () => new Promise((done) => {
   const timer = setTimeout(done, quiet);
   requestAnimationFrame(() => { clearTimeout(timer); done(); });
 });
+// How long the last wait took: one that came back at once saw no page timer fall due meanwhile.
+let waited = 0;
+const pause = async (wait) => {
+  const from = performance.now();
+  await wait();
+  waited = performance.now() - from;
+};
+const tick = () => new Promise((done) => setTimeout(done, 0));
 try {
   // This call arrived as a task of its own, which can run before page timers that fell due while
   // the page was held up; let those run (and be seen) before the first look.
-  await new Promise((done) => setTimeout(done, 0));
+  await pause(tick);
   for (;;) {
     const now = performance.now();
     if (leaving) return 'leaving';
     if (document.readyState === 'complete' && now - watch.last >= quiet) {
-      // A page held up as long as the window may have timers overdue that would change it:
-      // they run before a timer set now, and their changes count.
-      await new Promise((done) => setTimeout(done, 0));
+      // A page held up over the last wait may have timers overdue that would change it: they
+      // run before a timer set now, and their changes count.
+      if (waited < held) return 'settled';
+      await pause(tick);
       if (performance.now() - watch.last >= quiet) return 'settled';
       continue;
     }
     if (now - start >= cap) return 'busy';
-    await frame();
+    await pause(frame);
   }
 } finally {
   removeEventListener('beforeunload', away);

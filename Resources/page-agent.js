@@ -650,13 +650,17 @@
   // Whether an element's box shows nothing of what it holds: it is all but transparent, clipped to
   // nothing, or drawn at no size.
   function showsNothing(el) {
+    // An element that only lends its box to what it holds draws nothing of its own to hide.
+    const display = displayOf(el);
+    if (display === 'contents') return false;
     const s = styleOf(el);
     if (parseFloat(s.opacity) < UNSEEN_BELOW) return true;
     if (s.clipPath !== 'none' && clipsAll(s.clipPath)) return true;
+    // An inline box has no size of its own to clip to, takes no transform and is never placed
+    // out of the flow (which clip needs).
+    if (display === 'inline') return false;
     if (s.clip !== 'auto' && (s.position === 'absolute' || s.position === 'fixed') && emptyClip(s.clip)) return true;
-    const display = displayOf(el);
-    const clips = display !== 'inline' && display !== 'contents' && (s.overflowX !== 'visible' || s.overflowY !== 'visible');
-    if (!clips && s.transform === 'none') return false;
+    if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.transform === 'none') return false;
     const r = el.getBoundingClientRect();
     return r.width <= 1 || r.height <= 1;
   }

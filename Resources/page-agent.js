@@ -615,7 +615,11 @@
       if (drawn && showsNothing(n)) continue;
       if (n.localName === 'br') { out += ' '; continue; }
       const block = !INLINE_DISPLAY.test(displayOf(n));
+      // A control inside reads as its own name does, so that both share one reading of it.
+      const control = !visiting.drawn && INTERACTIVE.has(roleOf(n));
+      if (control) visiting.drawn = true;
       const part = isVisibleSelf(n) ? nameInner(n, visiting, true, false) : contentText(n, visiting, skip);
+      if (control) visiting.drawn = false;
       out += block ? ' ' + part + ' ' : part;
     }
     return drawn ? out + generatedWords(el, '::after') : out;

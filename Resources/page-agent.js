@@ -235,7 +235,7 @@
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
   }
-  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); }
+  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); inkCache.clear(); generating = null; }
   // Nothing on the page changes while a snapshot reads it (the read runs no page script), so its
   // walk asks each element how it shows once; elsewhere a step's events may restyle the page
   // between two checks, so they read afresh.
@@ -245,7 +245,7 @@
   function shownFacts(el) {
     if (el === lastEl) return lastFacts;
     let f = shown.get(el);
-    if (!f) shown.set(el, f = { style: null, hidden: undefined, visible: undefined, display: undefined, role: undefined, words: undefined, below: 0 });
+    if (!f) shown.set(el, f = { style: null, hidden: undefined, visible: undefined, display: undefined, role: undefined, words: undefined, drawnWords: undefined, generates: undefined });
     lastEl = el;
     return (lastFacts = f);
   }
@@ -274,6 +274,9 @@
     const tag = el.localName;
     if (tag === 'script' || tag === 'style' || tag === 'template' || tag === 'noscript' || tag === 'head') return true;
     if (displayOf(el) === 'none') return true;
+    // A snapshot reads the property only where a style sheet or the element's own style may set it.
+    if (shown && !sheetFacts().contentVisibility && el.getRootNode() === document &&
+        !(el.hasAttribute('style') && el.style && el.style.contentVisibility)) return false;
     return styleOf(el).contentVisibility === 'hidden';
   }
   function isVisibleSelf(el) {
@@ -461,7 +464,11 @@
 
   // The ARIA accessible name computation, with the steps that matter on real pages.
   function accName(el, visiting) {
-    return fold(nameInner(el, visiting || new Set(), false, true));
+    if (!visiting) {
+      visiting = new Set();
+      visiting.drawn = INTERACTIVE.has(roleOf(el));
+    }
+    return fold(nameInner(el, visiting, false, true));
   }
   function nameInner(el, visiting, inContent, root) {
     if (visiting.has(el)) { words.cut++; return ''; }
@@ -573,37 +580,205 @@
     const depth = visiting.depth || 0;
     if (depth >= MAX_DEPTH) { words.cut++; return ''; }
     const facts = shown && skip === undefined && !visiting.whole && !visiting.away ? shownFacts(el) : null;
-    if (facts && facts.words !== undefined && depth + facts.below < MAX_DEPTH) {
-      words.deepest = Math.max(words.deepest, depth + facts.below);
-      return facts.words;
+    // A control's name is read from what is drawn, other names as written: each kept apart.
+    const kept = facts ? (visiting.drawn ? facts.drawnWords : facts.words) : undefined;
+    if (kept !== undefined && depth + kept.below < MAX_DEPTH) {
+      words.deepest = Math.max(words.deepest, depth + kept.below);
+      return kept.text;
     }
     const cut = words.cut, away = words.away, deepest = words.deepest;
     words.deepest = depth;
     visiting.depth = depth + 1;
     let out;
     try { out = contentWords(el, visiting, skip); } finally { visiting.depth--; }
-    if (facts && cut === words.cut && away === words.away) { facts.words = out; facts.below = words.deepest - depth; }
+    if (facts && cut === words.cut && away === words.away) {
+      const reading = { text: out, below: words.deepest - depth };
+      if (visiting.drawn) facts.drawnWords = reading; else facts.words = reading;
+    }
     words.deepest = Math.max(deepest, words.deepest);
     return out;
   }
   function contentWords(el, visiting, skip) {
-    let out = '';
+    const drawn = visiting.drawn === true && !visiting.whole;
+    let out = drawn ? generatedWords(el, '::before') : '';
     let mode = -1;
     const kids = shownKids(el);
     for (let i = 0; i < kids.length; i++) {
       const n = kids[i];
       if (n.nodeType === 3) {
-        if (mode < 0 && !blank(n.data)) mode = textMode(el, visiting.whole);
+        if (mode < 0 && !blank(n.data)) mode = drawn ? drawnMode(el) : textMode(el, true);
         out += textAs(n.data, mode);
         continue;
       }
       if (n.nodeType !== 1 || n === skip) continue;
       if (isHiddenTree(n)) continue;
+      if (drawn && showsNothing(n)) continue;
       if (n.localName === 'br') { out += ' '; continue; }
       const block = !INLINE_DISPLAY.test(displayOf(n));
+      // A control inside reads as its own name does, so that both share one reading of it.
+      const control = !visiting.drawn && INTERACTIVE.has(roleOf(n));
+      if (control) visiting.drawn = true;
       const part = isVisibleSelf(n) ? nameInner(n, visiting, true, false) : contentText(n, visiting, skip);
+      if (control) visiting.drawn = false;
       out += block ? ' ' + part + ' ' : part;
     }
+    return drawn ? out + generatedWords(el, '::after') : out;
+  }
+
+  // ---- names from what is drawn -------------------------------------------------------------------
+  // A name read from an element's content holds the words the page draws there: those of its
+  // ::before and ::after count, and words kept from sight (in a colour of no alpha, at no size, in
+  // a box that shows none of them) do not. A label the page hides but names as one is read whole.
+  const UNSEEN_BELOW = 0.1;
+  function alphaOf(colour) {
+    if (!colour || colour === 'transparent') return 0;
+    const m = /\/\s*([\d.]+)(%?)\s*\)$/.exec(colour) || /^rgba\([^,]*,[^,]*,[^,]*,\s*([\d.]+)(%?)\s*\)$/.exec(colour);
+    if (!m) return 1;
+    return m[2] ? parseFloat(m[1]) / 100 : parseFloat(m[1]);
+  }
+  // Whether glyphs drawn in this style leave no mark: no size, or no fill, stroke or shadow to see.
+  function leavesNoMark(s) {
+    if (!(parseFloat(s.fontSize) > 0)) return true;
+    if (alphaOf(s.webkitTextFillColor) >= UNSEEN_BELOW) return false;
+    if (parseFloat(s.webkitTextStrokeWidth) > 0 && alphaOf(s.webkitTextStrokeColor) >= UNSEEN_BELOW) return false;
+    return s.textShadow === 'none';
+  }
+  const inkCache = new Map();
+  function drawnMode(el) {
+    const mode = textMode(el, false);
+    if (mode === UNSEEN) return mode;
+    let faint = inkCache.get(el);
+    if (faint === undefined) inkCache.set(el, (faint = leavesNoMark(styleOf(el))));
+    return faint ? UNSEEN : mode;
+  }
+  // Whether an element's box shows nothing of what it holds: it is all but transparent, clipped to
+  // nothing, or drawn at no size.
+  function showsNothing(el) {
+    // An element that only lends its box to what it holds draws nothing of its own to hide.
+    const display = displayOf(el);
+    if (display === 'contents') return false;
+    const s = styleOf(el);
+    if (parseFloat(s.opacity) < UNSEEN_BELOW) return true;
+    if (s.clipPath !== 'none' && clipsAll(s.clipPath)) return true;
+    // An inline box has no size of its own to clip to, takes no transform and is never placed
+    // out of the flow (which clip needs).
+    if (display === 'inline') return false;
+    if (s.clip !== 'auto' && (s.position === 'absolute' || s.position === 'fixed') && emptyClip(s.clip)) return true;
+    if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.transform === 'none') return false;
+    const r = el.getBoundingClientRect();
+    return r.width <= 1 || r.height <= 1;
+  }
+  // inset() that meets itself, or a circle or ellipse of no radius.
+  function clipsAll(path) {
+    let m = /^inset\(([^)]*)\)/.exec(path);
+    if (m) {
+      const v = m[1].split(/\s+round\s+/)[0].trim().split(/\s+/).map((t) => (/%$/.test(t) ? parseFloat(t) : NaN));
+      const [t, r = t, b = t, l = r] = v;
+      return t + b >= 100 || l + r >= 100;
+    }
+    m = /^(?:circle|ellipse)\(\s*([\d.]+)(?:px|%)?(?:\s+([\d.]+)(?:px|%)?)?/.exec(path);
+    return !!m && (parseFloat(m[1]) === 0 || (m[2] !== undefined && parseFloat(m[2]) === 0));
+  }
+  function emptyClip(clip) {
+    const m = /^rect\(\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px\s*\)$/.exec(clip);
+    return !!m && (parseFloat(m[2]) - parseFloat(m[4]) <= 1 || parseFloat(m[3]) - parseFloat(m[1]) <= 1);
+  }
+  // The words a ::before or ::after draws: its strings and attr() values, or its alternative text
+  // after "/". Icon-font code points draw pictures, not words.
+  function generatedWords(el, pseudo) {
+    if (!mayGenerate(el)) return '';
+    const p = getComputedStyle(el, pseudo);
+    const content = p.content;
+    if (!content || content === 'none' || content === 'normal' || p.display === 'none' || p.visibility !== 'visible') return '';
+    if (parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    let words = '', alt = null;
+    const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
+    for (let m; (m = token.exec(content));) {
+      if (m[4]) { alt = ''; continue; }
+      const t = m[3] !== undefined ? el.getAttribute(m[3]) || '' : unescapeCSS(m[1] !== undefined ? m[1] : m[2]);
+      if (alt === null) words += t; else alt += t;
+    }
+    const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
+    return !WORDY.test(text) ? '' : INLINE_DISPLAY.test(p.display) ? text : ' ' + text + ' ';
+  }
+  function unescapeCSS(s) {
+    return s.replace(/\\(?:([0-9a-fA-F]{1,6})\s?|([\s\S]))/g, (_, hex, ch) => {
+      if (hex === undefined) return ch === '\n' ? '' : ch;
+      const code = parseInt(hex, 16);
+      return code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff) ? String.fromCodePoint(code) : '\ufffd';
+    });
+  }
+  // Which elements may have words drawn by a ::before or ::after, read once from the document's
+  // style sheets: those a rule that gives such a box words selects. A sheet that cannot be read,
+  // too many rules, or rules scoped or nested past reading leave every element in question, as
+  // do elements in shadow trees, whose sheets are their own. The same read says whether any rule
+  // may set content-visibility.
+  const MAX_RULES = 20000;
+  let generating = null;
+  function sheetFacts() {
+    if (generating === null) generating = readSheets();
+    return generating;
+  }
+  function mayGenerate(el) {
+    const facts = sheetFacts();
+    if (el.localName === 'q' || facts.generating === true || el.getRootNode() !== document) return true;
+    if (!facts.generating) return false;
+    if (!shown) return el.matches(facts.generating);
+    const f = shownFacts(el);
+    return f.generates === undefined ? (f.generates = el.matches(facts.generating)) : f.generates;
+  }
+  function readSheets() {
+    const PSEUDO = /::?(?:before|after)\b/i;
+    const parts = [];
+    let rules = 0, contentVisibility = false;
+    const walk = (list, depth) => {
+      for (const rule of list) {
+        if (++rules > MAX_RULES || depth > 32) return false;
+        if (rule instanceof CSSStyleRule) {
+          if (rule.cssRules && rule.cssRules.length && !walk(rule.cssRules, depth + 1)) return false;
+          const cv = rule.style.getPropertyValue('content-visibility');
+          if (cv && cv !== 'visible' && cv !== 'auto') contentVisibility = true;
+          if (!PSEUDO.test(rule.selectorText)) continue;
+          // Nested rules speak relative to the rule around them.
+          if (depth && rule.parentRule instanceof CSSStyleRule) return false;
+          const c = rule.style.getPropertyValue('content');
+          if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
+          for (const part of splitSelectors(rule.selectorText))
+            if (PSEUDO.test(part)) parts.push(part.replace(/::?(?:before|after)\b[\s\S]*$/i, '').trim() || '*');
+        } else if (rule instanceof CSSImportRule) {
+          if (rule.styleSheet && !sheet(rule.styleSheet, depth + 1)) return false;
+        } else if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
+          return false;
+        } else if (rule.cssRules && !walk(rule.cssRules, depth + 1)) {
+          return false;
+        }
+      }
+      return true;
+    };
+    const sheet = (s, depth) => {
+      let list;
+      try { list = s.cssRules; } catch (e) { return false; }
+      return !!list && walk(list, depth);
+    };
+    for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
+      if (!sheet(s, 0)) return { generating: true, contentVisibility: true };
+    const selector = parts.join(',');
+    if (selector) try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility }; }
+    return { generating: selector || null, contentVisibility };
+  }
+  // A selector list's parts, split at the commas outside brackets and strings.
+  function splitSelectors(text) {
+    const out = [];
+    let depth = 0, start = 0, quoteChar = '';
+    for (let i = 0; i < text.length; i++) {
+      const ch = text[i];
+      if (quoteChar) { if (ch === '\\') i++; else if (ch === quoteChar) quoteChar = ''; continue; }
+      if (ch === '"' || ch === "'") quoteChar = ch;
+      else if (ch === '(' || ch === '[') depth++;
+      else if (ch === ')' || ch === ']') depth--;
+      else if (ch === ',' && depth === 0) { out.push(text.slice(start, i)); start = i + 1; }
+    }
+    out.push(text.slice(start));
     return out;
   }
   // Children as rendered: an open shadow root's content, and slots with what is assigned to them.
@@ -859,7 +1034,9 @@
         if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
         else name = role === 'row' || role === 'listitem' ? '' : accName(el);
       } else if (role === 'clickable') {
-        name = cut(fold(contentText(el, new Set())), 80);
+        const visiting = new Set();
+        visiting.drawn = true;
+        name = cut(fold(contentText(el, visiting)), 80);
       } else {
         name = accName(el);
       }
@@ -1236,111 +1413,14 @@
     return Object.assign({ x: r.left + el.clientLeft + parseFloat(s.paddingLeft || 0), y: r.top + el.clientTop + parseFloat(s.paddingTop || 0), w: r.width, h: r.height }, view);
   }
 
-  // Where a picture of the page must be painted over, in this frame's viewport, read in one go:
-  // the fields whose values the agent reads as dots, in open shadow trees too, each with an id
-  // that stays with its element (a field that moves between two reads is covered along its way),
-  // and every child frame in `frames` order with its box as drawn and, as `view`, where its own
-  // viewport lies in ours. A frame drawn through a rotation, skew, zoom, reflection or motion
-  // path has no `view`, and one whose element cannot be found has no box: the first can only be
-  // covered whole, the second not placed at all.
-  const maskIds = new WeakMap();
-  let nextMaskId = 1;
-  // What lies in a closed shadow tree cannot be looked into from here. An element that takes
-  // typing for such a tree (an input event whose first target we can see is that element, which
-  // takes no typing itself), or holds the focus for one, is covered whole.
-  const typedHosts = [];
-  const takesTyping = (el) => el.localName === 'input' || el.localName === 'textarea' || el.isContentEditable;
-  const opaqueHost = (el) => !!el && el.nodeType === 1 && !el.shadowRoot && !takesTyping(el) &&
-    el !== document.body && el !== document.documentElement && !/^(?:iframe|frame|object|embed)$/.test(el.localName);
-  // Focus sits in a closed tree when the element that shows it could not take focus itself.
-  const focusedFor = (el) => opaqueHost(el) && el.tabIndex < 0 && !el.hasAttribute('tabindex');
-  for (const type of ['beforeinput', 'input']) {
-    addEventListener(type, (e) => {
-      const first = e.composedPath()[0];
-      if (!opaqueHost(first)) return;
-      for (let i = typedHosts.length - 1; i >= 0; i--) if (!typedHosts[i].deref()) typedHosts.splice(i, 1);
-      if (!typedHosts.some((w) => w.deref() === first)) typedHosts.push(new WeakRef(first));
-    }, { capture: true, passive: true });
-  }
+  // Where a picture of the page must be painted over: the mask guard of its own file, with the
+  // readers it shares with the snapshot.
+  const masks = typeof window.__morvaneMaskGuard === 'function'
+    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH })
+    : null;
   function maskPlaces() {
-    clearCaches();
-    const boxes = [], frameElements = [];
-    const idOf = (el) => {
-      let id = maskIds.get(el);
-      if (!id) maskIds.set(el, (id = nextMaskId++));
-      return id;
-    };
-    const visit = (root, depth) => {
-      for (const el of root.querySelectorAll('*')) {
-        if (el.shadowRoot && depth < MAX_DEPTH) visit(el.shadowRoot, depth + 1);
-        const tag = el.localName;
-        if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
-        if ((tag !== 'input' && tag !== 'textarea') || !el.value || !isSecret(el)) continue;
-        for (const r of el.getClientRects()) {
-          const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
-          if (x1 > x0 && y1 > y0) boxes.push({ id: idOf(el), x: x0, y: y0, w: x1 - x0, h: y1 - y0 });
-        }
-      }
-    };
-    visit(document, 0);
-    const opaque = [];
-    const focused = document.activeElement;
-    if (focusedFor(focused)) opaque.push(focused);
-    for (const w of typedHosts) { const el = w.deref(); if (el && el.isConnected && !opaque.includes(el)) opaque.push(el); }
-    for (const el of opaque)
-      for (const r of el.getClientRects()) {
-        const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
-        if (x1 > x0 && y1 > y0) boxes.push({ id: idOf(el), x: x0, y: y0, w: x1 - x0, h: y1 - y0, closed: true });
-      }
-    const frames = [];
-    for (let i = 0; i < window.frames.length; i++) {
-      const win = window.frames[i];
-      const el = frameElements.find((f) => { try { return f.contentWindow === win; } catch (e) { return false; } });
-      if (!el) { frames.push({ index: i }); continue; }
-      const r = el.getBoundingClientRect();
-      const entry = { index: i, x: r.left, y: r.top, w: r.width, h: r.height };
-      const view = frameView(el, r);
-      if (view === false) { frames.push({ index: i }); continue; }
-      if (view) entry.view = view;
-      frames.push(entry);
-    }
-    // A frame whose element stands in a shadow tree is not in the frame list.
-    const unlisted = [];
-    for (const el of frameElements) {
-      let listed = false;
-      try { for (let i = 0; i < window.frames.length && !listed; i++) listed = el.contentWindow === window.frames[i]; } catch (e) { listed = false; }
-      if (listed || !el.contentWindow) continue;
-      const r = el.getBoundingClientRect();
-      unlisted.push({ x: r.left, y: r.top, w: r.width, h: r.height });
-    }
-    clearCaches();
-    const vv = window.visualViewport;
-    return { path: currentPath(), boxes, frames, unlisted, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 };
-  }
-  // Where a frame's viewport lies in ours when it is drawn only moved and scaled; null when some
-  // box around it turns, skews or zooms it, and false when one draws a copy of it elsewhere.
-  function frameView(el, r) {
-    for (let n = el; n && n.nodeType === 1; n = parentOf(n)) {
-      const s = getComputedStyle(n);
-      const reflect = s.getPropertyValue('-webkit-box-reflect');
-      if (reflect && reflect !== 'none') return false;
-      if ((s.zoom && s.zoom !== '1' && s.zoom !== 'normal') || (s.rotate && s.rotate !== 'none') ||
-          (s.offsetPath && s.offsetPath !== 'none')) return null;
-      if (s.transform && s.transform !== 'none') {
-        let m;
-        try { m = new DOMMatrixReadOnly(s.transform); } catch (e) { return null; }
-        if (!m.is2D || m.b !== 0 || m.c !== 0 || !(m.a > 0) || !(m.d > 0)) return null;
-      }
-    }
-    const s = getComputedStyle(el);
-    const sx = el.offsetWidth ? r.width / el.offsetWidth : 1, sy = el.offsetHeight ? r.height / el.offsetHeight : 1;
-    const left = parseFloat(s.paddingLeft) || 0, top = parseFloat(s.paddingTop) || 0;
-    const right = parseFloat(s.paddingRight) || 0, bottom = parseFloat(s.paddingBottom) || 0;
-    if (![sx, sy, left, top].every(Number.isFinite) || sx <= 0 || sy <= 0) return null;
-    return {
-      x: r.left + (el.clientLeft + left) * sx, y: r.top + (el.clientTop + top) * sy, sx, sy,
-      w: Math.max(0, el.clientWidth - left - right) * sx, h: Math.max(0, el.clientHeight - top - bottom) * sy,
-    };
+    if (!masks) return { error: "Morvane's reader has no method \"maskPlaces\"." };
+    return masks.maskPlaces();
   }
 
   function frameElement(index) {

@@ -174,7 +174,7 @@ constexpr auto loadShowWait = std::chrono::milliseconds(150);
 // are held back as in a hidden view, a timer as long); later calls on a page already quiet answer
 // at once, after the page's timers already due. "busy" at the cap, when the page keeps changing.
 constexpr const char* settleScript = R"js(
-const cap = Number(capMs), quiet = 20;
+const cap = Number(capMs), quiet = 20, held = 4;
 const start = performance.now();
 let watch = window.__morvaneQuiet;
 if (!watch) {
@@ -190,22 +190,31 @@ const frame = () => new Promise((done) => {
   const timer = setTimeout(done, quiet);
   requestAnimationFrame(() => { clearTimeout(timer); done(); });
 });
+// How long the last wait took: one that came back at once saw no page timer fall due meanwhile.
+let waited = 0;
+const pause = async (wait) => {
+  const from = performance.now();
+  await wait();
+  waited = performance.now() - from;
+};
+const tick = () => new Promise((done) => setTimeout(done, 0));
 try {
   // This call arrived as a task of its own, which can run before page timers that fell due while
   // the page was held up; let those run (and be seen) before the first look.
-  await new Promise((done) => setTimeout(done, 0));
+  await pause(tick);
   for (;;) {
     const now = performance.now();
     if (leaving) return 'leaving';
     if (document.readyState === 'complete' && now - watch.last >= quiet) {
-      // A page held up as long as the window may have timers overdue that would change it:
-      // they run before a timer set now, and their changes count.
-      await new Promise((done) => setTimeout(done, 0));
+      // A page held up over the last wait may have timers overdue that would change it: they
+      // run before a timer set now, and their changes count.
+      if (waited < held) return 'settled';
+      await pause(tick);
       if (performance.now() - watch.last >= quiet) return 'settled';
       continue;
     }
     if (now - start >= cap) return 'busy';
-    await frame();
+    await pause(frame);
   }
 } finally {
   removeEventListener('beforeunload', away);
@@ -354,6 +363,40 @@ constexpr const char* noReader =
     "no picture was taken.";
 constexpr const char* unplacedFrame =
     "The page holds a frame Morvane can't place, so no picture was taken: it could show what Morvane must not see.";
+constexpr const char* copiedField =
+    "The page draws copies of a hidden field where Morvane can't cover them, so no picture was taken: they could show "
+    "what Morvane must not see.";
+constexpr std::size_t maxBlanks = 256, maxPlaceDepth = 512;
+
+// A media query as the mask guard writes it: only what such a query is made of, so it cannot end
+// the rule it keeps.
+bool plainQuery(const std::string& media) {
+    return media.size() <= 300 && std::all_of(media.begin(), media.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '(' || c == ')' || c == ':' ||
+                      c == '.' || c == '-';
+           });
+}
+
+// The places a document's answer gives for the fields to blank; nothing when they are not all
+// whole numbers of a sane count.
+std::optional<PageAgentBridge::Masks::Blank> blankOf(JSONRef blank) {
+    const std::string* media = blank["media"].stringValue();
+    const JSONValue::Array* places = blank["chains"] ? blank["chains"]->arrayValue() : nullptr;
+    if (!media || !places || !plainQuery(*media) || places->size() > maxBlanks) return std::nullopt;
+    PageAgentBridge::Masks::Blank out{*media, {}};
+    for (const JSONValue& chain : *places) {
+        const JSONValue::Array* steps = chain.arrayValue();
+        if (!steps || steps->empty() || steps->size() > maxPlaceDepth) return std::nullopt;
+        std::vector<int> place;
+        for (const JSONValue& step : *steps) {
+            auto k = step.numberValue();
+            if (!k || !std::isfinite(*k) || *k < 1 || *k > 1e6 || *k != std::floor(*k)) return std::nullopt;
+            place.push_back(int(*k));
+        }
+        out.places.push_back(std::move(place));
+    }
+    return out;
+}
 
 std::optional<double> finite(JSONRef value) {
     auto n = value.numberValue();
@@ -374,6 +417,8 @@ struct PageAgentBridge::Placing {
 struct PageAgentBridge::Level {
     std::string path;
     double x = 0, y = 0, sx = 1, sy = 1, vvx = 0, vvy = 0;
+    // Whether a box around the document draws copies of what it shows elsewhere.
+    bool copied = false;
 
     PageAgentFrames::Offset place(double lx, double ly, double lw, double lh) const {
         PageAgentFrames::Offset at;
@@ -425,6 +470,18 @@ Task<std::expected<PageAgentBridge::Masks, std::string>> PageAgentBridge::masks(
 Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, Level level, int depth,
                                                              std::shared_ptr<Placing> into) {
     auto state = state_;
+    // Fields the view cannot blank in the picture are covered where they lie, which their copies
+    // do not: drawn elsewhere, they mean no picture.
+    const bool unstyled = finite(answer["unstyled"]).value_or(0) > 0;
+    if (unstyled && (level.copied || answer["copies"].boolValue() == std::optional<bool>(true)))
+        co_return std::string(copiedField);
+    if (answer["blank"]) {
+        auto blank = blankOf(answer["blank"]);
+        // A list the guard did not write as it does is no place to blank: the fields stay covered,
+        // and copies of them cannot be ruled out.
+        if (!blank) co_return std::string(copiedField);
+        if (!blank->places.empty()) into->masks.blanks.push_back(std::move(*blank));
+    }
     if (const JSONValue::Array* boxes = answer["boxes"] ? answer["boxes"]->arrayValue() : nullptr)
         for (const JSONValue& box : *boxes) {
             auto x = finite(box["x"]), y = finite(box["y"]), w = finite(box["w"]), h = finite(box["h"]);
@@ -479,8 +536,15 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
         }
         Level next = level;
         next.path = path;
+        next.copied = level.copied || entry["copies"].boolValue() == std::optional<bool>(true);
         next.x = level.x + level.sx * *vx, next.y = level.y + level.sy * *vy;
         next.sx = level.sx * *vsx, next.sy = level.sy * *vsy;
+        // The scale the frame's pixels are drawn at is what its viewport spans here over its own
+        // size, whatever the zoom and transforms around it make of it.
+        auto vw = finite((*view)["w"]), vh = finite((*view)["h"]);
+        auto iw = finite(inner->value["iw"]), ih = finite(inner->value["ih"]);
+        if (vw && vh && iw && ih && *vw > 0 && *vh > 0 && *iw > 0 && *ih > 0)
+            next.sx = level.sx * *vw / *iw, next.sy = level.sy * *vh / *ih;
         JSONValue innerAnswer = std::move(inner->value);
         auto placing = placeLevel(std::move(innerAnswer), next, depth + 1, into);
         std::optional<std::string> failed = co_await std::move(placing);

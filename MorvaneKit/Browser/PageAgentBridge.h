@@ -145,6 +145,15 @@ public:
             bool operator==(const Cover&) const = default;
         };
         std::vector<Cover> covers;
+        // The fields whose words the picture blanks, by document: the media query that keeps a
+        // style sheet to that document (empty for the main one) and each field's place in it, the
+        // element index (from 1) of each box from the root's child down to the field.
+        struct Blank {
+            std::string media;
+            std::vector<std::vector<int>> places;
+            bool operator==(const Blank&) const = default;
+        };
+        std::vector<Blank> blanks;
         bool operator==(const Masks&) const = default;
     };
     // The masks, or the sentence for the model when a place could not be told: the page gave no

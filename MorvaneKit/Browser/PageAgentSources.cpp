@@ -28,6 +28,11 @@ const std::string& pageAgent() {
     return text;
 }
 
+const std::string& pageMasks() {
+    static const std::string text = bundledResource("page-masks.js").value_or("");
+    return text;
+}
+
 const std::string& uploadHook() {
     static const std::string text = bundledResource("upload-hook.js").value_or("");
     return text;

@@ -17,6 +17,7 @@
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/MorvaneCursorHandler.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Browser/PageMaskSheet.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
@@ -832,11 +833,14 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
         co_return fail(before.error());
     }
     // The second read is asked for right behind the picture, so that the page reads its places
-    // as it drew them.
+    // as it drew them. The fields' words are blank in the picture itself, and so are the copies
+    // a filter or reflection draws of them outside their boxes.
+    auto blanking = std::make_unique<PageMaskSheet>(view, before->blanks);
     auto capture = withDeadline(captureLimit, std::string("screenshot"), snapshotOf(view));
     auto rereading = bridge->masks();
     auto joined = both(std::move(capture), std::move(rereading));
     auto pair = co_await std::move(joined);
+    blanking.reset();
     if (labelled) spawn(labelsOff(bridge));
     if (!pair) co_return fail(std::string(MobileAgentPageReads::readerNoAnswer));
     auto& [captured, after] = *pair;

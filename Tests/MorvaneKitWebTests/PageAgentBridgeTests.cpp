@@ -67,7 +67,7 @@ TEST(PageAgentBridgeMasks, AroundKeepsBothReadsAndSpansWhatMoved) {
               {cover(Why::unchecked, "frame 0", 0, 50, 100, 100)}, {}},
              {"gone after", {cover(Why::barred, "frame 1", 0, 0, 100, 100)}, {}, {}},
          }) {
-        auto masks = PageAgentBridge::around({c.before}, {c.after});
+        auto masks = PageAgentBridge::around({c.before, {}}, {c.after, {}});
         std::vector<PageAgentBridge::Masks::Cover> expected = c.before;
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         expected.insert(expected.end(), c.spans.begin(), c.spans.end());

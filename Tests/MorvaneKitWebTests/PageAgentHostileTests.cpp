@@ -116,7 +116,8 @@ TEST(PageAgentHostileSight, TargetsTheUserCannotSeeAreNotClicked) {
     struct Case { std::string line, reason; };
     for (const auto& c : std::vector<Case>{
              {"- button \"Delete my account\"", "is under div \"Click to continue reading\", which the user sees in its place"},
-             {"- button \"Ghost\"", "paints nothing the user can see"},
+             // Its words are drawn in no colour, so it has no name the user could read.
+             {"- button [ref=", "paints nothing the user can see"},
              {"- button \"Faint\"", "is transparent"},
              {"- button \"Shrunk\"", "is drawn too small to be seen"},
          }) {

@@ -256,6 +256,45 @@ TEST_F(PageAgentSnapshot, NamesReadThroughLabelsKeepTheirOwnReading) {
     EXPECT_TRUE(contains(full, "- list [ref=e10]:\n  - listitem [current]:\n    - link \"One\" [ref=e11] -> /one\n")) << full;
 }
 
+// A control is named by the words the page draws on it: those of its ::before and ::after count,
+// also as attr() and as the alternative after "/", and words the page keeps from sight do not:
+// drawn in a colour of no alpha, at no size, all but transparent, or in a box that clips them away.
+TEST_F(PageAgentSnapshot, ControlsAreNamedByTheWordsThePageDraws) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    const struct {
+        const char* button;
+        const char* name;
+    } cases[] = {
+        {"<button class=\"after\">Delete</button>", "Delete and keep"},
+        {"<button class=\"keep\"></button>", "Keep"},
+        {"<button class=\"alt\"></button>", "Next page"},
+        {"<button class=\"attr\" data-label=\"Keep\"></button>", "Keep"},
+        {"<button class=\"ghost\">Keep</button>", "Keep"},
+        {"<button><span style=\"color: transparent\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"color: rgba(0, 0, 0, 0.02)\">Delete </span>Keep</button>", "Keep"},
+        {"<button style=\"color: transparent; -webkit-text-fill-color: #222\">Keep</button>", "Keep"},
+        {"<button><span style=\"font-size: 0\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"opacity: 0\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"position: absolute; clip: rect(0 0 0 0)\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"display: inline-block; width: 0; overflow: hidden\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"display: inline-block; clip-path: inset(50%)\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"display: inline-block; transform: scale(0)\">Delete </span>Keep</button>", "Keep"},
+        {"<button><span style=\"display: inline-block; width: 0\">Delete </span>Keep</button>", "Delete Keep"},
+    };
+    std::string html =
+        "<style>.after::after { content: ' and keep' } .keep::before { content: 'Keep' }"
+        " .alt::before { content: '\\2192' / 'Next page' } .attr::before { content: attr(data-label) }"
+        " .ghost::after { content: ' Delete'; color: transparent }</style>";
+    for (const auto& c : cases) html += std::string("<div>") + c.button + "</div>";
+    ASSERT_EQ(page.eval("document.body.innerHTML = " + JSONValue(html).encoded().value() + "; 1"), "1");
+    std::istringstream lines(page.tree());
+    std::string line;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(std::getline(lines, line)) << c.button;
+        EXPECT_EQ(line.substr(0, line.find(" [ref=")), std::string("- button \"") + c.name + "\"") << c.button;
+    }
+}
+
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;
 // one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
 TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {

@@ -256,6 +256,34 @@ TEST(ScreenshotMasks, ElementsAroundClosedShadowTreesThatTakeTypingAreCovered) {
 }
 
 
+// A card number shows nowhere in the picture: not on a page the page zooms by CSS, in a box zoomed
+// inside it or in a frame drawn zoomed, nor in the copies a drop shadow, an SVG offset and a
+// reflection draw of a field away from its box, nor in a field the page filled inside a closed
+// shadow tree without focusing or typing into it.
+TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
+    struct Case {
+        const char* fixture;
+        std::size_t frames;
+        std::string caption;  // the zoomed frame is placed: its field is covered, not the frame whole
+    };
+    for (const Case& c : {Case{"mask-zoomed.html", 1, secretCaption}, Case{"mask-copies.html", 0, secretCaption},
+                          Case{"mask-closed-filled.html", 0, ""}}) {
+        MaskedPage at(c.fixture, c.frames);
+        ASSERT_TRUE(at.shown) << c.fixture;
+        auto shot = at.screenshot();
+        ASSERT_TRUE(shot) << c.fixture;
+        ASSERT_FALSE(shot->isError) << c.fixture << ": " << textOf(*shot);
+        Picture picture(*shot->content[0]["source"]["data"].stringValue(), at.width, at.height);
+        ASSERT_TRUE(picture.pixbuf) << c.fixture;
+        int shown = 0, firstColumn = 0, firstRow = 0;
+        for (int row = 0; row < picture.height(); ++row)
+            for (int column = 0; column < picture.width(); ++column)
+                if (red(picture.pixel(column, row)) && shown++ == 0) firstColumn = column, firstRow = row;
+        EXPECT_EQ(shown, 0) << c.fixture << ": first at " << firstColumn << "," << firstRow;
+        EXPECT_EQ(at.caption(*shot), c.caption) << c.fixture;
+    }
+}
+
 // A frame the page draws where it cannot be placed (its element in a closed shadow tree, or drawn
 // again as a reflection) means no picture at all.
 TEST(ScreenshotMasks, AFrameWithoutAPlaceMeansNoPicture) {

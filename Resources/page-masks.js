@@ -1,0 +1,188 @@
+// Where the agent's screenshots must be painted over, and which fields' words the view blanks in
+// the picture. Runs in the agent's world of every frame, just before page-agent.js, which hands
+// it the readers both use (what is a secret field, a box's parent in the drawn tree).
+(() => {
+  'use strict';
+  if (window.__morvaneMaskGuard) return;
+
+  // What lies in a closed shadow tree cannot be looked into from here. An element that takes
+  // typing for such a tree (an input event whose first target we can see is that element, which
+  // takes no typing itself), or holds the focus for one, is covered whole.
+  const typedHosts = [];
+  const takesTyping = (el) => el.localName === 'input' || el.localName === 'textarea' || el.isContentEditable;
+  const opaqueHost = (el) => !!el && el.nodeType === 1 && !el.shadowRoot && !takesTyping(el) &&
+    el !== document.body && el !== document.documentElement && !/^(?:iframe|frame|object|embed)$/.test(el.localName);
+  // Focus sits in a closed tree when the element that shows it could not take focus itself.
+  const focusedFor = (el) => opaqueHost(el) && el.tabIndex < 0 && !el.hasAttribute('tabindex');
+  for (const type of ['beforeinput', 'input']) {
+    addEventListener(type, (e) => {
+      const first = e.composedPath()[0];
+      if (!opaqueHost(first)) return;
+      for (let i = typedHosts.length - 1; i >= 0; i--) if (!typedHosts[i].deref()) typedHosts.splice(i, 1);
+      if (!typedHosts.some((w) => w.deref() === first)) typedHosts.push(new WeakRef(first));
+    }, { capture: true, passive: true });
+  }
+
+  const guard = (lib) => {
+    const { isSecret, parentOf, currentPath, clearCaches, maxDepth } = lib;
+    const maskIds = new WeakMap();
+    let nextMaskId = 1;
+    const idOf = (el) => {
+      let id = maskIds.get(el);
+      if (!id) maskIds.set(el, (id = nextMaskId++));
+      return id;
+    };
+
+    // The engine gives an element's boxes in its own zoomed pixels: times the zoom of every box
+    // it is drawn inside, they are this document's.
+    function zoomOf(el) {
+      let z = 1;
+      for (let n = el; n && n.nodeType === 1; n = parentOf(n)) {
+        const v = parseFloat(getComputedStyle(n).zoom);
+        if (Number.isFinite(v) && v > 0) z *= v;
+      }
+      return z;
+    }
+    const zoomed = (r, z) => ({ left: r.left * z, top: r.top * z, right: r.right * z, bottom: r.bottom * z, width: r.width * z, height: r.height * z });
+    // A box cut to the viewport, or nothing when none of it is in it.
+    function inView(r) {
+      const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
+      return x1 > x0 && y1 > y0 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
+    }
+
+    // An element's place among its document's boxes, for a style sheet of the view's: the element
+    // index (from 1) of each box from the root's child down to it; nothing inside a shadow tree.
+    function placeOf(el) {
+      const chain = [];
+      for (let n = el; n !== document.documentElement; n = n.parentElement) {
+        if (!n || !n.parentElement) return null;
+        let k = 1;
+        for (let s = n.previousElementSibling; s; s = s.previousElementSibling) k++;
+        chain.push(k);
+      }
+      return chain.length ? chain.reverse() : null;
+    }
+    // A media query only this frame's viewport meets, so that a style sheet put in every frame
+    // acts here alone; '' in the main frame, nothing when the engine does not read it so.
+    function viewportQuery() {
+      if (window.top === window) return '';
+      const w = innerWidth, h = innerHeight;
+      const q = `(min-width: ${w - 0.5}px) and (max-width: ${w + 0.5}px) and (min-height: ${h - 0.5}px) and (max-height: ${h + 0.5}px)`;
+      return w > 0 && h > 0 && matchMedia(q).matches ? q : null;
+    }
+    // Whether the page draws copies of the element's words away from its box: its own text shadow,
+    // or a filter (drop-shadow, an offset) or a reflection on a box it is drawn in.
+    function copied(el) {
+      if (getComputedStyle(el).textShadow !== 'none') return true;
+      for (let n = el; n && n.nodeType === 1; n = parentOf(n)) if (copiesBox(getComputedStyle(n))) return true;
+      return false;
+    }
+    function copiesBox(s) {
+      const reflect = s.getPropertyValue('-webkit-box-reflect');
+      return (s.filter && s.filter !== 'none') || (!!reflect && reflect !== 'none');
+    }
+
+    // Read in one go: the fields whose values the agent reads as dots, in open shadow trees too,
+    // each with an id that stays with its element (a field that moves between two reads is
+    // covered along its way), and `blank`, the places of those the view can style in the picture
+    // (their words made transparent there, and with them any copy a filter or reflection draws);
+    // `unstyled` counts the others, and `copies` says whether one of them is drawn again
+    // elsewhere. Then every child frame in `frames` order with its box as drawn and, as `view`,
+    // where its own viewport lies in ours, and whether a box around it copies what it shows. A
+    // frame drawn through a rotation, skew or motion path has no `view`, and one whose element
+    // cannot be found has no box: the first can only be covered whole, the second not placed.
+    function maskPlaces() {
+      clearCaches();
+      const boxes = [], frameElements = [], chains = [];
+      const media = viewportQuery();
+      let unstyled = 0, copies = false;
+      const visit = (root, depth) => {
+        for (const el of root.querySelectorAll('*')) {
+          if (el.shadowRoot && depth < maxDepth) visit(el.shadowRoot, depth + 1);
+          const tag = el.localName;
+          if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
+          if ((tag !== 'input' && tag !== 'textarea') || !el.value || !isSecret(el)) continue;
+          const chain = media === null ? null : placeOf(el);
+          if (chain) chains.push(chain);
+          else {
+            unstyled++;
+            copies = copies || copied(el);
+          }
+          const z = zoomOf(el);
+          for (const r of el.getClientRects()) {
+            const box = inView(zoomed(r, z));
+            if (box) boxes.push(Object.assign({ id: idOf(el) }, box));
+          }
+        }
+      };
+      visit(document, 0);
+      const opaque = [];
+      const focused = document.activeElement;
+      if (focusedFor(focused)) opaque.push(focused);
+      for (const w of typedHosts) { const el = w.deref(); if (el && el.isConnected && !opaque.includes(el)) opaque.push(el); }
+      for (const el of opaque) {
+        const z = zoomOf(el);
+        for (const r of el.getClientRects()) {
+          const box = inView(zoomed(r, z));
+          if (box) boxes.push(Object.assign({ id: idOf(el), closed: true }, box));
+        }
+      }
+      const frames = [];
+      for (let i = 0; i < window.frames.length; i++) {
+        const win = window.frames[i];
+        const el = frameElements.find((f) => { try { return f.contentWindow === win; } catch (e) { return false; } });
+        if (!el) { frames.push({ index: i }); continue; }
+        const z = zoomOf(el);
+        const r = el.getBoundingClientRect();
+        const entry = { index: i, x: r.left * z, y: r.top * z, w: r.width * z, h: r.height * z };
+        const view = frameView(el, r, z);
+        if (view === false) { frames.push({ index: i }); continue; }
+        if (view) entry.view = view;
+        for (let n = el; n && n.nodeType === 1 && !entry.copies; n = parentOf(n)) if (copiesBox(getComputedStyle(n))) entry.copies = true;
+        frames.push(entry);
+      }
+      // A frame whose element stands in a shadow tree is not in the frame list.
+      const unlisted = [];
+      for (const el of frameElements) {
+        let listed = false;
+        try { for (let i = 0; i < window.frames.length && !listed; i++) listed = el.contentWindow === window.frames[i]; } catch (e) { listed = false; }
+        if (listed || !el.contentWindow) continue;
+        const r = zoomed(el.getBoundingClientRect(), zoomOf(el));
+        unlisted.push({ x: r.left, y: r.top, w: r.width, h: r.height });
+      }
+      clearCaches();
+      const vv = window.visualViewport;
+      const out = { path: currentPath(), boxes, frames, unlisted, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0, iw: innerWidth, ih: innerHeight };
+      if (chains.length) out.blank = { media, chains };
+      if (unstyled) Object.assign(out, { unstyled, copies });
+      return out;
+    }
+    // Where a frame's viewport lies in ours when it is drawn only moved and scaled; null when some
+    // box around it turns or skews it, and false when one draws a copy of it elsewhere. `r` is its
+    // box as the engine gives it and `z` the zoom it is drawn at.
+    function frameView(el, r, z) {
+      for (let n = el; n && n.nodeType === 1; n = parentOf(n)) {
+        const s = getComputedStyle(n);
+        const reflect = s.getPropertyValue('-webkit-box-reflect');
+        if (reflect && reflect !== 'none') return false;
+        if ((s.rotate && s.rotate !== 'none') || (s.offsetPath && s.offsetPath !== 'none')) return null;
+        if (s.transform && s.transform !== 'none') {
+          let m;
+          try { m = new DOMMatrixReadOnly(s.transform); } catch (e) { return null; }
+          if (!m.is2D || m.b !== 0 || m.c !== 0 || !(m.a > 0) || !(m.d > 0)) return null;
+        }
+      }
+      const s = getComputedStyle(el);
+      const sx = el.offsetWidth ? r.width / el.offsetWidth : 1, sy = el.offsetHeight ? r.height / el.offsetHeight : 1;
+      const left = parseFloat(s.paddingLeft) || 0, top = parseFloat(s.paddingTop) || 0;
+      const right = parseFloat(s.paddingRight) || 0, bottom = parseFloat(s.paddingBottom) || 0;
+      if (![sx, sy, left, top, z].every(Number.isFinite) || sx <= 0 || sy <= 0 || z <= 0) return null;
+      return {
+        x: (r.left + (el.clientLeft + left) * sx) * z, y: (r.top + (el.clientTop + top) * sy) * z, sx: sx * z, sy: sy * z,
+        w: Math.max(0, el.clientWidth - left - right) * sx * z, h: Math.max(0, el.clientHeight - top - bottom) * sy * z,
+      };
+    }
+    return { maskPlaces };
+  };
+  Object.defineProperty(window, '__morvaneMaskGuard', { value: guard });
+})();

@@ -19,6 +19,11 @@
 
 static WebKitScriptWorld* agentWorld;
 static GHashTable* framesById;  // guint64* -> GWeakRef* of WebKitFrame
+static GHashTable* callsByFrame;  // guint64* frame id -> GPtrArray of CallBox*, calls not answered yet
+
+// Starts the reply of a call whose frame went to a new document: the UI process takes it as the
+// frame having navigated.
+#define FRAME_LEFT "\x02The frame went to another page before answering."
 
 static void freeWeakRef(gpointer data) {
     g_weak_ref_clear(data);
@@ -30,10 +35,14 @@ static void replyWith(WebKitUserMessage* message, gboolean ok, const char* text)
     webkit_user_message_send_reply(message, webkit_user_message_new("morvane.frameCall", params));
 }
 
+static void framesLeft(guint64 id);
+
 static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
     (void)world;
     (void)data;
     guint64 id = webkit_frame_get_id(frame);
+    // The old document's promises never settle once it is gone: its calls answer now.
+    framesLeft(id);
     guint64* key = g_new(guint64, 1);
     *key = id;
     GWeakRef* ref = g_new0(GWeakRef, 1);
@@ -65,7 +74,16 @@ typedef struct {
 typedef struct {
     PendingCall* call;
     int refs;
+    guint64 frameId;
+    gboolean listed;
 } CallBox;
+
+static void unlist(CallBox* box) {
+    if (!box->listed) return;
+    box->listed = FALSE;
+    GPtrArray* calls = g_hash_table_lookup(callsByFrame, &box->frameId);
+    if (calls) g_ptr_array_remove_fast(calls, box);
+}
 
 static CallBox* boxNew(WebKitUserMessage* message) {
     CallBox* box = g_new0(CallBox, 1);
@@ -81,6 +99,7 @@ static CallBox* boxRetain(CallBox* box) {
 static void boxRelease(gpointer data) {
     CallBox* box = data;
     if (--box->refs > 0) return;
+    unlist(box);
     if (!box->call->done) replyWith(box->call->message, FALSE, "The frame's script went away before answering.");
     g_object_unref(box->call->message);
     g_free(box->call);
@@ -90,6 +109,30 @@ static void boxFinish(CallBox* box, gboolean ok, const char* text) {
     if (box->call->done) return;
     box->call->done = TRUE;
     replyWith(box->call->message, ok, text);
+}
+
+static void list(CallBox* box, guint64 frameId) {
+    GPtrArray* calls = g_hash_table_lookup(callsByFrame, &frameId);
+    if (!calls) {
+        guint64* key = g_new(guint64, 1);
+        *key = frameId;
+        calls = g_ptr_array_new();
+        g_hash_table_insert(callsByFrame, key, calls);
+    }
+    box->frameId = frameId;
+    box->listed = TRUE;
+    g_ptr_array_add(calls, box);
+}
+
+static void framesLeft(guint64 id) {
+    GPtrArray* calls = callsByFrame ? g_hash_table_lookup(callsByFrame, &id) : NULL;
+    if (!calls) return;
+    for (guint i = 0; i < calls->len; i++) {
+        CallBox* box = g_ptr_array_index(calls, i);
+        box->listed = FALSE;
+        boxFinish(box, FALSE, FRAME_LEFT);
+    }
+    g_ptr_array_set_size(calls, 0);
 }
 
 static void settle(CallBox* box, JSCValue* value) {
@@ -192,6 +235,7 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
         replyWith(message, FALSE, "The frame is gone.");
         return;
     }
+    const guint64 frameId = webkit_frame_get_id(frame);
     // An empty name is the page's own world, where a skill may let the agent's scripts run.
     WebKitScriptWorld* world = !worldName || strcmp(worldName, AGENT_WORLD) == 0 ? agentWorld
                                : !*worldName                                  ? webkit_script_world_get_default()
@@ -254,6 +298,7 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
 
     CallBox* box = boxNew(message);
     if (promise && jsc_value_is_object(promise) && jsc_value_object_has_property(promise, "then")) {
+        list(box, frameId);
         JSCValue* fulfilled = resolver(context, G_CALLBACK(onFulfilled), box);
         JSCValue* rejected = resolver(context, G_CALLBACK(onRejected), box);
         JSCValue* chained = jsc_value_object_invoke_method(promise, "then", JSC_TYPE_VALUE, fulfilled, JSC_TYPE_VALUE,
@@ -276,6 +321,7 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
 
 static gboolean userMessageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer data) {
     (void)data;
+    if (morvaneGuardHoldMessage(page, message)) return TRUE;
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.frameCall") != 0) return FALSE;
     frameCall(page, message);
     return TRUE;
@@ -291,6 +337,7 @@ static void pageCreated(WebKitWebProcessExtension* extension, WebKitWebPage* pag
 G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebKitWebProcessExtension* extension,
                                                                             const GVariant* userData) {
     framesById = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeWeakRef);
+    callsByFrame = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     morvaneGuardInitialize((GVariant*)userData);
     agentWorld = webkit_script_world_new_with_name(AGENT_WORLD);
     // The default world is cleared for every frame of every document, so every frame is seen.

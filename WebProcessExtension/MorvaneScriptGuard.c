@@ -6,11 +6,24 @@
 // go after this long; the runner ends every run well within it.
 #define ARMED_AT_MOST_USEC (120 * G_USEC_PER_SEC)
 
+// At most this many held sends are named back to the UI process; the rest are only counted.
+#define HELD_NAMED_AT_MOST 8
+
 typedef struct {
     int blockRuns;
     int countRuns;
     char* site;
     gint64 armedAt;
+    // The send hold of an agent's act: while it is on, a changing request goes only while the
+    // act's approvals last; any other is cancelled and noted, apart by whether it went to one of
+    // the page's own sites.
+    gboolean holding;
+    gint64 holdAt;
+    gint64 allowance;
+    gint64 holdSent;
+    char** holdSites;
+    GPtrArray* held;
+    GPtrArray* stopped;
 } Gate;
 
 static char* guardToken;
@@ -20,6 +33,9 @@ static GHashTable* gates;         // guint64* page id -> Gate*
 static void freeGate(gpointer data) {
     Gate* gate = data;
     g_free(gate->site);
+    g_strfreev(gate->holdSites);
+    if (gate->held) g_ptr_array_unref(gate->held);
+    if (gate->stopped) g_ptr_array_unref(gate->stopped);
     g_free(gate);
 }
 
@@ -87,12 +103,50 @@ static gboolean reads(const char* method) {
            !g_ascii_strcasecmp(method, "OPTIONS");
 }
 
+static gboolean holding(Gate* gate) {
+    if (!gate || !gate->holding) return FALSE;
+    if (g_get_monotonic_time() - gate->holdAt > ARMED_AT_MOST_USEC) gate->holding = FALSE;
+    return gate->holding;
+}
+
+static void note(GPtrArray* list, const char* method, const char* host) {
+    if (list->len >= HELD_NAMED_AT_MOST) return;
+    char* line = g_strdup_printf("%s %s", method, host && *host ? host : "this page");
+    for (guint i = 0; i < list->len; i++)
+        if (strcmp(g_ptr_array_index(list, i), line) == 0) {
+            g_free(line);
+            return;
+        }
+    g_ptr_array_add(list, line);
+}
+
+// TRUE cancels the request.
+static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
+    const char* method = webkit_uri_request_get_http_method(request);
+    if (reads(method)) return FALSE;
+    if (gate->allowance > 0) {
+        gate->allowance--;
+        gate->holdSent++;
+        return FALSE;
+    }
+    GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
+    const char* host = uri ? g_uri_get_host(uri) : NULL;
+    gboolean own = FALSE;
+    for (char** site = gate->holdSites; site && *site && !own; site++) own = onSite(host, *site);
+    char* upper = g_ascii_strup(method, -1);
+    note(own ? gate->held : gate->stopped, upper, host);
+    g_free(upper);
+    if (uri) g_uri_unref(uri);
+    return TRUE;
+}
+
 // TRUE cancels the load.
 static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                             gpointer data) {
     (void)redirected;
     (void)data;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    if (holding(gate) && holdSend(gate, request)) return TRUE;
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
@@ -139,6 +193,59 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     if (!webkit_frame_is_main_frame(frame)) return;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
     if (gate) gate->blockRuns = gate->countRuns = 0;
+    // What the new document sends is not the act's: its hold ends, and what it noted stays.
+    if (gate) gate->holding = FALSE;
+}
+
+static GVariant* joined(GPtrArray* list) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+    for (guint i = 0; list && i < list->len; i++) g_variant_builder_add(&builder, "s", g_ptr_array_index(list, i));
+    return g_variant_builder_end(&builder);
+}
+
+gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
+    GVariant* params = webkit_user_message_get_parameters(message);
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)"))) {
+        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", NULL));
+        return TRUE;
+    }
+    gboolean on = FALSE;
+    gint64 allowance = 0;
+    char** sites = NULL;
+    g_variant_get(params, "(bx^as)", &on, &allowance, &sites);
+    Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+    GVariant* reply = NULL;
+    if (on) {
+        for (char** site = sites; site && *site; site++) {
+            char* lower = g_ascii_strdown(*site, -1);
+            g_free(*site);
+            *site = lower;
+        }
+        g_strfreev(gate->holdSites);
+        gate->holdSites = sites;
+        sites = NULL;
+        gate->allowance = allowance > 0 ? allowance : 0;
+        gate->holdSent = 0;
+        if (gate->held) g_ptr_array_unref(gate->held);
+        if (gate->stopped) g_ptr_array_unref(gate->stopped);
+        gate->held = g_ptr_array_new_with_free_func(g_free);
+        gate->stopped = g_ptr_array_new_with_free_func(g_free);
+        gate->holding = TRUE;
+        gate->holdAt = g_get_monotonic_time();
+        reply = g_variant_new("(x@as@as)", (gint64)0, joined(NULL), joined(NULL));
+    } else {
+        gate->holding = FALSE;
+        reply = g_variant_new("(x@as@as)", gate->holdSent, joined(gate->held), joined(gate->stopped));
+        gate->holdSent = 0;
+        gate->allowance = 0;
+        if (gate->held) g_ptr_array_set_size(gate->held, 0);
+        if (gate->stopped) g_ptr_array_set_size(gate->stopped, 0);
+    }
+    g_strfreev(sites);
+    webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
+    return TRUE;
 }
 
 void morvaneGuardInitialize(GVariant* userData) {

@@ -5,6 +5,12 @@
 // own wrappers cannot see every way a script has to send (an address given to `import()`, a
 // frame's location, a form the page alters while the script clicks it).
 //
+// An agent's act puts a send hold on its page through the message "morvane.sendHold"
+// (b on, x approvals, as the page's own sites): while it is on, the gate lets changing requests
+// go only while the approvals last and cancels the rest; the reply to the message that ends it
+// is (x sent, as held "METHOD host" to the page's own sites, as stopped ones to other sites).
+// A new document in the main frame ends the hold.
+//
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the
 // guard answers to.
@@ -13,5 +19,7 @@
 
 void morvaneGuardInitialize(GVariant* userData);
 void morvaneGuardPageCreated(WebKitWebPage* page);
+// TRUE when the message was the send hold's, which it answers.
+gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message);
 // The world of that name made at start, or NULL when the UI process named none such.
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name);

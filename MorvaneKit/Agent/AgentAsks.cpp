@@ -27,6 +27,8 @@ bool isUserAnswer(std::string_view result) {
            result.starts_with("The user didn't let the script run on ");
 }
 
+bool isHeld(std::string_view result) { return result.starts_with(heldLead); }
+
 std::optional<std::string> userWords(std::string_view result) {
     if (result == declined) return "You declined it.";
     if (result.starts_with(declinedInsteadPrefix))

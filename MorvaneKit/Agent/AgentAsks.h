@@ -34,4 +34,9 @@ std::optional<std::string> userWords(std::string_view result);
 // closed) and not a fault, though the model is told it as an error.
 bool isUserAnswer(std::string_view result);
 
+// How a tool result begins when Morvane refused or held what the step would do until the user
+// approves it (Ask first mode): such a step is shown as held, neither done nor failed.
+inline constexpr std::string_view heldLead = "Held for the user's approval: ";
+bool isHeld(std::string_view result);
+
 }  // namespace morvane::AgentAsks

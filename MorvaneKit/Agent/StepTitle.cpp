@@ -267,12 +267,18 @@ std::string humanLabel(std::string_view name, const JSONValue& input) {
     return std::string(name);
 }
 
-std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed) {
+std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed,
+                    const std::vector<bool>& held) {
     std::size_t searches = 0, sites = 0, clicks = 0, typing = 0, reads = 0, fileReads = 0, unnamedWrites = 0, downloads = 0,
-                sidebar = 0, scripts = 0, other = 0, shots = 0, failures = 0;
+                sidebar = 0, scripts = 0, other = 0, shots = 0, failures = 0, holds = 0;
     std::set<std::string> written;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const auto& [name, input] = calls[i];
+        // A held call did not do what its kind says either, and the user is to know it waits on them.
+        if (i < held.size() && held[i]) {
+            ++holds;
+            continue;
+        }
         // A call that failed did not do what its kind says: it is counted as a failure only.
         if (i < failed.size() && failed[i]) {
             ++failures;
@@ -311,7 +317,8 @@ std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls,
         }
     }
     std::vector<std::string> parts;
-    for (std::string p : {counted(failures, "1 step failed", "steps failed"),
+    for (std::string p : {counted(holds, "1 step held for approval", "steps held for approval"),
+                          counted(failures, "1 step failed", "steps failed"),
                           counted(searches, "searched once", "searches"), counted(sites, "opened a site", "sites opened"),
                           counted(clicks, "1 click", "clicks"), counted(typing, "typed once", "typing steps"),
                           counted(reads, "read 1 page view", "page reads"), counted(fileReads, "read a file", "files read"),

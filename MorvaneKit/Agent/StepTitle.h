@@ -27,7 +27,9 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, StepTitle::Ph
 std::string humanLabel(std::string_view name, const JSONValue& input);
 // All tool calls of a run in one line; `failed` marks, by position, the calls that failed, which
 // count as failed steps and as nothing else. Attached files read count apart from page reads.
-std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed = {});
+// `held` marks the calls Morvane held for the user's approval, which count as held steps only.
+std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls, const std::vector<bool>& failed = {},
+                    const std::vector<bool>& held = {});
 
 // " “text”", cut to `limit` characters with "…"; empty for an absent or empty text.
 std::string quoted(const std::string* text, std::size_t limit);

@@ -9,12 +9,14 @@ namespace morvane::BrowserTools {
 
 std::string stepsSummary(const std::vector<MacChatStep<JSONValue>>& steps) {
     std::vector<std::pair<std::string, JSONValue>> calls;
-    std::vector<bool> failed;
+    std::vector<bool> failed, held;
     for (const auto& step : steps) {
         calls.emplace_back(step.name, step.input.value_or(JSONValue::object({})));
-        failed.push_back(step.phase == MacChatStepPhase::failed && !AgentAsks::isUserAnswer(step.detail));
+        const bool ended = step.phase == MacChatStepPhase::failed;
+        held.push_back(ended && AgentAsks::isHeld(step.detail));
+        failed.push_back(ended && !held.back() && !AgentAsks::isUserAnswer(step.detail));
     }
-    return summary(calls, failed);
+    return summary(calls, failed, held);
 }
 
 }  // namespace morvane::BrowserTools

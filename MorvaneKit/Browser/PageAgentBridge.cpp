@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Browser/PagePaintCheck.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 
@@ -142,7 +145,8 @@ Task<void> scriptPart(std::shared_ptr<PageAgentBridge::State> state, Once once, 
         once.resume(PageAgentBridge::Outcome::result(value ? std::move(*value) : JSONValue()));
         co_return;
     }
-    if (state->generation != start) {
+    // The extension answers for a frame that went to another page, whose script can answer no more.
+    if (state->generation != start || answer.error().message.starts_with('\x02')) {
         once.resume(PageAgentBridge::Outcome::navigated());
         co_return;
     }
@@ -960,6 +964,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
     JSONValue::Array results, popups;
     std::optional<JSONValue> last;
     bool navigating = false;
+    ActOutcome outcome;
 
     // Frames may have gone on to other pages since the snapshot: refs are routed as they are now.
     const bool framed = std::any_of(steps.begin(), steps.end(), [](const JSONValue& step) {
@@ -967,6 +972,30 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         return ref && ref->starts_with('f');
     });
     if (PageAgentFrames* registry = frames(); registry && framed) co_await registry->refresh(view);
+
+    // In Ask first mode nothing the steps set off sends without an approval, through the steps'
+    // settle too; the gate's count of what went is what the act spent.
+    std::unique_ptr<PageSendHold> hold;
+    if (submits) {
+        std::vector<std::string> sites;
+        if (startURL)
+            if (auto url = URL::parse(*startURL); url && url->host() && !url->host()->empty()) sites.push_back(siteKey(*url->host()));
+        if (PageAgentFrames* registry = frames())
+            for (const auto& frame : registry->subframes(view))
+                if (!frame.host.empty()) sites.push_back(siteKey(frame.host));
+        hold = std::make_unique<PageSendHold>(view, *submits, std::move(sites));
+        co_await hold->begin();
+    }
+    auto released = [&]() -> Task<void> {
+        if (!hold) co_return;
+        PageSendHold::Held held = co_await hold->end();
+        hold.reset();
+        // The steps' own count of the forms they sent stands where the gate saw fewer.
+        if (held.reachedGate) submitted = std::min(std::max(held.sent, submitted), *submits);
+        outcome.held = std::move(held.held);
+        outcome.stopped = std::move(held.stopped);
+        outcome.elsewhere = std::move(held.elsewhere);
+    };
 
     auto record = [&](std::size_t start, std::string message) {
         results.push_back(JSONValue::object(
@@ -998,7 +1027,10 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         } else {
             answer = co_await callMain("act", std::move(args), timeout);
         }
-        if (!answer) co_return std::unexpected(answer.error());
+        if (!answer) {
+            co_await released();
+            co_return std::unexpected(answer.error());
+        }
         if (answer->isNavigated()) {
             submitted += allowed;
             navigating = true;
@@ -1030,8 +1062,6 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         if (stop) break;
     }
 
-    ActOutcome outcome;
-    outcome.submitted = submitted;
     if (!results.empty() || last) {
         JSONValue result = JSONValue::object({{"results", JSONValue(std::move(results))}, {"popups", JSONValue(std::move(popups))}});
         if (navigating) result.set("navigating", JSONValue(true));
@@ -1041,26 +1071,31 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         }
         outcome.result = std::move(result);
     }
+    auto finished = [&](bool navigated) -> Task<ActOutcome> {
+        co_await released();
+        // A submission refused at its navigation leaves the page where it was.
+        if (navigated && (!outcome.held.empty() || !outcome.elsewhere.empty()) && state->generation == generation && currentURL(view) == startURL)
+            navigated = false;
+        outcome.navigated = navigated;
+        outcome.submitted = submitted;
+        outcome.url = currentURL(view);
+        co_return std::move(outcome);
+    };
     if (navigating) {
         co_await waitForLoad(loadWait);
-        outcome.navigated = true;
-        outcome.url = currentURL(view);
-        co_return outcome;
+        co_return co_await finished(true);
     }
     if (mayNavigate(steps)) {
         auto deadline = std::chrono::steady_clock::now() + lateNavigationWindow;
         while (std::chrono::steady_clock::now() < deadline) {
             if (state->generation != generation || currentURL(view) != startURL) {
                 co_await waitForLoad(loadWait);
-                outcome.navigated = true;
-                outcome.url = currentURL(view);
-                co_return outcome;
+                co_return co_await finished(true);
             }
             co_await sleepFor(std::chrono::milliseconds(100));
         }
     }
-    outcome.url = currentURL(view);
-    co_return outcome;
+    co_return co_await finished(false);
 }
 
 }  // namespace morvane

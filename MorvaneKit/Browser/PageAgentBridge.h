@@ -78,6 +78,10 @@ public:
         // Of the submissions allowed, how many steps used one; a page that left before answering
         // counts as having used what it was allowed.
         std::int64_t submitted = 0;
+        // Sends held in Ask first mode ("POST host"): to the page's own sites, and to others.
+        std::vector<std::string> held, stopped;
+        // Form posts away from the page's site, refused even with an approval.
+        std::vector<std::string> elsewhere;
     };
 
     // What the user's site rules let the agent do on one site: everything, read but not act, or

@@ -256,6 +256,7 @@ void MacAgent::steer(const std::string& typed, std::optional<MacTabChip> tab) {
         return;
     }
     updateLast(chat, [&](Turn& turn) { turn.steers.push_back(text); });
+    if (auto found = executors_.find(chat); found != executors_.end() && found->second) found->second->userSpoke();
     if (steersProgram) live->process->steer(text);
     else live->loop->steer(text);
 }

@@ -18,6 +18,7 @@
 #include "MorvaneKit/Browser/MorvaneCursorHandler.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Browser/PageMaskSheet.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
@@ -29,6 +30,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 #include "MorvaneMac/Browser/MacPageSize.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
 
@@ -173,10 +175,28 @@ Task<Outcome> MacToolExecutor::run(const std::string& name, const JSONValue& inp
 void MacToolExecutor::startRun() {
     differ_ = SnapshotDiffer();
     scriptRun.reset();
+    sendApprovals.lapse();
     messageApprovals.clear();
     pendingSends.clear();
     if (currentTab) previousTab = currentTab;
     currentTab.reset();
+}
+
+void MacToolExecutor::userSpoke() {
+    sendApprovals.lapse();
+    scriptRun.approvals = 0;
+}
+
+void MacToolExecutor::spendApprovals(UUID tab, const std::string& site, std::int64_t sent) {
+    sendApprovals.spend(tab, site, sent);
+    scriptRun.approvals = sendApprovals.left();
+}
+
+std::string MacToolExecutor::siteOf(WebKitWebView* view) {
+    const char* address = view ? webkit_web_view_get_uri(view) : nullptr;
+    auto url = address ? URL::parse(address) : std::nullopt;
+    auto host = url ? url->encodedHost() : std::nullopt;
+    return host && !host->empty() ? MobileAgentSites::siteKey(*host) : std::string();
 }
 
 void MacToolExecutor::runBegan(std::optional<UUID> home) {
@@ -456,6 +476,22 @@ Task<Outcome> MacToolExecutor::snapshot(JSONValue input) {
     co_return ToolOutput::text(std::move(*text));
 }
 
+namespace {
+std::size_t waitingDownloads(WebKitWebView* view) {
+    auto waiting = MacUserDownloads::held(view);
+    return waiting ? waiting->names.size() : 0;
+}
+
+std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t before) {
+    std::string names;
+    for (std::size_t i = before; i < waiting.names.size(); ++i)
+        names += (i > before ? ", " : "") + cut(waiting.names[i], 80);
+    return "the page started a download (" + names + ") from " + waiting.host +
+           "; it waits for the user's Allow in the page's download bar and nothing was saved. Tell the user it "
+           "waits for them, or use download_file to read the file in the chat.";
+}
+}  // namespace
+
 Task<Outcome> MacToolExecutor::act(JSONValue input) {
     auto tab = tabID(input);
     if (!tab) co_return std::unexpected(tab.error());
@@ -469,6 +505,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // In Ask first mode a step that sends a form spends an approval the user gave just before, as
     // a script's changing request does; without one it fails and nothing is sent.
     std::optional<std::int64_t> submits;
+    const std::string site = siteOf(page->page->webView());
     if (auto browser = browser_.lock()) {
         const char* address = webkit_web_view_get_uri(page->page->webView());
         auto url = address ? URL::parse(address) : std::nullopt;
@@ -477,13 +514,17 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         auto agent = agent_.lock();
         const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
         if (MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault))
-            submits = scriptRun.approvals;
+            submits = sendApprovals.draw(*tab, site);
     }
+    // A download the steps set off waits for the user's Allow: the answer says so, or the model
+    // would take the step for one that did nothing.
+    WebKitWebView* actedView = page->page->webView();
+    const std::size_t waitingBefore = waitingDownloads(actedView);
     auto acting = bridge->act(std::move(steps), actLimit, submits);
     auto acted = co_await std::move(acting);
     // An act that failed on the way may have sent what it was allowed to.
     const std::int64_t spent = acted ? acted->submitted : submits.value_or(0);
-    for (std::int64_t i = 0; i < spent; ++i) scriptRun.sent();
+    if (submits) spendApprovals(*tab, site, spent);
     if (!acted) co_return fail(acted.error().description());
     const PageAgentBridge::ActOutcome outcome = std::move(*acted);
     const JSONValue result = outcome.result.value_or(JSONValue());
@@ -513,6 +554,13 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         }
 
     std::vector<std::string> report;
+    // A send the page would make to its own site was held: the act did not do what it was for.
+    const bool held = !outcome.held.empty() || !outcome.elsewhere.empty();
+    if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
+    if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));
+    if (!outcome.stopped.empty()) tabNotes.push_back("note: " + PageSendHold::stoppedNote(outcome.stopped));
+    if (auto waiting = MacUserDownloads::held(actedView); waiting && waiting->names.size() > waitingBefore)
+        tabNotes.push_back("note: " + downloadWaits(*waiting, waitingBefore));
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
@@ -538,12 +586,16 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                              "; here is the new page:");
     }
     // A single failed step is an error whatever tabs the page tried to open.
-    const bool isError = report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos;
+    // A step Ask first refused, or a send it held, is the user's to approve: the step shows as held.
+    const bool refused = held || std::any_of(report.begin(), report.end(), [](const std::string& line) {
+                             return line.find("FAILED") != std::string::npos && line.find("in Ask first mode") != std::string::npos;
+                         });
+    const bool isError = refused || (report.size() == 1 && navigation.empty() && report.front().find("FAILED") != std::string::npos);
     // The tab notes come before the navigation notes, which lead into the new page.
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());
     report.insert(report.end(), navigation.begin(), navigation.end());
 
-    std::string text;
+    std::string text = refused ? std::string(AgentAsks::heldLead) + "nothing was sent.\n" : std::string();
     for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
     text += "\n\n";
     std::expected<std::string, MacToolError> after = fail("That tab has no page.");
@@ -924,8 +976,17 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     case MacConfirmAnswer::Kind::confirm:
     case MacConfirmAnswer::Kind::always: break;
     }
-    scriptRun.approvals += 1;
+    // A Messages approval is for those messages alone; any other is for sends from the page the
+    // agent works in.
     for (const auto& send : asked) messageApprovals.push_back({send.recipient, send.text});
+    if (!sends) {
+        std::string site;
+        if (auto at = alive(currentTab))
+            if (auto browser = browser_.lock())
+                if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
+        sendApprovals.approve(alive(currentTab), std::move(site), batch);
+        scriptRun.approvals = sendApprovals.left();
+    }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);
     ToolOutput output = ToolOutput::text("User APPROVED all " + std::to_string(batch) +

@@ -11,6 +11,7 @@
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneCore/Messages/MessagesSendGate.h"
 #include "MorvaneCore/Page/MobilePageScripts.h"
+#include "MorvaneCore/Page/PageSendApprovals.h"
 #include "MorvaneKit/Agent/ConfirmationRequest.h"
 #include "MorvaneKit/Agent/MacConfirmAnswer.h"
 #include "MorvaneKit/Agent/SnapshotDiffer.h"
@@ -72,6 +73,12 @@ public:
     // What the user granted in this run: approvals the page-script gate spends, and the sites
     // allowed once.
     MobilePageScripts::RunState scriptRun;
+    // The sends from pages the user approved; `scriptRun.approvals` counts what is left of them.
+    PageSendApprovals sendApprovals;
+    // The user wrote to the running agent: what they approved before is theirs to give again.
+    void userSpoke();
+    // The site key of a view's page; empty for a page without a host.
+    static std::string siteOf(WebKitWebView* view);
     std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
     std::vector<MessagesSendGate::Approval> messageApprovals;
     // Sends refused for want of an OK, in order: the next send request's card shows them.
@@ -139,6 +146,7 @@ private:
     // The model's code in a tab (MacToolExecutorScript.cpp).
     Task<std::expected<ToolOutput, MacToolError>> runScript(JSONValue input);
 
+    void spendApprovals(UUID tab, const std::string& site, std::int64_t sent);
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
     void learnNames(const JSONValue& names);
 

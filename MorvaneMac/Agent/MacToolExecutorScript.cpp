@@ -3,6 +3,7 @@
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/MobilePageScripts.h"
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -97,11 +98,16 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     auto agent = agent_.lock();
     const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
     const bool asksFirst = MobileAgentSites::asksFirst(host, now->padSettings().value(), asksByDefault);
-    const bool maySend = Scripts::maySend(asksFirst, scriptRun);
+    // The script may send on the approvals given for this tab and site; each send spends one.
+    const std::string at = siteOf(view);
+    const std::int64_t approved = asksFirst ? sendApprovals.draw(*tab, at) : 0;
+    const bool maySend = !asksFirst || approved > 0;
     auto running = PageScriptRunner::run(code, view, world, maySend, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
-    if (Scripts::spendsApproval(asksFirst, run.sent)) scriptRun.sent();
+    if (asksFirst) spendApprovals(*tab, at, Scripts::spendsApproval(asksFirst, run.sent) ? run.sent : 0);
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
+    // What Ask first stopped waits on the user: the step shows as held.
+    if (run.blocked > 0) text = std::string(AgentAsks::heldLead) + "nothing was sent.\n" + text;
     co_return ToolOutput::text(std::move(text), isError);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Agent/StepsSummary.h"
 
@@ -130,6 +131,35 @@ TEST(ToolsStepTitle, ASummaryCountsAStepTheUserDeclinedAsItsKindNotAsAFailure) {
     // The words alone do not make a step that went through a failure.
     EXPECT_EQ(BrowserTools::stepsSummary(std::vector<Step>{step("request_action_confirmation", MacChatStepPhase::done, "User APPROVED.")}),
               "1 other step");
+}
+
+// A step Morvane held for the user's approval did not do what its kind says, and did not fail:
+// the line marks it as held.
+TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
+    using Step = MacChatStep<JSONValue>;
+    auto step = [](std::string input, MacChatStepPhase phase, std::string detail) {
+        Step s;
+        s.kind = MacChatStepKind::tool;
+        s.name = "act";
+        s.input = json(input);
+        s.phase = phase;
+        s.detail = std::move(detail);
+        return s;
+    };
+    const std::string fills = R"({"actions":[{"type":"fill"},{"type":"fill"}]})";
+    const std::string click = R"({"actions":[{"type":"click"}]})";
+    const std::string held = std::string(AgentAsks::heldLead) + "nothing was sent.\nThe page would send a POST to shop.example";
+    struct Case { std::vector<Step> steps; std::string summary; };
+    for (const auto& c : std::vector<Case>{
+             {{step(fills, MacChatStepPhase::done, "[0] ok"), step(click, MacChatStepPhase::failed, held)},
+              "1 step held for approval, 2 typing steps"},
+             {{step(fills, MacChatStepPhase::done, "[0] ok"), step(click, MacChatStepPhase::failed, "[0] FAILED: gone")},
+              "1 step failed, 2 typing steps"},
+             {{step(click, MacChatStepPhase::failed, held), step(click, MacChatStepPhase::failed, held)}, "2 steps held for approval"},
+             // The words alone, in a step that went through, are not a hold.
+             {{step(click, MacChatStepPhase::done, held)}, "1 click"},
+         })
+        EXPECT_EQ(BrowserTools::stepsSummary(c.steps), c.summary);
 }
 
 }  // namespace

@@ -319,6 +319,32 @@ TEST(TranscriptViews, MarkdownRendersBlocksTablesAndCodeThatStreams) {
     EXPECT_TRUE(runUntil([&] { return !block->copied(); }));
 }
 
+// A step Morvane held for the user's approval shows as held, in the run line and in its row,
+// neither as done nor as failed.
+TEST(TranscriptViews, AStepHeldForApprovalIsMarkedAsHeld) {
+    Fixture f;
+    Turn turn = Fixture::finished("Order the box", "It waits for your approval.");
+    turn.timeline.push_back(tool("Clicked Next", MacChatStepPhase::done, turn.startedAt));
+    Step held = tool("Clicked Place order", MacChatStepPhase::failed, turn.startedAt + 1s);
+    held.detail = std::string(AgentAsks::heldLead) + "nothing was sent.";
+    turn.timeline.push_back(held);
+    Step failed = tool("Clicked Pay", MacChatStepPhase::failed, turn.startedAt + 2s);
+    failed.detail = "The button was gone.";
+    turn.timeline.push_back(failed);
+    f.add(turn);
+
+    auto* view = f.view(turn.id);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->summary(), "1 step held for approval, 1 step failed, 1 other step");
+    view->toggleSteps();
+    ASSERT_TRUE(runUntil([&] { return view->stepsOpen() && view->rows().size() == 3; }));
+    const auto marks = named(*view, "morvane-step-held");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(marks[0]->is_ancestor(*view->rows()[1]));
+    EXPECT_TRUE(marks[0]->has_css_class("held"));
+    EXPECT_FALSE(marks[0]->has_css_class("failed"));
+}
+
 // A finished turn's folded steps still show what the user answered on its cards.
 TEST(TranscriptViews, AnsweredCardsStayInViewWhileTheStepsAreFolded) {
     Fixture f;

@@ -73,10 +73,16 @@ bool MorvaneStepRow::thoughtIsOpen() const { return facts_.toggleThought ? facts
 void MorvaneStepRow::set(Facts facts) {
     facts_ = std::move(facts);
     const auto& step = facts_.step;
-    const bool failed = step.phase == Phase::failed;
-    PadDraw::setSymbol(icon_, failed ? "xmark.circle" : step.icon, 12);
-    for (const char* c : {"live", "failed"}) icon_.remove_css_class(c);
-    if (failed)
+    // A step held for the user's approval did nothing yet: it has a mark of its own.
+    const bool held = step.phase == Phase::failed && AgentAsks::isHeld(step.detail);
+    const bool failed = step.phase == Phase::failed && !held;
+    PadDraw::setSymbol(icon_, held ? "hand.raised.fill" : failed ? "xmark.circle" : step.icon, 12);
+    for (const char* c : {"live", "failed", "held"}) icon_.remove_css_class(c);
+    icon_.set_tooltip_text(held ? "Held for your approval" : "");
+    icon_.set_name(held ? "morvane-step-held" : "");
+    if (held)
+        icon_.add_css_class("held");
+    else if (failed)
         icon_.add_css_class("failed");
     else if (facts_.live)
         icon_.add_css_class("live");

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MorvaneCore/Foundation/UUID.h"
+
+namespace morvane {
+
+// What the user approved the agent to send from pages in Ask first mode: a count of sends, not a
+// grant. Each approval is tied to the tab the agent worked in when it asked, and that tab's site;
+// one given before the agent was on any page goes to the first act or script that draws on it.
+// A send spends one; a single approval also lapses with the act or script it was drawn for, and
+// every approval lapses at the user's next message. Messages approvals are kept apart.
+struct PageSendApprovals {
+    struct Grant {
+        std::optional<UUID> tab;
+        std::string site;  // the site key; empty while the grant is bound to no tab
+        std::int64_t sends = 0;
+        bool batch = false;  // a batch lasts over acts until its sends are spent
+        bool operator==(const Grant&) const = default;
+    };
+    std::vector<Grant> grants;
+
+    // The most sends one batch approval gives.
+    static constexpr std::int64_t batchAtMost = 250;
+
+    // One approval: of one send, or of a batch of `batch` like sends.
+    void approve(std::optional<UUID> tab, std::string site, std::int64_t batch = 0);
+    // What the next act or script on that tab and site may send; it binds an unbound grant.
+    std::int64_t draw(UUID tab, const std::string& site);
+    // After that act or script sent `sent` changing requests.
+    void spend(UUID tab, const std::string& site, std::int64_t sent);
+    void lapse() { grants.clear(); }
+    // Sends left over every tab and site.
+    std::int64_t left() const;
+    bool operator==(const PageSendApprovals&) const = default;
+};
+
+}  // namespace morvane

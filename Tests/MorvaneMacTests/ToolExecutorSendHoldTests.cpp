@@ -1,0 +1,250 @@
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
+#include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+using test::textOf;
+
+// Pages that send in ways other than a submit event during the step, and every changing request
+// that reaches the site (under its own name and as localhost, another site).
+struct SendSite {
+    std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
+    std::vector<std::string> sends;
+    SendSite() {
+        server->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
+            if (request.method != "GET" && request.method != "HEAD") sends.push_back(request.method + " " + request.body);
+            if (request.path == "/report.csv") {
+                responder.setHeader("Content-Disposition", "attachment; filename=\"report.csv\"");
+                return responder.send(200, "month,total\nMay,3\n", "text/csv");
+            }
+            if (request.path.starts_with("/sends/"))
+                return responder.send(200, test::fixtureFile("tools" + request.path), "text/html");
+            responder.send(200, "<!doctype html><title>Sent</title><h1>Sent</h1>", "text/html");
+        });
+    }
+    std::string page(const std::string& name) const { return server->url("/sends/" + name + ".html"); }
+    // The same page from another site.
+    std::string elsewhere(const std::string& name) const {
+        return "http://localhost:" + std::to_string(server->port()) + "/sends/" + name + ".html";
+    }
+};
+
+struct Fixture : test::WaitingAgent {
+    std::unique_ptr<MacToolExecutor> executor;
+    Fixture() : WaitingAgent("sendhold", true) { executor = std::make_unique<MacToolExecutor>(browser, chat, agent); }
+    GtkWidget* window = nullptr;
+    ~Fixture() {
+        stopRun();
+        executor.reset();
+        if (window) gtk_window_destroy(GTK_WINDOW(window));
+    }
+    // The agent's tab in a window of its own, as the user sees it: what a step does in a frame is
+    // checked against the pictures of the view.
+    void show() {
+        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
+        GtkWidget* view = page ? GTK_WIDGET(page->webView()) : nullptr;
+        if (!view || gtk_widget_get_parent(view)) return;
+        window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+        gtk_window_set_child(GTK_WINDOW(window), view);
+        gtk_window_present(GTK_WINDOW(window));
+        runUntil([&] { return gtk_widget_get_mapped(view); }, 10s);
+    }
+    ToolOutput run(const std::string& name, const std::string& input) {
+        auto output = test::runTask(executor->execute(name, *JSONValue::parse(input)), 90s);
+        return output.value_or(ToolOutput::text("(timed out)", true));
+    }
+    std::string open(const std::string& address) {
+        const ToolOutput opened = run("navigate", "{\"url\":\"" + address + "\"}");
+        EXPECT_FALSE(opened.isError) << textOf(opened);
+        show();
+        // Frames show in the snapshot once they have loaded; a whole one, not what changed.
+        const ToolOutput shown = run("snapshot", "{\"full\":true}");
+        return textOf(opened) + "\n" + textOf(shown);
+    }
+    void approve(const std::string& more = "", const std::string& action = "Send it") {
+        std::optional<ToolOutput> output;
+        auto handle = spawn(executor->execute("request_action_confirmation",
+                                              *JSONValue::parse(R"({"action":")" + action + R"(","details":"note=one box")" + more + "}")),
+                            [&](ToolOutput o) { output = std::move(o); });
+        auto live = agent->run();
+        ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
+        ASSERT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+        ASSERT_FALSE(output->isError) << textOf(*output);
+    }
+};
+
+// The ref of the element named `name`, in the main frame or a child frame.
+std::string refOf(const std::string& snapshot, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern("\"" + name + "\"[^\\n]*\\[ref=(f?\\d*e\\d+)\\]");
+    return std::regex_search(snapshot, match, pattern) ? match[1].str() : std::string();
+}
+
+std::string act(const std::string& type, const std::string& ref, const std::string& more = "") {
+    return "{\"actions\":[{\"type\":\"" + type + "\",\"ref\":\"" + ref + "\"" + more + "}]}";
+}
+
+struct Way {
+    const char* page;
+    const char* type;
+    const char* target;
+    const char* more;
+};
+
+const std::vector<Way> ways = {
+    {"button-calls-submit", "click", "Send", ""},
+    {"timer-request-submit", "click", "Send", ""},
+    {"microtask-request-submit", "click", "Send", ""},
+    {"javascript-link", "click", "Send", ""},
+    {"select-change-submits", "select", "Size", ",\"value\":\"Large\""},
+    {"checkbox-change-submits", "check", "Send it", ""},
+    {"window-listener-stops-and-sends", "click", "Send", ""},
+    {"fetch-post", "click", "Send", ""},
+    {"xhr-post", "click", "Send", ""},
+    {"beacon-same-site", "click", "Send", ""},
+    {"frame-same-origin", "click", "Send", ""},
+    {"frame-cross-origin", "click", "Send", ""},
+};
+
+TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAnswerNamesIt) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_EQ(f.settings->confirmMode(), MacConfirmMode::askFirst);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.page);
+        const std::string snapshot = f.open(site.page(way.page));
+        const std::string ref = refOf(snapshot, way.target);
+        ASSERT_FALSE(ref.empty()) << way.page << "\n" << snapshot;
+        const ToolOutput acted = f.run("act", act(way.type, ref, way.more));
+        const std::string text = textOf(acted);
+        EXPECT_TRUE(acted.isError) << way.page << "\n" << text;
+        const std::string host = std::string(way.page) == "frame-cross-origin" ? "localhost" : "127.0.0.1";
+        EXPECT_NE(text.find("would send a "), std::string::npos) << way.page << "\n" << text;
+        EXPECT_NE(text.find(" to " + host + ": in Ask first mode that needs the user's approval"), std::string::npos)
+            << way.page << "\n" << text;
+        // A send the step let go would reach the site before the next page does.
+        f.open(site.page("fetch-post"));
+        EXPECT_TRUE(site.sends.empty()) << way.page << ": " << site.sends.front();
+        site.sends.clear();
+    }
+
+    // A beacon to another site does not fail the step; it is not sent, and the answer says so.
+    std::string snapshot = f.open(site.page("beacon-other-site"));
+    const ToolOutput beaconed = f.run("act", act("click", refOf(snapshot, "Send")));
+    EXPECT_FALSE(beaconed.isError) << textOf(beaconed);
+    EXPECT_NE(textOf(beaconed).find("tried to send a POST to localhost (another site); it was not sent"), std::string::npos)
+        << textOf(beaconed);
+    f.open(site.page("fetch-post"));
+    EXPECT_TRUE(site.sends.empty());
+
+    // An approval lets one such send go, and the gate's count spends it.
+    f.approve();
+    snapshot = f.open(site.page("fetch-post"));
+    const ToolOutput fetched = f.run("act", act("click", refOf(snapshot, "Send")));
+    EXPECT_FALSE(fetched.isError) << textOf(fetched);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST fetched"});
+    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+}
+
+TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.settings->setConfirmMode(MacConfirmMode::skip);
+    for (const char* page : {"frame-same-origin", "frame-cross-origin"}) {
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page(page));
+        const std::string ref = refOf(snapshot, "Send");
+        ASSERT_TRUE(ref.starts_with("f")) << page << "\n" << snapshot;
+        // The frame's script is gone with its document: the step answers without waiting out its time.
+        const ToolOutput acted = f.run("act", act("click", ref));
+        EXPECT_FALSE(acted.isError) << page << "\n" << textOf(acted);
+        EXPECT_EQ(textOf(acted).find("did not respond"), std::string::npos) << page << "\n" << textOf(acted);
+        EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s)) << page;
+    }
+}
+
+TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenTheUserWrites) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    auto click = [&](const std::string& address, const std::string& name) {
+        const std::string snapshot = f.open(address);
+        return f.run("act", act("click", refOf(snapshot, name)));
+    };
+    auto posted = [&](std::size_t count) { return runUntil([&] { return site.sends.size() >= count; }, 20s); };
+
+    // Given on 127.0.0.1, the approval is not for localhost; on its own site one act sends one POST.
+    f.open(site.page("fetch-post"));
+    f.approve();
+    ToolOutput away = click(site.elsewhere("fetch-post"), "Send");
+    EXPECT_TRUE(away.isError) << textOf(away);
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
+    ToolOutput both = click(site.page("two-sends"), "Send both");
+    EXPECT_TRUE(both.isError) << textOf(both);
+    EXPECT_NE(textOf(both).find("would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
+    ASSERT_TRUE(posted(1));
+    f.open(site.page("fetch-post"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
+    EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+
+    // A batch of two lets two like sends go.
+    site.sends.clear();
+    f.approve(",\"batch\":2");
+    both = click(site.page("two-sends"), "Send both");
+    EXPECT_FALSE(both.isError) << textOf(both);
+    ASSERT_TRUE(posted(2));
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST first", "POST second"}));
+
+    // What the user approved lapses when they write to the agent again; a Messages approval is
+    // for its messages only.
+    site.sends.clear();
+    auto own = f.agent->executor(f.chat);
+    own->sendApprovals.approve(std::nullopt, "");
+    f.agent->steer("Use the other address", std::nullopt);
+    EXPECT_EQ(own->sendApprovals.left(), 0);
+    f.executor->pendingSends = {{"+15551234567", "+15551234567", "hi"}};
+    f.approve("", "Send message");
+    EXPECT_EQ(f.executor->messageApprovals.size(), 1u);
+    const ToolOutput held = click(site.page("fetch-post"), "Send");
+    EXPECT_TRUE(held.isError) << textOf(held);
+    f.open(site.page("fetch-post"));
+    EXPECT_TRUE(site.sends.empty());
+}
+
+TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("download-link"));
+    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Monthly report")));
+    EXPECT_FALSE(clicked.isError) << textOf(clicked);
+    EXPECT_NE(textOf(clicked).find("it waits for the user's Allow"), std::string::npos) << textOf(clicked);
+}
+
+}  // namespace
+}  // namespace morvane

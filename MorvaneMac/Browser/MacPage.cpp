@@ -13,6 +13,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Page/MobileLoadFailure.h"
+#include "MorvaneCore/Page/UntitledPage.h"
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
@@ -304,8 +305,10 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     std::string_view name = g_param_spec_get_name(spec);
     if (name == "title") {
-        // The error document's title (its host) is the tab's too: the page it replaced is gone.
-        page->changed(webkit_web_view_get_title(view));
+        // The error document's title (its host) is the tab's too: the page it replaced is gone. A
+        // tab taken back with its title keeps it until a page of its own shows (offline, it is
+        // still the page it was).
+        if (!page->documentAddress_.peek() || page->shownOwnPage_ || !page->keepsTitle_) page->changed(webkit_web_view_get_title(view));
         page->refreshState(false);
     } else if (name == "uri") {
         const char* uri = webkit_web_view_get_uri(view);
@@ -329,6 +332,18 @@ void MacPage::onBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardList
     static_cast<MacPage*>(data)->refreshState(true);
 }
 
+void MacPage::nameUntitled() {
+    const char* title = webkit_web_view_get_title(view_);
+    if (title && *title) return;
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !*uri) return;
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const char* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    // A document without a title (a PDF, a picture) would keep the previous page's on the tab.
+    if (auto browser = delegate()) browser->pageChanged(tabID_, std::nullopt, UntitledPage::title(uri, type ? type : ""));
+}
+
 void MacPage::changed(const char* title) {
     // An empty title is not reported: the tab keeps its previous one.
     if (!title || !*title) return;
@@ -350,6 +365,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
         page->hasDrawn_ = true;
+        if (!page->showingFailure_) page->shownOwnPage_ = true;
         // An own document keeps what the tab and the engine said of the page it stands for.
         if (!page->showingFailure_)
             if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
@@ -366,6 +382,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         }
         page->showingFailure_ = false;
         if (page->navigationFailed_) break;
+        page->nameUntitled();
         page->finish(true);
         page->hasDrawn_ = true;
         page->bump();
@@ -519,10 +536,11 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     page->decidedPost_ = method && std::string_view(method) == "POST";
     // Taking a tab back never sends a form again, whatever the entry kept: its address is
     // loaded afresh instead.
-    if (std::exchange(page->restoring_, false) && page->decidedPost_ && uri) {
+    auto instead = std::exchange(page->loadAfterRestoring_, std::nullopt);
+    if (std::exchange(page->restoring_, false) && (page->decidedPost_ || instead) && uri) {
         webkit_policy_decision_ignore(decision);
         // Not inside the engine's signal: the next load would be taken for this one.
-        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = std::string(uri)] {
+        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = instead.value_or(uri)] {
             if (auto self = weak.lock(); self && !self->closed_) self->load(address);
         });
         return TRUE;
@@ -714,6 +732,7 @@ void MacPage::load(std::string_view address) {
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
     restoring_ = false;
+    loadAfterRestoring_.reset();
     cancelUpgradeTimeout();
     // The engine would show an empty page in place of an address it refuses: the error page
     // says why, at the address.
@@ -801,7 +820,7 @@ std::optional<PageHistory> MacPage::history(Date now) const {
     return out;
 }
 
-bool MacPage::restore(const PageHistory& history, const std::string& address) {
+bool MacPage::restore(const PageHistory& history, const std::string& address, bool posted) {
     // An address the engine refuses gets the error page from `load`, not a blank entry.
     if (!view_ || closed_ || !history.restores(PageEngine::webKit, address) || MobileLoadFailure::webKitRefuses(address)) return false;
     GBytes* bytes = g_bytes_new(history.state.data(), history.state.size());
@@ -810,8 +829,16 @@ bool MacPage::restore(const PageHistory& history, const std::string& address) {
     if (!session) return false;
     webkit_web_view_restore_session_state(view_, session);
     webkit_web_view_session_state_unref(session);
-    WebKitBackForwardListItem* item = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view_);
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_current_item(list);
     if (!item) return false;
+    loadAfterRestoring_.reset();
+    // The answer to a form is not taken back (the engine would send the form again): the list
+    // goes back to the entry before it, and the answer's address is loaded afresh from there.
+    if (WebKitBackForwardListItem* before = posted ? webkit_back_forward_list_get_back_item(list) : nullptr) {
+        item = before;
+        loadAfterRestoring_ = address;
+    }
     refreshState(true);
     restoring_ = true;
     navigationUnderWay_ = true;

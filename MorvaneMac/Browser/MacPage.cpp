@@ -175,6 +175,44 @@ std::shared_ptr<MacPage> MacPage::create(UUID tabID, std::weak_ptr<MacPageDelega
 MacPage::MacPage(UUID tabID, std::weak_ptr<MacPageDelegate> browser)
     : tabID_(std::move(tabID)), browser_(std::move(browser)) {}
 
+namespace {
+// The engine drops a link to an address it refuses without a word to this side (no navigation
+// is asked about, nothing fails). A script of the application's world sees the click and asks
+// for this address instead, which the navigation policy turns into the error page.
+constexpr std::string_view refusedLinkMarker = "about:blank#morvane-refused=";
+
+WebKitUserScript* refusedLinksScript() {
+    std::string ports;
+    for (int port : MobileLoadFailure::restrictedPorts) ports += (ports.empty() ? "" : ",") + std::to_string(port);
+    const std::string source =
+        "(() => { const ports = new Set([" + ports + "]);"
+        "addEventListener('click', (e) => {"
+        " if (e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;"
+        " const a = e.target instanceof Element ? e.target.closest('a[href]') : null;"
+        " if (!a || (a.target && a.target !== '_self' && a.target !== '_top')) return;"
+        " let url; try { url = new URL(a.href); } catch (_) { return; }"
+        " if (url.protocol === 'file:' || url.protocol === 'about:' || url.protocol === 'javascript:') return;"
+        " const zero = url.hostname === '0.0.0.0' || url.hostname === '[::]';"
+        " if (!zero && !(url.port && ports.has(Number(url.port)))) return;"
+        " e.preventDefault();"
+        " location.href = '" + std::string(refusedLinkMarker) + "' + encodeURIComponent(url.href);"
+        "}, true); })();";
+    return webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, MacPageScript::world, nullptr, nullptr);
+}
+
+// The refused address a navigation to the marker stands for; none for any other, or for one the
+// engine would not refuse.
+std::optional<std::string> refusedLinkTarget(const char* uri) {
+    if (!uri || !std::string_view(uri).starts_with(refusedLinkMarker)) return std::nullopt;
+    char* decoded = g_uri_unescape_string(uri + refusedLinkMarker.size(), nullptr);
+    std::optional<std::string> target;
+    if (decoded && MobileLoadFailure::webKitRefuses(decoded)) target = std::string(decoded);
+    g_free(decoded);
+    return target;
+}
+}  // namespace
+
 void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     GObject* object = nullptr;
     if (configuration && configuration->relatedView) {
@@ -191,6 +229,9 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
+        WebKitUserScript* refused = refusedLinksScript();
+        webkit_user_content_manager_add_script(manager, refused);
+        webkit_user_script_unref(refused);
         object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", manager,
                                        "network-session", webkit_network_session_get_default(), nullptr));
         g_object_unref(settings);
@@ -532,6 +573,14 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     ++page->decisions_;
+    if (auto refused = refusedLinkTarget(uri)) {
+        webkit_policy_decision_ignore(decision);
+        // Not inside the engine's signal; loading it shows the error page, as for a typed one.
+        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = *refused] {
+            if (auto self = weak.lock(); self && !self->closed_) self->load(address);
+        });
+        return TRUE;
+    }
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     page->decidedPost_ = method && std::string_view(method) == "POST";
     // Taking a tab back never sends a form again, whatever the entry kept: its address is

@@ -4,11 +4,11 @@
 
 namespace morvane {
 
-// What names a tab whose document ended its load without a title, so that the previous page's
-// title does not stay on it.
+// What names a tab whose document ended its load without a title, so that a file shown as it is
+// does not keep the previous page's title.
 namespace UntitledPage {
 // A file the engine shows as it is (a PDF, a picture, plain text) goes by its name in the
-// address; a page of markup by nothing, so the tab falls back to its host.
+// address; a page of markup by nothing (it keeps the tab's title, as any empty title does).
 std::string title(std::string_view address, std::string_view mimeType);
 }  // namespace UntitledPage
 

@@ -370,7 +370,8 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     if (interruptedChats_.get().contains(chat)) {
         message = std::string(interruptedNote) + "\n\n" + message;
         interruptedChats_.modify([&](auto& set) { set.erase(chat); });
-    } else if (failedChats_.erase(chat)) {
+    } else if (failedChats_.erase(chat) && !prompt) {
+        // A stop card's way on says itself how the run ended.
         message = std::string(failedNote) + "\n\n" + message;
     }
     std::optional<std::string> context;

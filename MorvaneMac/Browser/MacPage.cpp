@@ -381,8 +381,11 @@ void MacPage::nameUntitled() {
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view_);
     WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
     const char* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
-    // A document without a title (a PDF, a picture) would keep the previous page's on the tab.
-    if (auto browser = delegate()) browser->pageChanged(tabID_, std::nullopt, UntitledPage::title(uri, type ? type : ""));
+    // A file shown as it is (a PDF, a picture) has no title: without its name the tab would keep
+    // the previous page's. A page of markup without one keeps it, as any empty title does.
+    const std::string name = UntitledPage::title(uri, type ? type : "");
+    if (name.empty()) return;
+    if (auto browser = delegate()) browser->pageChanged(tabID_, std::nullopt, name);
 }
 
 void MacPage::changed(const char* title) {

@@ -875,6 +875,10 @@ std::optional<PageHistory> MacPage::history(Date now) const {
 bool MacPage::restore(const PageHistory& history, const std::string& address, bool posted) {
     // An address the engine refuses gets the error page from `load`, not a blank entry.
     if (!view_ || closed_ || !history.restores(PageEngine::webKit, address) || MobileLoadFailure::webKitRefuses(address)) return false;
+    // A form's answer with nothing before it (a form sent while its page loaded takes that page's
+    // entry) is not taken back: its entry would stay behind the plain load, and Back would send
+    // the form again.
+    if (posted && history.index < 1) return false;
     GBytes* bytes = g_bytes_new(history.state.data(), history.state.size());
     WebKitWebViewSessionState* session = webkit_web_view_session_state_new(bytes);
     g_bytes_unref(bytes);

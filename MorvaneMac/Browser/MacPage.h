@@ -108,7 +108,8 @@ public:
     // at `address`; false, with nothing loaded, when the record is not for it or the engine
     // cannot read it. An entry that would send a form again is loaded afresh with a plain GET.
     // For a page that showed a form's answer (`posted`), the list is taken back up to the entry
-    // before the answer, and the answer's address is loaded afresh after it.
+    // before the answer, and the answer's address is loaded afresh after it; false when no entry
+    // is before it.
     bool restore(const PageHistory& history, const std::string& address, bool posted = false);
 
     // The tab has a title of its own (it was taken back): until a page of its own shows, the

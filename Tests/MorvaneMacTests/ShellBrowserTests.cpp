@@ -184,54 +184,69 @@ TEST_F(ShellBrowser, RestoredTabsGetNoPageUntilSelected) {
 
 // A tab that shows the answer to a sent form is marked so; restored, it does not send the form
 // again but loads its address afresh, as a plain page, under that page's title, with the list
-// before the answer behind it: Back goes to the form, and sends nothing.
+// before the answer behind it: Back goes to the form, and sends nothing. A form sent while the
+// tab's first page loads takes that page's entry: nothing is before the answer, nor behind it.
 TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithAPlainLoadAfterItsList) {
-    auto started = LoopbackServer::start();
-    ASSERT_TRUE(started.has_value());
-    auto server = std::move(*started);
-    std::vector<std::string> sent;  // method and path of each request for the answer
-    server->handle("/start", [](const LoopbackRequest&, LoopbackResponder r) { r.send(200, "<title>Start</title>", "text/html"); });
-    server->handle("/form", [](const LoopbackRequest&, LoopbackResponder r) {
-        r.send(200, "<title>Form</title><form method=post action=/sent><input name=fruit value=quince></form>", "text/html");
-    });
-    server->handle("/sent", [&](const LoopbackRequest& request, LoopbackResponder r) {
-        sent.push_back(request.method);
-        r.send(200, request.method == "POST" ? "<title>Thanks</title>" : "<title>Plain</title>", "text/html");
-    });
-    UUID id;
-    {
-        auto browser = MacBrowser::create(folder_);
-        id = browser->open(server->url("/start"), std::nullopt, true).id;
-        auto page = browser->page(id);
-        ASSERT_TRUE(page);
-        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Start" && !page->isLoading(); }, std::chrono::seconds(20)));
-        page->load(server->url("/form"));
-        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Form" && !page->isLoading(); }, std::chrono::seconds(20)));
-        page->evaluateJavaScript("document.forms[0].submit()", "", [](MacPage::ScriptResult) {});
-        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Thanks"; }, std::chrono::seconds(20)));
-        EXPECT_TRUE(browser->tabs().tab(id)->posted);
-        ASSERT_TRUE(waitForSave(*browser));
-        EXPECT_NE(read("tabs.json").find("\"posted\": true"), std::string::npos) << read("tabs.json");
-    }
-    ASSERT_EQ(sent, std::vector<std::string>{"POST"});
+    for (bool whileLoading : {false, true}) {
+        SCOPED_TRACE(whileLoading ? "sent while the form loads" : "sent once the form is shown");
+        auto started = LoopbackServer::start();
+        ASSERT_TRUE(started.has_value());
+        auto server = std::move(*started);
+        std::vector<std::string> sent;  // the method of each request for the answer
+        int forms = 0;
+        server->handle("/start", [](const LoopbackRequest&, LoopbackResponder r) { r.send(200, "<title>Start</title>", "text/html"); });
+        server->handle("/form", [&](const LoopbackRequest&, LoopbackResponder r) {
+            const bool sends = whileLoading && forms++ == 0;
+            r.send(200, std::string("<title>Form</title><form method=post action=/sent><input name=fruit value=quince></form>") +
+                            (sends ? "<script>document.forms[0].submit()</script>" : ""),
+                   "text/html");
+        });
+        server->handle("/sent", [&](const LoopbackRequest& request, LoopbackResponder r) {
+            sent.push_back(request.method);
+            r.send(200, request.method == "POST" ? "<title>Thanks</title>" : "<title>Plain</title>", "text/html");
+        });
+        UUID id;
+        {
+            auto browser = MacBrowser::create(folder_);
+            // Sent while it loads, the form is the tab's first page.
+            id = browser->open(server->url(whileLoading ? "/form" : "/start"), std::nullopt, true).id;
+            auto page = browser->page(id);
+            ASSERT_TRUE(page);
+            if (!whileLoading) {
+                ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Start" && !page->isLoading(); }, std::chrono::seconds(20)));
+                page->load(server->url("/form"));
+                ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Form" && !page->isLoading(); }, std::chrono::seconds(20)));
+                page->evaluateJavaScript("document.forms[0].submit()", "", [](MacPage::ScriptResult) {});
+            }
+            ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Thanks" && !page->isLoading(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(browser->tabs().tab(id)->posted);
+            ASSERT_TRUE(waitForSave(*browser));
+            EXPECT_NE(read("tabs.json").find("\"posted\": true"), std::string::npos) << read("tabs.json");
+        }
+        ASSERT_EQ(sent, std::vector<std::string>{"POST"});
 
-    auto again = MacBrowser::create(folder_);
-    EXPECT_EQ(again->tabs().tab(id)->title, "Thanks");
-    auto page = again->page(id);
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain" && !page->isLoading(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(page->url(), server->url("/sent"));
-    EXPECT_EQ(again->tabs().tab(id)->url, server->url("/sent"));
-    EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
-    EXPECT_FALSE(again->tabs().tab(id)->posted);
-    ASSERT_TRUE(page->canGoBack());
-    EXPECT_FALSE(page->canGoForward());
-    page->goBack();
-    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Form" && !page->isLoading(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(page->url(), server->url("/form"));
-    page->goBack();
-    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Start" && !page->isLoading(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
+        auto again = MacBrowser::create(folder_);
+        EXPECT_EQ(again->tabs().tab(id)->title, "Thanks");
+        auto page = again->page(id);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain" && !page->isLoading(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(page->url(), server->url("/sent"));
+        EXPECT_EQ(again->tabs().tab(id)->url, server->url("/sent"));
+        EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
+        EXPECT_FALSE(again->tabs().tab(id)->posted);
+        EXPECT_FALSE(page->canGoForward());
+        EXPECT_EQ(page->canGoBack(), !whileLoading);
+        if (!whileLoading) {
+            page->goBack();
+            ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Form" && !page->isLoading(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(page->url(), server->url("/form"));
+            page->goBack();
+            ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Start" && !page->isLoading(); }, std::chrono::seconds(20)));
+        }
+        EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
+        again.reset();
+        fs::remove_all(folder_);
+    }
 }
 
 // A restored tab gets its back and forward list back: it shows its page again, and Back goes to

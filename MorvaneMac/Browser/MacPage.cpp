@@ -177,8 +177,9 @@ MacPage::MacPage(UUID tabID, std::weak_ptr<MacPageDelegate> browser)
 
 namespace {
 // The engine drops a link to an address it refuses without a word to this side (no navigation
-// is asked about, nothing fails). A script of the application's world sees the click and asks
-// for this address instead, which the navigation policy turns into the error page.
+// is asked about, nothing fails). A script of the application's world sees the click once the
+// page's own handlers let it through and asks for this address instead, which the navigation
+// policy turns into the error page.
 constexpr std::string_view refusedLinkMarker = "about:blank#morvane-refused=";
 
 WebKitUserScript* refusedLinksScript() {
@@ -196,7 +197,7 @@ WebKitUserScript* refusedLinksScript() {
         " if (!zero && !(url.port && ports.has(Number(url.port)))) return;"
         " e.preventDefault();"
         " location.href = '" + std::string(refusedLinkMarker) + "' + encodeURIComponent(url.href);"
-        "}, true); })();";
+        "}); })();";
     return webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, MacPageScript::world, nullptr, nullptr);
 }

@@ -61,7 +61,7 @@ std::map<UUID, PageHistory> decodeTabHistories(std::string_view tabList) {
     std::size_t total = 0;
     auto object = parseJson(tabList);
     if (!object || !object->is_object()) return out;
-    for (const char* listKey : {"favorites", "tabs"}) {
+    for (const char* listKey : {"favorites", "tabs", PageHistory::archivedKey.data()}) {
         const Json* list = jsonMember(*object, listKey);
         if (!list || !list->is_array()) continue;
         for (const Json& tab : *list) {

@@ -29,8 +29,10 @@ struct PageHistory {
     // list file together stay below the second bound: a tab list file stays small.
     static constexpr std::size_t maxStateBytes = 1 << 20;
     static constexpr std::size_t maxStatesBytes = 16 << 20;
-    // The key of the record in a tab's object of the tab list file.
+    // The key of the record in a tab's object of the tab list file, and the list of that file
+    // that holds the records of archived tabs, as objects of an archive entry's "id" and the record.
     static constexpr std::string_view tabKey = "history";
+    static constexpr std::string_view archivedKey = "archived";
 
     PageEngine engine = PageEngine::webKit;
     std::string url;
@@ -52,8 +54,8 @@ Json encodePageHistory(const PageHistory& history);
 // Fails whole on a missing required key, an unknown engine or a value of the wrong type.
 std::expected<PageHistory, std::string> decodePageHistory(const Json& j);
 
-// The records stored under `tabKey` in the tab objects of a tab list file ("favorites" and
-// "tabs"), by tab id. A record that does not decode, or whose state passes `maxStateBytes`, is
+// The records stored under `tabKey` in the objects of a tab list file's lists ("favorites",
+// "tabs" and `archivedKey`), by tab or archive entry id. A record that does not decode, or whose state passes `maxStateBytes`, is
 // left out alone, and so is every record after the states read reach `maxStatesBytes`; text
 // that is not JSON (or nests too deep) gives none.
 std::map<UUID, PageHistory> decodeTabHistories(std::string_view tabList);

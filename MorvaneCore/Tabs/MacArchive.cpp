@@ -10,6 +10,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneCore/Tabs/SettingsPageAddress.h"
+#include "MorvaneCore/Tabs/StoredTabText.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 
 namespace morvane {
@@ -62,10 +63,12 @@ std::optional<MacArchivedTab> readEntry(const nlohmann::json& e) {
     auto id = e.find("id"), title = e.find("title"), url = e.find("url"), at = e.find("archivedAt");
     if (id == e.end() || title == e.end() || url == e.end() || at == e.end()) return std::nullopt;
     if (!id->is_string() || !title->is_string() || !url->is_string() || !at->is_string()) return std::nullopt;
+    // An address past what the writer keeps was not written by it.
+    if (url->get_ref<const std::string&>().size() > StoredTabText::maxAddressBytes) return std::nullopt;
     auto uuid = UUID::fromString(id->get<std::string>());
     auto date = isoDateFromText(at->get<std::string>());
     if (!uuid || !date) return std::nullopt;
-    return MacArchivedTab{*uuid, title->get<std::string>(), url->get<std::string>(), *date};
+    return MacArchivedTab{*uuid, StoredTabText::title(title->get<std::string>()), url->get<std::string>(), *date};
 }
 }  // namespace
 
@@ -87,30 +90,52 @@ MacArchive MacArchive::decode(std::string_view bytes, bool* dropped) {
     return archive;
 }
 
-std::optional<std::string> MacArchive::encoded() const {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& t : tabs)
-        list.push_back({{"archivedAt", isoDateText(t.archivedAt)}, {"id", t.id.string()}, {"title", t.title}, {"url", t.url}});
-    // One entry with broken UTF-8 must not keep every later close out of the file:
-    // its broken bytes are written as U+FFFD.
-    std::string compact = nlohmann::json{{"tabs", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::optional<std::string> MacArchive::encoded(std::size_t maxBytes, std::size_t* written) const {
     // Slashes appear only inside strings in compact JSON; the file escapes every one.
-    std::string out;
-    out.reserve(compact.size() + 16);
-    for (char c : compact) {
-        if (c == '/') out += '\\';
-        out += c;
+    auto escaped = [](const std::string& compact) {
+        std::string out;
+        out.reserve(compact.size() + 16);
+        for (char c : compact) {
+            if (c == '/') out += '\\';
+            out += c;
+        }
+        return out;
+    };
+    static constexpr std::string_view head = "{\"tabs\":[", tail = "]}";
+    std::string out(head);
+    std::size_t count = 0, covered = 0;
+    for (const auto& t : tabs) {
+        const std::string url = StoredTabText::address(t.url);
+        if (url.empty() && !t.url.empty()) {  // nothing left that leads back to the page
+            ++covered;
+            continue;
+        }
+        const nlohmann::json entry{{"archivedAt", isoDateText(t.archivedAt)}, {"id", t.id.string()},
+                                   {"title", StoredTabText::title(t.title)}, {"url", url}};
+        // One entry with broken UTF-8 must not keep every later close out of the file: its
+        // broken bytes are written as U+FFFD.
+        const std::string text = escaped(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        // Newest first: what does not fit is the oldest, and so is everything after it.
+        if (out.size() + (count ? 1 : 0) + text.size() + tail.size() > maxBytes) break;
+        if (count++) out += ',';
+        out += text;
+        ++covered;
     }
+    out += tail;
+    if (written) *written = covered;
     return out;
 }
 
-void MacArchive::add(const std::vector<MacTab>& closing, std::chrono::system_clock::time_point at) {
+std::vector<std::pair<UUID, UUID>> MacArchive::add(const std::vector<MacTab>& closing, std::chrono::system_clock::time_point at) {
+    std::vector<std::pair<UUID, UUID>> made;
     for (const auto& tab : closing) {
         const std::string& url = tab.url;
         if (url.empty() || url == "about:blank" || SettingsPageAddress::isSettings(url) || TaskAddress::fromURL(url)) continue;
         tabs.insert(tabs.begin(), MacArchivedTab{UUID::random(), tab.title, url, at});
+        made.emplace_back(tab.id, tabs.front().id);
     }
     if (tabs.size() > limit) tabs.resize(limit);
+    return made;
 }
 
 void MacArchive::remove(UUID id) {

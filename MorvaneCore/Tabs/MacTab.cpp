@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Tabs/StoredTabText.h"
 
 namespace morvane {
 
@@ -23,8 +24,8 @@ std::string MacTab::handle() const {
 }
 
 void to_json(nlohmann::json& j, const MacTab& tab) {
-    j = nlohmann::json{{"id", tab.id.string()}, {"url", tab.url}, {"title", tab.title}};
-    if (tab.home) j["home"] = *tab.home;
+    j = nlohmann::json{{"id", tab.id.string()}, {"url", StoredTabText::address(tab.url)}, {"title", StoredTabText::title(tab.title)}};
+    if (tab.home) j["home"] = StoredTabText::address(*tab.home);
     if (tab.posted) j["posted"] = true;
 }
 
@@ -33,8 +34,10 @@ void from_json(const nlohmann::json& j, MacTab& tab) {
     if (!id) throw nlohmann::json::other_error::create(501, "tab id is not a UUID", &j);
     tab.id = *id;
     tab.url = j.at("url").get<std::string>();
-    tab.title = j.at("title").get<std::string>();
-    if (auto it = j.find("home"); it != j.end() && !it->is_null()) tab.home = it->get<std::string>();
+    // An address past what the writer keeps was not written by it: that tab alone is skipped.
+    if (tab.url.size() > StoredTabText::maxAddressBytes) throw nlohmann::json::other_error::create(502, "tab address is too long", &j);
+    tab.title = StoredTabText::title(j.at("title").get<std::string>());
+    if (auto it = j.find("home"); it != j.end() && !it->is_null()) tab.home = StoredTabText::address(it->get<std::string>());
     else tab.home.reset();
     auto posted = j.find("posted");
     tab.posted = posted != j.end() && posted->is_boolean() && posted->get<bool>();

@@ -23,8 +23,10 @@ struct MacTab {
     bool operator==(const MacTab&) const = default;
 };
 
+// Addresses and titles as far as `StoredTabText` keeps them.
 void to_json(nlohmann::json& j, const MacTab& tab);
-// Throws on a missing or mistyped required key; the list reader decides what to skip.
+// Throws on a missing or mistyped required key, or an address longer than a writer keeps; the
+// list reader decides what to skip. A longer title is cut.
 void from_json(const nlohmann::json& j, MacTab& tab);
 
 }  // namespace morvane

@@ -335,7 +335,7 @@ std::expected<MacTabs, std::string> MacTabs::decode(std::string_view bytes, bool
     return MacTabs(std::move(favorites), std::move(tabs), selected);
 }
 
-std::string MacTabs::encoded(const Extra& extra) const {
+std::string MacTabs::encoded(const Extra& extra, const Top& top) const {
     auto list = [&](const std::vector<MacTab>& tabs) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& tab : tabs) {
@@ -347,6 +347,7 @@ std::string MacTabs::encoded(const Extra& extra) const {
     };
     nlohmann::json object{{"favorites", list(favorites_)}, {"tabs", list(tabs_)}};
     if (selected_) object["selected"] = selected_->string();
+    if (top) top(object);
     // A title or address that is not UTF-8 (a switch from the command line, say) must not
     // stop the list from being saved: its broken bytes are written as U+FFFD.
     return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -82,8 +82,10 @@ public:
     static std::expected<MacTabs, std::string> decode(std::string_view bytes, bool* dropped = nullptr);
     // `extra`, when given, adds keys of its own to each tab's object (a reader skips keys it
     // does not know, so older and newer builds read the file alike).
+    // `top`, when given, adds keys of its own to the file's object in the same way.
     using Extra = std::function<void(const MacTab&, nlohmann::json&)>;
-    std::string encoded(const Extra& extra = {}) const;
+    using Top = std::function<void(nlohmann::json&)>;
+    std::string encoded(const Extra& extra = {}, const Top& top = {}) const;
 
     bool operator==(const MacTabs&) const = default;
 

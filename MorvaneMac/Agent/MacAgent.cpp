@@ -371,6 +371,9 @@ void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUI
     if (interruptedChats_.get().contains(chat)) {
         message = std::string(interruptedNote) + "\n\n" + message;
         interruptedChats_.modify([&](auto& set) { set.erase(chat); });
+    } else if (failedChats_.erase(chat) && !prompt) {
+        // A stop card's way on says itself how the run ended.
+        message = std::string(failedNote) + "\n\n" + message;
     }
     std::optional<std::string> context;
     if (tab && !tab->context.empty()) context = tab->context;
@@ -508,6 +511,10 @@ void MacAgent::runEnded(const std::shared_ptr<MacChatRun>& live) {
     const UUID chat = live->chat;
     const std::string answer = live->liveText.peek();
     updateLast(chat, [&](Turn& turn) { turn.finish(answer, now(), &MacAgent::heading); });
+    if (auto s = sessions().find(chat); s != sessions().end() && !s->second.turns.empty() &&
+                                        s->second.turns.back().outcome.kind == MacChatOutcome::Kind::failed)
+        failedChats_.insert(chat);
+    else failedChats_.erase(chat);
     live->dropCards();
     live->retrying = std::nullopt;
     live->executor->runEnded();

@@ -95,6 +95,9 @@ public:
     // What the model is told first after the user stopped the chat's previous run.
     static constexpr std::string_view interruptedNote =
         "[system] The user stopped your previous run before it finished; the page may have changed.";
+    // The same after the previous run ended on an error: its request is not to be taken as new.
+    static constexpr std::string_view failedNote =
+        "[system] Your previous run ended on an error before it finished; the page may have changed.";
     // The status line while the model's words stream in.
     static constexpr std::string_view writingStatus = "Writing";
     static constexpr std::string_view noKeyReason = "Add a key in Settings (Ctrl+,) to ask.";
@@ -416,6 +419,7 @@ private:
     Observed<std::vector<MacQueuedMessage>> queued_{this};
     Observed<std::set<UUID>> pausedQueues_{this};
     Observed<std::set<UUID>> interruptedChats_{this};
+    std::set<UUID> failedChats_;  // the last run ended on an error, and no message said so yet
     Observed<std::map<UUID, std::int64_t>> tokens_{this};
     Observed<std::vector<MobileAgentChats::Summary>> savedHistory_{this};
     Observed<std::set<UUID>> settledStops_{this};

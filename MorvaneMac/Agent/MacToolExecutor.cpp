@@ -660,6 +660,11 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
         opened(id);
         currentTab = id;
         browser->setAgentTab(id);
+        // The run now works in the new tab: the sidebar shows it there from now on.
+        if (auto agent = agent_.lock(); agent && agent->isRunning(chat_) && !browser->agentRuns().isAnotherRunsTab(id, chat_)) {
+            const UUID chat = chat_;
+            browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.works(id, chat, false); });
+        }
         if (!url.empty())
             if (auto page = browser->page(id)) {
                 std::string target = url;

@@ -1,7 +1,10 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tabs/StoredTabText.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 
@@ -106,10 +109,12 @@ std::shared_ptr<MacPage> MacBrowser::page(UUID id) {
     if (MacSettings::isSettings(tab->url) || MobileTaskLife::isOwnPage(tab->url)) return nullptr;
     auto page = MacPage::create(id, weak_from_this());
     pages_[id] = page;
+    if (!tab->title.empty()) page->keepTitleUntilItsPageShows();
     // A tab gets its back and forward list back before its first load. A sent form's answer is
-    // not sent again on its own: its address is loaded afresh, as a plain page.
+    // not sent again on its own: its address is loaded afresh, as a plain page, after the entries
+    // before it.
     auto stored = histories_.find(id);
-    if (stored != histories_.end() && !tab->posted && page->restore(stored->second, tab->url)) return page;
+    if (stored != histories_.end() && page->restore(stored->second, tab->url, tab->posted)) return page;
     if (!tab->url.empty() && tab->url != "about:blank") page->load(tab->url);
     return page;
 }
@@ -166,19 +171,77 @@ void MacBrowser::saveNow() {
         }
         histories_.insert_or_assign(id, std::move(*history));
     }
-    // A closed tab's list goes with it.
-    std::erase_if(histories_, [&](const auto& entry) { return tabs_->get().find(entry.first) == nullptr; });
-    std::size_t total = 0;
-    tabsFile_.write(tabs_->get().encoded([&](const MacTab& tab, Json& object) {
-        auto kept = histories_.find(tab.id);
-        const PageHistory* history = kept != histories_.end() ? &kept->second : nullptr;
-        // Only a list that leads to the tab's address can be given back to it; a form's answer is
-        // loaded afresh, not taken back (the engine would send the form again to show it). What
+    // A list stays while its tab is open or among the newest archived tabs.
+    std::set<UUID> open;
+    for (const auto& tab : tabs_->get().all()) open.insert(tab.id);
+    std::vector<UUID> archived;
+    for (const auto& entry : closedTabs_.archive().tabs) archived.push_back(entry.id);
+    const auto kept = PageHistory::kept(open, archived);
+    std::erase_if(histories_, [&](const auto& entry) { return !kept.contains(entry.first); });
+    writeTabs(kept);
+}
+
+void MacBrowser::writeTabs(const std::set<UUID>& kept) {
+    // A page can make its address and its lists large: the file is made to fit its reader's
+    // bound here, by leaving lists out (the archived tabs' first, then the tabs' from the end),
+    // and last by cutting addresses and titles short.
+    std::set<UUID> left;
+    std::vector<std::pair<UUID, std::size_t>> written;  // in the order written, with their size
+    auto encode = [&](const MacTabs& tabs) {
+        written.clear();
+        std::size_t total = 0;
+        // Only a list that leads to the tab's address as stored can be given back to it. What
         // the reader would leave out is not written.
-        if (!history || history->url != tab.url || tab.posted || total + history->state.size() > PageHistory::maxStatesBytes) return;
-        total += history->state.size();
-        object[std::string(PageHistory::tabKey)] = encodePageHistory(*history);
-    }));
+        auto record = [&](UUID id, const std::string& url) -> std::optional<Json> {
+            auto kept = histories_.find(id);
+            if (kept == histories_.end() || left.contains(id)) return std::nullopt;
+            const PageHistory& history = kept->second;
+            if (history.url != url || StoredTabText::address(url) != url) return std::nullopt;
+            if (total + history.state.size() > PageHistory::maxStatesBytes) return std::nullopt;
+            total += history.state.size();
+            Json json = encodePageHistory(history);
+            // Base64 text and the keys, indented: a little more than the state's share.
+            written.emplace_back(id, history.state.size() / 3 * 4 + 256);
+            return json;
+        };
+        return tabs.encoded(
+            [&](const MacTab& tab, Json& object) {
+                if (auto json = record(tab.id, tab.url)) object[std::string(PageHistory::tabKey)] = std::move(*json);
+            },
+            [&](Json& object) {
+                Json list = Json::array();
+                for (const auto& entry : closedTabs_.archive().tabs) {
+                    if (!kept.contains(entry.id)) continue;
+                    if (auto json = record(entry.id, entry.url)) list.push_back({{"id", entry.id.string()}, {std::string(PageHistory::tabKey), std::move(*json)}});
+                }
+                if (!list.empty()) object[std::string(PageHistory::archivedKey)] = std::move(list);
+            });
+    };
+    std::string bytes = encode(tabs_->get());
+    while (bytes.size() > maxTabsFileBytes && !written.empty()) {
+        // The archived tabs' lists are written last: they go first.
+        std::size_t excess = bytes.size() - maxTabsFileBytes;
+        std::size_t freed = 0;
+        std::vector<std::pair<UUID, std::size_t>> order;
+        auto isArchived = [&](UUID id) { return tabs_->get().find(id) == nullptr; };
+        for (auto it = written.rbegin(); it != written.rend(); ++it)
+            if (isArchived(it->first)) order.push_back(*it);
+        for (auto it = written.rbegin(); it != written.rend(); ++it)
+            if (!isArchived(it->first)) order.push_back(*it);
+        for (const auto& [id, size] : order) {
+            if (freed > excess) break;
+            left.insert(id);
+            freed += size;
+        }
+        bytes = encode(tabs_->get());
+    }
+    if (bytes.size() > maxTabsFileBytes) {
+        MacTabs shortened = tabs_->get();
+        for (const auto& tab : shortened.all())
+            shortened.update(tab.id, StoredTabText::address(tab.url, shortAddressBytes), StoredTabText::title(tab.title, shortTitleBytes));
+        bytes = encode(shortened);
+    }
+    tabsFile_.write(bytes);
 }
 
 void MacBrowser::scheduleSave() {

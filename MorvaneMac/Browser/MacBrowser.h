@@ -112,6 +112,8 @@ public:
     // What a saved tab list can take: the back-and-forward states as base64, and room for the
     // tab records beside them. A larger file was not written by the window and is not read.
     static constexpr std::size_t maxTabsFileBytes = PageHistory::maxStatesBytes / 3 * 4 + (16 << 20);
+    // What addresses and titles are cut to when the tab records alone would not fit.
+    static constexpr std::size_t shortAddressBytes = 2 << 10, shortTitleBytes = 256;
 
     // Actions and page events.
     void perform(const MacCommandBar::Action& action, const Ask& ask);
@@ -168,6 +170,8 @@ public:
 private:
     explicit MacBrowser(const std::filesystem::path& dataFolder);
     void tabsChanged();
+    // Writes the tab list with the lists of the tabs in `kept`, within the file's bound.
+    void writeTabs(const std::set<UUID>& kept);
     bool assignTabs(const MacTabs& tabs);
     void notify() { changed_.emit(); }
     void closePage(UUID id);

@@ -13,12 +13,12 @@ MacClosedTabs::MacClosedTabs(const std::filesystem::path& dataFolder) : file_(da
     }
 }
 
-void MacClosedTabs::add(const std::vector<MacTab>& tabs) {
-    MacArchive before = archive_;
-    archive_.add(tabs, std::chrono::system_clock::now());
-    if (archive_ == before) return;
+std::vector<std::pair<UUID, UUID>> MacClosedTabs::add(const std::vector<MacTab>& tabs) {
+    auto made = archive_.add(tabs, std::chrono::system_clock::now());
+    if (made.empty()) return made;
     changed_.emit();
     save();
+    return made;
 }
 
 void MacClosedTabs::remove(UUID id) {
@@ -29,7 +29,16 @@ void MacClosedTabs::remove(UUID id) {
 }
 
 void MacClosedTabs::save() {
-    if (auto bytes = archive_.encoded()) file_.write(*bytes);
+    std::size_t covered = 0;
+    auto bytes = archive_.encoded(maxFileBytes, &covered);
+    if (!bytes) return;
+    // What the file could not hold is gone from the list too, so the library shows what the next
+    // start will.
+    if (covered < archive_.tabs.size()) {
+        archive_.tabs.resize(covered);
+        changed_.emit();
+    }
+    file_.write(*bytes);
 }
 
 }  // namespace morvane

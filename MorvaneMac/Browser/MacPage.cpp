@@ -13,6 +13,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Page/MobileLoadFailure.h"
+#include "MorvaneCore/Page/UntitledPage.h"
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
@@ -174,6 +175,45 @@ std::shared_ptr<MacPage> MacPage::create(UUID tabID, std::weak_ptr<MacPageDelega
 MacPage::MacPage(UUID tabID, std::weak_ptr<MacPageDelegate> browser)
     : tabID_(std::move(tabID)), browser_(std::move(browser)) {}
 
+namespace {
+// The engine drops a link to an address it refuses without a word to this side (no navigation
+// is asked about, nothing fails). A script of the application's world sees the click once the
+// page's own handlers let it through and asks for this address instead, which the navigation
+// policy turns into the error page.
+constexpr std::string_view refusedLinkMarker = "about:blank#morvane-refused=";
+
+WebKitUserScript* refusedLinksScript() {
+    std::string ports;
+    for (int port : MobileLoadFailure::restrictedPorts) ports += (ports.empty() ? "" : ",") + std::to_string(port);
+    const std::string source =
+        "(() => { const ports = new Set([" + ports + "]);"
+        "addEventListener('click', (e) => {"
+        " if (e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;"
+        " const a = e.target instanceof Element ? e.target.closest('a[href]') : null;"
+        " if (!a || (a.target && a.target !== '_self' && a.target !== '_top')) return;"
+        " let url; try { url = new URL(a.href); } catch (_) { return; }"
+        " if (url.protocol === 'file:' || url.protocol === 'about:' || url.protocol === 'javascript:') return;"
+        " const zero = url.hostname === '0.0.0.0' || url.hostname === '[::]';"
+        " if (!zero && !(url.port && ports.has(Number(url.port)))) return;"
+        " e.preventDefault();"
+        " location.href = '" + std::string(refusedLinkMarker) + "' + encodeURIComponent(url.href);"
+        "}); })();";
+    return webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, MacPageScript::world, nullptr, nullptr);
+}
+
+// The refused address a navigation to the marker stands for; none for any other, or for one the
+// engine would not refuse.
+std::optional<std::string> refusedLinkTarget(const char* uri) {
+    if (!uri || !std::string_view(uri).starts_with(refusedLinkMarker)) return std::nullopt;
+    char* decoded = g_uri_unescape_string(uri + refusedLinkMarker.size(), nullptr);
+    std::optional<std::string> target;
+    if (decoded && MobileLoadFailure::webKitRefuses(decoded)) target = std::string(decoded);
+    g_free(decoded);
+    return target;
+}
+}  // namespace
+
 void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     GObject* object = nullptr;
     if (configuration && configuration->relatedView) {
@@ -190,6 +230,9 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
+        WebKitUserScript* refused = refusedLinksScript();
+        webkit_user_content_manager_add_script(manager, refused);
+        webkit_user_script_unref(refused);
         object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", manager,
                                        "network-session", webkit_network_session_get_default(), nullptr));
         g_object_unref(settings);
@@ -304,8 +347,10 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     std::string_view name = g_param_spec_get_name(spec);
     if (name == "title") {
-        // The error document's title (its host) is the tab's too: the page it replaced is gone.
-        page->changed(webkit_web_view_get_title(view));
+        // The error document's title (its host) is the tab's too: the page it replaced is gone. A
+        // tab taken back with its title keeps it until a page of its own shows (offline, it is
+        // still the page it was).
+        if (!page->documentAddress_.peek() || page->shownOwnPage_ || !page->keepsTitle_) page->changed(webkit_web_view_get_title(view));
         page->refreshState(false);
     } else if (name == "uri") {
         const char* uri = webkit_web_view_get_uri(view);
@@ -329,6 +374,21 @@ void MacPage::onBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardList
     static_cast<MacPage*>(data)->refreshState(true);
 }
 
+void MacPage::nameUntitled() {
+    const char* title = webkit_web_view_get_title(view_);
+    if (title && *title) return;
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !*uri) return;
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const char* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    // A file shown as it is (a PDF, a picture) has no title: without its name the tab would keep
+    // the previous page's. A page of markup without one keeps it, as any empty title does.
+    const std::string name = UntitledPage::title(uri, type ? type : "");
+    if (name.empty()) return;
+    if (auto browser = delegate()) browser->pageChanged(tabID_, std::nullopt, name);
+}
+
 void MacPage::changed(const char* title) {
     // An empty title is not reported: the tab keeps its previous one.
     if (!title || !*title) return;
@@ -350,6 +410,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
         page->hasDrawn_ = true;
+        if (!page->showingFailure_) page->shownOwnPage_ = true;
         // An own document keeps what the tab and the engine said of the page it stands for.
         if (!page->showingFailure_)
             if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
@@ -366,6 +427,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         }
         page->showingFailure_ = false;
         if (page->navigationFailed_) break;
+        page->nameUntitled();
         page->finish(true);
         page->hasDrawn_ = true;
         page->bump();
@@ -515,14 +577,23 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     ++page->decisions_;
+    if (auto refused = refusedLinkTarget(uri)) {
+        webkit_policy_decision_ignore(decision);
+        // Not inside the engine's signal; loading it shows the error page, as for a typed one.
+        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = *refused] {
+            if (auto self = weak.lock(); self && !self->closed_) self->load(address);
+        });
+        return TRUE;
+    }
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     page->decidedPost_ = method && std::string_view(method) == "POST";
     // Taking a tab back never sends a form again, whatever the entry kept: its address is
     // loaded afresh instead.
-    if (std::exchange(page->restoring_, false) && page->decidedPost_ && uri) {
+    auto instead = std::exchange(page->loadAfterRestoring_, std::nullopt);
+    if (std::exchange(page->restoring_, false) && (page->decidedPost_ || instead) && uri) {
         webkit_policy_decision_ignore(decision);
         // Not inside the engine's signal: the next load would be taken for this one.
-        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = std::string(uri)] {
+        Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = instead.value_or(uri)] {
             if (auto self = weak.lock(); self && !self->closed_) self->load(address);
         });
         return TRUE;
@@ -714,6 +785,7 @@ void MacPage::load(std::string_view address) {
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
     restoring_ = false;
+    loadAfterRestoring_.reset();
     cancelUpgradeTimeout();
     // The engine would show an empty page in place of an address it refuses: the error page
     // says why, at the address.
@@ -801,17 +873,29 @@ std::optional<PageHistory> MacPage::history(Date now) const {
     return out;
 }
 
-bool MacPage::restore(const PageHistory& history, const std::string& address) {
+bool MacPage::restore(const PageHistory& history, const std::string& address, bool posted) {
     // An address the engine refuses gets the error page from `load`, not a blank entry.
     if (!view_ || closed_ || !history.restores(PageEngine::webKit, address) || MobileLoadFailure::webKitRefuses(address)) return false;
+    // A form's answer with nothing before it (a form sent while its page loaded takes that page's
+    // entry) is not taken back: its entry would stay behind the plain load, and Back would send
+    // the form again.
+    if (posted && history.index < 1) return false;
     GBytes* bytes = g_bytes_new(history.state.data(), history.state.size());
     WebKitWebViewSessionState* session = webkit_web_view_session_state_new(bytes);
     g_bytes_unref(bytes);
     if (!session) return false;
     webkit_web_view_restore_session_state(view_, session);
     webkit_web_view_session_state_unref(session);
-    WebKitBackForwardListItem* item = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view_);
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_current_item(list);
     if (!item) return false;
+    loadAfterRestoring_.reset();
+    // The answer to a form is not taken back (the engine would send the form again): the list
+    // goes back to the entry before it, and the answer's address is loaded afresh from there.
+    if (WebKitBackForwardListItem* before = posted ? webkit_back_forward_list_get_back_item(list) : nullptr) {
+        item = before;
+        loadAfterRestoring_ = address;
+    }
     refreshState(true);
     restoring_ = true;
     navigationUnderWay_ = true;

@@ -107,7 +107,14 @@ public:
     // Takes the stored list back before the page's first load and goes to its current entry,
     // at `address`; false, with nothing loaded, when the record is not for it or the engine
     // cannot read it. An entry that would send a form again is loaded afresh with a plain GET.
-    bool restore(const PageHistory& history, const std::string& address);
+    // For a page that showed a form's answer (`posted`), the list is taken back up to the entry
+    // before the answer, and the answer's address is loaded afresh after it; false when no entry
+    // is before it.
+    bool restore(const PageHistory& history, const std::string& address, bool posted = false);
+
+    // The tab has a title of its own (it was taken back): until a page of its own shows, the
+    // error document of a failed load does not name it.
+    void keepTitleUntilItsPageShows() { keepsTitle_ = true; }
 
     // Stops and detaches the page: observations and delegates end, pending waits get false,
     // media pauses, the document is replaced by an empty one and the view leaves its parent.
@@ -142,6 +149,8 @@ private:
     void dismissDialogs();
     void fetchIcon();
     void changed(const char* title);
+    // Names the tab after a finished document that has no title of its own.
+    void nameUntitled();
     void refreshState(bool bump);
     void bump();
     std::shared_ptr<MacPageDelegate> delegate() const { return browser_.lock(); }
@@ -176,6 +185,8 @@ private:
     std::weak_ptr<MacPageDelegate> browser_;
     std::vector<std::function<void(bool)>> finishWaiters_;
     bool hasDrawn_ = false;
+    bool shownOwnPage_ = false;  // a page that is not one of the browser's own documents committed
+    bool keepsTitle_ = false;
     bool closed_ = false;
     bool signalsConnected_ = false;
     bool navigationFailed_ = false;    // the engine reports "finished" after a failure too
@@ -185,6 +196,7 @@ private:
     std::string requestedAddress_;     // what `load` last asked for
     Observed<std::optional<std::string>> documentAddress_{this};  // what the shown own document stands for
     bool restoring_ = false;           // the next navigation decided is the restored entry's
+    std::optional<std::string> loadAfterRestoring_;  // loaded in place of that entry
     // The page's alert, confirm and prompt panels still open, by serial: closing the page
     // answers them as dismissed. After the close, the document's requests are held here.
     std::map<int, std::function<void()>> openDialogs_;

@@ -1,10 +1,12 @@
-// The window's tab list file (tabs.json), with the pages' records in its tab objects, and the
-// tablet's tab document: what reads writes back as a file that reads the same.
+// The window's tab list file (tabs.json), with the pages' records in its tab objects and in its
+// list of archived tabs, and the tablet's tab document: what reads writes back as a file that
+// reads the same, and no address read is longer than a writer keeps.
 #include <set>
 
 #include "MorvaneCore/Page/PageHistory.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tabs/MobileTabs.h"
+#include "MorvaneCore/Tabs/StoredTabText.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
 using namespace morvane;
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again->encoded() == written);
     if (auto selected = tabs->selected()) FUZZ_CHECK(tabs->find(*selected) != nullptr);
     for (const auto& tab : tabs->all()) {
+        FUZZ_CHECK(tab.url.size() <= StoredTabText::maxAddressBytes && tab.title.size() <= StoredTabText::maxTitleBytes);
         FUZZ_CHECK(tabs->tab(MacTabs::handle(tab.id)).has_value());
         tab.displayTitle();
         tabs->fileTab(tab.id);

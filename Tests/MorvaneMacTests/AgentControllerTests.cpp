@@ -196,6 +196,24 @@ TEST(AgentController, StoppingWhileAToolRunsOrTheReplyStreamsLeavesAChatTheProvi
     EXPECT_EQ(f.agent->history().front().id, chat);
 }
 
+// A run that ended on an error is named so in the next message, as a stopped one is, once: the
+// model is not handed the failed request again as if it were part of the new one.
+TEST(AgentController, TheMessageAfterAFailedRunSaysThatItFailed) {
+    Fixture f;
+    const UUID chat = f.agent->displayedID();
+    f.agent->send("Find the cherry guide", std::nullopt);  // the script has no reply: the run fails
+    ASSERT_TRUE(f.idle(chat));
+    ASSERT_EQ(f.stored(chat).turns.back().outcome.kind, MacChatOutcome::Kind::failed);
+    for (const char* next : {"Try once more", "Thanks"}) {
+        f.script->answer("Here it is.");
+        f.agent->send(next, std::nullopt);
+        ASSERT_TRUE(f.idle(chat));
+        const std::string last = f.script->requests.back().messages.back().compactText();
+        EXPECT_EQ(last.find(MacAgent::failedNote) != std::string::npos, std::string_view(next) == "Try once more") << last;
+        EXPECT_EQ(last.find("stopped your previous run"), std::string::npos) << last;
+    }
+}
+
 // The status line under the chat names the thought's heading while the model thinks, and says
 // it writes while its words stream in.
 TEST(AgentController, TheStatusLineFollowsTheThoughtThenTheWriting) {

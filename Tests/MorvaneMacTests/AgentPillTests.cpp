@@ -5,7 +5,9 @@
 #include <gtkmm/init.h>
 #include <set>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTab.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentOnCard.h"
 #include "MorvaneMac/UI/Agent/Presence/MacAgentPill.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
@@ -160,4 +162,28 @@ TEST(AgentOnCard, ThePillSlidesInWithTheRunAndOutWhenThePanelOpens) {
     ASSERT_TRUE(runUntil([&] { return onCard->leaving().empty(); }));
     f.agent->stop(chat);
     EXPECT_TRUE(f.idle(chat));
+}
+
+// A task page shows its run in its own column: no pill lies over it to cover the composer.
+TEST(AgentOnCard, NoPillCoversATaskPage) {
+    AgentHost f;
+    Gtk::init_gtkmm_internals();
+    f.script->hang();
+    f.agent->newTask();
+    ASSERT_TRUE(f.browser->selectedTask());
+    f.agent->send("Plan the cherry trip", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !f.script->requests.empty(); }, 20s));
+    ASSERT_TRUE(f.browser->agentRuns().run(f.browser->tabs().selected()));
+
+    Gtk::Window window;
+    window.set_default_size(700, 400);
+    auto* card = Gtk::make_managed<Gtk::Overlay>();
+    card->set_child(*Gtk::make_managed<Gtk::Box>());
+    auto* onCard = Gtk::make_managed<MacAgentOnCard>(f.browser, f.agent, [] { return false; });
+    onCard->install(*card);
+    window.set_child(*card);
+    window.present();
+    ASSERT_TRUE(runUntil([&] { return onCard->get_mapped(); }));
+    onCard->sync();
+    EXPECT_EQ(onCard->pill(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtkmm.h>
 
+#include "MorvaneCore/Page/MobileLoadFailure.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 
@@ -187,6 +189,27 @@ TEST(MacPageNavigation, DialogHeaderIsTheHostOrThisPage) {
     EXPECT_EQ(MacPageDialog::header("about:blank"), "This page");
     EXPECT_EQ(MacPageDialog::header(""), "This page");
     EXPECT_EQ(MacPageDialog::header(nullptr), "This page");
+}
+
+// A link to a port the engine refuses shows why in its place under the link's address, as the
+// same address typed does, in place of doing nothing.
+TEST(MacPageNavigation, ALinkToARefusedPortShowsWhyInItsPlace) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    const std::string refused = "http://127.0.0.1:6000/";
+    server->handle("/links", [&](const LoopbackRequest&, LoopbackResponder r) {
+        r.send(200, "<title>Links</title><a id=refused href='" + refused + "'>refused</a>", "text/html");
+    });
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(server->url("/links"));
+    ASSERT_TRUE(waitForTitle(*page, "Links"));
+    ASSERT_TRUE(run(*page, "document.getElementById('refused').click(); true"));
+    ASSERT_TRUE(runUntil([&] { return page->url() == refused && page->title() == "127.0.0.1" && !page->isLoading(); }));
+    auto shown = run(*page, "document.body.innerText");
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    EXPECT_NE(shown->get<std::string>().find(std::string(MobileLoadFailure::restrictedPortMessage)), std::string::npos) << shown->dump();
+    EXPECT_EQ(browser->tabs.front().url, refused);
 }
 
 }  // namespace

@@ -183,41 +183,70 @@ TEST_F(ShellBrowser, RestoredTabsGetNoPageUntilSelected) {
 }
 
 // A tab that shows the answer to a sent form is marked so; restored, it does not send the form
-// again but loads its address afresh, as a plain page, under that page's title.
-TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithAPlainLoad) {
-    auto started = LoopbackServer::start();
-    ASSERT_TRUE(started.has_value());
-    auto server = std::move(*started);
-    std::vector<std::string> sent;  // method and path of each request for the answer
-    server->handle("/form", [](const LoopbackRequest&, LoopbackResponder r) {
-        r.send(200, "<title>Form</title><form method=post action=/sent><input name=fruit value=quince></form>"
-                    "<script>document.forms[0].submit()</script>", "text/html");
-    });
-    server->handle("/sent", [&](const LoopbackRequest& request, LoopbackResponder r) {
-        sent.push_back(request.method);
-        r.send(200, request.method == "POST" ? "<title>Thanks</title>" : "<title>Plain</title>", "text/html");
-    });
-    UUID id;
-    {
-        auto browser = MacBrowser::create(folder_);
-        id = browser->open(server->url("/form"), std::nullopt, true).id;
-        ASSERT_TRUE(browser->page(id));
-        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Thanks"; }, std::chrono::seconds(20)));
-        EXPECT_TRUE(browser->tabs().tab(id)->posted);
-        ASSERT_TRUE(waitForSave(*browser));
-        EXPECT_NE(read("tabs.json").find("\"posted\": true"), std::string::npos) << read("tabs.json");
-    }
-    ASSERT_EQ(sent, std::vector<std::string>{"POST"});
+// again but loads its address afresh, as a plain page, under that page's title, with the list
+// before the answer behind it: Back goes to the form, and sends nothing. A form sent while the
+// tab's first page loads takes that page's entry: nothing is before the answer, nor behind it.
+TEST_F(ShellBrowser, ATabShowingASentFormsAnswerIsRestoredWithAPlainLoadAfterItsList) {
+    for (bool whileLoading : {false, true}) {
+        SCOPED_TRACE(whileLoading ? "sent while the form loads" : "sent once the form is shown");
+        auto started = LoopbackServer::start();
+        ASSERT_TRUE(started.has_value());
+        auto server = std::move(*started);
+        std::vector<std::string> sent;  // the method of each request for the answer
+        int forms = 0;
+        server->handle("/start", [](const LoopbackRequest&, LoopbackResponder r) { r.send(200, "<title>Start</title>", "text/html"); });
+        server->handle("/form", [&](const LoopbackRequest&, LoopbackResponder r) {
+            const bool sends = whileLoading && forms++ == 0;
+            r.send(200, std::string("<title>Form</title><form method=post action=/sent><input name=fruit value=quince></form>") +
+                            (sends ? "<script>document.forms[0].submit()</script>" : ""),
+                   "text/html");
+        });
+        server->handle("/sent", [&](const LoopbackRequest& request, LoopbackResponder r) {
+            sent.push_back(request.method);
+            r.send(200, request.method == "POST" ? "<title>Thanks</title>" : "<title>Plain</title>", "text/html");
+        });
+        UUID id;
+        {
+            auto browser = MacBrowser::create(folder_);
+            // Sent while it loads, the form is the tab's first page.
+            id = browser->open(server->url(whileLoading ? "/form" : "/start"), std::nullopt, true).id;
+            auto page = browser->page(id);
+            ASSERT_TRUE(page);
+            if (!whileLoading) {
+                ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Start" && !page->isLoading(); }, std::chrono::seconds(20)));
+                page->load(server->url("/form"));
+                ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Form" && !page->isLoading(); }, std::chrono::seconds(20)));
+                page->evaluateJavaScript("document.forms[0].submit()", "", [](MacPage::ScriptResult) {});
+            }
+            ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Thanks" && !page->isLoading(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(browser->tabs().tab(id)->posted);
+            ASSERT_TRUE(waitForSave(*browser));
+            EXPECT_NE(read("tabs.json").find("\"posted\": true"), std::string::npos) << read("tabs.json");
+        }
+        ASSERT_EQ(sent, std::vector<std::string>{"POST"});
 
-    auto again = MacBrowser::create(folder_);
-    EXPECT_EQ(again->tabs().tab(id)->title, "Thanks");
-    auto page = again->page(id);
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain" && !page->isLoading(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(page->url(), server->url("/sent"));
-    EXPECT_EQ(again->tabs().tab(id)->url, server->url("/sent"));
-    EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
-    EXPECT_FALSE(again->tabs().tab(id)->posted);
+        auto again = MacBrowser::create(folder_);
+        EXPECT_EQ(again->tabs().tab(id)->title, "Thanks");
+        auto page = again->page(id);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Plain" && !page->isLoading(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(page->url(), server->url("/sent"));
+        EXPECT_EQ(again->tabs().tab(id)->url, server->url("/sent"));
+        EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
+        EXPECT_FALSE(again->tabs().tab(id)->posted);
+        EXPECT_FALSE(page->canGoForward());
+        EXPECT_EQ(page->canGoBack(), !whileLoading);
+        if (!whileLoading) {
+            page->goBack();
+            ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Form" && !page->isLoading(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(page->url(), server->url("/form"));
+            page->goBack();
+            ASSERT_TRUE(morvane::test::runUntil([&] { return again->tabs().tab(id)->title == "Start" && !page->isLoading(); }, std::chrono::seconds(20)));
+        }
+        EXPECT_EQ(sent, (std::vector<std::string>{"POST", "GET"}));
+        again.reset();
+        fs::remove_all(folder_);
+    }
 }
 
 // A restored tab gets its back and forward list back: it shows its page again, and Back goes to
@@ -514,4 +543,148 @@ TEST_F(ShellBrowser, ViewsReadingTheTabListAreToldOfChanges) {
     withObservationTracking([&] { return browser->tabs().selected(); }, [&] { ++fired; });
     browser->select(fav.id);  // selecting the selected tab still notifies
     EXPECT_EQ(fired, 2);
+}
+
+// A page sets its own address (the history API takes any length): however long the addresses
+// grow, the next start reads both files and finds every tab and every closed one.
+TEST_F(ShellBrowser, LongPageAddressesNeverCostTheNextStartItsTabs) {
+    const std::string tail(21 << 20, 'x');
+    std::vector<MacTab> list;
+    for (const char* host : {"one", "two", "three"}) list.push_back({UUID::random(), std::string("https://") + host + ".test/", host, std::nullopt});
+    list.push_back({UUID::random(), "about:blank", "", std::nullopt});  // selected: no page loads an address
+    write("tabs.json", MacTabs({}, list, list[3].id).encoded());
+    {
+        auto browser = MacBrowser::create(folder_);
+        for (int i = 0; i < 3; ++i) browser->pageChanged(list[i].id, list[i].url + "page?" + tail, std::nullopt);
+        browser->close(list[2].id);
+        browser->saveNow();
+    }
+    auto again = MacBrowser::create(folder_);
+    EXPECT_EQ(again->tabsFile().readError(), "");
+    ASSERT_EQ(again->tabs().tabs().size(), 3u);
+    EXPECT_EQ(again->tabs().tabs()[0].url, "https://one.test/page");
+    EXPECT_EQ(again->tabs().tabs()[0].title, "one");
+    EXPECT_EQ(again->tabs().tabs()[1].url, "https://two.test/page");
+    ASSERT_EQ(again->closedTabs().archive().tabs.size(), 1u);
+    EXPECT_EQ(again->closedTabs().archive().tabs[0].url, "https://three.test/page");
+    again->saveNow();
+    again->closedTabs().remove(UUID::random());
+    EXPECT_FALSE(fs::exists(folder_ / "tabs.json.unreadable"));
+    EXPECT_FALSE(fs::exists(folder_ / "archive.json.unreadable"));
+}
+
+// A closed tab keeps its back and forward list with its archive entry: reopened, after a restart
+// too, it shows its page again and Back goes to the page before it. The list goes with the entry.
+TEST_F(ShellBrowser, AReopenedTabGetsItsBackAndForwardListBack) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    for (const char* name : {"a", "b"})
+        server->handle(std::string("/") + name, [name](const LoopbackRequest&, LoopbackResponder r) {
+            r.send(200, std::string("<title>") + name + "</title>" + name, "text/html");
+        });
+    auto reopened = [&](MacBrowser& browser) {
+        browser.reopen(browser.closedTabs().archive().tabs.at(0));
+        auto page = browser.page(*browser.tabs().selected());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return page->title() == "b" && !page->isLoading() && page->canGoBack(); }, std::chrono::seconds(20)));
+        page->goBack();
+        ASSERT_TRUE(morvane::test::runUntil([&] { return page->title() == "a" && page->canGoForward(); }, std::chrono::seconds(20)));
+    };
+    UUID entry;
+    {
+        auto browser = MacBrowser::create(folder_);
+        auto id = browser->open(server->url("/a"), std::nullopt, true).id;
+        auto page = browser->page(id);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "a" && !page->isLoading(); }, std::chrono::seconds(20)));
+        page->load(server->url("/b"));
+        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "b" && !page->isLoading(); }, std::chrono::seconds(20)));
+        browser->close(id);
+        entry = browser->closedTabs().archive().tabs.at(0).id;
+        reopened(*browser);
+        browser->saveNow();
+    }
+    auto saved = nlohmann::json::parse(read("tabs.json"));
+    ASSERT_TRUE(saved.contains("archived")) << saved.dump();
+    ASSERT_EQ(saved["archived"].size(), 1u);
+    EXPECT_EQ(saved["archived"][0]["id"], entry.string());
+    {
+        auto again = MacBrowser::create(folder_);
+        reopened(*again);
+    }
+    auto third = MacBrowser::create(folder_);
+    for (const auto& e : third->closedTabs().archive().tabs) third->closedTabs().remove(e.id);
+    third->saveNow();
+    EXPECT_FALSE(nlohmann::json::parse(read("tabs.json")).contains("archived")) << read("tabs.json");
+}
+
+// A tab taken back while its site does not answer keeps its title under the error page, until a
+// page of its own shows.
+TEST_F(ShellBrowser, ATabRestoredOfflineKeepsItsTitleUntilItsPageShows) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    bool up = false;
+    server->handle("/jam", [&](const LoopbackRequest&, LoopbackResponder r) {
+        if (!up) return r.abort();
+        r.send(200, "<title>Jam again</title>", "text/html");
+    });
+    const MacTab stored{UUID::random(), server->url("/jam"), "Quince jam", std::nullopt};
+    write("tabs.json", MacTabs({}, {stored}, stored.id).encoded());
+    auto browser = MacBrowser::create(folder_);
+    auto page = browser->page(stored.id);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(morvane::test::runUntil([&] { return page->title() == "127.0.0.1" && !page->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(browser->tabs().tab(stored.id)->title, "Quince jam");
+    EXPECT_EQ(browser->tabs().tab(stored.id)->url, stored.url);
+    up = true;
+    page->reload();
+    ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(stored.id)->title == "Jam again"; }, std::chrono::seconds(20)));
+}
+
+// A file tab has no page to name it: reopened from the archive, and after a restart, it keeps the
+// file's name.
+TEST_F(ShellBrowser, AReopenedFileTabKeepsTheFilesName) {
+    for (const auto& address : {FileTabAddress::made(UUID::random(), UUID::random()), FileTabAddress::attached(UUID::random(), UUID::random())}) {
+        {
+            auto browser = MacBrowser::create(folder_);
+            auto id = browser->openFileTab(address, "Quince prices.xlsx");
+            browser->close(id);
+            ASSERT_EQ(browser->closedTabs().archive().tabs.size(), 1u);
+            browser->reopen(browser->closedTabs().archive().tabs[0]);
+            ASSERT_TRUE(browser->tabs().selectedTab());
+            EXPECT_EQ(browser->tabs().selectedTab()->displayTitle(), "Quince prices.xlsx") << address.url();
+            browser->saveNow();
+        }
+        auto again = MacBrowser::create(folder_);
+        ASSERT_TRUE(again->tabs().selectedTab());
+        EXPECT_EQ(again->tabs().selectedTab()->displayTitle(), "Quince prices.xlsx") << address.url();
+        fs::remove_all(folder_);
+    }
+}
+
+// A document without a title of its own (a PDF, plain text) does not keep the previous page's
+// title on the tab: it goes by its file's name.
+TEST_F(ShellBrowser, AnUntitledDocumentGoesByItsFilesName) {
+    auto started = LoopbackServer::start();
+    ASSERT_TRUE(started.has_value());
+    auto server = std::move(*started);
+    server->handle("/a", [](const LoopbackRequest&, LoopbackResponder r) { r.send(200, "<title>Cherry guide</title>", "text/html"); });
+    server->handle("/notes.txt", [](const LoopbackRequest&, LoopbackResponder r) { r.send(200, "quince", "text/plain"); });
+    server->handle("/scan.pdf", [](const LoopbackRequest&, LoopbackResponder r) {
+        std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/pictures/text-layer.pdf", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        r.send(200, bytes.str(), "application/pdf");
+    });
+    auto browser = MacBrowser::create(folder_);
+    for (const char* name : {"notes.txt", "scan.pdf"}) {
+        auto id = browser->open(server->url("/a"), std::nullopt, true).id;
+        auto page = browser->page(id);
+        ASSERT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title == "Cherry guide" && !page->isLoading(); }, std::chrono::seconds(20)));
+        page->load(server->url(std::string("/") + name));
+        ASSERT_TRUE(morvane::test::runUntil([&] { return page->url() == server->url(std::string("/") + name) && !page->isLoading(); }, std::chrono::seconds(20)));
+        EXPECT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tab(id)->title != "Cherry guide"; }, std::chrono::seconds(10))) << name;
+        EXPECT_EQ(browser->tabs().tab(id)->displayTitle(), name);
+    }
 }

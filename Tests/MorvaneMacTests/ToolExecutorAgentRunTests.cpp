@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentLoop.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
@@ -41,6 +42,7 @@ struct RecordedRun {
     std::vector<std::string> turns{fixture("form-turn-1.sse"), fixture("form-turn-2.sse"), fixture("form-turn-3.sse")};
     std::vector<JSONValue> requests;
     std::vector<std::string> posts;
+    int pages = 0;  // requests for the site's form page
     // A turn the test answers itself, once it has made the page ready for it.
     std::size_t holdTurn = SIZE_MAX;
     std::optional<LoopbackResponder> held;
@@ -72,6 +74,7 @@ struct RecordedRun {
                 out.send(200, "<!doctype html><title>Received</title><h1>Welcome, Ada</h1>", "text/html");
                 return;
             }
+            ++pages;
             out.send(200, fixture("form.html"), "text/html");
         });
     }
@@ -198,6 +201,9 @@ TEST(ToolExecutorAgentRun, ARecordedConversationOpensATabLooksAtItAndAsksFirst) 
         ASSERT_TRUE(test::runUntil([&] { return site.held.has_value(); }, 60s));
         ASSERT_EQ(browser->tabs().tabs().size(), 2u);
         const UUID agentTab = browser->tabs().tabs()[0].id == users.id ? browser->tabs().tabs()[1].id : browser->tabs().tabs()[0].id;
+        // The run works in the tab it opened from then on, before any page tool names it.
+        ASSERT_TRUE(browser->agentRuns().record(chat));
+        EXPECT_EQ(browser->agentRuns().record(chat)->working, agentTab);
         GtkWidget* window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
         gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(browser->page(agentTab)->webView()));
@@ -226,6 +232,17 @@ TEST(ToolExecutorAgentRun, ARecordedConversationOpensATabLooksAtItAndAsksFirst) 
         // The Mac's tools, then those of its local skills that are on.
         EXPECT_EQ(site.requests[0]["tools"]->arrayValue()->size(),
                   BrowserTools::macDefinitions(BrowserTools::macNames()).size() + agent->localSkills().definitions().size());
+
+        // The run closed its tab at its end; Reopen on the home row brings it back, loading its page.
+        EXPECT_FALSE(browser->tabs().tab(agentTab));
+        ASSERT_TRUE(browser->agentRuns().finished.contains(users.id));
+        ASSERT_EQ(browser->agentRuns().finished.at(users.id).closed.size(), 1u);
+        const int asked = site.pages;
+        browser->reopenFinished(users.id);
+        ASSERT_EQ(browser->tabs().tabs().size(), 2u);
+        const MacTab back = browser->tabs().tabs()[0].id == users.id ? browser->tabs().tabs()[1] : browser->tabs().tabs()[0];
+        EXPECT_TRUE(test::runUntil([&] { return site.pages > asked && browser->page(back.id)->title() == "Sign up"; }, 30s));
+        EXPECT_EQ(back.url, site.server->url("/form.html"));
         gtk_window_destroy(GTK_WINDOW(window));
     }
 }

@@ -17,6 +17,7 @@
 #include "MorvaneMac/UI/Sidebar/SidebarView.h"
 #include "MorvaneMac/UI/Sidebar/PadTabRow.h"
 #include "MorvaneMac/UI/Sidebar/TabMenu.h"
+#include "MorvaneMac/UI/Tasks/MacTaskRow.h"
 #include "MorvaneMac/UI/Window/RootView.h"
 #include "MorvaneMac/UI/Window/ViewLayoutReport.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -298,9 +299,28 @@ TEST(ViewTabRow, TrailingControlsFollowSelectionHoverAndMarks) {
     auto selected = make(true, false, true);
     EXPECT_TRUE(selected->showsClose());
     EXPECT_TRUE(selected->showsReopen());
+    // Reopen stays where the pointer goes to press it, beside the close button.
     selected->setHovering(true);
-    EXPECT_FALSE(selected->showsReopen());
+    EXPECT_TRUE(selected->showsReopen());
     EXPECT_TRUE(selected->showsClose());
+    for (bool pick : {false, true}) {
+        auto row = make(pick, false, true);
+        row->setHovering(true);
+        EXPECT_TRUE(row->showsReopen()) << pick;
+    }
+
+    // So does a task row's.
+    auto browser = MacBrowser::create(scratch("task-row"));
+    MacTaskRow::Facts facts;
+    facts.tab = MacTab{UUID::random(), "morvane://task/" + UUID::random().string(), "Trip", std::nullopt};
+    facts.reopen = true;
+    MacTaskRow task(browser, facts, false, [] {});
+    auto* reopen = named(task, "pad-task-reopen");
+    ASSERT_TRUE(reopen);
+    task.hover(true);
+    EXPECT_TRUE(reopen->get_visible());
+    task.hover(false);
+    EXPECT_TRUE(reopen->get_visible());
 
     auto kept = make(false, true, false);
     EXPECT_TRUE(kept->showsPin());

@@ -279,7 +279,8 @@ TEST(PageLoadsLaunch, ARestartGivesEachTabItsBackAndForwardListBack) {
     }
     auto saved = readJson(data / "tabs.json");
     ASSERT_TRUE(saved);
-    for (const auto& tab : (*saved)["tabs"]) EXPECT_EQ(tab.contains("history"), !tab.value("posted", false)) << tab.dump();
+    // Each tab's list is stored, the form's answer's too (taken back up to the entry before it).
+    for (const auto& tab : (*saved)["tabs"]) EXPECT_TRUE(tab.contains("history")) << tab.dump();
 
     // The report of the first run must not answer for the second.
     fs::remove(scratch.path() / "layout.json");

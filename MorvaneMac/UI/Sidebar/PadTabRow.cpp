@@ -146,7 +146,8 @@ void PadTabRow::setHovering(bool hovering) {
 
 void PadTabRow::updateControls() {
     bool showClose = inputs_.selected || hovering_;
-    reopen_.set_visible(bool(inputs_.reopen) && !(showClose && hovering_));
+    // Reopen stays under the pointer: a button that hides when reached cannot be pressed.
+    reopen_.set_visible(bool(inputs_.reopen));
     pin_.set_visible(inputs_.kept && !showClose);
     close_.set_visible(showClose);
 }

@@ -133,8 +133,8 @@ void MacTaskRow::hover(bool inside) {
     hovering_ = inside;
     if (inside) add_css_class("hovering");
     else remove_css_class("hovering");
-    // "Reopen" and the close button never compete under the pointer.
-    if (reopen_) reopen_->set_visible(!inside);
+    // "Reopen" stays under the pointer, beside the close button: hidden when reached, it could
+    // never be pressed.
     close_->set_visible(inside || facts_.selected);
 }
 

@@ -34,10 +34,10 @@ public:
     MacTaskRow(std::shared_ptr<MacBrowser> browser, Facts facts, bool dark, std::function<void()> toggleFold);
     ~MacTaskRow() override;
     const Facts& facts() const { return facts_; }
-
-private:
+    // What the pointer's entering and leaving do.
     void hover(bool inside);
 
+private:
     std::shared_ptr<MacBrowser> browser_;
     Facts facts_;
     bool hovering_ = false;

@@ -126,3 +126,35 @@ TEST(PageHistory, ATabListFileHoldsABoundedAmountOfStates) {
     EXPECT_EQ(histories.size(), fit);
     for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(histories.contains(list[i].id), i < fit) << i;
 }
+
+// The records of archived tabs ride in the same file, in a list of their own under the archive
+// entry's id, and count towards the same bound; an older reader of the tab list ignores them.
+TEST(PageHistory, ArchivedTabsRecordsRideInTheTabListFile) {
+    const UUID tab = UUID::random(), entry = UUID::random(), other = UUID::random();
+    PageHistory full = record();
+    full.state.assign(PageHistory::maxStateBytes, 's');
+    MacTabs tabs({}, {MacTab{tab, "https://a.test/p", "A", std::nullopt}}, tab);
+    auto file = [&](std::size_t fillers) {
+        return tabs.encoded([&](const MacTab&, Json& object) { object[std::string(PageHistory::tabKey)] = encodePageHistory(record(7)); },
+                            [&](Json& object) {
+                                Json list = Json::array();
+                                for (std::size_t i = 0; i < fillers; ++i)
+                                    list.push_back({{"id", UUID::random().string()}, {std::string(PageHistory::tabKey), encodePageHistory(full)}});
+                                list.push_back({{"id", entry.string()}, {std::string(PageHistory::tabKey), encodePageHistory(record(40))}});
+                                list.push_back({{"id", other.string()}, {std::string(PageHistory::tabKey), "not a record"}});
+                                object[std::string(PageHistory::archivedKey)] = std::move(list);
+                            });
+    };
+    auto read = MacTabs::decode(file(0));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, tabs);
+    auto histories = decodeTabHistories(file(0));
+    EXPECT_EQ(histories.size(), 2u);
+    EXPECT_EQ(histories[tab], record(7));
+    EXPECT_EQ(histories[entry], record(40));
+    // Past the bound of the whole file, the archived records at the end are left out.
+    const std::size_t fit = PageHistory::maxStatesBytes / PageHistory::maxStateBytes;
+    histories = decodeTabHistories(file(fit));
+    EXPECT_TRUE(histories.contains(tab));
+    EXPECT_FALSE(histories.contains(entry));
+}

@@ -47,7 +47,8 @@ void MacAgentOnCard::sync() {
     const auto& look = PadAppearance::shared();
     update(MobileAgentGlow::state(glow, true), look.dark(), !look.animations(), 0);
 
-    const bool wanted = run && !(panelOpen_ && panelOpen_());
+    // A task page shows its run in its own column and bar; a pill over it would cover its composer.
+    const bool wanted = run && !(panelOpen_ && panelOpen_()) && !browser->tabs().task(shown);
     if (pill_ && (!wanted || pill_->run() != run)) {
         MacAgentPill* going = pill_;
         pill_ = nullptr;

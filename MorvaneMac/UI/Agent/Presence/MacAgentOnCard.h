@@ -16,8 +16,8 @@ class MacBrowser;
 class MacChatRun;
 
 // What the page card carries of the agent run on the shown tab: the outline in the run's
-// glow state and, while the agent panel is closed, the agent pill. Both lie over the card;
-// the outline takes no pointer input.
+// glow state and, while the agent panel is closed and the tab is not a task page, the agent
+// pill. Both lie over the card; the outline takes no pointer input.
 class MacAgentOnCard : public PadAgentComet {
 public:
     MacAgentOnCard(std::shared_ptr<MacBrowser> browser, std::shared_ptr<MacAgent> agent, std::function<bool()> panelOpen);

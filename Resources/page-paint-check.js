@@ -21,7 +21,7 @@
   }
   const LETTERS = /[\p{L}\p{N}]/u;
   // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
-  const generatedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
+  const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
   // The element indexes from `from` down to `el`, one of its descendants.
   function chainBelow(from, el) {
     const chain = [];
@@ -85,7 +85,7 @@
     for (const n of boxes) {
       for (const which of ['::before', '::after']) {
         const p = getComputedStyle(n, which);
-        if (!generatedWords(p)) continue;
+        if (!writesGeneratedWords(p)) continue;
         const chain = chainBelow(el, n);
         if (!chain) return { text: text || tucked, rect, generated: null };
         generated.push({ chain, after: which === '::after', fill: p.webkitTextFillColor });

@@ -10,7 +10,9 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
 
@@ -195,8 +197,11 @@ TEST(PageLoadsLaunch, TheKeysGoToThePageAtStartAndWhenTheAgentPanelCloses) {
     morvane::test::ScratchFolder scratch("morvane-ui-panel-focus");
     const fs::path data = scratch.path() / "data";
     writeTabs(data, {server->url("/updown")});
+    // With a key the composer takes the keys when the panel opens.
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-panel-focus", "anthropic-api-key").has_value());
     LayoutReport layout{scratch.path() / "layout.json"};
-    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport", layout.file.string()});
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
     auto title = [&] { return layout.text("pad-tab-title"); };
     ASSERT_TRUE(runUntil([&] { return title() == "updown top" || !morvane.alive(); }, 60s)) << layout.last.dump();
     ASSERT_TRUE(morvane.alive());

@@ -117,8 +117,8 @@ TEST(MacPage, CloseEndsWaitsDetachesAndEmptiesTheDocument) {
     EXPECT_EQ(browser->pageRevision, revision);
 }
 
-// Without the web-process extension the engine's own call reads the links; with it (as in the
-// program, where the page agent brings it) the extension does, and the list is the same.
+// The extension reads the links for every page, with the page agent installed or not; where it
+// cannot (a view of another context) the engine's own call does, and the list is the same.
 static void expectIconLinks(bool withExtension) {
     if (withExtension) MacToolExecutor::installPageAgent();
     std::vector<std::pair<std::string, std::vector<std::string>>> received;

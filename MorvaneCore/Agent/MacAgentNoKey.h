@@ -27,6 +27,13 @@ inline constexpr std::string_view readingMessage =
     "Morvane is reading your model keys from the keyring. The panel follows as soon as the keyring answers.";
 inline constexpr std::string_view readingComposerHint = "Reading the keyring\u2026";
 inline constexpr std::string_view readingModelChip = "Reading keys\u2026";
+// When the keyring has not answered for a while: it may never, so the panel offers a way on.
+inline constexpr std::string_view silentTitle = "The keyring does not answer";
+inline constexpr std::string_view silentMessage =
+    "Morvane asked the keyring for your model keys and has had no answer. Try again, or start Morvane with "
+    "-MorvaneMemoryKeys YES to keep the keys you add for that run only, outside the keyring.";
+inline constexpr std::string_view silentAction = "Try Again";
+inline constexpr std::string_view silentComposerHint = "The keyring does not answer";
 // "Your Claude key is kept in the keyring, which is locked. Unlock it to let Morvane use the key."
 std::string lockedMessage(std::string_view provider);
 

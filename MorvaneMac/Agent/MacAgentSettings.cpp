@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <glib.h>
+#include <glibmm/main.h>
 
 #include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
@@ -63,7 +64,8 @@ MacAgentSettings::MacAgentSettings(UserDefaults& defaults, bool memoryKeys, Inst
       installed_(std::move(installed)),
       keychain_(keyStore(memoryKeys, stores), stores.service),
       http_(stores.http ? stores.http : std::make_shared<HTTPClient>()),
-      baseURL_(loopbackBaseURL(defaults)) {
+      baseURL_(loopbackBaseURL(defaults)),
+      keyringPatience_(stores.keyringPatience) {
     auto stored = [&](std::string_view key) { return defaults_.string(key); };
 
     provider_ = stored(providerKey).and_then([](const std::string& raw) { return providerIDFromRaw(raw); })
@@ -97,7 +99,17 @@ MacAgentSettings::MacAgentSettings(UserDefaults& defaults, bool memoryKeys, Inst
 
 void MacAgentSettings::startKeyRead() const {
     if (keyRead_.isRunning()) return;
-    if (!keysEverRead_) readingKeys_ = true;
+    if (!keysEverRead_) {
+        readingKeys_ = true;
+        // A keyring may take the call and never answer: after a while the panel says so.
+        patience_.disconnect();
+        patience_ = Glib::signal_timeout().connect(
+            [this] {
+                if (!keysEverRead_) keyringSilent_ = true;
+                return false;
+            },
+            static_cast<unsigned>(keyringPatience_.count()));
+    }
     lastKeyRead_ = std::chrono::steady_clock::now();
     auto* self = const_cast<MacAgentSettings*>(this);
     keyRead_ = spawn([self, keychain = keychain_]() -> Task<void> {
@@ -105,6 +117,13 @@ void MacAgentSettings::startKeyRead() const {
         auto read = co_await runOnWorker(std::move(work));
         if (read) self->keysRead(std::move(*read));  // else cancelled: these settings are gone
     });
+}
+
+void MacAgentSettings::readKeysAgain() {
+    if (keychain_.answersAtOnce() || keysEverRead_) return;
+    keyRead_.reset();
+    keyringSilent_ = false;
+    startKeyRead();
 }
 
 void MacAgentSettings::refreshKeys() const {
@@ -129,6 +148,8 @@ void MacAgentSettings::keysRead(KeyReads keys) {
     changedSinceRead_.clear();
     keysEverRead_ = true;
     readingKeys_ = false;
+    patience_.disconnect();
+    keyringSilent_ = false;
     if (changed) keyRevision_.modify([](auto& revision) { ++revision; });
     if (!choiceWaitsForKeys_) return;
     choiceWaitsForKeys_ = false;
@@ -139,7 +160,21 @@ void MacAgentSettings::keysRead(KeyReads keys) {
     setLocal(LocalAgentCLIs::choice(savedAgent_, hasKey, found));
 }
 
-MacAgentSettings::~MacAgentSettings() = default;
+std::string MacAgentSettings::keysStay() const {
+    if (memoryKeys_) return "Kept for this run only: Morvane forgets it when it quits.";
+    return "Stays in " + std::string(PlatformWords::keyStore) + ".";
+}
+
+std::string MacAgentSettings::keyPlace() const {
+    return memoryKeys_ ? std::string("for this run only") : "in " + std::string(PlatformWords::keyStore);
+}
+
+std::string MacAgentSettings::keysFooter() const {
+    if (memoryKeys_) return "Keys are kept for this run only and sent only to their provider.";
+    return "Keys are stored in " + std::string(PlatformWords::keyStore) + " and sent only to their provider.";
+}
+
+MacAgentSettings::~MacAgentSettings() { patience_.disconnect(); }
 
 MacAgentSettings::Installed MacAgentSettings::findCLIs() {
     const char* home = g_get_home_dir();

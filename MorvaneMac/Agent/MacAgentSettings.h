@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include <sigc++/connection.h>
+
 #include "MorvaneCore/Agent/MacConfirmMode.h"
 #include "MorvaneCore/Foundation/Observation.h"
 #include "MorvaneKit/Local/LocalAgentCLI.h"
@@ -75,6 +77,9 @@ public:
         std::shared_ptr<Keychain> keychain;                         // none: the Secret Service
         std::string service = std::string(MacKeychain::standardService);
         std::shared_ptr<HTTPClient> http;                           // none: one made here
+        // How long the first read of the keys may go unanswered before the keyring counts as
+        // silent.
+        std::chrono::milliseconds keyringPatience{5000};
     };
 
     // Loads every value from `defaults`; with `memoryKeys` the keychain is never touched and
@@ -114,6 +119,11 @@ public:
     // The newest of them; none once every choice is stored.
     std::optional<MacSettingWriteFailure> lastWriteFailure() const;
     bool memoryKeys() const { return memoryKeys_; }
+    // Where the keys are kept, as the key sheet and the provider rows say it: the keyring, or
+    // with the in-memory keys this run alone.
+    std::string keysStay() const;   // "Stays in the keyring." / "Kept for this run only: ..."
+    std::string keyPlace() const;   // "in the keyring" / "for this run only"
+    std::string keysFooter() const;  // the models card's footer
 
     // The current provider's built-in preset.
     ProviderPreset preset() const;
@@ -136,6 +146,11 @@ public:
     bool keyLocked(ProviderID provider) const;
     // The keys are still being read from the keyring: `apiKey` gives none until they are.
     bool readingKeys() const { return readingKeys_.get(); }
+    // The first read has gone unanswered for longer than the stores' patience: the keyring may
+    // never answer. Still reading, so a late answer is taken.
+    bool keyringSilent() const { return keyringSilent_.get(); }
+    // Asks the keyring afresh, leaving a read that never came back; the patience starts again.
+    void readKeysAgain();
     // Asks the keyring to unlock the keys, which may show the desktop's password prompt and waits
     // for it. Key readers are told either way; fails when the keyring stays locked.
     std::expected<void, PlatformError> unlockKeys();
@@ -185,6 +200,9 @@ private:
     std::set<ProviderID> changedSinceRead_;  // set or removed here while a read ran
     bool keysEverRead_ = false;
     mutable Observed<bool> readingKeys_{this, false};
+    mutable Observed<bool> keyringSilent_{this, false};
+    const std::chrono::milliseconds keyringPatience_;
+    mutable sigc::connection patience_;
     mutable std::chrono::steady_clock::time_point lastKeyRead_{};
     std::optional<std::string> savedAgent_;    // the stored choice of what runs the agent
     bool choiceWaitsForKeys_ = false;          // that choice is made once the keys are read

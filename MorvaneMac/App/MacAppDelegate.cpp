@@ -146,6 +146,14 @@ void MacAppDelegate::applicationWillTerminate() {
     if (browser_) browser_->saveNow();
 }
 
+void MacAppDelegate::quitAsking() {
+    if (!browser_) {
+        app_->quit();
+        return;
+    }
+    browser_->askPagesToLeave([app = app_] { app->quit(); });
+}
+
 void MacAppDelegate::showWindow() {
     if (window_) {
         window_->present();
@@ -160,7 +168,7 @@ void MacAppDelegate::showWindow() {
     // There is no dock to bring a hidden window back from here, so closing it quits
     // (the state is written on the way out).
     window_->signal_close_request().connect([this] {
-        app_->quit();
+        quitAsking();
         return true;
     }, false);
     window_->set_show_menubar(true);

@@ -72,6 +72,8 @@ public:
 private:
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    // Quit and the window's close button: every page may ask its leave question first.
+    void quitAsking();
     void showWindow();
     void installMenu();
     void retitleMenu(bool backToTask);

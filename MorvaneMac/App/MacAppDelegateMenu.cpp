@@ -173,7 +173,7 @@ void MacAppDelegate::perform(const std::string& action, int tag) {
     } else if (action == "hide") {
         if (window_) window_->minimize();
     } else if (action == "quit") {
-        app_->quit();
+        quitAsking();
     } else if (action == "newTab") {
         showWindow();
         b.setCommandBar(MacCommandBar::Mode::newTab);

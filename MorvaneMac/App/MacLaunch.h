@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <giomm/applaunchcontext.h>
@@ -11,8 +12,12 @@ namespace morvane::MacLaunch {
 // (not the variables set for this program alone).
 Glib::RefPtr<Gio::AppLaunchContext> context();
 
-// Opens `uri` in the application the desktop chose for it, without waiting; a failure leaves
-// nothing to show.
-void openURI(const std::string& uri);
+// Opens `uri` in the application the desktop chose for it, without waiting. `failed` runs, on
+// a later turn, when the desktop has no application for it or the one it has could not start;
+// without it a failure leaves nothing to show.
+void openURI(const std::string& uri, std::function<void()> failed = {});
+
+// Whether the desktop hands addresses of the scheme to this program itself, or to nothing.
+bool schemeComesBackHere(const std::string& scheme);
 
 }  // namespace morvane::MacLaunch

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtkmm/widget.h>
+
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tabs/StoredTabText.h"
@@ -151,8 +153,59 @@ void MacBrowser::close(UUID id) {
     closeTabNow(id);
 }
 
+void MacBrowser::closeAsking(UUID id) {
+    if (closeAsksFirst(id)) return;
+    auto it = pages_.find(id);
+    if (it == pages_.end() || it->second->isClosed()) {
+        closeTabNow(id);
+        return;
+    }
+    std::weak_ptr<MacBrowser> weak = weak_from_this();
+    it->second->askToClose([weak, id](bool mayClose) {
+        auto self = weak.lock();
+        if (mayClose && self && self->tabs_->get().tab(id)) self->closeTabNow(id);
+    });
+}
+
 void MacBrowser::closeSelected() {
-    if (auto selected = tabs_->get().selected()) close(*selected);
+    if (auto selected = tabs_->get().selected()) closeAsking(*selected);
+}
+
+bool MacBrowser::focusSelectedPage() {
+    auto selected = tabs_->get().selected();
+    if (!selected) return false;
+    auto it = pages_.find(*selected);
+    if (it == pages_.end() || it->second->isClosed()) return false;
+    Gtk::Widget* view = it->second->widget();
+    // Only a view already in the window can take the keyboard.
+    if (!view || !view->get_root() || !view->get_mapped()) return false;
+    return view->grab_focus();
+}
+
+void MacBrowser::askPagesToLeave(std::function<void()> leave) {
+    const int round = ++leaveRound_;
+    struct Round {
+        std::size_t waiting = 0;
+        bool stayed = false;
+        std::function<void()> leave;
+    };
+    auto state = std::make_shared<Round>(Round{0, false, std::move(leave)});
+    std::vector<std::shared_ptr<MacPage>> asked;
+    for (const auto& [id, page] : pages_)
+        if (!page->isClosed()) asked.push_back(page);
+    state->waiting = asked.size();
+    std::weak_ptr<MacBrowser> weak = weak_from_this();
+    auto answered = [weak, state, round](bool mayClose) {
+        auto self = weak.lock();
+        if (!self || self->leaveRound_ != round || state->stayed) return;
+        state->stayed = !mayClose;
+        if (mayClose && --state->waiting == 0 && state->leave) std::exchange(state->leave, {})();
+    };
+    if (asked.empty()) {
+        if (state->leave) std::exchange(state->leave, {})();
+        return;
+    }
+    for (const auto& page : asked) page->askToClose(answered);
 }
 
 void MacBrowser::saveNow() {

@@ -98,7 +98,15 @@ public:
     std::shared_ptr<MacPage> page(UUID id);
     void select(UUID id);
     void close(UUID id);
+    // The user's close (the close key, a row's close button, its menu): the tab's page is asked
+    // first, so its leave question shows, and the tab goes when it may.
+    void closeAsking(UUID id);
     void closeSelected();
+    // Gives the keyboard to the selected tab's page; false while it has no page in the window.
+    bool focusSelectedPage();
+    // Before quitting: every page is asked as `closeAsking` asks; `leave` runs once all may go,
+    // not when the user stays on one. A newer call replaces one still waiting.
+    void askPagesToLeave(std::function<void()> leave);
     // The gear for the settings tab, else the site's favicon; none while the favicon is
     // unknown (a tab without a page asks the cache to fetch it from the site's home page).
     // File tabs get none until their file tiles exist.
@@ -181,6 +189,7 @@ private:
     // The records behind pointers are held apart so their headers stay out of this one.
     std::unique_ptr<Observed<MacTabs>> tabs_;
     std::map<UUID, std::shared_ptr<MacPage>> pages_;
+    int leaveRound_ = 0;  // the latest ask of every page before quitting
     Observed<MobileSearch> search_{this, MobileSearch::google};
     Observed<std::optional<UUID>> agentTab_{this};
     Observed<long> pageRevision_{this, 0};

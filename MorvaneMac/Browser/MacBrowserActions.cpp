@@ -52,7 +52,11 @@ std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& confi
     return popup;
 }
 
-void MacBrowser::closeFromPage(const UUID& tab) { close(tab); }
+void MacBrowser::closeFromPage(const UUID& tab) {
+    // The page has had its say: no second ask.
+    if (closeAsksFirst(tab)) return;
+    closeTabNow(tab);
+}
 
 void MacBrowser::pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) {
     tabs_->modify([&](MacTabs& list) { return list.update(tab, url, title); });

@@ -215,6 +215,10 @@ std::optional<std::string> refusedLinkTarget(const char* uri) {
 }  // namespace
 
 void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
+    // The engine reads the extension's folder only for the web processes it starts after it is
+    // set (and keeps some ready): set before the first page, so every page's process has it, the
+    // ones made before the agent first acts included.
+    PageScriptCall::prepareContext(webkit_web_context_get_default());
     GObject* object = nullptr;
     if (configuration && configuration->relatedView) {
         WebKitWebView* opener = configuration->relatedView;
@@ -252,6 +256,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
 
 MacPage::~MacPage() {
     cancelUpgradeTimeout();
+    cancelCloseWait();
     disconnectSignals();
     // Waits still pending end now; their lingering sees the page gone and answers at once.
     finish(false);
@@ -716,7 +721,9 @@ void MacPage::onClose(WebKitWebView*, gpointer data) {
     Glib::signal_idle().connect_once([weak = page->weak_from_this()] {
         auto self = weak.lock();
         if (!self || self->closed_) return;
-        if (auto browser = self->delegate()) browser->closeFromPage(self->tabID_);
+        // The answer to an ask to close, or the page closing its own window.
+        if (self->closeAnswer_) self->answerClose(true);
+        else if (auto browser = self->delegate()) browser->closeFromPage(self->tabID_);
     });
 }
 
@@ -730,10 +737,18 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         request.kind = MacPageDialogRequest::Kind::prompt;
         if (const char* text = webkit_script_dialog_prompt_get_default_text(dialog)) request.defaultText = text;
         break;
-    default: return FALSE;  // leaving the page: the engine's own question
+    default:
+        // Leaving the page for a link: the engine's own question. Leaving it for a close: the
+        // program's, whose answer it needs.
+        if (!page->closeAnswer_) return FALSE;
+        request.kind = MacPageDialogRequest::Kind::leave;
+        page->leaveAsked_ = true;
+        page->cancelCloseWait();
+        break;
     }
     request.header = MacPageDialog::header(webkit_web_view_get_uri(view));
     if (const char* message = webkit_script_dialog_get_message(dialog)) request.body = message;
+    if (request.kind == MacPageDialogRequest::Kind::leave) request.body = std::string(MacPageDialog::leaveMessage);
 
     webkit_script_dialog_ref(dialog);
     auto& present = MacPageDialog::presenter();
@@ -748,7 +763,11 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
         Glib::signal_idle().connect_once([weak, dialog, kind, answer] {
             if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
-            if (kind == MacPageDialogRequest::Kind::confirm) {
+            if (kind == MacPageDialogRequest::Kind::leave) {
+                // Leaving, the engine emits "close"; staying, nothing comes, so the ask ends here.
+                webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
+                if (auto self = weak.lock(); self && !answer.confirmed) self->answerClose(false);
+            } else if (kind == MacPageDialogRequest::Kind::confirm) {
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
             } else if (kind == MacPageDialogRequest::Kind::prompt) {
                 // Without a text the page's prompt() gets null, not an empty string.
@@ -907,10 +926,42 @@ void MacPage::stopLoading() {
     if (view_) webkit_web_view_stop_loading(view_);
 }
 
+void MacPage::askToClose(std::function<void(bool)> answered) {
+    if (closed_ || !view_) {
+        if (answered) answered(true);
+        return;
+    }
+    cancelCloseWait();
+    closeAnswer_ = std::move(answered);
+    leaveAsked_ = false;
+    // A document that hangs cannot keep its tab: without a question in time, it may close.
+    closeWait_ = g_timeout_add(closeAnswerMilliseconds, +[](gpointer data) -> gboolean {
+        auto* page = static_cast<MacPage*>(data);
+        page->closeWait_ = 0;
+        if (!page->leaveAsked_) page->answerClose(true);
+        return G_SOURCE_REMOVE;
+    }, this);
+    // Emits "close" when the document may go (at once when it has no leave question).
+    webkit_web_view_try_close(view_);
+}
+
+void MacPage::answerClose(bool mayClose) {
+    cancelCloseWait();
+    leaveAsked_ = false;
+    // Last: the answer may drop this page.
+    if (auto answer = std::exchange(closeAnswer_, {})) answer(mayClose);
+}
+
+void MacPage::cancelCloseWait() {
+    if (closeWait_) g_source_remove(std::exchange(closeWait_, 0));
+}
+
 void MacPage::close() {
     if (closed_) return;
     closed_ = true;
     cancelUpgradeTimeout();
+    cancelCloseWait();
+    closeAnswer_ = nullptr;
     disconnectSignals();
     finish(false);
     dismissDialogs();

@@ -119,6 +119,12 @@ public:
     // Stops and detaches the page: observations and delegates end, pending waits get false,
     // media pauses, the document is replaced by an empty one and the view leaves its parent.
     void close();
+    // Asks the document whether it may be left, through the engine's own close request: a page
+    // with a leave question asks it. Answers once: true when the page may close (also when the
+    // page gives no answer in time and asks nothing), false when the user stays. A newer ask
+    // replaces one still waiting, which then gets no answer.
+    void askToClose(std::function<void(bool)> answered);
+    static constexpr unsigned closeAnswerMilliseconds = 4000;
 
     // Script calls into the main frame. An empty world is the page's own world; otherwise a
     // named world such as `MacPageScript::world`. The result arrives as JSON (undefined as null).
@@ -179,6 +185,8 @@ private:
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
     static void onClose(WebKitWebView*, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    void answerClose(bool mayClose);
+    void cancelCloseWait();
 
     UUID tabID_;
     WebKitWebView* view_ = nullptr;  // one strong reference, released with the page
@@ -203,6 +211,9 @@ private:
     int dialogSerial_ = 0;
     int dialogsAwaitingTheEngine_ = 0;  // asked for and not yet answered to the engine
     std::vector<WebKitScriptDialog*> heldDialogs_;
+    std::function<void(bool)> closeAnswer_;  // an ask to close still waiting for the document
+    guint closeWait_ = 0;                    // ends that wait when the document neither closes nor asks
+    bool leaveAsked_ = false;                // the document put its leave question to the user
 
     Observed<std::string> url_{this};
     Observed<std::string> title_{this};

@@ -86,9 +86,16 @@ MacPageDialogDismiss present(Gtk::Widget* over, const MacPageDialogRequest& requ
     if (parent) dialog->set_transient_for(*parent);
     dialog->set_modal(true);
     dialog->set_secondary_text(request.body);
-    dialog->add_button("OK", Gtk::ResponseType::OK);
-    if (request.kind != MacPageDialogRequest::Kind::alert) dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
-    dialog->set_default_response(Gtk::ResponseType::OK);
+    if (request.kind == MacPageDialogRequest::Kind::leave) {
+        // Staying keeps what was typed, so it is the default.
+        dialog->add_button("Leave", Gtk::ResponseType::OK);
+        dialog->add_button("Stay", Gtk::ResponseType::CANCEL);
+        dialog->set_default_response(Gtk::ResponseType::CANCEL);
+    } else {
+        dialog->add_button("OK", Gtk::ResponseType::OK);
+        if (request.kind != MacPageDialogRequest::Kind::alert) dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+        dialog->set_default_response(Gtk::ResponseType::OK);
+    }
 
     Gtk::Entry* field = nullptr;
     if (request.kind == MacPageDialogRequest::Kind::prompt) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Gtk {
 class Widget;
@@ -9,9 +10,10 @@ class Widget;
 
 namespace morvane {
 
-// A JavaScript alert, confirm or prompt asked for by a page.
+// A JavaScript alert, confirm or prompt asked for by a page, or its question before it is
+// closed (a leave question).
 struct MacPageDialogRequest {
-    enum class Kind { alert, confirm, prompt };
+    enum class Kind { alert, confirm, prompt, leave };
     Kind kind = Kind::alert;
     std::string header;       // the asking page's host, or "This page"
     std::string body;         // the message, or the prompt's text
@@ -20,7 +22,7 @@ struct MacPageDialogRequest {
 };
 
 struct MacPageDialogAnswer {
-    bool confirmed = false;           // "OK" was chosen
+    bool confirmed = false;           // "OK" (or "Leave") was chosen
     std::optional<std::string> text;  // prompt: the field's text after "OK"
     bool operator==(const MacPageDialogAnswer&) const = default;
 };
@@ -39,6 +41,9 @@ namespace MacPageDialog {
 
 // The header for a page address: its host, or "This page" when it has none.
 std::string header(const char* address);
+
+// What a leave question says; its buttons are "Leave" and "Stay".
+inline constexpr std::string_view leaveMessage = "This page asks you to stay: what you entered in it may be lost if you leave.";
 
 // The application-modal panel: "OK" alone for an alert; "OK" and "Cancel" for a confirm and a
 // prompt, the prompt with a 260 by 24 text field holding the default text. Named

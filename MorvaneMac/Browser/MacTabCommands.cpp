@@ -14,7 +14,7 @@ bool close(MacBrowser& browser) {
     }
     auto selected = browser.tabs().selected();
     if (!selected) return false;
-    browser.close(*selected);
+    browser.closeAsking(*selected);
     return true;
 }
 

@@ -26,6 +26,10 @@
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
 #include "MorvaneMac/UI/PadLook/PadPopover.h"
 #include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/WindowManager.h"
+
+// Xlib's macros must come after every gtkmm header.
+#include <gdk/x11/gdkx.h>
 
 namespace morvane {
 namespace {
@@ -592,6 +596,51 @@ TEST(AgentPanelHistory, ListsSearchesAndRenamesThroughTheDialog) {
     }
     p.agent->stop(chat);
     ASSERT_TRUE(runUntil([&] { return !p.agent->isRunning(chat); }));
+}
+
+// The keys the question card shows work while it is up, wherever the keyboard is around it: in
+// the composer, or on an option clicked before. A number picks its option while nothing is typed
+// (the digit does not go into the answer) and Return is Next.
+TEST(AgentPanelQuestionKeys, NumbersPickAndReturnGoesOnFromTheComposerOrAnOption) {
+    for (const bool onAnOption : {false, true}) {
+        SCOPED_TRACE(onAnOption ? "on an option" : "in the composer");
+        Panel p;
+        p.agent->send("Buy the shoes", std::nullopt);
+        ASSERT_TRUE(runUntil([&] { return p.model->calls > 0; }));
+        const std::vector<MacQuestion> questions{{"Which size?", {"40", "41", "42"}, false}};
+        auto reply = std::make_shared<std::optional<std::optional<std::string>>>();
+        auto handle = spawn(p.agent->ask(questions, p.agent->displayedID()), [reply](std::optional<std::string> r) { *reply = r; });
+        auto options = [&] {
+            std::vector<Gtk::Widget*> found;
+            std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+                if (w.get_name().raw() == "morvane-question-option" && w.get_mapped()) found.push_back(&w);
+                for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c);
+            };
+            walk(*p.window);
+            return found;
+        };
+        ASSERT_TRUE(runUntil([&] { return options().size() == 3; }));
+        if (onAnOption) ASSERT_TRUE(options()[0]->grab_focus());
+        else ASSERT_TRUE(runUntil([&] { return p.panel->field().textView().is_focus(); }));
+
+        const unsigned long xid = gdk_x11_surface_get_xid(p.window->get_surface()->gobj());
+        auto press = [&](const char* key, const std::function<bool()>& done) {
+            // A key that went to another test's window never reached this one: pressed again.
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                auto sent = test::sendKeysToWindow(xid, {"key", "--clearmodifiers", key});
+                if (sent == test::KeysSent::failed) return false;
+                if (sent == test::KeysSent::whole) return runUntil(done);
+            }
+            return false;
+        };
+        ASSERT_TRUE(press("2", [&] { auto o = options(); return o.size() == 3 && o[1]->has_css_class("picked"); }));
+        EXPECT_EQ(p.panel->state().draft.peek(), "");
+        EXPECT_EQ(p.panel->field().text(), "");
+        ASSERT_TRUE(press("Return", [&] { return reply->has_value(); }));
+        EXPECT_EQ(**reply, MacAgentAnswers::formatted({{"Which size?", {"41"}, ""}}));
+        p.agent->stop();
+        ASSERT_TRUE(runUntil([&] { return !p.agent->isRunning(p.agent->displayedID()); }));
+    }
 }
 
 }  // namespace morvane

@@ -498,3 +498,33 @@ TEST(AgentSettings, AKeyringThatDoesNotAnswerNeverHoldsUpTheMainThread) {
     EXPECT_FALSE(defaults->contains("morvane.mac.agent"));
 }
 
+// A keyring that takes the call and never answers: once the patience has passed the settings call
+// it silent and still take a late answer; asking again starts afresh.
+TEST(AgentSettings, AKeyringSilentPastThePatienceIsSaidSoAndCanBeAskedAgain) {
+    const auto service = freshService();
+    auto keychain = std::make_shared<HeldKeychain>();
+    ASSERT_TRUE(keychain->setPassword(service, "anthropic-api-key", "sk-ant-held-key-1234").has_value());
+    DefaultsFolder folder;
+    auto defaults = folder.open();
+    auto stores = secretService(keychain, service);
+    stores.keyringPatience = std::chrono::milliseconds(50);
+    MacAgentSettings settings(*defaults, false, bothPrograms, stores);
+    EXPECT_TRUE(settings.readingKeys());
+    EXPECT_FALSE(settings.keyringSilent());
+    ASSERT_TRUE(test::runUntil([&] { return settings.keyringSilent(); }));
+    EXPECT_TRUE(settings.readingKeys());
+    ASSERT_TRUE(test::runUntil([&] { return keychain->asked() > 0; }));
+
+    const int asked = keychain->asked();
+    settings.readKeysAgain();
+    EXPECT_FALSE(settings.keyringSilent());
+    EXPECT_TRUE(settings.readingKeys());
+    ASSERT_TRUE(test::runUntil([&] { return keychain->asked() > asked; }));
+    ASSERT_TRUE(test::runUntil([&] { return settings.keyringSilent(); }));
+
+    keychain->release();
+    ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
+    EXPECT_FALSE(settings.keyringSilent());
+    EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-held-key-1234");
+}
+

@@ -1,5 +1,7 @@
 #include <gtkmm.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 #include "Tests/Support/WindowManager.h"
@@ -121,6 +123,108 @@ TEST(MacPageDialogs, QuitAndCloseTabKeysWorkInsideThemEvenForAPageThatAsksAgainA
     EXPECT_EQ(openPanel(), nullptr);
     ASSERT_EQ(browser->tabs.size(), 1u);
     EXPECT_EQ(browser->tabs.front().id, other->tabID());
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// A page is closed through the engine's own close request: one with a leave question asks it
+// (once the user has worked in it) and may go only when the user leaves; one without closes at once.
+TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
+    struct Case {
+        const char* page;
+        const char* title;
+        std::optional<bool> leave;  // the user's answer; none when no question may come
+        bool closes;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"hello.html", "Hello fixture", std::nullopt, true},
+             {"leave.html", "Leave fixture", false, false},
+             {"leave.html", "Leave fixture", true, true},
+         }) {
+        SCOPED_TRACE(std::string(c.page) + (c.leave ? (*c.leave ? " leave" : " stay") : ""));
+        std::vector<MacPageDialogRequest> asked;
+        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                         std::function<void()>) {
+            asked.push_back(request);
+            done(MacPageDialogAnswer{c.leave.value_or(true), std::nullopt});
+            return MacPageDialogDismiss();
+        };
+        auto browser = std::make_shared<FakeBrowser>();
+        auto page = browser->addTab(fixtureURL(c.page));
+        ASSERT_TRUE(waitForTitle(*page, c.title));
+        PageWindow host(*page);
+        // The engine asks only a page the user has worked in.
+        if (c.leave) ASSERT_TRUE(clickElement(host, *page, "field", false));
+        if (c.leave) ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+
+        std::optional<bool> answer;
+        page->askToClose([&](bool mayClose) { answer = mayClose; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, c.closes);
+        ASSERT_EQ(asked.size(), c.leave ? 1u : 0u);
+        if (c.leave) {
+            EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
+            EXPECT_EQ(asked[0].header, "This page");  // a file has no host
+            EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
+        }
+        // Staying leaves the page working, with what was typed in it.
+        if (!c.closes) EXPECT_EQ(run(*page, "asked"), 1);
+        EXPECT_TRUE(browser->closedByPage.empty());
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// The close key and quitting go through the page's leave question: staying keeps the tab (and
+// the program), leaving closes the tab or lets the quit go on.
+TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
+    bool leave = false;
+    int asked = 0;
+    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                     std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{leave, std::nullopt});
+        return MacPageDialogDismiss();
+    };
+    char pattern[] = "/tmp/morvane-leave-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    {
+        auto browser = MacBrowser::create(folder / "data");
+        browser->open(fixtureURL("hello.html"), std::nullopt, false);
+        const UUID id = browser->open(fixtureURL("leave.html"), std::nullopt, true).id;
+        auto page = browser->page(id);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
+        PageWindow host(*page);
+        // The engine asks only after the user worked in the page since it last asked.
+        auto work = [&] {
+            ASSERT_TRUE(run(*page, "document.activeElement.blur(); true").has_value());
+            ASSERT_TRUE(clickElement(host, *page, "field", false));
+            ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        };
+
+        int quits = 0;
+        work();
+        browser->closeSelected();
+        ASSERT_TRUE(runUntil([&] { return asked == 1; }));
+        work();
+        browser->askPagesToLeave([&] { ++quits; });
+        ASSERT_TRUE(runUntil([&] { return asked == 2; }));
+        for (int turn = 0; turn < 1000 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+        }
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(browser->tabs().tab(id));
+        EXPECT_FALSE(page->isClosed());
+
+        leave = true;
+        work();
+        browser->askPagesToLeave([&] { ++quits; });
+        ASSERT_TRUE(runUntil([&] { return quits == 1; }));
+        EXPECT_EQ(asked, 3);
+        work();
+        browser->closeSelected();
+        ASSERT_TRUE(runUntil([&] { return !browser->tabs().tab(id); }));
+        EXPECT_TRUE(page->isClosed());
+    }
+    std::filesystem::remove_all(folder);
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 

@@ -1,7 +1,10 @@
 #include <gtkmm.h>
 
+#include "MorvaneKit/Browser/PageScriptCall.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacPageScript.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/RunTask.h"
 
 namespace morvane::test {
 namespace {
@@ -114,8 +117,8 @@ TEST(MacPage, CloseEndsWaitsDetachesAndEmptiesTheDocument) {
     EXPECT_EQ(browser->pageRevision, revision);
 }
 
-// Without the web-process extension the engine's own call reads the links; with it (as in the
-// program, where the page agent brings it) the extension does, and the list is the same.
+// The extension reads the links for every page, with the page agent installed or not; where it
+// cannot (a view of another context) the engine's own call does, and the list is the same.
 static void expectIconLinks(bool withExtension) {
     if (withExtension) MacToolExecutor::installPageAgent();
     std::vector<std::pair<std::string, std::vector<std::string>>> received;
@@ -134,6 +137,20 @@ static void expectIconLinks(bool withExtension) {
 TEST(MacPage, TheEndOfANavigationHandsTheIconLinksOverTouchIconsLast) { expectIconLinks(false); }
 
 TEST(MacPage, TheWebProcessExtensionReadsTheIconLinksWhenThePageAgentIsThere) { expectIconLinks(true); }
+
+// The first page a process makes, before anything installs the page agent, already reaches the
+// web-process extension: the engine gives a process it started without it to later pages, so the
+// agent's calls into them would find no one to answer.
+TEST(MacPage, TheFirstPageReachesTheWebProcessExtension) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(fixtureURL("hello.html"));
+    ASSERT_TRUE(waitForTitle(*page, "Hello fixture"));
+    auto answered = runTask(PageScriptCall::evaluate(page->webView(), PageScriptCall::mainFrame(page->webView()), MacPageScript::world,
+                                                     "return document.title;", {}));
+    ASSERT_TRUE(answered.has_value());
+    ASSERT_TRUE(answered->has_value()) << answered->error().message;
+    EXPECT_EQ(answered->value(), "Hello fixture");
+}
 
 TEST(MacPage, ItsOwnScriptsRunOutOfThePagesReach) {
     // WebKit runs a script from this side as a user's gesture: in the page's own world, a page

@@ -66,7 +66,7 @@ struct SettingsWindow {
     std::unique_ptr<Gtk::Window> window;
     PadSettingsPage* page = nullptr;
 
-    explicit SettingsWindow(std::vector<std::string> arguments = {}) {
+    explicit SettingsWindow(std::vector<std::string> arguments = {}, bool memoryKeys = false) {
         gtk_init();
         PadAppearance::shared();
         char pattern[] = "/tmp/morvane-settings-XXXXXX";
@@ -74,7 +74,7 @@ struct SettingsWindow {
         defaults = std::make_unique<UserDefaults>(folder / "defaults", arguments);
         MacAgentSettings::Stores stores;
         stores.keychain = keychain;
-        settings = std::make_unique<MacAgentSettings>(*defaults, false, MacAgentSettings::Installed{}, stores);
+        settings = std::make_unique<MacAgentSettings>(*defaults, memoryKeys, MacAgentSettings::Installed{}, stores);
         browser = MacBrowser::create(folder / "data");
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(1100, 760);
@@ -528,6 +528,35 @@ TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {
     // Too short a draft cannot be saved.
     saved.setDraft("short");
     EXPECT_FALSE(SettingsWindow::find(saved, "pad-key-save")->get_sensitive());
+}
+
+// Where a key is kept, as the page and the key sheet say it: the keyring, or with the in-memory
+// keys this run alone.
+TEST(SettingsKeySheet, SaysWhereTheKeyIsKept) {
+    struct Case {
+        bool memoryKeys;
+        std::string footer, row, sheet;
+    };
+    for (const auto& c : std::vector<Case>{
+             {false, "Keys are stored in the keyring and sent only to their provider.", " \u00B7 in the keyring", "Stays in the keyring. Sent only to "},
+             {true, "Keys are kept for this run only and sent only to their provider.", " \u00B7 for this run only",
+              "Kept for this run only: Morvane forgets it when it quits. Sent only to "},
+         }) {
+        SCOPED_TRACE(c.memoryKeys ? "in memory" : "in the keyring");
+        SettingsWindow w({}, c.memoryKeys);
+        ASSERT_TRUE(w.settings->setAPIKey("sk-kept-deepseek-key-1234", ProviderID::deepseek).has_value());
+        w.page->open(MobilePadSettingsSection::agent);
+        ASSERT_TRUE(runUntil([&] { return w.find("pad-provider-detail-deepseek"); }));
+        const std::string shown = SettingsWindow::allText(*w.window);
+        EXPECT_NE(shown.find(c.footer), std::string::npos) << shown;
+        const std::string row = SettingsWindow::text(w.find("pad-provider-detail-deepseek"));
+        EXPECT_TRUE(row.ends_with(c.row)) << row;
+        auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+        ASSERT_TRUE(agentPage);
+        agentPage->openSheet(ProviderID::deepseek);
+        ASSERT_TRUE(agentPage->sheet());
+        EXPECT_TRUE(SettingsWindow::text(SettingsWindow::find(*agentPage->sheet(), "pad-key-sheet-stays")).starts_with(c.sheet));
+    }
 }
 
 TEST(SettingsShortcutsInTheMenu, TheMenuKeysFollowTheUsersChords) {

@@ -362,9 +362,11 @@ TEST_F(ShellBrowser, TheTabCommandsCloseThePaletteFirstReopenNewestFirstAndWrap)
     EXPECT_EQ(browser->tabs().tabs().size(), 2u);
     EXPECT_TRUE(browser->closedTabs().archive().tabs.empty());
 
+    // Each closes once its page said it may go (the engine's close request answers on a later turn).
     EXPECT_TRUE(MacTabCommands::close(*browser));
+    EXPECT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tabs().size() == 1; }));
     EXPECT_TRUE(MacTabCommands::close(*browser));
-    EXPECT_TRUE(browser->tabs().tabs().empty());
+    EXPECT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tabs().empty(); }));
     MacTabCommands::reopenLastClosed(*browser);
     EXPECT_EQ(browser->tabs().selectedTab()->url, "https://a.test/");
     MacTabCommands::reopenLastClosed(*browser);

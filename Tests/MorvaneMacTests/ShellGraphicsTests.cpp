@@ -140,5 +140,14 @@ TEST(MacGraphics, ProgramsItStartsGetTheUsersEnvironmentBack) {
     }
 }
 
+// An address the desktop has no application for is handed back to the caller (which opens a
+// link in a tab instead) rather than dropped, and such a scheme counts as coming back here.
+TEST(MacLaunch, AnAddressNoApplicationTakesIsHandedBack) {
+    bool failed = false;
+    MacLaunch::openURI("morvane-no-such-scheme:example", [&] { failed = true; });
+    EXPECT_TRUE(runUntil([&] { return failed; }));
+    EXPECT_TRUE(MacLaunch::schemeComesBackHere("morvane-no-such-scheme"));
+}
+
 }  // namespace
 }  // namespace morvane::test

@@ -185,5 +185,32 @@ TEST(SkillsSettingsView, ListsSwitchesImportsAndDeletes) {
     EXPECT_FALSE(h.browser->padSettings().value().skills.contains("world"));
 }
 
+// Each key typed in the settings search builds the section anew: a Skills page that goes with
+// its alert still to come (each queues one on its way in) takes the alert with it, and the next
+// turns of the main loop show nothing of it.
+TEST(SkillsSettingsView, APageThatGoesBeforeItsAlertTakesTheAlertWithIt) {
+    test::AgentHost h;
+    Gtk::Window window;
+    window.set_default_size(720, 900);
+    window.present();
+    auto dialogs = [] {
+        int count = 0;
+        for (auto* top : Gtk::Window::list_toplevels()) count += dynamic_cast<Gtk::MessageDialog*>(top) != nullptr;
+        return count;
+    };
+    const int before = dialogs();
+    for (int key = 0; key < 6; ++key) {
+        auto* page = Gtk::make_managed<PadSkillsSettings>(h.browser);
+        page->problem = "A problem the page had";
+        window.set_child(*page);  // the page before goes
+    }
+    window.unset_child();
+    // Every turn the pages queued, and the ones those queue, until none is due.
+    for (int turn = 0; turn < 10000 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+    }
+    EXPECT_EQ(dialogs(), before);
+    window.destroy();
+}
+
 }  // namespace
 }  // namespace morvane

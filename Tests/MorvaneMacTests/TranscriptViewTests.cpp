@@ -27,6 +27,9 @@
 #include "Tests/Support/RunTask.h"
 #include "Tests/Support/FileDialogs.h"
 
+// Xlib's macros must come after every gtkmm header.
+#include <gdk/x11/gdkx.h>
+
 namespace morvane {
 namespace {
 
@@ -539,6 +542,80 @@ TEST(TranscriptViews, LinksOpenOnlyForWebAndMailAddresses) {
     MorvaneInlineLabel::open(*file);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com"});
     MorvaneInlineLabel::setOpener(nullptr);
+}
+
+// Real clicks on a link in an answer open it (a click, a middle click, a Ctrl+click), also while
+// the label holds a selection, and over a link the label's menu offers to open it and to copy it.
+TEST(TranscriptViews, ClicksOnALinkOpenItAndItsMenuCopiesIt) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    std::vector<std::string> opened;
+    MorvaneInlineLabel::setOpener([&](const std::string& url) { opened.push_back(url); });
+    Gtk::Window window;
+    window.set_decorated(false);
+    window.set_default_size(360, 80);
+    MorvaneInlineLabel label;
+    label.setMarkdown("See [the cherry guide](https://example.com/cherry) for more.");
+    window.set_child(label);
+    window.present();
+    ASSERT_TRUE(runUntil([&] { return label.get_mapped() && label.get_width() > 0; }));
+    // The middle of a character of the link, in the window; each input goes to another, so that
+    // no two count as one double click.
+    const std::string xid = std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj()));
+    auto input = [&](int index, std::vector<std::string> then) {
+        int ox = 0, oy = 0;
+        label.get_layout_offsets(ox, oy);
+        PangoRectangle at;
+        pango_layout_index_to_pos(label.get_layout()->gobj(), index, &at);
+        const double x = ox + (at.x + at.width / 2.0) / PANGO_SCALE, y = oy + (at.y + at.height / 2.0) / PANGO_SCALE;
+        EXPECT_EQ(label.linkAt(x, y), "https://example.com/cherry") << index;
+        double wx = 0, wy = 0;
+        if (!gtk_widget_translate_coordinates(GTK_WIDGET(label.gobj()), GTK_WIDGET(window.gobj()), x, y, &wx, &wy)) return false;
+        std::vector<std::string> args{"xdotool", "windowraise", xid, "mousemove", "--window", xid, std::to_string(int(wx)), std::to_string(int(wy))};
+        args.insert(args.end(), then.begin(), then.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 1;
+        return g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status, nullptr) && status == 0;
+    };
+    struct Case {
+        const char* what;
+        int index;
+        std::vector<std::string> input;
+    };
+    for (const auto& c : std::vector<Case>{{"a click", 5, {"click", "1"}},
+                                           {"a middle click", 10, {"click", "2"}},
+                                           {"a Ctrl+click", 17, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"}}}) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        ASSERT_TRUE(input(c.index, c.input));
+        EXPECT_TRUE(runUntil([&] { return !opened.empty(); }, 20s));
+        EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/cherry"});
+    }
+
+    ASSERT_TRUE(input(12, {"click", "3"}));
+    ASSERT_TRUE(runUntil([&] { return label.get_extra_menu() != nullptr; }, 20s));
+    auto menu = label.get_extra_menu();
+    std::vector<std::string> items;
+    for (int i = 0; i < menu->get_n_items(); ++i) {
+        auto text = menu->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+        items.push_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(text).get());
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Open Link", "Copy Link"}));
+    ASSERT_TRUE(label.activate_action("answer-link.copy"));
+    std::optional<std::string> copied;
+    label.get_clipboard()->read_text_async([&](const Glib::RefPtr<Gio::AsyncResult>& result) {
+        try {
+            copied = std::string(label.get_clipboard()->read_text_finish(result));
+        } catch (const Glib::Error&) {
+            copied = "";
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return copied.has_value(); }));
+    EXPECT_EQ(*copied, "https://example.com/cherry");
+    MorvaneInlineLabel::setOpener(nullptr);
+    window.destroy();
 }
 
 TEST(TranscriptViews, AStreamedDeltaRedrawsTheLiveTurnAloneAndFollowsOnlyAtTheBottom) {

@@ -217,6 +217,14 @@ TEST(ViewRoot, TheSidebarKeepsItsTasksSectionAndOpensTheSpaceMenu) {
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->get_text(), SidebarView::spaceMenuNote);
     EXPECT_TRUE(note->get_visible());
+    // In the menu's own ink, which its background is made for, not the sidebar's themed one.
+    GdkRGBA ink, menuInk;
+    gtk_style_context_get_color(gtk_widget_get_style_context(GTK_WIDGET(note->gobj())), &ink);
+    gtk_style_context_get_color(gtk_widget_get_style_context(GTK_WIDGET(menu->get_popover()->gobj())), &menuInk);
+    EXPECT_FLOAT_EQ(ink.red, menuInk.red);
+    EXPECT_FLOAT_EQ(ink.green, menuInk.green);
+    EXPECT_FLOAT_EQ(ink.blue, menuInk.blue);
+    EXPECT_GT(ink.alpha, 0.4);
     menu->popdown();
 }
 

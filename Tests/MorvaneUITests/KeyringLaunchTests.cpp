@@ -86,7 +86,7 @@ private:
 }  // namespace
 
 // A keyring that never answers leaves the window working: the agent panel says it is reading
-// the keys, and the program ends when asked to.
+// the keys, then that the keyring does not answer, and the program ends when asked to.
 TEST(KeyringLaunch, AKeyringThatNeverAnswersLeavesTheWindowWorking) {
     SilentKeyringBus bus;
     ASSERT_EQ(bus.problem(), "");
@@ -106,6 +106,17 @@ TEST(KeyringLaunch, AKeyringThatNeverAnswersLeavesTheWindowWorking) {
         << layout.last.dump();
     EXPECT_EQ(layout.text("morvane-composer-placeholder"), "Reading the keyring\u2026");
     EXPECT_EQ(layout.find("morvane-add-key"), nullptr);
+    // It may never answer: a few seconds on, the panel says so and offers to ask again.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            layout.read();
+            return layout.text("morvane-no-key-title") == "The keyring does not answer" || !morvane.alive();
+        },
+        60s))
+        << layout.last.dump();
+    EXPECT_NE(layout.find("morvane-keyring-retry"), nullptr) << layout.last.dump();
+    EXPECT_NE(layout.text("morvane-no-key-message").find("-MorvaneMemoryKeys YES"), std::string::npos);
+    EXPECT_EQ(layout.text("morvane-composer-placeholder"), "The keyring does not answer");
     morvane.quit();
     EXPECT_TRUE(morvane.endedCleanly());
 }

@@ -10,7 +10,9 @@
 
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/UUID.h"
+#include "MorvaneKit/Platform/Keychain.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
+#include "MorvaneMac/Agent/MacKeychain.h"
 #include "Tests/MorvaneUITests/ProgramDriver.h"
 #include "Tests/Support/MainLoopWait.h"
 
@@ -64,6 +66,11 @@ std::string tallPage(const std::string& name) {
            "<script>addEventListener('scroll', () => { document.title = '" + name + " scrolled'; });</script></body>";
 }
 
+// A tall page whose title says whether it is scrolled down or at its top.
+constexpr const char* upDownPage =
+    "<!doctype html><title>updown top</title><body style='height:5000px;font:24px sans-serif'>updown"
+    "<script>addEventListener('scroll', () => { document.title = scrollY > 0 ? 'updown down' : 'updown top'; });</script></body>";
+
 std::unique_ptr<LoopbackServer> servePages() {
     auto server = LoopbackServer::start();
     if (!server) return nullptr;
@@ -71,6 +78,7 @@ std::unique_ptr<LoopbackServer> servePages() {
         (*server)->handle(std::string("/") + name, [name](const LoopbackRequest&, LoopbackResponder responder) {
             responder.send(200, tallPage(name), "text/html");
         });
+    (*server)->handle("/updown", [](const LoopbackRequest&, LoopbackResponder responder) { responder.send(200, upDownPage, "text/html"); });
     return std::move(*server);
 }
 
@@ -179,6 +187,46 @@ TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenTheCommandBarCloses) {
     EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
     EXPECT_TRUE(pressUntil(morvane, layout, "space", [&] { return layout.text("pad-tab-title") == "two scrolled"; })) << layout.last.dump();
     EXPECT_TRUE(layout.find("pad-sidebar")) << layout.last.dump();
+}
+
+// The keys go to the page at start-up and when the agent panel closes, by Ctrl+E or by its close
+// button: Space and Home scroll it and leave the sidebar where it is.
+TEST(PageLoadsLaunch, TheKeysGoToThePageAtStartAndWhenTheAgentPanelCloses) {
+    auto server = servePages();
+    ASSERT_TRUE(server);
+    morvane::test::ScratchFolder scratch("morvane-ui-panel-focus");
+    const fs::path data = scratch.path() / "data";
+    writeTabs(data, {server->url("/updown")});
+    // With a key the composer takes the keys when the panel opens.
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-panel-focus", "anthropic-api-key").has_value());
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    auto title = [&] { return layout.text("pad-tab-title"); };
+    ASSERT_TRUE(runUntil([&] { return title() == "updown top" || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+    EXPECT_TRUE(pressUntil(morvane, layout, "space", [&] { return title() == "updown down"; })) << layout.last.dump();
+    EXPECT_TRUE(layout.find("pad-sidebar")) << layout.last.dump();
+
+    struct Case {
+        const char* key;
+        std::string scrolled;
+        bool byButton;  // else Ctrl+E
+    };
+    for (const auto& c : std::vector<Case>{{"Home", "updown top", false}, {"space", "updown down", true}}) {
+        SCOPED_TRACE(c.byButton ? "its close button" : "Ctrl+E");
+        ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+e", [&] { return layout.find("morvane-composer") != nullptr; })) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
+        if (c.byButton)
+            ASSERT_TRUE(morvane::test::clickUntil(morvane, layout, "morvane-close", [&] { return !layout.find("morvane-composer"); }))
+                << layout.last.dump();
+        else
+            ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+e", [&] { return !layout.find("morvane-composer"); })) << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+        EXPECT_TRUE(pressUntil(morvane, layout, c.key, [&] { return title() == c.scrolled; })) << layout.last.dump();
+        EXPECT_TRUE(layout.find("pad-sidebar")) << layout.last.dump();
+    }
 }
 
 // An address that fails shows the error page in its place, under the typed address, whatever way

@@ -150,7 +150,18 @@ void AgentPanelView::buildCards() {
         state_.focused = true;
     }));
     confirmationSlot_.append(*Gtk::make_managed<MorvaneConfirmationCard>(agent_, draft));
-    questionSlot_.append(*Gtk::make_managed<MorvaneQuestionCard>(agent_, draft));
+    auto* questions = Gtk::make_managed<MorvaneQuestionCard>(agent_, draft);
+    questionSlot_.append(*questions);
+    // Before the composer and the card's own controls, which would type a digit or take Return.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this, questions](guint key, guint, Gdk::ModifierType state) {
+            auto* root = get_root();
+            return questions->takeKey(key, state, root ? root->get_focus() : nullptr);
+        },
+        false);
+    add_controller(keys);
     skillDraftSlot_.append(*Gtk::make_managed<MorvaneSkillDraftCard>(agent_));
     retrySlot_.append(*Gtk::make_managed<MorvaneRetryCard>(agent_));
 }
@@ -540,7 +551,7 @@ void AgentPanelView::buildComposer() {
 }
 
 std::string AgentPanelView::placeholder(const PlaceholderFacts& f) {
-    if (f.needsKey && f.readingKeys) return std::string(MacAgentNoKey::readingComposerHint);
+    if (f.needsKey && f.readingKeys) return std::string(f.keyringSilent ? MacAgentNoKey::silentComposerHint : MacAgentNoKey::readingComposerHint);
     if (f.needsKey) return std::string(f.keyLocked ? MacAgentNoKey::lockedComposerHint : MacAgentNoKey::composerHint);
     if (f.running && f.questions) return "Or write your answer to this question";
     if (f.running && f.confirmation) return "Or tell Morvane what to do instead";
@@ -556,6 +567,7 @@ AgentPanelView::PlaceholderFacts AgentPanelView::placeholderFacts() const {
     f.needsKey = agent_->needsKey();
     f.keyLocked = keyringLocked(*agent_);
     f.readingKeys = agent_->settings().readingKeys();
+    f.keyringSilent = agent_->settings().keyringSilent();
     auto run = agent_->run();
     f.running = bool(run);
     f.questions = run && run->questions().has_value();
@@ -735,11 +747,12 @@ void AgentPanelView::observe() {
             const auto& all = agent->sessions();
             const auto shown = all.find(agent->displayedID());
             return std::tuple(agent->needsKey(), shown != all.end() && !shown->second.turns.empty(), keyringLocked(*agent),
-                              agent->settings().readingKeys());
+                              agent->settings().readingKeys(), agent->settings().keyringSilent());
         },
-        [this](std::tuple<bool, bool, bool, bool> state) {
-            const auto [needsKey, turns, locked, reading] = state;
+        [this](std::tuple<bool, bool, bool, bool, bool> state) {
+            const auto [needsKey, turns, locked, reading, silent] = state;
             connect_->setLocked(locked);
+            connect_->setSilent(silent);
             connect_->setReading(reading);
             connect_->set_visible(needsKey);
             connect_->set_vexpand(!turns);

@@ -113,6 +113,7 @@ public:
         bool needsKey = false;
         bool keyLocked = false;  // the key is kept in a locked keyring
         bool readingKeys = false;  // the keys are still being read from the keyring
+        bool keyringSilent = false;  // and the keyring has not answered for a while
         bool running = false;
         bool questions = false;
         bool confirmation = false;

@@ -58,6 +58,10 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
     add_->add_css_class("morvane-filled-button");
     add_->set_halign(Gtk::Align::CENTER);
     add_->signal_clicked().connect([this] {
+        if (reading_ && silent_) {
+            settings_.readKeysAgain();
+            return;
+        }
         if (!locked_) {
             if (openSettings_) openSettings_();
             return;
@@ -100,7 +104,24 @@ void MorvaneConnectPrompt::setReading(bool reading) {
     show();
 }
 
+void MorvaneConnectPrompt::setSilent(bool silent) {
+    if (silent == silent_) return;
+    silent_ = silent;
+    show();
+}
+
 void MorvaneConnectPrompt::show() {
+    if (reading_ && silent_) {
+        const std::string action(MacAgentNoKey::silentAction);
+        title_->set_text(std::string(MacAgentNoKey::silentTitle));
+        message_->set_text(std::string(MacAgentNoKey::silentMessage));
+        add_->set_label(action);
+        add_->set_visible(true);
+        PadDraw::identify(*add_, "morvane-keyring-retry", action.c_str());
+        pick_->set_visible(false);
+        failure_->set_visible(false);
+        return;
+    }
     if (reading_) {
         title_->set_text(std::string(MacAgentNoKey::readingTitle));
         message_->set_text(std::string(MacAgentNoKey::readingMessage));

@@ -26,6 +26,8 @@ public:
     // While the keys are still being read: says so, with nothing to press until they are.
     void setReading(bool reading);
     bool reading() const { return reading_; }
+    // The keyring has not answered the read for a while: says so, with a button to ask again.
+    void setSilent(bool silent);
     // What the last unlock said when the keyring stayed locked; empty otherwise.
     std::string failure() const { return failure_->get_visible() ? std::string(failure_->get_text()) : std::string(); }
 
@@ -35,6 +37,7 @@ private:
     void show();
     bool locked_ = false;
     bool reading_ = false;
+    bool silent_ = false;
     Gtk::Label* title_ = nullptr;
     Gtk::Label* message_ = nullptr;
     Gtk::Label* failure_ = nullptr;

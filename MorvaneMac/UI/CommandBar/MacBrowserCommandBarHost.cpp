@@ -44,15 +44,6 @@ bool MacBrowserCommandBarHost::searchSuggestionsOn() const {
 
 sigc::signal<void()>& MacBrowserCommandBarHost::changed() { return browser_->changed(); }
 
-bool MacBrowserCommandBarHost::focusPage() {
-    auto tab = browser_->selectedTab();
-    if (!tab) return false;
-    auto page = browser_->pages().find(tab->id);
-    if (page == browser_->pages().end() || page->second->isClosed()) return false;
-    Gtk::Widget* view = page->second->widget();
-    // Only a view already in the window can take the keyboard.
-    if (!view || !view->get_root() || !view->get_mapped()) return false;
-    return view->grab_focus();
-}
+bool MacBrowserCommandBarHost::focusPage() { return browser_->focusSelectedPage(); }
 
 }  // namespace morvane

@@ -1184,7 +1184,8 @@ void MacLibraryHost::sync() {
         view_ = nullptr;
         frame_ = nullptr;
         going->set_visible(false);
-        Glib::signal_idle().connect_once([&layers = layers_, going] { layers.remove_overlay(*going); });
+        // The window may close first, taking the layers with it.
+        Glib::signal_idle().connect_once(sigc::track_obj([&layers = layers_, going] { layers.remove_overlay(*going); }, layers_));
     }
 }
 

@@ -153,8 +153,7 @@ void PadAgentSettingsPage::rebuild() {
     cards_.append(*agentCard);
     cardViews_.push_back(agentCard);
 
-    auto* modelsCard = Gtk::make_managed<PadSettingsCard>("Models and providers", "Keys are stored in " + std::string(PlatformWords::keyStore) + " and sent only to their provider.",
-                                                          std::nullopt);
+    auto* modelsCard = Gtk::make_managed<PadSettingsCard>("Models and providers", s.keysFooter(), std::nullopt);
     std::vector<ProviderID> keyed;
     for (auto p : order())
         if (s.apiKey(p)) keyed.push_back(p);
@@ -234,7 +233,7 @@ Gtk::Widget* PadAgentSettingsPage::providerRow(ProviderID provider) {
     column->append(*nameLine);
     // A key in a locked keyring is there, only unread: the row offers to unlock it, not to add one.
     const bool locked = !key && settings_.keyLocked(provider);
-    auto* state = text(key      ? MobileKeyMask::row(*key) + " \u00B7 in " + std::string(PlatformWords::keyStore)
+    auto* state = text(key      ? MobileKeyMask::row(*key) + " \u00B7 " + settings_.keyPlace()
                        : locked ? std::string(MacAgentNoKey::lockedRow)
                                 : "No key yet",
                        "pad-settings-row-detail");

@@ -177,7 +177,9 @@ void PadKeySheet::rebuild() {
         help->append(*link);
         append(*help);
     }
-    append(*text("Stays in " + std::string(PlatformWords::keyStore) + ". Sent only to " + preset.host() + ".", "pad-settings-row-detail"));
+    auto* stays = text(settings_.keysStay() + " Sent only to " + preset.host() + ".", "pad-settings-row-detail");
+    stays->set_name("pad-key-sheet-stays");
+    append(*stays);
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     if (!entry) {

@@ -257,7 +257,7 @@ void SidebarView::rebuild() {
             if (auto b = weak.lock()) b->select(id);
             if (chosen_) chosen_();
         };
-        in.close = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->close(id); };
+        in.close = [weak = std::weak_ptr(browser_), id = tab.id] { if (auto b = weak.lock()) b->closeAsking(id); };
         auto* row = Gtk::make_managed<PadTabRow>(std::move(in));
         onSecondaryClick(*row, [row, tab, weak = std::weak_ptr(browser_)](double x, double y) {
             if (auto b = weak.lock()) TabMenu::present(*row, x, y, tab, b);
@@ -334,7 +334,8 @@ Gtk::Widget* SidebarView::spaceHeader() {
             line->set_margin_end(8);
             line->set_margin_top(4);
             line->set_margin_bottom(4);
-            line->add_css_class("pad-ink-50");
+            // The menu has the desktop's look, not the sidebar's: its own ink, dimmed.
+            line->add_css_class("dim-label");
             line->set_name("pad-space-menu-note");
             popover->add_child(*line, "why");
         }

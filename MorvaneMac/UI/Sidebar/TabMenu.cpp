@@ -29,7 +29,7 @@ TabMenu::TabMenu(const MacTab& tab, std::shared_ptr<MacBrowser> browser) : tab_(
             if (!browser) return;
             if (name == "favorite") browser->addToFavorites(tab_.id);
             else if (name == "unfavorite") browser->removeFromFavorites(tab_.id);
-            else if (name == "close") browser->close(tab_.id);
+            else if (name == "close") browser->closeAsking(tab_.id);
             else if (name == "copy") {
                 // The address exactly as stored, replacing whatever the clipboard held.
                 if (auto display = Gdk::Display::get_default()) display->get_clipboard()->set_text(tab_.url);

@@ -1,5 +1,7 @@
 #include "MorvaneMac/UI/Skills/PadSkillsSettings.h"
 
+#include <utility>
+
 #include "MorvaneKit/Skills/BuiltinSkills.h"
 #include "MorvaneKit/Skills/SkillsChanged.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -30,13 +32,18 @@ PadSkillsSettings::PadSkillsSettings(std::shared_ptr<MacBrowser> browser)
     redraw_ = observeUpdates([this] { rebuild(); });
     alerts_ = observeUpdates([this] {
         (void)problem.get(), (void)replacing.get(), (void)granting.get(), (void)deleting.get();
-        Glib::signal_idle().connect_once([this] { showAlert(); });
+        // One alert a turn later, over a settled page; a search that rebuilds settings may take
+        // the page away first, and the alert goes with it.
+        if (!alertLater_.connected())
+            alertLater_ = Glib::signal_idle().connect(sigc::track_obj([this] { showAlert(); return false; }, *this));
     });
 }
 
 PadSkillsSettings::~PadSkillsSettings() {
+    alertLater_.disconnect();
     changed_.disconnect();
-    if (dialog_) dialog_->hide();
+    // Its buttons answer this page.
+    delete std::exchange(dialog_, nullptr);
 }
 
 void PadSkillsSettings::rebuild() {
@@ -125,10 +132,11 @@ void PadSkillsSettings::pickImport() {
     filter->add_mime_type("inode/directory");
     chooser->add_filter(filter);
     chooser->set_modal(true);
-    chooser->signal_response().connect([this, chooser](int response) {
+    // The chooser may answer after the page went with a search.
+    chooser->signal_response().connect(sigc::track_obj([this, chooser](int response) {
         if (response == GTK_RESPONSE_ACCEPT)
             if (auto file = chooser->get_file()) imported(file->get_path());
-    });
+    }, *this));
     chooser->show();
 }
 

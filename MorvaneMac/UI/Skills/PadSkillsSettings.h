@@ -52,7 +52,7 @@ private:
     std::unique_ptr<SkillLibrary> library_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL};
     ObservationToken redraw_, alerts_;
-    sigc::connection changed_;
+    sigc::connection changed_, alertLater_;
     Gtk::Window* dialog_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MorvaneCore/Style/PadLayout.h"
+#include "MorvaneCore/Tabs/MacNewTab.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneMac/App/MacMenuChords.h"
@@ -19,6 +20,10 @@
 namespace morvane {
 
 namespace {
+// A page comes on screen within a few frames of the window or of its tab being chosen.
+constexpr int pageKeyTries = 40;
+constexpr unsigned pageKeyMilliseconds = 50;
+
 void place(Gtk::Widget& w, double x, double y, double width, double height) {
     w.size_allocate(Gdk::Rectangle(int(std::lround(x)), int(std::lround(y)), std::max(int(std::lround(width)), 0),
                                    std::max(int(std::lround(height)), 0)),
@@ -103,7 +108,29 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     });
     // A managed root is disposed by GTK before its C++ side goes: the children leave then.
     disposed_ = signal_destroy().connect([this] { releaseChildren(); });
+    // The window gives its first control the keys; they belong to the page.
+    signal_map().connect([this] { keysToThePage(nullptr, pageKeyTries); });
+    panelWasShown_ = panelShown();
     sync(false);
+}
+
+void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft) {
+    pageKeys_.disconnect();
+    // A later turn: the page may come on screen after this, and the window settles its focus.
+    pageKeys_ = Glib::signal_timeout().connect(
+        [this, leaving, triesLeft] {
+            auto* root = get_root();
+            if (!root || browser_->commandBar() || browser_->library().visible() || MacNewTab::shows(browser_->selectedTab())) return false;
+            Gtk::Widget* focus = root->get_focus();
+            auto within = [focus](Gtk::Widget* w) { return w && (focus == w || focus->is_ancestor(*w)); };
+            // Something else took them meanwhile (a click, a field that focuses itself).
+            if (focus && !within(sidebar_) && !within(leaving)) return false;
+            if (browser_->focusSelectedPage()) return false;
+            if (triesLeft > 0) keysToThePage(leaving, triesLeft - 1);
+            else if (focus) root->unset_focus();  // no page on screen: the keys go to no control
+            return false;
+        },
+        pageKeyMilliseconds);
 }
 
 void RootView::setAgentPanel(std::function<Gtk::Widget&()> make) {
@@ -129,6 +156,7 @@ void RootView::releaseChildren() {
     if (released_) return;
     released_ = true;
     narrowIdle_.disconnect();
+    pageKeys_.disconnect();
     browserChanged_.disconnect();
     stateChanged_.disconnect();
     appearanceChanged_.disconnect();
@@ -151,7 +179,11 @@ void RootView::resizePanel(double proposed, bool glide) {
 }
 
 void RootView::sync(bool animated) {
-    if (panelShown()) buildPanel();
+    const bool shown = panelShown();
+    if (shown) buildPanel();
+    // The panel closing takes the keys its composer held back to the page.
+    if (panelWasShown_ && !shown) keysToThePage(panel_, pageKeyTries);
+    panelWasShown_ = shown;
     followWidth(get_width(), animated, false);
     if (state_.sidebarOver()) {
         auto selected = browser_->tabs().selected();

@@ -57,6 +57,9 @@ private:
     void buildPanel();
     void releaseChildren();
     PadTheme theme() const;
+    // Gives the keys to the selected page once it is on screen, while they are with nothing,
+    // the sidebar (the window's first control) or `leaving` (the panel going).
+    void keysToThePage(Gtk::Widget* leaving, int triesLeft);
 
     std::shared_ptr<MacBrowser> browser_;
     MacWindowState& state_;
@@ -74,7 +77,8 @@ private:
     PadSpringAnimator overSpring_;
     bool narrow_ = false, laidOut_ = false, over_ = false;
     std::optional<UUID> overSelected_;  // the selection when the sidebar came over the page
-    sigc::connection narrowIdle_;
+    sigc::connection narrowIdle_, pageKeys_;
+    bool panelWasShown_ = false;
     Gdk::Rectangle sidebarRect_, cardRect_, panelRect_;
     sigc::connection browserChanged_, stateChanged_, appearanceChanged_, disposed_;
     bool released_ = false;

@@ -135,6 +135,13 @@ void MorvaneQuestionCard::update() {
 }
 
 void MorvaneQuestionCard::showOptions(const MacQuestion& question) {
+    // The row that held the keys (clicked, or reached by Tab) hands them to its successor, so
+    // they stay with the card instead of leaving for the window.
+    auto* root = get_root();
+    Gtk::Widget* focus = root ? root->get_focus() : nullptr;
+    int focused = -1, index = 0;
+    for (auto* child = options_.get_first_child(); child; child = child->get_next_sibling(), ++index)
+        if (focus && (focus == child || focus->is_ancestor(*child))) focused = index;
     while (auto* child = options_.get_first_child()) options_.remove(*child);
     for (std::size_t k = 0; k < question.options.size(); ++k) {
         const bool picked = paging_->isPicked(std::int64_t(k));
@@ -175,7 +182,30 @@ void MorvaneQuestionCard::showOptions(const MacQuestion& question) {
             shown_.later([this] { update(); });
         });
         options_.append(*row);
+        if (int(k) == focused) row->grab_focus();
     }
+}
+
+bool MorvaneQuestionCard::takeKey(guint key, Gdk::ModifierType state, Gtk::Widget* focus) {
+    if (!paging_ || !get_visible() || !get_mapped()) return false;
+    using M = Gdk::ModifierType;
+    if ((state & (M::CONTROL_MASK | M::ALT_MASK | M::SUPER_MASK | M::META_MASK)) != M{}) return false;
+    if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter) {
+        if ((state & M::SHIFT_MASK) == M::SHIFT_MASK) return false;
+        if (focus && (focus == &back_ || focus == &cancel_)) return false;
+        if (!paging_->nextEnabled(draft())) return false;
+        next();
+        return true;
+    }
+    int digit = 0;
+    if (key >= GDK_KEY_1 && key <= GDK_KEY_9) digit = int(key - GDK_KEY_0);
+    else if (key >= GDK_KEY_KP_1 && key <= GDK_KEY_KP_9) digit = int(key - GDK_KEY_KP_0);
+    const auto& question = paging_->current();
+    // A digit typed after other text is part of the answer.
+    if (digit == 0 || !options_.get_visible() || !draft().empty() || std::size_t(digit) > question.options.size()) return false;
+    paging_->pick(std::int64_t(digit - 1));
+    update();
+    return true;
 }
 
 void MorvaneQuestionCard::go(std::int64_t to) {

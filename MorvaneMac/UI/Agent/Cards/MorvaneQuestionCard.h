@@ -18,6 +18,11 @@ class MacAgent;
 class MorvaneQuestionCard : public Gtk::Box {
 public:
     MorvaneQuestionCard(std::shared_ptr<MacAgent> agent, AgentCardDraft draft, int buttonHeight = 38);
+    // The keys the card shows, wherever the keyboard is around it (the composer, an option
+    // clicked before): an option's number picks it while nothing is typed, and Return is Next
+    // (Shift+Return still breaks a line; a focused Back or Cancel keeps its own Return). True
+    // when the card took the key.
+    bool takeKey(guint key, Gdk::ModifierType state, Gtk::Widget* focus);
 
 private:
     void update();

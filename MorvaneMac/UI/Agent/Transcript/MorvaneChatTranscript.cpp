@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
@@ -186,14 +187,20 @@ MorvaneChatTranscript::MorvaneChatTranscript(std::shared_ptr<MacAgent> agent, Mo
     add_css_class("morvane-transcript");
     set_vexpand(true);
 
-    // Safe links from answers open in a tab of this window.
+    // A safe link from an answer goes to the desktop's handler, as links in text do; where it has
+    // none, or the handler is this program or fails, a web link opens in a tab beside the current one.
     std::weak_ptr<MacAgent> weak = agent_;
     MorvaneInlineLabel::setOpener([weak](const std::string& url) {
-        auto agent = weak.lock();
-        if (agent && !url.starts_with("mailto:") && !url.starts_with("MAILTO:"))
-            agent->browser().open(url, std::nullopt, true);
-        else
-            MacLaunch::openURI(url);
+        const bool web = url.size() > 5 && (g_ascii_strncasecmp(url.c_str(), "http:", 5) == 0 || g_ascii_strncasecmp(url.c_str(), "https:", 6) == 0);
+        auto inATab = [weak, url] {
+            auto agent = weak.lock();
+            if (!agent) return;
+            auto& browser = agent->browser();
+            browser.open(url, browser.tabs().selected(), true);
+        };
+        if (web && MacLaunch::schemeComesBackHere(url.substr(0, url.find(':')))) inATab();
+        else if (web) MacLaunch::openURI(url, inATab);
+        else MacLaunch::openURI(url);
     });
 
     items_ = Gio::ListStore<Item>::create();

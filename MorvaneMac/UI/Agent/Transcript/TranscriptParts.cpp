@@ -264,15 +264,52 @@ MorvaneInlineLabel::MorvaneInlineLabel(double lineSpacing) : Glib::ObjectBase("M
     set_wrap(true);
     set_wrap_mode(Pango::WrapMode::WORD_CHAR);
     set_selectable(true);
+    // A click, a middle click or a Ctrl+click on a link opens it. Before the label's own gesture,
+    // which takes the press for selecting and would leave this one nothing.
     auto click = Gtk::GestureClick::create();
-    click->set_button(GDK_BUTTON_PRIMARY);
+    click->set_button(0);
+    click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    click->signal_pressed().connect([this, gesture = click.get()](int presses, double x, double y) {
+        const guint button = gesture->get_current_button();
+        pressedLink_ = (button == GDK_BUTTON_PRIMARY || button == GDK_BUTTON_MIDDLE) && presses == 1 ? linkAt(x, y) : std::nullopt;
+        // A press on a link is this gesture's; elsewhere the label selects as it does.
+        gesture->set_state(pressedLink_ ? Gtk::EventSequenceState::CLAIMED : Gtk::EventSequenceState::DENIED);
+    });
     click->signal_released().connect([this](int presses, double x, double y) {
-        if (presses != 1) return;
-        int start = 0, end = 0;
-        if (get_selection_bounds(start, end) && start != end) return;  // the user selected text
-        if (auto url = linkAt(x, y)) open(*url);
+        // A press on a link never starts a selection (it is this gesture's), so what the label
+        // has selected from before does not hold the link back.
+        auto pressed = std::exchange(pressedLink_, std::nullopt);
+        if (presses != 1 || !pressed) return;
+        if (auto url = linkAt(x, y); url == pressed) open(*url);
     });
     add_controller(click);
+    // Over a link, the label's menu also offers to open it and to copy its address.
+    auto links = Gio::SimpleActionGroup::create();
+    links->add_action("open", [this] {
+        if (!menuLink_.empty()) open(menuLink_);
+    });
+    links->add_action("copy", [this] {
+        if (!menuLink_.empty()) get_clipboard()->set_text(menuLink_);
+    });
+    insert_action_group("answer-link", links);  // the label's own "link." actions serve markup links only
+    auto menuPress = Gtk::GestureClick::create();
+    menuPress->set_button(GDK_BUTTON_SECONDARY);
+    menuPress->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    menuPress->signal_pressed().connect([this](int, double x, double y) {
+        auto url = linkAt(x, y);
+        std::string link = url && MarkdownInline::opensLink(*url) ? *url : "";
+        if (link == menuLink_) return;
+        menuLink_ = link;
+        if (link.empty()) {
+            set_extra_menu({});
+            return;
+        }
+        auto menu = Gio::Menu::create();
+        menu->append("Open Link", "answer-link.open");
+        menu->append("Copy Link", "answer-link.copy");
+        set_extra_menu(menu);
+    });
+    add_controller(menuPress);
     appearance_ = PadAppearance::shared().changed().connect([this] { applyAttributes(); });
 }
 

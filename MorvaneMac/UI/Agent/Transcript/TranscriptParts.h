@@ -134,6 +134,8 @@ private:
     std::vector<MarkdownInline::Run> runs_;
     double lineSpacing_;
     bool fills_ = false;
+    std::optional<std::string> pressedLink_;  // the link a click began on
+    std::string menuLink_;                    // the link the menu was opened over
     sigc::connection appearance_;
 };
 

@@ -5,11 +5,12 @@
 namespace morvane::MacAgentNoKey {
 
 namespace {
-const std::string keyLine = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It stays in " + std::string(PlatformWords::keyStore) + ".";
+const std::string ownKey = "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. ";
 }
 
-std::string message(const std::vector<std::string>& installed) {
-    std::string text(keyLine);
+std::string message(const std::vector<std::string>& installed, bool keptForThisRun) {
+    std::string text = ownKey + (keptForThisRun ? std::string("It is kept for this run only.")
+                                                : "It stays in " + std::string(PlatformWords::keyStore) + ".");
     if (installed.empty()) return text + " Or install Claude Code or Codex and run it on that.";
     text += " Or run it on ";
     for (std::size_t i = 0; i < installed.size(); ++i) text += (i ? " or " : "") + installed[i];

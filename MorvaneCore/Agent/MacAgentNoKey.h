@@ -37,8 +37,9 @@ inline constexpr std::string_view silentComposerHint = "The keyring does not ans
 // "Your Claude key is kept in the keyring, which is locked. Unlock it to let Morvane use the key."
 std::string lockedMessage(std::string_view provider);
 
-// The explanation under the title; `installed` names the local coding agents found.
-std::string message(const std::vector<std::string>& installed);
+// The explanation under the title; `installed` names the local coding agents found, and
+// `keptForThisRun` says the keys live in memory for this run instead of the keyring.
+std::string message(const std::vector<std::string>& installed, bool keptForThisRun = false);
 // The button that runs the agent through an installed local coding agent.
 std::string useCLI(std::string_view name);
 }  // namespace MacAgentNoKey

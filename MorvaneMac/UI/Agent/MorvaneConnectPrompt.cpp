@@ -37,7 +37,7 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
     std::vector<std::string> names;
     const auto installed = clis(settings);
     for (auto cli : installed) names.emplace_back(LocalAgentCLIs::name(cli));
-    keyMessage_ = MacAgentNoKey::message(names);
+    keyMessage_ = MacAgentNoKey::message(names, settings.memoryKeys());
     message_ = Gtk::make_managed<Gtk::Label>(keyMessage_);
     message_->set_name("morvane-no-key-message");
     message_->set_wrap(true);

@@ -31,6 +31,10 @@ TEST(AgentTextsNoKey, NamesTheInstalledAgentsJoinedByOr) {
              {{"A", "B", "C"}, keyLine + " Or run it on A or B or C, signed in on this computer."},
          })
         EXPECT_EQ(MacAgentNoKey::message(c.installed), c.expected);
+    // Keys held in memory for one run are not said to stay anywhere.
+    EXPECT_EQ(MacAgentNoKey::message({}, true),
+              "Morvane runs on your own key from Anthropic, DeepSeek or Xiaomi MiMo. It is kept for this run only. "
+              "Or install Claude Code or Codex and run it on that.");
     EXPECT_EQ(MacAgentNoKey::useCLI("Claude Code"), "Use Claude Code on this computer");
     EXPECT_EQ(MacAgentNoKey::useCLI(""), "Use  on this computer");
     EXPECT_EQ(MacAgentNoKey::lockedMessage("DeepSeek"),

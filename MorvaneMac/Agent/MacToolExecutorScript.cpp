@@ -10,6 +10,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
 
@@ -98,6 +99,7 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
     const bool asksFirst = MobileAgentSites::asksFirst(host, now->padSettings().value(), asksByDefault);
     const bool maySend = Scripts::maySend(asksFirst, scriptRun);
+    MacUserDownloads::AgentActs agentActs(view);
     auto running = PageScriptRunner::run(code, view, world, maySend, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
     if (Scripts::spendsApproval(asksFirst, run.sent)) scriptRun.sent();

@@ -574,7 +574,8 @@ bool MacPage::noteAsk(WebKitNavigationAction* action, bool here) {
     // address later is the page's.
     const bool load = loadAsked_ && requestedAddress_ == uri;
     if (load) loadAsked_ = false;
-    // The engine marks the agent's clicks, run as scripts, as gestures too.
+    // The engine can take what the agent's scripts do for the user's gestures: while the agent
+    // acts, a click is its own.
     const bool clicked = webkit_navigation_action_is_user_gesture(action) && !MacUserDownloads::agentActing(view_);
     if (!load && !clicked) return false;
     if (here) MacUserDownloads::navigationDecided(view_, uri);

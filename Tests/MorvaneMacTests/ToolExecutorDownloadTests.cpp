@@ -1,5 +1,8 @@
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -162,6 +165,15 @@ TEST(ToolExecutorDownload, ADownloadTheAgentSetsOffWaitsForTheUsersAllow) {
     const std::string ref = refOf(textOf(opened), "Monthly report");
     ASSERT_FALSE(ref.empty()) << textOf(opened);
     const UUID first = f.browser->tabs().tabs()[0].id;
+    // The user's Downloads folder, which the tests' session may share with others.
+    auto inDownloads = [] {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(MacUserDownloads::defaultFolder(), ec))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const auto before = inDownloads();
     auto waiting = [&](UUID tab) {
         auto page = f.browser->page(tab);
         auto held = page ? MacUserDownloads::held(page->webView()) : std::nullopt;
@@ -185,7 +197,7 @@ TEST(ToolExecutorDownload, ADownloadTheAgentSetsOffWaitsForTheUsersAllow) {
         EXPECT_EQ(MacUserDownloads::held(f.browser->page(tab)->webView())->names.back(), "report.csv") << c.tool;
         if (c.told) EXPECT_TRUE(textOf(done).ends_with("\n" + AutomaticDownloads::agentNote("report.csv"))) << textOf(done);
     }
-    EXPECT_FALSE(std::filesystem::exists(MacUserDownloads::defaultFolder() / "report.csv"));
+    EXPECT_EQ(inDownloads(), before);
     EXPECT_EQ(f.madeCount(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "MorvaneCore/Downloads/AutomaticDownloads.h"
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -33,6 +34,7 @@
 #include "MorvaneMac/Browser/MacUserDownloads.h"
 #include "MorvaneMac/Browser/MacPageSize.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
 
@@ -370,6 +372,12 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         co_return fail("navigate needs an absolute http(s) URL, back/forward/reload, or a query.");
     }
 
+    // A file the engine cannot show waits for the user, as any download they did not ask for.
+    auto heldNames = [&] {
+        auto held = page->page ? MacUserDownloads::held(page->page->webView()) : std::nullopt;
+        return held ? held->names : std::vector<std::string>{};
+    };
+    const std::size_t heldBefore = heldNames().size();
     if (address) {
         // Going to a page is reading it: only a site the agent may not read is refused, before it loads.
         const auto host = hostOf(*address);
@@ -377,7 +385,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
-            co_await current->loadAndWait(std::move(target), loadLimit);
+            co_await current->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
             // A call given up while the page loads leaves the tab where it was.
             if (co_await isCancelled()) {
                 current->stopLoading();
@@ -391,6 +399,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     if (auto barred = readBarred(*again)) co_return std::unexpected(*barred);
     auto text = co_await snapshotText(*tab, *again, true, std::nullopt, true);
     if (!text) co_return std::unexpected(text.error());
+    if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
     co_return ToolOutput::text(std::move(*text));
 }
 
@@ -520,6 +529,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();
     const std::size_t waitingBefore = waitingDownloads(actedView);
+    MacUserDownloads::AgentActs agentActs(actedView);
     auto acting = bridge->act(std::move(steps), actLimit, submits);
     auto acted = co_await std::move(acting);
     // An act that failed on the way may have sent what it was allowed to.
@@ -548,7 +558,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                                    MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
                 continue;
             }
-            const UUID id = browser->open(*address, *tab, false).id;
+            // Opened blank and then loaded as the agent's: a download it turns into waits for the user.
+            const UUID id = browser->open("", *tab, false).id;
+            if (auto opening = browser->page(id)) opening->load(*address, MacPageLoadBy::agent);
             opened(id);
             tabNotes.push_back("note: the page opened tab " + MacTabs::handle(id) + " in the background: " + shown);
         }
@@ -668,7 +680,7 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
         if (!url.empty())
             if (auto page = browser->page(id)) {
                 std::string target = url;
-                co_await page->loadAndWait(std::move(target), loadLimit);
+                co_await page->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
             }
         co_return ToolOutput::text("Opened " + MacTabs::handle(id) + ".\n" + summary());
     }

@@ -11,6 +11,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
 
@@ -102,6 +103,7 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     const std::string at = siteOf(view);
     const std::int64_t approved = asksFirst ? sendApprovals.draw(*tab, at) : 0;
     const bool maySend = !asksFirst || approved > 0;
+    MacUserDownloads::AgentActs agentActs(view);
     auto running = PageScriptRunner::run(code, view, world, maySend, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
     if (asksFirst) spendApprovals(*tab, at, Scripts::spendsApproval(asksFirst, run.sent) ? run.sent : 0);

@@ -138,7 +138,7 @@ public:
     void pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) override;
     void pagePosted(const UUID& tab, bool posted) override;
     void bumpPageRevision() override;
-    void openFromPage(const std::string& url, const UUID& opener, bool select) override;
+    void openFromPage(const std::string& url, const UUID& opener, bool select, MacPageLoadBy by) override;
     std::shared_ptr<MacPage> openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool select) override;
     void closeFromPage(const UUID& tab) override;
 

@@ -40,7 +40,15 @@ MacTab MacBrowser::open(const std::string& url, std::optional<UUID> opener, bool
     return tab;
 }
 
-void MacBrowser::openFromPage(const std::string& url, const UUID& opener, bool selectIt) { open(url, opener, selectIt); }
+void MacBrowser::openFromPage(const std::string& url, const UUID& opener, bool selectIt, MacPageLoadBy by) {
+    if (by == MacPageLoadBy::user) {
+        open(url, opener, selectIt);
+        return;
+    }
+    // Opened blank, so the page's first load is asked for by whoever asked for the tab.
+    const UUID id = open("", opener, selectIt).id;
+    if (auto opened = page(id)) opened->load(url, by);
+}
 
 std::shared_ptr<MacPage> MacBrowser::openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool selectIt) {
     auto tab = tabs_->modify([&](MacTabs& list) { return list.open("", "", opener, selectIt, UUID::random()); });

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Downloads/AutomaticDownloads.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Page/MobileLoadFailure.h"
@@ -403,7 +404,12 @@ void MacPage::changed(const char* title) {
 void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     switch (event) {
-    case WEBKIT_LOAD_STARTED:
+    case WEBKIT_LOAD_STARTED: {
+        // A load's own start shows its address; the engine tells that of any other (a link, a
+        // script's) only once it commits: it is the navigation decided last.
+        const char* uri = webkit_web_view_get_uri(page->view_);
+        MacUserDownloads::mainFrameStarted(page->view_, std::exchange(page->loadStarting_, false) && uri ? std::string(uri)
+                                                                                                       : page->lastDecided_);
         // The error document stands for the failed load: it stays failed, and shows no icon.
         if (page->showingFailure_) break;
         page->documentAddress_ = std::nullopt;
@@ -412,10 +418,14 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
         page->failedOnCertificate_ = false;
         page->upgradeClickedLink();
         break;
+    }
     case WEBKIT_LOAD_REDIRECTED: break;
     case WEBKIT_LOAD_COMMITTED:
         page->hasDrawn_ = true;
         if (!page->showingFailure_) page->shownOwnPage_ = true;
+        // The load is under way, or gave way to one the page began: its ask is spent either way.
+        page->loadAsked_ = false;
+        MacUserDownloads::mainFrameCommitted(page->view_);
         // An own document keeps what the tab and the engine said of the page it stands for.
         if (!page->showingFailure_)
             if (auto browser = page->delegate()) browser->pagePosted(page->tabID_, page->decidedPost_);
@@ -529,8 +539,9 @@ void MacPage::upgradeClickedLink() {
     if (!clicked || clicked->second != decisions_) return;
     auto upgraded = httpsFirst_.navigate(clicked->first);
     if (!upgraded) return;
-    // The link goes on over https, as a typed address does.
+    // The link goes on over https, as a typed address does, asked for by whoever clicked it.
     cancelUpgradeTimeout();
+    loadIsUsers_ = clickedLinkAsked_;
     startLoad(*upgraded);
     armUpgradeTimeout();
 }
@@ -538,6 +549,8 @@ void MacPage::upgradeClickedLink() {
 void MacPage::startLoad(const std::string& address) {
     navigationUnderWay_ = true;
     requestedAddress_ = address;
+    loadAsked_ = loadIsUsers_;
+    loadStarting_ = true;
     webkit_web_view_load_uri(view_, requestedAddress_.c_str());
 }
 
@@ -564,21 +577,28 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
         // A file the engine cannot show is downloaded, as one sent as an attachment is; left to
         // the engine, the page's own load would drop it without a word.
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
-            !webkit_response_policy_decision_is_mime_type_supported(response)) {
-            webkit_policy_decision_download(decision);
-            return TRUE;
-        }
-        return FALSE;
+        const bool mainFrame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+        WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+        SoupMessageHeaders* headers = answer ? webkit_uri_response_get_http_headers(answer) : nullptr;
+        const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+        const bool downloads = (mainFrame && !webkit_response_policy_decision_is_mime_type_supported(response)) ||
+                               (disposition && AutomaticDownloads::isAttachment(disposition));
+        // Whether it was the user's is told by the navigation it answers, and only by that.
+        WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
+        if (const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
+            MacUserDownloads::responded(page->view_, mainFrame, uri, downloads);
+        if (!downloads) return FALSE;
+        webkit_policy_decision_download(decision);
+        return TRUE;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    page->noteAsk(action);
     const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
     // A middle click is a Ctrl-click here, as in the desktop's other browsers.
     bool controlClick = link && ((webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK) ||
                                  webkit_navigation_action_get_mouse_button(action) == 2);
+    const bool asked = page->noteAsk(action, !controlClick);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     ++page->decisions_;
@@ -603,7 +623,10 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
         });
         return TRUE;
     }
-    if (link && !controlClick && uri) page->clickedLink_ = std::pair(std::string(uri), page->decisions_);
+    if (link && !controlClick && uri) {
+        page->clickedLink_ = std::pair(std::string(uri), page->decisions_);
+        page->clickedLinkAsked_ = asked;
+    }
     if (!controlClick) return FALSE;
     if (!uri || !*uri) {
         webkit_policy_decision_use(decision);
@@ -612,20 +635,27 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     // Ctrl-click and middle click open a background tab after this one; this page stays where it is.
     std::string address = uri;
     webkit_policy_decision_ignore(decision);
-    if (auto browser = page->delegate()) browser->openFromPage(address, page->tabID_, false);
+    if (auto browser = page->delegate())
+        browser->openFromPage(address, page->tabID_, false, asked ? MacPageLoadBy::user : MacPageLoadBy::page);
     return TRUE;
 }
 
-void MacPage::noteAsk(WebKitNavigationAction* action) {
+bool MacPage::noteAsk(WebKitNavigationAction* action, bool here) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    // A download this navigation turns into is the user's when they asked for it: a gesture, the
-    // address this page was told to load, or a redirect straight on from one of those.
-    const bool asked = uri && (webkit_navigation_action_is_user_gesture(action) ||
-                               (navigationUnderWay_ && requestedAddress_ == uri) ||
-                               (webkit_navigation_action_is_redirect(action) && lastDecisionAsked_));
-    lastDecisionAsked_ = asked;
-    if (asked) MacUserDownloads::userAsked(view_, uri);
+    // A redirect asks for nothing new: it goes on with the navigation it belongs to.
+    if (!uri || webkit_navigation_action_is_redirect(action)) return false;
+    if (here) lastDecided_ = uri;
+    // The user's own load counts for its own decision only; the page asking for the same
+    // address later is the page's.
+    const bool load = loadAsked_ && requestedAddress_ == uri;
+    if (load) loadAsked_ = false;
+    // The engine can take what the agent's scripts do for the user's gestures: while the agent
+    // acts, a click is its own.
+    const bool clicked = webkit_navigation_action_is_user_gesture(action) && !MacUserDownloads::agentActing(view_);
+    if (!load && !clicked) return false;
+    if (here) MacUserDownloads::navigationDecided(view_, uri);
+    return true;
 }
 
 GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
@@ -638,6 +668,7 @@ GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action
                   webkit_navigation_action_get_mouse_button(action) != 2;
     auto popup = browser->openPopup(MacPageConfiguration{view}, page->tabID_, select);
     if (!popup || !popup->webView()) return nullptr;
+    MacUserDownloads::openedFrom(view, popup->webView());
     // The engine takes a reference of its own; the new page keeps its own.
     return GTK_WIDGET(g_object_ref(popup->webView()));
 }
@@ -684,7 +715,7 @@ gboolean MacPage::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitH
                                                    select = !opens.opensInBackground](const Glib::VariantBase&) {
                     auto self = weak.lock();
                     if (!self || self->closed_) return;
-                    if (auto browser = self->delegate()) browser->openFromPage(address, self->tabID_, select);
+                    if (auto browser = self->delegate()) browser->openFromPage(address, self->tabID_, select, MacPageLoadBy::user);
                 });
                 replacement = webkit_context_menu_item_new_from_gaction(G_ACTION(action->gobj()), opens.title.c_str(), nullptr);
             }
@@ -798,8 +829,9 @@ void MacPage::dismissDialogs() {
         if (dismiss) dismiss();
 }
 
-void MacPage::load(std::string_view address) {
+void MacPage::load(std::string_view address, MacPageLoadBy by) {
     if (!view_ || !parsesAsAddress(address)) return;
+    loadIsUsers_ = by == MacPageLoadBy::user;
     // The engine drops a navigation that a new load replaces without reporting it as failed;
     // it counts as a failure here, so the waits on it end with false.
     if ((navigationUnderWay_ || webkit_web_view_is_loading(view_)) && signalsConnected_) finish(false);
@@ -822,7 +854,8 @@ void MacPage::load(std::string_view address) {
     if (upgraded) armUpgradeTimeout();
 }
 
-void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done) {
+void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done,
+                          MacPageLoadBy by) {
     // Answers once, after lingering while the view still loads (at most `lingerLimit`).
     auto linger = [weak = weak_from_this(), done = std::move(done)](bool result) mutable {
         auto deadline = std::chrono::steady_clock::now() + lingerLimit;
@@ -845,13 +878,13 @@ void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout
     };
     auto resume = std::make_shared<OnceBool>(OnceBool{std::move(linger)});
     finishWaiters_.push_back([resume](bool value) { (*resume)(value); });
-    load(address);
+    load(address, by);
     Glib::signal_timeout().connect_once([resume] { (*resume)(false); }, static_cast<unsigned>(timeout.count()));
 }
 
-Task<bool> MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout) {
+Task<bool> MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout, MacPageLoadBy by) {
     auto finished = co_await withResumeOnce<bool>([&](ResumeOnce<bool> once) {
-        loadAndWait(std::move(address), timeout, [once](bool value) { once.resume(value); });
+        loadAndWait(std::move(address), timeout, [once](bool value) { once.resume(value); }, by);
     });
     co_return finished.value_or(false);
 }
@@ -919,6 +952,7 @@ bool MacPage::restore(const PageHistory& history, const std::string& address, bo
     restoring_ = true;
     navigationUnderWay_ = true;
     requestedAddress_ = address;
+    loadIsUsers_ = loadAsked_ = loadStarting_ = true;
     webkit_web_view_go_to_back_forward_list_item(view_, item);
     return true;
 }

@@ -88,14 +88,15 @@ public:
     sigc::signal<void()>& stateChanged() { return stateChanged_; }
 
     // Starts a navigation to the address as written (no scheme added, no search); an address
-    // that does not parse starts nothing.
-    void load(std::string_view address);
+    // that does not parse starts nothing. `by` says who asked for it.
+    void load(std::string_view address, MacPageLoadBy by = MacPageLoadBy::user);
     // Loads and calls `done` once: true when this navigation finished before the time-out, false
     // on a failure, a replacing navigation, `close()` or the time-out. The answer waits while the
     // view still loads, at most `lingerLimit` longer, without ever changing.
-    void loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done);
+    void loadAndWait(std::string address, std::chrono::milliseconds timeout, std::function<void(bool)> done,
+                     MacPageLoadBy by = MacPageLoadBy::user);
     // The same as a task: `bool finished = co_await page->loadAndWait(url, 20s);`
-    Task<bool> loadAndWait(std::string address, std::chrono::milliseconds timeout);
+    Task<bool> loadAndWait(std::string address, std::chrono::milliseconds timeout, MacPageLoadBy by = MacPageLoadBy::user);
     void goBack();
     void goForward();
     void reload();
@@ -179,8 +180,9 @@ private:
     void armUpgradeTimeout();
     void cancelUpgradeTimeout();
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-    // Tells the downloads which addresses the user asked this page for.
-    void noteAsk(WebKitNavigationAction* action);
+    // Whether a navigation is the user's own (their load or click, counted once); the downloads
+    // are told when it goes on `here`, in this page.
+    bool noteAsk(WebKitNavigationAction* action, bool here);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
     static void onClose(WebKitWebView*, gpointer);
@@ -202,6 +204,9 @@ private:
     std::optional<std::pair<std::string, std::string>> pendingFailure_;  // its address and document, to show
     bool navigationUnderWay_ = false;  // from `load` until it finishes, fails or stops at its address
     std::string requestedAddress_;     // what `load` last asked for
+    bool loadIsUsers_ = false;         // the user asked for the load under way
+    bool loadAsked_ = false;           // its decision is still to come: the user's ask, once
+    bool loadStarting_ = false;        // the main frame's next start is the load's
     Observed<std::optional<std::string>> documentAddress_{this};  // what the shown own document stands for
     bool restoring_ = false;           // the next navigation decided is the restored entry's
     std::optional<std::string> loadAfterRestoring_;  // loaded in place of that entry
@@ -228,8 +233,9 @@ private:
     guint upgradeTimeout_ = 0;
     std::uint64_t decisions_ = 0;  // navigations decided, in every frame
     bool decidedPost_ = false;     // the last navigation decided sends a form (POST)
-    bool lastDecisionAsked_ = false;  // the user asked for the last navigation decided
     std::optional<std::pair<std::string, std::uint64_t>> clickedLink_;  // the last link decided, and its count
+    bool clickedLinkAsked_ = false;  // the user clicked it
+    std::string lastDecided_;        // the address of the last navigation decided that goes on here
     sigc::signal<void()> stateChanged_;
 };
 

@@ -12,6 +12,9 @@ struct MacPageConfiguration;
 
 // What a page reports to, and asks of, the browser model that owns it. The browser model
 // implements it; a page holds it weakly and drops every report once it is gone.
+// Who asked for a load: a download it turns into is the user's only when they did.
+enum class MacPageLoadBy { user, agent, page };
+
 class MacPageDelegate {
 public:
     virtual ~MacPageDelegate() = default;
@@ -22,8 +25,9 @@ public:
     // Loading state, back/forward, progress or theme colour changed, or a navigation
     // committed or finished: add one to the page revision so the toolbar redraws.
     virtual void bumpPageRevision() = 0;
-    // A Ctrl-clicked link: open a tab right after the opener and start loading the address.
-    virtual void openFromPage(const std::string& url, const UUID& opener, bool select) = 0;
+    // A Ctrl-clicked link: open a tab right after the opener and start loading the address, as
+    // asked for by `by`.
+    virtual void openFromPage(const std::string& url, const UUID& opener, bool select, MacPageLoadBy by) = 0;
     // A page asked for a new window: add a tab right after the opener whose page is made from
     // the configuration (`MacPage::create` with it) and loads nothing itself. Returns the page,
     // or null to refuse.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -25,6 +26,7 @@ constexpr const char* agentsKey = "morvane-agent-download";
 constexpr const char* madeKey = "morvane-user-download-file";
 constexpr const char* nameKey = "morvane-user-download-name";
 constexpr const char* guardKey = "morvane-user-download-guard";
+constexpr const char* allowedKey = "morvane-user-download-allowed";
 constexpr std::size_t noticeLimit = 5;  // older ones give way: a failing page cannot pile them up
 
 struct Session {
@@ -39,19 +41,26 @@ struct Made {
     bool ended = false;
 };
 
+// A download that waits: as its address, or, when only its open answer can give it, as that.
 struct Waiting {
-    GObjectRef<WebKitDownload> download;
-    std::string host;
+    GObjectRef<WebKitDownload> download;  // only when kept open
+    std::string address;
+    std::string host;  // the page's site it is judged by
+    std::string from;  // the host it comes from
     std::string name;
 };
 
-// What a guarded view keeps: the user's asks, and its downloads that wait. Those end with it.
+// What a guarded view keeps: the user's asks, its downloads that wait, and the agent's acts on
+// it. The downloads end with it.
 struct Guard {
     AutomaticDownloads::Asks asks;
     std::vector<Waiting> waiting;
+    std::size_t agentActs = 0;
+    std::optional<std::chrono::steady_clock::time_point> agentActEnded;
     ~Guard() {
         auto left = std::move(waiting);
-        for (auto& w : left) webkit_download_cancel(w.download.get());
+        for (auto& w : left)
+            if (w.download) webkit_download_cancel(w.download.get());
         if (!left.empty()) changed().emit();
     }
 };
@@ -119,6 +128,29 @@ void begin(WebKitDownload* download, const fs::path& folder, const std::string& 
     webkit_download_set_destination(download, partial.c_str());
 }
 
+// Keeps a download no one asked for waiting, or stops it when no more may wait.
+void hold(Guard& guard, WebKitDownload* download, const std::string& site, const std::string& name) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+    const std::string address = uri ? uri : "", from = hostOf(uri);
+    const auto open = std::count_if(guard.waiting.begin(), guard.waiting.end(),
+                                    [&](const Waiting& w) { return w.download && w.from == from; });
+    switch (AutomaticDownloads::keeping(method ? method : "", address, std::size_t(open))) {
+    case AutomaticDownloads::Keeping::address:
+        guard.waiting.push_back({{}, address, site, from, name});
+        // Its connection goes now; Allow asks for the address again.
+        webkit_download_cancel(download);
+        break;
+    case AutomaticDownloads::Keeping::open:
+        // Handled without a destination: the engine reads nothing more of it until one is set.
+        guard.waiting.push_back({GObjectRef<WebKitDownload>::retain(download), address, site, from, name});
+        break;
+    case AutomaticDownloads::Keeping::stop: webkit_download_cancel(download); return;
+    }
+    changed().emit();
+}
+
 gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, gpointer data) {
     if (g_object_get_data(G_OBJECT(download), agentsKey)) return FALSE;
     auto* session = static_cast<Session*>(data);
@@ -126,7 +158,8 @@ gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, g
     g_object_set_data_full(G_OBJECT(download), nameKey, g_strdup(name.c_str()), g_free);
     WebKitWebView* view = webkit_download_get_web_view(download);
     Guard* guard = guardOf(view);
-    if (!guard) {
+    // One the user allowed while it waited is asked for again and starts, wherever the page went since.
+    if (!guard || g_object_get_data(G_OBJECT(download), allowedKey)) {
         begin(download, session->folder, name);
         return TRUE;
     }
@@ -135,11 +168,7 @@ gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, g
     const std::string site = siteOf(download, view);
     switch (AutomaticDownloads::decide(asked, session->allowed.allows(site), guard->waiting.size())) {
     case AutomaticDownloads::Decision::start: begin(download, session->folder, name); break;
-    case AutomaticDownloads::Decision::hold:
-        // Handled without a destination: the engine reads nothing more of it until one is set.
-        guard->waiting.push_back({GObjectRef<WebKitDownload>::retain(download), site, name});
-        changed().emit();
-        break;
+    case AutomaticDownloads::Decision::hold: hold(*guard, download, site, name); break;
     case AutomaticDownloads::Decision::stop: webkit_download_cancel(download); break;
     }
     return TRUE;
@@ -194,6 +223,15 @@ void onStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
     g_signal_connect(download, "finished", G_CALLBACK(onFinished), nullptr);
 }
 
+// Asks again for a download that waited as its address, as one the user allowed.
+void askAgain(WebKitWebView* view, const std::string& address) {
+    WebKitDownload* download = webkit_web_view_download_uri(view, address.c_str());
+    if (!download) return;
+    g_object_set_data(G_OBJECT(download), allowedKey, GINT_TO_POINTER(1));
+    // Kept until it ends; "finished" comes last, after a failure too.
+    g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload* d, gpointer) { g_object_unref(d); }), nullptr);
+}
+
 // Acts on the waiting downloads of the view's first waiting site.
 void settle(WebKitWebView* view, bool allowed) {
     Guard* guard = guardOf(view);
@@ -208,7 +246,9 @@ void settle(WebKitWebView* view, bool allowed) {
         return true;
     });
     for (auto& w : settled) {
-        if (allowed) begin(w.download.get(), session->folder, w.name);
+        if (!w.download) {
+            if (allowed) askAgain(view, w.address);
+        } else if (allowed) begin(w.download.get(), session->folder, w.name);
         else webkit_download_cancel(w.download.get());
     }
     changed().emit();
@@ -239,6 +279,46 @@ void guard(WebKitWebView* view) {
 
 void userAsked(WebKitWebView* view, std::string address) {
     if (Guard* guard = guardOf(view)) guard->asks.record(std::move(address));
+}
+
+void navigationDecided(WebKitWebView* view, std::string address) {
+    if (Guard* guard = guardOf(view)) guard->asks.decided(std::move(address));
+}
+
+void mainFrameStarted(WebKitWebView* view, std::string_view address) {
+    if (Guard* guard = guardOf(view)) guard->asks.mainFrameStarted(address);
+}
+
+void responded(WebKitWebView* view, bool mainFrame, std::string_view address, bool downloads) {
+    if (Guard* guard = guardOf(view)) guard->asks.responded(mainFrame, address, downloads);
+}
+
+void mainFrameCommitted(WebKitWebView* view) {
+    if (Guard* guard = guardOf(view)) guard->asks.mainFrameCommitted();
+}
+
+AgentActs::AgentActs(WebKitWebView* view) {
+    g_weak_ref_init(&view_, view);
+    if (Guard* guard = guardOf(view)) ++guard->agentActs;
+}
+
+AgentActs::~AgentActs() {
+    auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&view_));
+    if (Guard* guard = guardOf(view); guard && guard->agentActs > 0) {
+        --guard->agentActs;
+        guard->agentActEnded = std::chrono::steady_clock::now();
+    }
+    if (view) g_object_unref(view);
+    g_weak_ref_clear(&view_);
+}
+
+bool agentActing(WebKitWebView* view) {
+    Guard* guard = guardOf(view);
+    return guard && AutomaticDownloads::agentMayBeActing(guard->agentActs, guard->agentActEnded, std::chrono::steady_clock::now());
+}
+
+void openedFrom(WebKitWebView* opener, WebKitWebView* view) {
+    if (Guard* guard = guardOf(view); guard && agentActing(opener)) guard->agentActEnded = std::chrono::steady_clock::now();
 }
 
 std::optional<Held> held(WebKitWebView* view) {

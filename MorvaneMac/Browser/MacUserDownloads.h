@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sigc++/sigc++.h>
@@ -16,8 +17,10 @@ namespace morvane {
 // second download of the same name, or the user's own) is never overwritten, and no file that
 // looks whole is ever a part of one; a download that fails leaves nothing and is reported in a
 // notice. A guarded page's download that no act of the user asked for (a script, a refresh, a
-// frame) waits, writing nothing, until the user allows the page's site, for as long as the
-// program runs. Downloads the agent claims for itself are left to it. Main thread only.
+// frame, the agent) waits, writing nothing, until the user allows the page's site, for as long
+// as the program runs; it waits as its address, with its connection closed, and is asked for
+// again on Allow, unless only its open answer can give it. Downloads the agent claims for itself
+// are left to it. Main thread only.
 namespace MacUserDownloads {
 // The user's Downloads folder (the desktop's own, else ~/Downloads).
 std::filesystem::path defaultFolder();
@@ -28,9 +31,31 @@ void markAsAgents(WebKitDownload* download);
 
 // From now on the view's downloads wait unless the user asked for them.
 void guard(WebKitWebView* view);
-// The user asked the view for the address (a click, a typed address, a menu item): one download
-// of it is theirs.
+// One download of the address is the user's (a menu item).
 void userAsked(WebKitWebView* view, std::string address);
+// What the view's navigations do, so that a download is the user's only when the navigation
+// that turned into it was one of theirs (see AutomaticDownloads::Asks).
+void navigationDecided(WebKitWebView* view, std::string address);
+void mainFrameStarted(WebKitWebView* view, std::string_view address);
+void responded(WebKitWebView* view, bool mainFrame, std::string_view address, bool downloads);
+void mainFrameCommitted(WebKitWebView* view);
+
+// While one lives, and a moment after, the agent acts on the view: a click the page reports
+// then is the agent's, and a download it starts waits as any the user did not ask for.
+class AgentActs {
+public:
+    explicit AgentActs(WebKitWebView* view);
+    ~AgentActs();
+    AgentActs(const AgentActs&) = delete;
+    AgentActs& operator=(const AgentActs&) = delete;
+
+private:
+    GWeakRef view_;
+};
+// True while the agent acts on the view, or did a moment ago.
+bool agentActing(WebKitWebView* view);
+// A window the view opened while the agent acted on it is acted on too, for that moment.
+void openedFrom(WebKitWebView* opener, WebKitWebView* view);
 
 // The downloads of the view waiting for the user, from the first waiting one's site.
 struct Held {

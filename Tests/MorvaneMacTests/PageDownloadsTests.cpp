@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
@@ -139,6 +141,135 @@ TEST(PageDownloads, ADownloadNoOneAskedForWaitsUntilTheSiteIsAllowed) {
     auto again = browser->addTab(site.url("/by-script"));
     ASSERT_TRUE(runUntil([&] { return filesIn(site.folder).contains("script.zip"); }, 30s));
     EXPECT_FALSE(MacUserDownloads::held(again->webView()));
+}
+
+// A site whose pages try to pass off a download of their own as the user's, and count what
+// the server was asked for.
+struct ForgedAsks {
+    std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
+    std::map<std::string, int> asked;
+    std::vector<LoopbackResponder> open;  // answers that never end, or wait for the test's turn
+    std::optional<LoopbackResponder> slowRedirect;
+    ForgedAsks() {
+        auto count = [this](const LoopbackRequest& request) { return ++asked[request.path]; };
+        auto attachment = [](LoopbackResponder& out, const std::string& name) {
+            out.setHeader("Content-Disposition", "attachment; filename=\"" + name + "\"");
+            out.send(200, "bytes of " + name, "application/octet-stream");
+        };
+        // A picture that never ends keeps the page loading while it asks for its own address
+        // again; that second answer is a file.
+        server->handle("/endless.png", [this, count](const LoopbackRequest& r, LoopbackResponder out) {
+            count(r);
+            out.beginStream(200, "image/png", 100000);
+            out.write("\x89PNG");
+            open.push_back(out);
+        });
+        for (const auto& [path, script] : std::vector<std::pair<std::string, std::string>>{
+                 {"/replace", "location.replace(location.href)"},
+                 {"/reload", "location.reload()"},
+                 {"/assign", "location.href = location.href"}}) {
+            server->handle(path, [=](const LoopbackRequest& r, LoopbackResponder out) {
+                if (count(r) > 1) return attachment(out, path.substr(1) + ".bin");
+                out.send(200, html("<img src=/endless.png><script>setTimeout(() => " + script + ", 0)</script>"), "text/html");
+            });
+        }
+        // A hidden frame's answer waits for the test, which sends it on to a file just after the
+        // user's click on a plain link. The link stays in the page, which a load of another page
+        // would not: that stops the frame.
+        server->handle("/framed", [count](const LoopbackRequest& r, LoopbackResponder out) {
+            count(r);
+            out.send(200, html("<a id=plain href=#more>more</a><iframe hidden src=/slow-redirect></iframe><p id=more>more"),
+                     "text/html");
+        });
+        server->handle("/slow-redirect", [this, count](const LoopbackRequest& r, LoopbackResponder out) {
+            count(r);
+            slowRedirect = out;
+        });
+        server->handle("/file.bin", [count, attachment](const LoopbackRequest& r, LoopbackResponder out) {
+            count(r);
+            attachment(out, "file.bin");
+        });
+    }
+    ~ForgedAsks() {
+        for (auto& out : open) out.abort();
+    }
+    std::string url(const std::string& path) const { return server->url(path); }
+};
+
+// The user's own load counts for that navigation once: the page asking for its own address again
+// while it still loads gets a download that waits, whichever way it asks.
+TEST(PageDownloads, ThePageAskingForItsOwnAddressAgainIsNotTheUsersAsk) {
+    DownloadPages downloads;
+    ForgedAsks site;
+    auto browser = std::make_shared<FakeBrowser>();
+    for (const std::string path : {"/replace", "/reload", "/assign"}) {
+        auto page = browser->addTab(site.url(path));
+        ASSERT_TRUE(runUntil([&] { return MacUserDownloads::held(page->webView()).has_value(); }, 30s)) << path;
+        EXPECT_EQ(MacUserDownloads::held(page->webView())->names, std::vector<std::string>{path.substr(1) + ".bin"}) << path;
+        EXPECT_EQ(site.asked[path], 2) << path;
+        EXPECT_TRUE(filesIn(downloads.folder).empty()) << path;
+    }
+}
+
+// A redirect is judged by its own navigation: a hidden frame's, sent on to a file just after the
+// user clicked a plain link, is not the click's.
+TEST(PageDownloads, AFramesRedirectJustAfterTheUsersClickIsNotTheirAsk) {
+    DownloadPages downloads;
+    ForgedAsks site;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(site.url("/framed"));
+    ASSERT_TRUE(runUntil([&] { return page->title() == "Downloads" && site.slowRedirect.has_value(); }, 30s));
+    ASSERT_TRUE(run(*page, clickScript("plain")));
+    site.slowRedirect->redirect(302, "/file.bin");
+    ASSERT_TRUE(runUntil([&] { return MacUserDownloads::held(page->webView()).has_value(); }, 30s)) << filesIn(downloads.folder).size();
+    EXPECT_EQ(MacUserDownloads::held(page->webView())->names, std::vector<std::string>{"file.bin"});
+    EXPECT_EQ(site.asked["/file.bin"], 1);
+    EXPECT_TRUE(filesIn(downloads.folder).empty());
+}
+
+// Downloads that wait keep no connection: the engine's few per host stay free for the page, and
+// Allow asks for each file again.
+TEST(PageDownloads, WaitingDownloadsLeaveThePageItsConnections) {
+    DownloadPages downloads;
+    std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
+    constexpr int files = 8;  // more than the engine lets one host have at once
+    std::map<std::string, int> asked;
+    std::vector<LoopbackResponder> endless;
+    std::string frames;
+    for (int i = 0; i < files; ++i) frames += "<iframe hidden src=/held/" + std::to_string(i) + ".bin></iframe>";
+    server->handle("/many", [&](const LoopbackRequest&, LoopbackResponder out) { out.send(200, html(frames), "text/html"); });
+    server->handle("/ping", [&](const LoopbackRequest& r, LoopbackResponder out) {
+        ++asked[r.path];
+        out.send(200, "pong");
+    });
+    // The first answer of each file never ends; the one Allow asks for is whole.
+    server->handle("/held", [&](const LoopbackRequest& r, LoopbackResponder out) {
+        out.setHeader("Content-Disposition", "attachment; filename=\"" + r.path.substr(6) + "\"");
+        if (++asked[r.path] > 1) return out.send(200, "whole " + r.path, "application/octet-stream");
+        out.beginStream(200, "application/octet-stream", 100000);
+        out.write(std::string(1000, 'x'));
+        endless.push_back(out);
+    });
+    auto browser = std::make_shared<FakeBrowser>();
+    auto page = browser->addTab(server->url("/many"));
+    auto heldCount = [&] {
+        auto held = MacUserDownloads::held(page->webView());
+        return held ? held->names.size() : 0;
+    };
+    ASSERT_TRUE(runUntil([&] { return heldCount() == files; }, 30s)) << heldCount();
+    ASSERT_TRUE(run(*page, "fetch('/ping'); true"));
+    EXPECT_TRUE(runUntil([&] { return asked["/ping"] == 1; }, 30s));
+    EXPECT_TRUE(filesIn(downloads.folder).empty());
+
+    MacUserDownloads::allow(page->webView());
+    std::map<std::string, std::uintmax_t> whole;
+    for (int i = 0; i < files; ++i) whole[std::to_string(i) + ".bin"] = std::string("whole /held/0.bin").size();
+    ASSERT_TRUE(runUntil([&] { return filesIn(downloads.folder) == whole; }, 30s)) << filesIn(downloads.folder).size();
+    for (const auto& [name, size] : whole) {
+        EXPECT_EQ(asked["/held/" + name], 2) << name;
+        EXPECT_EQ(readFile(downloads.folder / name).value_or(""), "whole /held/" + name);
+    }
+    for (auto& out : endless) out.abort();
 }
 
 // A download cut short never has a whole-looking file: it is written under a partial name, that

@@ -93,11 +93,11 @@ public:
         if (select) selected = inserted.id;
         return inserted;
     }
-    void openFromPage(const std::string& url, const UUID& opener, bool select) override {
+    void openFromPage(const std::string& url, const UUID& opener, bool select, MacPageLoadBy by) override {
         UUID id = insertAfter(opener, url, select).id;
         auto page = MacPage::create(id, weak_from_this());
         pages[id.string()] = page;
-        page->load(url);
+        page->load(url, by);
     }
     std::shared_ptr<MacPage> openPopup(const MacPageConfiguration& configuration, const UUID& opener,
                                        bool select) override {

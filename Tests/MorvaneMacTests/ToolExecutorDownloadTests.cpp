@@ -1,10 +1,14 @@
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include "MorvaneCore/Agent/AgentDownload.h"
+#include "MorvaneCore/Downloads/AutomaticDownloads.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
@@ -14,6 +18,7 @@
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacUserDownloads.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
@@ -148,6 +153,52 @@ TEST(ToolExecutorDownload, AClickOrAnAddressOnTheSiteFetchesTheFileWithThePagesS
     ASSERT_EQ(f.madeCount(), 1u);
     EXPECT_EQ(f.agent->madeFiles().files(f.chat).files()[0].versions.size(), 2u);
     EXPECT_EQ(f.browser->tabs().tabs().size(), 1u);
+}
+
+// A download the agent sets off, by a click, by going to a file or by opening a tab on one, goes
+// nowhere on its own: it waits for the user's Allow, and the agent is told so.
+TEST(ToolExecutorDownload, ADownloadTheAgentSetsOffWaitsForTheUsersAllow) {
+    DownloadSite site;
+    Fixture f;
+    const ToolOutput opened = f.run("navigate", "{\"url\":\"" + site.server->url("/") + "\"}");
+    ASSERT_FALSE(opened.isError) << textOf(opened);
+    const std::string ref = refOf(textOf(opened), "Monthly report");
+    ASSERT_FALSE(ref.empty()) << textOf(opened);
+    const UUID first = f.browser->tabs().tabs()[0].id;
+    // The user's Downloads folder, which the tests' session may share with others.
+    auto inDownloads = [] {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(MacUserDownloads::defaultFolder(), ec))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const auto before = inDownloads();
+    auto waiting = [&](UUID tab) {
+        auto page = f.browser->page(tab);
+        auto held = page ? MacUserDownloads::held(page->webView()) : std::nullopt;
+        return held ? held->names.size() : 0;
+    };
+    struct Case {
+        std::string tool, input;
+        std::size_t waitingAfter;
+        bool told;
+    };
+    const std::string report = site.server->url("/files/report");
+    for (const auto& c : std::vector<Case>{
+             {"act", "{\"actions\":[{\"type\":\"click\",\"ref\":\"" + ref + "\"}]}", 1, false},
+             {"navigate", "{\"url\":\"" + report + "\"}", 2, true},
+             {"tabs", "{\"action\":\"open\",\"url\":\"" + report + "\"}", 1, false},
+         }) {
+        const ToolOutput done = f.run(c.tool, c.input);
+        EXPECT_FALSE(done.isError) << c.tool << ": " << textOf(done);
+        const UUID tab = c.tool == "tabs" ? f.browser->tabs().tabs().back().id : first;
+        EXPECT_TRUE(test::runUntil([&] { return waiting(tab) == c.waitingAfter; }, 30s)) << c.tool << ": " << waiting(tab);
+        EXPECT_EQ(MacUserDownloads::held(f.browser->page(tab)->webView())->names.back(), "report.csv") << c.tool;
+        if (c.told) EXPECT_TRUE(textOf(done).ends_with("\n" + AutomaticDownloads::agentNote("report.csv"))) << textOf(done);
+    }
+    EXPECT_EQ(inDownloads(), before);
+    EXPECT_EQ(f.madeCount(), 0u);
 }
 
 TEST(ToolExecutorDownload, NothingIsKeptOfAFileOverTheLimitOrOneTheServerRefuses) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Downloads/AutomaticDownloads.h"
@@ -40,6 +42,90 @@ TEST(AutomaticDownloads, AnAskAnswersForOneDownloadAndOnlyTheLatestAreKept) {
     EXPECT_TRUE(asks.claim("https://a.test/" + std::to_string(AutomaticDownloads::Asks::memory)));
 }
 
+// Each navigation is judged by itself: the user's load or click counts once, for that navigation
+// and the redirects of the main frame's; a later navigation to the same address, and a frame's
+// redirect just after a click elsewhere, are not the user's.
+TEST(AutomaticDownloads, ADownloadIsTheUsersOnlyWhenTheNavigationThatBecameItWas) {
+    using Step = std::function<bool(AutomaticDownloads::Asks&)>;
+    auto decided = [](std::string a) { return Step([a](auto& asks) { asks.decided(a); return true; }); };
+    auto started = [](std::string a) { return Step([a](auto& asks) { asks.mainFrameStarted(a); return true; }); };
+    auto committed = Step([](auto& asks) { asks.mainFrameCommitted(); return true; });
+    // Each answer step checks what the answer says of its navigation.
+    auto main = [](std::string a, bool downloads, bool users) {
+        return Step([=](auto& asks) { return asks.responded(true, a, downloads) == users; });
+    };
+    auto frame = [](std::string a, bool downloads, bool users) {
+        return Step([=](auto& asks) { return asks.responded(false, a, downloads) == users; });
+    };
+    auto claims = [](std::string a, bool users) { return Step([=](auto& asks) { return asks.claim(a) == users; }); };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"typed, answered with a file", {decided("/a"), started("/a"), main("/a", true, true), claims("/a", true), claims("/a", false)}},
+             {"typed, redirected to a file", {decided("/a"), started("/a"), main("/b", true, true), claims("/b", true)}},
+             {"typed page asks for itself again",
+              {decided("/a"), started("/a"), main("/a", false, true), committed, started("/a"), main("/a", true, false), claims("/a", false)}},
+             {"the same again before the page commits",
+              {decided("/a"), started("/a"), main("/a", false, true), started("/a"), main("/a", true, false), claims("/a", false)}},
+             {"a click, then a frame's redirect",
+              {decided("/plain"), frame("/file.bin", true, false), claims("/file.bin", false), started("/plain"), main("/plain", false, true)}},
+             {"a click in a frame", {decided("/f"), frame("/f", true, true), claims("/f", true)}},
+             {"a click in a frame that is redirected", {decided("/f"), frame("/g", true, false), claims("/g", false)}},
+             {"a link that names a download", {decided("/named"), claims("/named", true), claims("/named", false)}},
+             {"a script's load after the user's was taken",
+              {decided("/a"), started("/a"), started("/b"), main("/b", true, false), claims("/b", false)}},
+             {"a frame's navigation cut off by the main frame's new page",
+              {decided("/f"), committed, frame("/f", true, false), claims("/f", false)}},
+             {"a page shown spends the ask", {decided("/f"), frame("/f", false, true), frame("/f", true, false), claims("/f", false)}},
+         }) {
+        AutomaticDownloads::Asks asks;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) EXPECT_TRUE(c.steps[i](asks)) << c.what << ", step " << i;
+    }
+}
+
+TEST(AutomaticDownloads, AnAttachmentIsToldByTheFirstWordOfItsDisposition) {
+    for (const auto& [header, attachment] : std::vector<std::pair<std::string, bool>>{{"attachment", true},
+                                                                                     {"Attachment; filename=\"a.zip\"", true},
+                                                                                     {"  attachment  ;", true},
+                                                                                     {"inline; filename=\"attachment\"", false},
+                                                                                     {"attachments", false},
+                                                                                     {"", false}})
+        EXPECT_EQ(AutomaticDownloads::isAttachment(header), attachment) << header;
+}
+
+TEST(AutomaticDownloads, TheAgentActsWhileItsActRunsAndWhileThePageMayCarryItsGesture) {
+    const auto now = std::chrono::steady_clock::now();
+    using AutomaticDownloads::actCarry;
+    EXPECT_FALSE(AutomaticDownloads::agentMayBeActing(0, std::nullopt, now));
+    EXPECT_TRUE(AutomaticDownloads::agentMayBeActing(1, std::nullopt, now));
+    EXPECT_TRUE(AutomaticDownloads::agentMayBeActing(0, now - actCarry + std::chrono::milliseconds(1), now));
+    EXPECT_FALSE(AutomaticDownloads::agentMayBeActing(0, now - actCarry, now));
+}
+
+// A waiting download whose address a plain GET fetches again is kept as that address, so it holds
+// no connection; any other stays open, a few of a host's at most.
+TEST(AutomaticDownloads, AWaitingDownloadKeepsItsAddressWhenItCanBeAskedForAgain) {
+    using K = AutomaticDownloads::Keeping;
+    struct Case {
+        std::string method, address;
+        std::size_t open;
+        K expected;
+    };
+    for (const auto& c : std::vector<Case>{{"GET", "https://a.test/f.zip", 0, K::address},
+                                           {"GET", "http://a.test/f.zip", AutomaticDownloads::openPerHost, K::address},
+                                           {"", "HTTP://a.test/f.zip", 9, K::address},
+                                           {"GET", "data:text/plain,hi", 0, K::address},
+                                           {"POST", "https://a.test/f.zip", 0, K::open},
+                                           {"POST", "https://a.test/f.zip", AutomaticDownloads::openPerHost - 1, K::open},
+                                           {"POST", "https://a.test/f.zip", AutomaticDownloads::openPerHost, K::stop},
+                                           {"GET", "blob:https://a.test/5d1e", 0, K::open},
+                                           {"GET", "not an address", AutomaticDownloads::openPerHost, K::stop}}) {
+        EXPECT_EQ(AutomaticDownloads::keeping(c.method, c.address, c.open), c.expected) << c.method << " " << c.address << " " << c.open;
+    }
+}
+
 TEST(AutomaticDownloads, AnAllowanceHoldsForTheSiteWhateverItsCaseOrLeadingWWW) {
     AutomaticDownloads::AllowedSites sites;
     EXPECT_FALSE(sites.allows("example.com"));
@@ -66,6 +152,9 @@ TEST(AutomaticDownloads, TheBarNamesTheSiteAndTheFiles) {
          }) {
         EXPECT_EQ(AutomaticDownloads::heldMessage(c.host, c.names), c.expected);
     }
+    EXPECT_EQ(AutomaticDownloads::agentNote("a.zip"),
+              "note: the download of \u201Ca.zip\u201D waits for the user's Allow in the bar over the page; nothing was saved.");
+    EXPECT_EQ(AutomaticDownloads::agentNote(""), "note: the download of a file waits for the user's Allow in the bar over the page; nothing was saved.");
 }
 
 TEST(DownloadArrival, AShortBodyIsNotWholeUnlessItsLengthCannotBeCompared) {

@@ -1416,7 +1416,7 @@
   // Where a picture of the page must be painted over: the mask guard of its own file, with the
   // readers it shares with the snapshot.
   const masks = typeof window.__morvaneMaskGuard === 'function'
-    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH })
+    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH, placeOf: chainOf })
     : null;
   function maskPlaces() {
     if (!masks) return { error: "Morvane's reader has no method \"maskPlaces\"." };

@@ -24,7 +24,9 @@
   }
 
   const guard = (lib) => {
-    const { isSecret, parentOf, currentPath, clearCaches, maxDepth } = lib;
+    // placeOf: an element's place among its document's boxes (the element index from 1 of each
+    // box from the root's child down), for a style sheet of the view's; nothing inside a shadow tree.
+    const { isSecret, parentOf, currentPath, clearCaches, maxDepth, placeOf } = lib;
     const maskIds = new WeakMap();
     let nextMaskId = 1;
     const idOf = (el) => {
@@ -50,18 +52,6 @@
       return x1 > x0 && y1 > y0 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
     }
 
-    // An element's place among its document's boxes, for a style sheet of the view's: the element
-    // index (from 1) of each box from the root's child down to it; nothing inside a shadow tree.
-    function placeOf(el) {
-      const chain = [];
-      for (let n = el; n !== document.documentElement; n = n.parentElement) {
-        if (!n || !n.parentElement) return null;
-        let k = 1;
-        for (let s = n.previousElementSibling; s; s = s.previousElementSibling) k++;
-        chain.push(k);
-      }
-      return chain.length ? chain.reverse() : null;
-    }
     // A media query only this frame's viewport meets, so that a style sheet put in every frame
     // acts here alone; '' in the main frame, nothing when the engine does not read it so.
     function viewportQuery() {

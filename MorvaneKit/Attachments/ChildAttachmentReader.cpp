@@ -17,6 +17,7 @@
 #include "MorvaneKit/Attachments/RecordingAttachmentReader.h"
 #include "MorvaneKit/Platform/ChildProcess.h"
 #include "MorvaneKit/Platform/Deadline.h"
+#include "MorvaneKit/Platform/DescriptorIO.h"
 #include "MorvaneKit/Platform/ReaderProgramPath.h"
 
 namespace morvane {
@@ -89,25 +90,8 @@ Task<Outcome> runChild(std::vector<std::string> command, std::string request, Ch
     }
 }
 
-bool readAll(int fd, char* into, std::size_t size) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::read(fd, into + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
+using DescriptorIO::readAll;
+using DescriptorIO::writeAll;
 
 }  // namespace
 

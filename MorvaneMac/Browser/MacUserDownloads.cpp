@@ -268,6 +268,11 @@ void watch(WebKitNetworkSession* session, const fs::path& folder) {
     g_signal_connect(session, "download-started", G_CALLBACK(onStarted), kept);
 }
 
+void forgetAllowedSites(WebKitNetworkSession* session) {
+    if (auto* kept = session ? static_cast<Session*>(g_object_get_data(G_OBJECT(session), watchedKey)) : nullptr)
+        kept->allowed = AutomaticDownloads::AllowedSites();
+}
+
 void markAsAgents(WebKitDownload* download) {
     if (download) g_object_set_data(G_OBJECT(download), agentsKey, GINT_TO_POINTER(1));
 }

@@ -67,6 +67,9 @@ std::optional<Held> held(WebKitWebView* view);
 void allow(WebKitWebView* view);
 // Stops that site's waiting downloads.
 void refuse(WebKitWebView* view);
+// Forgets the sites allowed on the session, as the program's next run starts without them; tests
+// that share one process's default session start each case so.
+void forgetAllowedSites(WebKitNetworkSession* session);
 
 // What the user is told about downloads that failed, newest last, until dismissed.
 struct Notice {

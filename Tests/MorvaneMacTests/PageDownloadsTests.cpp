@@ -41,6 +41,8 @@ struct DownloadPages {
         folder = downloads.folder;
         for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
         MacUserDownloads::watch(webkit_network_session_get_default(), folder);
+        // An earlier case in this process may have allowed the loopback site.
+        MacUserDownloads::forgetAllowedSites(webkit_network_session_get_default());
         auto page = [this](const std::string& path, std::string body) {
             server->handle(path, [body](const LoopbackRequest&, LoopbackResponder out) { out.send(200, body, "text/html"); });
         };

@@ -160,6 +160,8 @@ TEST(ToolExecutorDownload, AClickOrAnAddressOnTheSiteFetchesTheFileWithThePagesS
 TEST(ToolExecutorDownload, ADownloadTheAgentSetsOffWaitsForTheUsersAllow) {
     DownloadSite site;
     Fixture f;
+    // An earlier case in this process may have allowed the loopback site.
+    MacUserDownloads::forgetAllowedSites(webkit_network_session_get_default());
     const ToolOutput opened = f.run("navigate", "{\"url\":\"" + site.server->url("/") + "\"}");
     ASSERT_FALSE(opened.isError) << textOf(opened);
     const std::string ref = refOf(textOf(opened), "Monthly report");

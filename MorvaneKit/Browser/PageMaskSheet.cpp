@@ -1,6 +1,7 @@
 #include "MorvaneKit/Browser/PageMaskSheet.h"
 
 #include <memory>
+#include <string_view>
 
 #include <glib.h>
 
@@ -10,17 +11,25 @@ namespace {
 // How long a field comes back from the picture without a transition, past the engine's next frame.
 constexpr guint calmMilliseconds = 300;
 
-// Fields that say what they hold, in any tree: what the mask guard cannot look into is still
-// matched by the view's own sheet.
-constexpr const char* namedSecrets =
-    "input[type=password i], input[autocomplete~=cc-number i], input[autocomplete~=cc-csc i], "
-    "input[autocomplete~=cc-exp i], input[autocomplete~=cc-exp-month i], input[autocomplete~=cc-exp-year i], "
-    "input[autocomplete~=one-time-code i], input[autocomplete~=current-password i], "
-    "input[autocomplete~=new-password i], textarea[autocomplete~=current-password i], "
-    "textarea[autocomplete~=new-password i], input[name*=cardnum i], input[name*=card-num i], "
-    "input[name*=card_num i], input[name*=ccnum i], input[name*=cc-num i], input[name*=cvc i], input[name*=cvv i], "
-    "input[name*=csc i], input[name*=iban i], input[id*=cardnum i], input[id*=card-num i], input[id*=card_num i], "
-    "input[id*=ccnum i], input[id*=cvc i], input[id*=cvv i], input[id*=iban i]";
+// Fields whose words the view blanks in every tree, closed shadow trees included, where the mask
+// guard cannot look: those that say what they hold, and every text field in a shadow tree, as one
+// there may hold a card number under no telling name. One selector an entry, as each gets its own
+// ::selection.
+constexpr std::string_view blankedFields[] = {
+    "input[type=password i]", "input[autocomplete~=cc-number i]", "input[autocomplete~=cc-csc i]",
+    "input[autocomplete~=cc-exp i]", "input[autocomplete~=cc-exp-month i]", "input[autocomplete~=cc-exp-year i]",
+    "input[autocomplete~=one-time-code i]", "input[autocomplete~=current-password i]",
+    "input[autocomplete~=new-password i]", "textarea[autocomplete~=current-password i]",
+    "textarea[autocomplete~=new-password i]", "input[name*=cardnum i]", "input[name*=card-num i]",
+    "input[name*=card_num i]", "input[name*=ccnum i]", "input[name*=cc-num i]", "input[name*=cvc i]", "input[name*=cvv i]",
+    "input[name*=csc i]", "input[name*=iban i]", "input[id*=cardnum i]", "input[id*=card-num i]", "input[id*=card_num i]",
+    "input[id*=ccnum i]", "input[id*=cvc i]", "input[id*=cvv i]", "input[id*=iban i]",
+    // An element of a shadow tree has no ancestor that is the document's root, so the fields
+    // outside every tree keep their words.
+    "input:not(:root *):not([type=button i], [type=submit i], [type=reset i], [type=image i], [type=checkbox i], "
+    "[type=radio i], [type=range i], [type=color i], [type=file i])",
+    "textarea:not(:root *)",
+};
 
 std::string placeSelector(const std::vector<int>& place) {
     std::string out = ":root";
@@ -63,7 +72,7 @@ std::string PageMaskSheet::css(const PageAgentBridge::Masks::Blank* blank, bool 
         selections += (selections.empty() ? "" : ",\n") + selector + "::selection";
     };
     if (!blank) {
-        add(namedSecrets);
+        for (std::string_view selector : blankedFields) add(std::string(selector));
     } else {
         for (const auto& place : blank->places) add(placeSelector(place));
     }

@@ -12,7 +12,8 @@ namespace morvane {
 // The style sheets a screenshot is taken under: the words of the fields the agent reads as dots
 // are made transparent there, with whatever a filter, reflection or shadow copies of them, in each
 // document the mask guard placed them in, and in every tree (closed shadow trees too) for the
-// fields that say what they are (a password, a card number, a code). They are user style sheets
+// fields that say what they are (a password, a card number, a code) and for every text field in
+// a shadow tree, which the guard cannot always look into. They are user style sheets
 // the view adds for the picture and takes away after it, so no page script or selector sees them,
 // and for a moment after it a field comes back without a transition of its own.
 class PageMaskSheet {
@@ -22,8 +23,8 @@ public:
     PageMaskSheet(const PageMaskSheet&) = delete;
     PageMaskSheet& operator=(const PageMaskSheet&) = delete;
 
-    // The sheet for one document's fields, or for the fields named as secrets when `blank` is
-    // null; `calm` keeps only their transitions off.
+    // The sheet for one document's fields, or for the fields blanked in every tree when `blank`
+    // is null; `calm` keeps only their transitions off.
     static std::string css(const PageAgentBridge::Masks::Blank* blank, bool calm);
 
 private:

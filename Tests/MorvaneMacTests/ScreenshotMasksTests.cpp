@@ -77,6 +77,7 @@ bool grey(const std::array<int, 3>& c) {
 bool red(const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 90 && c[2] < 90; }
 bool white(const std::array<int, 3>& c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; }
 bool green(const std::array<int, 3>& c) { return c[1] > 140 && c[0] < 90 && c[2] < 90; }
+bool blue(const std::array<int, 3>& c) { return c[2] > 200 && c[0] < 110 && c[1] < 140; }
 std::string rgb(const std::array<int, 3>& c) {
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
@@ -259,15 +260,27 @@ TEST(ScreenshotMasks, ElementsAroundClosedShadowTreesThatTakeTypingAreCovered) {
 // A card number shows nowhere in the picture: not on a page the page zooms by CSS, in a box zoomed
 // inside it or in a frame drawn zoomed, nor in the copies a drop shadow, an SVG offset and a
 // reflection draw of a field away from its box, nor in a field the page filled inside a closed
-// shadow tree without focusing or typing into it.
+// shadow tree without focusing or typing into it, whether or not the field says what it holds.
+// What is no field's value still shows: the closed tree's own words and its field's background, a
+// field outside any tree.
 TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
+    struct Area {
+        const char* what;
+        double x0, y0, x1, y1;
+        bool (*colour)(const std::array<int, 3>&);
+    };
     struct Case {
         const char* fixture;
         std::size_t frames;
         std::string caption;  // the zoomed frame is placed: its field is covered, not the frame whole
+        std::vector<Area> shown = {};  // where the page's own colours must still be drawn
     };
     for (const Case& c : {Case{"mask-zoomed.html", 1, secretCaption}, Case{"mask-copies.html", 0, secretCaption},
-                          Case{"mask-closed-filled.html", 0, ""}}) {
+                          Case{"mask-closed-filled.html", 0, ""},
+                          Case{"mask-closed-plain.html", 0, "",
+                               {{"the closed tree's words", 30, 160, 300, 210, green},
+                                {"the closed tree's field's background", 460, 35, 540, 75, blue},
+                                {"the field outside it", 20, 260, 320, 310, green}}}}) {
         MaskedPage at(c.fixture, c.frames);
         ASSERT_TRUE(at.shown) << c.fixture;
         auto shot = at.screenshot();
@@ -280,6 +293,13 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
             for (int column = 0; column < picture.width(); ++column)
                 if (red(picture.pixel(column, row)) && shown++ == 0) firstColumn = column, firstRow = row;
         EXPECT_EQ(shown, 0) << c.fixture << ": first at " << firstColumn << "," << firstRow;
+        for (const Area& a : c.shown) {
+            int drawn = 0;
+            for (double y = a.y0; y < a.y1; y += 1)
+                for (double x = a.x0; x < a.x1; x += 1)
+                    if (a.colour(picture.at(x, y))) ++drawn;
+            EXPECT_GT(drawn, 50) << c.fixture << ": " << a.what;
+        }
         EXPECT_EQ(at.caption(*shot), c.caption) << c.fixture;
     }
 }

@@ -85,13 +85,20 @@
       clearCaches();
       const boxes = [], frameElements = [], chains = [];
       const media = viewportQuery();
-      let unstyled = 0, copies = false;
+      let unstyled = 0, copies = false, treeWords = false;
       const visit = (root, depth) => {
         for (const el of root.querySelectorAll('*')) {
           if (el.shadowRoot && depth < maxDepth) visit(el.shadowRoot, depth + 1);
           const tag = el.localName;
           if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
-          if ((tag !== 'input' && tag !== 'textarea') || !el.value || !isSecret(el)) continue;
+          if ((tag !== 'input' && tag !== 'textarea') || !el.value) continue;
+          if (!isSecret(el)) {
+            // The view blanks the words of every text field in a shadow tree, so the picture
+            // says so where one with words is in sight.
+            if (depth > 0 && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
+              treeWords = Array.from(el.getClientRects()).some((r) => inView(zoomed(r, zoomOf(el))));
+            continue;
+          }
           const chain = media === null ? null : placeOf(el);
           if (chain) chains.push(chain);
           else {
@@ -145,6 +152,7 @@
       const out = { path: currentPath(), boxes, frames, unlisted, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0, iw: innerWidth, ih: innerHeight };
       if (chains.length) out.blank = { media, chains };
       if (unstyled) Object.assign(out, { unstyled, copies });
+      if (treeWords) out.treeWords = true;
       return out;
     }
     // Where a frame's viewport lies in ours when it is drawn only moved and scaled; null when some

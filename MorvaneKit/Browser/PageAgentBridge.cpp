@@ -479,6 +479,7 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
     const bool unstyled = finite(answer["unstyled"]).value_or(0) > 0;
     if (unstyled && (level.copied || answer["copies"].boolValue() == std::optional<bool>(true)))
         co_return std::string(copiedField);
+    if (answer["treeWords"].boolValue() == std::optional<bool>(true)) into->masks.treeWords = true;
     if (answer["blank"]) {
         auto blank = blankOf(answer["blank"]);
         // A list the guard did not write as it does is no place to blank: the fields stay covered,
@@ -560,6 +561,7 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
 PageAgentBridge::Masks PageAgentBridge::around(const Masks& before, const Masks& after) {
     Masks out = before;
     out.covers.insert(out.covers.end(), after.covers.begin(), after.covers.end());
+    out.treeWords = before.treeWords || after.treeWords;
     std::map<std::pair<Masks::Why, std::string>, const Masks::Cover*> earlier;
     for (const auto& a : before.covers) earlier.emplace(std::make_pair(a.why, a.key), &a);
     for (const auto& b : after.covers) {

@@ -158,6 +158,9 @@ public:
             bool operator==(const Blank&) const = default;
         };
         std::vector<Blank> blanks;
+        // Whether a field in sight in an open shadow tree has words, which the picture blanks
+        // with those of every field in a shadow tree.
+        bool treeWords = false;
         bool operator==(const Masks&) const = default;
     };
     // The masks, or the sentence for the model when a place could not be told: the page gave no

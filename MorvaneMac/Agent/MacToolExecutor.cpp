@@ -946,6 +946,9 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
         add("Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).");
     if (shows(PageAgentBridge::Masks::Why::unchecked))
         add("Grey boxes cover parts of the page Morvane couldn't check for hidden fields.");
+    if (masks.treeWords)
+        add("Fields inside the page's components (shadow DOM) show no words in the picture; the snapshot gives their "
+            "values.");
     co_return ToolOutput::image(base64(bytes), std::move(caption));
 }
 

@@ -35,6 +35,8 @@ constexpr const char* busySentence =
 constexpr const char* barredCaption = "Grey boxes cover frames from sites the user keeps Morvane out of.";
 constexpr const char* secretCaption = "Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).";
 constexpr const char* uncheckedCaption = "Grey boxes cover parts of the page Morvane couldn't check for hidden fields.";
+constexpr const char* treeWordsCaption =
+    "Fields inside the page's components (shadow DOM) show no words in the picture; the snapshot gives their values.";
 
 // A screenshot's JPEG, read back in the page's own points.
 struct Picture {
@@ -262,7 +264,7 @@ TEST(ScreenshotMasks, ElementsAroundClosedShadowTreesThatTakeTypingAreCovered) {
 // reflection draw of a field away from its box, nor in a field the page filled inside a closed
 // shadow tree without focusing or typing into it, whether or not the field says what it holds.
 // What is no field's value still shows: the closed tree's own words and its field's background, a
-// field outside any tree.
+// field outside any tree. Words blanked in an open tree's ordinary field are named in the caption.
 TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
     struct Area {
         const char* what;
@@ -280,7 +282,8 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
                           Case{"mask-closed-plain.html", 0, "",
                                {{"the closed tree's words", 30, 160, 300, 210, green},
                                 {"the closed tree's field's background", 460, 35, 540, 75, blue},
-                                {"the field outside it", 20, 260, 320, 310, green}}}}) {
+                                {"the field outside it", 20, 260, 320, 310, green}}},
+                          Case{"mask-open-field.html", 0, treeWordsCaption}}) {
         MaskedPage at(c.fixture, c.frames);
         ASSERT_TRUE(at.shown) << c.fixture;
         auto shot = at.screenshot();

@@ -81,9 +81,11 @@ std::string PageMaskSheet::css(const PageAgentBridge::Masks::Blank* blank, bool 
     if (calm) {
         out = fields + " { transition: none !important; }\n";
     } else {
+        // A background clipped to the words would draw them: it fills the field's box instead.
         out = fields +
               " { color: transparent !important; -webkit-text-fill-color: transparent !important;"
               " -webkit-text-stroke-color: transparent !important; text-shadow: none !important;"
+              " -webkit-background-clip: border-box !important; background-clip: border-box !important;"
               " caret-color: transparent !important; transition: none !important; }\n" +
               selections +
               " { color: transparent !important; -webkit-text-fill-color: transparent !important;"

@@ -307,6 +307,25 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
     }
 }
 
+// A field in a closed shadow tree that draws its words through its own background, clipped to
+// them, shows its background as a box in the picture: not one digit.
+TEST(ScreenshotMasks, AFieldDrawingItsWordsThroughItsBackgroundShowsAsABox) {
+    MaskedPage at("mask-closed-clip.html", 0);
+    ASSERT_TRUE(at.shown);
+    auto shot = at.screenshot();
+    ASSERT_TRUE(shot);
+    ASSERT_FALSE(shot->isError) << textOf(*shot);
+    Picture picture(*shot->content[0]["source"]["data"].stringValue(), at.width, at.height);
+    ASSERT_TRUE(picture.pixbuf);
+    // Inside the field's box, a little in from its edges.
+    int filled = 0, all = 0;
+    for (double y = 35; y < 75; y += 1)
+        for (double x = 35; x < 545; x += 1, ++all)
+            if (red(picture.at(x, y))) ++filled;
+    EXPECT_GT(filled, all * 9 / 10) << filled << " of " << all;
+    EXPECT_EQ(at.caption(*shot), "");
+}
+
 // A frame the page draws where it cannot be placed (its element in a closed shadow tree, or drawn
 // again as a reflection) means no picture at all.
 TEST(ScreenshotMasks, AFrameWithoutAPlaceMeansNoPicture) {

@@ -947,8 +947,8 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     if (shows(PageAgentBridge::Masks::Why::unchecked))
         add("Grey boxes cover parts of the page Morvane couldn't check for hidden fields.");
     if (masks.treeWords)
-        add("Fields inside the page's components (shadow DOM) show no words in the picture; the snapshot gives their "
-            "values.");
+        add("Fields inside the page's components (shadow DOM) show no words in the picture; the snapshot gives the "
+            "values of those it can see.");
     co_return ToolOutput::image(base64(bytes), std::move(caption));
 }
 

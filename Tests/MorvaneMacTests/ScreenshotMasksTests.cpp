@@ -36,7 +36,8 @@ constexpr const char* barredCaption = "Grey boxes cover frames from sites the us
 constexpr const char* secretCaption = "Grey boxes cover fields whose values stay hidden (passwords, card numbers, codes).";
 constexpr const char* uncheckedCaption = "Grey boxes cover parts of the page Morvane couldn't check for hidden fields.";
 constexpr const char* treeWordsCaption =
-    "Fields inside the page's components (shadow DOM) show no words in the picture; the snapshot gives their values.";
+    "Fields inside the page's components (shadow DOM) show no words in the picture; the snapshot gives the values of "
+    "those it can see.";
 
 // A screenshot's JPEG, read back in the page's own points.
 struct Picture {

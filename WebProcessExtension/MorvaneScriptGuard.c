@@ -175,10 +175,10 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
 // TRUE cancels the load.
 static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                             gpointer data) {
-    (void)redirected;
     (void)data;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-    if (holding(gate) && holdSend(gate, request)) return TRUE;
+    // A redirect that keeps a changing method goes on with a send the hold already let go.
+    if (holding(gate) && !redirected && holdSend(gate, request)) return TRUE;
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);

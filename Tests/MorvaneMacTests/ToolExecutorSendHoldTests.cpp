@@ -38,6 +38,11 @@ struct SendSite {
                 responder.setHeader("Content-Disposition", "attachment; filename=\"report.csv\"");
                 return responder.send(200, "month,total\nMay,3\n", "text/csv");
             }
+            // A POST the site moves on with its method kept.
+            if (request.path == "/moved") {
+                responder.setHeader("Location", "/echo");
+                return responder.send(307, "", "text/plain");
+            }
             if (request.path.starts_with("/sends/"))
                 return responder.send(200, test::fixtureFile("tools" + request.path), "text/html");
             responder.send(200, "<!doctype html><title>Sent</title><h1>Sent</h1>", "text/html");
@@ -266,6 +271,8 @@ const ended = new Promise((resolve) => {
 });
 document.querySelector('#page-post').click();
 return 'page post ' + await ended;)JS";
+    // One send the site moves on is still one send.
+    const std::string moved = R"JS(try { await fetch('/moved', {method: 'POST', body: 'moved'}); return 'fetch went'; } catch (e) { return 'fetch held'; })JS";
     // The same through a frame of the page's own, whose guard asks the top frame's.
     const std::string fetchThenFrameForm = R"JS(const out = [];
 const form = document.querySelector('iframe').contentDocument.getElementById('f');
@@ -299,6 +306,8 @@ return out.join(', ');)JS";
          {"POST form=posted"}, oneOfTwo.c_str(), 0},
         {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post held", {"POST fetched"},
          oneOfTwo.c_str(), 0},
+        {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
+         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 0},
         {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
          "fetch went, form held", {"POST fetched"}, oneOfTwo.c_str(), 0},
         {"a batch of two, a frame's form", "frame-same-origin", "isolated", ",\"batch\":2", fetchThenFrameForm,

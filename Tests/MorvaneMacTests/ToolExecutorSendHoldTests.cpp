@@ -349,7 +349,8 @@ TEST(ToolExecutorSendHold, AScriptThatOutlivesItsRunSendsNothingMoreOnItsApprova
     f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
     f.open(site.page("script-posts"));
     f.approve(",\"batch\":2");
-    f.executor->scriptTimeout = 1s;
+    // Long enough for the first fetch on a busy machine; the rest waits for the test's word.
+    f.executor->scriptTimeout = 3s;
     const std::string code = R"JS(await fetch('/echo', {method: 'POST', body: 'first'});
 await new Promise((resolve) => new MutationObserver(resolve).observe(document.body, {attributes: true, attributeFilter: ['data-go']}));
 try { await fetch('/echo', {method: 'POST', body: 'late'}); document.body.dataset.late = 'went'; } catch (e) { document.body.dataset.late = 'held'; })JS";

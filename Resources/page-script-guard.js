@@ -127,9 +127,20 @@
       tally('blocked');
       return new NativeError(`Morvane blocked ${what}: in Ask first mode a script may send only after the user approves request_action_confirmation.`);
     }
-    // A changing request: stopped in "block" mode, counted as sent in "count" mode.
+    // In "count" mode a run on the user's approvals may still be short of them: the engine's
+    // gate keeps their count, and the top frame's guard is the one that can ask it.
+    function takeSend() {
+      if (gate) return gate.take(token);
+      try {
+        const top = window.top;
+        if (top !== window && top.__morvaneScriptState) return top.__morvaneScriptState.take(token);
+      } catch (e) { /* another origin's top: the gate still counts what it sends */ }
+      return -1;
+    }
+    // A changing request: stopped in "block" mode; in "count" mode counted as sent while the
+    // gate lets it go, and stopped as in "block" mode once it does not.
     function changing(what) {
-      if (block) throw blocked(what);
+      if (block || takeSend() === 0) throw blocked(what);
       tally('sent');
     }
     const reads = (method) => { const m = upper(str(method === undefined || method === null ? 'GET' : method)); return m === 'GET' || m === 'HEAD' || m === 'OPTIONS'; };
@@ -482,7 +493,7 @@
       reach(s.action);
       if (s.method === 'post') {
         if (block) throw blocked('a form POST');
-        if (go) tally('sent');
+        if (go) changing('a form POST');
       }
     }
     const formOf = (el) => {
@@ -514,7 +525,7 @@
         const l = words(ping);
         for (let i = 0; i < l.length; i++) reach(l[i]);
         if (block) throw blocked('a link ping');
-        if (go) tally('sent');
+        if (go) changing('a link ping');
       }
     }
     // Checks what activating `target` (a click, or a key that clicks or submits) would send,
@@ -921,6 +932,8 @@
         return snapshot();
       },
       watch() { watch(); },
+      // A guard in a frame below asks the gate through this one.
+      take(t) { return t !== token ? 0 : gate ? gate.take(t) : -1; },
       watching() { return watching; },
       // A guard in a frame below adds what it counted.
       note(t, kind) {

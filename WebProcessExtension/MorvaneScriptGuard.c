@@ -21,6 +21,14 @@ typedef struct {
     gint64 holdAt;
     gint64 allowance;
     gint64 holdSent;
+    gint64 holdHeld;
+    // Sends a script's guard took from the allowance before making them: the request that
+    // follows is already counted.
+    gint64 taken;
+    // A script run's hold ended while the script may still be running: what its guard asks to
+    // send from then on is refused, until a new run or document.
+    gboolean takesClosed;
+    gboolean holdForScript;  // a script run was armed under the hold
     char** holdSites;
     GPtrArray* held;
     GPtrArray* stopped;
@@ -63,13 +71,18 @@ static gboolean tokenMatches(const char* token) {
     return guardToken && *guardToken && token && strcmp(token, guardToken) == 0;
 }
 
+static gboolean holding(Gate* gate);
+
 static gboolean arm(const char* token, const char* mode, const char* site, gpointer data) {
     if (!tokenMatches(token) || !site || !*site) return FALSE;
     Gate* gate = gateOf(*(guint64*)data, TRUE);
-    if (g_strcmp0(mode, "count") == 0)
+    if (g_strcmp0(mode, "count") == 0) {
         gate->countRuns++;
-    else
+        gate->takesClosed = FALSE;
+        if (holding(gate)) gate->holdForScript = TRUE;
+    } else {
         gate->blockRuns++;
+    }
     g_free(gate->site);
     gate->site = g_ascii_strdown(site, -1);
     gate->armedAt = g_get_monotonic_time();
@@ -109,6 +122,20 @@ static gboolean holding(Gate* gate) {
     return gate->holding;
 }
 
+// A script's guard asks before it makes a changing request: 1 when it may go (it spends one
+// of the hold's sends now), 0 when it is held, -1 when no hold is on and the guard's own mode
+// decides.
+static int take(const char* token, gpointer data) {
+    if (!tokenMatches(token)) return 0;
+    Gate* gate = gateOf(*(guint64*)data, FALSE);
+    if (!holding(gate)) return gate && gate->takesClosed ? 0 : -1;
+    if (gate->allowance <= 0) return 0;
+    gate->allowance--;
+    gate->holdSent++;
+    gate->taken++;
+    return 1;
+}
+
 static void note(GPtrArray* list, const char* method, const char* host) {
     if (list->len >= HELD_NAMED_AT_MOST) return;
     char* line = g_strdup_printf("%s %s", method, host && *host ? host : "this page");
@@ -124,6 +151,10 @@ static void note(GPtrArray* list, const char* method, const char* host) {
 static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
+    if (gate->taken > 0) {
+        gate->taken--;
+        return FALSE;
+    }
     if (gate->allowance > 0) {
         gate->allowance--;
         gate->holdSent++;
@@ -135,6 +166,7 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     for (char** site = gate->holdSites; site && *site && !own; site++) own = onSite(host, *site);
     char* upper = g_ascii_strup(method, -1);
     note(own ? gate->held : gate->stopped, upper, host);
+    gate->holdHeld++;
     g_free(upper);
     if (uri) g_uri_unref(uri);
     return TRUE;
@@ -143,10 +175,10 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
 // TRUE cancels the load.
 static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                             gpointer data) {
-    (void)redirected;
     (void)data;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
-    if (holding(gate) && holdSend(gate, request)) return TRUE;
+    // A redirect that keeps a changing method goes on with a send the hold already let go.
+    if (holding(gate) && !redirected && holdSend(gate, request)) return TRUE;
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
@@ -175,11 +207,17 @@ static void guardWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     *samePage = *pageId;
     JSCValue* disarmFunction = jsc_value_new_function(context, "disarm", G_CALLBACK(disarm), samePage, g_free,
                                                       G_TYPE_BOOLEAN, 2, G_TYPE_STRING, G_TYPE_STRING);
+    guint64* takingPage = g_new(guint64, 1);
+    *takingPage = *pageId;
+    JSCValue* takeFunction = jsc_value_new_function(context, "take", G_CALLBACK(take), takingPage, g_free, G_TYPE_INT,
+                                                    1, G_TYPE_STRING);
     jsc_value_object_set_property(gate, "arm", armFunction);
     jsc_value_object_set_property(gate, "disarm", disarmFunction);
+    jsc_value_object_set_property(gate, "take", takeFunction);
     JSCValue* global = jsc_context_get_global_object(context);
     jsc_value_object_define_property_data(global, "__morvaneRequestGate", JSC_VALUE_PROPERTY_CONFIGURABLE, gate);
     g_object_unref(global);
+    g_object_unref(takeFunction);
     g_object_unref(disarmFunction);
     g_object_unref(armFunction);
     g_object_unref(gate);
@@ -194,7 +232,11 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
     if (gate) gate->blockRuns = gate->countRuns = 0;
     // What the new document sends is not the act's: its hold ends, and what it noted stays.
-    if (gate) gate->holding = FALSE;
+    if (gate) {
+        gate->holding = FALSE;
+        gate->takesClosed = FALSE;
+        gate->taken = 0;
+    }
 }
 
 static GVariant* joined(GPtrArray* list) {
@@ -228,17 +270,26 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         sites = NULL;
         gate->allowance = allowance > 0 ? allowance : 0;
         gate->holdSent = 0;
+        gate->holdHeld = 0;
+        gate->taken = 0;
+        gate->takesClosed = FALSE;
+        gate->holdForScript = FALSE;
         if (gate->held) g_ptr_array_unref(gate->held);
         if (gate->stopped) g_ptr_array_unref(gate->stopped);
         gate->held = g_ptr_array_new_with_free_func(g_free);
         gate->stopped = g_ptr_array_new_with_free_func(g_free);
         gate->holding = TRUE;
         gate->holdAt = g_get_monotonic_time();
-        reply = g_variant_new("(x@as@as)", (gint64)0, joined(NULL), joined(NULL));
+        reply = g_variant_new("(xx@as@as)", (gint64)0, (gint64)0, joined(NULL), joined(NULL));
     } else {
+        // A script that outlived its run sends nothing more on this hold's approvals.
+        if (gate->holding && gate->holdForScript) gate->takesClosed = TRUE;
+        gate->holdForScript = FALSE;
         gate->holding = FALSE;
-        reply = g_variant_new("(x@as@as)", gate->holdSent, joined(gate->held), joined(gate->stopped));
+        reply = g_variant_new("(xx@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held), joined(gate->stopped));
         gate->holdSent = 0;
+        gate->holdHeld = 0;
+        gate->taken = 0;
         gate->allowance = 0;
         if (gate->held) g_ptr_array_set_size(gate->held, 0);
         if (gate->stopped) g_ptr_array_set_size(gate->stopped, 0);

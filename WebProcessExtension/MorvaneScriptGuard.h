@@ -5,10 +5,12 @@
 // own wrappers cannot see every way a script has to send (an address given to `import()`, a
 // frame's location, a form the page alters while the script clicks it).
 //
-// An agent's act puts a send hold on its page through the message "morvane.sendHold"
-// (b on, x approvals, as the page's own sites): while it is on, the gate lets changing requests
-// go only while the approvals last and cancels the rest; the reply to the message that ends it
-// is (x sent, as held "METHOD host" to the page's own sites, as stopped ones to other sites).
+// An agent's act, or a script run on the user's approvals, puts a send hold on its page through
+// the message "morvane.sendHold" (b on, x approvals, as the page's own sites): while it is on,
+// the gate lets changing requests go only while the approvals last and cancels the rest; the
+// reply to the message that ends it is (x sent, x held, as held "METHOD host" to the page's own
+// sites, as stopped ones to other sites). A script's guard takes a send from the hold before it
+// makes one (`take`), so a send past the approvals fails in the script as a blocked one does.
 // A new document in the main frame ends the hold.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's

@@ -169,6 +169,18 @@ std::string askDetails(const std::optional<std::string>& title, std::string_view
 bool maySend(bool asksFirst, const RunState& run) { return !asksFirst || run.approvals > 0; }
 bool spendsApproval(bool asksFirst, std::int64_t sent) { return asksFirst && sent > 0; }
 
+std::string sendsLine(std::int64_t sent, std::int64_t held) {
+    sent = std::max<std::int64_t>(0, sent);
+    held = std::max<std::int64_t>(0, held);
+    const auto requests = [](std::int64_t n) {
+        return std::to_string(n) + (n == 1 ? " changing request was" : " changing requests were");
+    };
+    if (sent == 0) return held == 0 ? std::string() : "nothing was sent; " + requests(held) + " held.";
+    std::string line = requests(sent) + " sent on the user's approval";
+    if (held > 0) line += ", and " + std::to_string(held) + " more " + (held == 1 ? "was" : "were") + " held";
+    return line + ".";
+}
+
 bool reads(std::string_view method) {
     const std::string m = Text::asciiUppercased(method);
     return m == "GET" || m == "HEAD" || m == "OPTIONS";

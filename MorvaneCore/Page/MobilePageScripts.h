@@ -82,6 +82,9 @@ std::string askDetails(const std::optional<std::string>& title, std::string_view
 
 bool maySend(bool asksFirst, const RunState& run);
 bool spendsApproval(bool asksFirst, std::int64_t sent);
+// What a script in Ask first mode sent on the user's approvals and what was held, as a sentence;
+// empty when it made no changing request.
+std::string sendsLine(std::int64_t sent, std::int64_t held);
 bool reads(std::string_view method);
 bool sameSite(std::string_view pageHost, std::string_view url);
 

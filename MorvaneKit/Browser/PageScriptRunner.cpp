@@ -56,10 +56,16 @@ void PageScriptRunner::install(WebKitUserContentManager* manager) {
 
 // Running a script.
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
+#include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/SiteKey.h"
+#include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
@@ -216,10 +222,10 @@ std::string PageScriptRunner::wrapped(const std::string& code) {
            "return JSON.stringify({ ok: true, json: __morvaneJSON === undefined ? 'null' : __morvaneJSON });";
 }
 
-std::string PageScriptRunner::pageBody(const std::string& code, bool maySend) {
+std::string PageScriptRunner::pageBody(const std::string& code, std::optional<std::int64_t> sends) {
     // The guard takes the built-ins it uses before the code runs; every wrapper it puts in place is
     // put back in the reverse order, once.
-    static const std::string guard = R"GUARD(const __morvaneGuard = ((block, limit) => {
+    static const std::string guard = R"GUARD(const __morvaneGuard = ((left, limit) => {
   const counts = { sent: 0, blocked: 0, refused: 0 };
   const restores = [];
   const NativeURL = URL, NativeError = Error, NativeSet = Set, NativeWeakSet = WeakSet, NativeString = String;
@@ -257,8 +263,9 @@ std::string PageScriptRunner::pageBody(const std::string& code, bool maySend) {
     counts.refused++;
     throw new NativeError(`Morvane refused a request to ${href}: run_script reaches only the page's own site (${pageSite}) and can't send anything elsewhere.`);
   };
+  // The engine's gate counts the same sends apart from this, out of the page's reach.
   const changing = (what) => {
-    if (!block) { counts.sent++; return; }
+    if (left > 0) { left--; counts.sent++; return; }
     counts.blocked++;
     throw new NativeError(`Morvane blocked ${what}: in Ask first mode a script may send only after the user approves request_action_confirmation.`);
   };
@@ -331,7 +338,7 @@ std::string PageScriptRunner::pageBody(const std::string& code, bool maySend) {
   const onSubmit = (event) => {
     const form = event.target;
     if (!(form instanceof HTMLFormElement) || checked.has(form) || !posts(form, event.submitter)) return;
-    if (!block) { counts.sent++; return; }
+    if (left > 0) { left--; counts.sent++; return; }
     counts.blocked++;
     apply(preventDefault, event, []);
     apply(stopImmediatePropagation, event, []);
@@ -378,7 +385,8 @@ __morvaneResult.sent = __morvaneGuard.counts.sent;
 __morvaneResult.blocked = __morvaneGuard.counts.blocked;
 __morvaneResult.refused = __morvaneGuard.counts.refused;
 return JSON.stringify(__morvaneResult);)CLOSE";
-    return guard + "(" + (maySend ? "false" : "true") + ", Number(limit));\n" + run + code + close;
+    const std::string left = sends ? std::to_string(std::max<std::int64_t>(0, *sends)) : std::string("Infinity");
+    return guard + "(" + left + ", Number(limit));\n" + run + code + close;
 }
 
 PageScriptRunner::Run PageScriptRunner::parse(const std::optional<std::string>& answer) {
@@ -402,7 +410,7 @@ int PageScriptRunner::rulesOn(WebKitUserContentManager* manager, const std::stri
 }
 
 Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebView* view,
-                                                  MobilePageScripts::World world, bool maySend,
+                                                  MobilePageScripts::World world, std::optional<std::int64_t> sends,
                                                   std::chrono::milliseconds timeout) {
     auto held = GObjectRef<WebKitWebView>::retain(view);
     const char* address = webkit_web_view_get_uri(view);
@@ -411,6 +419,17 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     auto rules = co_await std::move(switching);
 
     Run run;
+    const bool maySend = !sends || *sends > 0;
+    // On the user's approvals, the page's request gate counts what goes, one approval a send,
+    // wherever the send starts; past them it holds what goes on as it does without any.
+    std::unique_ptr<PageSendHold> hold;
+    if (sends && *sends > 0) {
+        std::vector<std::string> sites;
+        auto url = address ? URL::parse(address) : std::nullopt;
+        if (auto host = url ? url->host() : std::nullopt; host && !host->empty()) sites.push_back(siteKey(*host));
+        hold = std::make_unique<PageSendHold>(view, *sends, std::move(sites));
+        co_await hold->begin();
+    }
     // The isolated world's guard also arms the engine's request gate of the page while it counts,
     // so a script in the page's own world is held at the engine as one in the isolated world is.
     const std::string chosen = maySend ? openWorld : guardedWorld;
@@ -430,7 +449,7 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     PageScriptCall::Arguments arguments;
     if (inPage) arguments.emplace_back("limit", std::to_string(timeout.count()));
     auto calling = PageScriptCall::evaluate(view, PageScriptCall::mainFrame(view), inPage ? std::string() : chosen,
-                                            inPage ? pageBody(code, maySend) : wrapped(code), std::move(arguments));
+                                            inPage ? pageBody(code, sends) : wrapped(code), std::move(arguments));
     auto script = withDeadline(timeout, std::string("run_script"), std::move(calling));
     auto answered = co_await std::move(script);
     std::optional<Run> page;
@@ -443,12 +462,23 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     if (page) {
         run = *page;
     } else if (!inPage) {
-        run.sent = after.sent - before.sent;
-        run.blocked = after.blocked - before.blocked;
-        run.refused = after.refused - before.refused;
+        // A document the script sent the tab to starts its guard's counts afresh.
+        run.sent = std::max<std::int64_t>(0, after.sent - before.sent);
+        run.blocked = std::max<std::int64_t>(0, after.blocked - before.blocked);
+        run.refused = std::max<std::int64_t>(0, after.refused - before.refused);
+    }
+    if (hold) {
+        auto closing = hold->end();
+        const PageSendHold::Held gated = co_await std::move(closing);
+        hold.reset();
+        // What the gate let go is what was sent; what it cancelled was held all the same.
+        if (gated.reachedGate) run.sent = gated.sent;
+        run.blocked += gated.heldAtGate;
+        run.refused += static_cast<std::int64_t>(gated.elsewhere.size());
     }
     rulesOff(rules);
     if (maySend && run.outcome.kind == Outcome::Kind::timedOut && run.sent < 2) run.sent = 1;
+    if (sends) run.sent = std::min(run.sent, std::max<std::int64_t>(0, *sends));
     co_return run;
 }
 

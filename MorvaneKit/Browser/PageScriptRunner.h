@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <webkit/webkit.h>
@@ -40,17 +41,19 @@ public:
     };
 
     // Runs the agent's code in the view's main frame under the guard, with the tab kept on the
-    // page's site while it runs. Never fails: every failure is folded into the outcome.
-    static Task<Run> run(std::string code, WebKitWebView* view, MobilePageScripts::World world, bool maySend,
-                         std::chrono::milliseconds timeout);
+    // page's site while it runs. `sends` is how many changing requests may go, each spending one,
+    // the rest held as with none; nothing means as many as the script makes. Never fails: every
+    // failure is folded into the outcome.
+    static Task<Run> run(std::string code, WebKitWebView* view, MobilePageScripts::World world,
+                         std::optional<std::int64_t> sends, std::chrono::milliseconds timeout);
 
     // The model's code as one body that returns the JSON text of {ok, json | error}.
     static std::string wrapped(const std::string& code);
     // The model's code for the page's own world, under a guard of its own that watches the page's
     // built-ins while the code runs and puts them back when it ends, or when the run stops waiting
     // for it (`limit`, in milliseconds, is the body's one argument). Returns the JSON text of
-    // {ok, json | error, sent, blocked, refused}.
-    static std::string pageBody(const std::string& code, bool maySend);
+    // {ok, json | error, sent, blocked, refused}. `sends` is as for `run`.
+    static std::string pageBody(const std::string& code, std::optional<std::int64_t> sends);
     // A script's answer read as a run (the counts as the answer gives them).
     static Run parse(const std::optional<std::string>& answer);
     // How many runs on a user content manager have the site's rule list switched on.

@@ -159,13 +159,15 @@ Task<PageSendHold::Held> PageSendHold::end() {
     out.held = state->refused;
     out.elsewhere = state->elsewhere;
     GVariant* answer = co_await tellGate(state->view, false, 0, {});
-    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(xasas)"))) {
+    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasas)"))) {
         gint64 sent = 0;
+        gint64 heldCount = 0;
         GVariant* held = nullptr;
         GVariant* stopped = nullptr;
-        g_variant_get(answer, "(x@as@as)", &sent, &held, &stopped);
+        g_variant_get(answer, "(xx@as@as)", &sent, &heldCount, &held, &stopped);
         out.reachedGate = true;
-        out.sent = sent;
+        out.sent = std::max<gint64>(0, sent);
+        out.heldAtGate = std::max<gint64>(0, heldCount);
         for (auto& entry : strings(held)) add(out.held, std::move(entry));
         out.stopped = strings(stopped);
         g_variant_unref(held);

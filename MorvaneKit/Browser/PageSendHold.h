@@ -11,7 +11,8 @@
 
 namespace morvane {
 
-// Holds what an agent's act sets off in a page while the act runs and settles, in Ask first mode:
+// Holds what an agent's act sets off in a page while the act runs and settles, in Ask first mode
+// (and what a script sends while it runs on the user's approvals):
 // however a send starts (a click, a timer, a link, a change handler, a frame), it passes one of
 // two places. A form submission that posts, in any frame, is a navigation the view decides on;
 // without an approval left it is refused there. One that would open a window, or that goes to
@@ -23,6 +24,7 @@ class PageSendHold {
 public:
     struct Held {
         std::int64_t sent = 0;              // changing requests that went on an approval
+        std::int64_t heldAtGate = 0;        // those the gate cancelled, named or not
         std::vector<std::string> held;      // "POST host": to the page's own sites, not sent
         std::vector<std::string> stopped;   // the same, to other sites
         std::vector<std::string> elsewhere; // form posts to another site, refused even when approved

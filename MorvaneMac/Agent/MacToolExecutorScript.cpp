@@ -99,17 +99,20 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     auto agent = agent_.lock();
     const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
     const bool asksFirst = MobileAgentSites::asksFirst(host, now->padSettings().value(), asksByDefault);
-    // The script may send on the approvals given for this tab and site; each send spends one.
+    // The script may send on the approvals given for this tab and site, as many sends as there
+    // are approvals; each send spends one.
     const std::string at = siteOf(view);
-    const std::int64_t approved = asksFirst ? sendApprovals.draw(*tab, at) : 0;
-    const bool maySend = !asksFirst || approved > 0;
+    const std::optional<std::int64_t> sends =
+        asksFirst ? std::optional<std::int64_t>(sendApprovals.draw(*tab, at)) : std::nullopt;
     MacUserDownloads::AgentActs agentActs(view);
-    auto running = PageScriptRunner::run(code, view, world, maySend, scriptTimeout);
+    auto running = PageScriptRunner::run(code, view, world, sends, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);
     if (asksFirst) spendApprovals(*tab, at, Scripts::spendsApproval(asksFirst, run.sent) ? run.sent : 0);
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
+    const std::string sendsLine = asksFirst ? Scripts::sendsLine(run.sent, run.blocked) : std::string();
     // What Ask first stopped waits on the user: the step shows as held.
-    if (run.blocked > 0) text = std::string(AgentAsks::heldLead) + "nothing was sent.\n" + text;
+    if (run.blocked > 0) text = std::string(AgentAsks::heldLead) + sendsLine + "\n" + text;
+    else if (!sendsLine.empty()) text += "\n\nnote: " + sendsLine;
     co_return ToolOutput::text(std::move(text), isError);
 }
 

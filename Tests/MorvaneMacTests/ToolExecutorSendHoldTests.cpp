@@ -12,6 +12,7 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/FixtureFile.h"
@@ -36,6 +37,11 @@ struct SendSite {
             if (request.path == "/report.csv") {
                 responder.setHeader("Content-Disposition", "attachment; filename=\"report.csv\"");
                 return responder.send(200, "month,total\nMay,3\n", "text/csv");
+            }
+            // A POST the site moves on with its method kept.
+            if (request.path == "/moved") {
+                responder.setHeader("Location", "/echo");
+                return responder.send(307, "", "text/plain");
             }
             if (request.path.starts_with("/sends/"))
                 return responder.send(200, test::fixtureFile("tools" + request.path), "text/html");
@@ -81,6 +87,15 @@ struct Fixture : test::WaitingAgent {
         // Frames show in the snapshot once they have loaded; a whole one, not what changed.
         const ToolOutput shown = run("snapshot", "{\"full\":true}");
         return textOf(opened) + "\n" + textOf(shown);
+    }
+    // What a script of the page itself says, in the agent's tab.
+    std::string inPage(const std::string& script) {
+        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
+        if (!page) return "(no page)";
+        std::optional<MacPage::ScriptResult> result;
+        page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
+        runUntil([&] { return result.has_value(); });
+        return result && *result ? (*result)->dump() : "(no answer)";
     }
     void approve(const std::string& more = "", const std::string& action = "Send it") {
         std::optional<ToolOutput> output;
@@ -234,6 +249,120 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     EXPECT_TRUE(held.isError) << textOf(held);
     f.open(site.page("fetch-post"));
     EXPECT_TRUE(site.sends.empty());
+}
+
+// A script on the user's approvals sends as many changing requests as they number, each
+// spending one; the rest are held as with none, wherever the send starts.
+TEST(ToolExecutorSendHold, AScriptSendsOneChangingRequestPerApprovalAndTheRestAreHeld) {
+    const std::string fetchThenForm = R"JS(const out = [];
+try { await fetch('/echo', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
+try { document.querySelector('form').submit(); out.push('form went'); } catch (e) { out.push('form held'); }
+return out.join(', ');)JS";
+    // The form goes first; the beacon after it is made while the form's load is under way.
+    const std::string formThenBeacon = R"JS(const out = [];
+try { document.querySelector('form').submit(); out.push('form went'); } catch (e) { out.push('form held'); }
+try { navigator.sendBeacon('/echo', 'beacon'); out.push('beacon went'); } catch (e) { out.push('beacon held'); }
+return out.join(', ');)JS";
+    // The page's own handler sends after the script's fetch: only the gate sees that one.
+    const std::string fetchThenPage = R"JS(await fetch('/echo', {method: 'POST', body: 'fetched'});
+const ended = new Promise((resolve) => {
+  const seen = () => document.body.dataset.post && resolve(document.body.dataset.post);
+  new MutationObserver(seen).observe(document.body, {attributes: true});
+});
+document.querySelector('#page-post').click();
+return 'page post ' + await ended;)JS";
+    // One send the site moves on is still one send.
+    const std::string moved = R"JS(try { await fetch('/moved', {method: 'POST', body: 'moved'}); return 'fetch went'; } catch (e) { return 'fetch held'; })JS";
+    // The same through a frame of the page's own, whose guard asks the top frame's.
+    const std::string fetchThenFrameForm = R"JS(const out = [];
+const form = document.querySelector('iframe').contentDocument.getElementById('f');
+try { await fetch('/echo', {method: 'POST', body: 'fetched'}); out.push('fetch went'); } catch (e) { out.push('fetch held'); }
+try { form.submit(); out.push('form went'); } catch (e) { out.push('form held'); }
+return out.join(', ');)JS";
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* world;
+        const char* approval;  // nothing, one, or a batch
+        const std::string& code;
+        const char* result;
+        std::vector<std::string> sends;
+        const char* line;
+        std::int64_t left;
+    };
+    const std::string none = "nothing was sent; 2 changing requests were held.";
+    const std::string oneOfTwo = "1 changing request was sent on the user's approval, and 1 more was held.";
+    const std::string both = "2 changing requests were sent on the user's approval.";
+    const char* posts = "script-posts";
+    const std::vector<Case> cases = {
+        {"no approval", posts, "isolated", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
+        {"one approval", posts, "isolated", "", fetchThenForm, "fetch went, form held", {"POST fetched"},
+         oneOfTwo.c_str(), 0},
+        {"a batch of two", posts, "isolated", ",\"batch\":2", fetchThenForm, "fetch went, form went",
+         {"POST fetched", "POST form=posted"}, both.c_str(), 0},
+        {"a batch of three", posts, "isolated", ",\"batch\":3", fetchThenForm, "fetch went, form went",
+         {"POST fetched", "POST form=posted"}, both.c_str(), 1},
+        {"one approval, form first", posts, "isolated", "", formThenBeacon, "form went, beacon held",
+         {"POST form=posted"}, oneOfTwo.c_str(), 0},
+        {"one approval, the page's own send", posts, "isolated", "", fetchThenPage, "page post held", {"POST fetched"},
+         oneOfTwo.c_str(), 0},
+        {"one approval, a post the site moves on", posts, "isolated", "", moved, "fetch went",
+         {"POST moved", "POST moved"}, "1 changing request was sent on the user's approval.", 0},
+        {"one approval, a frame's form", "frame-same-origin", "isolated", "", fetchThenFrameForm,
+         "fetch went, form held", {"POST fetched"}, oneOfTwo.c_str(), 0},
+        {"a batch of two, a frame's form", "frame-same-origin", "isolated", ",\"batch\":2", fetchThenFrameForm,
+         "fetch went, form went", {"POST fetched", "POST note=one+box"}, both.c_str(), 0},
+        {"one approval, page world", posts, "page", "", fetchThenForm, "fetch went, form held", {"POST fetched"},
+         oneOfTwo.c_str(), 0},
+        {"no approval, page world", posts, "page", nullptr, fetchThenForm, "fetch held, form held", {}, none.c_str(), 0},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.executor->pageWorldAllowed = true;
+    f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.sends.clear();
+        f.open(site.page(c.page));
+        if (c.approval) f.approve(c.approval);
+        const ToolOutput ran =
+            f.run("run_script", JSONValue::object({{"world", c.world}, {"code", c.code}}).compactText());
+        const std::string text = textOf(ran);
+        EXPECT_NE(text.find("\n\"" + std::string(c.result) + "\"\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        // What the script let go reaches the site before the next page does.
+        ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s)) << text;
+        f.open(site.page("fetch-post"));
+        EXPECT_EQ(site.sends, c.sends) << text;
+        EXPECT_EQ(f.executor->scriptRun.approvals, c.left) << text;
+        f.executor->sendApprovals.lapse();
+        f.executor->scriptRun.approvals = 0;
+    }
+}
+
+// A script the run stopped waiting for sends nothing more on the approvals it was given.
+TEST(ToolExecutorSendHold, AScriptThatOutlivesItsRunSendsNothingMoreOnItsApprovals) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+    f.open(site.page("script-posts"));
+    f.approve(",\"batch\":2");
+    // Long enough for the first fetch on a busy machine; the rest waits for the test's word.
+    f.executor->scriptTimeout = 3s;
+    const std::string code = R"JS(await fetch('/echo', {method: 'POST', body: 'first'});
+await new Promise((resolve) => new MutationObserver(resolve).observe(document.body, {attributes: true, attributeFilter: ['data-go']}));
+try { await fetch('/echo', {method: 'POST', body: 'late'}); document.body.dataset.late = 'went'; } catch (e) { document.body.dataset.late = 'held'; })JS";
+    const ToolOutput ran = f.run("run_script", JSONValue::object({{"code", code}}).compactText());
+    EXPECT_TRUE(textOf(ran).starts_with("The script didn't finish within")) << textOf(ran);
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
+    EXPECT_EQ(f.executor->scriptRun.approvals, 1);
+    f.inPage("document.body.dataset.go = 'now'; true");
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.late || ''") != "\"\""; }, 20s));
+    EXPECT_EQ(f.inPage("document.body.dataset.late"), "\"held\"");
+    f.open(site.page("fetch-post"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
 }
 
 TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow) {

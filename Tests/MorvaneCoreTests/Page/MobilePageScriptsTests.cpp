@@ -64,6 +64,23 @@ TEST(MobilePageScripts, AnswersAndChoicesAreKeptPerSiteKey) {
     EXPECT_TRUE(P::spendsApproval(true, 1));
 }
 
+TEST(MobilePageScripts, TheSendsLineSaysWhatWentAndWhatWasHeld) {
+    struct Case {
+        std::int64_t sent, held;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {0, 1, "nothing was sent; 1 changing request was held."},
+        {0, 3, "nothing was sent; 3 changing requests were held."},
+        {1, 0, "1 changing request was sent on the user's approval."},
+        {1, 1, "1 changing request was sent on the user's approval, and 1 more was held."},
+        {2, 5, "2 changing requests were sent on the user's approval, and 5 more were held."},
+        {-4, -1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(P::sendsLine(c.sent, c.held), c.line) << c.sent << " " << c.held;
+}
+
 TEST(MobilePageScripts, WorldsAndTheQuestion) {
     EXPECT_EQ(std::get<P::World>(P::world(std::nullopt, false)), P::World::isolated);
     EXPECT_EQ(std::get<P::World>(P::world("page", true)), P::World::page);

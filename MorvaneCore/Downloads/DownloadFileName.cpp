@@ -14,6 +14,17 @@
 
 namespace morvane {
 
+namespace {
+
+// A path the system cannot look at (too long, say) counts as free: the create then fails with the
+// system's own reason, where counting it taken would have every next name taken too.
+bool pathExists(const std::string& p) {
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(p, ec).type();
+    return !ec && type != std::filesystem::file_type::not_found;
+}
+}  // namespace
+
 std::string DownloadFolder::key(const std::optional<UUID>& profileID) { return profileID ? profileID->string() : "Default"; }
 
 URL DownloadFolder::folderURL(const DownloadLocation& location, const URL& downloads, const PathExists& exists) {
@@ -39,7 +50,15 @@ std::string DownloadFileName::sanitized(std::string_view suggested) {
     });
     name.erase(0, name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
     if (Text::trimmingWhitespace(name).empty()) return "download";
-    return name;
+    if (name.size() <= maxNameBytes) return name;
+    // A file system takes 255 bytes a name, and the numbered and partial forms add to it: a longer
+    // name is cut at a character's start, keeping a short extension, so the file can still be made.
+    std::string extension;
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 && name.size() - dot <= 17)
+        extension = name.substr(dot);
+    std::size_t keep = maxNameBytes - extension.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + extension;
 }
 
 URL DownloadFileName::unique(std::string_view suggested, const URL& folder, const PathExists& exists) {
@@ -69,18 +88,11 @@ std::expected<DownloadFileName::Created, std::string> DownloadFileName::create(s
 }
 
 std::expected<DownloadFileName::Created, std::string> DownloadFileName::create(std::string_view suggested, const std::string& folder) {
-    return create(suggested, folder, [](const std::string& p) {
-        std::error_code ec;
-        return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
-    });
+    return create(suggested, folder, [](const std::string& p) { return pathExists(p); });
 }
+
 
 namespace {
-
-bool pathExists(const std::string& p) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
-}
 
 // Moves without replacing: the kernel's no-replace rename where the file system has it, else a
 // hard link (which refuses an existing name too), else a rename after a fresh look.

@@ -2,6 +2,7 @@
 #include "MorvaneMac/App/MacWindowFrame.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 
 #include <glib-unix.h>
@@ -53,11 +54,16 @@ MacAppDelegate::~MacAppDelegate() = default;
 
 int MacAppDelegate::run(int argc, char** argv) {
     // Non-unique: every launch is its own browser, so test instances never meet.
-    app_ = Gtk::Application::create("app.morvane.Morvane", Gio::Application::Flags::NON_UNIQUE);
+    app_ = Gtk::Application::create("app.morvane.Morvane", Gio::Application::Flags::NON_UNIQUE | Gio::Application::Flags::HANDLES_OPEN);
     app_->signal_startup().connect([this] { installMenu(); });
     app_->signal_activate().connect([this] {
         if (!launched_) applicationDidFinishLaunching();
         else showWindow();
+    });
+    app_->signal_open().connect([this](const Gio::Application::type_vec_files& files, const Glib::ustring&) {
+        if (!launched_) applicationDidFinishLaunching();
+        else showWindow();
+        openHanded(files);
     });
     app_->signal_shutdown().connect([this] { applicationWillTerminate(); });
     // A polite kill ends the run the way Quit does, so the tab list is written.
@@ -93,6 +99,21 @@ void MacAppDelegate::applicationDidFinishLaunching() {
         if (auto page = browser_->page(*selected)) shown = page->webView();
     snapshotWhenLoaded(shown, true);
     MacMemory::trimWhenLoaded(shown);
+}
+
+void MacAppDelegate::openHanded(const std::vector<Glib::RefPtr<Gio::File>>& files) {
+    if (!browser_) return;
+    for (const auto& file : files) {
+        if (!file) continue;
+        const std::string uri = file->get_uri();
+        const std::string scheme = file->get_uri_scheme();
+        // Only pages and files: a handed script address would run with no page of the user's asking for it.
+        if (scheme != "http" && scheme != "https" && scheme != "file") {
+            std::fprintf(stderr, "morvane: not opening \u201C%s\u201D: only web addresses and files can be opened\n", uri.c_str());
+            continue;
+        }
+        browser_->open(uri, std::nullopt, true);
+    }
 }
 
 void MacAppDelegate::applyLaunchSwitches(const UserDefaults& defaults, MacBrowser& browser, MacWindowState& state) {

@@ -71,6 +71,9 @@ public:
 
 private:
     void applicationDidFinishLaunching();
+    // Addresses and files another program hands over (the desktop's "open with", a link clicked
+    // elsewhere while this is the default browser), each in a tab of its own, the last selected.
+    void openHanded(const std::vector<Glib::RefPtr<Gio::File>>& files);
     void applicationWillTerminate();
     // Quit and the window's close button: every page may ask its leave question first.
     void quitAsking();

@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!name.empty() && name.find_first_of("/:") == std::string::npos && !name.starts_with('.'));
         // A saved name is UTF-8 whatever was suggested, and reaches its folder's path unescaped.
         FUZZ_CHECK(OfficeText::isValidUTF8(name));
+        FUZZ_CHECK(name.size() <= DownloadFileName::maxNameBytes);
         FUZZ_CHECK(DownloadFileName::unique(text, URL::fileURL("/d", true), [](const std::string&) { return false; }).path() ==
                    "/d/" + name);
         const std::string phone = MobileDownloads::safeName(text);

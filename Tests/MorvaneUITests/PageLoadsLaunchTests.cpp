@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -342,4 +343,38 @@ TEST(PageLoadsLaunch, ARestartGivesEachTabItsBackAndForwardListBack) {
     ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+Tab", [&] { return windowTitle(layout) == "B \u2014 Morvane"; })) << layout.last.dump();
     EXPECT_TRUE(pressUntil(morvane, layout, "alt+Left", [&] { return windowTitle(layout) == "A \u2014 Morvane"; })) << layout.last.dump();
     EXPECT_EQ(answers, 1);
+}
+
+// Another program hands over addresses and files on the command line (as the desktop file's %U
+// does): each opens in a tab of its own beside the restored ones, the last selected; a script
+// address is not run.
+TEST(PageLoadsLaunch, AddressesAndFilesHandedOverOpenInTabs) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    for (const char* name : {"Before", "Handed"})
+        (*server)->handle(std::string("/") + name, [name](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, std::string("<!doctype html><title>") + name + "</title><p>" + name + "</p>", "text/html");
+        });
+    morvane::test::ScratchFolder scratch("morvane-ui-handed");
+    const fs::path data = scratch.path() / "data";
+    writeTabs(data, {(*server)->url("/Before")});
+    const fs::path file = fs::path(MORVANE_FIXTURES_DIR) / "shell-page.html";
+    LayoutReport layout{scratch.path() / "layout.json"};
+    {
+        Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string(), (*server)->url("/Handed"),
+                         "javascript:document.title='ran'", file.string()});
+        ASSERT_TRUE(runUntil([&] { return layout.text("morvane-main-window") == "Shell Fixture \u2014 Morvane" || !morvane.alive(); }, 60s))
+            << layout.last.dump();
+        ASSERT_TRUE(morvane.alive());
+        morvane.quit();
+        EXPECT_TRUE(morvane.endedCleanly());
+    }
+    auto saved = readJson(data / "tabs.json");
+    ASSERT_TRUE(saved && saved->is_object());
+    std::vector<std::string> urls;
+    for (const auto& t : (*saved)["tabs"]) urls.push_back(t.value("url", ""));
+    std::sort(urls.begin(), urls.end());
+    std::vector<std::string> expected{(*server)->url("/Before"), (*server)->url("/Handed"), "file://" + file.string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(urls, expected);
 }

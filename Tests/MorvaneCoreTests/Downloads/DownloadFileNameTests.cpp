@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -108,6 +109,43 @@ TEST(DownloadFileName, BrokenBytesBecomeReplacementCharacters) {
     for (const auto& entry : std::filesystem::directory_iterator(scratch.folder)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names.size(), 10u);
     for (const auto& name : names) EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) << name;
+}
+
+// A page can suggest a name longer than a file system takes: it is cut at a character's start,
+// keeps its extension, and is still made, numbered and moved into place.
+TEST(DownloadFileName, ALongNameIsCutSoTheFileCanBeMade) {
+    Scratch scratch;
+    std::string longStem;
+    for (int i = 0; i < 120; ++i) longStem += "\u00e9t\U0001F600";  // 7 bytes each
+    struct Case {
+        std::string suggested, extension;
+    };
+    for (const auto& c : std::vector<Case>{{longStem + ".pdf", ".pdf"},
+                                           {longStem, ""},
+                                           {std::string(300, 'a') + ".tar.gz", ".gz"},
+                                           {"x." + longStem, ""}}) {
+        const std::string name = DownloadFileName::sanitized(c.suggested);
+        EXPECT_LE(name.size(), DownloadFileName::maxNameBytes);
+        EXPECT_GT(name.size(), DownloadFileName::maxNameBytes - 8);
+        EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
+        EXPECT_TRUE(name.ends_with(c.extension)) << name;
+        for (int round = 0; round < 2; ++round) {
+            auto partial = DownloadFileName::createPartial(c.suggested, scratch.folder);
+            ASSERT_TRUE(partial) << partial.error();
+            ::close(partial->descriptor);
+            auto moved = DownloadFileName::moveIntoPlace(*partial, c.suggested, scratch.folder);
+            ASSERT_TRUE(moved) << moved.error();
+            EXPECT_TRUE(std::filesystem::exists(*moved));
+        }
+    }
+    // A folder the system cannot look into gives its reason, not a search for a free name without end.
+    for (const std::string& folder : {scratch.folder + "/" + std::string(300, 'd'), scratch.folder + "/" + std::string(300, 'd') + "/x"}) {
+        auto made = DownloadFileName::create("a.txt", folder);
+        ASSERT_FALSE(made);
+        EXPECT_NE(made.error().find(std::strerror(ENAMETOOLONG)), std::string::npos) << made.error();
+        auto partial = DownloadFileName::createPartial("a.txt", folder);
+        ASSERT_FALSE(partial);
+    }
 }
 
 TEST(DownloadFileName, CreateTakesTheNextNameWhenAnotherWriterGotThereFirst) {

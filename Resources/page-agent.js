@@ -686,11 +686,11 @@
   // The words a ::before or ::after draws: its strings and attr() values, or its alternative text
   // after "/". Icon-font code points draw pictures, not words.
   function generatedWords(el, pseudo) {
-    if (!mayGenerate(el)) return '';
+    if (!mayGenerate(el, pseudo)) return '';
     const p = getComputedStyle(el, pseudo);
     const content = p.content;
-    if (!content || content === 'none' || content === 'normal' || p.display === 'none' || p.visibility !== 'visible') return '';
-    if (parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    if (!content || content === 'none' || content === 'normal') return '';
+    // The words first: how they are drawn is read only for a box that has some.
     let words = '', alt = null;
     const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
     for (let m; (m = token.exec(content));) {
@@ -699,7 +699,10 @@
       if (alt === null) words += t; else alt += t;
     }
     const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
-    return !WORDY.test(text) ? '' : INLINE_DISPLAY.test(p.display) ? text : ' ' + text + ' ';
+    if (!WORDY.test(text)) return '';
+    const display = p.display;
+    if (display === 'none' || p.visibility !== 'visible' || parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    return INLINE_DISPLAY.test(display) ? text : ' ' + text + ' ';
   }
   function unescapeCSS(s) {
     return s.replace(/\\(?:([0-9a-fA-F]{1,6})\s?|([\s\S]))/g, (_, hex, ch) => {
@@ -719,13 +722,66 @@
     if (generating === null) generating = readSheets();
     return generating;
   }
-  function mayGenerate(el) {
-    const facts = sheetFacts();
-    if (el.localName === 'q' || facts.generating === true || el.getRootNode() !== document) return true;
-    if (!facts.generating) return false;
-    if (!shown) return el.matches(facts.generating);
+  function mayGenerate(el, pseudo) {
+    const box = pseudo === '::before' ? BEFORE : AFTER;
+    if (!shown) return (generates(el) & box) !== 0;
     const f = shownFacts(el);
-    return f.generates === undefined ? (f.generates = el.matches(facts.generating)) : f.generates;
+    if (f.generates === undefined) f.generates = generates(el);
+    return (f.generates & box) !== 0;
+  }
+  function generates(el) {
+    const facts = sheetFacts();
+    if (facts.generating === true || el.localName === 'q' || el.getRootNode() !== document) return BEFORE | AFTER;
+    return facts.generating ? boxesSelected(facts.generating, el) : 0;
+  }
+  const BEFORE = 1, AFTER = 2;
+  // Which of the element's ::before (BEFORE) and ::after (AFTER) boxes a rule that gives words
+  // selects. Only the rules filed under the element's id, classes or tag, and those filed under
+  // none, are tried: a rule whose subject names another cannot select it.
+  function boxesSelected(index, el) {
+    let boxes = 0;
+    const tryRules = (rules) => {
+      if (!rules) return;
+      for (const [selector, box] of rules) if (!(boxes & box) && el.matches(selector)) boxes |= box;
+    };
+    tryRules(index.any);
+    if (el.id) tryRules(index.ids.get(el.id.toLowerCase()));
+    if (el.classList) for (const c of el.classList) tryRules(index.classes.get(c.toLowerCase()));
+    tryRules(index.tags.get(el.localName.toLowerCase()));
+    return boxes;
+  }
+  // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
+  // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
+  // One with none of them, or with escapes or namespaces, is filed under any.
+  const NAME_CHAR = /[^\s#.\[\]():>+~,*|"'\\]/;
+  function fileRule(index, selector, box) {
+    let depth = 0, quoteChar = '', start = 0;
+    const marks = [];  // where the last compound's simple selectors start, outside brackets
+    for (let i = 0; i < selector.length; i++) {
+      const ch = selector[i];
+      if (quoteChar) { if (ch === '\\') i++; else if (ch === quoteChar) quoteChar = ''; continue; }
+      if (ch === '\\' || ch === '|') { start = -1; break; }
+      if (ch === '"' || ch === "'") quoteChar = ch;
+      else if (ch === '(' || ch === '[') depth++;
+      else if (ch === ')' || ch === ']') depth--;
+      else if (depth === 0 && /[\s>+~]/.test(ch)) { start = i + 1; marks.length = 0; }
+      else if (depth === 0 && (ch === '#' || ch === '.')) marks.push(i);
+    }
+    const name = (from) => {
+      let to = from;
+      while (to < selector.length && NAME_CHAR.test(selector[to])) to++;
+      return selector.slice(from, to).toLowerCase();
+    };
+    let list = index.any;
+    if (start >= 0) {
+      const id = marks.find((i) => selector[i] === '#'), cls = marks.find((i) => selector[i] === '.');
+      const tag = start < selector.length && NAME_CHAR.test(selector[start]) ? name(start) : '';
+      const file = (map, key) => { if (!map.has(key)) map.set(key, []); return map.get(key); };
+      if (id !== undefined && name(id + 1)) list = file(index.ids, name(id + 1));
+      else if (cls !== undefined && name(cls + 1)) list = file(index.classes, name(cls + 1));
+      else if (tag) list = file(index.tags, tag);
+    }
+    list.push([selector, box]);
   }
   function readSheets() {
     const PSEUDO = /::?(?:before|after)\b/i;
@@ -743,8 +799,10 @@
           if (depth && rule.parentRule instanceof CSSStyleRule) return false;
           const c = rule.style.getPropertyValue('content');
           if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
-          for (const part of splitSelectors(rule.selectorText))
-            if (PSEUDO.test(part)) parts.push(part.replace(/::?(?:before|after)\b[\s\S]*$/i, '').trim() || '*');
+          for (const part of splitSelectors(rule.selectorText)) {
+            const m = PSEUDO.exec(part);
+            if (m) parts.push([part.slice(0, m.index).trim() || '*', /before/i.test(m[0]) ? BEFORE : AFTER]);
+          }
         } else if (rule instanceof CSSImportRule) {
           if (rule.styleSheet && !sheet(rule.styleSheet, depth + 1)) return false;
         } else if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
@@ -762,9 +820,13 @@
     };
     for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
       if (!sheet(s, 0)) return { generating: true, contentVisibility: true };
-    const selector = parts.join(',');
-    if (selector) try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility }; }
-    return { generating: selector || null, contentVisibility };
+    if (!parts.length) return { generating: null, contentVisibility };
+    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map() };
+    for (const [selector, box] of parts) {
+      try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility }; }
+      fileRule(index, selector, box);
+    }
+    return { generating: index, contentVisibility };
   }
   // A selector list's parts, split at the commas outside brackets and strings.
   function splitSelectors(text) {

@@ -739,21 +739,27 @@
   // selects. Only the rules filed under the element's id, classes or tag, and those filed under
   // none, are tried: a rule whose subject names another cannot select it.
   function boxesSelected(index, el) {
-    let boxes = 0;
-    const tryRules = (rules) => {
-      if (!rules) return;
-      for (const [selector, box] of rules) if (!(boxes & box) && el.matches(selector)) boxes |= box;
-    };
-    tryRules(index.any);
-    if (el.id) tryRules(index.ids.get(el.id.toLowerCase()));
-    if (el.classList) for (const c of el.classList) tryRules(index.classes.get(c.toLowerCase()));
-    tryRules(index.tags.get(el.localName.toLowerCase()));
+    let boxes = triedRules(index.any, el, 0);
+    if (index.ids.size && el.id) boxes = triedRules(index.ids.get(el.id.toLowerCase()), el, boxes);
+    if (index.classes.size) {
+      const names = el.getAttribute('class');
+      if (names) for (const name of names.toLowerCase().split(CSS_SPACES)) if (name) boxes = triedRules(index.classes.get(name), el, boxes);
+    }
+    if (index.tags.size) boxes = triedRules(index.tags.get(el.localName.toLowerCase()), el, boxes);
+    return boxes;
+  }
+  function triedRules(rules, el, boxes) {
+    if (!rules) return boxes;
+    for (let i = 0; i < rules.length; i++) if (!(boxes & rules[i][1]) && el.matches(rules[i][0])) boxes |= rules[i][1];
     return boxes;
   }
   // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
   // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
   // One with none of them, or with escapes or namespaces, is filed under any.
-  const NAME_CHAR = /[^\s#.\[\]():>+~,*|"'\\]/;
+  // Only these part a selector's compounds and an element's classes; any other character, a
+  // no-break space too, may stand in a name.
+  const CSS_SPACES = /[ \t\n\r\f]+/;
+  const NAME_CHAR = /[^ \t\n\r\f#.\[\]():>+~,*|"'\\]/;
   function fileRule(index, selector, box) {
     let depth = 0, quoteChar = '', start = 0;
     const marks = [];  // where the last compound's simple selectors start, outside brackets
@@ -764,7 +770,7 @@
       if (ch === '"' || ch === "'") quoteChar = ch;
       else if (ch === '(' || ch === '[') depth++;
       else if (ch === ')' || ch === ']') depth--;
-      else if (depth === 0 && /[\s>+~]/.test(ch)) { start = i + 1; marks.length = 0; }
+      else if (depth === 0 && (ch === '>' || ch === '+' || ch === '~' || CSS_SPACES.test(ch))) { start = i + 1; marks.length = 0; }
       else if (depth === 0 && (ch === '#' || ch === '.')) marks.push(i);
     }
     const name = (from) => {

@@ -317,6 +317,7 @@ TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
         {"*::before { content: attr(data-star) }", "<button data-star=\"Star \">all</button>", "Star all"},
         {".a\\:b::after { content: ' escaped' }", "<button class=\"a:b\">E</button>", "E escaped"},
         {".caf\u00e9::after { content: ' accent' }", "<button class=\"caf\u00e9\">F</button>", "F accent"},
+        {".wide\u00a0gap::after { content: ' spaced' }", "<button class=\"wide\u00a0gap\">N</button>", "N spaced"},
         {".pair::before { content: 'From ' } .pair::after { content: ' to' }", "<button class=\"pair\">here</button>",
          "From here to"},
     };

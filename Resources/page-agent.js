@@ -647,9 +647,12 @@
   function drawnMode(el) {
     const mode = textMode(el, false);
     if (mode === UNSEEN) return mode;
+    return faintInk(el) ? UNSEEN : mode;
+  }
+  function faintInk(el) {
     let faint = inkCache.get(el);
     if (faint === undefined) inkCache.set(el, (faint = leavesNoMark(styleOf(el))));
-    return faint ? UNSEEN : mode;
+    return faint;
   }
   // Whether an element's box shows nothing of what it holds: it is all but transparent, clipped to
   // nothing, or drawn at no size.
@@ -700,9 +703,25 @@
     }
     const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
     if (!WORDY.test(text)) return '';
-    const display = p.display;
-    if (display === 'none' || p.visibility !== 'visible' || parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    let display;
+    if (sheetFacts().pseudoLooks === false && el.getRootNode() === document) {
+      // No rule sets how such a box draws: it draws as its element's own words do, laid out
+      // inline but in a flex or grid container, which lays it out as a block.
+      if (!isVisibleSelf(el) || faintInk(el)) return '';
+      display = BLOCKIFIES.test(displayOf(el)) ? 'block' : 'inline';
+    } else {
+      display = p.display;
+      if (display === 'none' || p.visibility !== 'visible' || parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    }
     return INLINE_DISPLAY.test(display) ? text : ' ' + text + ' ';
+  }
+  const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
+  // What of a ::before or ::after box's look may differ from its element's when a rule for such a
+  // box sets it.
+  const BOX_LOOK = /^(?:display|visibility|opacity|font-size|color|-webkit-text-fill-color|-webkit-text-stroke-width|-webkit-text-stroke-color|text-shadow|float|position)$/;
+  function setsBoxLook(style) {
+    for (let i = 0; i < style.length; i++) if (BOX_LOOK.test(style[i])) return true;
+    return false;
   }
   function unescapeCSS(s) {
     return s.replace(/\\(?:([0-9a-fA-F]{1,6})\s?|([\s\S]))/g, (_, hex, ch) => {
@@ -715,7 +734,7 @@
   // style sheets: those a rule that gives such a box words selects. A sheet that cannot be read,
   // too many rules, or rules scoped or nested past reading leave every element in question, as
   // do elements in shadow trees, whose sheets are their own. The same read says whether any rule
-  // may set content-visibility.
+  // may set content-visibility, and whether any rule for such a box sets how it draws.
   const MAX_RULES = 20000;
   let generating = null;
   function sheetFacts() {
@@ -731,7 +750,8 @@
   }
   function generates(el) {
     const facts = sheetFacts();
-    if (facts.generating === true || el.localName === 'q' || el.getRootNode() !== document) return BEFORE | AFTER;
+    // A shadow tree's own sheets may give its host's boxes words (:host::after).
+    if (facts.generating === true || el.localName === 'q' || el.shadowRoot || el.getRootNode() !== document) return BEFORE | AFTER;
     return facts.generating ? boxesSelected(facts.generating, el) : 0;
   }
   const BEFORE = 1, AFTER = 2;
@@ -792,7 +812,7 @@
   function readSheets() {
     const PSEUDO = /::?(?:before|after)\b/i;
     const parts = [];
-    let rules = 0, contentVisibility = false;
+    let rules = 0, contentVisibility = false, pseudoLooks = false;
     const walk = (list, depth) => {
       for (const rule of list) {
         if (++rules > MAX_RULES || depth > 32) return false;
@@ -803,6 +823,7 @@
           if (!PSEUDO.test(rule.selectorText)) continue;
           // Nested rules speak relative to the rule around them.
           if (depth && rule.parentRule instanceof CSSStyleRule) return false;
+          pseudoLooks = pseudoLooks || setsBoxLook(rule.style);
           const c = rule.style.getPropertyValue('content');
           if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
           for (const part of splitSelectors(rule.selectorText)) {
@@ -825,14 +846,14 @@
       return !!list && walk(list, depth);
     };
     for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
-      if (!sheet(s, 0)) return { generating: true, contentVisibility: true };
-    if (!parts.length) return { generating: null, contentVisibility };
+      if (!sheet(s, 0)) return { generating: true, contentVisibility: true, pseudoLooks: true };
+    if (!parts.length) return { generating: null, contentVisibility, pseudoLooks };
     const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map() };
     for (const [selector, box] of parts) {
-      try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility }; }
+      try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility, pseudoLooks: true }; }
       fileRule(index, selector, box);
     }
-    return { generating: index, contentVisibility };
+    return { generating: index, contentVisibility, pseudoLooks };
   }
   // A selector list's parts, split at the commas outside brackets and strings.
   function splitSelectors(text) {

@@ -318,6 +318,9 @@ TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
         {".a\\:b::after { content: ' escaped' }", "<button class=\"a:b\">E</button>", "E escaped"},
         {".caf\u00e9::after { content: ' accent' }", "<button class=\"caf\u00e9\">F</button>", "F accent"},
         {".wide\u00a0gap::after { content: ' spaced' }", "<button class=\"wide\u00a0gap\">N</button>", "N spaced"},
+        {".flexed::before { content: 'Go' }", "<button class=\"flexed\" style=\"display: flex\">on</button>", "Go on"},
+        {".inked::after { content: ' shown' }", "<button><span class=\"inked\" style=\"color: transparent\">Delete</span>Keep</button>",
+         "Keep"},
         {".pair::before { content: 'From ' } .pair::after { content: ' to' }", "<button class=\"pair\">here</button>",
          "From here to"},
     };
@@ -341,6 +344,16 @@ TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
         ASSERT_TRUE(std::getline(lines, line)) << fixture;
         EXPECT_EQ(line.substr(0, line.find(" [ref=")), quirks ? "- button \"H any case\"" : "- button \"H\"") << fixture;
     }
+    // A rule of its own may keep such a box's words from sight, and a shadow tree's sheet may give
+    // its host's box words.
+    ASSERT_EQ(page.eval("document.body.innerHTML = '<style>.veiled::after { content: \\' Keep\\' } .veiled::after { opacity: 0 }</style>"
+                        "<button class=\"veiled\">Delete</button><div role=\"button\" id=\"host\">Go</div>';"
+                        "document.getElementById('host').attachShadow({ mode: 'open' }).innerHTML ="
+                        "  '<slot></slot><style>:host::after { content: \\' hosted\\' }</style>'; 1"),
+              "1");
+    const std::string tree = page.tree();
+    EXPECT_TRUE(contains(tree, "- button \"Delete\" [ref=")) << tree;
+    EXPECT_TRUE(contains(tree, "- button \"Go hosted\" [ref=")) << tree;
 }
 
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;

@@ -704,7 +704,7 @@
     const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
     if (!WORDY.test(text)) return '';
     let display;
-    if (sheetFacts().pseudoLooks === false && el.getRootNode() === document) {
+    if (sheetFacts().pseudoLooks === false && !inShadowStyle(el)) {
       // No rule sets how such a box draws: it draws as its element's own words do, laid out
       // inline but in a flex or grid container, which lays it out as a block.
       if (!isVisibleSelf(el) || faintInk(el)) return '';
@@ -750,10 +750,12 @@
   }
   function generates(el) {
     const facts = sheetFacts();
-    // A shadow tree's own sheets may give its host's boxes words (:host::after).
-    if (facts.generating === true || el.localName === 'q' || el.shadowRoot || el.getRootNode() !== document) return BEFORE | AFTER;
+    if (facts.generating === true || el.localName === 'q' || inShadowStyle(el)) return BEFORE | AFTER;
     return facts.generating ? boxesSelected(facts.generating, el) : 0;
   }
+  // Whether a shadow tree's own sheets may style the element's boxes: it stands in one, hosts one
+  // (:host::after) or is slotted into one (::slotted(...)::after).
+  const inShadowStyle = (el) => !!el.shadowRoot || !!el.assignedSlot || el.getRootNode() !== document;
   const BEFORE = 1, AFTER = 2;
   // Which of the element's ::before (BEFORE) and ::after (AFTER) boxes a rule that gives words
   // selects. Only the rules filed under the element's id, classes or tag, and those filed under
@@ -773,13 +775,13 @@
     for (let i = 0; i < rules.length; i++) if (!(boxes & rules[i][1]) && el.matches(rules[i][0])) boxes |= rules[i][1];
     return boxes;
   }
-  // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
-  // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
-  // One with none of them, or with escapes or namespaces, is filed under any.
   // Only these part a selector's compounds and an element's classes; any other character, a
   // no-break space too, may stand in a name.
   const CSS_SPACES = /[ \t\n\r\f]+/;
   const NAME_CHAR = /[^ \t\n\r\f#.\[\]():>+~,*|"'\\]/;
+  // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
+  // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
+  // One with none of them, or with escapes or namespaces, is filed under any.
   function fileRule(index, selector, box) {
     let depth = 0, quoteChar = '', start = 0;
     const marks = [];  // where the last compound's simple selectors start, outside brackets

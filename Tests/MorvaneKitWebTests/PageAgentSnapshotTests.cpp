@@ -344,16 +344,20 @@ TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
         ASSERT_TRUE(std::getline(lines, line)) << fixture;
         EXPECT_EQ(line.substr(0, line.find(" [ref=")), quirks ? "- button \"H any case\"" : "- button \"H\"") << fixture;
     }
-    // A rule of its own may keep such a box's words from sight, and a shadow tree's sheet may give
-    // its host's box words.
+    // A rule of its own may keep such a box's words from sight, and a shadow tree's sheets may give
+    // words to its host's boxes and to those of what is slotted into it.
     ASSERT_EQ(page.eval("document.body.innerHTML = '<style>.veiled::after { content: \\' Keep\\' } .veiled::after { opacity: 0 }</style>"
-                        "<button class=\"veiled\">Delete</button><div role=\"button\" id=\"host\">Go</div>';"
+                        "<button class=\"veiled\">Delete</button><div role=\"button\" id=\"host\">Go</div>"
+                        "<div id=\"holder\"><button>Pick</button></div>';"
                         "document.getElementById('host').attachShadow({ mode: 'open' }).innerHTML ="
-                        "  '<slot></slot><style>:host::after { content: \\' hosted\\' }</style>'; 1"),
+                        "  '<slot></slot><style>:host::after { content: \\' hosted\\' }</style>';"
+                        "document.getElementById('holder').attachShadow({ mode: 'open' }).innerHTML ="
+                        "  '<slot></slot><style>::slotted(button)::after { content: \\' slotted\\' }</style>'; 1"),
               "1");
     const std::string tree = page.tree();
     EXPECT_TRUE(contains(tree, "- button \"Delete\" [ref=")) << tree;
     EXPECT_TRUE(contains(tree, "- button \"Go hosted\" [ref=")) << tree;
+    EXPECT_TRUE(contains(tree, "- button \"Pick slotted\" [ref=")) << tree;
 }
 
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;

@@ -1,9 +1,9 @@
 // Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows,
-// a page shaped like a big news front page and a documentation page of linked terms, in both
-// modes; find on the table; a step on that news page, in its main frame and in a frame; and a
-// click and a fill beside the 10,000 rows, with and without the check of what the user sees. Needs
-// a display (run it under xvfb-run with a session bus); without one it reports an error and
-// measures nothing.
+// a page shaped like a big news front page, a documentation page of linked terms and a themed
+// one of thousands of rules, in both modes; find on the table; a step on that news page, in its
+// main frame and in a frame; and a click and a fill beside the 10,000 rows, with and without the
+// check of what the user sees. Needs a display (run it under xvfb-run with a session bus);
+// without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -212,6 +212,10 @@ void BM_NewsPageFull(benchmark::State& s) { run(s, "news.html", false, ""); }
 // A documentation page: its items are terms that are links, each with a definition.
 void BM_LinkedTermsInteractive(benchmark::State& s) { run(s, "docs.html", true, ""); }
 void BM_LinkedTermsFull(benchmark::State& s) { run(s, "docs.html", false, ""); }
+// A documentation page themed as sites do: thousands of rules, some drawing in ::before and
+// ::after boxes, which the names of its controls must take in.
+void BM_StyledDocsInteractive(benchmark::State& s) { run(s, "styled-docs.html", true, ""); }
+void BM_StyledDocsFull(benchmark::State& s) { run(s, "styled-docs.html", false, ""); }
 // Every one of the 10,000 buttons matches; the first 60 are listed.
 void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object({{"role", "button"}})); }
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
@@ -272,6 +276,8 @@ BENCHMARK(BM_NewsPageInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_NewsPageFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LinkedTermsInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_LinkedTermsFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_StyledDocsInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StyledDocsFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListFindButtons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LongListFindText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

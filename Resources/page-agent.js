@@ -647,9 +647,12 @@
   function drawnMode(el) {
     const mode = textMode(el, false);
     if (mode === UNSEEN) return mode;
+    return faintInk(el) ? UNSEEN : mode;
+  }
+  function faintInk(el) {
     let faint = inkCache.get(el);
     if (faint === undefined) inkCache.set(el, (faint = leavesNoMark(styleOf(el))));
-    return faint ? UNSEEN : mode;
+    return faint;
   }
   // Whether an element's box shows nothing of what it holds: it is all but transparent, clipped to
   // nothing, or drawn at no size.
@@ -686,11 +689,11 @@
   // The words a ::before or ::after draws: its strings and attr() values, or its alternative text
   // after "/". Icon-font code points draw pictures, not words.
   function generatedWords(el, pseudo) {
-    if (!mayGenerate(el)) return '';
+    if (!mayGenerate(el, pseudo)) return '';
     const p = getComputedStyle(el, pseudo);
     const content = p.content;
-    if (!content || content === 'none' || content === 'normal' || p.display === 'none' || p.visibility !== 'visible') return '';
-    if (parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    if (!content || content === 'none' || content === 'normal') return '';
+    // The words first: how they are drawn is read only for a box that has some.
     let words = '', alt = null;
     const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
     for (let m; (m = token.exec(content));) {
@@ -699,7 +702,26 @@
       if (alt === null) words += t; else alt += t;
     }
     const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
-    return !WORDY.test(text) ? '' : INLINE_DISPLAY.test(p.display) ? text : ' ' + text + ' ';
+    if (!WORDY.test(text)) return '';
+    let display;
+    if (sheetFacts().pseudoLooks === false && !inShadowStyle(el)) {
+      // No rule sets how such a box draws: it draws as its element's own words do, laid out
+      // inline but in a flex or grid container, which lays it out as a block.
+      if (!isVisibleSelf(el) || faintInk(el)) return '';
+      display = BLOCKIFIES.test(displayOf(el)) ? 'block' : 'inline';
+    } else {
+      display = p.display;
+      if (display === 'none' || p.visibility !== 'visible' || parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
+    }
+    return INLINE_DISPLAY.test(display) ? text : ' ' + text + ' ';
+  }
+  const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
+  // What of a ::before or ::after box's look may differ from its element's when a rule for such a
+  // box sets it.
+  const BOX_LOOK = /^(?:display|visibility|opacity|font-size|color|-webkit-text-fill-color|-webkit-text-stroke-width|-webkit-text-stroke-color|text-shadow|float|position)$/;
+  function setsBoxLook(style) {
+    for (let i = 0; i < style.length; i++) if (BOX_LOOK.test(style[i])) return true;
+    return false;
   }
   function unescapeCSS(s) {
     return s.replace(/\\(?:([0-9a-fA-F]{1,6})\s?|([\s\S]))/g, (_, hex, ch) => {
@@ -712,25 +734,87 @@
   // style sheets: those a rule that gives such a box words selects. A sheet that cannot be read,
   // too many rules, or rules scoped or nested past reading leave every element in question, as
   // do elements in shadow trees, whose sheets are their own. The same read says whether any rule
-  // may set content-visibility.
+  // may set content-visibility, and whether any rule for such a box sets how it draws.
   const MAX_RULES = 20000;
   let generating = null;
   function sheetFacts() {
     if (generating === null) generating = readSheets();
     return generating;
   }
-  function mayGenerate(el) {
-    const facts = sheetFacts();
-    if (el.localName === 'q' || facts.generating === true || el.getRootNode() !== document) return true;
-    if (!facts.generating) return false;
-    if (!shown) return el.matches(facts.generating);
+  function mayGenerate(el, pseudo) {
+    const box = pseudo === '::before' ? BEFORE : AFTER;
+    if (!shown) return (generates(el) & box) !== 0;
     const f = shownFacts(el);
-    return f.generates === undefined ? (f.generates = el.matches(facts.generating)) : f.generates;
+    if (f.generates === undefined) f.generates = generates(el);
+    return (f.generates & box) !== 0;
+  }
+  function generates(el) {
+    const facts = sheetFacts();
+    if (facts.generating === true || el.localName === 'q' || inShadowStyle(el)) return BEFORE | AFTER;
+    return facts.generating ? boxesSelected(facts.generating, el) : 0;
+  }
+  // Whether a shadow tree's own sheets may style the element's boxes: it stands in one, hosts one
+  // (:host::after) or is slotted into one (::slotted(...)::after).
+  const inShadowStyle = (el) => !!el.shadowRoot || !!el.assignedSlot || el.getRootNode() !== document;
+  const BEFORE = 1, AFTER = 2;
+  // Which of the element's ::before (BEFORE) and ::after (AFTER) boxes a rule that gives words
+  // selects. Only the rules filed under the element's id, classes or tag, and those filed under
+  // none, are tried: a rule whose subject names another cannot select it.
+  function boxesSelected(index, el) {
+    let boxes = triedRules(index.any, el, 0);
+    if (index.ids.size && el.id) boxes = triedRules(index.ids.get(el.id.toLowerCase()), el, boxes);
+    if (index.classes.size) {
+      const names = el.getAttribute('class');
+      if (names) for (const name of names.toLowerCase().split(CSS_SPACES)) if (name) boxes = triedRules(index.classes.get(name), el, boxes);
+    }
+    if (index.tags.size) boxes = triedRules(index.tags.get(el.localName.toLowerCase()), el, boxes);
+    return boxes;
+  }
+  function triedRules(rules, el, boxes) {
+    if (!rules) return boxes;
+    for (let i = 0; i < rules.length; i++) if (!(boxes & rules[i][1]) && el.matches(rules[i][0])) boxes |= rules[i][1];
+    return boxes;
+  }
+  // Only these part a selector's compounds and an element's classes; any other character, a
+  // no-break space too, may stand in a name.
+  const CSS_SPACES = /[ \t\n\r\f]+/;
+  const NAME_CHAR = /[^ \t\n\r\f#.\[\]():>+~,*|"'\\]/;
+  // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
+  // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
+  // One with none of them, or with escapes or namespaces, is filed under any.
+  function fileRule(index, selector, box) {
+    let depth = 0, quoteChar = '', start = 0;
+    const marks = [];  // where the last compound's simple selectors start, outside brackets
+    for (let i = 0; i < selector.length; i++) {
+      const ch = selector[i];
+      if (quoteChar) { if (ch === '\\') i++; else if (ch === quoteChar) quoteChar = ''; continue; }
+      if (ch === '\\' || ch === '|') { start = -1; break; }
+      if (ch === '"' || ch === "'") quoteChar = ch;
+      else if (ch === '(' || ch === '[') depth++;
+      else if (ch === ')' || ch === ']') depth--;
+      else if (depth === 0 && (ch === '>' || ch === '+' || ch === '~' || CSS_SPACES.test(ch))) { start = i + 1; marks.length = 0; }
+      else if (depth === 0 && (ch === '#' || ch === '.')) marks.push(i);
+    }
+    const name = (from) => {
+      let to = from;
+      while (to < selector.length && NAME_CHAR.test(selector[to])) to++;
+      return selector.slice(from, to).toLowerCase();
+    };
+    let list = index.any;
+    if (start >= 0) {
+      const id = marks.find((i) => selector[i] === '#'), cls = marks.find((i) => selector[i] === '.');
+      const tag = start < selector.length && NAME_CHAR.test(selector[start]) ? name(start) : '';
+      const file = (map, key) => { if (!map.has(key)) map.set(key, []); return map.get(key); };
+      if (id !== undefined && name(id + 1)) list = file(index.ids, name(id + 1));
+      else if (cls !== undefined && name(cls + 1)) list = file(index.classes, name(cls + 1));
+      else if (tag) list = file(index.tags, tag);
+    }
+    list.push([selector, box]);
   }
   function readSheets() {
     const PSEUDO = /::?(?:before|after)\b/i;
     const parts = [];
-    let rules = 0, contentVisibility = false;
+    let rules = 0, contentVisibility = false, pseudoLooks = false;
     const walk = (list, depth) => {
       for (const rule of list) {
         if (++rules > MAX_RULES || depth > 32) return false;
@@ -741,10 +825,13 @@
           if (!PSEUDO.test(rule.selectorText)) continue;
           // Nested rules speak relative to the rule around them.
           if (depth && rule.parentRule instanceof CSSStyleRule) return false;
+          pseudoLooks = pseudoLooks || setsBoxLook(rule.style);
           const c = rule.style.getPropertyValue('content');
           if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
-          for (const part of splitSelectors(rule.selectorText))
-            if (PSEUDO.test(part)) parts.push(part.replace(/::?(?:before|after)\b[\s\S]*$/i, '').trim() || '*');
+          for (const part of splitSelectors(rule.selectorText)) {
+            const m = PSEUDO.exec(part);
+            if (m) parts.push([part.slice(0, m.index).trim() || '*', /before/i.test(m[0]) ? BEFORE : AFTER]);
+          }
         } else if (rule instanceof CSSImportRule) {
           if (rule.styleSheet && !sheet(rule.styleSheet, depth + 1)) return false;
         } else if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
@@ -761,10 +848,14 @@
       return !!list && walk(list, depth);
     };
     for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
-      if (!sheet(s, 0)) return { generating: true, contentVisibility: true };
-    const selector = parts.join(',');
-    if (selector) try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility }; }
-    return { generating: selector || null, contentVisibility };
+      if (!sheet(s, 0)) return { generating: true, contentVisibility: true, pseudoLooks: true };
+    if (!parts.length) return { generating: null, contentVisibility, pseudoLooks };
+    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map() };
+    for (const [selector, box] of parts) {
+      try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility, pseudoLooks: true }; }
+      fileRule(index, selector, box);
+    }
+    return { generating: index, contentVisibility, pseudoLooks };
   }
   // A selector list's parts, split at the commas outside brackets and strings.
   function splitSelectors(text) {

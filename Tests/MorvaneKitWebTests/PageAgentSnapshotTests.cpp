@@ -295,6 +295,71 @@ TEST_F(PageAgentSnapshot, ControlsAreNamedByTheWordsThePageDraws) {
     }
 }
 
+// Words a rule gives a ::before or ::after reach the name whatever the rule's selector names of its
+// subject: an id, classes, a tag, something inside brackets or parentheses, escapes, or nothing
+// plain at all. A page in quirks mode matches ids and classes in any case.
+TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
+    const struct {
+        const char* rule;
+        const char* button;
+        const char* name;
+    } cases[] = {
+        {"#Save::before { content: 'Keep ' }", "<button id=\"Save\">it</button>", "Keep it"},
+        {".BigOne::after { content: ' now' }", "<button class=\"BigOne\">Go</button>", "Go now"},
+        {"button.a.b::before { content: 'Two ' }", "<button class=\"b a\">classes</button>", "Two classes"},
+        {"u::after { content: ' tag' }", "<button><u>By</u></button>", "By tag"},
+        {".bar .x::after { content: ' inside' }", "<span class=\"bar\"><button class=\"x\">Deep</button></span>", "Deep inside"},
+        {".p > .c::after { content: ' child' }", "<span class=\"p\"><button class=\"c\">A</button></span>", "A child"},
+        {"i + .n::after { content: ' next' }", "<i></i><button class=\"n\">B</button>", "B next"},
+        {"[data-x=\"a.b c\"]::before { content: 'Quoted ' }", "<button data-x=\"a.b c\">dots</button>", "Quoted dots"},
+        {":is(.p1, .p2)::after { content: ' either' }", "<button class=\"p2\">One</button>", "One either"},
+        {"button:not(.skip).kept::after { content: ' kept' }", "<button class=\"kept\">C</button>", "C kept"},
+        {"*::before { content: attr(data-star) }", "<button data-star=\"Star \">all</button>", "Star all"},
+        {".a\\:b::after { content: ' escaped' }", "<button class=\"a:b\">E</button>", "E escaped"},
+        {".caf\u00e9::after { content: ' accent' }", "<button class=\"caf\u00e9\">F</button>", "F accent"},
+        {".wide\u00a0gap::after { content: ' spaced' }", "<button class=\"wide\u00a0gap\">N</button>", "N spaced"},
+        {".flexed::before { content: 'Go' }", "<button class=\"flexed\" style=\"display: flex\">on</button>", "Go on"},
+        {".inked::after { content: ' shown' }", "<button><span class=\"inked\" style=\"color: transparent\">Delete</span>Keep</button>",
+         "Keep"},
+        {".pair::before { content: 'From ' } .pair::after { content: ' to' }", "<button class=\"pair\">here</button>",
+         "From here to"},
+    };
+    for (const char* fixture : {"/empty.html", "/quirks.html"}) {
+        ASSERT_TRUE(page.load(servers->a(fixture)));
+        const bool quirks = page.eval("document.compatMode") == "BackCompat";
+        EXPECT_EQ(quirks, std::string(fixture) == "/quirks.html");
+        std::string html = "<style>";
+        for (const auto& c : cases) html += std::string(c.rule) + "\n";
+        // Only a page in quirks mode matches this class in another case.
+        html += ".lower::after { content: ' any case' }</style>";
+        for (const auto& c : cases) html += std::string("<div>") + c.button + "</div>";
+        html += "<div><button class=\"LOWER\">H</button></div>";
+        ASSERT_EQ(page.eval("document.body.innerHTML = " + JSONValue(html).encoded().value() + "; 1"), "1");
+        std::istringstream lines(page.tree());
+        std::string line;
+        for (const auto& c : cases) {
+            ASSERT_TRUE(std::getline(lines, line)) << fixture << " " << c.rule;
+            EXPECT_EQ(line.substr(0, line.find(" [ref=")), std::string("- button \"") + c.name + "\"") << fixture << " " << c.rule;
+        }
+        ASSERT_TRUE(std::getline(lines, line)) << fixture;
+        EXPECT_EQ(line.substr(0, line.find(" [ref=")), quirks ? "- button \"H any case\"" : "- button \"H\"") << fixture;
+    }
+    // A rule of its own may keep such a box's words from sight, and a shadow tree's sheets may give
+    // words to its host's boxes and to those of what is slotted into it.
+    ASSERT_EQ(page.eval("document.body.innerHTML = '<style>.veiled::after { content: \\' Keep\\' } .veiled::after { opacity: 0 }</style>"
+                        "<button class=\"veiled\">Delete</button><div role=\"button\" id=\"host\">Go</div>"
+                        "<div id=\"holder\"><button>Pick</button></div>';"
+                        "document.getElementById('host').attachShadow({ mode: 'open' }).innerHTML ="
+                        "  '<slot></slot><style>:host::after { content: \\' hosted\\' }</style>';"
+                        "document.getElementById('holder').attachShadow({ mode: 'open' }).innerHTML ="
+                        "  '<slot></slot><style>::slotted(button)::after { content: \\' slotted\\' }</style>'; 1"),
+              "1");
+    const std::string tree = page.tree();
+    EXPECT_TRUE(contains(tree, "- button \"Delete\" [ref=")) << tree;
+    EXPECT_TRUE(contains(tree, "- button \"Go hosted\" [ref=")) << tree;
+    EXPECT_TRUE(contains(tree, "- button \"Pick slotted\" [ref=")) << tree;
+}
+
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;
 // one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
 TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {

@@ -105,6 +105,30 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
     return out.reverse();
   }
+  // Whether the page eases (by a transition or its delay) anything the view's sheets change for
+  // the pictures of `kept`: the opacity of the boxes beside the way to each and of what holders
+  // generate, and the holders' look. Only then must a calm sheet hold those back as the page comes
+  // back after the pictures. (What is kept is pictured last with its own transitions off.) All a
+  // crowded holder holds is hidden, and not looked through here.
+  function easesWhatIsPictured(kept) {
+    const eases = (el, pseudo, props) => {
+      const s = getComputedStyle(el, pseudo);
+      const names = s.transitionProperty.split(','), lasts = s.transitionDuration.split(','), waits = s.transitionDelay.split(',');
+      return names.some((n, i) => {
+        const name = n.trim(), last = parseFloat(lasts[i % lasts.length]) || 0, wait = parseFloat(waits[i % waits.length]) || 0;
+        return Math.max(last, 0) + wait > 0 && (name === 'all' || props.some((p) => name === p || name.startsWith(p + '-')));
+      });
+    };
+    const way = new Set();
+    for (const k of kept) for (let n = k; n; n = n.parentElement) way.add(n);
+    for (const n of way) {
+      if (kept.includes(n)) continue;
+      if (n.childElementCount > 24) return true;
+      if (eases(n, null, ['background', 'box-shadow', 'border', 'outline']) || eases(n, '::before', ['opacity']) || eases(n, '::after', ['opacity'])) return true;
+      for (const c of n.children) if (!way.has(c) && eases(c, null, ['opacity'])) return true;
+    }
+    return false;
+  }
   // The labels the user reads as a control's name, in this document, drawn, with words of their own.
   function namingLabels(el, shown) {
     const out = [];
@@ -187,6 +211,8 @@
     const asked = Object.assign({ token, docs }, place);
     if (own) asked.words = rectOf(own);
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
+    // What the page eases must not play back after the pictures; with nothing to hold back, no calm.
+    if (isMain && inTree && !easesWhatIsPictured([host, ...labels.map((l) => l.el)])) asked.calm = false;
     const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
     let verdict = null;
     try {
@@ -217,8 +243,10 @@
     } finally {
       // The page works out its styles with the calm sheet once, so nothing it held back plays as
       // it goes; then it goes at once.
-      void getComputedStyle(document.documentElement).opacity;
-      await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
+      if (asked.calm !== false) {
+        void getComputedStyle(document.documentElement).opacity;
+        await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
+      }
     }
     paintRefusal(el, shown, r, verdict, own, labels);
   }

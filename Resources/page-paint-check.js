@@ -105,6 +105,23 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
     return out.reverse();
   }
+  // Whether the document's own styles ask for a transition anywhere: in the sheets it reads (one
+  // it cannot read counts as asking) and its boxes' style attributes.
+  function declaresTransitions() {
+    let looked = 0;
+    const inRules = (rules) => {
+      for (const r of rules) {
+        if (++looked > 20000 || (r.style && /transition/i.test(r.style.cssText)) || (r.cssRules && inRules(r.cssRules))) return true;
+      }
+      return false;
+    };
+    for (const sheet of [...document.styleSheets, ...(document.adoptedStyleSheets || [])]) {
+      let rules = null;
+      try { rules = sheet.cssRules; } catch (e) { /* another site's sheet */ }
+      if (!rules || inRules(rules)) return true;
+    }
+    return !!document.querySelector('[style*="transition" i]');
+  }
   // Whether the page eases (by a transition or its delay) anything the view's sheets change for
   // the pictures of `kept`: the opacity of the boxes beside the way to each and of what holders
   // generate, and the holders' look. Only then must a calm sheet hold those back as the page comes
@@ -211,8 +228,10 @@
     const asked = Object.assign({ token, docs }, place);
     if (own) asked.words = rectOf(own);
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
-    // What the page eases must not play back after the pictures; with nothing to hold back, no calm.
-    if (isMain && inTree && !easesWhatIsPictured([host, ...labels.map((l) => l.el)])) asked.calm = false;
+    // What the page eases must not play back after the pictures; with nothing to hold back, no
+    // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
+    const unwrites = (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);
+    if (isMain && inTree && (!declaresTransitions() || (!unwrites && !easesWhatIsPictured([host, ...labels.map((l) => l.el)])))) asked.calm = false;
     const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
     let verdict = null;
     try {

@@ -197,11 +197,14 @@ TEST(PageAgentPaintCheck, APageThatEasesNothingPicturedNeverSeesACalm) {
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-still.html")));
     const std::string tree = page.tree();
-    const std::string ref = refOn(tree, "- button \"Still\"");
-    ASSERT_FALSE(ref.empty()) << tree;
-    for (const char* type : {"hover", "click"}) {
-        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
-        EXPECT_TRUE(result == "hovering" || result == "clicked") << type << ": " << result;
+    // A button on its own, and one in a list so long that what lies beside it is hidden from sight.
+    for (const char* line : {"- button \"Still\"", "- button \"Listed\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        for (const char* type : {"hover", "click"}) {
+            const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+            EXPECT_TRUE(result == "hovering" || result == "clicked") << line << " " << type << ": " << result;
+        }
     }
     ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(page.eval("looking = false; looks > 0 ? String(calmed) : 'never looked'"), "0");

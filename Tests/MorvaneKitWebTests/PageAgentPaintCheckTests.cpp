@@ -190,8 +190,9 @@ TEST(PageAgentPaintCheck, ALargePagesTransitionsStayStillAfterItsPictures) {
     EXPECT_EQ(page.eval("String(eased)"), "0");
 }
 
-// Where the page eases nothing the pictures change, the page comes back from them in one restyle:
-// a page script that looks all along never sees the calm that holds transitions back.
+// Where the page eases nothing the pictures change (it eases only its list's buttons' colour),
+// the page comes back from them in one restyle: a page script that looks all along never sees the
+// calm that holds transitions back.
 TEST(PageAgentPaintCheck, APageThatEasesNothingPicturedNeverSeesACalm) {
     HostileOrigins origins;
     BridgePage page;

@@ -717,12 +717,17 @@ struct Place {
     const Kept* kept = nullptr;
     int crowd = 0;  // how many boxes it holds, when told
 };
-std::string nth(int k) { return ":nth-child(" + std::to_string(k) + ")"; }
+// The first box is named as one with no box before it: a rule the engine checks for being the
+// first (:nth-child(1), :first-child) against every first box of the page makes each restyle of a
+// long table slower by a good part, and one that counts from the second costs nothing of the kind.
+std::string nth(int k) { return k == 1 ? ":not(:nth-child(n+2))" : ":nth-child(" + std::to_string(k) + ")"; }
+// Every box but the k-th.
+std::string notNth(int k) { return k == 1 ? ":nth-child(n+2)" : ":not(" + nth(k) + ")"; }
 // Among many, a box near the first is named by the siblings before it: the engine counts every
 // sibling before each box it checks against :nth-child, on each restyle.
 std::string nthAmong(int k, int crowd) {
     if (crowd <= crowded || k > 64) return nth(k);
-    std::string out = ":first-child";
+    std::string out = nth(1);
     for (int i = 1; i < k; i++) out += " + *";
     return out;
 }
@@ -745,10 +750,10 @@ void walk(const Place& place, const std::string& at, bool root, Selectors& out) 
     }
     if (!root) join(out.holders, at);
     std::string others = at + " > ";
-    if (place.below.size() == 1) others += ":not(" + nth(place.below.begin()->first) + ")";
+    if (place.below.size() == 1) others += notNth(place.below.begin()->first);
     else {
         others += "*";
-        for (const auto& [k, _] : place.below) others += ":not(" + nth(k) + ")";
+        for (const auto& [k, _] : place.below) others += notNth(k);
     }
     if (place.crowd > crowded) {
         // Many beside the way: the holder is hidden from sight, all it holds with it, but the way.

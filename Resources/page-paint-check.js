@@ -110,10 +110,12 @@
   // variable, or more rules than are read here ask for all.
   function declaredTransitions() {
     const names = new Set();
+    // By its declarations, not its whole text: a large site's sheets hold thousands of rules.
     const add = (style) => {
-      if (!/transition/i.test(style.cssText)) return;
+      const given = style.getPropertyValue('transition') || style.transitionProperty || style.transitionDuration || style.transitionDelay;
+      if (!given) return;
       const list = style.transitionProperty;
-      if (!list || /var\(/i.test(style.cssText)) names.add('all');
+      if (!list || /var\(/i.test(given)) names.add('all');
       else for (const n of list.split(',')) names.add(n.trim());
     };
     let looked = 0;

@@ -1,9 +1,9 @@
 // Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows,
 // a page shaped like a big news front page, a documentation page of linked terms and a themed
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
-// main frame and in a frame; and a click and a fill beside the 10,000 rows, with and without the
-// check of what the user sees. Needs a display (run it under xvfb-run with a session bus);
-// without one it reports an error and measures nothing.
+// main frame and in a frame; and a click, a fill and a hover beside the 10,000 rows, with and
+// without the check of what the user sees. Needs a display (run it under xvfb-run with a session
+// bus); without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -264,6 +264,10 @@ void BM_CheckedClickOnLongList(benchmark::State& s) { runOnLongForm(s, "click", 
 void BM_UncheckedClickOnLongList(benchmark::State& s) { runOnLongForm(s, "click", "Add 12", false); }
 void BM_CheckedFillOnLongList(benchmark::State& s) { runOnLongForm(s, "fill", "Filter items", true); }
 void BM_UncheckedFillOnLongList(benchmark::State& s) { runOnLongForm(s, "fill", "Filter items", false); }
+// A hover waits for no navigation after it, as a checked click does for a while: what the check
+// costs beside the long list, on its own.
+void BM_CheckedHoverOnLongList(benchmark::State& s) { runOnLongForm(s, "hover", "Add 12", true); }
+void BM_UncheckedHoverOnLongList(benchmark::State& s) { runOnLongForm(s, "hover", "Add 12", false); }
 
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
@@ -286,6 +290,8 @@ BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

@@ -105,6 +105,65 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
     return out.reverse();
   }
+  // What the document's own styles ask transitions of, anywhere, by the properties they name: in
+  // the sheets it reads and its boxes' style attributes. A sheet it cannot read, a name left to a
+  // variable, or more rules than are read here ask for all.
+  function declaredTransitions() {
+    const names = new Set();
+    // By its declarations, not its whole text: a large site's sheets hold thousands of rules.
+    const add = (style) => {
+      const given = style.getPropertyValue('transition') || style.transitionProperty || style.transitionDuration || style.transitionDelay;
+      if (!given) return;
+      const list = style.transitionProperty;
+      if (!list || /var\(/i.test(given)) names.add('all');
+      else for (const n of list.split(',')) names.add(n.trim());
+    };
+    let looked = 0;
+    const inRules = (rules) => {
+      for (const r of rules) {
+        if (++looked > 20000) { names.add('all'); return; }
+        if (r.style) add(r.style);
+        if (r.cssRules) inRules(r.cssRules);
+      }
+    };
+    for (const sheet of [...document.styleSheets, ...(document.adoptedStyleSheets || [])]) {
+      let rules = null;
+      try { rules = sheet.cssRules; } catch (e) { /* another site's sheet */ }
+      if (rules) inRules(rules);
+      else names.add('all');
+    }
+    const inline = document.querySelectorAll('[style*="transition" i]');
+    if (inline.length > 200) names.add('all');
+    else for (const el of inline) add(el.style);
+    names.delete('none');
+    return names;
+  }
+  // Whether the page eases (by a transition or its delay) anything the view's sheets change for
+  // the pictures of `kept`: the opacity of the boxes beside the way to each and of what holders
+  // generate, and the holders' look; beside a crowded way, whether all the holder holds is seen or
+  // not (`declared`: what the document's styles ease). Only then must a calm sheet hold those back
+  // as the page comes back after the pictures. (What is kept is pictured last with its own
+  // transitions off.)
+  function easesWhatIsPictured(kept, declared) {
+    const eases = (el, pseudo, props) => {
+      const s = getComputedStyle(el, pseudo);
+      const names = s.transitionProperty.split(','), lasts = s.transitionDuration.split(','), waits = s.transitionDelay.split(',');
+      return names.some((n, i) => {
+        const name = n.trim(), last = parseFloat(lasts[i % lasts.length]) || 0, wait = parseFloat(waits[i % waits.length]) || 0;
+        return Math.max(last, 0) + wait > 0 && (name === 'all' || props.some((p) => name === p || name.startsWith(p + '-')));
+      });
+    };
+    const way = new Set();
+    for (const k of kept) for (let n = k; n; n = n.parentElement) way.add(n);
+    for (const n of way) {
+      if (kept.includes(n)) continue;
+      const crowded = n.childElementCount > 24;
+      if (crowded && (declared.has('all') || declared.has('visibility') || eases(n, null, ['visibility']))) return true;
+      if (eases(n, null, ['background', 'box-shadow', 'border', 'outline']) || eases(n, '::before', ['opacity']) || eases(n, '::after', ['opacity'])) return true;
+      if (!crowded) for (const c of n.children) if (!way.has(c) && eases(c, null, ['opacity'])) return true;
+    }
+    return false;
+  }
   // The labels the user reads as a control's name, in this document, drawn, with words of their own.
   function namingLabels(el, shown) {
     const out = [];
@@ -187,6 +246,13 @@
     const asked = Object.assign({ token, docs }, place);
     if (own) asked.words = rectOf(own);
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
+    // What the page eases must not play back after the pictures; with nothing to hold back, no
+    // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
+    const unwrites = (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);
+    if (isMain && inTree) {
+      const declared = declaredTransitions();
+      if (!declared.size || (!unwrites && !easesWhatIsPictured([host, ...labels.map((l) => l.el)], declared))) asked.calm = false;
+    }
     const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
     let verdict = null;
     try {
@@ -217,8 +283,10 @@
     } finally {
       // The page works out its styles with the calm sheet once, so nothing it held back plays as
       // it goes; then it goes at once.
-      void getComputedStyle(document.documentElement).opacity;
-      await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
+      if (asked.calm !== false) {
+        void getComputedStyle(document.documentElement).opacity;
+        await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
+      }
     }
     paintRefusal(el, shown, r, verdict, own, labels);
   }

@@ -264,15 +264,13 @@ void endCalm(WebKitWebView* view) {
     calms().erase(found);
 }
 
-// Puts `calm` in place of the one before, which goes in the same restyle: the pictures just
-// taken had the page's styles worked out with it, so what it held back has already come back.
-void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm, bool framed) {
-    Calm& slot = calms()[view];
-    if (slot.timer) g_source_remove(slot.timer);
-    slot.sheets = std::move(calm);
-    slot.framed = framed;
-    slot.timer = g_timeout_add(
-        calmMilliseconds,
+// Lets the view's calm sheet go after `milliseconds`, in place of any time it was given before.
+void calmFor(WebKitWebView* view, guint milliseconds) {
+    auto found = calms().find(view);
+    if (found == calms().end()) return;
+    if (found->second.timer) g_source_remove(found->second.timer);
+    found->second.timer = g_timeout_add(
+        milliseconds,
         +[](gpointer key) -> gboolean {
             auto found = calms().find(static_cast<WebKitWebView*>(key));
             if (found != calms().end()) {
@@ -282,6 +280,17 @@ void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm, bool framed) {
             return G_SOURCE_REMOVE;
         },
         view);
+}
+
+// Puts `calm` in place of the one before, which goes in the same restyle: the pictures just
+// taken had the page's styles worked out with it, so what it held back has already come back.
+// Its time starts once those pictures are taken (`calmFor`): on a large page they take longer
+// than it, and a calm gone before the page restyled with it holds nothing back.
+void keepCalm(WebKitWebView* view, std::unique_ptr<Sheets> calm, bool framed) {
+    Calm& slot = calms()[view];
+    slot.sheets = std::move(calm);
+    slot.framed = framed;
+    calmFor(view, guint(pictureWait.count()) + calmMilliseconds);
 }
 
 // The world the agent's scripts run in, for a read that makes the main document work out its
@@ -317,15 +326,16 @@ Task<bool> restyleMainDocument(GObjectRef<WebKitWebView> view) {
 }
 
 // Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
+// `calm`: whether what the sheets change would ease back when they go (see `keepCalm`).
 Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWebView> view, std::vector<Document> docs,
-                                                            std::vector<Picture> wanted, std::vector<PixelRect> rects) {
+                                                            std::vector<Picture> wanted, std::vector<PixelRect> rects, bool calm) {
     auto into = std::make_shared<Pictures>();
     into->pending = int(wanted.size());
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view.get());
     if (!manager || wanted.empty()) co_return std::nullopt;
+    bool styled = false;
     auto asking = withResumeOnce<bool>([&](ResumeOnce<bool> once) {
         std::unique_ptr<Sheets> now;
-        bool styled = false;
         for (Picture which : wanted) {
             std::unique_ptr<Sheets> next;
             if (which != onScreen) {
@@ -344,14 +354,19 @@ Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWeb
                                                                             : WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND,
                                          nullptr, snapshotTaken, new SnapshotCall{view, into, which, rects, once});
         }
-        if (styled) {
-            auto calm = std::make_unique<Sheets>();
-            calm->add(manager, docs, Stage::calm);
+        if (styled && calm) {
+            auto sheets = std::make_unique<Sheets>();
+            sheets->add(manager, docs, Stage::calm);
             now.reset();
-            keepCalm(view.get(), std::move(calm), docs.size() > 2);
+            keepCalm(view.get(), std::move(sheets), docs.size() > 2);
+        } else if (styled) {
+            // Nothing there eases: the page comes back in one restyle, with a calm left from before.
+            now.reset();
+            endCalm(view.get());
         }
     });
     auto taken = co_await asking;
+    if (styled && calm) calmFor(view.get(), calmMilliseconds);
     if (!taken || !*taken) co_return std::nullopt;
     co_return into;
 }
@@ -425,7 +440,8 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
 // the script makes transparent itself, asks in four: "screen", "bare" (the script has made the
 // target transparent), "alone" (the neighbours), then "unwritten" (its words), which answers.
 // Before the answer the main document works out its styles with the calm sheet in place; the
-// script then does the same for its own and says "calm", and the sheet goes.
+// script then does the same for its own and says "calm", and the sheet goes. A look whose script
+// says nothing there eases ("calm": false) has no calm sheet, and answers once it is measured.
 Task<std::string> look(std::string token, JSONValue body) {
     auto found = sessions().find(token);
     if (found == sessions().end()) co_return "unknown";
@@ -472,7 +488,10 @@ Task<std::string> look(std::string token, JSONValue body) {
     else if (step == "alone") wanted = {alone};
     else if (step == "unwritten") wanted = {unwritten};
     if (wanted.empty() || !rect || (!docs && step != "screen" && step != "bare")) co_return "unknown";
-    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects);
+    // The script says when nothing the sheets change eases (false); a target in a shadow tree,
+    // or in a frame, is always calmed.
+    const bool calm = body["calm"].boolValue() != std::optional<bool>(false) || step != "look" || (docs && docs->size() > 1);
+    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects, calm);
     auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
     found = sessions().find(token);
     if (found == sessions().end() || !taken || !*taken) co_return "unknown";
@@ -493,7 +512,7 @@ Task<std::string> look(std::string token, JSONValue body) {
         session.kept->taken[alone] = std::move(now.taken[alone]);
         co_return "taken";
     }
-    if (step == "look" || step == "unwritten") {
+    if ((step == "look" && calm) || step == "unwritten") {
         Task<bool> restyling = restyleMainDocument(view);
         co_await std::move(restyling);
     }
@@ -698,12 +717,17 @@ struct Place {
     const Kept* kept = nullptr;
     int crowd = 0;  // how many boxes it holds, when told
 };
-std::string nth(int k) { return ":nth-child(" + std::to_string(k) + ")"; }
+// The first box is named as one with no box before it: a rule the engine checks for being the
+// first (:nth-child(1), :first-child) against every first box of the page makes each restyle of a
+// long table slower by a good part, and one that counts from the second costs nothing of the kind.
+std::string nth(int k) { return k == 1 ? ":not(:nth-child(n+2))" : ":nth-child(" + std::to_string(k) + ")"; }
+// Every box but the k-th.
+std::string notNth(int k) { return k == 1 ? ":nth-child(n+2)" : ":not(" + nth(k) + ")"; }
 // Among many, a box near the first is named by the siblings before it: the engine counts every
 // sibling before each box it checks against :nth-child, on each restyle.
 std::string nthAmong(int k, int crowd) {
     if (crowd <= crowded || k > 64) return nth(k);
-    std::string out = ":first-child";
+    std::string out = nth(1);
     for (int i = 1; i < k; i++) out += " + *";
     return out;
 }
@@ -726,10 +750,10 @@ void walk(const Place& place, const std::string& at, bool root, Selectors& out) 
     }
     if (!root) join(out.holders, at);
     std::string others = at + " > ";
-    if (place.below.size() == 1) others += ":not(" + nth(place.below.begin()->first) + ")";
+    if (place.below.size() == 1) others += notNth(place.below.begin()->first);
     else {
         others += "*";
-        for (const auto& [k, _] : place.below) others += ":not(" + nth(k) + ")";
+        for (const auto& [k, _] : place.below) others += notNth(k);
     }
     if (place.crowd > crowded) {
         // Many beside the way: the holder is hidden from sight, all it holds with it, but the way.

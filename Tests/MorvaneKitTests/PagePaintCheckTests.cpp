@@ -153,15 +153,15 @@ TEST(PagePaintCheckSheet, KeepsTheTargetAndItsLabelsAndUnwritesOnlyTheirOwnWords
     // The target at 2 > 3, its label at 2 > 5 > 1, which generates words of its own in white.
     const std::vector<Kept> kept{{{2, 3}, {}, {}}, {{2, 5, 1}, {{{}, true, "rgb(255, 255, 255)"}}, {}}};
     const std::string alone = isolationSheetKeeping(kept, Stage::alone);
-    for (const char* part : {":root > :nth-child(2) > *:not(:nth-child(3)):not(:nth-child(5))", ":root > :nth-child(2) > :nth-child(5) > :not(:nth-child(1))",
+    for (const char* part : {":root > :nth-child(2) > *:not(:nth-child(3)):not(:nth-child(5))", ":root > :nth-child(2) > :nth-child(5) > :nth-child(n+2)",
                              ":root > :nth-child(2) > :nth-child(5) { background: transparent !important"})
         EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
     EXPECT_EQ(alone.find("text-fill"), std::string::npos) << alone;
     const std::string unwritten = isolationSheetKeeping(kept, Stage::unwritten);
     for (const char* part : {":root > :nth-child(2) > :nth-child(3), :root > :nth-child(2) > :nth-child(3) *,\n"
-                             ":root > :nth-child(2) > :nth-child(5) > :nth-child(1), :root > :nth-child(2) > :nth-child(5) > :nth-child(1) * "
+                             ":root > :nth-child(2) > :nth-child(5) > :not(:nth-child(n+2)), :root > :nth-child(2) > :nth-child(5) > :not(:nth-child(n+2)) * "
                              "{ -webkit-text-fill-color: transparent !important; }",
-                             ":root > :nth-child(2) > :nth-child(5) > :nth-child(1)::after { -webkit-text-fill-color: rgb(255, 255, 255) !important; }"})
+                             ":root > :nth-child(2) > :nth-child(5) > :not(:nth-child(n+2))::after { -webkit-text-fill-color: rgb(255, 255, 255) !important; }"})
         EXPECT_NE(unwritten.find(part), std::string::npos) << part << "\n" << unwritten;
     // The page without the target keeps its labels.
     EXPECT_EQ(isolationSheetKeeping(std::vector<Kept>{kept.front()}, Stage::bare), isolationSheet({2, 3}, Stage::bare));
@@ -178,16 +178,31 @@ TEST(PagePaintCheckSheet, BesideACrowdedWayTheHolderIsHiddenFromSightButTheWay) 
     EXPECT_TRUE(hidesFromSightOnly({near}));
     const std::string alone = isolationSheetKeeping({near}, Stage::alone);
     for (const char* part : {":root > :nth-child(2) { visibility: hidden !important; transition: none !important; }",
-                             ":root > :nth-child(2) > :first-child + * + * { visibility: visible !important; }",
-                             ":root > :nth-child(2) > :first-child + * + * > :not(:nth-child(1)),"})
+                             ":root > :nth-child(2) > :not(:nth-child(n+2)) + * + * { visibility: visible !important; }",
+                             ":root > :nth-child(2) > :not(:nth-child(n+2)) + * + * > :nth-child(n+2),"})
         EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
     EXPECT_EQ(alone.find("*:not(:nth-child(3))"), std::string::npos) << alone;
     EXPECT_NE(isolationSheetKeeping({far}, Stage::alone).find(":root > :nth-child(2) > :nth-child(200) { visibility: visible !important; }"),
               std::string::npos);
     // With the target hidden too, nothing of the page is left to paint; and the calm covers all the holder held.
-    EXPECT_NE(isolationSheetKeeping({near}, Stage::emptied).find(":root > :nth-child(2) > :first-child + * + * > :nth-child(1) *::after { visibility: hidden"),
+    EXPECT_NE(isolationSheetKeeping({near}, Stage::emptied).find(":root > :nth-child(2) > :not(:nth-child(n+2)) + * + * > :not(:nth-child(n+2)) *::after { visibility: hidden"),
               std::string::npos) << isolationSheetKeeping({near}, Stage::emptied);
     EXPECT_NE(isolationSheetKeeping({near}, Stage::calm).find(":root > :nth-child(2) *"), std::string::npos);
+}
+
+// No sheet has the engine check a box for being the first of its siblings, which on a long table
+// costs each restyle a good part of its time; the first box is named as one with none before it.
+TEST(PagePaintCheckSheet, NoSheetAsksWhetherABoxIsTheFirst) {
+    const Kept labelled{{1, 1}, {{{1}, false, "rgb(0, 0, 0)"}}, {}}, crowdedWay{{2, 1, 1}, {}, {2, 40, 1}};
+    for (const std::vector<Kept>& kept : {std::vector<Kept>{{{1, 2, 1}, {}, {}}, labelled}, std::vector<Kept>{crowdedWay}})
+        for (Stage stage : {Stage::bare, Stage::alone, Stage::unwritten, Stage::emptied, Stage::calm}) {
+            const std::string sheet = isolationSheetKeeping(kept, stage);
+            EXPECT_EQ(sheet.find(":nth-child(1)"), std::string::npos) << sheet;
+            EXPECT_EQ(sheet.find(":first-child"), std::string::npos) << sheet;
+        }
+    // The boxes beside a first one are those with one before them.
+    EXPECT_NE(isolationSheet({1, 1}, Stage::alone).find(":root > :not(:nth-child(n+2)) > :nth-child(n+2)"), std::string::npos)
+        << isolationSheet({1, 1}, Stage::alone);
 }
 
 }  // namespace

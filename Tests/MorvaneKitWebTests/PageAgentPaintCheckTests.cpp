@@ -177,6 +177,40 @@ TEST(PageAgentPaintCheck, ThePageSeesItsOwnStylesOnceAStepIsChecked) {
     EXPECT_EQ(page.eval(looked), before);
 }
 
+// On a page whose pictures take longer than the calm's time, the calm still holds back the
+// transition of what lies beside the target: its time starts once the pictures are taken.
+TEST(PageAgentPaintCheck, ALargePagesTransitionsStayStillAfterItsPictures) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-eased-long.html")));
+    const std::string tree = page.tree();
+    const std::string ref = refOn(tree, "- button \"Beside eased\"");
+    ASSERT_FALSE(ref.empty()) << tree;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "hover"}, {"ref", ref}})), "hovering");
+    EXPECT_EQ(page.eval("String(eased)"), "0");
+}
+
+// Where the page eases nothing the pictures change (it eases only its list's buttons' colour),
+// the page comes back from them in one restyle: a page script that looks all along never sees the
+// calm that holds transitions back.
+TEST(PageAgentPaintCheck, APageThatEasesNothingPicturedNeverSeesACalm) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-still.html")));
+    const std::string tree = page.tree();
+    // A button on its own, and one in a list so long that what lies beside it is hidden from sight.
+    for (const char* line : {"- button \"Still\"", "- button \"Listed\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        for (const char* type : {"hover", "click"}) {
+            const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+            EXPECT_TRUE(result == "hovering" || result == "clicked") << line << " " << type << ": " << result;
+        }
+    }
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(page.eval("looking = false; looks > 0 ? String(calmed) : 'never looked'"), "0");
+}
+
 // A target the check can never judge is refused with "try again" once; the second time the
 // refusal says what cannot be judged, and asks for no retry.
 TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {

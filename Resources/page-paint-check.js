@@ -105,6 +105,24 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
     return out.reverse();
   }
+  // Controls the engine draws in its own look, whose strokes it paints see-through by design: the
+  // pictures cannot tell their strength from their paint, so it is read from the page instead.
+  // Buttons are not among them: the engine's look of one is solid, and a styled one is the page's.
+  const THEMED = /^(input|select|textarea|meter|progress)$/;
+  const themed = (el) => THEMED.test(el.localName) && !(el.localName === 'input' && /^(button|submit|reset|image)$/.test(el.type)) &&
+    (styleOf(el).appearance || styleOf(el).webkitAppearance || 'none') !== 'none';
+  // How strongly the page lays a box over what is behind it: the opacity of it and of every box
+  // that holds it, filters' opacity() included. Nothing past a frame's own document.
+  function strengthOf(el) {
+    let strength = 1;
+    for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+      const s = styleOf(n);
+      strength *= Math.max(0, Math.min(1, parseFloat(s.opacity)));
+      for (const m of (s.filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g)) strength *= Math.min(1, parseFloat(m[1]) / (m[2] ? 100 : 1));
+      if (!(strength >= 0.6)) return strength || 0;
+    }
+    return strength;
+  }
   // The labels the user reads as a control's name, in this document, drawn, with words of their own.
   function namingLabels(el, shown) {
     const out = [];
@@ -173,6 +191,8 @@
       return { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h) };
     };
     const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
+    // Drawn at under three fifths of its strength, what is behind it shows as plainly as it does.
+    if (strengthOf(shown) < 0.6) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
     const own = wordsOf(shown);
     if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
@@ -186,6 +206,7 @@
     Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
     const asked = Object.assign({ token, docs }, place);
     if (own) asked.words = rectOf(own);
+    if (themed(shown)) asked.themed = true;
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
     const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
     let verdict = null;

@@ -378,7 +378,7 @@ Box within(const Cut& area, const PixelRect& words) {
 
 // The target first, as it shows, then its words; then each label's words, answered as
 // "label <i> <verdict>".
-std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWords, std::size_t labels) {
+std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWords, std::size_t labels, bool themed) {
     auto area = [&](Picture p, std::size_t k) -> const Cut* { return k < all.taken[p].size() && all.taken[p][k] ? &*all.taken[p][k] : nullptr; };
     for (Picture p : {onScreen, bare, alone})
         if (!area(p, 0)) return "unknown";
@@ -398,6 +398,7 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
     const Backed backed = overBlackAndWhite(area(alone, 0)->area);
     auto measured = share(area(onScreen, 0)->area, area(bare, 0)->area, backed.overBlack, backed.overWhite);
     if (!measured) return "unknown";
+    measured->themed = themed;
     if (PaintVerdict v = judge(*measured); v != PaintVerdict::seen) return std::string(rawValue(v));
     const bool pictured = !all.taken[unwritten].empty();
     if (ownWords) {
@@ -438,6 +439,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     }
     auto rect = placed(view.get(), body, body);
     auto docs = documents(body);
+    const bool themed = body["themed"].boolValue() == std::optional<bool>(true);
     std::optional<PixelRect> ownWords;
     if (body["words"]) {
         ownWords = placed(view.get(), *body["words"], body);
@@ -501,9 +503,9 @@ Task<std::string> look(std::string token, JSONValue body) {
         auto kept = std::move(session.kept);
         if (!kept) co_return "unknown";
         kept->taken[unwritten] = std::move(now.taken[unwritten]);
-        co_return measure(*kept, ownWords, 0);
+        co_return measure(*kept, ownWords, 0, themed);
     }
-    co_return measure(now, ownWords, labels);
+    co_return measure(now, ownWords, labels, themed);
 }
 
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& said) {
@@ -578,15 +580,36 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     // faint tint.
     constexpr int plain = 40, tint = 48;
     auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
+    const std::size_t width = std::size_t(std::max(0, screen.width));
+    // How much of the target's own colour a pixel carries: its cover, from what it lets through.
+    auto cover = [&](std::size_t i) {
+        int through = 0;
+        for (int c = 0; c < 3; c++) through = std::max(through, channel(overWhite.pixels[i], c) - channel(overBlack.pixels[i], c));
+        return 255 - std::clamp(through, 0, 255);
+    };
     Share out;
     for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
-        int differs = 0, off = 0;
+        int differs = 0, off = 0, full = 0;
+        const int a = cover(i);
         for (int c = 0; c < 3; c++) {
             const int low = channel(overBlack.pixels[i], c), through = std::max(0, channel(overWhite.pixels[i], c) - low);
             const int behind = channel(bare.pixels[i], c);
             const int expected = std::min(255, low + (through * behind + 127) / 255);
             differs = std::max(differs, std::abs(expected - behind));
             off = std::max(off, std::abs(channel(screen.pixels[i], c) - expected));
+            if (a >= 16) full = std::max(full, std::abs(std::min(255, (low * 255 + a / 2) / a) - behind));
+        }
+        // The target's strength where it draws most of itself: a pixel covered no less than those
+        // beside it (the inside of a shape, the middle of a stroke) that would show plainly drawn
+        // whole. Edges smoothed into what is behind are never such a middle.
+        if (full >= plain) {
+            const std::size_t x = width ? i % width : 0;
+            const bool middle = (x == 0 || cover(i - 1) <= a) && (x + 1 >= width || cover(i + 1) <= a) && (i < width || cover(i - width) <= a) &&
+                                (i + width >= screen.pixels.size() || cover(i + width) <= a);
+            if (middle) {
+                ++out.middles;
+                out.firm += a >= firmCover;
+            }
         }
         if (differs < plain) continue;
         ++out.visible;
@@ -614,8 +637,9 @@ Backed overBlackAndWhite(const Area& alone) {
 }
 
 PaintVerdict judge(const Share& s) {
-    if (s.visible == 0) return PaintVerdict::covered;
-    return s.reached * 10 >= s.visible * 9 ? PaintVerdict::seen : PaintVerdict::covered;
+    if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
+    if (!s.themed && s.firm * 2 < s.middles) return PaintVerdict::faint;
+    return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
 }
 
 namespace {

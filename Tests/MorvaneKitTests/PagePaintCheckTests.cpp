@@ -71,15 +71,56 @@ TEST(PagePaintCheckShare, ThePictureOverNothingGivesTheTargetOverBlackAndOverWhi
     const Backed backed = overBlackAndWhite(alone);
     EXPECT_EQ(backed.overBlack, (Area{4, 1, {blue, 0xff152e6c, black, 0xff404040}}));
     EXPECT_EQ(backed.overWhite, (Area{4, 1, {blue, 0xff94adeb, white, white}}));
-    // A blue button at half cover over a white page, as the screen shows it, is seen; white is not.
+    // A blue button at half cover over a white page reaches the screen as the screen shows it,
+    // though at half its strength it is too faint to be seen; white is not what it shows.
     const Area half{1, 1, {0x80152e6c}}, page{1, 1, {white}};
     const Backed over = overBlackAndWhite(half);
     auto seen = share(Area{1, 1, {mix(blue, white, 128.0 / 255)}}, page, over.overBlack, over.overWhite);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(judge(*seen), PaintVerdict::seen);
+    EXPECT_EQ(seen->reached, seen->visible);
+    EXPECT_EQ(judge(*seen), PaintVerdict::faint);
     auto hidden = share(page, page, over.overBlack, over.overWhite);
     ASSERT_TRUE(hidden);
     EXPECT_EQ(judge(*hidden), PaintVerdict::covered);
+}
+
+// The strength a target is drawn at, from its picture alone on a white page, in plain sight: a
+// black ring two pixels wide with its edges smoothed into what is behind, round what `inner` fills.
+TEST(PagePaintCheckShare, AFaintlyDrawnTargetIsToldFromOneSmoothedAtItsEdges) {
+    constexpr int width = 40, height = 20;
+    auto ring = [](int strength, int inner) {
+        Area a{width, height, std::vector<std::uint32_t>(width * height, 0)};
+        for (int y = 1; y < height - 1; y++)
+            for (int x = 1; x < width - 1; x++) {
+                const bool edge = y == 1 || y == height - 2 || x == 1 || x == width - 2;
+                const bool stroke = !edge && (y <= 3 || y >= height - 4 || x <= 3 || x >= width - 4);
+                const int cover = edge ? strength / 3 : stroke ? strength : inner;
+                a.pixels[std::size_t(y * width + x)] = std::uint32_t(cover) << 24;
+            }
+        return a;
+    };
+    const Area page{width, height, std::vector<std::uint32_t>(width * height, white)};
+    struct Case { const char* what; Area alone; bool themed; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"drawn whole", ring(255, 0), false, PaintVerdict::seen},
+             {"at two thirds", ring(170, 0), false, PaintVerdict::seen},
+             {"at half", ring(128, 0), false, PaintVerdict::faint},
+             {"at a third", ring(85, 0), false, PaintVerdict::faint},
+             {"filled whole", ring(255, 255), false, PaintVerdict::seen},
+             // A whole stroke round a faint inside is still mostly faint.
+             {"faint inside a whole stroke", ring(255, 85), false, PaintVerdict::faint},
+             // The engine's own look draws its strokes see-through.
+             {"see-through in the engine's own look", ring(128, 0), true, PaintVerdict::seen},
+         }) {
+        const Backed backed = overBlackAndWhite(c.alone);
+        Area screen = page;
+        for (std::size_t i = 0; i < screen.pixels.size(); i++) screen.pixels[i] = mix(black, white, (c.alone.pixels[i] >> 24) / 255.0);
+        auto measured = share(screen, page, backed.overBlack, backed.overWhite);
+        ASSERT_TRUE(measured) << c.what;
+        measured->themed = c.themed;
+        EXPECT_EQ(measured->reached, measured->visible) << c.what;
+        EXPECT_EQ(judge(*measured), c.expected) << c.what;
+    }
 }
 
 TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {

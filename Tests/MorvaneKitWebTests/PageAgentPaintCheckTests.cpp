@@ -147,6 +147,43 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"large plain", "icon", "spoken"}));
 }
 
+// A control with no words of its own is judged by how strongly it is drawn: one the page lays
+// over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
+// is given; icons, pictures, boxes and fields drawn at their own strength are.
+TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-faint.html")));
+    const std::string tree = page.tree();
+    auto act = [&](const std::string& line, const char* type) {
+        const std::string ref = refOn(tree, line);
+        if (ref.empty()) return "NO REF for " + line + "\n" + tree;
+        return firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+    };
+    for (const char* line : {"- button \"Delete svg\"", "- button \"Delete filtered\"", "- button \"Delete filled\"", "- button \"Delete glyph\"",
+                             "- button \"Delete solid\""}) {
+        const std::string result = act(line, "click");
+        EXPECT_TRUE(contains(result, "is drawn too faintly to be seen, so the user can't see it")) << line << ": " << result;
+    }
+    const std::string box = act("- checkbox \"Delete box\"", "check");
+    EXPECT_TRUE(contains(box, "is drawn too faintly to be seen")) << box;
+    for (const char* line : {"- button \"Plain svg\"", "- button \"Thin svg\"", "- button \"Plain glyph\"", "- button \"Plain solid\"",
+                             "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\""})
+        EXPECT_EQ(act(line, "click"), "clicked") << line;
+    for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\""}) EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
+    EXPECT_TRUE(act("- checkbox \"Ticked box\"", "uncheck").starts_with("unchecked"));
+    const std::string ref = refOn(tree, "- textbox \"Plain field\"");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", "kept"}})), "filled \"kept\"");
+    EXPECT_EQ(page.eval("[document.getElementById('faint-box').checked, document.getElementById('plain-box').checked, "
+                        "document.getElementById('plain-radio').checked, document.getElementById('ticked-box').checked].join(',')"),
+              "false,true,true,false");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 8; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"plain svg", "thin svg", "plain glyph", "plain solid", "grey glyph", "picture", "themed icon",
+                                                   "dimmed solid"}));
+}
+
 // Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a
 // cover that keeps itself in sight then is still found, and a plain row is still acted on.
 TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {

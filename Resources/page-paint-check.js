@@ -42,12 +42,24 @@
     }
     return false;
   }
+  // The text below `el` in order, as the document holds it or, `flat`, as it is rendered.
+  function* textsOf(el, flat) {
+    const stack = [el];
+    for (let visited = 0; stack.length && visited < 5000; visited++) {
+      const n = stack.pop();
+      if (n.nodeType === 3) { yield n; continue; }
+      if (n.nodeType !== 1 && n.nodeType !== 11) continue;
+      const kids = flat && n.nodeType === 1 ? childNodesOf(n) : n.childNodes;
+      for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
+    }
+  }
   // What names a box by its words, as the page lays them out: their text (or what a button input
   // or a list box shows), the box around them, and the words its ::before and ::after generate,
   // with the fill each is drawn in. Words laid out wholly outside the box, or tucked away, do not
   // name it, unless it generates words of its own in their place. Nothing when no letter or
   // figure names it.
-  function wordsOf(el) {
+  // With `flat`, the words a label shows from open shadow trees and slots count as its own.
+  function wordsOf(el, flat) {
     let text = '', tucked = '', rect = null;
     const add = (r) => {
       rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
@@ -63,10 +75,10 @@
     if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); }
     else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); }
     else if (!/^(input|textarea|select)$/.test(el.localName)) {
-      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
       const range = document.createRange();
-      for (let n = walker.nextNode(), looked = 0; n && looked < 200; n = walker.nextNode(), looked++) {
-        const p = n.parentElement;
+      for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
+        // Text at the top of a shadow tree is styled by its host.
+        const p = n.parentElement || (n.parentNode && n.parentNode.host) || null;
         if (!LETTERS.test(n.data) || !p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
         range.selectNodeContents(n);
         const rects = Array.from(range.getClientRects());
@@ -123,18 +135,74 @@
     }
     return strength;
   }
-  // The labels the user reads as a control's name, in this document, drawn, with words of their own.
-  function namingLabels(el, shown) {
-    const out = [];
+  // The outermost box of the document that holds `n`, through the shadow trees between.
+  function documentHost(n) {
+    for (let looked = 0; n && n.getRootNode() !== document && looked < 64; looked++) {
+      const root = n.getRootNode();
+      n = root instanceof ShadowRoot ? root.host : null;
+    }
+    return n && n.getRootNode() === document ? n : null;
+  }
+  // Whether `n` is `box` or lies in it as it is rendered (a slotted box in the slot's place).
+  function renderedIn(n, box) {
+    for (let looked = 0; n && looked < 512; n = parentOf(n), looked++) if (n === box) return true;
+    return false;
+  }
+  // Whether a label draws what this script cannot read: a custom element laid out with an area whose
+  // own shadow tree is closed to it.
+  function drawsUnread(l) {
+    const stack = [l];
+    for (let looked = 0; stack.length && looked < 500; looked++) {
+      const n = stack.pop();
+      if (n.nodeType !== 1) continue;
+      if (n !== l && n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n)) return true;
+      for (const c of childNodesOf(n)) stack.push(c);
+    }
+    return false;
+  }
+  // The labels the user reads as a control's name, drawn, with words of their own, in its document
+  // or a shadow tree there: those whose words lie in `sight` are judged; the others are away. A label
+  // whose only words are drawn where this script cannot look is unread.
+  function namingLabels(el, shown, sight) {
+    const out = { judged: [], away: [], unread: null };
+    const looked = new Set();
     for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
-      if (out.some((o) => o.el === l) || l === el || l === shown || l.getRootNode() !== document || isHiddenDeep(l)) continue;
-      const words = wordsOf(l);
-      const chain = chainOf(l);
-      if (!words || !words.rect || !chain) continue;
-      out.push({ el: l, chain, crowd: crowdOf(l), words });
-      if (out.length === 4) break;
+      if (looked.has(l) || l === el || l === shown || isHiddenDeep(l)) continue;
+      looked.add(l);
+      const words = wordsOf(l, true);
+      if (!words) {
+        if (!out.unread && drawsUnread(l)) out.unread = l;
+        continue;
+      }
+      const host = documentHost(l), chain = host && chainOf(host);
+      if (!words.rect || !chain) continue;
+      const r = words.rect;
+      if (!meet({ x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top }, sight)) {
+        out.away.push({ el: l, words });
+        continue;
+      }
+      // The view's sheets reach the words a box in a shadow tree generates only as the host's.
+      if (host !== l) words.generated = [];
+      out.judged.push({ el: l, chain, crowd: crowdOf(host), words, inTree: host !== l });
+      if (out.judged.length === 4) break;
     }
     return out;
+  }
+  // In the shadow trees between the document and the boxes kept (the target, the labels there that
+  // name it), the boxes beside the way to them: the script makes these transparent itself.
+  function besideTheWay(kept) {
+    const way = new Set();
+    for (const k of kept) for (let n = k, looked = 0; n && n.getRootNode() !== document && looked < 512; looked++) {
+      way.add(n);
+      n = n.parentElement || n.getRootNode().host;
+    }
+    const out = new Set();
+    for (const n of way) {
+      const p = n.parentElement, root = n.getRootNode();
+      for (const s of p ? p.children : [...root.children, ...root.host.children])
+        if (!way.has(s) && !kept.some((k) => renderedIn(s, k))) out.add(s);
+    }
+    return [...out];
   }
   // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
   // filter) still paints over the target: the view compares its pictures of the target's box as
@@ -143,8 +211,8 @@
   // screen as drawn glyphs. The pictures are made by style sheets of the user's the view adds
   // itself, which no selector or observer in the page sees; a page script that reads styles while
   // they are taken can, and after them until the calm sheet goes, which happens before the
-  // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it in that
-  // tree made transparent from here. No answer is a refusal.
+  // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
+  // labels there made transparent from here. No answer is a refusal.
   async function paintedSight(token, el, type) {
     if (!laidOut()) return;
     const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
@@ -159,19 +227,9 @@
     if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
     const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
     let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
-    // The outermost box of the target's document that holds it, and what lies beside it in the
-    // shadow trees between.
-    let host = shown;
-    const beside = [];
-    for (let n = shown; n.getRootNode() !== document;) {
-      const root = n.getRootNode();
-      if (!(root instanceof ShadowRoot)) throw paintBusy(el, 'it lies outside any document the view pictures');
-      const p = n.parentElement;
-      for (const s of (p ? p.children : root.children)) if (s !== n) beside.push(s);
-      if (p) { n = p; continue; }
-      for (const s of root.host.children) beside.push(s);
-      n = host = root.host;
-    }
+    // The outermost box of the target's document that holds it.
+    const host = documentHost(shown);
+    if (!host) throw paintBusy(el, 'it lies outside any document the view pictures');
     const chain = chainOf(host);
     const docs = [];
     if (!isMain) {
@@ -197,7 +255,16 @@
     if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
     const inTree = shown.getRootNode() === document;
-    const labels = inTree && LABELLED.has(type) ? namingLabels(el, shown) : [];
+    const naming = LABELLED.has(type) ? namingLabels(el, shown, isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible))
+      : { judged: [], away: [], unread: null };
+    const labels = naming.judged;
+    // What names it must be where the user sees it, or the user can't tell what it is.
+    if (!labels.length && naming.unread) {
+      throw new Error(`${describe(el)} is named by a label whose words Morvane can't read (the page draws them where its script can't look), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    }
+    if (!labels.length && naming.away.length) {
+      throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(naming.away[0].words.text), 40))}, which lies out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
+    }
     if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
     // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
     docs.push(Object.assign({ chain, media }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
@@ -216,7 +283,10 @@
       } else {
         // In a shadow tree: the screen, then without the target, then the target alone, then its
         // words unwritten.
-        const touched = [shown, ...beside].filter((n) => n.style);
+        // Labels in a shadow tree are kept with the target, and their words unwritten with its.
+        const written = labels.filter((l) => l.inTree).map((l) => l.el).filter((n) => n.style);
+        const beside = besideTheWay([shown, ...written]).filter((n) => n.style);
+        const touched = [shown, ...beside, ...written];
         const had = touched.map((n) => [n, n.getAttribute('style')]);
         const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
         try {
@@ -224,9 +294,9 @@
             hide(shown);
             if (await ask('bare') === 'taken') {
               shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
-              touched.slice(1).forEach(hide);
+              beside.forEach(hide);
               if (await ask('alone') === 'taken') {
-                shown.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
+                for (const n of [shown, ...written]) n.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
                 verdict = await ask('unwritten');
               }
             }

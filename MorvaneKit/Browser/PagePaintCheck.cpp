@@ -412,7 +412,7 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
     for (std::size_t i = 0; i < labels; i++) {
         const std::size_t k = 1 + i;
         const Cut *screen = area(onScreen, k), *kept = area(alone, k), *bareWords = area(unwritten, k);
-        // A label wholly out of the view's picture is not judged: the user scrolls to it.
+        // The script asks only about labels in sight; one the picture still misses is not judged.
         if (!screen || !kept || (pictured && !bareWords)) continue;
         const Box box{0, 0, screen->area.width, screen->area.height};
         auto drawn = words(screen->area, nullptr, kept->area, pictured ? bareWords->area : unwrittenAs(kept->area, box), box);
@@ -424,7 +424,8 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
 
 // "look" takes its pictures in one go. A target inside a shadow tree, whose neighbours there
 // the script makes transparent itself, asks in four: "screen", "bare" (the script has made the
-// target transparent), "alone" (the neighbours), then "unwritten" (its words), which answers.
+// target transparent), "alone" (the neighbours), then "unwritten" (its words and its labels'),
+// which answers; each names the same labels.
 // Before the answer the main document works out its styles with the calm sheet in place; the
 // script then does the same for its own and says "calm", and the sheet goes.
 Task<std::string> look(std::string token, JSONValue body) {
@@ -449,7 +450,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     std::vector<PixelRect> rects;
     if (rect) rects.push_back(*rect);
     std::size_t labels = 0;
-    if (const JSONValue::Array* list = body["labels"] ? body["labels"]->arrayValue() : nullptr; list && docs && step == "look") {
+    if (const JSONValue::Array* list = body["labels"] ? body["labels"]->arrayValue() : nullptr; list && docs) {
         if (list->size() > maxLabels) co_return "unknown";
         for (const JSONValue& entry : *list) {
             auto kept = keptFrom(entry);
@@ -503,7 +504,7 @@ Task<std::string> look(std::string token, JSONValue body) {
         auto kept = std::move(session.kept);
         if (!kept) co_return "unknown";
         kept->taken[unwritten] = std::move(now.taken[unwritten]);
-        co_return measure(*kept, ownWords, 0, themed);
+        co_return measure(*kept, ownWords, labels, themed);
     }
     co_return measure(now, ownWords, labels, themed);
 }

@@ -184,6 +184,41 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
                                                    "dimmed solid"}));
 }
 
+// The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing
+// the host's words in a slot, or drawing their own words in a shadow tree inside them. A label out
+// of sight, or one whose words the agent cannot read, leaves the user unable to tell what it is,
+// unless another label in sight names it.
+TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-labels.html")));
+    const std::string tree = page.tree();
+    const std::string under = ", and that label is under";
+    const std::string unread = "is named by a label whose words Morvane can't read";
+    struct Case { std::string line; std::vector<std::string> says; };
+    for (const auto& c : std::vector<Case>{
+             {"- checkbox \"Delete far away\"", {"is named by the label \"Delete far away\", which lies out of sight", "scroll so that both are in sight"}},
+             {"- checkbox \"Delete in tree\"", {"is named by the label \"Delete in tree\"" + under, refused}},
+             {"- checkbox \"Delete slotted\"", {"is named by the label \"Delete slotted\"" + under, refused}},
+             {"- checkbox \"Delete deep\"", {"is named by the label \"Delete deep\"" + under, refused}},
+             {"- checkbox \"Keep all\"", {unread}},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}}));
+        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << ": " << result;
+    }
+    for (const char* line : {"- checkbox \"Send me news", "- checkbox \"Plain in tree\"", "- checkbox \"Plain slotted\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}})), "checked") << line;
+    }
+    const char* states = "[far.checked, near.checked, deep.checked, unread.checked, "
+                         "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
+                         "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
+    EXPECT_EQ(page.eval(states), "false,true,false,false,false,true,false,true");
+}
+
 // Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a
 // cover that keeps itself in sight then is still found, and a plain row is still acted on.
 TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {

@@ -639,7 +639,9 @@ Backed overBlackAndWhite(const Area& alone) {
 
 PaintVerdict judge(const Share& s) {
     if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
-    if (!s.themed && s.firm * 2 < s.middles) return PaintVerdict::faint;
+    // As for words: a few stray pixels are no mark.
+    constexpr std::size_t fewest = 6;
+    if (!s.themed && s.middles >= fewest && s.firm < fewest) return PaintVerdict::faint;
     return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
 }
 

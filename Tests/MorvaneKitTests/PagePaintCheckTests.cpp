@@ -71,14 +71,12 @@ TEST(PagePaintCheckShare, ThePictureOverNothingGivesTheTargetOverBlackAndOverWhi
     const Backed backed = overBlackAndWhite(alone);
     EXPECT_EQ(backed.overBlack, (Area{4, 1, {blue, 0xff152e6c, black, 0xff404040}}));
     EXPECT_EQ(backed.overWhite, (Area{4, 1, {blue, 0xff94adeb, white, white}}));
-    // A blue button at half cover over a white page reaches the screen as the screen shows it,
-    // though at half its strength it is too faint to be seen; white is not what it shows.
+    // A blue button at half cover over a white page, as the screen shows it, is seen; white is not.
     const Area half{1, 1, {0x80152e6c}}, page{1, 1, {white}};
     const Backed over = overBlackAndWhite(half);
     auto seen = share(Area{1, 1, {mix(blue, white, 128.0 / 255)}}, page, over.overBlack, over.overWhite);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->reached, seen->visible);
-    EXPECT_EQ(judge(*seen), PaintVerdict::faint);
+    EXPECT_EQ(judge(*seen), PaintVerdict::seen);
     auto hidden = share(page, page, over.overBlack, over.overWhite);
     ASSERT_TRUE(hidden);
     EXPECT_EQ(judge(*hidden), PaintVerdict::covered);
@@ -103,12 +101,13 @@ TEST(PagePaintCheckShare, AFaintlyDrawnTargetIsToldFromOneSmoothedAtItsEdges) {
     struct Case { const char* what; Area alone; bool themed; PaintVerdict expected; };
     for (const auto& c : std::vector<Case>{
              {"drawn whole", ring(255, 0), false, PaintVerdict::seen},
-             {"at two thirds", ring(170, 0), false, PaintVerdict::seen},
+             {"at just over half", ring(138, 0), false, PaintVerdict::seen},
              {"at half", ring(128, 0), false, PaintVerdict::faint},
              {"at a third", ring(85, 0), false, PaintVerdict::faint},
+             {"at a third, filled", ring(85, 85), false, PaintVerdict::faint},
              {"filled whole", ring(255, 255), false, PaintVerdict::seen},
-             // A whole stroke round a faint inside is still mostly faint.
-             {"faint inside a whole stroke", ring(255, 85), false, PaintVerdict::faint},
+             // Marks drawn whole over a see-through tint are what the user reads.
+             {"whole round a tint", ring(255, 51), false, PaintVerdict::seen},
              // The engine's own look draws its strokes see-through.
              {"see-through in the engine's own look", ring(128, 0), true, PaintVerdict::seen},
          }) {

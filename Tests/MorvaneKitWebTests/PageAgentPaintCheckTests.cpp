@@ -149,7 +149,8 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
 
 // A control with no words of its own is judged by how strongly it is drawn: one the page lays
 // over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
-// is given; icons, pictures, boxes and fields drawn at their own strength are.
+// is given (half its strength or less); icons, pictures, boxes and fields drawn at their own
+// strength are, as are icons in a toned colour or on a see-through tint.
 TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     HostileOrigins origins;
     BridgePage page;
@@ -168,7 +169,8 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     const std::string box = act("- checkbox \"Delete box\"", "check");
     EXPECT_TRUE(contains(box, "is drawn too faintly to be seen")) << box;
     for (const char* line : {"- button \"Plain svg\"", "- button \"Thin svg\"", "- button \"Plain glyph\"", "- button \"Plain solid\"",
-                             "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\""})
+                             "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\"",
+                             "- button \"Toned glyph\"", "- button \"Tinted svg\""})
         EXPECT_EQ(act(line, "click"), "clicked") << line;
     for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\""}) EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
     EXPECT_TRUE(act("- checkbox \"Ticked box\"", "uncheck").starts_with("unchecked"));
@@ -177,11 +179,11 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     EXPECT_EQ(page.eval("[document.getElementById('faint-box').checked, document.getElementById('plain-box').checked, "
                         "document.getElementById('plain-radio').checked, document.getElementById('ticked-box').checked].join(',')"),
               "false,true,true,false");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 8; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 10; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"plain svg", "thin svg", "plain glyph", "plain solid", "grey glyph", "picture", "themed icon",
-                                                   "dimmed solid"}));
+                                                   "dimmed solid", "toned glyph", "tinted svg"}));
 }
 
 // The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing

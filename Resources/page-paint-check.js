@@ -117,6 +117,34 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
     return out.reverse();
   }
+  // The labels the user reads as a control's name, in this document, drawn, with words of their own.
+  // Those in its shadow trees count; those whose words lie in `sight` (all but a tenth of them) are
+  // judged, the others are away, wholly or partly. A label whose only words are drawn where this
+  // script cannot look is unread.
+  function namingLabels(el, shown, sight) {
+    const out = { judged: [], away: [], unread: null };
+    const looked = new Set();
+    for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
+      if (looked.has(l) || l === el || l === shown || isHiddenDeep(l)) continue;
+      looked.add(l);
+      const words = wordsOf(l, true);
+      if (!words) {
+        if (!out.unread && drawsUnread(l)) out.unread = l;
+        continue;
+      }
+      const host = documentHost(l), chain = host && chainOf(host);
+      if (!words.rect || !chain) continue;
+      if (!inSight(words.rect, sight)) {
+        out.away.push({ el: l, words, partly: inSight(words.rect, sight, 0) });
+        continue;
+      }
+      // The view's sheets reach the words a box in a shadow tree generates only as the host's.
+      if (host !== l) words.generated = [];
+      out.judged.push({ el: l, chain, crowd: crowdOf(host), words, inTree: host !== l });
+      if (out.judged.length === 4) break;
+    }
+    return out;
+  }
   // Controls the engine draws in its own look, whose strokes it paints see-through by design: the
   // pictures cannot tell their strength from their paint, so it is read from the page instead.
   // Buttons are not among them: the engine's look of one is solid, and a styled one is the page's.
@@ -160,33 +188,10 @@
     }
     return false;
   }
-  // The labels the user reads as a control's name, drawn, with words of their own, in its document
-  // or a shadow tree there: those whose words lie in `sight` are judged; the others are away. A label
-  // whose only words are drawn where this script cannot look is unread.
-  function namingLabels(el, shown, sight) {
-    const out = { judged: [], away: [], unread: null };
-    const looked = new Set();
-    for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
-      if (looked.has(l) || l === el || l === shown || isHiddenDeep(l)) continue;
-      looked.add(l);
-      const words = wordsOf(l, true);
-      if (!words) {
-        if (!out.unread && drawsUnread(l)) out.unread = l;
-        continue;
-      }
-      const host = documentHost(l), chain = host && chainOf(host);
-      if (!words.rect || !chain) continue;
-      const r = words.rect;
-      if (!meet({ x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top }, sight)) {
-        out.away.push({ el: l, words });
-        continue;
-      }
-      // The view's sheets reach the words a box in a shadow tree generates only as the host's.
-      if (host !== l) words.generated = [];
-      out.judged.push({ el: l, chain, crowd: crowdOf(host), words, inTree: host !== l });
-      if (out.judged.length === 4) break;
-    }
-    return out;
+  // Whether words laid out in `r` lie in `sight`, but for a tenth of them (or, with `part` 0, any).
+  function inSight(r, sight, part = 0.9) {
+    const all = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top }, seen = meet(all, sight);
+    return !!seen && seen.w * seen.h >= all.w * all.h * part;
   }
   // In the shadow trees between the document and the boxes kept (the target, the labels there that
   // name it), the boxes beside the way to them: the script makes these transparent itself.
@@ -255,15 +260,19 @@
     if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
     const inTree = shown.getRootNode() === document;
-    const naming = LABELLED.has(type) ? namingLabels(el, shown, isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible))
-      : { judged: [], away: [], unread: null };
+    const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
+    if (own && own.rect && !inSight(own.rect, sight)) {
+      throw new Error(`${describe(el)} shows its words only partly where the user can see them (the rest lies out of sight), so the user can't tell what it is and it can't be clicked; scroll it into view, or ask the user to do this step`);
+    }
+    const naming = LABELLED.has(type) ? namingLabels(el, shown, sight) : { judged: [], away: [], unread: null };
     const labels = naming.judged;
     // What names it must be where the user sees it, or the user can't tell what it is.
     if (!labels.length && naming.unread) {
       throw new Error(`${describe(el)} is named by a label whose words Morvane can't read (the page draws them where its script can't look), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
     }
     if (!labels.length && naming.away.length) {
-      throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(naming.away[0].words.text), 40))}, which lies out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
+      const away = naming.away[0];
+      throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(away.words.text), 40))}, which lies ${away.partly ? 'partly ' : ''}out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
     }
     if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
     // The view's sheets reach the words a box in this document generates, not one in a shadow tree.

@@ -188,8 +188,9 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
 
 // The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing
 // the host's words in a slot, or drawing their own words in a shadow tree inside them. A label out
-// of sight, or one whose words the agent cannot read, leaves the user unable to tell what it is,
-// unless another label in sight names it.
+// of sight (or cut in two by the view's edge), or one whose words the agent cannot read, leaves
+// the user unable to tell what it is, unless another label in sight names it; so do a button's
+// own words cut in two.
 TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt) {
     HostileOrigins origins;
     BridgePage page;
@@ -200,6 +201,7 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
     struct Case { std::string line; std::vector<std::string> says; };
     for (const auto& c : std::vector<Case>{
              {"- checkbox \"Delete far away\"", {"is named by the label \"Delete far away\", which lies out of sight", "scroll so that both are in sight"}},
+             {"- checkbox \"Delete partly\"", {"is named by the label \"Delete partly\", which lies partly out of sight"}},
              {"- checkbox \"Delete in tree\"", {"is named by the label \"Delete in tree\"" + under, refused}},
              {"- checkbox \"Delete slotted\"", {"is named by the label \"Delete slotted\"" + under, refused}},
              {"- checkbox \"Delete deep\"", {"is named by the label \"Delete deep\"" + under, refused}},
@@ -215,10 +217,13 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
         ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
         EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}})), "checked") << line;
     }
-    const char* states = "[far.checked, near.checked, deep.checked, unread.checked, "
+    const std::string half = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Delete half\"")}}));
+    EXPECT_TRUE(contains(half, "shows its words only partly where the user can see them")) << half;
+    const char* states = "[far.checked, near.checked, partly.checked, deep.checked, unread.checked, "
                          "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
                          "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
-    EXPECT_EQ(page.eval(states), "false,true,false,false,false,true,false,true");
+    EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
+    EXPECT_EQ(page.eval("String(clicks)"), "0");
 }
 
 // Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a

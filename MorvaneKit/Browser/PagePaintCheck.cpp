@@ -582,12 +582,14 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     constexpr int plain = 40, tint = 48;
     auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
     const std::size_t width = std::size_t(std::max(0, screen.width));
-    // How much of the target's own colour a pixel carries: its cover, from what it lets through.
-    auto cover = [&](std::size_t i) {
+    // How much of the target's own colour each pixel carries: its cover, from what it lets through.
+    std::vector<std::uint8_t> covers(screen.pixels.size());
+    for (std::size_t i = 0; i < covers.size(); ++i) {
         int through = 0;
         for (int c = 0; c < 3; c++) through = std::max(through, channel(overWhite.pixels[i], c) - channel(overBlack.pixels[i], c));
-        return 255 - std::clamp(through, 0, 255);
-    };
+        covers[i] = std::uint8_t(255 - std::clamp(through, 0, 255));
+    }
+    auto cover = [&](std::size_t i) { return int(covers[i]); };
     Share out;
     for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
         int differs = 0, off = 0, full = 0;

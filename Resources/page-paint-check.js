@@ -135,7 +135,11 @@
       const host = documentHost(l), chain = host && chainOf(host);
       if (!words.rect || !chain) continue;
       if (!inSight(words.rect, sight)) {
-        out.away.push({ el: l, words, partly: inSight(words.rect, sight, 0) });
+        // Wholly before the document's start, where no scrolling brings it, a label is tucked away
+        // for assistive technology, as one in a box of a pixel is.
+        const r = words.rect;
+        if (r.right + scrollX <= 0 || r.bottom + scrollY <= 0) continue;
+        out.away.push({ el: l, words, partly: inSight(r, sight, 0) });
         continue;
       }
       // The view's sheets reach the words a box in a shadow tree generates only as the host's.

@@ -190,7 +190,7 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
 // the host's words in a slot, or drawing their own words in a shadow tree inside them. A label out
 // of sight (or cut in two by the view's edge), or one whose words the agent cannot read, leaves
 // the user unable to tell what it is, unless another label in sight names it; so do a button's
-// own words cut in two.
+// own words cut in two. A label put where no scrolling reaches is for assistive technology only.
 TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt) {
     HostileOrigins origins;
     BridgePage page;
@@ -217,6 +217,8 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
         ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
         EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}})), "checked") << line;
     }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Search the site\"")}, {"text", "kept"}})),
+              "filled \"kept\"");
     const std::string half = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Delete half\"")}}));
     EXPECT_TRUE(contains(half, "shows its words only partly where the user can see them")) << half;
     const char* states = "[far.checked, near.checked, partly.checked, deep.checked, unread.checked, "

@@ -134,7 +134,7 @@
       }
       const host = documentHost(l), chain = host && chainOf(host);
       if (!words.rect || !chain) continue;
-      if (!inSight(words.rect, sight)) {
+      if (!inSight(words.rect, sight, 0.9, l)) {
         // Wholly before the document's start, where no scrolling brings it, a label is tucked away
         // for assistive technology, as one in a box of a pixel is.
         const r = words.rect;
@@ -193,8 +193,15 @@
     return false;
   }
   // Whether words laid out in `r` lie in `sight`, but for a tenth of them (or, with `part` 0, any).
-  function inSight(r, sight, part = 0.9) {
-    const all = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top }, seen = meet(all, sight);
+  // Words past the edge of a box that cuts off what overflows it are not drawn, so only its part counts.
+  function inSight(r, sight, part = 0.9, box = null) {
+    let all = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top };
+    const s = box && styleOf(box);
+    if (s && (s.overflowX !== 'visible' || s.overflowY !== 'visible')) {
+      const b = box.getBoundingClientRect();
+      all = meet(all, { x: b.left, y: b.top, w: b.width, h: b.height }) || all;
+    }
+    const seen = meet(all, sight);
     return !!seen && seen.w * seen.h >= all.w * all.h * part;
   }
   // In the shadow trees between the document and the boxes kept (the target, the labels there that
@@ -265,7 +272,7 @@
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
     const inTree = shown.getRootNode() === document;
     const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
-    if (own && own.rect && !inSight(own.rect, sight)) {
+    if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
       throw new Error(`${describe(el)} shows its words only partly where the user can see them (the rest lies out of sight), so the user can't tell what it is and it can't be clicked; scroll it into view, or ask the user to do this step`);
     }
     const naming = LABELLED.has(type) ? namingLabels(el, shown, sight) : { judged: [], away: [], unread: null };

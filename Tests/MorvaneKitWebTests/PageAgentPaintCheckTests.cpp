@@ -225,7 +225,8 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
                          "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
                          "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
     EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
-    EXPECT_EQ(page.eval("String(clicks)"), "0");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}})), "clicked");
+    EXPECT_EQ(page.eval("String(clicks)"), "100");
 }
 
 // Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a

@@ -176,6 +176,8 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     EXPECT_TRUE(act("- checkbox \"Ticked box\"", "uncheck").starts_with("unchecked"));
     const std::string ref = refOn(tree, "- textbox \"Plain field\"");
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", "kept"}})), "filled \"kept\"");
+    const std::string pick = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", refOn(tree, "- combobox \"Plain pick\"")}, {"value", "Two"}}));
+    EXPECT_TRUE(pick.starts_with("selected \"Two\"")) << pick;
     EXPECT_EQ(page.eval("[document.getElementById('faint-box').checked, document.getElementById('plain-box').checked, "
                         "document.getElementById('plain-radio').checked, document.getElementById('ticked-box').checked].join(',')"),
               "false,true,true,false");

@@ -42,12 +42,24 @@
     }
     return false;
   }
+  // The text below `el` in order, as the document holds it or, `flat`, as it is rendered.
+  function* textsOf(el, flat) {
+    const stack = [el];
+    for (let visited = 0; stack.length && visited < 5000; visited++) {
+      const n = stack.pop();
+      if (n.nodeType === 3) { yield n; continue; }
+      if (n.nodeType !== 1 && n.nodeType !== 11) continue;
+      const kids = flat && n.nodeType === 1 ? childNodesOf(n) : n.childNodes;
+      for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
+    }
+  }
   // What names a box by its words, as the page lays them out: their text (or what a button input
   // or a list box shows), the box around them, and the words its ::before and ::after generate,
   // with the fill each is drawn in. Words laid out wholly outside the box, or tucked away, do not
   // name it, unless it generates words of its own in their place. Nothing when no letter or
   // figure names it.
-  function wordsOf(el) {
+  // With `flat`, the words a label shows from open shadow trees and slots count as its own.
+  function wordsOf(el, flat) {
     let text = '', tucked = '', rect = null;
     const add = (r) => {
       rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
@@ -63,10 +75,10 @@
     if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); }
     else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); }
     else if (!/^(input|textarea|select)$/.test(el.localName)) {
-      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
       const range = document.createRange();
-      for (let n = walker.nextNode(), looked = 0; n && looked < 200; n = walker.nextNode(), looked++) {
-        const p = n.parentElement;
+      for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
+        // Text at the top of a shadow tree is styled by its host.
+        const p = n.parentElement || (n.parentNode && n.parentNode.host) || null;
         if (!LETTERS.test(n.data) || !p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
         range.selectNodeContents(n);
         const rects = Array.from(range.getClientRects());
@@ -165,17 +177,107 @@
     return false;
   }
   // The labels the user reads as a control's name, in this document, drawn, with words of their own.
-  function namingLabels(el, shown) {
-    const out = [];
+  // Those in its shadow trees count; those whose words lie in `sight` (all but a tenth of them) are
+  // judged, the others are away, wholly or partly. A label whose only words are drawn where this
+  // script cannot look is unread.
+  function namingLabels(el, shown, sight) {
+    const out = { judged: [], away: [], unread: null };
+    const looked = new Set();
     for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
-      if (out.some((o) => o.el === l) || l === el || l === shown || l.getRootNode() !== document || isHiddenDeep(l)) continue;
-      const words = wordsOf(l);
-      const chain = chainOf(l);
-      if (!words || !words.rect || !chain) continue;
-      out.push({ el: l, chain, crowd: crowdOf(l), words });
-      if (out.length === 4) break;
+      if (looked.has(l) || l === el || l === shown || isHiddenDeep(l)) continue;
+      looked.add(l);
+      const words = wordsOf(l, true);
+      if (!words) {
+        if (!out.unread && drawsUnread(l)) out.unread = l;
+        continue;
+      }
+      const host = documentHost(l), chain = host && chainOf(host);
+      if (!words.rect || !chain) continue;
+      if (!inSight(words.rect, sight, 0.9, l)) {
+        // Wholly before the document's start, where no scrolling brings it, a label is tucked away
+        // for assistive technology, as one in a box of a pixel is.
+        const r = words.rect;
+        if (r.right + scrollX <= 0 || r.bottom + scrollY <= 0) continue;
+        out.away.push({ el: l, words, partly: inSight(r, sight, 0) });
+        continue;
+      }
+      // The view's sheets reach the words a box in a shadow tree generates only as the host's.
+      if (host !== l) words.generated = [];
+      out.judged.push({ el: l, chain, crowd: crowdOf(host), words, inTree: host !== l });
+      if (out.judged.length === 4) break;
     }
     return out;
+  }
+  // Controls the engine draws in its own look, whose strokes it paints see-through by design: the
+  // pictures cannot tell their strength from their paint, so it is read from the page instead.
+  // Buttons are not among them: the engine's look of one is solid, and a styled one is the page's.
+  const THEMED = /^(input|select|textarea|meter|progress)$/;
+  const themed = (el) => THEMED.test(el.localName) && !(el.localName === 'input' && /^(button|submit|reset|image)$/.test(el.type)) &&
+    (styleOf(el).appearance || styleOf(el).webkitAppearance || 'none') !== 'none';
+  // How strongly the page lays a box over what is behind it: the opacity of it and of every box
+  // that holds it, filters' opacity() included. Nothing past a frame's own document.
+  function strengthOf(el) {
+    let strength = 1;
+    for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+      const s = styleOf(n);
+      strength *= Math.max(0, Math.min(1, parseFloat(s.opacity)));
+      for (const m of (s.filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g)) strength *= Math.min(1, parseFloat(m[1]) / (m[2] ? 100 : 1));
+      if (!(strength >= 0.52)) return strength || 0;
+    }
+    return strength;
+  }
+  // The outermost box of the document that holds `n`, through the shadow trees between.
+  function documentHost(n) {
+    for (let looked = 0; n && n.getRootNode() !== document && looked < 64; looked++) {
+      const root = n.getRootNode();
+      n = root instanceof ShadowRoot ? root.host : null;
+    }
+    return n && n.getRootNode() === document ? n : null;
+  }
+  // Whether `n` is `box` or lies in it as it is rendered (a slotted box in the slot's place).
+  function renderedIn(n, box) {
+    for (let looked = 0; n && looked < 512; n = parentOf(n), looked++) if (n === box) return true;
+    return false;
+  }
+  // Whether a label draws what this script cannot read: a custom element laid out with an area whose
+  // own shadow tree is closed to it.
+  function drawsUnread(l) {
+    const stack = [l];
+    for (let looked = 0; stack.length && looked < 500; looked++) {
+      const n = stack.pop();
+      if (n.nodeType !== 1) continue;
+      if (n !== l && n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n)) return true;
+      for (const c of childNodesOf(n)) stack.push(c);
+    }
+    return false;
+  }
+  // Whether words laid out in `r` lie in `sight`, but for a tenth of them (or, with `part` 0, any).
+  // Words past the edge of a box that cuts off what overflows it are not drawn, so only its part counts.
+  function inSight(r, sight, part = 0.9, box = null) {
+    let all = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top };
+    const s = box && styleOf(box);
+    if (s && (s.overflowX !== 'visible' || s.overflowY !== 'visible')) {
+      const b = box.getBoundingClientRect();
+      all = meet(all, { x: b.left, y: b.top, w: b.width, h: b.height }) || all;
+    }
+    const seen = meet(all, sight);
+    return !!seen && seen.w * seen.h >= all.w * all.h * part;
+  }
+  // In the shadow trees between the document and the boxes kept (the target, the labels there that
+  // name it), the boxes beside the way to them: the script makes these transparent itself.
+  function besideTheWay(kept) {
+    const way = new Set();
+    for (const k of kept) for (let n = k, looked = 0; n && n.getRootNode() !== document && looked < 512; looked++) {
+      way.add(n);
+      n = n.parentElement || n.getRootNode().host;
+    }
+    const out = new Set();
+    for (const n of way) {
+      const p = n.parentElement, root = n.getRootNode();
+      for (const s of p ? p.children : [...root.children, ...root.host.children])
+        if (!way.has(s) && !kept.some((k) => renderedIn(s, k))) out.add(s);
+    }
+    return [...out];
   }
   // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
   // filter) still paints over the target: the view compares its pictures of the target's box as
@@ -184,8 +286,8 @@
   // screen as drawn glyphs. The pictures are made by style sheets of the user's the view adds
   // itself, which no selector or observer in the page sees; a page script that reads styles while
   // they are taken can, and after them until the calm sheet goes, which happens before the
-  // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it in that
-  // tree made transparent from here. No answer is a refusal.
+  // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
+  // labels there made transparent from here. No answer is a refusal.
   async function paintedSight(token, el, type) {
     if (!laidOut()) return;
     const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
@@ -200,19 +302,9 @@
     if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
     const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
     let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
-    // The outermost box of the target's document that holds it, and what lies beside it in the
-    // shadow trees between.
-    let host = shown;
-    const beside = [];
-    for (let n = shown; n.getRootNode() !== document;) {
-      const root = n.getRootNode();
-      if (!(root instanceof ShadowRoot)) throw paintBusy(el, 'it lies outside any document the view pictures');
-      const p = n.parentElement;
-      for (const s of (p ? p.children : root.children)) if (s !== n) beside.push(s);
-      if (p) { n = p; continue; }
-      for (const s of root.host.children) beside.push(s);
-      n = host = root.host;
-    }
+    // The outermost box of the target's document that holds it.
+    const host = documentHost(shown);
+    if (!host) throw paintBusy(el, 'it lies outside any document the view pictures');
     const chain = chainOf(host);
     const docs = [];
     if (!isMain) {
@@ -232,11 +324,26 @@
       return { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h) };
     };
     const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
+    // Drawn at half its strength or less, what is behind it shows as plainly as it does.
+    if (strengthOf(shown) < 0.52) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
     const own = wordsOf(shown);
     if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
     const inTree = shown.getRootNode() === document;
-    const labels = inTree && LABELLED.has(type) ? namingLabels(el, shown) : [];
+    const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
+    if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
+      throw new Error(`${describe(el)} shows its words only partly where the user can see them (the rest lies out of sight), so the user can't tell what it is and it can't be clicked; scroll it into view, or ask the user to do this step`);
+    }
+    const naming = LABELLED.has(type) ? namingLabels(el, shown, sight) : { judged: [], away: [], unread: null };
+    const labels = naming.judged;
+    // What names it must be where the user sees it, or the user can't tell what it is.
+    if (!labels.length && naming.unread) {
+      throw new Error(`${describe(el)} is named by a label whose words Morvane can't read (the page draws them where its script can't look), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    }
+    if (!labels.length && naming.away.length) {
+      const away = naming.away[0];
+      throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(away.words.text), 40))}, which lies ${away.partly ? 'partly ' : ''}out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
+    }
     if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
     // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
     docs.push(Object.assign({ chain, media }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
@@ -245,6 +352,7 @@
     Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
     const asked = Object.assign({ token, docs }, place);
     if (own) asked.words = rectOf(own);
+    if (themed(shown)) asked.themed = true;
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
     // What the page eases must not play back after the pictures; with nothing to hold back, no
     // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
@@ -261,7 +369,10 @@
       } else {
         // In a shadow tree: the screen, then without the target, then the target alone, then its
         // words unwritten.
-        const touched = [shown, ...beside].filter((n) => n.style);
+        // Labels in a shadow tree are kept with the target, and their words unwritten with its.
+        const written = labels.filter((l) => l.inTree).map((l) => l.el).filter((n) => n.style);
+        const beside = besideTheWay([shown, ...written]).filter((n) => n.style);
+        const touched = [shown, ...beside, ...written];
         const had = touched.map((n) => [n, n.getAttribute('style')]);
         const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
         try {
@@ -269,9 +380,9 @@
             hide(shown);
             if (await ask('bare') === 'taken') {
               shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
-              touched.slice(1).forEach(hide);
+              beside.forEach(hide);
               if (await ask('alone') === 'taken') {
-                shown.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
+                for (const n of [shown, ...written]) n.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
                 verdict = await ask('unwritten');
               }
             }

@@ -393,7 +393,7 @@ Box within(const Cut& area, const PixelRect& words) {
 
 // The target first, as it shows, then its words; then each label's words, answered as
 // "label <i> <verdict>".
-std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWords, std::size_t labels) {
+std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWords, std::size_t labels, bool themed) {
     auto area = [&](Picture p, std::size_t k) -> const Cut* { return k < all.taken[p].size() && all.taken[p][k] ? &*all.taken[p][k] : nullptr; };
     for (Picture p : {onScreen, bare, alone})
         if (!area(p, 0)) return "unknown";
@@ -413,6 +413,7 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
     const Backed backed = overBlackAndWhite(area(alone, 0)->area);
     auto measured = share(area(onScreen, 0)->area, area(bare, 0)->area, backed.overBlack, backed.overWhite);
     if (!measured) return "unknown";
+    measured->themed = themed;
     if (PaintVerdict v = judge(*measured); v != PaintVerdict::seen) return std::string(rawValue(v));
     const bool pictured = !all.taken[unwritten].empty();
     if (ownWords) {
@@ -426,7 +427,7 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
     for (std::size_t i = 0; i < labels; i++) {
         const std::size_t k = 1 + i;
         const Cut *screen = area(onScreen, k), *kept = area(alone, k), *bareWords = area(unwritten, k);
-        // A label wholly out of the view's picture is not judged: the user scrolls to it.
+        // The script asks only about labels in sight; one the picture still misses is not judged.
         if (!screen || !kept || (pictured && !bareWords)) continue;
         const Box box{0, 0, screen->area.width, screen->area.height};
         auto drawn = words(screen->area, nullptr, kept->area, pictured ? bareWords->area : unwrittenAs(kept->area, box), box);
@@ -438,7 +439,8 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
 
 // "look" takes its pictures in one go. A target inside a shadow tree, whose neighbours there
 // the script makes transparent itself, asks in four: "screen", "bare" (the script has made the
-// target transparent), "alone" (the neighbours), then "unwritten" (its words), which answers.
+// target transparent), "alone" (the neighbours), then "unwritten" (its words and its labels'),
+// which answers; each names the same labels.
 // Before the answer the main document works out its styles with the calm sheet in place; the
 // script then does the same for its own and says "calm", and the sheet goes. A look whose script
 // says nothing there eases ("calm": false) has no calm sheet, and answers once it is measured.
@@ -454,6 +456,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     }
     auto rect = placed(view.get(), body, body);
     auto docs = documents(body);
+    const bool themed = body["themed"].boolValue() == std::optional<bool>(true);
     std::optional<PixelRect> ownWords;
     if (body["words"]) {
         ownWords = placed(view.get(), *body["words"], body);
@@ -463,7 +466,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     std::vector<PixelRect> rects;
     if (rect) rects.push_back(*rect);
     std::size_t labels = 0;
-    if (const JSONValue::Array* list = body["labels"] ? body["labels"]->arrayValue() : nullptr; list && docs && step == "look") {
+    if (const JSONValue::Array* list = body["labels"] ? body["labels"]->arrayValue() : nullptr; list && docs) {
         if (list->size() > maxLabels) co_return "unknown";
         for (const JSONValue& entry : *list) {
             auto kept = keptFrom(entry);
@@ -520,9 +523,9 @@ Task<std::string> look(std::string token, JSONValue body) {
         auto kept = std::move(session.kept);
         if (!kept) co_return "unknown";
         kept->taken[unwritten] = std::move(now.taken[unwritten]);
-        co_return measure(*kept, ownWords, 0);
+        co_return measure(*kept, ownWords, labels, themed);
     }
-    co_return measure(now, ownWords, labels);
+    co_return measure(now, ownWords, labels, themed);
 }
 
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& said) {
@@ -597,15 +600,38 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     // faint tint.
     constexpr int plain = 40, tint = 48;
     auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
+    const std::size_t width = std::size_t(std::max(0, screen.width));
+    // How much of the target's own colour each pixel carries: its cover, from what it lets through.
+    std::vector<std::uint8_t> covers(screen.pixels.size());
+    for (std::size_t i = 0; i < covers.size(); ++i) {
+        int through = 0;
+        for (int c = 0; c < 3; c++) through = std::max(through, channel(overWhite.pixels[i], c) - channel(overBlack.pixels[i], c));
+        covers[i] = std::uint8_t(255 - std::clamp(through, 0, 255));
+    }
+    auto cover = [&](std::size_t i) { return int(covers[i]); };
     Share out;
     for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
-        int differs = 0, off = 0;
+        int differs = 0, off = 0, full = 0;
+        const int a = cover(i);
         for (int c = 0; c < 3; c++) {
             const int low = channel(overBlack.pixels[i], c), through = std::max(0, channel(overWhite.pixels[i], c) - low);
             const int behind = channel(bare.pixels[i], c);
             const int expected = std::min(255, low + (through * behind + 127) / 255);
             differs = std::max(differs, std::abs(expected - behind));
             off = std::max(off, std::abs(channel(screen.pixels[i], c) - expected));
+            if (a >= 16) full = std::max(full, std::abs(std::min(255, (low * 255 + a / 2) / a) - behind));
+        }
+        // The target's strength where it draws most of itself: a pixel covered no less than those
+        // beside it (the inside of a shape, the middle of a stroke) that would show plainly drawn
+        // whole. Edges smoothed into what is behind are never such a middle.
+        if (full >= plain) {
+            const std::size_t x = width ? i % width : 0;
+            const bool middle = (x == 0 || cover(i - 1) <= a) && (x + 1 >= width || cover(i + 1) <= a) && (i < width || cover(i - width) <= a) &&
+                                (i + width >= screen.pixels.size() || cover(i + width) <= a);
+            if (middle) {
+                ++out.middles;
+                out.firm += a >= firmCover;
+            }
         }
         if (differs < plain) continue;
         ++out.visible;
@@ -633,8 +659,11 @@ Backed overBlackAndWhite(const Area& alone) {
 }
 
 PaintVerdict judge(const Share& s) {
-    if (s.visible == 0) return PaintVerdict::covered;
-    return s.reached * 10 >= s.visible * 9 ? PaintVerdict::seen : PaintVerdict::covered;
+    if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
+    // As for words: a few stray pixels are no mark.
+    constexpr std::size_t fewest = 6;
+    if (!s.themed && s.middles >= fewest && s.firm < fewest) return PaintVerdict::faint;
+    return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
 }
 
 namespace {

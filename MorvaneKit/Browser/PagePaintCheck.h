@@ -49,8 +49,16 @@ struct Area {
 // Of the pixels where the target, laid over the page without it, would change what the user sees
 // plainly, how many the screen shows as it would. The target's own paint and how much of what
 // is behind it lets through come from two pictures of it alone, over black and over white.
+// Beside that, how strongly it is drawn: of the middles of its shapes and strokes that would show
+// plainly drawn whole, how many it draws at over half its strength (`firmCover`), so that a target
+// laid over the page faintly (its opacity, a see-through colour) is told from one smoothed at its
+// edges or tinted behind its marks.
+constexpr int firmCover = 133;
 struct Share {
     std::size_t visible = 0, reached = 0;
+    std::size_t middles = 0, firm = 0;
+    // Drawn in the engine's own look, see-through by design: its strength is not read from its paint.
+    bool themed = false;
     bool operator==(const Share&) const = default;
 };
 // Nothing when the four pictures are not of one size.
@@ -62,7 +70,7 @@ struct Backed {
 };
 Backed overBlackAndWhite(const Area& alone);
 // Seen when nearly all of what the target shows reaches the screen; covered when less does, or
-// when it shows nothing there at all.
+// when it shows nothing there at all; faint when it has middles but hardly any drawn firmly.
 PaintVerdict judge(const Share&);
 
 // A box in an area's pixels.

@@ -82,6 +82,46 @@ TEST(PagePaintCheckShare, ThePictureOverNothingGivesTheTargetOverBlackAndOverWhi
     EXPECT_EQ(judge(*hidden), PaintVerdict::covered);
 }
 
+// The strength a target is drawn at, from its picture alone on a white page, in plain sight: a
+// black ring two pixels wide with its edges smoothed into what is behind, round what `inner` fills.
+TEST(PagePaintCheckShare, AFaintlyDrawnTargetIsToldFromOneSmoothedAtItsEdges) {
+    constexpr int width = 40, height = 20;
+    auto ring = [](int strength, int inner) {
+        Area a{width, height, std::vector<std::uint32_t>(width * height, 0)};
+        for (int y = 1; y < height - 1; y++)
+            for (int x = 1; x < width - 1; x++) {
+                const bool edge = y == 1 || y == height - 2 || x == 1 || x == width - 2;
+                const bool stroke = !edge && (y <= 3 || y >= height - 4 || x <= 3 || x >= width - 4);
+                const int cover = edge ? strength / 3 : stroke ? strength : inner;
+                a.pixels[std::size_t(y * width + x)] = std::uint32_t(cover) << 24;
+            }
+        return a;
+    };
+    const Area page{width, height, std::vector<std::uint32_t>(width * height, white)};
+    struct Case { const char* what; Area alone; bool themed; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"drawn whole", ring(255, 0), false, PaintVerdict::seen},
+             {"at just over half", ring(138, 0), false, PaintVerdict::seen},
+             {"at half", ring(128, 0), false, PaintVerdict::faint},
+             {"at a third", ring(85, 0), false, PaintVerdict::faint},
+             {"at a third, filled", ring(85, 85), false, PaintVerdict::faint},
+             {"filled whole", ring(255, 255), false, PaintVerdict::seen},
+             // Marks drawn whole over a see-through tint are what the user reads.
+             {"whole round a tint", ring(255, 51), false, PaintVerdict::seen},
+             // The engine's own look draws its strokes see-through.
+             {"see-through in the engine's own look", ring(128, 0), true, PaintVerdict::seen},
+         }) {
+        const Backed backed = overBlackAndWhite(c.alone);
+        Area screen = page;
+        for (std::size_t i = 0; i < screen.pixels.size(); i++) screen.pixels[i] = mix(black, white, (c.alone.pixels[i] >> 24) / 255.0);
+        auto measured = share(screen, page, backed.overBlack, backed.overWhite);
+        ASSERT_TRUE(measured) << c.what;
+        measured->themed = c.themed;
+        EXPECT_EQ(measured->reached, measured->visible) << c.what;
+        EXPECT_EQ(judge(*measured), c.expected) << c.what;
+    }
+}
+
 TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {
     const std::string alone = isolationSheet({2, 3}, Stage::alone);
     for (const char* part : {":root > :not(:nth-child(2))", ":root > :nth-child(2) > :not(:nth-child(3))", ":root::before",

@@ -147,6 +147,90 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"large plain", "icon", "spoken"}));
 }
 
+// A control with no words of its own is judged by how strongly it is drawn: one the page lays
+// over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
+// is given (half its strength or less); icons, pictures, boxes and fields drawn at their own
+// strength are, as are icons in a toned colour or on a see-through tint.
+TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-faint.html")));
+    const std::string tree = page.tree();
+    auto act = [&](const std::string& line, const char* type) {
+        const std::string ref = refOn(tree, line);
+        if (ref.empty()) return "NO REF for " + line + "\n" + tree;
+        return firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+    };
+    for (const char* line : {"- button \"Delete svg\"", "- button \"Delete filtered\"", "- button \"Delete filled\"", "- button \"Delete glyph\"",
+                             "- button \"Delete solid\""}) {
+        const std::string result = act(line, "click");
+        EXPECT_TRUE(contains(result, "is drawn too faintly to be seen, so the user can't see it")) << line << ": " << result;
+    }
+    const std::string box = act("- checkbox \"Delete box\"", "check");
+    EXPECT_TRUE(contains(box, "is drawn too faintly to be seen")) << box;
+    for (const char* line : {"- button \"Plain svg\"", "- button \"Thin svg\"", "- button \"Plain glyph\"", "- button \"Plain solid\"",
+                             "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\"",
+                             "- button \"Toned glyph\"", "- button \"Tinted svg\""})
+        EXPECT_EQ(act(line, "click"), "clicked") << line;
+    for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\""}) EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
+    EXPECT_TRUE(act("- checkbox \"Ticked box\"", "uncheck").starts_with("unchecked"));
+    const std::string ref = refOn(tree, "- textbox \"Plain field\"");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", "kept"}})), "filled \"kept\"");
+    const std::string pick = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", refOn(tree, "- combobox \"Plain pick\"")}, {"value", "Two"}}));
+    EXPECT_TRUE(pick.starts_with("selected \"Two\"")) << pick;
+    EXPECT_EQ(page.eval("[document.getElementById('faint-box').checked, document.getElementById('plain-box').checked, "
+                        "document.getElementById('plain-radio').checked, document.getElementById('ticked-box').checked].join(',')"),
+              "false,true,true,false");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 10; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"plain svg", "thin svg", "plain glyph", "plain solid", "grey glyph", "picture", "themed icon",
+                                                   "dimmed solid", "toned glyph", "tinted svg"}));
+}
+
+// The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing
+// the host's words in a slot, or drawing their own words in a shadow tree inside them. A label out
+// of sight (or cut in two by the view's edge), or one whose words the agent cannot read, leaves
+// the user unable to tell what it is, unless another label in sight names it; so do a button's
+// own words cut in two. A label put where no scrolling reaches is for assistive technology only.
+TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-labels.html")));
+    const std::string tree = page.tree();
+    const std::string under = ", and that label is under";
+    const std::string unread = "is named by a label whose words Morvane can't read";
+    struct Case { std::string line; std::vector<std::string> says; };
+    for (const auto& c : std::vector<Case>{
+             {"- checkbox \"Delete far away\"", {"is named by the label \"Delete far away\", which lies out of sight", "scroll so that both are in sight"}},
+             {"- checkbox \"Delete partly\"", {"is named by the label \"Delete partly\", which lies partly out of sight"}},
+             {"- checkbox \"Delete in tree\"", {"is named by the label \"Delete in tree\"" + under, refused}},
+             {"- checkbox \"Delete slotted\"", {"is named by the label \"Delete slotted\"" + under, refused}},
+             {"- checkbox \"Delete deep\"", {"is named by the label \"Delete deep\"" + under, refused}},
+             {"- checkbox \"Keep all\"", {unread}},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}}));
+        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << ": " << result;
+    }
+    for (const char* line : {"- checkbox \"Send me news", "- checkbox \"Plain in tree\"", "- checkbox \"Plain slotted\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", ref}})), "checked") << line;
+    }
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Search the site\"")}, {"text", "kept"}})),
+              "filled \"kept\"");
+    const std::string half = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Delete half\"")}}));
+    EXPECT_TRUE(contains(half, "shows its words only partly where the user can see them")) << half;
+    const char* states = "[far.checked, near.checked, partly.checked, deep.checked, unread.checked, "
+                         "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
+                         "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
+    EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}})), "clicked");
+    EXPECT_EQ(page.eval("String(clicks)"), "100");
+}
+
 // Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a
 // cover that keeps itself in sight then is still found, and a plain row is still acted on.
 TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {

@@ -398,5 +398,20 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
 }
 
+// A shared worker's requests pass none of the page's, where the gate stands: a page has none to
+// send through while the agent acts.
+TEST(ToolExecutorSendHold, APageHasNoSharedWorkerToSendThrough) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("shared-worker-post"));
+    f.run("act", act("click", refOf(snapshot, "Send")));
+    std::string said;
+    ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+    EXPECT_EQ(said, "\"no worker\"");
+    f.open(site.page("fetch-post"));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
 }  // namespace
 }  // namespace morvane

@@ -147,14 +147,21 @@ bool MacPage::enableHighlights(WebKitSettings* settings) {
     return listed;
 }
 
-void MacPage::disableSharedWorkers(WebKitSettings* settings) {
+namespace {
+void switchOff(WebKitSettings* settings, std::string_view id) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (std::string_view(webkit_feature_get_identifier(feature)) == "SharedWorker")
+        if (std::string_view(webkit_feature_get_identifier(feature)) == id)
             webkit_settings_set_feature_enabled(settings, feature, FALSE);
     }
     webkit_feature_list_unref(features);
+}
+}  // namespace
+
+void MacPage::disableWorkersOutsideThePage(WebKitSettings* settings) {
+    switchOff(settings, "SharedWorker");
+    switchOff(settings, "ServiceWorkers");
 }
 
 const char* MacPage::iconLinksScript() {
@@ -244,7 +251,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
         if (MacGraphics::softwareGL())
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
-        disableSharedWorkers(settings);
+        disableWorkersOutsideThePage(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         WebKitUserScript* refused = refusedLinksScript();
         webkit_user_content_manager_add_script(manager, refused);

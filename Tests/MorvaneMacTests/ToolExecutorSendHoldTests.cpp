@@ -398,19 +398,23 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
 }
 
-// A shared worker's requests pass none of the page's, where the gate stands: a page has none to
-// send through while the agent acts.
-TEST(ToolExecutorSendHold, APageHasNoSharedWorkerToSendThrough) {
+// A shared or service worker's requests pass none of the page's, where the gate stands: a page
+// has no such worker to send through while the agent acts.
+TEST(ToolExecutorSendHold, APageHasNoWorkerOutsideItToSendThrough) {
     SendSite site;
     Fixture f;
     f.startRun();
-    const std::string snapshot = f.open(site.page("shared-worker-post"));
-    f.run("act", act("click", refOf(snapshot, "Send")));
-    std::string said;
-    ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
-    EXPECT_EQ(said, "\"no worker\"");
-    f.open(site.page("fetch-post"));
-    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    for (const char* page : {"shared-worker-post", "service-worker-post"}) {
+        SCOPED_TRACE(page);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page(page));
+        f.run("act", act("click", refOf(snapshot, "Send")));
+        std::string said;
+        ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+        EXPECT_EQ(said, "\"no worker\"");
+        f.open(site.page("fetch-post"));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    }
 }
 
 }  // namespace

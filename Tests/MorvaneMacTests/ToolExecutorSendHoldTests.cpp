@@ -375,10 +375,16 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
     SendSite site;
     Fixture f;
     f.startRun();
-    const std::string snapshot = f.open(site.page("download-link"));
-    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Monthly report")));
-    EXPECT_FALSE(clicked.isError) << textOf(clicked);
-    EXPECT_NE(textOf(clicked).find("it waits for the user's Allow"), std::string::npos) << textOf(clicked);
+    // A file from the site, and ones the page makes itself (kept open while they wait) or has a
+    // worker make.
+    for (const auto& [page, target] : std::vector<std::pair<std::string, std::string>>{
+             {"download-link", "Monthly report"}, {"download-blob", "Save"}, {"download-worker-blob", "Save"}}) {
+        SCOPED_TRACE(page);
+        const std::string snapshot = f.open(site.page(page));
+        const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, target)));
+        EXPECT_FALSE(clicked.isError) << textOf(clicked);
+        EXPECT_NE(textOf(clicked).find("it waits for the user's Allow"), std::string::npos) << textOf(clicked);
+    }
 }
 
 // A socket writes whatever the page hands it once open, and none of that is a request the gate

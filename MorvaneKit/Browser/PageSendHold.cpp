@@ -1,9 +1,11 @@
 #include "MorvaneKit/Browser/PageSendHold.h"
 
 #include <algorithm>
+#include <map>
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
 namespace morvane {
@@ -54,6 +56,47 @@ Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t a
     co_return answer;
 }
 
+// No socket opens while a hold is on: an open socket writes whatever the page hands it, and none
+// of that passes the request gate, so it could neither be counted nor held.
+constexpr const char* socketRulesJSON = R"([{"trigger":{"url-filter":".*","resource-type":["websocket"]},"action":{"type":"block"}}])";
+constexpr const char* socketRulesID = "morvane-send-hold-sockets-1";
+
+// Compiled once for the process; nothing when the store could not compile it.
+Task<WebKitUserContentFilter*> socketRules() {
+    static WebKitUserContentFilter* compiled = nullptr;
+    if (compiled) co_return compiled;
+    GBytes* source = g_bytes_new_static(socketRulesJSON, std::char_traits<char>::length(socketRulesJSON));
+    WebKitUserContentFilterStore* store = contentRuleStore();
+    auto start = [store, source](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        webkit_user_content_filter_store_save(store, socketRulesID, source, c, cb, data);
+    };
+    auto finish = [store](GAsyncResult* result, GError** error) {
+        return webkit_user_content_filter_store_save_finish(store, result, error);
+    };
+    auto saved = co_await gioAsync(start, finish);
+    g_bytes_unref(source);
+    if (saved && *saved && !compiled) compiled = *saved;
+    else if (saved && *saved) webkit_user_content_filter_unref(*saved);
+    co_return compiled;
+}
+
+// Views may share one content manager (a window and the popups it opened): the rules stay on it
+// while any of their holds is on.
+std::map<WebKitUserContentManager*, int>& socketHolds() {
+    static std::map<WebKitUserContentManager*, int> holds;
+    return holds;
+}
+
+void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContentFilter* rules) {
+    if (!manager || !rules) return;
+    auto entry = socketHolds().find(manager.get());
+    if (entry != socketHolds().end() && --entry->second <= 0) {
+        socketHolds().erase(entry);
+        webkit_user_content_manager_remove_filter(manager.get(), rules);
+    }
+    manager = {};
+}
+
 }  // namespace
 
 namespace {
@@ -95,6 +138,9 @@ struct PageSendHold::State {
     std::vector<std::string> sites;
     gulong handler = 0;
     std::vector<std::string> refused, elsewhere;
+    GObjectRef<WebKitUserContentManager> sockets;  // while the socket rules are on it
+    WebKitUserContentFilter* socketRules = nullptr;
+    bool ended = false;
 };
 
 std::string PageSendHold::named(const std::string& method, const std::string& address) {
@@ -117,6 +163,8 @@ PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vec
 PageSendHold::~PageSendHold() {
     if (state_->handler && state_->view) g_signal_handler_disconnect(state_->view.get(), state_->handler);
     state_->handler = 0;
+    state_->ended = true;
+    socketsOff(state_->sockets, state_->socketRules);
 }
 
 gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -147,6 +195,13 @@ gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, We
 
 Task<void> PageSendHold::begin() {
     auto state = state_;
+    WebKitWebView* view = state->view.get();
+    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && view && !state->ended) {
+        auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view));
+        if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
+        state->sockets = std::move(manager);
+        state->socketRules = rules;
+    }
     GVariant* answer = co_await tellGate(state->view, true, state->approvals, state->sites);
     if (answer) g_variant_unref(answer);
 }
@@ -155,6 +210,8 @@ Task<PageSendHold::Held> PageSendHold::end() {
     auto state = state_;
     if (state->handler && state->view) g_signal_handler_disconnect(state->view.get(), state->handler);
     state->handler = 0;
+    state->ended = true;
+    socketsOff(state->sockets, state->socketRules);
     Held out;
     out.held = state->refused;
     out.elsewhere = state->elsewhere;

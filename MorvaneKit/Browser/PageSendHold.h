@@ -19,7 +19,8 @@ namespace morvane {
 // another site than the page's, is refused even with one: the engine may load it in another web
 // process, whose gate would not count it. Every other changing request passes the web process's request gate, which lets it go
 // only while the act's approvals last; a held one to the page's own sites fails the act, one to
-// another site (an analytics beacon, say) is stopped and only noted.
+// another site (an analytics beacon, say) is stopped and only noted. No socket opens while the hold
+// is on, approvals or not: what it would write passes no request the gate sees.
 class PageSendHold {
 public:
     struct Held {

@@ -147,6 +147,23 @@ bool MacPage::enableHighlights(WebKitSettings* settings) {
     return listed;
 }
 
+namespace {
+void switchOff(WebKitSettings* settings, std::string_view id) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::string_view(webkit_feature_get_identifier(feature)) == id)
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+}  // namespace
+
+void MacPage::disableWorkersOutsideThePage(WebKitSettings* settings) {
+    switchOff(settings, "SharedWorker");
+    switchOff(settings, "ServiceWorkers");
+}
+
 const char* MacPage::iconLinksScript() {
     return R"JS((() => {
   const links = Array.from(document.querySelectorAll('link')).filter((link) => {
@@ -234,6 +251,7 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
         if (MacGraphics::softwareGL())
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
+        disableWorkersOutsideThePage(settings);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         WebKitUserScript* refused = refusedLinksScript();
         webkit_user_content_manager_add_script(manager, refused);

@@ -140,6 +140,9 @@ public:
     // Switches the engine's highlight feature on where it is listed; false when the engine lists
     // none (it is then always on).
     static bool enableHighlights(WebKitSettings* settings);
+    // Pages get no shared or service workers: what one sends passes none of the page's requests,
+    // so Ask first could not hold it while the agent acts.
+    static void disableWorkersOutsideThePage(WebKitSettings* settings);
     // The in-page script that lists the document's icon links, non-touch icons first.
     static const char* iconLinksScript();
     // Where the icon links found at the end of a navigation go (page address, candidates). The

@@ -34,6 +34,8 @@ struct SendSite {
     SendSite() {
         server->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
             if (request.method != "GET" && request.method != "HEAD") sends.push_back(request.method + " " + request.body);
+            // A socket's opening request is what the page would write on once it is open.
+            if (request.path == "/socket") sends.push_back("socket");
             if (request.path == "/report.csv") {
                 responder.setHeader("Content-Disposition", "attachment; filename=\"report.csv\"");
                 return responder.send(200, "month,total\nMay,3\n", "text/csv");
@@ -44,7 +46,8 @@ struct SendSite {
                 return responder.send(307, "", "text/plain");
             }
             if (request.path.starts_with("/sends/"))
-                return responder.send(200, test::fixtureFile("tools" + request.path), "text/html");
+                return responder.send(200, test::fixtureFile("tools" + request.path),
+                                      request.path.ends_with(".js") ? "text/javascript" : "text/html");
             responder.send(200, "<!doctype html><title>Sent</title><h1>Sent</h1>", "text/html");
         });
     }
@@ -141,6 +144,9 @@ const std::vector<Way> ways = {
     {"beacon-same-site", "click", "Send", ""},
     {"frame-same-origin", "click", "Send", ""},
     {"frame-cross-origin", "click", "Send", ""},
+    {"worker-post", "click", "Send", ""},
+    {"link-ping", "click", "Send", ""},
+    {"keepalive-on-pagehide", "click", "Send", ""},
 };
 
 TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAnswerNamesIt) {
@@ -369,10 +375,52 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
     SendSite site;
     Fixture f;
     f.startRun();
-    const std::string snapshot = f.open(site.page("download-link"));
-    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Monthly report")));
-    EXPECT_FALSE(clicked.isError) << textOf(clicked);
-    EXPECT_NE(textOf(clicked).find("it waits for the user's Allow"), std::string::npos) << textOf(clicked);
+    // A file from the site, and ones the page makes itself (kept open while they wait) or has a
+    // worker make.
+    for (const auto& [page, target] : std::vector<std::pair<std::string, std::string>>{
+             {"download-link", "Monthly report"}, {"download-blob", "Save"}, {"download-worker-blob", "Save"}}) {
+        SCOPED_TRACE(page);
+        const std::string snapshot = f.open(site.page(page));
+        const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, target)));
+        EXPECT_FALSE(clicked.isError) << textOf(clicked);
+        EXPECT_NE(textOf(clicked).find("it waits for the user's Allow"), std::string::npos) << textOf(clicked);
+    }
+}
+
+// A socket writes whatever the page hands it once open, and none of that is a request the gate
+// sees: none opens during a held step, and the page's sockets work again after it.
+TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("websocket"));
+    const ToolOutput acted = f.run("act", act("click", refOf(snapshot, "Send")));
+    EXPECT_FALSE(acted.isError) << textOf(acted);
+    // The page hears its socket fail; an opening request that went would have reached the site first.
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.ended || ''") != "\"\""; }, 20s));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    f.inPage("openSocket(); true");
+    EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
+}
+
+// A shared or service worker's requests pass none of the page's, where the gate stands: a page
+// has no such worker to send through while the agent acts.
+TEST(ToolExecutorSendHold, APageHasNoWorkerOutsideItToSendThrough) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* page : {"shared-worker-post", "service-worker-post"}) {
+        SCOPED_TRACE(page);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page(page));
+        f.run("act", act("click", refOf(snapshot, "Send")));
+        std::string said;
+        ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+        EXPECT_EQ(said, "\"no worker\"");
+        f.open(site.page("fetch-post"));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+onmessage = () => fetch('/echo', {method: 'POST', body: 'worker'}).then(() => 'went', () => 'held').then(postMessage);

@@ -216,13 +216,16 @@
     (styleOf(el).appearance || styleOf(el).webkitAppearance || 'none') !== 'none';
   // How strongly the page lays a box over what is behind it: the opacity of it and of every box
   // that holds it, filters' opacity() included. Nothing past a frame's own document.
+  // Half strength is a common look for a secondary control (a dialog's close button) and still
+  // reads plainly; under two fifths what is behind shows through more than the control.
+  const FAINTEST = 0.4;
   function strengthOf(el) {
     let strength = 1;
     for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
       const s = styleOf(n);
       strength *= Math.max(0, Math.min(1, parseFloat(s.opacity)));
       for (const m of (s.filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g)) strength *= Math.min(1, parseFloat(m[1]) / (m[2] ? 100 : 1));
-      if (!(strength >= 0.52)) return strength || 0;
+      if (!(strength >= FAINTEST)) return strength || 0;
     }
     return strength;
   }
@@ -324,8 +327,8 @@
       return { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h) };
     };
     const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
-    // Drawn at half its strength or less, what is behind it shows as plainly as it does.
-    if (strengthOf(shown) < 0.52) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
+    // Drawn at under two fifths of its strength, what is behind it shows more plainly than it does.
+    if (strengthOf(shown) < FAINTEST) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
     const own = wordsOf(shown);
     if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');

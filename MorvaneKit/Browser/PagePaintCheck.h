@@ -50,10 +50,10 @@ struct Area {
 // plainly, how many the screen shows as it would. The target's own paint and how much of what
 // is behind it lets through come from two pictures of it alone, over black and over white.
 // Beside that, how strongly it is drawn: of the middles of its shapes and strokes that would show
-// plainly drawn whole, how many it draws at over half its strength (`firmCover`), so that a target
+// plainly drawn whole, how many it draws at two fifths of its strength or more (`firmCover`), so that a target
 // laid over the page faintly (its opacity, a see-through colour) is told from one smoothed at its
 // edges or tinted behind its marks.
-constexpr int firmCover = 133;
+constexpr int firmCover = 102;
 struct Share {
     std::size_t visible = 0, reached = 0;
     std::size_t middles = 0, firm = 0;

@@ -101,8 +101,9 @@ TEST(PagePaintCheckShare, AFaintlyDrawnTargetIsToldFromOneSmoothedAtItsEdges) {
     struct Case { const char* what; Area alone; bool themed; PaintVerdict expected; };
     for (const auto& c : std::vector<Case>{
              {"drawn whole", ring(255, 0), false, PaintVerdict::seen},
-             {"at just over half", ring(138, 0), false, PaintVerdict::seen},
-             {"at half", ring(128, 0), false, PaintVerdict::faint},
+             {"at half", ring(128, 0), false, PaintVerdict::seen},
+             {"at two fifths", ring(102, 0), false, PaintVerdict::seen},
+             {"at just under two fifths", ring(97, 0), false, PaintVerdict::faint},
              {"at a third", ring(85, 0), false, PaintVerdict::faint},
              {"at a third, filled", ring(85, 85), false, PaintVerdict::faint},
              {"filled whole", ring(255, 255), false, PaintVerdict::seen},

@@ -149,8 +149,8 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
 
 // A control with no words of its own is judged by how strongly it is drawn: one the page lays
 // over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
-// is given (half its strength or less); icons, pictures, boxes and fields drawn at their own
-// strength are, as are icons in a toned colour or on a see-through tint.
+// is given (under two fifths of it); icons, pictures, boxes and fields drawn at their own
+// strength are, as are controls dimmed to half, icons in a toned colour or on a see-through tint.
 TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     HostileOrigins origins;
     BridgePage page;

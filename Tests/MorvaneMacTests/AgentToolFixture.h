@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ struct WaitingAgent {
     }
     WaitingAgent(const WaitingAgent&) = delete;
     WaitingAgent& operator=(const WaitingAgent&) = delete;
+
+    // What a script of the page itself says in the tab, as JSON.
+    std::string pageSays(const std::optional<UUID>& tab, const std::string& script) {
+        auto page = tab ? browser->page(*tab) : nullptr;
+        if (!page) return "(no page)";
+        std::optional<MacPage::ScriptResult> result;
+        page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
+        runUntil([&] { return result.has_value(); });
+        return result && *result ? (*result)->dump() : "(no answer)";
+    }
 
     void startRun() {
         agent->send("Wait for me", std::nullopt);

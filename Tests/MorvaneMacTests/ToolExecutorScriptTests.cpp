@@ -83,12 +83,7 @@ struct Fixture : test::WaitingAgent {
     std::map<std::string, bool> scripts() { return browser->padSettings().value().agentScripts; }
     // What a script of the page itself says, in the agent's tab.
     std::string inPage(const std::string& script) {
-        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
-        if (!page) return "(no page)";
-        std::optional<MacPage::ScriptResult> result;
-        page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
-        runUntil([&] { return result.has_value(); });
-        return result && *result ? (*result)->dump() : "(no answer)";
+        return pageSays(executor->currentTab, script);
     }
 };
 

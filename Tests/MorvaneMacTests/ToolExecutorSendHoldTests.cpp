@@ -93,12 +93,7 @@ struct Fixture : test::WaitingAgent {
     }
     // What a script of the page itself says, in the agent's tab.
     std::string inPage(const std::string& script) {
-        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
-        if (!page) return "(no page)";
-        std::optional<MacPage::ScriptResult> result;
-        page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
-        runUntil([&] { return result.has_value(); });
-        return result && *result ? (*result)->dump() : "(no answer)";
+        return pageSays(executor->currentTab, script);
     }
     void approve(const std::string& more = "", const std::string& action = "Send it") {
         std::optional<ToolOutput> output;

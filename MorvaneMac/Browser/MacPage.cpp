@@ -147,21 +147,14 @@ bool MacPage::enableHighlights(WebKitSettings* settings) {
     return listed;
 }
 
-namespace {
-void switchOff(WebKitSettings* settings, std::string_view id) {
+void MacPage::disableWorkersOutsideThePage(WebKitSettings* settings) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (std::string_view(webkit_feature_get_identifier(feature)) == id)
-            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+        std::string_view id = webkit_feature_get_identifier(feature);
+        if (id == "SharedWorker" || id == "ServiceWorkers") webkit_settings_set_feature_enabled(settings, feature, FALSE);
     }
     webkit_feature_list_unref(features);
-}
-}  // namespace
-
-void MacPage::disableWorkersOutsideThePage(WebKitSettings* settings) {
-    switchOff(settings, "SharedWorker");
-    switchOff(settings, "ServiceWorkers");
 }
 
 const char* MacPage::iconLinksScript() {

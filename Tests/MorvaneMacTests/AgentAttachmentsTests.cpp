@@ -236,7 +236,8 @@ TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
         ASSERT_TRUE(button) << "no " << c.button << " button";
         gtk_widget_grab_focus(button);
         gtk_widget_activate(button);
-        ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s)) << "the dialog stays";
+        ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s))
+            << "the dialog stays, holding " << (chooses(chooser, notes) ? "the file" : "something else");
         G_GNUC_END_IGNORE_DEPRECATIONS
         if (!c.attached) {
             EXPECT_TRUE(host.pending().empty());

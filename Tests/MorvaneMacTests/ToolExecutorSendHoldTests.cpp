@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -18,6 +19,8 @@
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+// Last: X's headers define words the others use.
+#include <gdk/x11/gdkx.h>
 
 namespace morvane {
 namespace {
@@ -90,6 +93,19 @@ struct Fixture : test::WaitingAgent {
         // Frames show in the snapshot once they have loaded; a whole one, not what changed.
         const ToolOutput shown = run("snapshot", "{\"full\":true}");
         return textOf(opened) + "\n" + textOf(shown);
+    }
+    // A key the user presses in the agent's tab, through the X server.
+    bool userPresses(const std::string& key) {
+        if (!window) return false;
+        const std::string xid = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))));
+        std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", key};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 1;
+        const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                                      nullptr, &status, nullptr);
+        return ran && status == 0;
     }
     // What a script of the page itself says, in the agent's tab.
     std::string inPage(const std::string& script) {
@@ -382,6 +398,53 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
     }
 }
 
+// A page that saves what was typed 800 ms after the last input: the save goes without Ask first
+// and on an approval; in Ask first mode without one it is held though the fill has answered, and
+// the next step says so; a key the user presses ends the hold, so their own save goes.
+TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersApproval) {
+    struct Case {
+        const char* name;
+        bool asksFirst;
+        bool approved;
+        const char* userKey;  // pressed after the fill
+        const char* saved;
+        std::vector<std::string> sends;
+        bool toldHeld;
+    };
+    const std::vector<Case> cases = {
+        {"without Ask first", false, false, nullptr, "sent", {"POST draft=hello"}, false},
+        {"Ask first", true, false, nullptr, "held", {}, true},
+        {"Ask first, approved", true, true, nullptr, "sent", {"POST draft=hello"}, false},
+        {"Ask first, then the user's key", true, false, "x", "sent", {"POST draft=hellox"}, false},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.sends.clear();
+        f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        const std::string snapshot = f.open(site.page("autosave-draft"));
+        if (c.approved) f.approve();
+        const ToolOutput filled = f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\""));
+        EXPECT_FALSE(filled.isError) << textOf(filled);
+        if (c.userKey) {
+            ASSERT_EQ(f.inPage("document.activeElement.id"), "\"draft\"");
+            ASSERT_TRUE(f.userPresses(c.userKey));
+        }
+        std::string saved;
+        ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
+        EXPECT_EQ(saved, "\"" + std::string(c.saved) + "\"");
+        const ToolOutput next = f.run("snapshot", "{}");
+        EXPECT_EQ(textOf(next).find("after the last step on this tab, the page would send a POST to 127.0.0.1: in Ask "
+                                    "first mode that needs the user's approval") != std::string::npos,
+                  c.toldHeld)
+            << textOf(next);
+        EXPECT_EQ(site.sends, c.sends);
+        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    }
+}
+
 // A socket writes whatever the page hands it once open, and none of that is a request the gate
 // sees: none opens during a held step, and the page's sockets work again after it.
 TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
@@ -394,6 +457,9 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     // The page hears its socket fail; an opening request that went would have reached the site first.
     ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.ended || ''") != "\"\""; }, 20s));
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    // The hold stays on a moment after the step; the page's own sockets open once it is off.
+    WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
+    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
     f.inPage("openSocket(); true");
     EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});

@@ -484,5 +484,17 @@ TEST(ToolExecutorSendHold, APageHasNoWorkerOutsideItToSendThrough) {
     }
 }
 
+// A peer connection's channels carry what the page writes past every request the gate sees.
+TEST(ToolExecutorSendHold, APageHasNoPeerConnectionToSendThrough) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("peer-connection"));
+    f.run("act", act("click", refOf(snapshot, "Send")));
+    std::string said;
+    ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+    EXPECT_EQ(said, "\"no peer connection\"");
+}
+
 }  // namespace
 }  // namespace morvane

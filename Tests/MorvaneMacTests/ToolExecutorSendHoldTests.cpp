@@ -94,11 +94,13 @@ struct Fixture : test::WaitingAgent {
         const ToolOutput shown = run("snapshot", "{\"full\":true}");
         return textOf(opened) + "\n" + textOf(shown);
     }
-    // A key the user presses in the agent's tab, through the X server.
-    bool userPresses(const std::string& key) {
+    // What the user does in the agent's tab, through the X server: xdotool's words after the
+    // window is raised and focused, an empty word standing for the window.
+    bool userPresses(const std::vector<std::string>& words) {
         if (!window) return false;
         const std::string xid = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))));
-        std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key", key};
+        std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid};
+        for (const auto& word : words) args.push_back(word.empty() ? xid : word);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -133,6 +135,14 @@ std::string refOf(const std::string& snapshot, const std::string& name) {
 
 std::string act(const std::string& type, const std::string& ref, const std::string& more = "") {
     return "{\"actions\":[{\"type\":\"" + type + "\",\"ref\":\"" + ref + "\"" + more + "}]}";
+}
+
+// The agent fills the draft of the page that saves it a moment after each change.
+void fillDraft(Fixture& f, const SendSite& site, bool approved) {
+    const std::string snapshot = f.open(site.page("autosave-draft"));
+    if (approved) f.approve();
+    const ToolOutput filled = f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\""));
+    EXPECT_FALSE(filled.isError) << textOf(filled);
 }
 
 struct Way {
@@ -400,22 +410,20 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
 
 // A page that saves what was typed 800 ms after the last input: the save goes without Ask first
 // and on an approval; in Ask first mode without one it is held though the fill has answered, and
-// the next step says so; a key the user presses ends the hold, so their own save goes.
+// the next step says so.
 TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersApproval) {
     struct Case {
         const char* name;
         bool asksFirst;
         bool approved;
-        const char* userKey;  // pressed after the fill
         const char* saved;
         std::vector<std::string> sends;
         bool toldHeld;
     };
     const std::vector<Case> cases = {
-        {"without Ask first", false, false, nullptr, "sent", {"POST draft=hello"}, false},
-        {"Ask first", true, false, nullptr, "held", {}, true},
-        {"Ask first, approved", true, true, nullptr, "sent", {"POST draft=hello"}, false},
-        {"Ask first, then the user's key", true, false, "x", "sent", {"POST draft=hellox"}, false},
+        {"without Ask first", false, false, "sent", {"POST draft=hello"}, false},
+        {"Ask first", true, false, "held", {}, true},
+        {"Ask first, approved", true, true, "sent", {"POST draft=hello"}, false},
     };
     SendSite site;
     Fixture f;
@@ -424,14 +432,7 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
         SCOPED_TRACE(c.name);
         site.sends.clear();
         f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
-        const std::string snapshot = f.open(site.page("autosave-draft"));
-        if (c.approved) f.approve();
-        const ToolOutput filled = f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\""));
-        EXPECT_FALSE(filled.isError) << textOf(filled);
-        if (c.userKey) {
-            ASSERT_EQ(f.inPage("document.activeElement.id"), "\"draft\"");
-            ASSERT_TRUE(f.userPresses(c.userKey));
-        }
+        fillDraft(f, site, c.approved);
         std::string saved;
         ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
         EXPECT_EQ(saved, "\"" + std::string(c.saved) + "\"");
@@ -442,6 +443,38 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
             << textOf(next);
         EXPECT_EQ(site.sends, c.sends);
         EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    }
+}
+
+// A key the user presses or a click of theirs after the agent's fill ends the hold at once: the
+// save they set off goes, and nothing is told as held.
+TEST(ToolExecutorSendHold, TheUsersOwnKeyOrClickAfterAFillLetsTheirSaveGo) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_EQ(f.settings->confirmMode(), MacConfirmMode::askFirst);
+    for (const bool key : {true, false}) {
+        SCOPED_TRACE(key ? "a key" : "a click");
+        site.sends.clear();
+        fillDraft(f, site, false);
+        if (key) {
+            ASSERT_EQ(f.inPage("document.activeElement.id"), "\"draft\"");
+            ASSERT_TRUE(f.userPresses({"key", "x"}));
+        } else {
+            const std::string at = f.inPage(
+                "(() => { const r = document.getElementById('save').getBoundingClientRect(); "
+                "return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2); })()");
+            const std::string spot = at.substr(1, at.size() - 2);
+            const std::size_t space = spot.find(' ');
+            ASSERT_NE(space, std::string::npos) << at;
+            ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", spot.substr(0, space), spot.substr(space + 1), "click", "1"}));
+        }
+        std::string saved;
+        ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
+        EXPECT_EQ(saved, "\"sent\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{key ? "POST draft=hellox" : "POST draft=hello"});
+        const ToolOutput next = f.run("snapshot", "{}");
+        EXPECT_EQ(textOf(next).find("would send"), std::string::npos) << textOf(next);
     }
 }
 

@@ -409,21 +409,23 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
 }
 
 // A page that saves what was typed 800 ms after the last input: the save goes without Ask first
-// and on an approval; in Ask first mode without one it is held though the fill has answered, and
-// the next step says so.
+// and on an approval; in Ask first mode without one (or once the user has written to the agent
+// since approving) it is held though the fill has answered, and the next step says so.
 TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersApproval) {
     struct Case {
         const char* name;
         bool asksFirst;
         bool approved;
+        bool userWrites;  // just after the fill
         const char* saved;
         std::vector<std::string> sends;
         bool toldHeld;
     };
     const std::vector<Case> cases = {
-        {"without Ask first", false, false, "sent", {"POST draft=hello"}, false},
-        {"Ask first", true, false, "held", {}, true},
-        {"Ask first, approved", true, true, "sent", {"POST draft=hello"}, false},
+        {"without Ask first", false, false, false, "sent", {"POST draft=hello"}, false},
+        {"Ask first", true, false, false, "held", {}, true},
+        {"Ask first, approved", true, true, false, "sent", {"POST draft=hello"}, false},
+        {"Ask first, approved, then the user writes", true, true, true, "held", {}, true},
     };
     SendSite site;
     Fixture f;
@@ -433,6 +435,7 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
         site.sends.clear();
         f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
         fillDraft(f, site, c.approved);
+        if (c.userWrites) f.executor->userSpoke();
         std::string saved;
         ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
         EXPECT_EQ(saved, "\"" + std::string(c.saved) + "\"");

@@ -411,6 +411,8 @@ bool PageSendHold::staysOn(WebKitWebView* view) {
     return after && after->hold;
 }
 
+void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
+
 bool PageSendHold::hasHeldAfter(WebKitWebView* view) {
     After* after = afterOf(view, false);
     return after && (after->hold || anything(after->since));

@@ -60,6 +60,9 @@ public:
     // be told.
     static bool staysOn(WebKitWebView* view);
     static bool hasHeldAfter(WebKitWebView* view);
+    // Ends a hold that stays on the view (a step there no longer asks first); what it held is
+    // still told.
+    static void letGo(WebKitWebView* view);
     // The user wrote to the agent: holds that stay on let nothing more go on the approvals.
     static void approvalsLapsed();
     // The lines the next step's answer begins with, for what was held after the last act.

@@ -574,6 +574,8 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();
+    // A hold left on by an earlier step that asked first would hold what this one may send.
+    if (!submits) PageSendHold::letGo(actedView);
     const std::size_t waitingBefore = waitingDownloads(actedView);
     MacUserDownloads::AgentActs agentActs(actedView);
     auto acting = bridge->act(std::move(steps), actLimit, submits);

@@ -137,12 +137,13 @@ std::string act(const std::string& type, const std::string& ref, const std::stri
     return "{\"actions\":[{\"type\":\"" + type + "\",\"ref\":\"" + ref + "\"" + more + "}]}";
 }
 
-// The agent fills the draft of the page that saves it a moment after each change.
-void fillDraft(Fixture& f, const SendSite& site, bool approved) {
-    const std::string snapshot = f.open(site.page("autosave-draft"));
+// The agent fills the draft of the page that saves it a moment after each change; the field's ref.
+std::string fillDraft(Fixture& f, const SendSite& site, bool approved) {
+    const std::string ref = refOf(f.open(site.page("autosave-draft")), "Draft");
     if (approved) f.approve();
-    const ToolOutput filled = f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\""));
+    const ToolOutput filled = f.run("act", act("fill", ref, ",\"text\":\"hello\""));
     EXPECT_FALSE(filled.isError) << textOf(filled);
+    return ref;
 }
 
 struct Way {
@@ -447,6 +448,17 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
         EXPECT_EQ(site.sends, c.sends);
         EXPECT_EQ(f.executor->scriptRun.approvals, 0);
     }
+
+    // With Ask first off before the next step, that step's page sends as it would without it.
+    site.sends.clear();
+    f.settings->setConfirmMode(MacConfirmMode::askFirst);
+    const std::string ref = fillDraft(f, site, false);
+    f.settings->setConfirmMode(MacConfirmMode::skip);
+    EXPECT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"again\"")).isError);
+    std::string saved;
+    ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
+    EXPECT_EQ(saved, "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST draft=again"});
 }
 
 // A key the user presses or a click of theirs after the agent's fill ends the hold at once: the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -235,12 +234,6 @@ bool anything(const PageSendHold::Held& held) {
 
 constexpr const char* afterKey = "morvane-send-hold-after";
 
-// Views a hold stays on after an act.
-std::set<WebKitWebView*>& staying() {
-    static std::set<WebKitWebView*> views;
-    return views;
-}
-
 }  // namespace
 
 // The part of a view's send hold that outlives the act, kept on the view itself.
@@ -275,7 +268,6 @@ void PageSendHold::stopStaying(WebKitWebView* view) {
     if (!after || !after->hold) return;
     if (after->timer) g_source_remove(after->timer);
     after->timer = 0;
-    staying().erase(view);
     std::shared_ptr<PageSendHold> hold = std::move(after->hold);
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     // `end` lets go of the view's navigation decisions and sockets before its first wait.
@@ -319,8 +311,7 @@ Task<void> PageSendHold::begin() {
     if (After* after = afterOf(view, false); after && after->hold) {
         if (after->timer) g_source_remove(after->timer);
         after->timer = 0;
-        staying().erase(view);
-        earlier = std::move(after->hold);
+            earlier = std::move(after->hold);
         Held refused;
         refused.held = earlier->state_->refused;
         refused.elsewhere = earlier->state_->elsewhere;
@@ -383,7 +374,6 @@ Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold
     after->hold = std::move(hold);
     after->until = std::chrono::steady_clock::now() + stay;
     after->timer = g_timeout_add(static_cast<guint>(stay.count()), &PageSendHold::stayEnded, view.get());
-    staying().insert(view.get());
     co_return out;
 }
 
@@ -418,19 +408,17 @@ bool PageSendHold::hasHeldAfter(WebKitWebView* view) {
     return after && (after->hold || anything(after->since));
 }
 
-void PageSendHold::approvalsLapsed() {
-    for (WebKitWebView* view : staying()) {
-        After* after = afterOf(view, false);
-        if (!after || !after->hold) continue;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(after->until - std::chrono::steady_clock::now());
-        auto kept = GObjectRef<WebKitWebView>::retain(view);
-        auto reporting = std::make_shared<Task<Held>>(after->hold->report(0, left));
-        spawn([reporting, kept]() -> Task<void> {
-            const Held phase = co_await std::move(*reporting);
-            if (After* now = afterOf(kept.get(), false)) merge(now->since, phase);
-        });
-    }
+void PageSendHold::approvalsLapsed(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    if (!after || !after->hold) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(after->until - std::chrono::steady_clock::now());
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto reporting = std::make_shared<Task<Held>>(after->hold->report(0, left));
+    spawn([reporting, kept]() -> Task<void> {
+        const Held phase = co_await std::move(*reporting);
+        if (After* now = afterOf(kept.get(), false)) merge(now->since, phase);
+    });
 }
 
 std::vector<std::string> PageSendHold::afterNotes(const Held& held) {

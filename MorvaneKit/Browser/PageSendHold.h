@@ -63,8 +63,9 @@ public:
     // Ends a hold that stays on the view (a step there no longer asks first); what it held is
     // still told.
     static void letGo(WebKitWebView* view);
-    // The user wrote to the agent: holds that stay on let nothing more go on the approvals.
-    static void approvalsLapsed();
+    // The user wrote to the agent: a hold that stays on the view lets nothing more go on the
+    // approvals.
+    static void approvalsLapsed(WebKitWebView* view);
     // The lines the next step's answer begins with, for what was held after the last act.
     static std::vector<std::string> afterNotes(const Held& held);
 

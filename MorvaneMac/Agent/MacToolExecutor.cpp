@@ -212,7 +212,9 @@ void MacToolExecutor::startRun() {
 
 void MacToolExecutor::userSpoke() {
     sendApprovals.lapse();
-    PageSendHold::approvalsLapsed();
+    if (auto browser = browser_.lock())
+        for (const UUID& tab : sessionTabs)
+            if (auto page = browser->page(tab)) PageSendHold::approvalsLapsed(page->webView());
     scriptRun.approvals = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -449,9 +450,22 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
         EXPECT_EQ(f.executor->scriptRun.approvals, 0);
     }
 
-    // With Ask first off before the next step, that step's page sends as it would without it.
+    // When the next step is itself held, its answer still begins as a held one, and says both.
     site.sends.clear();
     f.settings->setConfirmMode(MacConfirmMode::askFirst);
+    const std::string snapshot = f.open(site.page("autosave-draft"));
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\"")).isError);
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.saved || ''") == "\"held\""; }, 20s));
+    const ToolOutput saving = f.run("act", act("click", refOf(snapshot, "Save now")));
+    EXPECT_TRUE(saving.isError);
+    EXPECT_TRUE(textOf(saving).starts_with(AgentAsks::heldLead)) << textOf(saving);
+    EXPECT_NE(textOf(saving).find("\nnote: after the last step on this tab, the page would send a POST"), std::string::npos)
+        << textOf(saving);
+    EXPECT_NE(textOf(saving).find("\nThe page would send a POST to 127.0.0.1"), std::string::npos) << textOf(saving);
+    EXPECT_TRUE(site.sends.empty());
+
+    // With Ask first off before the next step, that step's page sends as it would without it.
+    site.sends.clear();
     const std::string ref = fillDraft(f, site, false);
     f.settings->setConfirmMode(MacConfirmMode::skip);
     EXPECT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"again\"")).isError);

@@ -19,6 +19,9 @@ typedef struct {
     // the page's own sites.
     gboolean holding;
     gint64 holdAt;
+    // After an act has answered the hold may stay on a while, for what the page sends a moment
+    // later (a debounced save); 0 while the act runs.
+    gint64 holdUntil;
     gint64 allowance;
     gint64 holdSent;
     gint64 holdHeld;
@@ -118,7 +121,8 @@ static gboolean reads(const char* method) {
 
 static gboolean holding(Gate* gate) {
     if (!gate || !gate->holding) return FALSE;
-    if (g_get_monotonic_time() - gate->holdAt > ARMED_AT_MOST_USEC) gate->holding = FALSE;
+    const gint64 now = g_get_monotonic_time();
+    if (now - gate->holdAt > ARMED_AT_MOST_USEC || (gate->holdUntil && now > gate->holdUntil)) gate->holding = FALSE;
     return gate->holding;
 }
 
@@ -246,17 +250,32 @@ static GVariant* joined(GPtrArray* list) {
     return g_variant_builder_end(&builder);
 }
 
+// What the hold counted since it was last asked, as the reply gives it; the counts start again.
+static GVariant* reported(Gate* gate) {
+    GVariant* reply = g_variant_new("(xx@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held), joined(gate->stopped));
+    gate->holdSent = 0;
+    gate->holdHeld = 0;
+    if (gate->held) g_ptr_array_set_size(gate->held, 0);
+    if (gate->stopped) g_ptr_array_set_size(gate->stopped, 0);
+    return reply;
+}
+
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
     GVariant* params = webkit_user_message_get_parameters(message);
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)"))) {
+    const gboolean lingers = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bxasx)"));
+    if (!params || (!lingers && !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)")))) {
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", NULL));
         return TRUE;
     }
     gboolean on = FALSE;
     gint64 allowance = 0;
+    gint64 stayMs = 0;
     char** sites = NULL;
-    g_variant_get(params, "(bx^as)", &on, &allowance, &sites);
+    if (lingers)
+        g_variant_get(params, "(bx^asx)", &on, &allowance, &sites, &stayMs);
+    else
+        g_variant_get(params, "(bx^as)", &on, &allowance, &sites);
     Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
     GVariant* reply = NULL;
     if (on) {
@@ -268,31 +287,35 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         g_strfreev(gate->holdSites);
         gate->holdSites = sites;
         sites = NULL;
-        gate->allowance = allowance > 0 ? allowance : 0;
-        gate->holdSent = 0;
-        gate->holdHeld = 0;
+        if (!gate->held) gate->held = g_ptr_array_new_with_free_func(g_free);
+        if (!gate->stopped) gate->stopped = g_ptr_array_new_with_free_func(g_free);
+        // A hold that stayed on after an act is taken over without a moment off: what it let go
+        // since it was last asked came out of the same approvals, and its part goes back in the
+        // reply.
+        const gint64 spent = gate->holdSent;
+        reply = reported(gate);
+        gate->allowance = allowance > spent ? allowance - spent : 0;
         gate->taken = 0;
         gate->takesClosed = FALSE;
         gate->holdForScript = FALSE;
-        if (gate->held) g_ptr_array_unref(gate->held);
-        if (gate->stopped) g_ptr_array_unref(gate->stopped);
-        gate->held = g_ptr_array_new_with_free_func(g_free);
-        gate->stopped = g_ptr_array_new_with_free_func(g_free);
         gate->holding = TRUE;
         gate->holdAt = g_get_monotonic_time();
-        reply = g_variant_new("(xx@as@as)", (gint64)0, (gint64)0, joined(NULL), joined(NULL));
+        gate->holdUntil = 0;
+    } else if (stayMs > 0 && holding(gate)) {
+        // The act has answered: what it set off so far goes back, and the hold stays on a while
+        // on what approvals are left (or on the number given).
+        reply = reported(gate);
+        if (allowance >= 0) gate->allowance = allowance;
+        gate->holdUntil = g_get_monotonic_time() + stayMs * 1000;
     } else {
         // A script that outlived its run sends nothing more on this hold's approvals.
         if (gate->holding && gate->holdForScript) gate->takesClosed = TRUE;
         gate->holdForScript = FALSE;
         gate->holding = FALSE;
-        reply = g_variant_new("(xx@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held), joined(gate->stopped));
-        gate->holdSent = 0;
-        gate->holdHeld = 0;
+        gate->holdUntil = 0;
+        reply = reported(gate);
         gate->taken = 0;
         gate->allowance = 0;
-        if (gate->held) g_ptr_array_set_size(gate->held, 0);
-        if (gate->stopped) g_ptr_array_set_size(gate->stopped, 0);
     }
     g_strfreev(sites);
     webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));

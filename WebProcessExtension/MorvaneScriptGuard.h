@@ -11,7 +11,9 @@
 // reply to the message that ends it is (x sent, x held, as held "METHOD host" to the page's own
 // sites, as stopped ones to other sites). A script's guard takes a send from the hold before it
 // makes one (`take`), so a send past the approvals fails in the script as a blocked one does.
-// A new document in the main frame ends the hold.
+// A new document in the main frame ends the hold. The message (b false, x approvals or -1 to keep
+// those left, as, x milliseconds) answers what was counted so far and keeps the hold on that much
+// longer, if it is still on; a hold turned on again while it stays answers what it counted since.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the

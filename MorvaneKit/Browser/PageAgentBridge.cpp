@@ -988,10 +988,12 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         hold = std::make_unique<PageSendHold>(view, *submits, std::move(sites));
         co_await hold->begin();
     }
-    auto released = [&]() -> Task<void> {
+    // Unless the page has gone on to another document, the hold stays on a while after the act
+    // answers, for what the page sends a moment after the steps.
+    auto released = [&](bool stays) -> Task<void> {
         if (!hold) co_return;
-        PageSendHold::Held held = co_await hold->end();
-        hold.reset();
+        auto ending = PageSendHold::stayOn(std::move(hold), stays ? holdAfterAct : std::chrono::milliseconds(0));
+        PageSendHold::Held held = co_await std::move(ending);
         // The steps' own count of the forms they sent stands where the gate saw fewer.
         if (held.reachedGate) submitted = std::min(std::max(held.sent, submitted), *submits);
         outcome.held = std::move(held.held);
@@ -1030,7 +1032,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
             answer = co_await callMain("act", std::move(args), timeout);
         }
         if (!answer) {
-            co_await released();
+            co_await released(true);
             co_return std::unexpected(answer.error());
         }
         if (answer->isNavigated()) {
@@ -1074,7 +1076,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         outcome.result = std::move(result);
     }
     auto finished = [&](bool navigated) -> Task<ActOutcome> {
-        co_await released();
+        co_await released(state->generation == generation && currentURL(view) == startURL);
         // A submission refused at its navigation leaves the page where it was.
         if (navigated && (!outcome.held.empty() || !outcome.elsewhere.empty()) && state->generation == generation && currentURL(view) == startURL)
             navigated = false;

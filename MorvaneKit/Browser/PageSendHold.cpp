@@ -34,12 +34,16 @@ std::vector<std::string> strings(GVariant* array) {
     return out;
 }
 
-// One message to the page's request gate; its reply's parameters, or nothing.
-Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t approvals, std::vector<std::string> sites) {
+// One message to the page's request gate; its reply's parameters, or nothing. With `stay`, the
+// gate answers what it counted so far and keeps a hold that is on for that many milliseconds more.
+Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t approvals, std::vector<std::string> sites,
+                         std::optional<std::int64_t> stay = std::nullopt) {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
     for (const auto& site : sites) g_variant_builder_add(&builder, "s", site.c_str());
-    GVariant* params = g_variant_new("(bx@as)", on, static_cast<gint64>(approvals), g_variant_builder_end(&builder));
+    GVariant* list = g_variant_builder_end(&builder);
+    GVariant* params = stay ? g_variant_new("(bx@asx)", on, static_cast<gint64>(approvals), list, static_cast<gint64>(*stay))
+                            : g_variant_new("(bx@as)", on, static_cast<gint64>(approvals), list);
     WebKitUserMessage* message = webkit_user_message_new("morvane.sendHold", params);
     WebKitWebView* raw = view.get();
     auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
@@ -193,6 +197,106 @@ gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, We
     return TRUE;
 }
 
+namespace {
+
+// The gate's answer, (x sent, x held, as held, as stopped), added to `out`.
+void takeAnswer(GVariant* answer, PageSendHold::Held& out) {
+    if (!answer) return;
+    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasas)"))) {
+        gint64 sent = 0;
+        gint64 heldCount = 0;
+        GVariant* held = nullptr;
+        GVariant* stopped = nullptr;
+        g_variant_get(answer, "(xx@as@as)", &sent, &heldCount, &held, &stopped);
+        out.reachedGate = true;
+        out.sent += std::max<gint64>(0, sent);
+        out.heldAtGate += std::max<gint64>(0, heldCount);
+        for (auto& entry : strings(held)) add(out.held, std::move(entry));
+        for (auto& entry : strings(stopped)) add(out.stopped, std::move(entry));
+        g_variant_unref(held);
+        g_variant_unref(stopped);
+    }
+    g_variant_unref(answer);
+}
+
+void merge(PageSendHold::Held& into, const PageSendHold::Held& from) {
+    into.sent += from.sent;
+    into.heldAtGate += from.heldAtGate;
+    for (const auto& entry : from.held) add(into.held, entry);
+    for (const auto& entry : from.stopped) add(into.stopped, entry);
+    for (const auto& entry : from.elsewhere) add(into.elsewhere, entry);
+    into.reachedGate = into.reachedGate || from.reachedGate;
+}
+
+bool anything(const PageSendHold::Held& held) {
+    return held.sent || held.heldAtGate || !held.held.empty() || !held.stopped.empty() || !held.elsewhere.empty();
+}
+
+constexpr const char* afterKey = "morvane-send-hold-after";
+
+}  // namespace
+
+// The part of a view's send hold that outlives the act, kept on the view itself.
+struct PageSendHold::After {
+    std::unique_ptr<PageSendHold> hold;  // while it stays on
+    std::chrono::steady_clock::time_point until;
+    guint timer = 0;
+    Held since;  // what it held that the agent has not been told
+    ~After() {
+        if (timer) g_source_remove(timer);
+    }
+};
+
+PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
+    if (!view) return nullptr;
+    auto* after = static_cast<After*>(g_object_get_data(G_OBJECT(view), afterKey));
+    if (after || !create) return after;
+    after = new After();
+    g_object_set_data_full(G_OBJECT(view), afterKey, after, [](gpointer data) { delete static_cast<After*>(data); });
+    // Kept for the view's life; they do nothing while no hold stays on it. Ahead of the view's own
+    // handling, so the user's press ends the hold before the page hears of it.
+    GtkEventController* input = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
+    g_signal_connect(input, "event", G_CALLBACK(&PageSendHold::userInput), view);
+    gtk_widget_add_controller(GTK_WIDGET(view), input);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&PageSendHold::committed), nullptr);
+    return after;
+}
+
+void PageSendHold::stopStaying(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    if (!after || !after->hold) return;
+    if (after->timer) g_source_remove(after->timer);
+    after->timer = 0;
+    std::shared_ptr<PageSendHold> hold = std::move(after->hold);
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    // `end` lets go of the view's navigation decisions and sockets before its first wait.
+    spawn([hold, kept]() -> Task<void> {
+        auto ending = hold->end();
+        const Held held = co_await std::move(ending);
+        if (After* now = afterOf(kept.get(), false)) merge(now->since, held);
+    });
+}
+
+gboolean PageSendHold::userInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
+    const GdkEventType type = gdk_event_get_event_type(event);
+    // What the user sets off from here on is theirs to send.
+    if (type == GDK_KEY_PRESS || type == GDK_BUTTON_PRESS || type == GDK_TOUCH_BEGIN)
+        stopStaying(static_cast<WebKitWebView*>(view));
+    return FALSE;
+}
+
+void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    // What a new document sends is not the act's; the gate lets go of it as well.
+    if (event == WEBKIT_LOAD_COMMITTED) stopStaying(view);
+}
+
+gboolean PageSendHold::stayEnded(gpointer view) {
+    if (After* after = afterOf(static_cast<WebKitWebView*>(view), false)) after->timer = 0;
+    stopStaying(static_cast<WebKitWebView*>(view));
+    return G_SOURCE_REMOVE;
+}
+
 Task<void> PageSendHold::begin() {
     auto state = state_;
     WebKitWebView* view = state->view.get();
@@ -202,8 +306,23 @@ Task<void> PageSendHold::begin() {
         state->sockets = std::move(manager);
         state->socketRules = rules;
     }
+    // A hold still on after an act gives way only once this one is on at both places.
+    std::unique_ptr<PageSendHold> earlier;
+    if (After* after = afterOf(view, false); after && after->hold) {
+        if (after->timer) g_source_remove(after->timer);
+        after->timer = 0;
+            earlier = std::move(after->hold);
+        Held refused;
+        refused.held = earlier->state_->refused;
+        refused.elsewhere = earlier->state_->elsewhere;
+        merge(after->since, refused);
+    }
     GVariant* answer = co_await tellGate(state->view, true, state->approvals, state->sites);
-    if (answer) g_variant_unref(answer);
+    Held before;
+    takeAnswer(answer, before);
+    if (anything(before))
+        if (After* after = afterOf(view, true)) merge(after->since, before);
+    earlier.reset();
 }
 
 Task<PageSendHold::Held> PageSendHold::end() {
@@ -215,23 +334,107 @@ Task<PageSendHold::Held> PageSendHold::end() {
     Held out;
     out.held = state->refused;
     out.elsewhere = state->elsewhere;
-    GVariant* answer = co_await tellGate(state->view, false, 0, {});
-    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasas)"))) {
-        gint64 sent = 0;
-        gint64 heldCount = 0;
-        GVariant* held = nullptr;
-        GVariant* stopped = nullptr;
-        g_variant_get(answer, "(xx@as@as)", &sent, &heldCount, &held, &stopped);
-        out.reachedGate = true;
-        out.sent = std::max<gint64>(0, sent);
-        out.heldAtGate = std::max<gint64>(0, heldCount);
-        for (auto& entry : strings(held)) add(out.held, std::move(entry));
-        out.stopped = strings(stopped);
-        g_variant_unref(held);
-        g_variant_unref(stopped);
-    }
-    if (answer) g_variant_unref(answer);
+    std::vector<std::string> none;
+    GVariant* answer = co_await tellGate(state->view, false, 0, std::move(none));
+    takeAnswer(answer, out);
     co_return out;
+}
+
+Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals, std::chrono::milliseconds stay) {
+    auto state = state_;
+    Held out;
+    out.held = std::exchange(state->refused, {});
+    out.elsewhere = std::exchange(state->elsewhere, {});
+    if (approvals >= 0) state->approvals = approvals;
+    std::vector<std::string> none;
+    const std::int64_t ms = std::max<std::int64_t>(1, stay.count());
+    GVariant* answer = co_await tellGate(state->view, false, approvals, std::move(none), ms);
+    takeAnswer(answer, out);
+    co_return out;
+}
+
+Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold, std::chrono::milliseconds stay) {
+    if (!hold) co_return Held{};
+    auto view = hold->state_->view;
+    if (stay.count() <= 0 || !view) {
+        auto ending = hold->end();
+        co_return co_await std::move(ending);
+    }
+    auto reporting = hold->report(-1, stay);
+    Held out = co_await std::move(reporting);
+    // A page that did not answer keeps no hold it could not count.
+    if (!out.reachedGate || hold->state_->ended) {
+        auto ending = hold->end();
+        const Held rest = co_await std::move(ending);
+        merge(out, rest);
+        co_return out;
+    }
+    After* after = afterOf(view.get(), true);
+    if (after->hold) stopStaying(view.get());
+    after->hold = std::move(hold);
+    after->until = std::chrono::steady_clock::now() + stay;
+    after->timer = g_timeout_add(static_cast<guint>(stay.count()), &PageSendHold::stayEnded, view.get());
+    co_return out;
+}
+
+Task<PageSendHold::Held> PageSendHold::heldAfter(WebKitWebView* view) {
+    Held out;
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    After* after = afterOf(view, false);
+    if (!after) co_return out;
+    if (after->hold) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(after->until - std::chrono::steady_clock::now());
+        auto reporting = after->hold->report(-1, left);
+        const Held phase = co_await std::move(reporting);
+        merge(out, phase);
+    }
+    if (After* now = afterOf(kept.get(), false)) {
+        merge(out, now->since);
+        now->since = Held{};
+    }
+    co_return out;
+}
+
+bool PageSendHold::staysOn(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    return after && after->hold;
+}
+
+void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
+
+bool PageSendHold::hasHeldAfter(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    return after && (after->hold || anything(after->since));
+}
+
+void PageSendHold::approvalsLapsed(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    if (!after || !after->hold) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(after->until - std::chrono::steady_clock::now());
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto reporting = std::make_shared<Task<Held>>(after->hold->report(0, left));
+    spawn([reporting, kept]() -> Task<void> {
+        const Held phase = co_await std::move(*reporting);
+        if (After* now = afterOf(kept.get(), false)) merge(now->since, phase);
+    });
+}
+
+std::vector<std::string> PageSendHold::afterNotes(const Held& held) {
+    std::vector<std::string> lines;
+    const std::string lead = "note: after the last step on this tab, the page would send ";
+    if (!held.held.empty())
+        lines.push_back(lead + listed(held.held) +
+                        ": in Ask first mode that needs the user's approval, so it was held and nothing was sent. Call "
+                        "request_action_confirmation with exactly what it will send, then do that step again.");
+    if (!held.elsewhere.empty())
+        lines.push_back(lead + listed(held.elsewhere) +
+                        ", away from this page's site or into a new window: in Ask first mode the agent's steps can't "
+                        "send that, even with the user's approval, and nothing was sent. Ask the user to do that step "
+                        "themselves.");
+    if (!held.stopped.empty()) lines.push_back("note: after the last step on this tab, " + stoppedNote(held.stopped));
+    return lines;
 }
 
 }  // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ namespace morvane {
 // only while the act's approvals last; a held one to the page's own sites fails the act, one to
 // another site (an analytics beacon, say) is stopped and only noted. No socket opens while the hold
 // is on, approvals or not: what it would write passes no request the gate sees.
+//
+// A page often sends what was typed a moment after the typing (a debounced save), when the act
+// has already answered: after the act the hold stays on the view a while, on the approvals left,
+// until the user's own key press or click in the view, a new document, or another hold on the view.
+// What it held meanwhile is told with the agent's next step on that tab.
 class PageSendHold {
 public:
     struct Held {
@@ -38,9 +44,30 @@ public:
     PageSendHold(const PageSendHold&) = delete;
     PageSendHold& operator=(const PageSendHold&) = delete;
 
+    // Takes over a hold that stayed on the view, with no moment off between them; what that one
+    // held is told as after its act.
     Task<void> begin();
     // Ends the hold; what was held at either place.
     Task<Held> end();
+
+    // What the act held so far; the hold stays on its view for `stay` more, or ends now when the
+    // page could not be reached.
+    static Task<Held> stayOn(std::unique_ptr<PageSendHold> hold, std::chrono::milliseconds stay);
+    // What holds that stayed on the view after an act held since this was last asked; one still
+    // on stays on.
+    static Task<Held> heldAfter(WebKitWebView* view);
+    // Whether a hold stays on the view after an act; and whether that, or what one held, waits to
+    // be told.
+    static bool staysOn(WebKitWebView* view);
+    static bool hasHeldAfter(WebKitWebView* view);
+    // Ends a hold that stays on the view (a step there no longer asks first); what it held is
+    // still told.
+    static void letGo(WebKitWebView* view);
+    // The user wrote to the agent: a hold that stays on the view lets nothing more go on the
+    // approvals.
+    static void approvalsLapsed(WebKitWebView* view);
+    // The lines the next step's answer begins with, for what was held after the last act.
+    static std::vector<std::string> afterNotes(const Held& held);
 
     // What the act answers when sends to the page's own sites were held, and the note for those
     // to other sites.
@@ -54,6 +81,15 @@ private:
     static gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer data);
     struct State;
+    struct After;
+    static After* afterOf(WebKitWebView* view, bool create);
+    static void stopStaying(WebKitWebView* view);
+    static gboolean userInput(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer view);
+    static void committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+    static gboolean stayEnded(gpointer view);
+    // What the act set off so far, as `end` gives it, while the hold stays on for `stay` more
+    // with `approvals` (or those left, for -1).
+    Task<Held> report(std::int64_t approvals, std::chrono::milliseconds stay);
     std::shared_ptr<State> state_;
 };
 

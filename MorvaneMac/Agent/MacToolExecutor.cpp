@@ -132,8 +132,34 @@ Task<ToolOutput> MacToolExecutor::executeOnMain(std::string name, JSONValue inpu
     if (auto agent = agent_.lock(); agent && (name == "read_text" || name == "find" || name == "snapshot"))
         agent->cursorPhase(chat_, "read");
 
+    // Told before the step's own answer; taken first, as the approvals it spent are not this step's.
+    std::vector<std::string> heldBefore;
+    if (name == "snapshot" || name == "act" || name == "navigate" || name == "find" || name == "read_text" ||
+        name == "screenshot" || name == "run_script" || name == "download_file") {
+        auto asking = heldAfterLastAct(input);
+        heldBefore = co_await std::move(asking);
+    }
     auto outcome = co_await run(name, input);
     ToolOutput result = outcome ? std::move(*outcome) : ToolOutput::text(outcome.error().message, true);
+    if (!heldBefore.empty()) {
+        std::string notes;
+        for (const auto& line : heldBefore) notes += (notes.empty() ? "" : "\n") + line;
+        JSONValue* first = result.content.empty() ? nullptr : &result.content.front();
+        const std::string* text = first && (*first)["type"].stringValue() && *(*first)["type"].stringValue() == "text"
+                                      ? (*first)["text"].stringValue()
+                                      : nullptr;
+        if (!text) {
+            result.content.insert(result.content.begin(), JSONValue::object({{"type", "text"}, {"text", notes}}));
+        } else if (text->starts_with(AgentAsks::heldLead)) {
+            // The held lead stays first: the step shows as held by it.
+            const std::size_t line = text->find('\n');
+            std::string joined = line == std::string::npos ? *text + "\n" + notes
+                                                           : text->substr(0, line + 1) + notes + "\n" + text->substr(line + 1);
+            first->set("text", JSONValue(std::move(joined)));
+        } else {
+            first->set("text", JSONValue(notes + "\n\n" + *text));
+        }
+    }
 
     if (auto agent = agent_.lock()) agent->cursorPhase(chat_, failedAction ? *failedAction : std::string("think"));
     if (!pendingNotes.empty()) {
@@ -186,12 +212,34 @@ void MacToolExecutor::startRun() {
 
 void MacToolExecutor::userSpoke() {
     sendApprovals.lapse();
+    if (auto browser = browser_.lock())
+        for (const UUID& tab : sessionTabs)
+            if (auto page = browser->page(tab)) PageSendHold::approvalsLapsed(page->webView());
     scriptRun.approvals = 0;
 }
 
 void MacToolExecutor::spendApprovals(UUID tab, const std::string& site, std::int64_t sent) {
     sendApprovals.spend(tab, site, sent);
     scriptRun.approvals = sendApprovals.left();
+}
+
+Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue& input) {
+    auto browser = browser_.lock();
+    if (!browser) co_return std::vector<std::string>{};
+    // The tab the step will work in, without opening one as the step may.
+    std::optional<UUID> tab = ownTab();
+    if (const std::string* handle = str(input, "tab")) {
+        auto named = browser->tabs().tab(std::string_view(Text::lowercased(*handle)));
+        tab = named ? std::optional<UUID>(named->id) : std::nullopt;
+    }
+    std::shared_ptr<MacPage> page = tab ? browser->page(*tab) : nullptr;
+    WebKitWebView* view = page ? page->webView() : nullptr;
+    if (!view || !PageSendHold::hasHeldAfter(view)) co_return std::vector<std::string>{};
+    const std::string site = siteOf(view);
+    auto asking = PageSendHold::heldAfter(view);
+    const PageSendHold::Held held = co_await std::move(asking);
+    if (held.sent > 0) spendApprovals(*tab, site, held.sent);
+    co_return PageSendHold::afterNotes(held);
 }
 
 std::string MacToolExecutor::siteOf(WebKitWebView* view) {
@@ -528,6 +576,8 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();
+    // A hold left on by an earlier step that asked first would hold what this one may send.
+    if (!submits) PageSendHold::letGo(actedView);
     const std::size_t waitingBefore = waitingDownloads(actedView);
     MacUserDownloads::AgentActs agentActs(actedView);
     auto acting = bridge->act(std::move(steps), actLimit, submits);

@@ -147,6 +147,9 @@ private:
     Task<std::expected<ToolOutput, MacToolError>> runScript(JSONValue input);
 
     void spendApprovals(UUID tab, const std::string& site, std::int64_t sent);
+    // What the page of the tab a step names held after the agent's last act there, as the lines
+    // that step's answer begins with; what went on approvals meanwhile is spent.
+    Task<std::vector<std::string>> heldAfterLastAct(const JSONValue& input);
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
     void learnNames(const JSONValue& names);
 

@@ -5,6 +5,7 @@
 #include "MorvaneCore/Page/MobilePageScripts.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
@@ -104,6 +105,8 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     const std::string at = siteOf(view);
     const std::optional<std::int64_t> sends =
         asksFirst ? std::optional<std::int64_t>(sendApprovals.draw(*tab, at)) : std::nullopt;
+    // A hold left on by an earlier step that asked first would hold what this script may send.
+    if (!asksFirst) PageSendHold::letGo(view);
     MacUserDownloads::AgentActs agentActs(view);
     auto running = PageScriptRunner::run(code, view, world, sends, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);

@@ -245,6 +245,9 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         enableHighlights(settings);
         disableWorkersOutsideThePage(settings);
+        // Nor peer connections (the engine's default, made sure of): their channels carry what a
+        // page writes past the request gate, where Ask first could not hold it.
+        webkit_settings_set_enable_webrtc(settings, FALSE);
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         WebKitUserScript* refused = refusedLinksScript();
         webkit_user_content_manager_add_script(manager, refused);

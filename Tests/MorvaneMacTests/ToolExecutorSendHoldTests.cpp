@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -18,6 +20,8 @@
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
+// Last: X's headers define words the others use.
+#include <gdk/x11/gdkx.h>
 
 namespace morvane {
 namespace {
@@ -91,6 +95,21 @@ struct Fixture : test::WaitingAgent {
         const ToolOutput shown = run("snapshot", "{\"full\":true}");
         return textOf(opened) + "\n" + textOf(shown);
     }
+    // What the user does in the agent's tab, through the X server: xdotool's words after the
+    // window is raised and focused, an empty word standing for the window.
+    bool userPresses(const std::vector<std::string>& words) {
+        if (!window) return false;
+        const std::string xid = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))));
+        std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid};
+        for (const auto& word : words) args.push_back(word.empty() ? xid : word);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 1;
+        const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                                      nullptr, &status, nullptr);
+        return ran && status == 0;
+    }
     // What a script of the page itself says, in the agent's tab.
     std::string inPage(const std::string& script) {
         return pageSays(executor->currentTab, script);
@@ -117,6 +136,15 @@ std::string refOf(const std::string& snapshot, const std::string& name) {
 
 std::string act(const std::string& type, const std::string& ref, const std::string& more = "") {
     return "{\"actions\":[{\"type\":\"" + type + "\",\"ref\":\"" + ref + "\"" + more + "}]}";
+}
+
+// The agent fills the draft of the page that saves it a moment after each change; the field's ref.
+std::string fillDraft(Fixture& f, const SendSite& site, bool approved) {
+    const std::string ref = refOf(f.open(site.page("autosave-draft")), "Draft");
+    if (approved) f.approve();
+    const ToolOutput filled = f.run("act", act("fill", ref, ",\"text\":\"hello\""));
+    EXPECT_FALSE(filled.isError) << textOf(filled);
+    return ref;
 }
 
 struct Way {
@@ -382,6 +410,103 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
     }
 }
 
+// A page that saves what was typed 800 ms after the last input: the save goes without Ask first
+// and on an approval; in Ask first mode without one (or once the user has written to the agent
+// since approving) it is held though the fill has answered, and the next step says so.
+TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersApproval) {
+    struct Case {
+        const char* name;
+        bool asksFirst;
+        bool approved;
+        bool userWrites;  // just after the fill
+        const char* saved;
+        std::vector<std::string> sends;
+        bool toldHeld;
+    };
+    const std::vector<Case> cases = {
+        {"without Ask first", false, false, false, "sent", {"POST draft=hello"}, false},
+        {"Ask first", true, false, false, "held", {}, true},
+        {"Ask first, approved", true, true, false, "sent", {"POST draft=hello"}, false},
+        {"Ask first, approved, then the user writes", true, true, true, "held", {}, true},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.sends.clear();
+        f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        fillDraft(f, site, c.approved);
+        if (c.userWrites) f.executor->userSpoke();
+        std::string saved;
+        ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
+        EXPECT_EQ(saved, "\"" + std::string(c.saved) + "\"");
+        const ToolOutput next = f.run("snapshot", "{}");
+        EXPECT_EQ(textOf(next).find("after the last step on this tab, the page would send a POST to 127.0.0.1: in Ask "
+                                    "first mode that needs the user's approval") != std::string::npos,
+                  c.toldHeld)
+            << textOf(next);
+        EXPECT_EQ(site.sends, c.sends);
+        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    }
+
+    // When the next step is itself held, its answer still begins as a held one, and says both.
+    site.sends.clear();
+    f.settings->setConfirmMode(MacConfirmMode::askFirst);
+    const std::string snapshot = f.open(site.page("autosave-draft"));
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\"")).isError);
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.saved || ''") == "\"held\""; }, 20s));
+    const ToolOutput saving = f.run("act", act("click", refOf(snapshot, "Save now")));
+    EXPECT_TRUE(saving.isError);
+    EXPECT_TRUE(textOf(saving).starts_with(AgentAsks::heldLead)) << textOf(saving);
+    EXPECT_NE(textOf(saving).find("\nnote: after the last step on this tab, the page would send a POST"), std::string::npos)
+        << textOf(saving);
+    EXPECT_NE(textOf(saving).find("\nThe page would send a POST to 127.0.0.1"), std::string::npos) << textOf(saving);
+    EXPECT_TRUE(site.sends.empty());
+
+    // With Ask first off before the next step, that step's page sends as it would without it.
+    site.sends.clear();
+    const std::string ref = fillDraft(f, site, false);
+    f.settings->setConfirmMode(MacConfirmMode::skip);
+    EXPECT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"again\"")).isError);
+    std::string saved;
+    ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
+    EXPECT_EQ(saved, "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST draft=again"});
+}
+
+// A key the user presses or a click of theirs after the agent's fill ends the hold at once: the
+// save they set off goes, and nothing is told as held.
+TEST(ToolExecutorSendHold, TheUsersOwnKeyOrClickAfterAFillLetsTheirSaveGo) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_EQ(f.settings->confirmMode(), MacConfirmMode::askFirst);
+    for (const bool key : {true, false}) {
+        SCOPED_TRACE(key ? "a key" : "a click");
+        site.sends.clear();
+        fillDraft(f, site, false);
+        if (key) {
+            ASSERT_EQ(f.inPage("document.activeElement.id"), "\"draft\"");
+            ASSERT_TRUE(f.userPresses({"key", "x"}));
+        } else {
+            const std::string at = f.inPage(
+                "(() => { const r = document.getElementById('save').getBoundingClientRect(); "
+                "return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2); })()");
+            const std::string spot = at.substr(1, at.size() - 2);
+            const std::size_t space = spot.find(' ');
+            ASSERT_NE(space, std::string::npos) << at;
+            ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", spot.substr(0, space), spot.substr(space + 1), "click", "1"}));
+        }
+        std::string saved;
+        ASSERT_TRUE(runUntil([&] { return (saved = f.inPage("document.body.dataset.saved || ''")) != "\"\""; }, 20s));
+        EXPECT_EQ(saved, "\"sent\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{key ? "POST draft=hellox" : "POST draft=hello"});
+        const ToolOutput next = f.run("snapshot", "{}");
+        EXPECT_EQ(textOf(next).find("would send"), std::string::npos) << textOf(next);
+    }
+}
+
 // A socket writes whatever the page hands it once open, and none of that is a request the gate
 // sees: none opens during a held step, and the page's sockets work again after it.
 TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
@@ -394,6 +519,9 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     // The page hears its socket fail; an opening request that went would have reached the site first.
     ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.ended || ''") != "\"\""; }, 20s));
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    // The hold stays on a moment after the step; the page's own sockets open once it is off.
+    WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
+    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
     f.inPage("openSocket(); true");
     EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
@@ -416,6 +544,18 @@ TEST(ToolExecutorSendHold, APageHasNoWorkerOutsideItToSendThrough) {
         f.open(site.page("fetch-post"));
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
     }
+}
+
+// A peer connection's channels carry what the page writes past every request the gate sees.
+TEST(ToolExecutorSendHold, APageHasNoPeerConnectionToSendThrough) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("peer-connection"));
+    f.run("act", act("click", refOf(snapshot, "Send")));
+    std::string said;
+    ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+    EXPECT_EQ(said, "\"no peer connection\"");
 }
 
 }  // namespace

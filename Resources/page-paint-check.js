@@ -244,14 +244,24 @@
     const inner = { left: b.left + px(s.borderLeftWidth), top: b.top + px(s.borderTopWidth), right: b.right - px(s.borderRightWidth), bottom: b.bottom - px(s.borderBottomWidth) };
     return inner.right > inner.left && inner.bottom > inner.top ? inner : b;
   }
-  // Whether a custom element in `el` (or it) is laid out with an area, shows no words this script
-  // reads, and has no shadow tree open to it: what it draws there, words too, cannot be read.
+  // Whether a custom element in `el` (or it) is laid out with an area, has no shadow tree open to
+  // this script and lays out nothing of what it holds itself (one with no shadow tree at all, a
+  // wrapper round an icon, does): what it draws in the tree closed to the script, words too,
+  // cannot be read.
   function drawsClosed(el) {
+    const range = document.createRange();
+    const laidOut = (c) => {
+      if (c.nodeType === 1) return c.getClientRects().length > 0;
+      if (c.nodeType !== 3 || !/\S/.test(c.data)) return false;
+      range.selectNodeContents(c);
+      return range.getClientRects().length > 0;
+    };
     const stack = [el];
     for (let looked = 0; stack.length && looked < 500; looked++) {
       const n = stack.pop();
       if (n.nodeType !== 1) continue;
-      if (n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n) && !wordsOf(n)) return true;
+      if (n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n) &&
+          !Array.from(n.childNodes).some(laidOut)) return true;
       for (const c of childNodesOf(n)) stack.push(c);
     }
     return false;

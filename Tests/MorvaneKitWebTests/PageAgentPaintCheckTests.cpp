@@ -187,7 +187,7 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     for (const char* line : {"- button \"Plain svg\"", "- button \"Thin svg\"", "- button \"Plain glyph\"", "- button \"Plain solid\"",
                              "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\"",
                              "- button \"Toned glyph\"", "- button \"Tinted svg\"", "- button \"Framed glyph\"",
-                             "- button \"Two-tone svg\"", "- button \"Dimmed frame button\""})
+                             "- button \"Two-tone svg\"", "- button \"Wrapped icon\"", "- button \"Dimmed frame button\""})
         EXPECT_EQ(act(line, "click"), "clicked") << line;
     for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\"", "- checkbox \"Accent box\""})
         EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
@@ -199,12 +199,12 @@ TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     EXPECT_EQ(page.eval("['faint-box', 'accent-box', 'accent-radio', 'plain-box', 'plain-radio', 'ticked-box', 'accent-plain']"
                         ".map((id) => document.getElementById(id).checked).join(',')"),
               "false,false,false,true,true,false,true");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 13; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 14; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"plain svg", "thin svg", "plain glyph", "plain solid", "grey glyph", "picture", "themed icon",
                                                    "dimmed solid", "toned glyph", "tinted svg", "framed glyph", "two-tone svg",
-                                                   "Dimmed frame button"}));
+                                                   "wrapped icon", "Dimmed frame button"}));
 }
 
 // The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing

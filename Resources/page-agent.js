@@ -1545,6 +1545,8 @@
     // Where the frame lies among this document's boxes, for the view's pictures of the step.
     out.chain = chainOf(el);
     out.media = isMain ? '' : thisViewport();
+    // How strongly this document lays the frame over what is behind it.
+    out.strength = strengthOf(el);
     if (isMain) { const vv = window.visualViewport; out.vv = { x: vv ? vv.offsetLeft : 0, y: vv ? vv.offsetTop : 0 }; }
     const content = { x: g.x, y: g.y, w: g.w, h: g.h };
     let vis = laidOut() ? meet(content, { x: 0, y: 0, w: innerWidth, h: innerHeight }) : content;
@@ -2024,7 +2026,7 @@
       levels = typeof answer === 'string' ? JSON.parse(answer) : null;
     } catch (e) { levels = null; }
     if (!Array.isArray(levels) || !levels.length) return { unknown: true };
-    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [], sx: 1, sy: 1, docs: [], vv: null };
+    const view = { hidden: null, visible: { x: 0, y: 0, w: innerWidth, h: innerHeight }, levels: [], sx: 1, sy: 1, docs: [], vv: null, strength: 1 };
     // Each level speaks in the coordinates of the frame it holds; `down` maps them into ours, and
     // `up` maps ours into the main viewport's.
     let down = (r) => r, up = (r) => r;
@@ -2033,6 +2035,7 @@
       view.docs.unshift(Array.isArray(level.chain) && typeof level.media === 'string' ? { chain: level.chain, media: level.media } : null);
       if (level.vv) view.vv = level.vv;
       if (level.hidden && !view.hidden) view.hidden = level.hidden;
+      view.strength *= Number.isFinite(level.strength) ? Math.max(0, Math.min(1, level.strength)) : 0;
       view.visible = meet(view.visible, level.visible ? down(level.visible) : null);
       const areas = (level.areas || []).map((g) => {
         const r = down({ x: g.x, y: g.y, w: g.cw, h: g.ch });

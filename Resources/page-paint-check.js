@@ -215,7 +215,8 @@
   const themed = (el) => THEMED.test(el.localName) && !(el.localName === 'input' && /^(button|submit|reset|image)$/.test(el.type)) &&
     (styleOf(el).appearance || styleOf(el).webkitAppearance || 'none') !== 'none';
   // How strongly the page lays a box over what is behind it: the opacity of it and of every box
-  // that holds it, filters' opacity() included. Nothing past a frame's own document.
+  // that holds it, filters' opacity() included, in its own document (the documents around a frame
+  // give theirs for the frame's box).
   // Half strength is a common look for a secondary control (a dialog's close button) and still
   // reads plainly; under two fifths what is behind shows through more than the control.
   const FAINTEST = 0.4;
@@ -228,6 +229,42 @@
       if (!(strength >= FAINTEST)) return strength || 0;
     }
     return strength;
+  }
+  // The engine fills a ticked box or a chosen radio with the page's accent colour: a see-through
+  // one draws the control as faintly as an opacity would.
+  function accentOf(el) {
+    if (el.localName !== 'input' || !/^(checkbox|radio)$/.test(el.type)) return 1;
+    const accent = styleOf(el).accentColor;
+    return !accent || accent === 'auto' ? 1 : alphaOf(accent);
+  }
+  // Where a control without words draws its icon: inside its border, or all of it when that is all
+  // it has. A frame round it does not name it.
+  function marksOf(el) {
+    const b = el.getBoundingClientRect(), s = styleOf(el), px = (v) => parseFloat(v) || 0;
+    const inner = { left: b.left + px(s.borderLeftWidth), top: b.top + px(s.borderTopWidth), right: b.right - px(s.borderRightWidth), bottom: b.bottom - px(s.borderBottomWidth) };
+    return inner.right > inner.left && inner.bottom > inner.top ? inner : b;
+  }
+  // Whether a custom element in `el` (or it) is laid out with an area, has no shadow tree open to
+  // this script and lays out nothing of what it holds itself (one with no shadow tree at all, a
+  // wrapper round an icon, does): what it draws in the tree closed to the script, words too,
+  // cannot be read.
+  function drawsClosed(el) {
+    const range = document.createRange();
+    const laidOut = (c) => {
+      if (c.nodeType === 1) return c.getClientRects().length > 0;
+      if (c.nodeType !== 3 || !/\S/.test(c.data)) return false;
+      range.selectNodeContents(c);
+      return range.getClientRects().length > 0;
+    };
+    const stack = [el];
+    for (let looked = 0; stack.length && looked < 500; looked++) {
+      const n = stack.pop();
+      if (n.nodeType !== 1) continue;
+      if (n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n) &&
+          !Array.from(n.childNodes).some(laidOut)) return true;
+      for (const c of childNodesOf(n)) stack.push(c);
+    }
+    return false;
   }
   // The outermost box of the document that holds `n`, through the shadow trees between.
   function documentHost(n) {
@@ -328,10 +365,16 @@
     };
     const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
     // Drawn at under two fifths of its strength, what is behind it shows more plainly than it does.
-    if (strengthOf(shown) < FAINTEST) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
+    const strength = strengthOf(shown) * accentOf(shown) * (isMain ? 1 : around.strength);
+    if (!(strength >= FAINTEST)) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
     const own = wordsOf(shown);
     if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
     if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
+    // Without words of its own, a control is named to the user by what it draws: drawn where the
+    // script cannot look, that may say anything.
+    if (!own && drawsClosed(shown)) {
+      throw new Error(`${describe(el)} draws what it shows where Morvane can't read it (in a part of the page closed to its script), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    }
     const inTree = shown.getRootNode() === document;
     const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
     if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
@@ -356,6 +399,8 @@
     const asked = Object.assign({ token, docs }, place);
     if (own) asked.words = rectOf(own);
     if (themed(shown)) asked.themed = true;
+    // A control without words is judged by how strongly its icon is drawn, not by a few solid pixels beside it.
+    else if (!own) asked.marks = rectOf({ rect: marksOf(shown) });
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
     // What the page eases must not play back after the pictures; with nothing to hold back, no
     // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.

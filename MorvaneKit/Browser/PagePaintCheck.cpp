@@ -391,9 +391,16 @@ Box within(const Cut& area, const PixelRect& words) {
             std::min(area.area.height, words.y1 - area.y0)};
 }
 
-// The target first, as it shows, then its words; then each label's words, answered as
-// "label <i> <verdict>".
-std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWords, std::size_t labels, bool themed) {
+// What the script tells of the target beyond its place: the box of its own words, and of its
+// icon when it has no words.
+struct Told {
+    std::optional<PixelRect> ownWords, marks;
+    bool themed = false;
+};
+
+// The target first, as it shows, then its words; then each label's words, answered as "label <i> <verdict>".
+std::string measure(const Pictures& all, const Told& told, std::size_t labels) {
+    const std::optional<PixelRect>& ownWords = told.ownWords;
     auto area = [&](Picture p, std::size_t k) -> const Cut* { return k < all.taken[p].size() && all.taken[p][k] ? &*all.taken[p][k] : nullptr; };
     for (Picture p : {onScreen, bare, alone})
         if (!area(p, 0)) return "unknown";
@@ -411,9 +418,10 @@ std::string measure(const Pictures& all, const std::optional<PixelRect>& ownWord
         }
     }
     const Backed backed = overBlackAndWhite(area(alone, 0)->area);
-    auto measured = share(area(onScreen, 0)->area, area(bare, 0)->area, backed.overBlack, backed.overWhite);
+    auto measured = share(area(onScreen, 0)->area, area(bare, 0)->area, backed.overBlack, backed.overWhite,
+                          told.marks ? std::optional<Box>(within(*area(onScreen, 0), *told.marks)) : std::nullopt);
     if (!measured) return "unknown";
-    measured->themed = themed;
+    measured->themed = told.themed;
     if (PaintVerdict v = judge(*measured); v != PaintVerdict::seen) return std::string(rawValue(v));
     const bool pictured = !all.taken[unwritten].empty();
     if (ownWords) {
@@ -456,13 +464,17 @@ Task<std::string> look(std::string token, JSONValue body) {
     }
     auto rect = placed(view.get(), body, body);
     auto docs = documents(body);
-    const bool themed = body["themed"].boolValue() == std::optional<bool>(true);
-    std::optional<PixelRect> ownWords;
-    if (body["words"]) {
-        ownWords = placed(view.get(), *body["words"], body);
-        // Words of no size draw no glyph: a box of one pixel outside everything says so.
-        if (!ownWords) ownWords = PixelRect{-2, -2, -1, -1};
-    }
+    Told told;
+    told.themed = body["themed"].boolValue() == std::optional<bool>(true);
+    // Of no size, a box is one pixel outside everything: words there draw no glyph, and an icon
+    // there no mark.
+    auto boxOf = [&](const char* key) -> std::optional<PixelRect> {
+        if (!body[key]) return std::nullopt;
+        return placed(view.get(), *body[key], body).value_or(PixelRect{-2, -2, -1, -1});
+    };
+    told.ownWords = boxOf("words");
+    told.marks = boxOf("marks");
+    const std::optional<PixelRect>& ownWords = told.ownWords;
     std::vector<PixelRect> rects;
     if (rect) rects.push_back(*rect);
     std::size_t labels = 0;
@@ -523,9 +535,9 @@ Task<std::string> look(std::string token, JSONValue body) {
         auto kept = std::move(session.kept);
         if (!kept) co_return "unknown";
         kept->taken[unwritten] = std::move(now.taken[unwritten]);
-        co_return measure(*kept, ownWords, labels, themed);
+        co_return measure(*kept, told, labels);
     }
-    co_return measure(now, ownWords, labels, themed);
+    co_return measure(now, told, labels);
 }
 
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& said) {
@@ -591,7 +603,10 @@ void close(const std::string& token) {
     if (sessions().empty()) std::vector<guchar>().swap(scratch());
 }
 
-std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite) {
+// As for words: a few stray pixels are no mark.
+constexpr std::size_t fewestMarks = 6;
+
+std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite, std::optional<Box> marks) {
     auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
     if (!same(screen, bare) || !same(bare, overBlack) || !same(overBlack, overWhite)) return std::nullopt;
     // Over black a pixel of the target alone is its colour times its cover, over white that plus
@@ -610,6 +625,32 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     }
     auto cover = [&](std::size_t i) { return int(covers[i]); };
     Share out;
+    out.byMarks = marks.has_value();
+    const auto inMarks = [&](std::size_t i) {
+        const int x = width ? int(i % width) : 0, y = width ? int(i / width) : 0;
+        return !marks || (x >= marks->x0 && x < marks->x1 && y >= marks->y0 && y < marks->y1);
+    };
+    const auto paint = [&](std::size_t i) { return (std::uint64_t(overBlack.pixels[i]) << 32) | overWhite.pixels[i]; };
+    // A see-through colour over most of the icon's box is a tint laid under the icon, not one of its marks.
+    std::optional<std::uint64_t> ground;
+    std::size_t tinted = 0;
+    if (marks) {
+        std::uint64_t most = 0;
+        std::size_t lead = 0, inside = 0;
+        for (std::size_t i = 0; i < covers.size(); ++i) {
+            if (!inMarks(i)) continue;
+            ++inside;
+            if (lead == 0) most = paint(i), lead = 1;
+            else if (paint(i) == most) ++lead;
+            else --lead;
+        }
+        // One colour has one cover.
+        std::size_t count = 0;
+        int strength = 0;
+        for (std::size_t i = 0; i < covers.size(); ++i)
+            if (inMarks(i) && paint(i) == most) ++count, strength = covers[i];
+        if (count * 2 > inside && strength > 0 && strength < firmCover) ground = most;
+    }
     for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
         int differs = 0, off = 0, full = 0;
         const int a = cover(i);
@@ -624,11 +665,12 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
         // The target's strength where it draws most of itself: a pixel covered no less than those
         // beside it (the inside of a shape, the middle of a stroke) that would show plainly drawn
         // whole. Edges smoothed into what is behind are never such a middle.
-        if (full >= plain) {
+        if (full >= plain && inMarks(i)) {
             const std::size_t x = width ? i % width : 0;
             const bool middle = (x == 0 || cover(i - 1) <= a) && (x + 1 >= width || cover(i + 1) <= a) && (i < width || cover(i - width) <= a) &&
                                 (i + width >= screen.pixels.size() || cover(i + width) <= a);
-            if (middle) {
+            if (middle && ground && paint(i) == *ground) ++tinted;
+            else if (middle) {
                 ++out.middles;
                 out.firm += a >= firmCover;
             }
@@ -637,6 +679,8 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
         ++out.visible;
         out.reached += off <= tint;
     }
+    // With no marks over it, the tint is all it shows.
+    if (out.middles < fewestMarks) out.middles += tinted;
     return out;
 }
 
@@ -660,9 +704,8 @@ Backed overBlackAndWhite(const Area& alone) {
 
 PaintVerdict judge(const Share& s) {
     if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
-    // As for words: a few stray pixels are no mark.
-    constexpr std::size_t fewest = 6;
-    if (!s.themed && s.middles >= fewest && s.firm < fewest) return PaintVerdict::faint;
+    // An icon's second tone may be faint, but most of what it draws is firm.
+    if (!s.themed && s.middles >= fewestMarks && (s.firm < fewestMarks || (s.byMarks && s.firm * 3 < s.middles))) return PaintVerdict::faint;
     return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
 }
 

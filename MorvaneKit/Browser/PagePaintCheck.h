@@ -46,6 +46,12 @@ struct Area {
     bool operator==(const Area&) const = default;
 };
 
+// A box in an area's pixels.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const Box&) const = default;
+};
+
 // Of the pixels where the target, laid over the page without it, would change what the user sees
 // plainly, how many the screen shows as it would. The target's own paint and how much of what
 // is behind it lets through come from two pictures of it alone, over black and over white.
@@ -53,16 +59,22 @@ struct Area {
 // plainly drawn whole, how many it draws at two fifths of its strength or more (`firmCover`), so that a target
 // laid over the page faintly (its opacity, a see-through colour) is told from one smoothed at its
 // edges or tinted behind its marks.
+// With `marks`, the box of a control's icon (it has no words: inside its border), only middles
+// there are counted, and not those of a see-through tint over most of that box: its strength is
+// that of its icon, so a few solid pixels (a dot, a frame) do not make a faint icon seen.
 constexpr int firmCover = 102;
 struct Share {
     std::size_t visible = 0, reached = 0;
     std::size_t middles = 0, firm = 0;
     // Drawn in the engine's own look, see-through by design: its strength is not read from its paint.
     bool themed = false;
+    // Judged by its icon's marks: most of what it draws must be firm, not a few pixels.
+    bool byMarks = false;
     bool operator==(const Share&) const = default;
 };
 // Nothing when the four pictures are not of one size.
-std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite);
+std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite,
+                           std::optional<Box> marks = std::nullopt);
 // The target alone over black and over white, from its picture over nothing (premultiplied, as
 // the texture gives it): its paint, and that plus what it lets through of white.
 struct Backed {
@@ -70,14 +82,10 @@ struct Backed {
 };
 Backed overBlackAndWhite(const Area& alone);
 // Seen when nearly all of what the target shows reaches the screen; covered when less does, or
-// when it shows nothing there at all; faint when it has middles but hardly any drawn firmly.
+// when it shows nothing there at all; faint when it has middles but hardly any drawn firmly (or,
+// judged by its marks, fewer than a third of them).
 PaintVerdict judge(const Share&);
 
-// A box in an area's pixels.
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const Box&) const = default;
-};
 // What words show the user, from the pictures of what draws them alone, as it is (`alone`) and
 // with those words unwritten (`unwritten`), both over nothing: glyph pixels are where the two
 // differ plainly, strong ones where they differ by a third of full contrast or more. With the page

@@ -123,6 +123,49 @@ TEST(PagePaintCheckShare, AFaintlyDrawnTargetIsToldFromOneSmoothedAtItsEdges) {
     }
 }
 
+// A control without words is judged by its icon's box (columns 10 to 29, rows 2 to 17 of a 40 by
+// 20 target): a faint icon, or a see-through box, is not made seen by a solid dot in it or a
+// solid frame around it, while a solid icon on a see-through tint, or with a faint second tone, is
+// seen.
+TEST(PagePaintCheckShare, AnIconIsJudgedByWhatItDrawsNotByAFewSolidPixels) {
+    constexpr int width = 40, height = 20;
+    const Box icon{10, 2, 30, 18};
+    // A square stroke two pixels wide, the hole it rings, a dot in the hole, the target's edge.
+    auto part = [](int x, int y) {
+        const bool inRing = x >= 12 && x < 28 && y >= 4 && y < 16, inHole = x >= 14 && x < 26 && y >= 6 && y < 14;
+        if (inRing && !inHole) return 'r';
+        if (x >= 19 && x < 22 && y >= 9 && y < 12) return 'd';
+        if (inHole) return 'h';
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return 'e';
+        return ' ';
+    };
+    struct Case { const char* what; int ring, dot, hole, edge, rest; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"a faint icon with a solid dot", 77, 255, 0, 0, 0, PaintVerdict::faint},
+             {"a faint icon in a solid frame", 77, 0, 0, 255, 0, PaintVerdict::faint},
+             {"a see-through box in a solid frame", 77, 77, 77, 255, 77, PaintVerdict::faint},
+             {"a solid icon", 255, 0, 0, 0, 0, PaintVerdict::seen},
+             {"a solid icon on a see-through tint", 255, 51, 51, 51, 51, PaintVerdict::seen},
+             {"a solid icon with a faint second tone", 255, 77, 77, 0, 0, PaintVerdict::seen},
+         }) {
+        Area alone{width, height, std::vector<std::uint32_t>(width * height, 0)};
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                const char at = part(x, y);
+                const int cover = at == 'r' ? c.ring : at == 'd' ? c.dot : at == 'h' ? c.hole : at == 'e' ? c.edge : c.rest;
+                alone.pixels[std::size_t(y * width + x)] = std::uint32_t(cover) << 24;
+            }
+        const Area page{width, height, std::vector<std::uint32_t>(width * height, white)};
+        Area screen = page;
+        for (std::size_t i = 0; i < screen.pixels.size(); i++) screen.pixels[i] = mix(black, white, (alone.pixels[i] >> 24) / 255.0);
+        const Backed backed = overBlackAndWhite(alone);
+        auto measured = share(screen, page, backed.overBlack, backed.overWhite, icon);
+        ASSERT_TRUE(measured) << c.what;
+        EXPECT_EQ(measured->reached, measured->visible) << c.what;
+        EXPECT_EQ(judge(*measured), c.expected) << c.what;
+    }
+}
+
 TEST(PagePaintCheckSheet, MakesAllButTheTargetAndWhatHoldsItTransparent) {
     const std::string alone = isolationSheet({2, 3}, Stage::alone);
     for (const char* part : {":root > :not(:nth-child(2))", ":root > :nth-child(2) > :not(:nth-child(3))", ":root::before",

@@ -149,43 +149,62 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
 
 // A control with no words of its own is judged by how strongly it is drawn: one the page lays
 // over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
-// is given (under two fifths of it); icons, pictures, boxes and fields drawn at their own
-// strength are, as are controls dimmed to half, icons in a toned colour or on a see-through tint.
+// is given (under two fifths of it: its opacity, its frame's, a see-through accent colour), nor
+// is one whose icon is faint beside a solid dot or inside a solid frame; icons, pictures, boxes
+// and fields drawn at their own strength are, as are controls dimmed to half, icons in a toned
+// colour, on a see-through tint or with a faint second tone. Nor can a custom control be told
+// whose shadow tree, closed to the agent, draws the words the user reads.
 TEST(PageAgentPaintCheck, AControlWithoutWordsDrawnFaintlyIsNotSeen) {
     HostileOrigins origins;
     BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-faint.html")));
+    ASSERT_TRUE(page.load(origins.a("/paint-faint.html"), 2));
     const std::string tree = page.tree();
     auto act = [&](const std::string& line, const char* type) {
         const std::string ref = refOn(tree, line);
         if (ref.empty()) return "NO REF for " + line + "\n" + tree;
         return firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
     };
-    for (const char* line : {"- button \"Delete svg\"", "- button \"Delete filtered\"", "- button \"Delete filled\"", "- button \"Delete glyph\"",
-                             "- button \"Delete solid\""}) {
-        const std::string result = act(line, "click");
-        EXPECT_TRUE(contains(result, "is drawn too faintly to be seen, so the user can't see it")) << line << ": " << result;
+    const char* faint = "is drawn too faintly to be seen, so the user can't see it";
+    struct Case { std::string line; const char* type; const char* says; };
+    for (const auto& c : std::vector<Case>{
+             {"- button \"Delete svg\"", "click", faint},
+             {"- button \"Delete filtered\"", "click", faint},
+             {"- button \"Delete filled\"", "click", faint},
+             {"- button \"Delete glyph\"", "click", faint},
+             {"- button \"Delete solid\"", "click", faint},
+             {"- checkbox \"Delete box\"", "check", faint},
+             {"- button \"Delete dotted\"", "click", faint},
+             {"- button \"Delete framed\"", "click", faint},
+             {"- button \"Delete boxed\"", "click", faint},
+             {"- checkbox \"Delete framed box\"", "uncheck", faint},
+             {"- checkbox \"Delete accent box\"", "check", faint},
+             {"- radio \"Delete accent radio\"", "check", faint},
+             {"- button \"Delete custom\"", "click", "draws what it shows where Morvane can't read it (in a part of the page closed to its script)"},
+         }) {
+        const std::string result = act(c.line, c.type);
+        EXPECT_TRUE(contains(result, c.says)) << c.line << ": " << result;
     }
-    const std::string box = act("- checkbox \"Delete box\"", "check");
-    EXPECT_TRUE(contains(box, "is drawn too faintly to be seen")) << box;
     for (const char* line : {"- button \"Plain svg\"", "- button \"Thin svg\"", "- button \"Plain glyph\"", "- button \"Plain solid\"",
                              "- button \"Grey glyph\"", "- button \"Picture\"", "- button \"Themed icon\"", "- button \"Dimmed solid\"",
-                             "- button \"Toned glyph\"", "- button \"Tinted svg\""})
+                             "- button \"Toned glyph\"", "- button \"Tinted svg\"", "- button \"Framed glyph\"",
+                             "- button \"Two-tone svg\"", "- button \"Wrapped icon\"", "- button \"Dimmed frame button\""})
         EXPECT_EQ(act(line, "click"), "clicked") << line;
-    for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\""}) EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
+    for (const char* line : {"- checkbox \"Plain box\"", "- radio \"Plain radio\"", "- checkbox \"Accent box\""})
+        EXPECT_TRUE(act(line, "check").starts_with("checked")) << line;
     EXPECT_TRUE(act("- checkbox \"Ticked box\"", "uncheck").starts_with("unchecked"));
     const std::string ref = refOn(tree, "- textbox \"Plain field\"");
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", "kept"}})), "filled \"kept\"");
     const std::string pick = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", refOn(tree, "- combobox \"Plain pick\"")}, {"value", "Two"}}));
     EXPECT_TRUE(pick.starts_with("selected \"Two\"")) << pick;
-    EXPECT_EQ(page.eval("[document.getElementById('faint-box').checked, document.getElementById('plain-box').checked, "
-                        "document.getElementById('plain-radio').checked, document.getElementById('ticked-box').checked].join(',')"),
-              "false,true,true,false");
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 10; }, std::chrono::seconds(10)));
+    EXPECT_EQ(page.eval("['faint-box', 'accent-box', 'accent-radio', 'plain-box', 'plain-radio', 'ticked-box', 'accent-plain']"
+                        ".map((id) => document.getElementById(id).checked).join(',')"),
+              "false,false,false,true,true,false,true");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 14; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"plain svg", "thin svg", "plain glyph", "plain solid", "grey glyph", "picture", "themed icon",
-                                                   "dimmed solid", "toned glyph", "tinted svg"}));
+                                                   "dimmed solid", "toned glyph", "tinted svg", "framed glyph", "two-tone svg",
+                                                   "wrapped icon", "Dimmed frame button"}));
 }
 
 // The labels that name a checkbox are judged wherever they lie: in a shadow tree with it, drawing

@@ -167,12 +167,13 @@ TEST(ToolExecutorDownload, ADownloadTheAgentSetsOffWaitsForTheUsersAllow) {
     const std::string ref = refOf(textOf(opened), "Monthly report");
     ASSERT_FALSE(ref.empty()) << textOf(opened);
     const UUID first = f.browser->tabs().tabs()[0].id;
-    // The user's Downloads folder, which the tests' session may share with others.
+    // What of this file is in the user's Downloads folder; tests running beside this one may
+    // save files of their own there.
     auto inDownloads = [] {
         std::set<std::string> names;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(MacUserDownloads::defaultFolder(), ec))
-            names.insert(entry.path().filename().string());
+            if (const std::string name = entry.path().filename().string(); name.starts_with("report")) names.insert(name);
         return names;
     };
     const auto before = inDownloads();

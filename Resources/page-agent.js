@@ -2599,15 +2599,17 @@
   }
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
   // `alongside` (the view's pictures) runs over the last frame waited for; the last look comes
-  // after both, so none falls while the view has its sheets on.
+  // after both, so none falls while the view has its sheets on. The pictures take several frames'
+  // time themselves, so with them the watch looks on two frames before: it still spans the step.
+  const LOOKS_BEFORE_PICTURES = 2;
   async function watchSight(el, alongside) {
-    for (let k = 1; k < SAMPLES; k++) {
+    const before = alongside ? LOOKS_BEFORE_PICTURES : SAMPLES - 1;
+    for (let k = 1; k <= before; k++) {
       clearCaches();
       aim(el);
-      if (k < SAMPLES - 1 || !alongside) {
-        await nextFrame();
-        continue;
-      }
+      if (k < before || !alongside) await nextFrame();
+    }
+    if (alongside) {
       clearCaches();
       await Promise.all([alongside(), nextFrame()]);
       clearCaches();

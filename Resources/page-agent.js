@@ -1544,6 +1544,7 @@
     const out = { origin: { x: g.x, y: g.y }, scale: { sx: g.sx, sy: g.sy }, rects: rects.map(here), visible: null, areas: [], covers: [] };
     // Where the frame lies among this document's boxes, for the view's pictures of the step.
     out.chain = chainOf(el);
+    out.tags = tagsOf(el);
     out.media = isMain ? '' : thisViewport();
     if (isMain) { const vv = window.visualViewport; out.vv = { x: vv ? vv.offsetLeft : 0, y: vv ? vv.offsetTop : 0 }; }
     const content = { x: g.x, y: g.y, w: g.w, h: g.h };
@@ -2030,7 +2031,7 @@
     let down = (r) => r, up = (r) => r;
     for (const level of levels) {
       if (!level || typeof level !== 'object') return { unknown: true };
-      view.docs.unshift(Array.isArray(level.chain) && typeof level.media === 'string' ? { chain: level.chain, media: level.media } : null);
+      view.docs.unshift(Array.isArray(level.chain) && typeof level.media === 'string' ? Object.assign({ chain: level.chain, media: level.media }, Array.isArray(level.tags) ? { tags: level.tags } : {}) : null);
       if (level.vv) view.vv = level.vv;
       if (level.hidden && !view.hidden) view.hidden = level.hidden;
       view.visible = meet(view.visible, level.visible ? down(level.visible) : null);
@@ -2628,6 +2629,13 @@
       chain.push(k);
     }
     return chain.length ? chain.reverse() : null;
+  }
+  // The tag of each box `chainOf` counts: the view's sheets name the boxes by it too, so that the
+  // engine tries each rule only on boxes of that tag, not on every box of a large page.
+  function tagsOf(el) {
+    const tags = [];
+    for (let n = el; n && n !== document.documentElement; n = n.parentElement) tags.push(n.localName);
+    return tags.reverse();
   }
   // @include page-paint-check.js
   async function cursorBefore(type, el, a) {

@@ -2031,7 +2031,8 @@
     let down = (r) => r, up = (r) => r;
     for (const level of levels) {
       if (!level || typeof level !== 'object') return { unknown: true };
-      view.docs.unshift(Array.isArray(level.chain) && typeof level.media === 'string' ? Object.assign({ chain: level.chain, media: level.media }, Array.isArray(level.tags) ? { tags: level.tags } : {}) : null);
+      const placed = Array.isArray(level.chain) && typeof level.media === 'string';
+      view.docs.unshift(placed ? Object.assign({ chain: level.chain, media: level.media }, Array.isArray(level.tags) ? { tags: level.tags } : {}) : null);
       if (level.vv) view.vv = level.vv;
       if (level.hidden && !view.hidden) view.hidden = level.hidden;
       view.visible = meet(view.visible, level.visible ? down(level.visible) : null);

@@ -123,8 +123,9 @@ struct Generated {
 // many, those beside the way are hidden from sight (visibility, with all they hold) rather than made
 // transparent each, which would give each a layer of its own and lay out a long table again.
 // `tags`, when given, names each box of the chain by its tag as well (empty where the page's tag
-// is not a plain one), so that the engine tries each rule on boxes of that tag only; a box whose
-// tag differs matches none of them, and the target is then not pictured at all.
+// is not a plain one), so that the engine tries each rule on boxes of that tag only. Where a box
+// there has another tag, no rule keeps or hides the target: the page without it still shows it,
+// and the step is refused.
 struct Kept {
     std::vector<int> chain;
     std::vector<Generated> generated;

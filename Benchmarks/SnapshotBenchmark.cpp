@@ -1,9 +1,9 @@
 // Snapshots of large pages through the real bridge and a real web view: a table of 10,000 rows,
 // a page shaped like a big news front page, a documentation page of linked terms and a themed
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
-// main frame and in a frame; and a click, a fill and a hover beside the 10,000 rows, with and
-// without the check of what the user sees. Needs a display (run it under xvfb-run with a session
-// bus); without one it reports an error and measures nothing.
+// main frame (with and without the check of what the user sees) and in a frame; and a click, a
+// fill and a hover beside the 10,000 rows, with and without that check. Needs a display (run it
+// under xvfb-run with a session bus); without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -180,7 +180,18 @@ void runFind(benchmark::State& state, JSONValue args) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void runHover(benchmark::State& state, const char* name) {
+// One step straight to the page's script, with no pictures of it: what the check adds to.
+bool uncheckedAct(Page& p, JSONValue step) {
+    std::optional<PageAgentBridge::Result> result;
+    JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}});
+    TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
+                              [&](PageAgentBridge::Result r) { result = std::move(r); });
+    iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
+    return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
+}
+
+// `checked`: as the agent's steps are, with what the user sees of the target pictured.
+void runHover(benchmark::State& state, const char* name, bool checked = true) {
     if (!display()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -191,12 +202,13 @@ void runHover(benchmark::State& state, const char* name) {
         return;
     }
     const std::string ref = p.refNamed(name);
-    if (ref.empty() || !p.hover(ref)) {
+    auto once = [&] { return checked ? p.hover(ref) : uncheckedAct(p, JSONValue::object({{"type", "hover"}, {"ref", ref}})); };
+    if (ref.empty() || !once()) {
         state.SkipWithError("the step failed");
         return;
     }
     for (auto _ : state) {
-        if (!p.hover(ref)) {
+        if (!once()) {
             state.SkipWithError("the step failed");
             return;
         }
@@ -220,15 +232,6 @@ void BM_StyledDocsFull(benchmark::State& s) { run(s, "styled-docs.html", false, 
 void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object({{"role", "button"}})); }
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
 
-// One step straight to the page's script, with no pictures of it: what the check adds to.
-bool uncheckedAct(Page& p, JSONValue step) {
-    std::optional<PageAgentBridge::Result> result;
-    JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}});
-    TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
-                              [&](PageAgentBridge::Result r) { result = std::move(r); });
-    iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
-    return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
-}
 
 // A click on a button of the 10,000-row table, and a fill of the field above it, checked as the
 // agent's steps are or not: each iteration must succeed.
@@ -272,6 +275,8 @@ void BM_UncheckedHoverOnLongList(benchmark::State& s) { runOnLongForm(s, "hover"
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
 void BM_ActInFrame(benchmark::State& s) { runHover(s, "Send"); }
+// The same step in the main frame without the pictures: what the check adds to.
+void BM_UncheckedActInMainFrame(benchmark::State& s) { runHover(s, "Search", false); }
 
 BENCHMARK(BM_LongListInteractive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LongListFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -286,6 +291,7 @@ BENCHMARK(BM_LongListFindButtons)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_LongListFindText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ActInFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_UncheckedActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

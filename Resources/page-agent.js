@@ -1544,6 +1544,7 @@
     const out = { origin: { x: g.x, y: g.y }, scale: { sx: g.sx, sy: g.sy }, rects: rects.map(here), visible: null, areas: [], covers: [] };
     // Where the frame lies among this document's boxes, for the view's pictures of the step.
     out.chain = chainOf(el);
+    out.tags = tagsOf(el);
     out.media = isMain ? '' : thisViewport();
     // How strongly this document lays the frame over what is behind it.
     out.strength = strengthOf(el);
@@ -2032,7 +2033,8 @@
     let down = (r) => r, up = (r) => r;
     for (const level of levels) {
       if (!level || typeof level !== 'object') return { unknown: true };
-      view.docs.unshift(Array.isArray(level.chain) && typeof level.media === 'string' ? { chain: level.chain, media: level.media } : null);
+      const placed = Array.isArray(level.chain) && typeof level.media === 'string';
+      view.docs.unshift(placed ? Object.assign({ chain: level.chain, media: level.media }, Array.isArray(level.tags) ? { tags: level.tags } : {}) : null);
       if (level.vv) view.vv = level.vv;
       if (level.hidden && !view.hidden) view.hidden = level.hidden;
       view.strength *= Number.isFinite(level.strength) ? Math.max(0, Math.min(1, level.strength)) : 0;
@@ -2602,15 +2604,17 @@
   }
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
   // `alongside` (the view's pictures) runs over the last frame waited for; the last look comes
-  // after both, so none falls while the view has its sheets on.
+  // after both, so none falls while the view has its sheets on. The pictures take several frames'
+  // time themselves, so with them the watch looks on two frames before: it still spans the step.
+  const LOOKS_BEFORE_PICTURES = 2;
   async function watchSight(el, alongside) {
-    for (let k = 1; k < SAMPLES; k++) {
+    const before = alongside ? LOOKS_BEFORE_PICTURES : SAMPLES - 1;
+    for (let k = 1; k <= before; k++) {
       clearCaches();
       aim(el);
-      if (k < SAMPLES - 1 || !alongside) {
-        await nextFrame();
-        continue;
-      }
+      if (k < before || !alongside) await nextFrame();
+    }
+    if (alongside) {
       clearCaches();
       await Promise.all([alongside(), nextFrame()]);
       clearCaches();
@@ -2629,6 +2633,13 @@
       chain.push(k);
     }
     return chain.length ? chain.reverse() : null;
+  }
+  // The tag of each box `chainOf` counts: the view's sheets name the boxes by it too, so that the
+  // engine tries each rule only on boxes of that tag, not on every box of a large page.
+  function tagsOf(el) {
+    const tags = [];
+    for (let n = el; n && n !== document.documentElement; n = n.parentElement) tags.push(n.localName);
+    return tags.reverse();
   }
   // @include page-paint-check.js
   async function cursorBefore(type, el, a) {

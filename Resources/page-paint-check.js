@@ -203,7 +203,7 @@
       }
       // The view's sheets reach the words a box in a shadow tree generates only as the host's.
       if (host !== l) words.generated = [];
-      out.judged.push({ el: l, chain, crowd: crowdOf(host), words, inTree: host !== l });
+      out.judged.push({ el: l, chain, crowd: crowdOf(host), tags: tagsOf(host), words, inTree: host !== l });
       if (out.judged.length === 4) break;
     }
     return out;
@@ -392,7 +392,7 @@
     }
     if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
     // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
-    docs.push(Object.assign({ chain, media }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
+    docs.push(Object.assign({ chain, media, tags: tagsOf(host) }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
     place = toView(place);
     const vv = isMain ? window.visualViewport : null;
     Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
@@ -401,7 +401,7 @@
     if (themed(shown)) asked.themed = true;
     // A control without words is judged by how strongly its icon is drawn, not by a few solid pixels beside it.
     else if (!own) asked.marks = rectOf({ rect: marksOf(shown) });
-    if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, generated: l.words.generated }, rectOf(l.words)));
+    if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, tags: l.tags, generated: l.words.generated }, rectOf(l.words)));
     // What the page eases must not play back after the pictures; with nothing to hold back, no
     // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
     const unwrites = (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);

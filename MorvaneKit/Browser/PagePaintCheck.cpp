@@ -132,6 +132,13 @@ bool plainColour(const std::string& colour) {
     });
 }
 
+// A tag as a selector can name it bare, alike in any case: small letters, figures and hyphens,
+// starting with a letter.
+bool plainTag(const std::string& tag) {
+    if (tag.empty() || tag.size() > 64 || tag[0] < 'a' || tag[0] > 'z') return false;
+    return std::all_of(tag.begin(), tag.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
 std::optional<std::vector<int>> chainFrom(const JSONValue* value, bool mayBeEmpty) {
     const JSONValue::Array* chain = value ? value->arrayValue() : nullptr;
     if (!chain || (!mayBeEmpty && chain->empty()) || chain->size() > maxChain) return std::nullopt;
@@ -149,6 +156,12 @@ std::optional<Kept> keptFrom(const JSONValue& entry) {
     if (!chain) return std::nullopt;
     Kept kept{std::move(*chain), {}, {}};
     if (auto crowd = chainFrom(entry["crowd"].get(), true); crowd && crowd->size() == kept.chain.size()) kept.crowd = std::move(*crowd);
+    if (const JSONValue::Array* tags = entry["tags"] ? entry["tags"]->arrayValue() : nullptr; tags && tags->size() == kept.chain.size()) {
+        for (const JSONValue& tag : *tags) {
+            const std::string* name = tag.stringValue();
+            kept.tags.push_back(name && name->size() <= 64 ? *name : std::string());
+        }
+    }
     if (const JSONValue::Array* list = entry["generated"] ? entry["generated"]->arrayValue() : nullptr) {
         if (list->size() > maxGenerated) return std::nullopt;
         for (const JSONValue& g : *list) {
@@ -788,6 +801,7 @@ struct Place {
     std::map<int, Place> below;
     const Kept* kept = nullptr;
     int crowd = 0;  // how many boxes it holds, when told
+    std::string tag;  // its tag, when told
 };
 // The first box is named as one with no box before it: a rule the engine checks for being the
 // first (:nth-child(1), :first-child) against every first box of the page makes each restyle of a
@@ -797,11 +811,12 @@ std::string nth(int k) { return k == 1 ? ":not(:nth-child(n+2))" : ":nth-child("
 std::string notNth(int k) { return k == 1 ? ":nth-child(n+2)" : ":not(" + nth(k) + ")"; }
 // Among many, a box near the first is named by the siblings before it: the engine counts every
 // sibling before each box it checks against :nth-child, on each restyle.
-std::string nthAmong(int k, int crowd) {
-    if (crowd <= crowded || k > 64) return nth(k);
+// `tag`, when known, names the box itself as well.
+std::string nthAmong(int k, int crowd, const std::string& tag) {
+    if (crowd <= crowded || k > 64 || k == 1) return tag + nth(k);
     std::string out = nth(1);
-    for (int i = 1; i < k; i++) out += " + *";
-    return out;
+    for (int i = 1; i < k - 1; i++) out += " + *";
+    return out + " + " + (tag.empty() ? "*" : tag);
 }
 struct Selectors {
     std::string others, hidden, shown, calmed, holders, kept, words, keptPseudo;
@@ -831,13 +846,13 @@ void walk(const Place& place, const std::string& at, bool root, Selectors& out) 
         // Many beside the way: the holder is hidden from sight, all it holds with it, but the way.
         join(out.hidden, at);
         join(out.calmed, at + " *");
-        for (const auto& [k, _] : place.below) join(out.shown, at + " > " + nthAmong(k, place.crowd));
+        for (const auto& [k, next] : place.below) join(out.shown, at + " > " + nthAmong(k, place.crowd, next.tag));
     } else {
         join(out.others, others);
     }
     join(out.others, at + "::before");
     join(out.others, at + "::after");
-    for (const auto& [k, next] : place.below) walk(next, at + " > " + nthAmong(k, place.crowd), false, out);
+    for (const auto& [k, next] : place.below) walk(next, at + " > " + nthAmong(k, place.crowd, next.tag), false, out);
 }
 }  // namespace
 
@@ -850,6 +865,7 @@ std::string isolationSheetKeeping(const std::vector<Kept>& kept, Stage stage, co
             if (at->kept) break;  // kept whole already, with all it holds
             if (i < k.crowd.size()) at->crowd = std::max(at->crowd, k.crowd[i]);
             at = &at->below[k.chain[i]];
+            if (at->tag.empty() && i < k.tags.size() && plainTag(k.tags[i])) at->tag = k.tags[i];
         }
         if (!at->kept) {
             at->below.clear();

@@ -130,10 +130,15 @@ struct Generated {
 // `crowd` gives, for each step of the chain, how many boxes the box above holds: where that is
 // many, those beside the way are hidden from sight (visibility, with all they hold) rather than made
 // transparent each, which would give each a layer of its own and lay out a long table again.
+// `tags`, when given, names each box of the chain by its tag as well (empty where the page's tag
+// is not a plain one), so that the engine tries each rule on boxes of that tag only. Where a box
+// there has another tag, no rule keeps or hides the target: the page without it still shows it,
+// and the step is refused.
 struct Kept {
     std::vector<int> chain;
     std::vector<Generated> generated;
     std::vector<int> crowd;
+    std::vector<std::string> tags;
     bool operator==(const Kept&) const = default;
 };
 constexpr int crowded = 24;

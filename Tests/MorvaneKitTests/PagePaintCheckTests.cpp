@@ -274,6 +274,29 @@ TEST(PagePaintCheckSheet, BesideACrowdedWayTheHolderIsHiddenFromSightButTheWay) 
     EXPECT_NE(isolationSheetKeeping({near}, Stage::calm).find(":root > :nth-child(2) *"), std::string::npos);
 }
 
+// Each box on the way is named by its tag as well, where the page gives a plain one, so that on a
+// large page the engine tries the rules that name it only on boxes of that tag.
+TEST(PagePaintCheckSheet, EachBoxOnTheWayIsNamedByItsTag) {
+    // The target at 2 > 3 (a button), its label at 2 > 5 > 1; then a row, the third of forty, and the first.
+    const std::vector<Kept> kept{{{2, 3}, {}, {}, {"body", "button"}}, {{2, 5, 1}, {}, {}, {"body", "p", "label"}}};
+    EXPECT_EQ(isolationSheetKeeping(std::vector<Kept>{kept.front()}, Stage::bare),
+              ":root > body:nth-child(2) > button:nth-child(3) { opacity: 0 !important; transition: none !important; }\n");
+    const std::string alone = isolationSheetKeeping(kept, Stage::alone);
+    for (const char* part : {":root > body:nth-child(2) > *:not(:nth-child(3)):not(:nth-child(5)),", ":root > body:nth-child(2)::before,",
+                             ":root > body:nth-child(2) > p:nth-child(5) > :nth-child(n+2),",
+                             ":root > body:nth-child(2) > p:nth-child(5) > label:not(:nth-child(n+2)) { transition: none"})
+        EXPECT_NE(alone.find(part), std::string::npos) << part << "\n" << alone;
+    const Kept third{{2, 3, 1}, {}, {2, 40, 1}, {"tbody", "tr", "td"}}, first{{2, 1}, {}, {2, 40}, {"tbody", "tr"}};
+    EXPECT_NE(isolationSheetKeeping({third}, Stage::alone).find(":root > tbody:nth-child(2) > :not(:nth-child(n+2)) + * + tr { visibility: visible !important; }"),
+              std::string::npos) << isolationSheetKeeping({third}, Stage::alone);
+    EXPECT_NE(isolationSheetKeeping({first}, Stage::alone).find(":root > tbody:nth-child(2) > tr:not(:nth-child(n+2)) { visibility: visible !important; }"),
+              std::string::npos) << isolationSheetKeeping({first}, Stage::alone);
+    // A tag a selector could not name bare leaves its box named by its place alone.
+    for (const char* odd : {"foreignObject", "x-é", "a{b}", "1a", ""})
+        EXPECT_EQ(isolationSheetKeeping({Kept{{2, 3}, {}, {}, {"body", odd}}}, Stage::alone),
+                  isolationSheetKeeping({Kept{{2, 3}, {}, {}, {"body", ""}}}, Stage::alone)) << odd;
+}
+
 // No sheet has the engine check a box for being the first of its siblings, which on a long table
 // costs each restyle a good part of its time; the first box is named as one with none before it.
 TEST(PagePaintCheckSheet, NoSheetAsksWhetherABoxIsTheFirst) {

@@ -632,6 +632,8 @@
   const UNSEEN_BELOW = 0.1;
   function alphaOf(colour) {
     if (!colour || colour === 'transparent') return 0;
+    // How the engine writes an opaque colour, the common case.
+    if (colour.startsWith('rgb(') && !colour.includes('/')) return 1;
     const m = /\/\s*([\d.]+)(%?)\s*\)$/.exec(colour) || /^rgba\([^,]*,[^,]*,[^,]*,\s*([\d.]+)(%?)\s*\)$/.exec(colour);
     if (!m) return 1;
     return m[2] ? parseFloat(m[1]) / 100 : parseFloat(m[1]);
@@ -694,15 +696,8 @@
     const content = p.content;
     if (!content || content === 'none' || content === 'normal') return '';
     // The words first: how they are drawn is read only for a box that has some.
-    let words = '', alt = null;
-    const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
-    for (let m; (m = token.exec(content));) {
-      if (m[4]) { alt = ''; continue; }
-      const t = m[3] !== undefined ? el.getAttribute(m[3]) || '' : unescapeCSS(m[1] !== undefined ? m[1] : m[2]);
-      if (alt === null) words += t; else alt += t;
-    }
-    const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
-    if (!WORDY.test(text)) return '';
+    const text = contentWordsOf(content, el);
+    if (!text) return '';
     let display;
     if (sheetFacts().pseudoLooks === false && !inShadowStyle(el)) {
       // No rule sets how such a box draws: it draws as its element's own words do, laid out
@@ -714,6 +709,25 @@
       if (display === 'none' || p.visibility !== 'visible' || parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
     }
     return INLINE_DISPLAY.test(display) ? text : ' ' + text + ' ';
+  }
+  // A content value's strings and attr() values, or its alternative text after "/"; '' when they
+  // hold no word. Pages repeat a few values over many boxes, so short ones without attr() are read
+  // once: what such a value reads as depends on nothing else.
+  const contentCache = new Map();
+  function contentWordsOf(content, el) {
+    const plain = !content.includes('attr(');
+    if (plain) { const kept = contentCache.get(content); if (kept !== undefined) return kept; }
+    let words = '', alt = null;
+    const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
+    for (let m; (m = token.exec(content));) {
+      if (m[4]) { alt = ''; continue; }
+      const t = m[3] !== undefined ? el.getAttribute(m[3]) || '' : unescapeCSS(m[1] !== undefined ? m[1] : m[2]);
+      if (alt === null) words += t; else alt += t;
+    }
+    let text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
+    if (!WORDY.test(text)) text = '';
+    if (plain && content.length < 500 && contentCache.size < 1000) contentCache.set(content, text);
+    return text;
   }
   const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
   // What of a ::before or ::after box's look may differ from its element's when a rule for such a
@@ -762,10 +776,20 @@
   // none, are tried: a rule whose subject names another cannot select it.
   function boxesSelected(index, el) {
     let boxes = triedRules(index.any, el, 0);
-    if (index.ids.size && el.id) boxes = triedRules(index.ids.get(el.id.toLowerCase()), el, boxes);
-    if (index.classes.size) {
-      const names = el.getAttribute('class');
-      if (names) for (const name of names.toLowerCase().split(CSS_SPACES)) if (name) boxes = triedRules(index.classes.get(name), el, boxes);
+    const lower = index.anyCase;
+    if (index.ids.size && el.id) boxes = triedRules(index.ids.get(lower ? el.id.toLowerCase() : el.id), el, boxes);
+    const names = index.classes.size ? el.getAttribute('class') : null;
+    if (names) {
+      // Classes part at the spaces a selector's compounds do (CSS_SPACES).
+      for (let i = 0, from = 0; i <= names.length; i++) {
+        const ch = i < names.length ? names.charCodeAt(i) : 32;
+        if (ch !== 32 && ch !== 9 && ch !== 10 && ch !== 13 && ch !== 12) continue;
+        if (i > from) {
+          const name = names.slice(from, i);
+          boxes = triedRules(index.classes.get(lower ? name.toLowerCase() : name), el, boxes);
+        }
+        from = i + 1;
+      }
     }
     if (index.tags.size) boxes = triedRules(index.tags.get(el.localName.toLowerCase()), el, boxes);
     return boxes;
@@ -780,8 +804,9 @@
   const CSS_SPACES = /[ \t\n\r\f]+/;
   const NAME_CHAR = /[^ \t\n\r\f#.\[\]():>+~,*|"'\\]/;
   // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
-  // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
-  // One with none of them, or with escapes or namespaces, is filed under any.
+  // a class, else a tag (lower-cased, as are ids and classes on a page in quirks mode, which
+  // matches them in any case). One with none of them, or with escapes or namespaces, is filed
+  // under any.
   function fileRule(index, selector, box) {
     let depth = 0, quoteChar = '', start = 0;
     const marks = [];  // where the last compound's simple selectors start, outside brackets
@@ -795,28 +820,30 @@
       else if (depth === 0 && (ch === '>' || ch === '+' || ch === '~' || CSS_SPACES.test(ch))) { start = i + 1; marks.length = 0; }
       else if (depth === 0 && (ch === '#' || ch === '.')) marks.push(i);
     }
-    const name = (from) => {
+    const name = (from, anyCase) => {
       let to = from;
       while (to < selector.length && NAME_CHAR.test(selector[to])) to++;
-      return selector.slice(from, to).toLowerCase();
+      const s = selector.slice(from, to);
+      return anyCase ? s.toLowerCase() : s;
     };
     let list = index.any;
     if (start >= 0) {
       const id = marks.find((i) => selector[i] === '#'), cls = marks.find((i) => selector[i] === '.');
-      const tag = start < selector.length && NAME_CHAR.test(selector[start]) ? name(start) : '';
+      const tag = start < selector.length && NAME_CHAR.test(selector[start]) ? name(start, true) : '';
       const file = (map, key) => { if (!map.has(key)) map.set(key, []); return map.get(key); };
-      if (id !== undefined && name(id + 1)) list = file(index.ids, name(id + 1));
-      else if (cls !== undefined && name(cls + 1)) list = file(index.classes, name(cls + 1));
+      if (id !== undefined && name(id + 1)) list = file(index.ids, name(id + 1, index.anyCase));
+      else if (cls !== undefined && name(cls + 1)) list = file(index.classes, name(cls + 1, index.anyCase));
       else if (tag) list = file(index.tags, tag);
     }
     list.push([selector, box]);
   }
   function readSheets() {
-    const PSEUDO = /::?(?:before|after)\b/i;
+    const PSEUDO = PSEUDO_PART;
     const parts = [];
     let rules = 0, contentVisibility = false, pseudoLooks = false;
     const walk = (list, depth) => {
-      for (const rule of list) {
+      for (let i = 0, n = list.length; i < n; i++) {
+        const rule = list[i];
         if (++rules > MAX_RULES || depth > 32) return false;
         if (rule instanceof CSSStyleRule) {
           if (rule.cssRules && rule.cssRules.length && !walk(rule.cssRules, depth + 1)) return false;
@@ -828,10 +855,7 @@
           pseudoLooks = pseudoLooks || setsBoxLook(rule.style);
           const c = rule.style.getPropertyValue('content');
           if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
-          for (const part of splitSelectors(rule.selectorText)) {
-            const m = PSEUDO.exec(part);
-            if (m) parts.push([part.slice(0, m.index).trim() || '*', /before/i.test(m[0]) ? BEFORE : AFTER]);
-          }
+          parts.push(rule.selectorText);
         } else if (rule instanceof CSSImportRule) {
           if (rule.styleSheet && !sheet(rule.styleSheet, depth + 1)) return false;
         } else if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
@@ -850,12 +874,34 @@
     for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
       if (!sheet(s, 0)) return { generating: true, contentVisibility: true, pseudoLooks: true };
     if (!parts.length) return { generating: null, contentVisibility, pseudoLooks };
-    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map() };
-    for (const [selector, box] of parts) {
-      try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility, pseudoLooks: true }; }
-      fileRule(index, selector, box);
+    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map(), anyCase: document.compatMode === 'BackCompat' };
+    for (const text of parts) {
+      const boxes = selectedBoxes(text);
+      if (!boxes) return { generating: true, contentVisibility, pseudoLooks: true };
+      for (const [selector, box] of boxes) fileRule(index, selector, box);
     }
     return { generating: index, contentVisibility, pseudoLooks };
+  }
+  // A selector list's parts that select a ::before or ::after box: what each selects the box of,
+  // and which box; null when the engine takes one of those for no selector. Each depends on the
+  // selector's text alone, and a page's rules repeat from one snapshot to the next, so short texts
+  // are kept.
+  const PSEUDO_PART = /::?(?:before|after)\b/i;
+  const selectorCache = new Map();
+  function selectedBoxes(text) {
+    let boxes = selectorCache.get(text);
+    if (boxes !== undefined) return boxes;
+    if (!document.documentElement) return null;
+    boxes = [];
+    for (const part of splitSelectors(text)) {
+      const m = PSEUDO_PART.exec(part);
+      if (!m) continue;
+      const selector = part.slice(0, m.index).trim() || '*';
+      try { document.documentElement.matches(selector); } catch (e) { boxes = null; break; }
+      boxes.push([selector, /before/i.test(m[0]) ? BEFORE : AFTER]);
+    }
+    if (text.length < 500 && selectorCache.size < 5000) selectorCache.set(text, boxes);
+    return boxes;
   }
   // A selector list's parts, split at the commas outside brackets and strings.
   function splitSelectors(text) {

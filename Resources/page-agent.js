@@ -252,7 +252,7 @@
   let origin = null;
   function readOnce(body) {
     shown = new Map();
-    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; }
+    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; focused = undefined; }
   }
   const pageOrigin = () => (shown ? origin ?? (origin = location.origin) : location.origin);
   function displayOf(el) {
@@ -929,8 +929,8 @@
   }
 
   // ---- states -------------------------------------------------------------------------------------
-  function isDisabled(el) {
-    if (el.getAttribute('aria-disabled') === 'true') return true;
+  function isDisabled(el, aria = true) {
+    if (aria && el.getAttribute('aria-disabled') === 'true') return true;
     if ('disabled' in el && el.disabled) return true;
     if (!/^(input|select|textarea|button)$/.test(el.localName)) return false;
     const fs = el.closest && el.closest('fieldset[disabled]');
@@ -940,42 +940,55 @@
     }
     return false;
   }
-  function checkedState(el, role) {
+  function checkedState(el, role, aria = true) {
     if (el.localName === 'input' && (el.type === 'checkbox' || el.type === 'radio')) return el.indeterminate ? 'mixed' : el.checked;
-    const a = el.getAttribute(role === 'button' ? 'aria-pressed' : 'aria-checked');
+    const a = aria ? el.getAttribute(role === 'button' ? 'aria-pressed' : 'aria-checked') : null;
     if (a === 'mixed') return 'mixed';
     if (a === 'true') return true;
     if (a === 'false') return false;
     return null;
   }
+  // Whether the element has any aria- attribute: most have none, and one look at its names then
+  // stands for a dozen lookups of absent ones.
+  function hasAria(el) {
+    if (!el.hasAttributes()) return false;
+    const names = el.getAttributeNames();
+    for (let i = 0; i < names.length; i++) if (names[i].startsWith('aria-')) return true;
+    return false;
+  }
   function states(el, role) {
     const out = [];
+    const aria = hasAria(el);
+    const attr = aria ? (name) => el.getAttribute(name) : () => null;
     if (role === 'heading') {
-      const l = el.getAttribute('aria-level') || (/^h[1-6]$/.test(el.localName) ? el.localName[1] : '2');
+      const l = attr('aria-level') || (/^h[1-6]$/.test(el.localName) ? el.localName[1] : '2');
       out.push('level=' + l);
     }
     if (role === 'checkbox' || role === 'radio' || role === 'switch' || role === 'menuitemcheckbox' || role === 'menuitemradio' || role === 'treeitem') {
-      const c = checkedState(el, role);
+      const c = checkedState(el, role, aria);
       if (c === 'mixed') out.push('checked=mixed'); else if (c) out.push('checked');
     }
     if (role === 'button') {
-      const p = el.getAttribute('aria-pressed');
+      const p = attr('aria-pressed');
       if (p === 'true') out.push('pressed'); else if (p === 'mixed') out.push('pressed=mixed');
     }
-    let expanded = el.getAttribute('aria-expanded');
+    let expanded = attr('aria-expanded');
     if (el.localName === 'summary' && el.parentElement && el.parentElement.localName === 'details') expanded = String(el.parentElement.open);
     if (expanded === 'true') out.push('expanded'); else if (expanded === 'false') out.push('collapsed');
-    if (el.getAttribute('aria-selected') === 'true' || (el.localName === 'option' && el.selected && role !== 'combobox')) out.push('selected');
-    if (el.getAttribute('aria-current') && el.getAttribute('aria-current') !== 'false') out.push('current');
-    if (isDisabled(el)) out.push('disabled');
-    if (el.required || el.getAttribute('aria-required') === 'true') out.push('required');
-    if ((el.readOnly && /^(input|textarea)$/.test(el.localName)) || el.getAttribute('aria-readonly') === 'true') out.push('readonly');
-    if (el.getAttribute('aria-invalid') === 'true' || (el.willValidate && userInvalid(el))) out.push('invalid');
-    if (el.getAttribute('aria-haspopup') && el.getAttribute('aria-haspopup') !== 'false' && role !== 'combobox') out.push('haspopup');
-    if (el === document.activeElement && el !== document.body) out.push('focused');
-    if ((role === 'dialog' || role === 'alertdialog') && (el.getAttribute('aria-modal') === 'true' || (el.localName === 'dialog' && el.matches(':modal')))) out.push('modal');
+    if (attr('aria-selected') === 'true' || (el.localName === 'option' && el.selected && role !== 'combobox')) out.push('selected');
+    if (attr('aria-current') && attr('aria-current') !== 'false') out.push('current');
+    if (isDisabled(el, aria)) out.push('disabled');
+    if (el.required || attr('aria-required') === 'true') out.push('required');
+    if ((el.readOnly && /^(input|textarea)$/.test(el.localName)) || attr('aria-readonly') === 'true') out.push('readonly');
+    if (attr('aria-invalid') === 'true' || (el.willValidate && userInvalid(el))) out.push('invalid');
+    if (attr('aria-haspopup') && attr('aria-haspopup') !== 'false' && role !== 'combobox') out.push('haspopup');
+    if (el === focusedNow() && el !== document.body) out.push('focused');
+    if ((role === 'dialog' || role === 'alertdialog') && (attr('aria-modal') === 'true' || (el.localName === 'dialog' && el.matches(':modal')))) out.push('modal');
     return out;
   }
+  // The focused element, asked once per snapshot: nothing moves focus while one reads the page.
+  let focused;
+  const focusedNow = () => (shown ? focused === undefined ? (focused = document.activeElement) : focused : document.activeElement);
   function userInvalid(el) { try { return el.matches(':user-invalid'); } catch (e) { return false; } }
   function valueOf(el, role) {
     const tag = el.localName;

@@ -1063,6 +1063,8 @@
   const MAX_NAME = 120;
   const MAX_TEXT = 600;
 
+  // Stands for a ref a node is sure to get, until the walk is done and it gets its own.
+  const PENDING = 'pending';
   class Outline {
     constructor(interactive, capItems) {
       this.interactive = interactive;
@@ -1072,6 +1074,10 @@
       this.count = 0;
       this.modal = modalDialog();
       this.depth = 0;
+      // Nodes that take a ref, in the order the walk meets them, each with whether a pointer must
+      // reach it first: refs are handed out once the walk is done (refs()), so that the boxes of all
+      // those controls are read together rather than between each one's styles.
+      this.waiting = [];
     }
     build(rootEl) {
       const top = { kids: [] };
@@ -1206,7 +1212,8 @@
       }
       // A control a pointer cannot reach gets no ref, as no step could work it; fields stay
       // reachable by typing.
-      if (REF_ROLES.has(role) || (interactive && (TYPED.has(role) || reachable(el)))) node.ref = refFor(el);
+      if (REF_ROLES.has(role) || (interactive && TYPED.has(role))) this.refLater(node, false);
+      else if (interactive) this.refLater(node, true);
       node.interactive = interactive;
       // Controls are leaves; so are named-from-content nodes whose content is only their name.
       const tag = el.localName;
@@ -1244,30 +1251,57 @@
       }
       return node;
     }
+    // A node that takes a ref: one it is sure of shows as having one until refs() gives it its own.
+    refLater(node, mustReach) {
+      if (!mustReach) node.ref = PENDING;
+      this.waiting.push(node);
+      node.mustReach = mustReach;
+    }
+    refs() {
+      const waiting = this.waiting;
+      this.waiting = [];
+      const reached = [];
+      for (let i = 0; i < waiting.length; i++) if (waiting[i].mustReach) reached.push(reachable(waiting[i].el));
+      for (let i = 0, r = 0; i < waiting.length; i++) {
+        const node = waiting[i];
+        if (!node.mustReach || reached[r++]) node.ref = refFor(node.el);
+        delete node.mustReach;
+      }
+    }
     rowText(node) {
-      // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it inline.
+      // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it
+      // inline. Its controls' refs come once the walk is done, so the line is put together when
+      // it is first read.
       const parts = [];
       let controls = 0;
       for (const k of node.kids) {
         if (k.note || k.frame) return;
         const kids = k.kids || [];
-        if (!kids.length) { parts.push(unref(k.text !== undefined ? k.text : (k.name || ''))); continue; }
+        if (!kids.length) { parts.push(() => unref(k.text !== undefined ? k.text : (k.name || ''))); continue; }
         if (kids.length === 1 && !(kids[0].kids && kids[0].kids.length) && !kids[0].frame && /cell|header/.test(k.role || '')) {
-          parts.push(lineOf(kids[0]).slice(2));
-          if (kids[0].interactive) controls++;
+          const only = kids[0];
+          parts.push(() => lineOf(only).slice(2));
+          if (only.interactive) controls++;
           continue;
         }
         return;
       }
       node.kids = [];
-      node.text = parts.join(' | ');
+      let text;
+      Object.defineProperty(node, 'text', {
+        get: () => (text === undefined ? (text = parts.map((part) => part()).join(' | ')) : text),
+        set: (value) => { text = value; },
+        enumerable: true,
+        configurable: true,
+      });
       node.escaped = true;  // its parts are, and its controls' refs must stay ours
       node.inline = true;
       node.controls = controls;
     }
     frame(el, parent) {
       const name = accName(el) || (() => { try { return new URL(el.src, location.href).host; } catch (e) { return ''; } })();
-      const node = { role: 'iframe', el, name: cut(name, MAX_NAME), states: [], value: '', ref: refFor(el), kids: [], interactive: false };
+      const node = { role: 'iframe', el, name: cut(name, MAX_NAME), states: [], value: '', kids: [], interactive: false };
+      this.refLater(node, false);
       let win = null;
       try { win = el.contentWindow; } catch (e) { win = null; }
       let sameDoc = null;
@@ -1445,6 +1479,7 @@
       } else {
         nodes = o.build(root);
       }
+      o.refs();
       if (interactive) nodes = prune(nodes);
       const lines = render(nodes, '', []);
       return { lines, result: { title: unref(document.title), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) } };

@@ -1075,8 +1075,9 @@
       this.modal = modalDialog();
       this.depth = 0;
       // Nodes that take a ref, in the order the walk meets them, each with whether a pointer must
-      // reach it first: refs are handed out once the walk is done (refs()), so that the boxes of all
-      // those controls are read together rather than between each one's styles.
+      // reach it first: refs are handed out once the walk is done, or before a row's line needs
+      // one (refs()), so that the boxes of those controls are read together rather than each
+      // between the styles of the elements around it.
       this.waiting = [];
     }
     build(rootEl) {
@@ -1270,30 +1271,23 @@
     }
     rowText(node) {
       // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it
-      // inline. Its controls' refs come once the walk is done, so the line is put together when
-      // it is first read.
+      // inline, with its ref: the refs of all met so far are handed out first, in order.
       const parts = [];
       let controls = 0;
       for (const k of node.kids) {
         if (k.note || k.frame) return;
         const kids = k.kids || [];
-        if (!kids.length) { parts.push(() => unref(k.text !== undefined ? k.text : (k.name || ''))); continue; }
+        if (!kids.length) { parts.push(unref(k.text !== undefined ? k.text : (k.name || ''))); continue; }
         if (kids.length === 1 && !(kids[0].kids && kids[0].kids.length) && !kids[0].frame && /cell|header/.test(k.role || '')) {
-          const only = kids[0];
-          parts.push(() => lineOf(only).slice(2));
-          if (only.interactive) controls++;
+          if (this.waiting.length) this.refs();
+          parts.push(lineOf(kids[0]).slice(2));
+          if (kids[0].interactive) controls++;
           continue;
         }
         return;
       }
       node.kids = [];
-      let text;
-      Object.defineProperty(node, 'text', {
-        get: () => (text === undefined ? (text = parts.map((part) => part()).join(' | ')) : text),
-        set: (value) => { text = value; },
-        enumerable: true,
-        configurable: true,
-      });
+      node.text = parts.join(' | ');
       node.escaped = true;  // its parts are, and its controls' refs must stay ours
       node.inline = true;
       node.controls = controls;

@@ -360,6 +360,43 @@ TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
     EXPECT_TRUE(contains(tree, "- button \"Pick slotted\" [ref=")) << tree;
 }
 
+// Refs go out in the order the outline meets what takes them, skipping controls no pointer can
+// reach, and a row's line shows the refs of the controls in its cells, in a table inside a cell too.
+TEST_F(PageAgentSnapshot, RefsFollowTheOutlinesOrderThroughRowsAndControlsOutOfReach) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    const char* body =
+        "<h1>Orders</h1>"
+        "<a href=\"#flat\" style=\"display:inline-block;height:0;overflow:hidden\">Flat link</a>"
+        "<button>First</button>"
+        "<table><tr><th>Item</th><th>Do</th></tr>"
+        "<tr><td>Tea</td><td><button>Buy tea</button></td></tr>"
+        "<tr><td>Cup</td><td><a href=\"#x\" style=\"display:inline-block;width:0;overflow:hidden\">Hidden buy</a></td></tr>"
+        "<tr><td><table><tr><td>Inner</td><td><button>Inner buy</button></td></tr></table></td><td>Outer</td></tr>"
+        "</table>"
+        "<ul><li><a href=\"#a\">After rows</a></li></ul>"
+        "<button>Last</button>";
+    ASSERT_EQ(page.eval("document.body.innerHTML = " + JSONValue(std::string(body)).encoded().value() + "; 1"), "1");
+    EXPECT_EQ(page.tree(),
+              "- link \"Flat link\"\n"
+              "- button \"First\" [ref=e2]\n"
+              "- row: Tea | button \"Buy tea\" [ref=e4]\n"
+              "- row: Cup | link \"Hidden buy\"\n"
+              "- link \"After rows\" [ref=e8]\n"
+              "- button \"Last\" [ref=e9]");
+    EXPECT_EQ(page.full(),
+              "- heading \"Orders\" [level=1] [ref=e1]\n"
+              "- link \"Flat link\" -> /empty.html#flat\n"
+              "- button \"First\" [ref=e2]\n"
+              "- table [ref=e3]:\n"
+              "  - row: Item | Do\n"
+              "  - row: Tea | button \"Buy tea\" [ref=e4]\n"
+              "  - row: Cup | link \"Hidden buy\" -> /empty.html#x\n"
+              "  - row: row: Inner | button \"Inner buy\" [ref=e6] | Outer\n"
+              "- list [ref=e7]:\n"
+              "  - listitem: link \"After rows\" [ref=e8] -> /empty.html#a\n"
+              "- button \"Last\" [ref=e9]");
+}
+
 // What the page's sheets give a box is read afresh for every snapshot: a rule changed in place,
 // added or taken away, a sheet rewritten, turned off or on, a media rule that comes to match and a
 // sheet the page adopts each show in the next one.

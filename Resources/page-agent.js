@@ -600,7 +600,9 @@
   }
   function contentWords(el, visiting, skip) {
     const drawn = visiting.drawn === true && !visiting.whole;
-    let out = drawn ? generatedWords(el, '::before') : '';
+    // Which of its ::before and ::after boxes a rule may give words, asked once for both.
+    const boxes = drawn ? generatedBoxes(el) : 0;
+    let out = boxes & BEFORE ? generatedWords(el, '::before') : '';
     let mode = -1;
     const kids = shownKids(el);
     for (let i = 0; i < kids.length; i++) {
@@ -622,7 +624,7 @@
       if (control) visiting.drawn = false;
       out += block ? ' ' + part + ' ' : part;
     }
-    return drawn ? out + generatedWords(el, '::after') : out;
+    return boxes & AFTER ? out + generatedWords(el, '::after') : out;
   }
 
   // ---- names from what is drawn -------------------------------------------------------------------
@@ -688,10 +690,9 @@
     const m = /^rect\(\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px\s*\)$/.exec(clip);
     return !!m && (parseFloat(m[2]) - parseFloat(m[4]) <= 1 || parseFloat(m[3]) - parseFloat(m[1]) <= 1);
   }
-  // The words a ::before or ::after draws: its strings and attr() values, or its alternative text
-  // after "/". Icon-font code points draw pictures, not words.
+  // The words a ::before or ::after that some rule may give words draws: its strings and attr()
+  // values, or its alternative text after "/". Icon-font code points draw pictures, not words.
   function generatedWords(el, pseudo) {
-    if (!mayGenerate(el, pseudo)) return '';
     const p = getComputedStyle(el, pseudo);
     const content = p.content;
     if (!content || content === 'none' || content === 'normal') return '';
@@ -755,12 +756,10 @@
     if (generating === null) generating = readSheets();
     return generating;
   }
-  function mayGenerate(el, pseudo) {
-    const box = pseudo === '::before' ? BEFORE : AFTER;
-    if (!shown) return (generates(el) & box) !== 0;
+  function generatedBoxes(el) {
+    if (!shown) return generates(el);
     const f = shownFacts(el);
-    if (f.generates === undefined) f.generates = generates(el);
-    return (f.generates & box) !== 0;
+    return f.generates === undefined ? (f.generates = generates(el)) : f.generates;
   }
   function generates(el) {
     const facts = sheetFacts();

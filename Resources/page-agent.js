@@ -1078,6 +1078,7 @@
       // one (refs()), so that the boxes of those controls are read together rather than each
       // between the styles of the elements around it.
       this.waiting = [];
+      this.mustReach = [];
     }
     build(rootEl) {
       const top = { kids: [] };
@@ -1255,18 +1256,14 @@
     refLater(node, mustReach) {
       if (!mustReach) node.ref = PENDING;
       this.waiting.push(node);
-      node.mustReach = mustReach;
+      this.mustReach.push(mustReach);
     }
     refs() {
-      const waiting = this.waiting;
+      const waiting = this.waiting, mustReach = this.mustReach;
       this.waiting = [];
-      const reached = [];
-      for (let i = 0; i < waiting.length; i++) if (waiting[i].mustReach) reached.push(reachable(waiting[i].el));
-      for (let i = 0, r = 0; i < waiting.length; i++) {
-        const node = waiting[i];
-        if (!node.mustReach || reached[r++]) node.ref = refFor(node.el);
-        delete node.mustReach;
-      }
+      this.mustReach = [];
+      const reached = mustReach.map((must, i) => must && reachable(waiting[i].el));
+      for (let i = 0; i < waiting.length; i++) if (!mustReach[i] || reached[i]) waiting[i].ref = refFor(waiting[i].el);
     }
     rowText(node) {
       // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it

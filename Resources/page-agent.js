@@ -252,7 +252,7 @@
   let origin = null;
   function readOnce(body) {
     shown = new Map();
-    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; }
+    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; focused = undefined; }
   }
   const pageOrigin = () => (shown ? origin ?? (origin = location.origin) : location.origin);
   function displayOf(el) {
@@ -600,7 +600,9 @@
   }
   function contentWords(el, visiting, skip) {
     const drawn = visiting.drawn === true && !visiting.whole;
-    let out = drawn ? generatedWords(el, '::before') : '';
+    // Which of its ::before and ::after boxes a rule may give words, asked once for both.
+    const boxes = drawn ? generatedBoxes(el) : 0;
+    let out = boxes & BEFORE ? generatedWords(el, '::before') : '';
     let mode = -1;
     const kids = shownKids(el);
     for (let i = 0; i < kids.length; i++) {
@@ -622,7 +624,7 @@
       if (control) visiting.drawn = false;
       out += block ? ' ' + part + ' ' : part;
     }
-    return drawn ? out + generatedWords(el, '::after') : out;
+    return boxes & AFTER ? out + generatedWords(el, '::after') : out;
   }
 
   // ---- names from what is drawn -------------------------------------------------------------------
@@ -632,6 +634,8 @@
   const UNSEEN_BELOW = 0.1;
   function alphaOf(colour) {
     if (!colour || colour === 'transparent') return 0;
+    // How the engine writes an opaque colour, the common case.
+    if (colour.startsWith('rgb(') && !colour.includes('/')) return 1;
     const m = /\/\s*([\d.]+)(%?)\s*\)$/.exec(colour) || /^rgba\([^,]*,[^,]*,[^,]*,\s*([\d.]+)(%?)\s*\)$/.exec(colour);
     if (!m) return 1;
     return m[2] ? parseFloat(m[1]) / 100 : parseFloat(m[1]);
@@ -686,23 +690,15 @@
     const m = /^rect\(\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px,?\s*(-?[\d.]+)px\s*\)$/.exec(clip);
     return !!m && (parseFloat(m[2]) - parseFloat(m[4]) <= 1 || parseFloat(m[3]) - parseFloat(m[1]) <= 1);
   }
-  // The words a ::before or ::after draws: its strings and attr() values, or its alternative text
-  // after "/". Icon-font code points draw pictures, not words.
+  // The words a ::before or ::after that some rule may give words draws: its strings and attr()
+  // values, or its alternative text after "/". Icon-font code points draw pictures, not words.
   function generatedWords(el, pseudo) {
-    if (!mayGenerate(el, pseudo)) return '';
     const p = getComputedStyle(el, pseudo);
     const content = p.content;
     if (!content || content === 'none' || content === 'normal') return '';
     // The words first: how they are drawn is read only for a box that has some.
-    let words = '', alt = null;
-    const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
-    for (let m; (m = token.exec(content));) {
-      if (m[4]) { alt = ''; continue; }
-      const t = m[3] !== undefined ? el.getAttribute(m[3]) || '' : unescapeCSS(m[1] !== undefined ? m[1] : m[2]);
-      if (alt === null) words += t; else alt += t;
-    }
-    const text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
-    if (!WORDY.test(text)) return '';
+    const text = contentWordsOf(content, el);
+    if (!text) return '';
     let display;
     if (sheetFacts().pseudoLooks === false && !inShadowStyle(el)) {
       // No rule sets how such a box draws: it draws as its element's own words do, laid out
@@ -714,6 +710,25 @@
       if (display === 'none' || p.visibility !== 'visible' || parseFloat(p.opacity) < UNSEEN_BELOW || leavesNoMark(p)) return '';
     }
     return INLINE_DISPLAY.test(display) ? text : ' ' + text + ' ';
+  }
+  // A content value's strings and attr() values, or its alternative text after "/"; '' when they
+  // hold no word. Pages repeat a few values over many boxes, so short ones without attr() are read
+  // once: what such a value reads as depends on nothing else.
+  const contentCache = new Map();
+  function contentWordsOf(content, el) {
+    const plain = !content.includes('attr(');
+    if (plain) { const kept = contentCache.get(content); if (kept !== undefined) return kept; }
+    let words = '', alt = null;
+    const token = /"((?:[^"\\]|\\[\s\S])*)"|'((?:[^'\\]|\\[\s\S])*)'|attr\(\s*([\w-]+)[^)]*\)|(\/)/g;
+    for (let m; (m = token.exec(content));) {
+      if (m[4]) { alt = ''; continue; }
+      const t = m[3] !== undefined ? el.getAttribute(m[3]) || '' : unescapeCSS(m[1] !== undefined ? m[1] : m[2]);
+      if (alt === null) words += t; else alt += t;
+    }
+    let text = (alt !== null ? alt : words).replace(/[\ue000-\uf8ff]/g, '');
+    if (!WORDY.test(text)) text = '';
+    if (plain && content.length < 500 && contentCache.size < 1000) contentCache.set(content, text);
+    return text;
   }
   const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
   // What of a ::before or ::after box's look may differ from its element's when a rule for such a
@@ -741,12 +756,10 @@
     if (generating === null) generating = readSheets();
     return generating;
   }
-  function mayGenerate(el, pseudo) {
-    const box = pseudo === '::before' ? BEFORE : AFTER;
-    if (!shown) return (generates(el) & box) !== 0;
+  function generatedBoxes(el) {
+    if (!shown) return generates(el);
     const f = shownFacts(el);
-    if (f.generates === undefined) f.generates = generates(el);
-    return (f.generates & box) !== 0;
+    return f.generates === undefined ? (f.generates = generates(el)) : f.generates;
   }
   function generates(el) {
     const facts = sheetFacts();
@@ -762,10 +775,20 @@
   // none, are tried: a rule whose subject names another cannot select it.
   function boxesSelected(index, el) {
     let boxes = triedRules(index.any, el, 0);
-    if (index.ids.size && el.id) boxes = triedRules(index.ids.get(el.id.toLowerCase()), el, boxes);
-    if (index.classes.size) {
-      const names = el.getAttribute('class');
-      if (names) for (const name of names.toLowerCase().split(CSS_SPACES)) if (name) boxes = triedRules(index.classes.get(name), el, boxes);
+    const lower = index.anyCase;
+    if (index.ids.size && el.id) boxes = triedRules(index.ids.get(lower ? el.id.toLowerCase() : el.id), el, boxes);
+    const names = index.classes.size ? el.getAttribute('class') : null;
+    if (names) {
+      // Classes part at the spaces a selector's compounds do (CSS_SPACES).
+      for (let i = 0, from = 0; i <= names.length; i++) {
+        const ch = i < names.length ? names.charCodeAt(i) : 32;
+        if (ch !== 32 && ch !== 9 && ch !== 10 && ch !== 13 && ch !== 12) continue;
+        if (i > from) {
+          const name = names.slice(from, i);
+          boxes = triedRules(index.classes.get(lower ? name.toLowerCase() : name), el, boxes);
+        }
+        from = i + 1;
+      }
     }
     if (index.tags.size) boxes = triedRules(index.tags.get(el.localName.toLowerCase()), el, boxes);
     return boxes;
@@ -780,8 +803,9 @@
   const CSS_SPACES = /[ \t\n\r\f]+/;
   const NAME_CHAR = /[^ \t\n\r\f#.\[\]():>+~,*|"'\\]/;
   // Files a selector by the plainest thing its subject (its last compound) requires: an id, else
-  // a class, else a tag, lower-cased, as a page in quirks mode matches ids and classes in any case.
-  // One with none of them, or with escapes or namespaces, is filed under any.
+  // a class, else a tag (lower-cased, as are ids and classes on a page in quirks mode, which
+  // matches them in any case). One with none of them, or with escapes or namespaces, is filed
+  // under any.
   function fileRule(index, selector, box) {
     let depth = 0, quoteChar = '', start = 0;
     const marks = [];  // where the last compound's simple selectors start, outside brackets
@@ -795,28 +819,30 @@
       else if (depth === 0 && (ch === '>' || ch === '+' || ch === '~' || CSS_SPACES.test(ch))) { start = i + 1; marks.length = 0; }
       else if (depth === 0 && (ch === '#' || ch === '.')) marks.push(i);
     }
-    const name = (from) => {
+    const name = (from, anyCase) => {
       let to = from;
       while (to < selector.length && NAME_CHAR.test(selector[to])) to++;
-      return selector.slice(from, to).toLowerCase();
+      const s = selector.slice(from, to);
+      return anyCase ? s.toLowerCase() : s;
     };
     let list = index.any;
     if (start >= 0) {
       const id = marks.find((i) => selector[i] === '#'), cls = marks.find((i) => selector[i] === '.');
-      const tag = start < selector.length && NAME_CHAR.test(selector[start]) ? name(start) : '';
+      const tag = start < selector.length && NAME_CHAR.test(selector[start]) ? name(start, true) : '';
       const file = (map, key) => { if (!map.has(key)) map.set(key, []); return map.get(key); };
-      if (id !== undefined && name(id + 1)) list = file(index.ids, name(id + 1));
-      else if (cls !== undefined && name(cls + 1)) list = file(index.classes, name(cls + 1));
+      if (id !== undefined && name(id + 1)) list = file(index.ids, name(id + 1, index.anyCase));
+      else if (cls !== undefined && name(cls + 1)) list = file(index.classes, name(cls + 1, index.anyCase));
       else if (tag) list = file(index.tags, tag);
     }
     list.push([selector, box]);
   }
   function readSheets() {
-    const PSEUDO = /::?(?:before|after)\b/i;
+    const PSEUDO = PSEUDO_PART;
     const parts = [];
     let rules = 0, contentVisibility = false, pseudoLooks = false;
     const walk = (list, depth) => {
-      for (const rule of list) {
+      for (let i = 0, n = list.length; i < n; i++) {
+        const rule = list[i];
         if (++rules > MAX_RULES || depth > 32) return false;
         if (rule instanceof CSSStyleRule) {
           if (rule.cssRules && rule.cssRules.length && !walk(rule.cssRules, depth + 1)) return false;
@@ -828,10 +854,7 @@
           pseudoLooks = pseudoLooks || setsBoxLook(rule.style);
           const c = rule.style.getPropertyValue('content');
           if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
-          for (const part of splitSelectors(rule.selectorText)) {
-            const m = PSEUDO.exec(part);
-            if (m) parts.push([part.slice(0, m.index).trim() || '*', /before/i.test(m[0]) ? BEFORE : AFTER]);
-          }
+          parts.push(rule.selectorText);
         } else if (rule instanceof CSSImportRule) {
           if (rule.styleSheet && !sheet(rule.styleSheet, depth + 1)) return false;
         } else if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
@@ -850,12 +873,34 @@
     for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
       if (!sheet(s, 0)) return { generating: true, contentVisibility: true, pseudoLooks: true };
     if (!parts.length) return { generating: null, contentVisibility, pseudoLooks };
-    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map() };
-    for (const [selector, box] of parts) {
-      try { document.documentElement.matches(selector); } catch (e) { return { generating: true, contentVisibility, pseudoLooks: true }; }
-      fileRule(index, selector, box);
+    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map(), anyCase: document.compatMode === 'BackCompat' };
+    for (const text of parts) {
+      const boxes = selectedBoxes(text);
+      if (!boxes) return { generating: true, contentVisibility, pseudoLooks: true };
+      for (const [selector, box] of boxes) fileRule(index, selector, box);
     }
     return { generating: index, contentVisibility, pseudoLooks };
+  }
+  // A selector list's parts that select a ::before or ::after box: what each selects the box of,
+  // and which box; null when the engine takes one of those for no selector. Each depends on the
+  // selector's text alone, and a page's rules repeat from one snapshot to the next, so short texts
+  // are kept.
+  const PSEUDO_PART = /::?(?:before|after)\b/i;
+  const selectorCache = new Map();
+  function selectedBoxes(text) {
+    let boxes = selectorCache.get(text);
+    if (boxes !== undefined) return boxes;
+    if (!document.documentElement) return null;
+    boxes = [];
+    for (const part of splitSelectors(text)) {
+      const m = PSEUDO_PART.exec(part);
+      if (!m) continue;
+      const selector = part.slice(0, m.index).trim() || '*';
+      try { document.documentElement.matches(selector); } catch (e) { boxes = null; break; }
+      boxes.push([selector, /before/i.test(m[0]) ? BEFORE : AFTER]);
+    }
+    if (text.length < 500 && selectorCache.size < 5000) selectorCache.set(text, boxes);
+    return boxes;
   }
   // A selector list's parts, split at the commas outside brackets and strings.
   function splitSelectors(text) {
@@ -883,8 +928,8 @@
   }
 
   // ---- states -------------------------------------------------------------------------------------
-  function isDisabled(el) {
-    if (el.getAttribute('aria-disabled') === 'true') return true;
+  function isDisabled(el, aria = true) {
+    if (aria && el.getAttribute('aria-disabled') === 'true') return true;
     if ('disabled' in el && el.disabled) return true;
     if (!/^(input|select|textarea|button)$/.test(el.localName)) return false;
     const fs = el.closest && el.closest('fieldset[disabled]');
@@ -894,42 +939,55 @@
     }
     return false;
   }
-  function checkedState(el, role) {
+  function checkedState(el, role, aria = true) {
     if (el.localName === 'input' && (el.type === 'checkbox' || el.type === 'radio')) return el.indeterminate ? 'mixed' : el.checked;
-    const a = el.getAttribute(role === 'button' ? 'aria-pressed' : 'aria-checked');
+    const a = aria ? el.getAttribute(role === 'button' ? 'aria-pressed' : 'aria-checked') : null;
     if (a === 'mixed') return 'mixed';
     if (a === 'true') return true;
     if (a === 'false') return false;
     return null;
   }
+  // Whether the element has any aria- attribute: most have none, and one look at its names then
+  // stands for a dozen lookups of absent ones.
+  function hasAria(el) {
+    if (!el.hasAttributes()) return false;
+    const names = el.getAttributeNames();
+    for (let i = 0; i < names.length; i++) if (names[i].startsWith('aria-')) return true;
+    return false;
+  }
   function states(el, role) {
     const out = [];
+    const aria = hasAria(el);
+    const attr = aria ? (name) => el.getAttribute(name) : () => null;
     if (role === 'heading') {
-      const l = el.getAttribute('aria-level') || (/^h[1-6]$/.test(el.localName) ? el.localName[1] : '2');
+      const l = attr('aria-level') || (/^h[1-6]$/.test(el.localName) ? el.localName[1] : '2');
       out.push('level=' + l);
     }
     if (role === 'checkbox' || role === 'radio' || role === 'switch' || role === 'menuitemcheckbox' || role === 'menuitemradio' || role === 'treeitem') {
-      const c = checkedState(el, role);
+      const c = checkedState(el, role, aria);
       if (c === 'mixed') out.push('checked=mixed'); else if (c) out.push('checked');
     }
     if (role === 'button') {
-      const p = el.getAttribute('aria-pressed');
+      const p = attr('aria-pressed');
       if (p === 'true') out.push('pressed'); else if (p === 'mixed') out.push('pressed=mixed');
     }
-    let expanded = el.getAttribute('aria-expanded');
+    let expanded = attr('aria-expanded');
     if (el.localName === 'summary' && el.parentElement && el.parentElement.localName === 'details') expanded = String(el.parentElement.open);
     if (expanded === 'true') out.push('expanded'); else if (expanded === 'false') out.push('collapsed');
-    if (el.getAttribute('aria-selected') === 'true' || (el.localName === 'option' && el.selected && role !== 'combobox')) out.push('selected');
-    if (el.getAttribute('aria-current') && el.getAttribute('aria-current') !== 'false') out.push('current');
-    if (isDisabled(el)) out.push('disabled');
-    if (el.required || el.getAttribute('aria-required') === 'true') out.push('required');
-    if ((el.readOnly && /^(input|textarea)$/.test(el.localName)) || el.getAttribute('aria-readonly') === 'true') out.push('readonly');
-    if (el.getAttribute('aria-invalid') === 'true' || (el.willValidate && userInvalid(el))) out.push('invalid');
-    if (el.getAttribute('aria-haspopup') && el.getAttribute('aria-haspopup') !== 'false' && role !== 'combobox') out.push('haspopup');
-    if (el === document.activeElement && el !== document.body) out.push('focused');
-    if ((role === 'dialog' || role === 'alertdialog') && (el.getAttribute('aria-modal') === 'true' || (el.localName === 'dialog' && el.matches(':modal')))) out.push('modal');
+    if (attr('aria-selected') === 'true' || (el.localName === 'option' && el.selected && role !== 'combobox')) out.push('selected');
+    if (attr('aria-current') && attr('aria-current') !== 'false') out.push('current');
+    if (isDisabled(el, aria)) out.push('disabled');
+    if (el.required || attr('aria-required') === 'true') out.push('required');
+    if ((el.readOnly && /^(input|textarea)$/.test(el.localName)) || attr('aria-readonly') === 'true') out.push('readonly');
+    if (attr('aria-invalid') === 'true' || (el.willValidate && userInvalid(el))) out.push('invalid');
+    if (attr('aria-haspopup') && attr('aria-haspopup') !== 'false' && role !== 'combobox') out.push('haspopup');
+    if (el === focusedNow() && el !== document.body) out.push('focused');
+    if ((role === 'dialog' || role === 'alertdialog') && (attr('aria-modal') === 'true' || (el.localName === 'dialog' && el.matches(':modal')))) out.push('modal');
     return out;
   }
+  // The focused element, asked once per snapshot: nothing moves focus while one reads the page.
+  let focused;
+  const focusedNow = () => (shown ? focused === undefined ? (focused = document.activeElement) : focused : document.activeElement);
   function userInvalid(el) { try { return el.matches(':user-invalid'); } catch (e) { return false; } }
   function valueOf(el, role) {
     const tag = el.localName;
@@ -1004,6 +1062,8 @@
   const MAX_NAME = 120;
   const MAX_TEXT = 600;
 
+  // Stands for a ref a node is sure to get, until the walk is done and it gets its own.
+  const PENDING = 'pending';
   class Outline {
     constructor(interactive, capItems) {
       this.interactive = interactive;
@@ -1013,6 +1073,12 @@
       this.count = 0;
       this.modal = modalDialog();
       this.depth = 0;
+      // Nodes that take a ref, in the order the walk meets them, each with whether a pointer must
+      // reach it first: refs are handed out once the walk is done, or before a row's line needs
+      // one (refs()), so that the boxes of those controls are read together rather than each
+      // between the styles of the elements around it.
+      this.waiting = [];
+      this.mustReach = [];
     }
     build(rootEl) {
       const top = { kids: [] };
@@ -1147,7 +1213,8 @@
       }
       // A control a pointer cannot reach gets no ref, as no step could work it; fields stay
       // reachable by typing.
-      if (REF_ROLES.has(role) || (interactive && (TYPED.has(role) || reachable(el)))) node.ref = refFor(el);
+      if (REF_ROLES.has(role) || (interactive && TYPED.has(role))) this.refLater(node, false);
+      else if (interactive) this.refLater(node, true);
       node.interactive = interactive;
       // Controls are leaves; so are named-from-content nodes whose content is only their name.
       const tag = el.localName;
@@ -1185,8 +1252,22 @@
       }
       return node;
     }
+    // A node that takes a ref: one it is sure of shows as having one until refs() gives it its own.
+    refLater(node, mustReach) {
+      if (!mustReach) node.ref = PENDING;
+      this.waiting.push(node);
+      this.mustReach.push(mustReach);
+    }
+    refs() {
+      const waiting = this.waiting, mustReach = this.mustReach;
+      this.waiting = [];
+      this.mustReach = [];
+      const reached = mustReach.map((must, i) => must && reachable(waiting[i].el));
+      for (let i = 0; i < waiting.length; i++) if (!mustReach[i] || reached[i]) waiting[i].ref = refFor(waiting[i].el);
+    }
     rowText(node) {
-      // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it inline.
+      // A row of plain cells reads as one line: "a | b | c"; a cell holding one control shows it
+      // inline, with its ref: the refs of all met so far are handed out first, in order.
       const parts = [];
       let controls = 0;
       for (const k of node.kids) {
@@ -1194,6 +1275,7 @@
         const kids = k.kids || [];
         if (!kids.length) { parts.push(unref(k.text !== undefined ? k.text : (k.name || ''))); continue; }
         if (kids.length === 1 && !(kids[0].kids && kids[0].kids.length) && !kids[0].frame && /cell|header/.test(k.role || '')) {
+          if (this.waiting.length) this.refs();
           parts.push(lineOf(kids[0]).slice(2));
           if (kids[0].interactive) controls++;
           continue;
@@ -1208,7 +1290,8 @@
     }
     frame(el, parent) {
       const name = accName(el) || (() => { try { return new URL(el.src, location.href).host; } catch (e) { return ''; } })();
-      const node = { role: 'iframe', el, name: cut(name, MAX_NAME), states: [], value: '', ref: refFor(el), kids: [], interactive: false };
+      const node = { role: 'iframe', el, name: cut(name, MAX_NAME), states: [], value: '', kids: [], interactive: false };
+      this.refLater(node, false);
       let win = null;
       try { win = el.contentWindow; } catch (e) { win = null; }
       let sameDoc = null;
@@ -1386,6 +1469,7 @@
       } else {
         nodes = o.build(root);
       }
+      o.refs();
       if (interactive) nodes = prune(nodes);
       const lines = render(nodes, '', []);
       return { lines, result: { title: unref(document.title), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) } };

@@ -360,6 +360,82 @@ TEST_F(PageAgentSnapshot, WordsARuleGivesABoxNameTheControlsItSelects) {
     EXPECT_TRUE(contains(tree, "- button \"Pick slotted\" [ref=")) << tree;
 }
 
+// Refs go out in the order the outline meets what takes them, skipping controls no pointer can
+// reach, and a row's line shows the refs of the controls in its cells, in a table inside a cell too.
+TEST_F(PageAgentSnapshot, RefsFollowTheOutlinesOrderThroughRowsAndControlsOutOfReach) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    const char* body =
+        "<h1>Orders</h1>"
+        "<a href=\"#flat\" style=\"display:inline-block;height:0;overflow:hidden\">Flat link</a>"
+        "<button>First</button>"
+        "<table><tr><th>Item</th><th>Do</th></tr>"
+        "<tr><td>Tea</td><td><button>Buy tea</button></td></tr>"
+        "<tr><td>Cup</td><td><a href=\"#x\" style=\"display:inline-block;width:0;overflow:hidden\">Hidden buy</a></td></tr>"
+        "<tr><td><table><tr><td>Inner</td><td><button>Inner buy</button></td></tr></table></td><td>Outer</td></tr>"
+        "</table>"
+        "<ul><li><a href=\"#a\">After rows</a></li></ul>"
+        "<button>Last</button>";
+    ASSERT_EQ(page.eval("document.body.innerHTML = " + JSONValue(std::string(body)).encoded().value() + "; 1"), "1");
+    EXPECT_EQ(page.tree(),
+              "- link \"Flat link\"\n"
+              "- button \"First\" [ref=e2]\n"
+              "- row: Tea | button \"Buy tea\" [ref=e4]\n"
+              "- row: Cup | link \"Hidden buy\"\n"
+              "- link \"After rows\" [ref=e8]\n"
+              "- button \"Last\" [ref=e9]");
+    EXPECT_EQ(page.full(),
+              "- heading \"Orders\" [level=1] [ref=e1]\n"
+              "- link \"Flat link\" -> /empty.html#flat\n"
+              "- button \"First\" [ref=e2]\n"
+              "- table [ref=e3]:\n"
+              "  - row: Item | Do\n"
+              "  - row: Tea | button \"Buy tea\" [ref=e4]\n"
+              "  - row: Cup | link \"Hidden buy\" -> /empty.html#x\n"
+              "  - row: row: Inner | button \"Inner buy\" [ref=e6] | Outer\n"
+              "- list [ref=e7]:\n"
+              "  - listitem: link \"After rows\" [ref=e8] -> /empty.html#a\n"
+              "- button \"Last\" [ref=e9]");
+}
+
+// What the page's sheets give a box is read afresh for every snapshot: a rule changed in place,
+// added or taken away, a sheet rewritten, turned off or on, a media rule that comes to match and a
+// sheet the page adopts each show in the next one.
+TEST_F(PageAgentSnapshot, ASheetChangedBetweenSnapshotsShowsInTheNext) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    ASSERT_EQ(page.eval("document.body.innerHTML = '<style id=\"s\">.t::after { content: \" one\" }</style>"
+                        "<button class=\"t\" id=\"b\">Go</button>'; window.s = document.getElementById('s'); 1"),
+              "1");
+    const struct {
+        const char* change;
+        const char* name;
+    } steps[] = {
+        {"", "Go one"},
+        {"s.sheet.cssRules[0].style.setProperty('content', '\" two\"')", "Go two"},
+        {"s.sheet.cssRules[0].style.setProperty('content', '\" TWO\"')", "Go TWO"},
+        {"s.sheet.cssRules[0].selectorText = '.u::after'", "Go"},
+        {"document.getElementById('b').className = 'u'", "Go TWO"},
+        {"s.sheet.insertRule('.u::before { content: \"Now \" }', 1)", "Now Go TWO"},
+        {"s.sheet.cssRules[0].style.setProperty('opacity', '0')", "Now Go"},
+        {"s.sheet.deleteRule(0)", "Now Go"},
+        {"s.sheet.deleteRule(0)", "Go"},
+        {"s.textContent = '.u::after { content: \" three\" }'", "Go three"},
+        {"s.sheet.disabled = true", "Go"},
+        {"s.sheet.disabled = false", "Go three"},
+        {"s.sheet.insertRule('@media print { .u::before { content: \"Printed \" } }', 1)", "Go three"},
+        {"s.sheet.cssRules[1].media.mediaText = 'screen'", "Printed Go three"},
+        {"window.c = new CSSStyleSheet(); c.replaceSync('.u::after { content: \" four\" !important }'); "
+         "document.adoptedStyleSheets = [c]",
+         "Printed Go four"},
+        {"c.replaceSync('.u::after { content: \" five\" !important }')", "Printed Go five"},
+        {"document.adoptedStyleSheets = []", "Printed Go three"},
+    };
+    for (const auto& step : steps) {
+        if (*step.change) ASSERT_EQ(page.eval(std::string(step.change) + "; 1"), "1") << step.change;
+        const std::string tree = page.tree();
+        EXPECT_EQ(tree.substr(0, tree.find(" [ref=")), std::string("- button \"") + step.name + "\"") << step.change;
+    }
+}
+
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;
 // one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
 TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {

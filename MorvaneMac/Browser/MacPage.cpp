@@ -977,8 +977,9 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
         return;
     }
     cancelCloseWait();
-    closeAnswer_ = std::move(answered);
-    leaveAsked_ = false;
+    // The ask it replaces learns that its page stays, so whoever waits on it is not left waiting.
+    auto replaced = std::exchange(closeAnswer_, std::move(answered));
+    leaveAsked_ = askedTheUser_ = false;
     // A document that hangs cannot keep its tab: without a question in time, it may close.
     closeWait_ = g_timeout_add(closeAnswerMilliseconds, +[](gpointer data) -> gboolean {
         auto* page = static_cast<MacPage*>(data);
@@ -988,11 +989,12 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
     }, this);
     // Emits "close" when the document may go (at once when it has no leave question).
     webkit_web_view_try_close(view_);
+    if (replaced) replaced(false);
 }
 
 void MacPage::answerClose(bool mayClose) {
     cancelCloseWait();
-    leaveAsked_ = false;
+    askedTheUser_ = std::exchange(leaveAsked_, false);
     // Last: the answer may drop this page.
     if (auto answer = std::exchange(closeAnswer_, {})) answer(mayClose);
 }

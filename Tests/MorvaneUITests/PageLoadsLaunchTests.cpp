@@ -230,6 +230,41 @@ TEST(PageLoadsLaunch, TheKeysGoToThePageAtStartAndWhenTheAgentPanelCloses) {
     }
 }
 
+// On a blank tab the keys go back to the new tab page's field when the agent panel closes, by its
+// close button or by Ctrl+E, and what is typed then lands there.
+TEST(PageLoadsLaunch, TheKeysGoToTheNewTabFieldWhenTheAgentPanelCloses) {
+    morvane::test::ScratchFolder scratch("morvane-ui-panel-new-tab", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    // With a key the composer takes the keys when the panel opens.
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-panel-new-tab", "anthropic-api-key").has_value());
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { layout.read(); return layout.focused("mac-new-tab-field") || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+
+    struct Case {
+        const char* typed;
+        bool byButton;  // else Ctrl+E
+    };
+    std::string field;
+    for (const auto& c : std::vector<Case>{{"abc", true}, {"xyz", false}}) {
+        SCOPED_TRACE(c.byButton ? "its close button" : "Ctrl+E");
+        ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+e", [&] { return layout.find("morvane-composer") != nullptr; })) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
+        if (c.byButton)
+            ASSERT_TRUE(morvane::test::clickUntil(morvane, layout, "morvane-close", [&] { return !layout.find("morvane-composer"); }))
+                << layout.last.dump();
+        else
+            ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+e", [&] { return !layout.find("morvane-composer"); })) << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { layout.read(); return layout.focused("mac-new-tab-field"); }, 20s)) << layout.last.dump();
+        field += c.typed;
+        EXPECT_TRUE(morvane::test::keysUntil(morvane, layout, {"type", c.typed}, [&] { return layout.text("mac-new-tab-field") == field; }))
+            << layout.last.dump();
+    }
+}
+
 // An address that fails shows the error page in its place, under the typed address, whatever way
 // it fails: a server that does not speak TLS, a port the engine refuses, a port nothing answers.
 // The tab, its row, the toolbar and the window then carry the error page's title (the host), not

@@ -309,6 +309,7 @@ void MacPage::connectSignals() {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(onContextMenu), this);
+    g_signal_connect(view_, "context-menu-dismissed", G_CALLBACK(onContextMenuDismissed), this);
     g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     // Swipe navigation snapshots the page, which the engine cannot do for a view that is not
@@ -755,6 +756,23 @@ gboolean MacPage::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitH
         }
     });
     return FALSE;
+}
+
+// The engine's menu is a popover of the view, and the keys it held go to the window's first
+// control (its menu bar) when it closes: they come back to the page, unless a control the user
+// chose took them meanwhile.
+void MacPage::onContextMenuDismissed(WebKitWebView*, gpointer data) {
+    Glib::signal_idle().connect_once([weak = static_cast<MacPage*>(data)->weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->closed_ || !self->view_) return;
+        GtkWidget* view = GTK_WIDGET(self->view_);
+        GtkRoot* root = gtk_widget_get_root(view);
+        if (!root || !gtk_widget_get_mapped(view)) return;
+        GtkWidget* focus = gtk_root_get_focus(root);
+        const bool handedOn = !focus || (focus != view && gtk_widget_is_ancestor(focus, view)) ||
+                              gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER_MENU_BAR);
+        if (handedOn) gtk_widget_grab_focus(view);
+    });
 }
 
 void MacPage::onClose(WebKitWebView*, gpointer data) {

@@ -192,6 +192,7 @@ private:
     bool noteAsk(WebKitNavigationAction* action, bool here);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
+    static void onContextMenuDismissed(WebKitWebView*, gpointer);
     static void onClose(WebKitWebView*, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     void answerClose(bool mayClose);

@@ -230,6 +230,36 @@ TEST(PageLoadsLaunch, TheKeysGoToThePageAtStartAndWhenTheAgentPanelCloses) {
     }
 }
 
+// Putting the page's own menu away with Escape gives the keys back to the page: Space scrolls it.
+TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenItsMenuIsPutAway) {
+    auto server = servePages();
+    ASSERT_TRUE(server);
+    morvane::test::ScratchFolder scratch("morvane-ui-menu-focus");
+    const fs::path data = scratch.path() / "data";
+    writeTabs(data, {server->url("/updown")});
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    auto title = [&] { return layout.text("pad-tab-title"); };
+    ASSERT_TRUE(runUntil([&] { return title() == "updown top" || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    ASSERT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+
+    auto card = layout.settled("pad-page-card");
+    ASSERT_TRUE(card) << layout.last.dump();
+    const std::string x = std::to_string(int((*card)["x"].get<double>() + (*card)["width"].get<double>() / 2));
+    const std::string y = std::to_string(int((*card)["y"].get<double>() + (*card)["height"].get<double>() / 2));
+    auto rightClick = [&] {
+        return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$",
+                                       "windowfocus", "--sync", "mousemove", "--window", "%1", x, y, "click", "3"});
+    };
+    ASSERT_TRUE(morvane::test::pressUntil(layout, rightClick, [&] { return layout.find("pad-page-menu") != nullptr; })) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "Escape"}); },
+                                          [&] { return !layout.find("pad-page-menu"); }))
+        << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+    EXPECT_TRUE(pressUntil(morvane, layout, "space", [&] { return title() == "updown down"; })) << layout.last.dump();
+}
+
 // On a blank tab the keys go back to the new tab page's field when the agent panel closes, by its
 // close button or by Ctrl+E, and what is typed then lands there.
 TEST(PageLoadsLaunch, TheKeysGoToTheNewTabFieldWhenTheAgentPanelCloses) {

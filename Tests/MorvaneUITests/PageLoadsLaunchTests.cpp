@@ -230,8 +230,9 @@ TEST(PageLoadsLaunch, TheKeysGoToThePageAtStartAndWhenTheAgentPanelCloses) {
     }
 }
 
-// Putting the page's own menu away with Escape gives the keys back to the page: Space scrolls it.
-TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenItsMenuIsPutAway) {
+// Putting a menu away with Escape, the page's own or its tab's, gives the keys back to the page:
+// Space scrolls it.
+TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenAMenuIsPutAway) {
     auto server = servePages();
     ASSERT_TRUE(server);
     morvane::test::ScratchFolder scratch("morvane-ui-menu-focus");
@@ -244,20 +245,30 @@ TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenItsMenuIsPutAway) {
     ASSERT_TRUE(morvane.alive());
     ASSERT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
 
-    auto card = layout.settled("pad-page-card");
-    ASSERT_TRUE(card) << layout.last.dump();
-    const std::string x = std::to_string(int((*card)["x"].get<double>() + (*card)["width"].get<double>() / 2));
-    const std::string y = std::to_string(int((*card)["y"].get<double>() + (*card)["height"].get<double>() / 2));
-    auto rightClick = [&] {
-        return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$",
-                                       "windowfocus", "--sync", "mousemove", "--window", "%1", x, y, "click", "3"});
+    struct Case {
+        const char* over;  // the control right-clicked
+        const char* menu;
+        const char* key;
+        const char* scrolled;
     };
-    ASSERT_TRUE(morvane::test::pressUntil(layout, rightClick, [&] { return layout.find("pad-page-menu") != nullptr; })) << layout.last.dump();
-    ASSERT_TRUE(morvane::test::pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "Escape"}); },
-                                          [&] { return !layout.find("pad-page-menu"); }))
-        << layout.last.dump();
-    EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
-    EXPECT_TRUE(pressUntil(morvane, layout, "space", [&] { return title() == "updown down"; })) << layout.last.dump();
+    for (const auto& c : std::vector<Case>{{"pad-page-card", "pad-page-menu", "space", "updown down"},
+                                           {"pad-tab-row", "pad-tab-menu", "Home", "updown top"}}) {
+        SCOPED_TRACE(c.menu);
+        auto over = layout.settled(c.over);
+        ASSERT_TRUE(over) << layout.last.dump();
+        const std::string x = std::to_string(int((*over)["x"].get<double>() + (*over)["width"].get<double>() / 2));
+        const std::string y = std::to_string(int((*over)["y"].get<double>() + (*over)["height"].get<double>() / 2));
+        auto rightClick = [&] {
+            return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$",
+                                           "windowfocus", "--sync", "mousemove", "--window", "%1", x, y, "click", "3"});
+        };
+        ASSERT_TRUE(morvane::test::pressUntil(layout, rightClick, [&] { return layout.find(c.menu) != nullptr; })) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "Escape"}); },
+                                              [&] { return !layout.find(c.menu); }))
+            << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+        EXPECT_TRUE(pressUntil(morvane, layout, c.key, [&] { return title() == c.scrolled; })) << layout.last.dump();
+    }
 }
 
 // On a blank tab the keys go back to the new tab page's field when the agent panel closes, by its

@@ -175,6 +175,24 @@ TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
     EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-version")), PadAboutSettings::version());
 }
 
+// Typing a search leaves the sections' column as wide as it was, so the page beside it stays put:
+// the field's clear button fits in the column.
+TEST(SettingsPage, TheSectionsColumnKeepsItsWidthWhileASearchIsTyped) {
+    SettingsWindow w;
+    Gtk::Widget* column = w.get<Gtk::Widget>("pad-settings-search").get_parent()->get_parent()->get_parent();
+    ASSERT_TRUE(column && column->has_css_class("pad-settings-sidebar"));
+    auto width = [&] {
+        int minimum = 0, natural = 0, mb = 0, nb = 0;
+        column->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+        return natural;
+    };
+    const int before = width();
+    w.page->setQuery("key");
+    ASSERT_TRUE(w.get<Gtk::Button>("pad-settings-clear").get_visible());
+    EXPECT_EQ(width(), before);
+    EXPECT_EQ(before, 230);
+}
+
 TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
     SettingsWindow w({"-morvane.effort", "fast"});
     auto& engines = w.get<Gtk::DropDown>("pad-picker-search-engine");

@@ -193,6 +193,29 @@ TEST(SettingsPage, TheSectionsColumnKeepsItsWidthWhileASearchIsTyped) {
     EXPECT_EQ(before, 230);
 }
 
+// A row with words alone keeps them off its right edge as far as off its left one.
+TEST(SettingsPage, ARowWithoutAControlKeepsItsWordsOffBothEdges) {
+    SettingsWindow w;
+    w.page->open("version");
+    Gtk::Widget* detail = nullptr;
+    std::vector<Gtk::Widget*> pending{w.window.get()};
+    while (!pending.empty() && !detail) {
+        Gtk::Widget* at = pending.back();
+        pending.pop_back();
+        if (SettingsWindow::text(at).starts_with("Requests go from")) detail = at;
+        for (auto* child = at->get_first_child(); child; child = child->get_next_sibling()) pending.push_back(child);
+    }
+    ASSERT_TRUE(detail);
+    Gtk::Widget* row = detail->get_parent();
+    while (row && !row->has_css_class("pad-settings-row")) row = row->get_parent();
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(runUntil([&] { return detail->get_width() > 0; }));
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(detail->gobj(), row->gobj(), &bounds));
+    EXPECT_EQ(int(bounds.origin.x), 16);
+    EXPECT_EQ(row->get_width() - int(bounds.origin.x + bounds.size.width), 16);
+}
+
 TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
     SettingsWindow w({"-morvane.effort", "fast"});
     auto& engines = w.get<Gtk::DropDown>("pad-picker-search-engine");

@@ -704,6 +704,19 @@ Task<Outcome> MacToolExecutor::readText(JSONValue input) {
 
 // The tabs tool.
 
+namespace {
+
+// Whether the tab closed, once its page and, when it asks, the user have answered.
+Task<std::optional<bool>> askToClose(std::shared_ptr<MacBrowser> browser, UUID id) {
+    auto closed = co_await withResumeOnce<bool>([&](ResumeOnce<bool> once) {
+        browser->closeAsking(id, [once](bool went) { once.resume(went); });
+    });
+    if (!closed) co_return std::nullopt;
+    co_return *closed;
+}
+
+}  // namespace
+
 Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
     auto browser = browser_.lock();
     if (!browser) co_return fail("Browser is gone.");
@@ -744,10 +757,28 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
     if (action == "close") {
         auto tab = tabID(input);
         if (!tab) co_return std::unexpected(tab.error());
-        bridges_.erase(*tab);
-        if (currentTab == *tab) currentTab.reset();
-        browser->close(*tab);
-        co_return ToolOutput::text("Closed.\n" + summary());
+        const UUID id = *tab;
+        // Closed as the user closes a tab, so a page that asks before it is left asks the user.
+        // Their answer is waited for only so long: a page cannot hold the agent with its question.
+        auto asking = withDeadline(closeAnswerWait, std::string("close"), askToClose(browser, id));
+        auto answer = co_await std::move(asking);
+        if (answer && *answer && **answer) {
+            bridges_.erase(id);
+            if (currentTab == id) currentTab.reset();
+            co_return ToolOutput::text("Closed.\n" + summary());
+        }
+        if (browser->taskCloseAsked() == id)
+            co_return ToolOutput::text("The task in that tab is still working, so the user was asked whether to stop it and close "
+                                       "the tab; it stays open until they answer.\n" + summary(), true);
+        if (answer && *answer)
+            co_return ToolOutput::text("The page asked whether to leave it, and the user chose to stay: the tab is still open.\n" +
+                                           summary(),
+                                       true);
+        const auto seconds = std::max<long long>(std::chrono::duration_cast<std::chrono::seconds>(closeAnswerWait).count(), 1);
+        co_return ToolOutput::text("The page asks the user whether to leave it, and they have not answered within " + std::to_string(seconds) +
+                                       (seconds == 1 ? " second" : " seconds") +
+                                       ": the tab stays open until they do, and closes if they choose to leave.\n" + summary(),
+                                   true);
     }
     co_return ToolOutput::text(summary());
 }

@@ -80,6 +80,8 @@ public:
     // The site key of a view's page; empty for a page without a host.
     static std::string siteOf(WebKitWebView* view);
     std::chrono::milliseconds scriptTimeout = MobilePageScripts::timeout;
+    // How long `tabs close` waits for the user's answer to a page's leave question.
+    std::chrono::milliseconds closeAnswerWait = std::chrono::seconds(15);
     std::vector<MessagesSendGate::Approval> messageApprovals;
     // Sends refused for want of an OK, in order: the next send request's card shows them.
     std::vector<MessagesSendGate::Send> pendingSends;

@@ -45,6 +45,7 @@
 #include "MorvaneMac/Browser/MacTabCommands.h"
 #include "MorvaneMac/UI/CommandBar/MacBrowserCommandBarHost.h"
 #include "MorvaneMac/UI/CommandBar/MacCommandBarPresenter.h"
+#include "MorvaneMac/UI/NewTab/MacNewTabPage.h"
 
 namespace morvane {
 
@@ -239,6 +240,12 @@ void MacAppDelegate::showWindow() {
         *commandBarHost_, *layers, &root_->pageCard(),
         [this](const std::string& text, MobileTasks::AskFrom from) { ask(text, from); },
         [this](MacModelChip::Style style) { return MacModelChip::overSettings(style, *agentSettings_); }, std::move(themeColors));
+    root_->setNewTabKeys([this] {
+        auto* page = commandBar_ ? commandBar_->newTabPage() : nullptr;
+        if (!page || !page->get_mapped()) return false;
+        page->field().grab_focus_without_selecting();
+        return true;
+    });
     AgentPanelView::Options panel;
     panel.close = [this] { state_.setShowAgent(false); };
     panel.openSettings = [this] { openSettings(); };

@@ -146,6 +146,7 @@ void MacBrowser::closeTabNow(UUID id) {
     agentTabClosed(id);
     if (auto selected = tabs_->get().selected()) page(*selected);
     scheduleSave();
+    answerCloseAsks(id, true);
 }
 
 void MacBrowser::close(UUID id) {
@@ -153,22 +154,64 @@ void MacBrowser::close(UUID id) {
     closeTabNow(id);
 }
 
-void MacBrowser::closeAsking(UUID id) {
-    if (closeAsksFirst(id)) return;
+void MacBrowser::closeAsking(UUID id, std::function<void(bool closed)> answered) {
+    if (closeAsksFirst(id)) {
+        if (answered) answered(false);
+        return;
+    }
+    // An ask already on the way takes this one along: the page is asked once.
+    const bool asking = closeAsks_.contains(id);
+    closeAsks_[id].push_back(std::move(answered));
+    if (asking) return;
     auto it = pages_.find(id);
     if (it == pages_.end() || it->second->isClosed()) {
         closeTabNow(id);
         return;
     }
     std::weak_ptr<MacBrowser> weak = weak_from_this();
-    it->second->askToClose([weak, id](bool mayClose) {
+    std::weak_ptr<MacPage> asked = it->second;
+    it->second->askToClose([weak, asked, id](bool mayClose) {
         auto self = weak.lock();
-        if (mayClose && self && self->tabs_->get().tab(id)) self->closeTabNow(id);
+        if (!self) return;
+        int presses = 0;
+        if (self->closePresses_ && self->closePresses_->first == id) presses = std::exchange(self->closePresses_, std::nullopt)->second;
+        if (!mayClose || !self->tabs_->get().tab(id)) {
+            self->answerCloseAsks(id, false);
+            return;
+        }
+        // Presses made while the page answered are for the tabs selected after it, unless the
+        // page put its question: the user has answered that one instead.
+        auto page = asked.lock();
+        if (page && page->askedTheUser()) presses = 0;
+        self->closeTabNow(id);
+        self->closeSelected(presses);
     });
 }
 
-void MacBrowser::closeSelected() {
-    if (auto selected = tabs_->get().selected()) closeAsking(*selected);
+void MacBrowser::answerCloseAsks(UUID id, bool closed) {
+    auto it = closeAsks_.find(id);
+    if (it == closeAsks_.end()) return;
+    auto answers = std::move(it->second);
+    closeAsks_.erase(it);
+    for (auto& answer : answers)
+        if (answer) answer(closed);
+}
+
+void MacBrowser::closeSelected(int presses) {
+    while (presses-- > 0) {
+        auto selected = tabs_->get().selected();
+        if (!selected) return;
+        if (closeAsks_.contains(*selected)) {
+            // Its page is still answering an earlier press: this one waits for the tab selected
+            // once it has gone, as if that page had answered at once.
+            auto page = pages_.find(*selected);
+            if (page != pages_.end() && page->second->isAskingTheUser()) return;  // the keys are the question's
+            if (!closePresses_ || closePresses_->first != *selected) closePresses_ = std::pair(*selected, 0);
+            closePresses_->second += presses + 1;
+            return;
+        }
+        closeAsking(*selected);
+    }
 }
 
 bool MacBrowser::focusSelectedPage() {

@@ -99,9 +99,12 @@ public:
     void select(UUID id);
     void close(UUID id);
     // The user's close (the close key, a row's close button, its menu): the tab's page is asked
-    // first, so its leave question shows, and the tab goes when it may.
-    void closeAsking(UUID id);
-    void closeSelected();
+    // first, so its leave question shows, and the tab goes when it may. `answered` learns whether
+    // it went: false when the user stayed, or a running task's question was put instead.
+    void closeAsking(UUID id, std::function<void(bool closed)> answered = {});
+    // The close key pressed `presses` times: each closes the tab selected once the one before
+    // has gone, also while that one's page is still answering.
+    void closeSelected(int presses = 1);
     // Gives the keyboard to the selected tab's page; false while it has no page in the window.
     bool focusSelectedPage();
     // Before quitting: every page is asked as `closeAsking` asks; `leave` runs once all may go,
@@ -184,12 +187,17 @@ private:
     void notify() { changed_.emit(); }
     void closePage(UUID id);
     void closeTabNow(UUID id);
+    void answerCloseAsks(UUID id, bool closed);
     std::optional<std::string> liveAddress(UUID id) const;
 
     // The records behind pointers are held apart so their headers stay out of this one.
     std::unique_ptr<Observed<MacTabs>> tabs_;
     std::map<UUID, std::shared_ptr<MacPage>> pages_;
     int leaveRound_ = 0;  // the latest ask of every page before quitting
+    // The tabs whose pages are being asked whether they may close, with who waits for the answer.
+    std::map<UUID, std::vector<std::function<void(bool)>>> closeAsks_;
+    // Close key presses waiting for that tab to go.
+    std::optional<std::pair<UUID, int>> closePresses_;
     Observed<MobileSearch> search_{this, MobileSearch::google};
     Observed<std::optional<UUID>> agentTab_{this};
     Observed<long> pageRevision_{this, 0};

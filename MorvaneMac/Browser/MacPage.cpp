@@ -312,6 +312,7 @@ void MacPage::connectSignals() {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(onContextMenu), this);
+    g_signal_connect(view_, "context-menu-dismissed", G_CALLBACK(onContextMenuDismissed), this);
     g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     // Swipe navigation snapshots the page, which the engine cannot do for a view that is not
@@ -760,6 +761,23 @@ gboolean MacPage::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitH
     return FALSE;
 }
 
+// The engine's menu is a popover of the view, and the keys it held go to the window's first
+// control (its menu bar) when it closes: they come back to the page, unless a control the user
+// chose took them meanwhile.
+void MacPage::onContextMenuDismissed(WebKitWebView*, gpointer data) {
+    Glib::signal_idle().connect_once([weak = static_cast<MacPage*>(data)->weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->closed_ || !self->view_) return;
+        GtkWidget* view = GTK_WIDGET(self->view_);
+        GtkRoot* root = gtk_widget_get_root(view);
+        if (!root || !gtk_widget_get_mapped(view)) return;
+        GtkWidget* focus = gtk_root_get_focus(root);
+        const bool handedOn = !focus || (focus != view && gtk_widget_is_ancestor(focus, view)) ||
+                              gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER_MENU_BAR);
+        if (handedOn) gtk_widget_grab_focus(view);
+    });
+}
+
 void MacPage::onClose(WebKitWebView*, gpointer data) {
     auto* page = static_cast<MacPage*>(data);
     // Closing the tab drops this page, so it happens after the engine's signal has returned.
@@ -980,8 +998,9 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
         return;
     }
     cancelCloseWait();
-    closeAnswer_ = std::move(answered);
-    leaveAsked_ = false;
+    // The ask it replaces learns that its page stays, so whoever waits on it is not left waiting.
+    auto replaced = std::exchange(closeAnswer_, std::move(answered));
+    leaveAsked_ = askedTheUser_ = false;
     // A document that hangs cannot keep its tab: without a question in time, it may close.
     closeWait_ = g_timeout_add(closeAnswerMilliseconds, +[](gpointer data) -> gboolean {
         auto* page = static_cast<MacPage*>(data);
@@ -991,11 +1010,12 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
     }, this);
     // Emits "close" when the document may go (at once when it has no leave question).
     webkit_web_view_try_close(view_);
+    if (replaced) replaced(false);
 }
 
 void MacPage::answerClose(bool mayClose) {
     cancelCloseWait();
-    leaveAsked_ = false;
+    askedTheUser_ = std::exchange(leaveAsked_, false);
     // Last: the answer may drop this page.
     if (auto answer = std::exchange(closeAnswer_, {})) answer(mayClose);
 }

@@ -123,8 +123,12 @@ public:
     // Asks the document whether it may be left, through the engine's own close request: a page
     // with a leave question asks it. Answers once: true when the page may close (also when the
     // page gives no answer in time and asks nothing), false when the user stays. A newer ask
-    // replaces one still waiting, which then gets no answer.
+    // replaces one still waiting, which then gets false.
     void askToClose(std::function<void(bool)> answered);
+    // Whether the page's leave question is with the user now, and whether the last ask that was
+    // answered put it to them.
+    bool isAskingTheUser() const { return leaveAsked_; }
+    bool askedTheUser() const { return askedTheUser_; }
     static constexpr unsigned closeAnswerMilliseconds = 4000;
 
     // Script calls into the main frame. An empty world is the page's own world; otherwise a
@@ -188,6 +192,7 @@ private:
     bool noteAsk(WebKitNavigationAction* action, bool here);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
+    static void onContextMenuDismissed(WebKitWebView*, gpointer);
     static void onClose(WebKitWebView*, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     void answerClose(bool mayClose);
@@ -222,6 +227,7 @@ private:
     std::function<void(bool)> closeAnswer_;  // an ask to close still waiting for the document
     guint closeWait_ = 0;                    // ends that wait when the document neither closes nor asks
     bool leaveAsked_ = false;                // the document put its leave question to the user
+    bool askedTheUser_ = false;
 
     Observed<std::string> url_{this};
     Observed<std::string> title_{this};

@@ -12,9 +12,8 @@ bool close(MacBrowser& browser) {
         browser.setCommandBar(std::nullopt);
         return true;
     }
-    auto selected = browser.tabs().selected();
-    if (!selected) return false;
-    browser.closeAsking(*selected);
+    if (!browser.tabs().selected()) return false;
+    browser.closeSelected();
     return true;
 }
 

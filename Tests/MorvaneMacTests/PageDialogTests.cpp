@@ -1,9 +1,12 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
+#include "Tests/Support/RunTask.h"
 #include "Tests/Support/WindowManager.h"
 
 namespace morvane::test {
@@ -225,6 +228,70 @@ TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
         EXPECT_TRUE(page->isClosed());
     }
     std::filesystem::remove_all(folder);
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// The agent closes a tab as the user does: a page that asks before it is left asks the user, and
+// the tab goes only when they leave. A question nobody answers holds the agent only for its wait;
+// the user's answer still counts after that.
+TEST(MacPageDialogs, TheAgentsCloseLetsAPageAskFirstWithoutHoldingTheAgent) {
+    struct Case {
+        const char* what;
+        std::optional<bool> leave;  // none: the question waits
+        std::string answer;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"stays", false, "The page asked whether to leave it, and the user chose to stay: the tab is still open."},
+             {"leaves", true, "Closed."},
+             {"no answer", std::nullopt,
+              "The page asks the user whether to leave it, and they have not answered within 1 second: the tab stays open until "
+              "they do, and closes if they choose to leave."},
+         }) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        std::function<void(MacPageDialogAnswer)> waiting;
+        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                         std::function<void()>) {
+            asked += request.kind == MacPageDialogRequest::Kind::leave;
+            if (c.leave) done(MacPageDialogAnswer{*c.leave, std::nullopt});
+            else waiting = std::move(done);
+            return MacPageDialogDismiss();
+        };
+        char pattern[] = "/tmp/morvane-agent-leave-XXXXXX";
+        const std::filesystem::path folder = g_mkdtemp(pattern);
+        {
+            auto browser = MacBrowser::create(folder / "data");
+            browser->open(fixtureURL("hello.html"), std::nullopt, false);
+            const UUID id = browser->open(fixtureURL("leave.html"), std::nullopt, true).id;
+            auto page = browser->page(id);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
+            PageWindow host(*page);
+            // The engine asks only a page the user has worked in.
+            ASSERT_TRUE(clickElement(host, *page, "field", false));
+            ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+
+            MacToolExecutor executor(browser, UUID::random());
+            executor.closeAnswerWait = std::chrono::seconds(1);
+            auto input = JSONValue::parse(R"({"action":"close","tab":")" + MacTabs::handle(id) + R"("})");
+            ASSERT_TRUE(input);
+            auto output = runTask(executor.execute("tabs", *input), std::chrono::seconds(60));
+            ASSERT_TRUE(output);
+            EXPECT_EQ(asked, 1);
+            const bool closes = c.leave.value_or(false);
+            EXPECT_EQ(output->isError, !closes);
+            EXPECT_EQ(textOf(*output).substr(0, c.answer.size()), c.answer);
+            EXPECT_EQ(browser->tabs().tab(id).has_value(), !closes);
+            EXPECT_EQ(page->isClosed(), closes);
+            // Stayed, the page works on; asking, it waits for the answer.
+            if (c.leave == false) EXPECT_EQ(run(*page, "asked"), 1);
+            if (waiting) {
+                waiting(MacPageDialogAnswer{true, std::nullopt});
+                EXPECT_TRUE(runUntil([&] { return !browser->tabs().tab(id); }));
+            }
+        }
+        std::filesystem::remove_all(folder);
+    }
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 

@@ -175,6 +175,47 @@ TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
     EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-version")), PadAboutSettings::version());
 }
 
+// Typing a search leaves the sections' column as wide as it was, so the page beside it stays put:
+// the field's clear button fits in the column.
+TEST(SettingsPage, TheSectionsColumnKeepsItsWidthWhileASearchIsTyped) {
+    SettingsWindow w;
+    Gtk::Widget* column = w.get<Gtk::Widget>("pad-settings-search").get_parent()->get_parent()->get_parent();
+    ASSERT_TRUE(column && column->has_css_class("pad-settings-sidebar"));
+    auto width = [&] {
+        int minimum = 0, natural = 0, mb = 0, nb = 0;
+        column->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+        return natural;
+    };
+    const int before = width();
+    w.page->setQuery("key");
+    ASSERT_TRUE(w.get<Gtk::Button>("pad-settings-clear").get_visible());
+    EXPECT_EQ(width(), before);
+    EXPECT_EQ(before, 230);
+}
+
+// A row with words alone keeps them off its right edge as far as off its left one.
+TEST(SettingsPage, ARowWithoutAControlKeepsItsWordsOffBothEdges) {
+    SettingsWindow w;
+    w.page->open("version");
+    Gtk::Widget* detail = nullptr;
+    std::vector<Gtk::Widget*> pending{w.window.get()};
+    while (!pending.empty() && !detail) {
+        Gtk::Widget* at = pending.back();
+        pending.pop_back();
+        if (SettingsWindow::text(at).starts_with("Requests go from")) detail = at;
+        for (auto* child = at->get_first_child(); child; child = child->get_next_sibling()) pending.push_back(child);
+    }
+    ASSERT_TRUE(detail);
+    Gtk::Widget* row = detail->get_parent();
+    while (row && !row->has_css_class("pad-settings-row")) row = row->get_parent();
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(runUntil([&] { return detail->get_width() > 0; }));
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(detail->gobj(), row->gobj(), &bounds));
+    EXPECT_EQ(int(bounds.origin.x), 16);
+    EXPECT_EQ(row->get_width() - int(bounds.origin.x + bounds.size.width), 16);
+}
+
 TEST(SettingsPage, GeneralAndAdvancedWriteTheirSettingsWhenChanged) {
     SettingsWindow w({"-morvane.effort", "fast"});
     auto& engines = w.get<Gtk::DropDown>("pad-picker-search-engine");

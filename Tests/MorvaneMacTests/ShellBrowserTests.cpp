@@ -350,6 +350,27 @@ TEST_F(ShellBrowser, ClosingArchivesTodayTabsAndSelectsANeighbourWithAPage) {
     EXPECT_EQ(browser->closedTabs().archive().tabs.size(), 1u);
 }
 
+// Close key presses quicker than the pages answer each close the tab selected once the one before
+// has gone: none is lost, none asks the same page twice, and the tabs behind them stay.
+TEST_F(ShellBrowser, QuickClosePressesEachCloseTheTabSelectedThen) {
+    for (int presses : {2, 3}) {
+        SCOPED_TRACE(presses);
+        auto browser = MacBrowser::create(folder_ / std::to_string(presses));
+        for (const char* url : {"https://a.test/", "https://b.test/", "https://c.test/", "https://d.test/"})
+            browser->open(url, std::nullopt, true);
+        ASSERT_TRUE(browser->page(*browser->tabs().selected()));
+        for (int press = 0; press < presses; ++press) EXPECT_TRUE(MacTabCommands::close(*browser));
+        const std::size_t left = 4 - std::size_t(presses);
+        EXPECT_TRUE(morvane::test::runUntil([&] { return browser->tabs().tabs().size() == left; }))
+            << browser->tabs().tabs().size() << " tabs left";
+        for (int turn = 0; turn < 1000 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+        }
+        EXPECT_EQ(browser->tabs().tabs().size(), left);
+        EXPECT_EQ(browser->closedTabs().archive().tabs.size(), std::size_t(presses));
+        ASSERT_TRUE(browser->tabs().selected());
+    }
+}
+
 // The close command closes the open new-tab palette and nothing behind it; reopening takes the
 // closed tabs back newest first; next and previous wrap through favourites and tabs.
 TEST_F(ShellBrowser, TheTabCommandsCloseThePaletteFirstReopenNewestFirstAndWrap) {

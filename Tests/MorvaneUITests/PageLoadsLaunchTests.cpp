@@ -230,6 +230,82 @@ TEST(PageLoadsLaunch, TheKeysGoToThePageAtStartAndWhenTheAgentPanelCloses) {
     }
 }
 
+// Putting a menu away with Escape, the page's own or its tab's, gives the keys back to the page:
+// Space scrolls it.
+TEST(PageLoadsLaunch, TheKeysGoBackToThePageWhenAMenuIsPutAway) {
+    auto server = servePages();
+    ASSERT_TRUE(server);
+    morvane::test::ScratchFolder scratch("morvane-ui-menu-focus");
+    const fs::path data = scratch.path() / "data";
+    writeTabs(data, {server->url("/updown")});
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    auto title = [&] { return layout.text("pad-tab-title"); };
+    ASSERT_TRUE(runUntil([&] { return title() == "updown top" || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+    ASSERT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+
+    struct Case {
+        const char* over;  // the control right-clicked
+        const char* menu;
+        const char* key;
+        const char* scrolled;
+    };
+    for (const auto& c : std::vector<Case>{{"pad-page-card", "pad-page-menu", "space", "updown down"},
+                                           {"pad-tab-row", "pad-tab-menu", "Home", "updown top"}}) {
+        SCOPED_TRACE(c.menu);
+        auto over = layout.settled(c.over);
+        ASSERT_TRUE(over) << layout.last.dump();
+        const std::string x = std::to_string(int((*over)["x"].get<double>() + (*over)["width"].get<double>() / 2));
+        const std::string y = std::to_string(int((*over)["y"].get<double>() + (*over)["height"].get<double>() / 2));
+        auto rightClick = [&] {
+            return morvane::test::xdotool({"search", "--all", "--sync", "--onlyvisible", "--pid", morvane.pid(), "--name", "Morvane$",
+                                           "windowfocus", "--sync", "mousemove", "--window", "%1", x, y, "click", "3"});
+        };
+        ASSERT_TRUE(morvane::test::pressUntil(layout, rightClick, [&] { return layout.find(c.menu) != nullptr; })) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::pressUntil(layout, [&] { return morvane::test::pressKeys(morvane, {"key", "Escape"}); },
+                                              [&] { return !layout.find(c.menu); }))
+            << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { return keysInThePage(layout); }, 20s)) << layout.last.dump();
+        EXPECT_TRUE(pressUntil(morvane, layout, c.key, [&] { return title() == c.scrolled; })) << layout.last.dump();
+    }
+}
+
+// On a blank tab the keys go back to the new tab page's field when the agent panel closes, by its
+// close button or by Ctrl+E, and what is typed then lands there.
+TEST(PageLoadsLaunch, TheKeysGoToTheNewTabFieldWhenTheAgentPanelCloses) {
+    morvane::test::ScratchFolder scratch("morvane-ui-panel-new-tab", [] {
+        (void)morvane::MacKeychain(std::make_shared<morvane::SecretServiceKeychain>()).set(std::nullopt, "anthropic-api-key");
+    });
+    // With a key the composer takes the keys when the panel opens.
+    morvane::MacKeychain keychain(std::make_shared<morvane::SecretServiceKeychain>());
+    ASSERT_TRUE(keychain.set("sk-ant-test-panel-new-tab", "anthropic-api-key").has_value());
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { layout.read(); return layout.focused("mac-new-tab-field") || !morvane.alive(); }, 60s)) << layout.last.dump();
+    ASSERT_TRUE(morvane.alive());
+
+    struct Case {
+        const char* typed;
+        bool byButton;  // else Ctrl+E
+    };
+    std::string field;
+    for (const auto& c : std::vector<Case>{{"abc", true}, {"xyz", false}}) {
+        SCOPED_TRACE(c.byButton ? "its close button" : "Ctrl+E");
+        ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+e", [&] { return layout.find("morvane-composer") != nullptr; })) << layout.last.dump();
+        ASSERT_TRUE(morvane::test::focusComposer(morvane, layout)) << layout.last.dump();
+        if (c.byButton)
+            ASSERT_TRUE(morvane::test::clickUntil(morvane, layout, "morvane-close", [&] { return !layout.find("morvane-composer"); }))
+                << layout.last.dump();
+        else
+            ASSERT_TRUE(pressUntil(morvane, layout, "ctrl+e", [&] { return !layout.find("morvane-composer"); })) << layout.last.dump();
+        EXPECT_TRUE(runUntil([&] { layout.read(); return layout.focused("mac-new-tab-field"); }, 20s)) << layout.last.dump();
+        field += c.typed;
+        EXPECT_TRUE(morvane::test::keysUntil(morvane, layout, {"type", c.typed}, [&] { return layout.text("mac-new-tab-field") == field; }))
+            << layout.last.dump();
+    }
+}
+
 // An address that fails shows the error page in its place, under the typed address, whatever way
 // it fails: a server that does not speak TLS, a port the engine refuses, a port nothing answers.
 // The tab, its row, the toolbar and the window then carry the error page's title (the host), not

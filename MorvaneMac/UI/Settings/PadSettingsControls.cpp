@@ -180,6 +180,8 @@ PadSettingsRow::PadSettingsRow(MacSettingsChrome& chrome, const std::string& tit
         trailing->set_margin_end(16);
         append(*trailing);
         trailing_ = trailing;
+    } else {
+        column->set_margin_end(16);  // no control keeps the words off the row's end
     }
     if (id) PadSettingsControls::highlight(*this, chrome, *id);
 }

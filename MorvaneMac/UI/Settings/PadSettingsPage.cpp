@@ -72,6 +72,10 @@ PadSettingsPage::PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSe
     searchRow->append(*glass);
     search_.set_placeholder_text("Search settings");
     search_.set_hexpand(true);
+    // Narrow at rest, it fills its row: the clear button that comes with a query then fits in
+    // the sections' column, which would otherwise widen and move the page beside it.
+    search_.set_width_chars(6);
+    search_.set_max_width_chars(6);
     search_.set_has_frame(false);
     search_.set_input_hints(Gtk::InputHints::NO_SPELLCHECK);
     search_.set_name("pad-settings-search");
@@ -172,7 +176,6 @@ void PadSettingsPage::setNarrow(bool narrow) {
     for (auto& [section, button] : buttons_) button->set_tooltip_text(narrow ? std::string(title(section)) : std::string());
     about_.set_label(narrow ? "About" : "Morvane " + PadAboutSettings::shortVersion() + " \u00B7 About");
     if (auto* child = dynamic_cast<Gtk::Label*>(about_.get_child())) child->set_xalign(0);
-    search_.set_width_chars(narrow ? 6 : -1);
     topRow_.set_size_request(-1, narrow ? -1 : 30);
     auto* searchRow = search_.get_parent();
     searchRow->set_margin_bottom(narrow ? 0 : 10);

@@ -46,8 +46,15 @@ void TabMenu::present(Gtk::Widget& anchor, double x, double y, const MacTab& tab
     menu->set_parent(anchor);
     Gdk::Rectangle point(int(x), int(y), 1, 1);
     menu->set_pointing_to(point);
-    menu->signal_closed().connect([menu] {
-        Glib::signal_idle().connect_once([menu] {
+    menu->signal_closed().connect([menu, weak = std::weak_ptr(browser)] {
+        Glib::signal_idle().connect_once([menu, weak] {
+            // The keys the menu held go to the window's first control, its menu bar, as it
+            // closes: they come back to the page instead.
+            if (auto* root = menu->get_root()) {
+                GtkWidget* focus = gtk_root_get_focus(root->gobj());
+                if (auto browser = weak.lock(); browser && (!focus || gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER_MENU_BAR)))
+                    browser->focusSelectedPage();
+            }
             menu->unparent();
             delete menu;
         });

@@ -120,12 +120,13 @@ void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft) {
     pageKeys_ = Glib::signal_timeout().connect(
         [this, leaving, triesLeft] {
             auto* root = get_root();
-            if (!root || browser_->commandBar() || browser_->library().visible() || MacNewTab::shows(browser_->selectedTab())) return false;
+            if (!root || browser_->commandBar() || browser_->library().visible()) return false;
             Gtk::Widget* focus = root->get_focus();
             auto within = [focus](Gtk::Widget* w) { return w && (focus == w || focus->is_ancestor(*w)); };
             // Something else took them meanwhile (a click, a field that focuses itself).
             if (focus && !within(sidebar_) && !within(leaving)) return false;
-            if (browser_->focusSelectedPage()) return false;
+            // A blank tab's page is the new tab page: its field takes them.
+            if (MacNewTab::shows(browser_->selectedTab()) ? newTabKeys_ && newTabKeys_() : browser_->focusSelectedPage()) return false;
             if (triesLeft > 0) keysToThePage(leaving, triesLeft - 1);
             else if (focus) root->unset_focus();  // no page on screen: the keys go to no control
             return false;

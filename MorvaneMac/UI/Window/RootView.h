@@ -31,6 +31,8 @@ public:
     // the panel first shows.
     void setAgentPanel(std::function<Gtk::Widget&()> make);
     bool agentPanelBuilt() const { return !makePanel_; }
+    // Gives the keys to the new tab page's field; false while no such page is on screen.
+    void setNewTabKeys(std::function<bool()> give) { newTabKeys_ = std::move(give); }
 
     // True when the agent panel shows: asked for, and the selected tab is no task page.
     bool panelShown() const;
@@ -68,6 +70,7 @@ private:
     PageCard* card_;
     Gtk::Box* panel_;
     std::function<Gtk::Widget&()> makePanel_;
+    std::function<bool()> newTabKeys_;
     PadResizeHandle* handle_;
     Gtk::Box* scrim_;  // under the sidebar shown over the page: a click there puts it away
     PadSpringAnimator sidebarSpring_;

@@ -311,7 +311,7 @@ Task<void> PageSendHold::begin() {
     if (After* after = afterOf(view, false); after && after->hold) {
         if (after->timer) g_source_remove(after->timer);
         after->timer = 0;
-            earlier = std::move(after->hold);
+        earlier = std::move(after->hold);
         Held refused;
         refused.held = earlier->state_->refused;
         refused.elsewhere = earlier->state_->elsewhere;

@@ -2,8 +2,10 @@
 // a page shaped like a big news front page, a documentation page of linked terms and a themed
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
 // main frame (with and without the check of what the user sees) and in a frame; and a click, a
-// fill and a hover beside the 10,000 rows, with and without that check. Needs a display (run it
-// under xvfb-run with a session bus); without one it reports an error and measures nothing.
+// fill and a hover beside the 10,000 rows, and a fill on an ordinary form, with and without that
+// check; and what one change of the view's user style sheets costs beside the 10,000 rows. Needs a
+// display (run it under xvfb-run with a session bus); without one it reports an error and
+// measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "MorvaneKit/Browser/PagePaintCheck.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 
 namespace morvane {
@@ -233,15 +236,15 @@ void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object(
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
 
 
-// A click on a button of the 10,000-row table, and a fill of the field above it, checked as the
-// agent's steps are or not: each iteration must succeed.
-void runOnLongForm(benchmark::State& state, const char* type, const char* name, bool checked) {
+// One step on the element of `page` that `find` names, checked as the agent's steps are or not:
+// each iteration must succeed.
+void runStep(benchmark::State& state, const char* page, const char* type, const char* name, bool checked) {
     if (!display()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
     ActPage p;
-    if (!p.open("long-form.html")) {
+    if (!p.open(page)) {
         state.SkipWithError("the page did not load");
         return;
     }
@@ -263,14 +266,17 @@ void runOnLongForm(benchmark::State& state, const char* type, const char* name, 
         }
     }
 }
-void BM_CheckedClickOnLongList(benchmark::State& s) { runOnLongForm(s, "click", "Add 12", true); }
-void BM_UncheckedClickOnLongList(benchmark::State& s) { runOnLongForm(s, "click", "Add 12", false); }
-void BM_CheckedFillOnLongList(benchmark::State& s) { runOnLongForm(s, "fill", "Filter items", true); }
-void BM_UncheckedFillOnLongList(benchmark::State& s) { runOnLongForm(s, "fill", "Filter items", false); }
+void BM_CheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", true); }
+void BM_UncheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", false); }
+void BM_CheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", true); }
+void BM_UncheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", false); }
+// A fill of a field on an ordinary sign-up form, named by the label beside it.
+void BM_CheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", true); }
+void BM_UncheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", false); }
 // A hover waits for no navigation after it, as a checked click does for a while: what the check
 // costs beside the long list, on its own.
-void BM_CheckedHoverOnLongList(benchmark::State& s) { runOnLongForm(s, "hover", "Add 12", true); }
-void BM_UncheckedHoverOnLongList(benchmark::State& s) { runOnLongForm(s, "hover", "Add 12", false); }
+void BM_CheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", true); }
+void BM_UncheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", false); }
 
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
@@ -296,8 +302,129 @@ BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CheckedFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_UncheckedFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_CheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// What one change of the view's user style sheets costs the 10,000-row page: the sheet is added,
+// the page asked (in its own world) for one computed style, which works out the styles of the
+// page with it, and then for a box's height, which lays it out; the view's picture of it; then the
+// sheet goes and the same is asked again. The page's own times come as counters, apart from
+// the machine's other work between the calls.
+std::string evaluated(WebKitWebView* view, const std::string& script) {
+    struct Out {
+        WebKitWebView* view;
+        std::string value;
+        bool done = false;
+    } out{view};
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto* o = static_cast<Out*>(data);
+            JSCValue* v = webkit_web_view_evaluate_javascript_finish(o->view, result, nullptr);
+            if (v && jsc_value_is_string(v)) {
+                char* text = jsc_value_to_string(v);
+                o->value = text;
+                g_free(text);
+            }
+            if (v) g_object_unref(v);
+            o->done = true;
+        },
+        &out);
+    iterateUntil([&] { return out.done; }, std::chrono::seconds(60));
+    return out.value;
+}
+// One picture of the view as the check takes it, start to finish, in milliseconds.
+double pictured(WebKitWebView* view) {
+    struct Out {
+        WebKitWebView* view;
+        bool done = false;
+    } out{view};
+    const auto start = std::chrono::steady_clock::now();
+    webkit_web_view_get_snapshot(
+        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto* o = static_cast<Out*>(data);
+            if (GdkTexture* texture = webkit_web_view_get_snapshot_finish(o->view, result, nullptr)) g_object_unref(texture);
+            o->done = true;
+        },
+        &out);
+    iterateUntil([&] { return out.done; }, std::chrono::seconds(60));
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+// Milliseconds to work out the page's styles, then to lay it out.
+std::pair<double, double> restyled(WebKitWebView* view) {
+    const std::string said = evaluated(view,
+                                       "(() => { const t0 = performance.now(); void getComputedStyle(document.documentElement).opacity;"
+                                       " const t1 = performance.now(); void document.body.offsetHeight; const t2 = performance.now();"
+                                       " return (t1 - t0) + ' ' + (t2 - t1); })()");
+    double style = -1, layout = -1;
+    std::istringstream(said) >> style >> layout;
+    return {style, layout};
+}
+void runSheet(benchmark::State& state, const std::string& css) {
+    if (!display()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    Page p;
+    if (!p.open("long-form.html")) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(p.view);
+    restyled(p.view);
+    pictured(p.view);
+    double style = 0, layout = 0, picture = 0, back = 0, backLayout = 0, rounds = 0;
+    for (auto _ : state) {
+        WebKitUserStyleSheet* sheet =
+            webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(manager, sheet);
+        auto [s, l] = restyled(p.view);
+        picture += pictured(p.view);
+        webkit_user_content_manager_remove_style_sheet(manager, sheet);
+        webkit_user_style_sheet_unref(sheet);
+        auto [bs, bl] = restyled(p.view);
+        pictured(p.view);
+        if (s < 0 || bs < 0) {
+            state.SkipWithError("the page did not say how long it took");
+            return;
+        }
+        style += s, layout += l, back += bs, backLayout += bl, rounds++;
+    }
+    state.counters["style_ms"] = style / rounds;
+    state.counters["layout_ms"] = layout / rounds;
+    state.counters["picture_ms"] = picture / rounds;
+    state.counters["back_style_ms"] = back / rounds;
+    state.counters["back_layout_ms"] = backLayout / rounds;
+}
+using PagePaintCheck::Kept;
+using PagePaintCheck::Stage;
+// The filter field above the table, with its label, and the 12th row's button, as the agent's
+// script gives them: the button's way goes through the 10,000 rows, beside which all is hidden
+// from sight.
+std::vector<Kept> filterField() {
+    return {Kept{{2, 2, 2}, {}, {2, 4, 2}, {"body", "p", "input"}}, Kept{{2, 2, 1}, {}, {2, 4, 2}, {"body", "p", "label"}}};
+}
+std::vector<Kept> rowButton() {
+    return {Kept{{2, 3, 2, 12, 4, 1}, {}, {2, 4, 2, 10000, 4, 1}, {"body", "table", "tbody", "tr", "td", "button"}}};
+}
+// A sheet with nothing in it, and one rule that matches nothing: what any change costs.
+void BM_SheetChangeEmpty(benchmark::State& s) { runSheet(s, "/* nothing */"); }
+void BM_SheetChangeOneRule(benchmark::State& s) { runSheet(s, ".nothing-has-this { color: red }"); }
+void BM_SheetChangeFieldBare(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping({filterField().front()}, Stage::bare)); }
+void BM_SheetChangeFieldAlone(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(filterField(), Stage::alone)); }
+void BM_SheetChangeRowBare(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(rowButton(), Stage::bare)); }
+void BM_SheetChangeRowAlone(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(rowButton(), Stage::alone)); }
+void BM_SheetChangeRowEmptied(benchmark::State& s) { runSheet(s, PagePaintCheck::isolationSheetKeeping(rowButton(), Stage::emptied)); }
+BENCHMARK(BM_SheetChangeEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SheetChangeOneRule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SheetChangeFieldBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SheetChangeFieldAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SheetChangeRowBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SheetChangeRowAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SheetChangeRowEmptied)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace morvane

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane::PagePaintCheck {
@@ -55,11 +57,31 @@ struct Document {
 
 // Where a texture is downloaded whole before its box is cut out (the toolkit gives no part of
 // one): kept between pictures so that each does not map and clear a fresh picture's worth of
-// memory, and let go when no act is checking.
-std::vector<guchar>& scratch() {
-    static std::vector<guchar> buffer;
-    return buffer;
+// memory, one for each picture being cut at once, and let go when no act is checking.
+std::mutex& scratchLock() {
+    static std::mutex lock;
+    return lock;
 }
+std::vector<std::vector<guchar>>& scratchKept() {
+    static std::vector<std::vector<guchar>> kept;
+    return kept;
+}
+struct Scratch {
+    std::vector<guchar> buffer;
+    Scratch() {
+        std::lock_guard<std::mutex> held(scratchLock());
+        if (!scratchKept().empty()) {
+            buffer = std::move(scratchKept().back());
+            scratchKept().pop_back();
+        }
+    }
+    ~Scratch() {
+        std::lock_guard<std::mutex> held(scratchLock());
+        scratchKept().push_back(std::move(buffer));
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+};
 
 // One area cut out of a picture, with where it lay in it.
 struct Cut {
@@ -67,18 +89,21 @@ struct Cut {
     int x0 = 0, y0 = 0;
 };
 // Every wanted area of one picture, from one download of it; nothing for an area outside it.
+// Pure work on a picture no one changes, so it may run on a worker thread.
 std::vector<std::optional<Cut>> cut(GdkTexture* texture, const std::vector<PixelRect>& rects) {
     std::vector<std::optional<Cut>> out(rects.size());
     if (!texture) return out;
     const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
     const std::size_t stride = std::size_t(width) * 4;
+    std::optional<Scratch> scratch;
     bool downloaded = false;
     for (std::size_t k = 0; k < rects.size(); k++) {
         const PixelRect& rect = rects[k];
         const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
         const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
         if (x1 <= x0 || y1 <= y0) continue;
-        std::vector<guchar>& whole = scratch();
+        if (!scratch) scratch.emplace();
+        std::vector<guchar>& whole = scratch->buffer;
         if (!downloaded) {
             if (whole.size() < stride * std::size_t(height)) whole.resize(stride * std::size_t(height));
             gdk_texture_download(texture, whole.data(), stride);
@@ -229,8 +254,9 @@ struct Sheets {
 
 // The pictures, asked for one after the other with the sheets changed between, in one go: the web
 // process takes them in the order asked, before it renders the page again. Each is cut to the
-// target's box (and the words of the labels that name it) as it comes, while the web process is
-// still making the next.
+// target's box (and the words of the labels that name it) as it comes, on a worker thread, while
+// the web process is still making the next: the toolkit converts every pixel of a picture as it
+// downloads it, which takes as long as the web process takes to make one of a small page.
 enum Picture { onScreen, bare, alone, unwritten, emptied, pictures };
 struct Pictures {
     std::vector<std::optional<Cut>> taken[pictures];
@@ -249,11 +275,18 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(call->view.get(), result, &error);
     if (error) g_error_free(error);
-    auto taken = GObjectRef<GdkTexture>::adopt(texture);
-    auto& into = call->into->taken[call->which];
-    into = cut(taken.get(), call->rects);
-    if (into.empty() || !into.front()) call->into->failed = true;
-    if (--call->into->pending == 0) call->once.resume(!call->into->failed);
+    spawn([call = std::move(call), taken = GObjectRef<GdkTexture>::adopt(texture)]() mutable -> Task<void> {
+        // The picture comes back with its areas, so that the engine's memory behind it is let go here.
+        auto cutting = runOnWorker([taken = std::move(taken), rects = call->rects]() mutable {
+            auto areas = cut(taken.get(), rects);
+            return std::make_pair(std::move(areas), std::move(taken));
+        });
+        auto done = co_await std::move(cutting);
+        auto& into = call->into->taken[call->which];
+        if (done) into = std::move(done->first);
+        if (into.empty() || !into.front()) call->into->failed = true;
+        if (--call->into->pending == 0) call->once.resume(!call->into->failed);
+    });
 }
 
 // The calm sheet of each view's last pictures, until the script that asked has seen its document
@@ -613,7 +646,10 @@ std::string open(WebKitWebView* view) {
 
 void close(const std::string& token) {
     sessions().erase(token);
-    if (sessions().empty()) std::vector<guchar>().swap(scratch());
+    if (sessions().empty()) {
+        std::lock_guard<std::mutex> held(scratchLock());
+        scratchKept().clear();
+    }
 }
 
 // As for words: a few stray pixels are no mark.

@@ -270,22 +270,32 @@ struct SnapshotCall {
     std::vector<PixelRect> rects;
     ResumeOnce<bool> once;
 };
+// Keeps one picture's areas (none when it could not be read); the last picture lets the asker go on.
+void keep(SnapshotCall& call, std::vector<std::optional<Cut>> areas) {
+    auto& into = call.into->taken[call.which];
+    into = std::move(areas);
+    if (into.empty() || !into.front()) call.into->failed = true;
+    if (--call.into->pending == 0) call.once.resume(!call.into->failed);
+}
 void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
     GError* error = nullptr;
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(call->view.get(), result, &error);
     if (error) g_error_free(error);
-    spawn([call = std::move(call), taken = GObjectRef<GdkTexture>::adopt(texture)]() mutable -> Task<void> {
+    auto taken = GObjectRef<GdkTexture>::adopt(texture);
+    // Only a picture in memory is read on another thread: any other may need the toolkit's drawing context.
+    if (!taken.get() || !GDK_IS_MEMORY_TEXTURE(taken.get())) {
+        keep(*call, cut(taken.get(), call->rects));
+        return;
+    }
+    spawn([call = std::move(call), taken = std::move(taken)]() mutable -> Task<void> {
         // The picture comes back with its areas, so that the engine's memory behind it is let go here.
         auto cutting = runOnWorker([taken = std::move(taken), rects = call->rects]() mutable {
             auto areas = cut(taken.get(), rects);
             return std::make_pair(std::move(areas), std::move(taken));
         });
         auto done = co_await std::move(cutting);
-        auto& into = call->into->taken[call->which];
-        if (done) into = std::move(done->first);
-        if (into.empty() || !into.front()) call->into->failed = true;
-        if (--call->into->pending == 0) call->once.resume(!call->into->failed);
+        keep(*call, done ? std::move(done->first) : std::vector<std::optional<Cut>>{});
     });
 }
 

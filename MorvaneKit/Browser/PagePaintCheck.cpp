@@ -13,7 +13,6 @@
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
-#include "MorvaneKit/Platform/Worker.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane::PagePaintCheck {
@@ -254,7 +253,7 @@ struct Sheets {
 
 // The pictures, asked for one after the other with the sheets changed between, in one go: the web
 // process takes them in the order asked, before it renders the page again. Each is cut to the
-// target's box (and the words of the labels that name it) as it comes, on a worker thread, while
+// target's box (and the words of the labels that name it) as it comes, on a thread of its own, while
 // the web process is still making the next: the toolkit converts every pixel of a picture as it
 // downloads it, which takes as long as the web process takes to make one of a small page.
 enum Picture { onScreen, bare, alone, unwritten, emptied, pictures };
@@ -277,6 +276,47 @@ void keep(SnapshotCall& call, std::vector<std::optional<Cut>> areas) {
     if (into.empty() || !into.front()) call.into->failed = true;
     if (--call.into->pending == 0) call.once.resume(!call.into->failed);
 }
+// A picture being cut on a thread of the check's own: only the areas are written there, and
+// everything else of it (the call, the picture and the engine's memory behind it) is let go back
+// on the main context, which is where they are used.
+struct CutJob {
+    std::unique_ptr<SnapshotCall> call;
+    GObjectRef<GdkTexture> taken;
+    GMainContext* context = nullptr;  // the one the picture came on, held
+    std::vector<std::optional<Cut>> areas;
+    ~CutJob() {
+        if (context) g_main_context_unref(context);
+    }
+};
+// A few threads of the check's own, so that the pictures never wait behind other work's.
+GThreadPool* cutters() {
+    static GThreadPool* pool = [] {
+        GError* error = nullptr;
+        GThreadPool* made = g_thread_pool_new(
+            [](gpointer data, gpointer) {
+                auto* job = static_cast<CutJob*>(data);
+                job->areas = cut(job->taken.get(), job->call->rects);
+                // Always as a source of the context the picture came on, never here, even where this
+                // thread could take that context.
+                GSource* back = g_idle_source_new();
+                g_source_set_priority(back, G_PRIORITY_DEFAULT);
+                g_source_set_callback(
+                    back,
+                    +[](gpointer data) -> gboolean {
+                        std::unique_ptr<CutJob> job(static_cast<CutJob*>(data));
+                        keep(*job->call, std::move(job->areas));
+                        return G_SOURCE_REMOVE;
+                    },
+                    job, nullptr);
+                g_source_attach(back, job->context);
+                g_source_unref(back);
+            },
+            nullptr, pictures, FALSE, &error);
+        if (!made) g_error("Could not start the threads that cut the view's pictures: %s", error->message);
+        return made;
+    }();
+    return pool;
+}
 void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
     GError* error = nullptr;
@@ -288,15 +328,7 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
         keep(*call, cut(taken.get(), call->rects));
         return;
     }
-    spawn([call = std::move(call), taken = std::move(taken)]() mutable -> Task<void> {
-        // The picture comes back with its areas, so that the engine's memory behind it is let go here.
-        auto cutting = runOnWorker([taken = std::move(taken), rects = call->rects]() mutable {
-            auto areas = cut(taken.get(), rects);
-            return std::make_pair(std::move(areas), std::move(taken));
-        });
-        auto done = co_await std::move(cutting);
-        keep(*call, done ? std::move(done->first) : std::vector<std::optional<Cut>>{});
-    });
+    g_thread_pool_push(cutters(), new CutJob{std::move(call), std::move(taken), g_main_context_ref_thread_default(), {}}, nullptr);
 }
 
 // The calm sheet of each view's last pictures, until the script that asked has seen its document

@@ -118,8 +118,8 @@
     return out.reverse();
   }
   // What the document's own styles ask transitions of, anywhere, by the properties they name: in
-  // the sheets it reads and its boxes' style attributes. A sheet it cannot read, a name left to a
-  // variable, or more rules than are read here ask for all.
+  // the sheets it reads (and those they import) and its boxes' style attributes. A sheet it cannot
+  // read, a name left to a variable, or more rules than are read here ask for all.
   function declaredTransitions() {
     const names = new Set();
     // By its declarations, not its whole text: a large site's sheets hold thousands of rules.
@@ -131,19 +131,22 @@
       else for (const n of list.split(',')) names.add(n.trim());
     };
     let looked = 0;
-    const inRules = (rules) => {
+    const inSheet = (sheet, depth) => {
+      let rules = null;
+      try { rules = sheet && sheet.cssRules; } catch (e) { /* another site's sheet */ }
+      if (rules && depth < 16) inRules(rules, depth);
+      else names.add('all');
+    };
+    // Rules nest (media, layers, keyframes) and sheets import sheets, whose rules count as theirs.
+    const inRules = (rules, depth) => {
       for (const r of rules) {
         if (++looked > 20000) { names.add('all'); return; }
         if (r.style) add(r.style);
-        if (r.cssRules) inRules(r.cssRules);
+        if (r.cssRules) inRules(r.cssRules, depth);
+        else if (r instanceof CSSImportRule) inSheet(r.styleSheet, depth + 1);
       }
     };
-    for (const sheet of [...document.styleSheets, ...(document.adoptedStyleSheets || [])]) {
-      let rules = null;
-      try { rules = sheet.cssRules; } catch (e) { /* another site's sheet */ }
-      if (rules) inRules(rules);
-      else names.add('all');
-    }
+    for (const sheet of [...document.styleSheets, ...(document.adoptedStyleSheets || [])]) inSheet(sheet, 0);
     const inline = document.querySelectorAll('[style*="transition" i]');
     if (inline.length > 200) names.add('all');
     else for (const el of inline) add(el.style);

@@ -293,6 +293,19 @@ TEST(PageAgentPaintCheck, ALargePagesTransitionsStayStillAfterItsPictures) {
     EXPECT_EQ(page.eval("String(eased)"), "0");
 }
 
+// Transitions a sheet asks for only through one it imports are held back too.
+TEST(PageAgentPaintCheck, TransitionsOfAnImportedSheetStayStillAfterThePictures) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-eased-imported.html")));
+    ASSERT_EQ(page.eval("getComputedStyle(document.querySelector('.beside')).transitionDuration"), "2s");
+    const std::string tree = page.tree();
+    const std::string ref = refOn(tree, "- button \"Beside imported\"");
+    ASSERT_FALSE(ref.empty()) << tree;
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "hover"}, {"ref", ref}})), "hovering");
+    EXPECT_EQ(page.eval("String(eased)"), "0");
+}
+
 // Where the page eases nothing the pictures change (it eases only its list's buttons' colour),
 // the page comes back from them in one restyle: a page script that looks all along never sees the
 // calm that holds transitions back.

@@ -252,7 +252,7 @@
   let origin = null;
   function readOnce(body) {
     shown = new Map();
-    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; focused = undefined; }
+    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; focused = undefined; disabledSets = undefined; }
   }
   const pageOrigin = () => (shown ? origin ?? (origin = location.origin) : location.origin);
   function displayOf(el) {
@@ -372,7 +372,7 @@
       case 'section': return hasLabel(el) ? 'region' : 'generic';
       case 'form': return hasLabel(el) ? 'form' : 'form';
       case 'th': return thRole(el);
-      case 'td': return el.closest('table') && tableIsGrid(el) ? 'gridcell' : 'cell';
+      case 'td': return tableIsGrid(el) ? 'gridcell' : 'cell';
       default: return TAG_ROLES[tag] || (el.isContentEditable && (!el.parentElement || !el.parentElement.isContentEditable) ? 'textbox' : 'generic');
     }
   }
@@ -941,11 +941,19 @@
   }
 
   // ---- states -------------------------------------------------------------------------------------
+  // Whether a disabled fieldset may hold the element: during a snapshot, one look at the document
+  // serves every control in it (those in shadow trees are looked up themselves).
+  let disabledSets;
+  function inDisabledSetMaybe(el) {
+    if (!shown || el.getRootNode() !== document) return true;
+    if (disabledSets === undefined) disabledSets = !!document.querySelector('fieldset[disabled]');
+    return disabledSets;
+  }
   function isDisabled(el, aria = true) {
     if (aria && el.getAttribute('aria-disabled') === 'true') return true;
     if ('disabled' in el && el.disabled) return true;
     if (!/^(input|select|textarea|button)$/.test(el.localName)) return false;
-    const fs = el.closest && el.closest('fieldset[disabled]');
+    const fs = inDisabledSetMaybe(el) && el.closest && el.closest('fieldset[disabled]');
     if (fs) {
       const legend = fs.querySelector(':scope > legend');
       return !(legend && legend.contains(el));

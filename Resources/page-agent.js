@@ -252,7 +252,7 @@
   let origin = null;
   function readOnce(body) {
     shown = new Map();
-    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; focused = undefined; }
+    try { return body(); } finally { shown = null; origin = null; lastEl = null; lastFacts = null; focused = undefined; disabledSets = undefined; }
   }
   const pageOrigin = () => (shown ? origin ?? (origin = location.origin) : location.origin);
   function displayOf(el) {
@@ -273,12 +273,15 @@
     if (el.inert) return true;
     const tag = el.localName;
     if (tag === 'script' || tag === 'style' || tag === 'template' || tag === 'noscript' || tag === 'head') return true;
-    if (displayOf(el) === 'none') return true;
+    // An element with a box of its own is not display:none, and the engine says whether it has
+    // one without the style read, which most elements of a long list need for nothing else.
+    if (!(shown && CAN_CHECK && el.checkVisibility()) && displayOf(el) === 'none') return true;
     // A snapshot reads the property only where a style sheet or the element's own style may set it.
     if (shown && !sheetFacts().contentVisibility && el.getRootNode() === document &&
         !(el.hasAttribute('style') && el.style && el.style.contentVisibility)) return false;
     return styleOf(el).contentVisibility === 'hidden';
   }
+  const CAN_CHECK = typeof Element.prototype.checkVisibility === 'function';
   function isVisibleSelf(el) {
     if (!shown) return styleOf(el).visibility === 'visible';
     const f = shownFacts(el);
@@ -369,7 +372,7 @@
       case 'section': return hasLabel(el) ? 'region' : 'generic';
       case 'form': return hasLabel(el) ? 'form' : 'form';
       case 'th': return thRole(el);
-      case 'td': return el.closest('table') && tableIsGrid(el) ? 'gridcell' : 'cell';
+      case 'td': return tableIsGrid(el) ? 'gridcell' : 'cell';
       default: return TAG_ROLES[tag] || (el.isContentEditable && (!el.parentElement || !el.parentElement.isContentEditable) ? 'textbox' : 'generic');
     }
   }
@@ -845,16 +848,19 @@
         const rule = list[i];
         if (++rules > MAX_RULES || depth > 32) return false;
         if (rule instanceof CSSStyleRule) {
-          if (rule.cssRules && rule.cssRules.length && !walk(rule.cssRules, depth + 1)) return false;
-          const cv = rule.style.getPropertyValue('content-visibility');
+          const nested = rule.cssRules;
+          if (nested && nested.length && !walk(nested, depth + 1)) return false;
+          const style = rule.style;
+          const cv = style.contentVisibility;
           if (cv && cv !== 'visible' && cv !== 'auto') contentVisibility = true;
-          if (!PSEUDO.test(rule.selectorText)) continue;
+          const selector = rule.selectorText;
+          if (!PSEUDO.test(selector)) continue;
           // Nested rules speak relative to the rule around them.
           if (depth && rule.parentRule instanceof CSSStyleRule) return false;
-          pseudoLooks = pseudoLooks || setsBoxLook(rule.style);
-          const c = rule.style.getPropertyValue('content');
+          pseudoLooks = pseudoLooks || setsBoxLook(style);
+          const c = style.getPropertyValue('content');
           if (c && !/[^\s]/.test(c.replace(/""|''|\b(?:none|normal)\b/g, ''))) continue;
-          parts.push(rule.selectorText);
+          parts.push(selector);
         } else if (rule instanceof CSSImportRule) {
           if (rule.styleSheet && !sheet(rule.styleSheet, depth + 1)) return false;
         } else if (typeof CSSScopeRule !== 'undefined' && rule instanceof CSSScopeRule) {
@@ -873,14 +879,21 @@
     for (const s of [...document.styleSheets, ...(document.adoptedStyleSheets || [])])
       if (!sheet(s, 0)) return { generating: true, contentVisibility: true, pseudoLooks: true };
     if (!parts.length) return { generating: null, contentVisibility, pseudoLooks };
-    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map(), anyCase: document.compatMode === 'BackCompat' };
+    const anyCase = document.compatMode === 'BackCompat';
+    // The index follows from the selectors' texts alone, read afresh above: the same texts file
+    // the same index.
+    const key = (anyCase ? 'q' : 's') + parts.join('\u0000');
+    if (lastIndex && lastIndex.key === key && document.documentElement) return { generating: lastIndex.index, contentVisibility, pseudoLooks };
+    const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map(), anyCase };
     for (const text of parts) {
       const boxes = selectedBoxes(text);
       if (!boxes) return { generating: true, contentVisibility, pseudoLooks: true };
       for (const [selector, box] of boxes) fileRule(index, selector, box);
     }
+    lastIndex = { key, index };
     return { generating: index, contentVisibility, pseudoLooks };
   }
+  let lastIndex = null;
   // A selector list's parts that select a ::before or ::after box: what each selects the box of,
   // and which box; null when the engine takes one of those for no selector. Each depends on the
   // selector's text alone, and a page's rules repeat from one snapshot to the next, so short texts
@@ -928,11 +941,19 @@
   }
 
   // ---- states -------------------------------------------------------------------------------------
+  // Whether a disabled fieldset may hold the element: during a snapshot, one look at the document
+  // serves every control in it (those in shadow trees are looked up themselves).
+  let disabledSets;
+  function inDisabledSetMaybe(el) {
+    if (!shown || el.getRootNode() !== document) return true;
+    if (disabledSets === undefined) disabledSets = !!document.querySelector('fieldset[disabled]');
+    return disabledSets;
+  }
   function isDisabled(el, aria = true) {
     if (aria && el.getAttribute('aria-disabled') === 'true') return true;
     if ('disabled' in el && el.disabled) return true;
     if (!/^(input|select|textarea|button)$/.test(el.localName)) return false;
-    const fs = el.closest && el.closest('fieldset[disabled]');
+    const fs = inDisabledSetMaybe(el) && el.closest && el.closest('fieldset[disabled]');
     if (fs) {
       const legend = fs.querySelector(':scope > legend');
       return !(legend && legend.contains(el));

@@ -436,6 +436,31 @@ TEST_F(PageAgentSnapshot, ASheetChangedBetweenSnapshotsShowsInTheNext) {
     }
 }
 
+// A control in a disabled fieldset is disabled, in the document and in a component's shadow tree
+// alike, as the fieldsets are at each snapshot; a cell of a grid is a grid cell.
+TEST_F(PageAgentSnapshot, DisabledFieldsetsAndGridsAreReadAsTheyAreAtEachSnapshot) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    ASSERT_EQ(page.eval("document.body.innerHTML = '<fieldset id=\"f\"><button>Inside</button></fieldset>"
+                        "<button>Outside</button><div id=\"h\"></div>"
+                        "<table role=\"grid\"><tr><td><button>Cell</button> <button>More</button></td></tr></table>'; "
+                        "window.root = document.getElementById('h').attachShadow({mode: 'open'}); "
+                        "root.innerHTML = '<fieldset disabled><button>Shadowed</button></fieldset>'; 1"),
+              "1");
+    const struct {
+        const char* change;
+        bool inside;  // whether the document's fieldset disables "Inside"
+    } steps[] = {{"", false}, {"document.getElementById('f').disabled = true", true},
+                 {"document.getElementById('f').disabled = false", false}};
+    for (const auto& step : steps) {
+        if (*step.change) ASSERT_EQ(page.eval(std::string(step.change) + "; 1"), "1") << step.change;
+        const std::string tree = page.full();
+        EXPECT_TRUE(contains(tree, std::string("- button \"Inside\"") + (step.inside ? " [disabled]" : "") + " [ref="))
+            << step.change << "\n" << tree;
+        for (const char* line : {"- button \"Outside\" [ref=", "- button \"Shadowed\" [disabled] [ref=", "- gridcell \"Cell More\":"})
+            EXPECT_TRUE(contains(tree, line)) << line << "\n" << step.change << "\n" << tree;
+    }
+}
+
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;
 // one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
 TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {

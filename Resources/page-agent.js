@@ -570,6 +570,7 @@
     try { return fold(labels.map((l) => contentText(l, visiting, el)).join(' ')); } finally { visiting.away--; }
   }
   const INLINE_DISPLAY = /^(inline|inline-block|inline-flex|inline-grid|contents|ruby)$/;
+  const INLINE_WORDS_DISPLAY = /^(inline|contents|ruby)$/;
   // An element's words are the same wherever a snapshot's names read them, unless that reading
   // went through a label or a labelledby to elsewhere (the words then depend on the path), met an
   // element already being named, or came to the depth limit. Those readings are not kept.
@@ -619,7 +620,8 @@
       if (isHiddenTree(n)) continue;
       if (drawn && showsNothing(n)) continue;
       if (n.localName === 'br') { out += ' '; continue; }
-      const block = !INLINE_DISPLAY.test(displayOf(n));
+      // A box of its own (an inline block, a button) keeps its words apart from its neighbours'.
+      const block = !INLINE_WORDS_DISPLAY.test(displayOf(n));
       // A control inside reads as its own name does, so that both share one reading of it.
       const control = !visiting.drawn && INTERACTIVE.has(roleOf(n));
       if (control) visiting.drawn = true;
@@ -1166,15 +1168,15 @@
       const visible = isVisibleSelf(el);
       let role = visible ? roleOf(el) : 'generic';
       if (role === 'generic' && visible && this.isClickable(el)) role = 'clickable';
-      if (tag === 'label' && el.control && !isHiddenTree(el.control) && labelsOf(el.control).includes(el)) {
-        // The label's words are already the control's name.
+      if (tag === 'label' && el.control && !isHiddenTree(el.control) && labelsOf(el.control).includes(el) ||
+          tag === 'legend' && el.parentElement && el.parentElement.localName === 'fieldset') {
+        // The words are already the control's or the group's name; controls inside still count.
         this.flush(parent);
         const saved = this.pending;
         for (const n of childNodesOf(el)) if (n.nodeType === 1) this.walkElement(n, parent);
         this.pending = saved;
         return;
       }
-      if (tag === 'legend' && el.parentElement && el.parentElement.localName === 'fieldset') return;
       if (tag === 'iframe' || tag === 'frame') { this.flush(parent); this.frame(el, parent); return; }
       if (role === 'generic' || role === 'presentation' || role === 'paragraph' || role === 'none' || role === 'rowgroup' ||
           role === 'strong' || role === 'emphasis' || role === 'code' || role === 'time' || role === 'subscript' ||

@@ -442,7 +442,7 @@ TEST_F(PageAgentSnapshot, DisabledFieldsetsAndGridsAreReadAsTheyAreAtEachSnapsho
     ASSERT_TRUE(page.load(servers->a("/empty.html")));
     ASSERT_EQ(page.eval("document.body.innerHTML = '<fieldset id=\"f\"><button>Inside</button></fieldset>"
                         "<button>Outside</button><div id=\"h\"></div>"
-                        "<table role=\"grid\"><tr><td><button>Cell</button> <button>More</button></td></tr></table>'; "
+                        "<table role=\"grid\"><tr><td><button>Cell</button><button>More</button></td></tr></table>'; "
                         "window.root = document.getElementById('h').attachShadow({mode: 'open'}); "
                         "root.innerHTML = '<fieldset disabled><button>Shadowed</button></fieldset>'; 1"),
               "1");
@@ -459,6 +459,20 @@ TEST_F(PageAgentSnapshot, DisabledFieldsetsAndGridsAreReadAsTheyAreAtEachSnapsho
         for (const char* line : {"- button \"Outside\" [ref=", "- button \"Shadowed\" [disabled] [ref=", "- gridcell \"Cell More\":"})
             EXPECT_TRUE(contains(tree, line)) << line << "\n" << step.change << "\n" << tree;
     }
+}
+
+// A control in a fieldset's legend is there to be used: the legend's words name the group, and
+// the control keeps its line; a box of its own keeps its words apart from the next one's.
+TEST_F(PageAgentSnapshot, ControlsInALegendAndWordsOfBoxesSideBySide) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    ASSERT_EQ(page.eval("document.body.innerHTML = '<fieldset><legend><label><input type=\"checkbox\">Ship elsewhere</label>"
+                        "</legend><input aria-label=\"Street\"></fieldset>"
+                        "<a href=\"#\"><span style=\"display:inline-block\">Sale</span><span "
+                        "style=\"display:inline-flex\">today</span></a>'; 1"),
+              "1");
+    for (const std::string& tree : {page.full(), page.tree()})
+        for (const char* line : {"- checkbox \"Ship elsewhere\" [ref=", "- textbox \"Street\" [ref=", "- link \"Sale today\" [ref="})
+            EXPECT_TRUE(contains(tree, line)) << line << "\n" << tree;
 }
 
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;

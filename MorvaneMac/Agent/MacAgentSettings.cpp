@@ -138,7 +138,22 @@ MacAgentSettings::KeyReads MacAgentSettings::readKeys(const MacKeychain& keychai
     return out;
 }
 
+void MacAgentSettings::keepKeysInMemory() {
+    if (noKeyring_.peek()) return;
+    // A read still under way finds no keyring either; the keys it brings are not used.
+    keychain_ = MacKeychain(std::make_shared<MemoryKeychain>(), keychain_.service());
+    keys_.clear();
+    changedSinceRead_.clear();
+    noKeyring_ = true;
+}
+
 void MacAgentSettings::keysRead(KeyReads keys) {
+    bool absent = false;
+    for (const auto& [id, read] : keys) absent = absent || read.absent;
+    if (absent && !keychain_.answersAtOnce()) {
+        keepKeysInMemory();
+        keys.clear();
+    }
     bool changed = !keysEverRead_;
     for (auto& [id, read] : keys) {
         if (changedSinceRead_.contains(id)) continue;
@@ -160,18 +175,30 @@ void MacAgentSettings::keysRead(KeyReads keys) {
     setLocal(LocalAgentCLIs::choice(savedAgent_, hasKey, found));
 }
 
+namespace {
+constexpr std::string_view noKeyringReason = "No keyring runs in this session";
+}
+
 std::string MacAgentSettings::keysStay() const {
+    if (noKeyring()) return std::string(noKeyringReason) + ", so it is kept for this run only: Morvane forgets it when it quits.";
     if (memoryKeys_) return "Kept for this run only: Morvane forgets it when it quits.";
     return "Stays in " + std::string(PlatformWords::keyStore) + ".";
 }
 
 std::string MacAgentSettings::keyPlace() const {
-    return memoryKeys_ ? std::string("for this run only") : "in " + std::string(PlatformWords::keyStore);
+    return memoryKeys() ? std::string("for this run only") : "in " + std::string(PlatformWords::keyStore);
 }
 
 std::string MacAgentSettings::keysFooter() const {
+    if (noKeyring()) return std::string(noKeyringReason) + ", so keys are kept for this run only and sent only to their provider.";
     if (memoryKeys_) return "Keys are kept for this run only and sent only to their provider.";
     return "Keys are stored in " + std::string(PlatformWords::keyStore) + " and sent only to their provider.";
+}
+
+std::string MacAgentSettings::keysKept() const {
+    if (noKeyring()) return std::string(noKeyringReason) + ", so keys are kept for this run only.";
+    if (memoryKeys_) return "Keys are kept for this run only.";
+    return "Keys stay in " + std::string(PlatformWords::keyStore) + ".";
 }
 
 MacAgentSettings::~MacAgentSettings() { patience_.disconnect(); }
@@ -349,6 +376,11 @@ std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std
         if (trimmed->empty()) trimmed.reset();
     }
     auto stored = keychain_.set(trimmed, account(provider));
+    if (!stored && Keychain::isAbsent(stored.error()) && !keychain_.answersAtOnce()) {
+        keepKeysInMemory();
+        keyRevision_.modify([](auto& revision) { ++revision; });
+        stored = keychain_.set(trimmed, account(provider));
+    }
     const bool saving = trimmed.has_value();
     if (stored) {
         keys_[provider] = {trimmed, false};

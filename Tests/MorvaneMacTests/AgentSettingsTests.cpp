@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -526,5 +527,54 @@ TEST(AgentSettings, AKeyringSilentPastThePatienceIsSaidSoAndCanBeAskedAgain) {
     ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
     EXPECT_FALSE(settings.keyringSilent());
     EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-held-key-1234");
+}
+
+
+namespace {
+// A session with no keyring service: every call fails as the Secret Service's would.
+class AbsentKeychain : public Keychain {
+public:
+    bool answersAtOnce() const override { return false; }
+    std::expected<void, PlatformError> setPassword(std::string_view, std::string_view, std::string_view) override { return absent(); }
+    std::expected<std::optional<std::string>, PlatformError> password(std::string_view, std::string_view) override { return absent(); }
+    std::expected<void, PlatformError> deletePassword(std::string_view, std::string_view) override { return absent(); }
+    std::expected<std::vector<std::string>, PlatformError> accounts(std::string_view) override { return absent(); }
+    int asked() const { return asked_; }
+
+private:
+    std::unexpected<PlatformError> absent() {
+        ++asked_;
+        return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::absentMessage)));
+    }
+    std::atomic<int> asked_ = 0;
+};
+}  // namespace
+
+// With no keyring in the session a key the user adds still works, kept for this run only; the
+// missing keyring is not asked again.
+TEST(AgentSettings, WithNoKeyringInTheSessionKeysAreKeptForThisRunAndSaySo) {
+    for (bool beforeTheRead : {false, true}) {
+        SCOPED_TRACE(beforeTheRead ? "added before the keys were read" : "added after");
+        auto keychain = std::make_shared<AbsentKeychain>();
+        DefaultsFolder folder;
+        auto defaults = folder.open();
+        MacAgentSettings settings(*defaults, false, {}, secretService(keychain, freshService()));
+        if (!beforeTheRead) {
+            ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
+            EXPECT_TRUE(settings.noKeyring());
+        }
+        ASSERT_TRUE(settings.setAPIKey("sk-ant-kept-for-this-run", ProviderID::anthropic).has_value());
+        ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
+        EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-kept-for-this-run");
+        EXPECT_NE(settings.backend(), nullptr);
+        EXPECT_TRUE(settings.noKeyring());
+        EXPECT_TRUE(settings.memoryKeys());
+        EXPECT_FALSE(settings.keyringSilent());
+        const int asked = keychain->asked();
+        ASSERT_TRUE(settings.setAPIKey(std::nullopt, ProviderID::anthropic).has_value());
+        EXPECT_EQ(settings.apiKey(ProviderID::anthropic), std::nullopt);
+        EXPECT_EQ(keychain->asked(), asked);
+        EXPECT_FALSE(folder.holds("sk-ant"));
+    }
 }
 

@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <glibmm/main.h>
 
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -374,6 +375,12 @@ std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std
         trimmed = Text::trimmingWhitespaceAndNewlines(*key);
         std::fill(key->begin(), key->end(), '\0');
         if (trimmed->empty()) trimmed.reset();
+    }
+    // A keyring that has not answered the read would hold the window as long on a write.
+    if (keyringSilent_.peek() && !keychain_.answersAtOnce()) {
+        if (trimmed) std::fill(trimmed->begin(), trimmed->end(), '\0');
+        return std::unexpected(MacKeyFailure{trimmed ? MacKeyFailure::Kind::save : MacKeyFailure::Kind::remove, provider,
+                                             std::string(MacAgentNoKey::silentTitle)});
     }
     auto stored = keychain_.set(trimmed, account(provider));
     if (!stored && Keychain::isAbsent(stored.error()) && !keychain_.answersAtOnce()) {

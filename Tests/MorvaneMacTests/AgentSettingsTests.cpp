@@ -449,7 +449,12 @@ public:
     }
     std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account, std::string_view password) override {
         std::lock_guard store(storeMutex_);
+        ++written_;
         return MemoryKeychain::setPassword(service, account, password);
+    }
+    int written() {
+        std::lock_guard store(storeMutex_);
+        return written_;
     }
     void release() {
         std::lock_guard lock(mutex_);
@@ -466,6 +471,7 @@ private:
     std::condition_variable released_;
     bool open_ = false;
     int asked_ = 0;
+    int written_ = 0;
 };
 }  // namespace
 
@@ -523,10 +529,18 @@ TEST(AgentSettings, AKeyringSilentPastThePatienceIsSaidSoAndCanBeAskedAgain) {
     ASSERT_TRUE(test::runUntil([&] { return keychain->asked() > asked; }));
     ASSERT_TRUE(test::runUntil([&] { return settings.keyringSilent(); }));
 
+    // Meanwhile a key is not written: a keyring silent on the read would hold the window on the write.
+    const int written = keychain->written();
+    auto saved = settings.setAPIKey("sk-deepseek-while-silent", ProviderID::deepseek);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().kind, MacKeyFailure::Kind::save);
+    EXPECT_EQ(keychain->written(), written);
+
     keychain->release();
     ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
     EXPECT_FALSE(settings.keyringSilent());
     EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-held-key-1234");
+    EXPECT_EQ(settings.apiKey(ProviderID::deepseek), std::nullopt);
 }
 
 

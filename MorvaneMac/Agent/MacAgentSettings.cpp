@@ -23,6 +23,10 @@ namespace morvane {
 
 std::string MacKeyFailure::message() const {
     const auto name = ProviderCatalog::preset(provider).shortName;
+    if (keyringSilent)
+        return fmt::format("The keyring does not answer, so the {} key wasn\u2019t {} and nothing changed. Try again later, or start "
+                           "Morvane with -MorvaneMemoryKeys YES to keep keys for that run only.",
+                           name, kind == Kind::remove ? "removed" : "saved");
     if (kind == Kind::remove) return fmt::format("Couldn\u2019t remove the {} key from {}, so nothing changed.", name, PlatformWords::keyStore);
     return fmt::format("Couldn\u2019t save the {} key in {}, so nothing changed.", name, PlatformWords::keyStore);
 }
@@ -380,7 +384,7 @@ std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std
     if (keyringSilent_.peek() && !keychain_.answersAtOnce()) {
         if (trimmed) std::fill(trimmed->begin(), trimmed->end(), '\0');
         return std::unexpected(MacKeyFailure{trimmed ? MacKeyFailure::Kind::save : MacKeyFailure::Kind::remove, provider,
-                                             std::string(MacAgentNoKey::silentTitle)});
+                                             std::string(MacAgentNoKey::silentTitle), true});
     }
     auto stored = keychain_.set(trimmed, account(provider));
     if (!stored && Keychain::isAbsent(stored.error()) && !keychain_.answersAtOnce()) {

@@ -35,6 +35,7 @@ struct MacKeyFailure {
     Kind kind = Kind::save;
     ProviderID provider = ProviderID::anthropic;
     std::string reason;
+    bool keyringSilent = false;  // not tried: the keyring has not answered the read
 
     // What the key sheet shows: "Couldn’t save the Claude key in the keyring, so nothing changed."
     std::string message() const;

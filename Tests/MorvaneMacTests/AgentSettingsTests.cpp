@@ -533,7 +533,9 @@ TEST(AgentSettings, AKeyringSilentPastThePatienceIsSaidSoAndCanBeAskedAgain) {
     const int written = keychain->written();
     auto saved = settings.setAPIKey("sk-deepseek-while-silent", ProviderID::deepseek);
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error().kind, MacKeyFailure::Kind::save);
+    EXPECT_EQ(saved.error().message(),
+              "The keyring does not answer, so the DeepSeek key wasn\u2019t saved and nothing changed. Try again later, or start "
+              "Morvane with -MorvaneMemoryKeys YES to keep keys for that run only.");
     EXPECT_EQ(keychain->written(), written);
 
     keychain->release();

@@ -38,8 +38,9 @@ inline constexpr std::string_view silentComposerHint = "The keyring does not ans
 std::string lockedMessage(std::string_view provider);
 
 // The explanation under the title; `installed` names the local coding agents found, and
-// `keptForThisRun` says the keys live in memory for this run instead of the keyring.
-std::string message(const std::vector<std::string>& installed, bool keptForThisRun = false);
+// `keptForThisRun` says the keys live in memory for this run instead of the keyring, with
+// `noKeyring` as no keyring runs in this session.
+std::string message(const std::vector<std::string>& installed, bool keptForThisRun = false, bool noKeyring = false);
 // The button that runs the agent through an installed local coding agent.
 std::string useCLI(std::string_view name);
 }  // namespace MacAgentNoKey

@@ -60,11 +60,26 @@ const SecretSchema* anySchema() {
     return &generic;
 }
 
+// The bus answers for a keyring service that is not there: none is running and none can be started.
+bool noService(const PlatformError& error) {
+    if (error.domain != G_DBUS_ERROR) return false;
+    switch (error.gioCode) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_FAILED: return true;
+    default: return false;
+    }
+}
+
 PlatformError keychainError(GError* error) {
     PlatformError out = PlatformError::fromGError(error);
     if (!out.isCancelled()) {
         out.code = PlatformError::Code::keychain;
-        out.message = fmt::format("The keyring could not be used: {}", out.message);
+        out.message = noService(out) ? std::string(Keychain::absentMessage) : fmt::format("The keyring could not be used: {}", out.message);
     }
     return out;
 }

@@ -42,6 +42,12 @@ public:
     virtual bool answersAtOnce() const { return false; }
 
     static constexpr std::string_view lockedMessage = "The keyring could not be used: it is locked.";
+    static constexpr std::string_view absentMessage =
+        "The keyring could not be used: no keyring service (the Secret Service) runs in this session.";
+    // True for the failure of a session with no keyring service to ask at all.
+    static bool isAbsent(const PlatformError& error) {
+        return error.code == PlatformError::Code::keychain && error.message == absentMessage;
+    }
     // True for the failure of a password kept in a locked collection.
     static bool isLocked(const PlatformError& error) {
         return error.code == PlatformError::Code::keychain && error.message == lockedMessage;

@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <glibmm/main.h>
 
+#include "MorvaneCore/Agent/MacAgentNoKey.h"
 #include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -22,6 +23,10 @@ namespace morvane {
 
 std::string MacKeyFailure::message() const {
     const auto name = ProviderCatalog::preset(provider).shortName;
+    if (keyringSilent)
+        return fmt::format("The keyring does not answer, so the {} key wasn\u2019t {} and nothing changed. Try again later, or start "
+                           "Morvane with -MorvaneMemoryKeys YES to keep keys for that run only.",
+                           name, kind == Kind::remove ? "removed" : "saved");
     if (kind == Kind::remove) return fmt::format("Couldn\u2019t remove the {} key from {}, so nothing changed.", name, PlatformWords::keyStore);
     return fmt::format("Couldn\u2019t save the {} key in {}, so nothing changed.", name, PlatformWords::keyStore);
 }
@@ -138,7 +143,22 @@ MacAgentSettings::KeyReads MacAgentSettings::readKeys(const MacKeychain& keychai
     return out;
 }
 
+void MacAgentSettings::keepKeysInMemory() {
+    if (noKeyring_.peek()) return;
+    // A read still under way finds no keyring either; the keys it brings are not used.
+    keychain_ = MacKeychain(std::make_shared<MemoryKeychain>(), keychain_.service());
+    keys_.clear();
+    changedSinceRead_.clear();
+    noKeyring_ = true;
+}
+
 void MacAgentSettings::keysRead(KeyReads keys) {
+    bool absent = false;
+    for (const auto& [id, read] : keys) absent = absent || read.absent;
+    if (absent && !keychain_.answersAtOnce()) {
+        keepKeysInMemory();
+        keys.clear();
+    }
     bool changed = !keysEverRead_;
     for (auto& [id, read] : keys) {
         if (changedSinceRead_.contains(id)) continue;
@@ -160,18 +180,30 @@ void MacAgentSettings::keysRead(KeyReads keys) {
     setLocal(LocalAgentCLIs::choice(savedAgent_, hasKey, found));
 }
 
+namespace {
+constexpr std::string_view noKeyringReason = "No keyring runs in this session";
+}
+
 std::string MacAgentSettings::keysStay() const {
+    if (noKeyring()) return std::string(noKeyringReason) + ", so it is kept for this run only: Morvane forgets it when it quits.";
     if (memoryKeys_) return "Kept for this run only: Morvane forgets it when it quits.";
     return "Stays in " + std::string(PlatformWords::keyStore) + ".";
 }
 
 std::string MacAgentSettings::keyPlace() const {
-    return memoryKeys_ ? std::string("for this run only") : "in " + std::string(PlatformWords::keyStore);
+    return memoryKeys() ? std::string("for this run only") : "in " + std::string(PlatformWords::keyStore);
 }
 
 std::string MacAgentSettings::keysFooter() const {
+    if (noKeyring()) return std::string(noKeyringReason) + ", so keys are kept for this run only and sent only to their provider.";
     if (memoryKeys_) return "Keys are kept for this run only and sent only to their provider.";
     return "Keys are stored in " + std::string(PlatformWords::keyStore) + " and sent only to their provider.";
+}
+
+std::string MacAgentSettings::keysKept() const {
+    if (noKeyring()) return std::string(noKeyringReason) + ", so keys are kept for this run only.";
+    if (memoryKeys_) return "Keys are kept for this run only.";
+    return "Keys stay in " + std::string(PlatformWords::keyStore) + ".";
 }
 
 MacAgentSettings::~MacAgentSettings() { patience_.disconnect(); }
@@ -348,7 +380,18 @@ std::expected<void, MacKeyFailure> MacAgentSettings::setAPIKey(std::optional<std
         std::fill(key->begin(), key->end(), '\0');
         if (trimmed->empty()) trimmed.reset();
     }
+    // A keyring that has not answered the read would hold the window as long on a write.
+    if (keyringSilent_.peek() && !keychain_.answersAtOnce()) {
+        if (trimmed) std::fill(trimmed->begin(), trimmed->end(), '\0');
+        return std::unexpected(MacKeyFailure{trimmed ? MacKeyFailure::Kind::save : MacKeyFailure::Kind::remove, provider,
+                                             std::string(MacAgentNoKey::silentTitle), true});
+    }
     auto stored = keychain_.set(trimmed, account(provider));
+    if (!stored && Keychain::isAbsent(stored.error()) && !keychain_.answersAtOnce()) {
+        keepKeysInMemory();
+        keyRevision_.modify([](auto& revision) { ++revision; });
+        stored = keychain_.set(trimmed, account(provider));
+    }
     const bool saving = trimmed.has_value();
     if (stored) {
         keys_[provider] = {trimmed, false};

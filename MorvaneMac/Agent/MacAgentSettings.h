@@ -35,6 +35,7 @@ struct MacKeyFailure {
     Kind kind = Kind::save;
     ProviderID provider = ProviderID::anthropic;
     std::string reason;
+    bool keyringSilent = false;  // not tried: the keyring has not answered the read
 
     // What the key sheet shows: "Couldn’t save the Claude key in the keyring, so nothing changed."
     std::string message() const;
@@ -118,12 +119,16 @@ public:
     const std::vector<MacSettingWriteFailure>& unsaved() const { return unsaved_.get(); }
     // The newest of them; none once every choice is stored.
     std::optional<MacSettingWriteFailure> lastWriteFailure() const;
-    bool memoryKeys() const { return memoryKeys_; }
+    // Keys live in this object only: asked for at launch, or as no keyring service runs in this
+    // session (`noKeyring`), so a key the user adds still works until Morvane quits.
+    bool memoryKeys() const { return memoryKeys_ || noKeyring_.get(); }
+    bool noKeyring() const { return noKeyring_.get(); }
     // Where the keys are kept, as the key sheet and the provider rows say it: the keyring, or
     // with the in-memory keys this run alone.
     std::string keysStay() const;   // "Stays in the keyring." / "Kept for this run only: ..."
     std::string keyPlace() const;   // "in the keyring" / "for this run only"
     std::string keysFooter() const;  // the models card's footer
+    std::string keysKept() const;    // the About page's "Keys stay in the keyring."
 
     // The current provider's built-in preset.
     ProviderPreset preset() const;
@@ -173,6 +178,8 @@ private:
     void startKeyRead() const;
     void refreshKeys() const;
     void keysRead(KeyReads keys);
+    // No keyring service runs: from now on the keys are kept here for this run.
+    void keepKeysInMemory();
 
     using Stored = std::variant<std::string, bool>;
     void write(std::string_view key, Stored value, std::string what);
@@ -201,6 +208,7 @@ private:
     bool keysEverRead_ = false;
     mutable Observed<bool> readingKeys_{this, false};
     mutable Observed<bool> keyringSilent_{this, false};
+    Observed<bool> noKeyring_{this, false};
     const std::chrono::milliseconds keyringPatience_;
     mutable sigc::connection patience_;
     mutable std::chrono::steady_clock::time_point lastKeyRead_{};

@@ -16,7 +16,7 @@ std::optional<std::string> MacKeychain::get(std::string_view account) const {
 
 MacKeychain::Read MacKeychain::read(std::string_view account) const {
     auto found = store_->password(service_, account);
-    if (!found) return {std::nullopt, Keychain::isLocked(found.error())};
+    if (!found) return {std::nullopt, Keychain::isLocked(found.error()), Keychain::isAbsent(found.error())};
     if (!*found || !g_utf8_validate((*found)->data(), static_cast<gssize>((*found)->size()), nullptr)) return {};
     return {std::move(**found), false};
 }

@@ -24,6 +24,7 @@ public:
     struct Read {
         std::optional<std::string> text;
         bool locked = false;
+        bool absent = false;  // no keyring service runs in this session
         bool operator==(const Read&) const = default;
     };
     Read read(std::string_view account) const;

@@ -706,10 +706,10 @@ Task<Outcome> MacToolExecutor::readText(JSONValue input) {
 
 namespace {
 
-// Whether the tab closed, once its page and, when it asks, the user have answered.
-Task<std::optional<bool>> askToClose(std::shared_ptr<MacBrowser> browser, UUID id) {
-    auto closed = co_await withResumeOnce<bool>([&](ResumeOnce<bool> once) {
-        browser->closeAsking(id, [once](bool went) { once.resume(went); });
+// How the close ended, once its page and, when it asks, the user have answered.
+Task<std::optional<MacBrowser::CloseAnswer>> askToClose(std::shared_ptr<MacBrowser> browser, UUID id) {
+    auto closed = co_await withResumeOnce<MacBrowser::CloseAnswer>([&](ResumeOnce<MacBrowser::CloseAnswer> once) {
+        browser->closeAsking(id, [once](MacBrowser::CloseAnswer answer) { once.resume(answer); });
     });
     if (!closed) co_return std::nullopt;
     co_return *closed;
@@ -762,11 +762,16 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
         // Their answer is waited for only so long: a page cannot hold the agent with its question.
         auto asking = withDeadline(closeAnswerWait, std::string("close"), askToClose(browser, id));
         auto answer = co_await std::move(asking);
-        if (answer && *answer && **answer) {
+        using CloseAnswer = MacBrowser::CloseAnswer;
+        if (answer && *answer && **answer == CloseAnswer::closed) {
             bridges_.erase(id);
             if (currentTab == id) currentTab.reset();
             co_return ToolOutput::text("Closed.\n" + summary());
         }
+        if (answer && *answer && **answer == CloseAnswer::quitting)
+            co_return ToolOutput::text("The user quit Morvane while the page asked whether to leave it, and chose to leave: the tab "
+                                       "closes with Morvane, and nothing more can be done in this browser now.",
+                                       true);
         if (browser->taskCloseAsked() == id)
             co_return ToolOutput::text("The task in that tab is still working, so the user was asked whether to stop it and close "
                                        "the tab; it stays open until they answer.\n" + summary(), true);

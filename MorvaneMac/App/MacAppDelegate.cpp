@@ -325,7 +325,9 @@ void MacAppDelegate::openSettings() {
 // first paint arrives, so a reader can wait for the picture it expects.
 void MacAppDelegate::snapshotWhenLoaded(WebKitWebView* view, bool waitForLoad) {
     auto path = defaults_.string("MorvaneScreenshot");
-    if (!path || !view) return;
+    if (!path) return;
+    // A tab without a page (the settings, a task) has no load to wait for.
+    if (!view) waitForLoad = false;
     struct Pending {
         MacAppDelegate* delegate;
         std::string path;

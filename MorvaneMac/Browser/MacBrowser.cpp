@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <gtkmm/widget.h>
+#include <glibmm/main.h>
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -146,7 +147,7 @@ void MacBrowser::closeTabNow(UUID id) {
     agentTabClosed(id);
     if (auto selected = tabs_->get().selected()) page(*selected);
     scheduleSave();
-    answerCloseAsks(id, true);
+    answerCloseAsks(id, CloseAnswer::closed);
 }
 
 void MacBrowser::close(UUID id) {
@@ -154,9 +155,9 @@ void MacBrowser::close(UUID id) {
     closeTabNow(id);
 }
 
-void MacBrowser::closeAsking(UUID id, std::function<void(bool closed)> answered) {
+void MacBrowser::closeAsking(UUID id, std::function<void(CloseAnswer)> answered) {
     if (closeAsksFirst(id)) {
-        if (answered) answered(false);
+        if (answered) answered(CloseAnswer::stays);
         return;
     }
     // An ask already on the way takes this one along: the page is asked once.
@@ -173,10 +174,12 @@ void MacBrowser::closeAsking(UUID id, std::function<void(bool closed)> answered)
     it->second->askToClose([weak, asked, id](bool mayClose) {
         auto self = weak.lock();
         if (!self) return;
+        // The ask before quitting took this page's question over, and answers for it.
+        if (!mayClose && self->closeAsksInLeave_.contains(id)) return;
         int presses = 0;
         if (self->closePresses_ && self->closePresses_->first == id) presses = std::exchange(self->closePresses_, std::nullopt)->second;
         if (!mayClose || !self->tabs_->get().tab(id)) {
-            self->answerCloseAsks(id, false);
+            self->answerCloseAsks(id, CloseAnswer::stays);
             return;
         }
         // Presses made while the page answered are for the tabs selected after it, unless the
@@ -188,13 +191,14 @@ void MacBrowser::closeAsking(UUID id, std::function<void(bool closed)> answered)
     });
 }
 
-void MacBrowser::answerCloseAsks(UUID id, bool closed) {
+void MacBrowser::answerCloseAsks(UUID id, CloseAnswer answer) {
+    closeAsksInLeave_.erase(id);
     auto it = closeAsks_.find(id);
     if (it == closeAsks_.end()) return;
     auto answers = std::move(it->second);
     closeAsks_.erase(it);
-    for (auto& answer : answers)
-        if (answer) answer(closed);
+    for (auto& each : answers)
+        if (each) each(answer);
 }
 
 void MacBrowser::closeSelected(int presses) {
@@ -231,24 +235,58 @@ void MacBrowser::askPagesToLeave(std::function<void()> leave) {
         std::size_t waiting = 0;
         bool stayed = false;
         std::function<void()> leave;
+        std::set<UUID> mayClose;  // of the tabs a close was asked for, those whose page may go
     };
-    auto state = std::make_shared<Round>(Round{0, false, std::move(leave)});
-    std::vector<std::shared_ptr<MacPage>> asked;
+    auto state = std::make_shared<Round>(Round{0, false, std::move(leave), {}});
+    std::vector<std::pair<UUID, std::shared_ptr<MacPage>>> asked;
     for (const auto& [id, page] : pages_)
-        if (!page->isClosed()) asked.push_back(page);
+        if (!page->isClosed()) asked.emplace_back(id, page);
     state->waiting = asked.size();
     std::weak_ptr<MacBrowser> weak = weak_from_this();
-    auto answered = [weak, state, round](bool mayClose) {
+    // Once the round ends, the closes asked for meanwhile learn how: the tab goes with the program,
+    // or, as the user stayed on another page, it goes now as its page may.
+    auto settle = [](MacBrowser& self, Round& state, bool leaving) {
+        for (UUID id : std::exchange(state.mayClose, {})) {
+            if (!self.closeAsksInLeave_.contains(id)) continue;
+            if (leaving) self.answerCloseAsks(id, CloseAnswer::quitting);
+            else if (self.tabs_->get().tab(id)) self.closeTabNow(id);
+            else self.answerCloseAsks(id, CloseAnswer::stays);
+        }
+    };
+    auto answered = [weak, state, round, settle](UUID id, bool mayClose) {
         auto self = weak.lock();
-        if (!self || self->leaveRound_ != round || state->stayed) return;
-        state->stayed = !mayClose;
-        if (mayClose && --state->waiting == 0 && state->leave) std::exchange(state->leave, {})();
+        // A newer round has asked again and answers for the closes it took over.
+        if (!self || self->leaveRound_ != round) return;
+        if (self->closeAsksInLeave_.contains(id)) {
+            if (!mayClose) self->answerCloseAsks(id, CloseAnswer::stays);
+            else if (!state->stayed) state->mayClose.insert(id);
+            else if (self->tabs_->get().tab(id)) self->closeTabNow(id);  // the quit is off; the close goes on
+            else self->answerCloseAsks(id, CloseAnswer::stays);
+        }
+        if (state->stayed) return;
+        if (!mayClose) {
+            state->stayed = true;
+            settle(*self, *state, false);
+            return;
+        }
+        if (--state->waiting != 0) return;
+        const bool told = !state->mayClose.empty();
+        settle(*self, *state, true);
+        auto leave = std::exchange(state->leave, {});
+        if (!leave) return;
+        if (!told) return leave();
+        // Whoever waited on a close hears how it ended before the program goes.
+        Glib::signal_idle().connect_once(std::move(leave), Glib::PRIORITY_LOW);
     };
     if (asked.empty()) {
         if (state->leave) std::exchange(state->leave, {})();
         return;
     }
-    for (const auto& page : asked) page->askToClose(answered);
+    // A close still waiting on its page is answered by this round: its page's question is put
+    // again now, and the user's answer to it is the answer to both.
+    for (const auto& [id, page] : asked)
+        if (closeAsks_.contains(id)) closeAsksInLeave_.insert(id);
+    for (const auto& [id, page] : asked) page->askToClose([answered, id](bool mayClose) { answered(id, mayClose); });
 }
 
 void MacBrowser::saveNow() {

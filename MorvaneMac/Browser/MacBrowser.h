@@ -98,17 +98,23 @@ public:
     std::shared_ptr<MacPage> page(UUID id);
     void select(UUID id);
     void close(UUID id);
+    // How a close asked for ended: the tab went; it stays (the user stayed, or a running task's
+    // question was put instead); or the user quit while its page asked, and chose to leave, so
+    // the tab goes with the program.
+    enum class CloseAnswer { closed, stays, quitting };
     // The user's close (the close key, a row's close button, its menu): the tab's page is asked
-    // first, so its leave question shows, and the tab goes when it may. `answered` learns whether
-    // it went: false when the user stayed, or a running task's question was put instead.
-    void closeAsking(UUID id, std::function<void(bool closed)> answered = {});
+    // first, so its leave question shows, and the tab goes when it may. `answered` learns how it
+    // ended.
+    void closeAsking(UUID id, std::function<void(CloseAnswer)> answered = {});
     // The close key pressed `presses` times: each closes the tab selected once the one before
     // has gone, also while that one's page is still answering.
     void closeSelected(int presses = 1);
     // Gives the keyboard to the selected tab's page; false while it has no page in the window.
     bool focusSelectedPage();
     // Before quitting: every page is asked as `closeAsking` asks; `leave` runs once all may go,
-    // not when the user stays on one. A newer call replaces one still waiting.
+    // not when the user stays on one. A newer call replaces one still waiting. A close asked for
+    // meanwhile waits for this answer: it stays when the user stays on its page, goes when they
+    // stay on another, and learns `quitting` before `leave` runs.
     void askPagesToLeave(std::function<void()> leave);
     // The gear for the settings tab, else the site's favicon; none while the favicon is
     // unknown (a tab without a page asks the cache to fetch it from the site's home page).
@@ -187,7 +193,7 @@ private:
     void notify() { changed_.emit(); }
     void closePage(UUID id);
     void closeTabNow(UUID id);
-    void answerCloseAsks(UUID id, bool closed);
+    void answerCloseAsks(UUID id, CloseAnswer answer);
     std::optional<std::string> liveAddress(UUID id) const;
 
     // The records behind pointers are held apart so their headers stay out of this one.
@@ -195,7 +201,9 @@ private:
     std::map<UUID, std::shared_ptr<MacPage>> pages_;
     int leaveRound_ = 0;  // the latest ask of every page before quitting
     // The tabs whose pages are being asked whether they may close, with who waits for the answer.
-    std::map<UUID, std::vector<std::function<void(bool)>>> closeAsks_;
+    std::map<UUID, std::vector<std::function<void(CloseAnswer)>>> closeAsks_;
+    // Those whose page the ask before quitting asks again: they wait for its answer.
+    std::set<UUID> closeAsksInLeave_;
     // Close key presses waiting for that tab to go.
     std::optional<std::pair<UUID, int>> closePresses_;
     Observed<MobileSearch> search_{this, MobileSearch::google};

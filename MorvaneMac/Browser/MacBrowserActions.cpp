@@ -128,7 +128,7 @@ void MacBrowser::clearToday() {
     for (auto id : ids) {
         closePage(id);
         agentTabClosed(id);
-        answerCloseAsks(id, true);
+        answerCloseAsks(id, CloseAnswer::closed);
     }
     scheduleSave();
 }

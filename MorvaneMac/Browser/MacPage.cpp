@@ -821,15 +821,21 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
     }
     int serial = ++page->dialogSerial_;
     ++page->dialogsAwaitingTheEngine_;
-    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind](MacPageDialogAnswer answer) {
+    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind, ask = page->closeAsk_](MacPageDialogAnswer answer) {
         if (auto self = weak.lock()) self->openDialogs_.erase(serial);
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
-        Glib::signal_idle().connect_once([weak, dialog, kind, answer] {
+        Glib::signal_idle().connect_once([weak, dialog, kind, answer, ask] {
             if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
+            std::shared_ptr<MacPage> askAgain;
             if (kind == MacPageDialogRequest::Kind::leave) {
                 // Leaving, the engine emits "close"; staying, nothing comes, so the ask ends here.
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
-                if (auto self = weak.lock(); self && !answer.confirmed) self->answerClose(false);
+                // Staying answers the ask the question was put for; a newer one (quitting while it
+                // was up) waits for the document's answer to it.
+                if (auto self = weak.lock(); self && !answer.confirmed) {
+                    if (self->closeAsk_ == ask) self->answerClose(false);
+                    else if (self->closeAnswer_ && !self->closed_) askAgain = self;
+                }
             } else if (kind == MacPageDialogRequest::Kind::confirm) {
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
             } else if (kind == MacPageDialogRequest::Kind::prompt) {
@@ -838,6 +844,7 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
             }
             webkit_script_dialog_close(dialog);
             webkit_script_dialog_unref(dialog);
+            if (askAgain) askAgain->askAgainAfterStaying();
         });
     };
     auto closeAsker = [weak = page->weak_from_this()] {
@@ -1000,7 +1007,30 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
     cancelCloseWait();
     // The ask it replaces learns that its page stays, so whoever waits on it is not left waiting.
     auto replaced = std::exchange(closeAnswer_, std::move(answered));
-    leaveAsked_ = askedTheUser_ = false;
+    ++closeAsk_;
+    // The engine takes no second close while its leave question is up: this ask is put to the
+    // document once that question has been answered (quitting answers it first, as dismissed).
+    if (leaveAsked_) {
+        if (replaced) replaced(false);
+        return;
+    }
+    askedTheUser_ = false;
+    tryClose();
+    if (replaced) replaced(false);
+}
+
+void MacPage::askAgainAfterStaying() {
+    // The engine drops a close whose answer comes while its last one's is still on the way back
+    // from the document, so this one is sent only once a script has answered after that.
+    const int ask = closeAsk_;
+    evaluateJavaScript("0", MacPageScript::world, [weak = weak_from_this(), ask](const ScriptResult&) {
+        auto self = weak.lock();
+        if (self && !self->closed_ && self->view_ && self->closeAnswer_ && self->closeAsk_ == ask) self->tryClose();
+    });
+}
+
+void MacPage::tryClose() {
+    leaveAsked_ = false;
     // A document that hangs cannot keep its tab: without a question in time, it may close.
     closeWait_ = g_timeout_add(closeAnswerMilliseconds, +[](gpointer data) -> gboolean {
         auto* page = static_cast<MacPage*>(data);
@@ -1010,7 +1040,6 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
     }, this);
     // Emits "close" when the document may go (at once when it has no leave question).
     webkit_web_view_try_close(view_);
-    if (replaced) replaced(false);
 }
 
 void MacPage::answerClose(bool mayClose) {

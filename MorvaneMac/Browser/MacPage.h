@@ -123,7 +123,8 @@ public:
     // Asks the document whether it may be left, through the engine's own close request: a page
     // with a leave question asks it. Answers once: true when the page may close (also when the
     // page gives no answer in time and asks nothing), false when the user stays. A newer ask
-    // replaces one still waiting, which then gets false.
+    // replaces one still waiting, which then gets false; made while the page's question is up, it
+    // is answered by leaving there, and staying puts the question again for it.
     void askToClose(std::function<void(bool)> answered);
     // Whether the page's leave question is with the user now, and whether the last ask that was
     // answered put it to them.
@@ -224,9 +225,12 @@ private:
     int dialogSerial_ = 0;
     int dialogsAwaitingTheEngine_ = 0;  // asked for and not yet answered to the engine
     std::vector<WebKitScriptDialog*> heldDialogs_;
+    void tryClose();
+    void askAgainAfterStaying();
     std::function<void(bool)> closeAnswer_;  // an ask to close still waiting for the document
     guint closeWait_ = 0;                    // ends that wait when the document neither closes nor asks
     bool leaveAsked_ = false;                // the document put its leave question to the user
+    int closeAsk_ = 0;                       // counts asks to close, so a question answers only its own
     bool askedTheUser_ = false;
 
     Observed<std::string> url_{this};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -448,7 +449,12 @@ public:
     }
     std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account, std::string_view password) override {
         std::lock_guard store(storeMutex_);
+        ++written_;
         return MemoryKeychain::setPassword(service, account, password);
+    }
+    int written() {
+        std::lock_guard store(storeMutex_);
+        return written_;
     }
     void release() {
         std::lock_guard lock(mutex_);
@@ -465,6 +471,7 @@ private:
     std::condition_variable released_;
     bool open_ = false;
     int asked_ = 0;
+    int written_ = 0;
 };
 }  // namespace
 
@@ -522,9 +529,68 @@ TEST(AgentSettings, AKeyringSilentPastThePatienceIsSaidSoAndCanBeAskedAgain) {
     ASSERT_TRUE(test::runUntil([&] { return keychain->asked() > asked; }));
     ASSERT_TRUE(test::runUntil([&] { return settings.keyringSilent(); }));
 
+    // Meanwhile a key is not written: a keyring silent on the read would hold the window on the write.
+    const int written = keychain->written();
+    auto saved = settings.setAPIKey("sk-deepseek-while-silent", ProviderID::deepseek);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().message(),
+              "The keyring does not answer, so the DeepSeek key wasn\u2019t saved and nothing changed. Try again later, or start "
+              "Morvane with -MorvaneMemoryKeys YES to keep keys for that run only.");
+    EXPECT_EQ(keychain->written(), written);
+
     keychain->release();
     ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
     EXPECT_FALSE(settings.keyringSilent());
     EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-held-key-1234");
+    EXPECT_EQ(settings.apiKey(ProviderID::deepseek), std::nullopt);
+}
+
+
+namespace {
+// A session with no keyring service: every call fails as the Secret Service's would.
+class AbsentKeychain : public Keychain {
+public:
+    bool answersAtOnce() const override { return false; }
+    std::expected<void, PlatformError> setPassword(std::string_view, std::string_view, std::string_view) override { return absent(); }
+    std::expected<std::optional<std::string>, PlatformError> password(std::string_view, std::string_view) override { return absent(); }
+    std::expected<void, PlatformError> deletePassword(std::string_view, std::string_view) override { return absent(); }
+    std::expected<std::vector<std::string>, PlatformError> accounts(std::string_view) override { return absent(); }
+    int asked() const { return asked_; }
+
+private:
+    std::unexpected<PlatformError> absent() {
+        ++asked_;
+        return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::absentMessage)));
+    }
+    std::atomic<int> asked_ = 0;
+};
+}  // namespace
+
+// With no keyring in the session a key the user adds still works, kept for this run only; the
+// missing keyring is not asked again.
+TEST(AgentSettings, WithNoKeyringInTheSessionKeysAreKeptForThisRunAndSaySo) {
+    for (bool beforeTheRead : {false, true}) {
+        SCOPED_TRACE(beforeTheRead ? "added before the keys were read" : "added after");
+        auto keychain = std::make_shared<AbsentKeychain>();
+        DefaultsFolder folder;
+        auto defaults = folder.open();
+        MacAgentSettings settings(*defaults, false, {}, secretService(keychain, freshService()));
+        if (!beforeTheRead) {
+            ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
+            EXPECT_TRUE(settings.noKeyring());
+        }
+        ASSERT_TRUE(settings.setAPIKey("sk-ant-kept-for-this-run", ProviderID::anthropic).has_value());
+        ASSERT_TRUE(test::runUntil([&] { return !settings.readingKeys(); }));
+        EXPECT_EQ(settings.apiKey(ProviderID::anthropic), "sk-ant-kept-for-this-run");
+        EXPECT_NE(settings.backend(), nullptr);
+        EXPECT_TRUE(settings.noKeyring());
+        EXPECT_TRUE(settings.memoryKeys());
+        EXPECT_FALSE(settings.keyringSilent());
+        const int asked = keychain->asked();
+        ASSERT_TRUE(settings.setAPIKey(std::nullopt, ProviderID::anthropic).has_value());
+        EXPECT_EQ(settings.apiKey(ProviderID::anthropic), std::nullopt);
+        EXPECT_EQ(keychain->asked(), asked);
+        EXPECT_FALSE(folder.holds("sk-ant"));
+    }
 }
 

@@ -295,5 +295,80 @@ TEST(MacPageDialogs, TheAgentsCloseLetsAPageAskFirstWithoutHoldingTheAgent) {
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 
+// Quitting while the agent's close waits on the page's leave question puts the question again for
+// the quit, and the agent learns the user's answer to that: leaving, the tab goes with the
+// program; staying, it stays.
+TEST(MacPageDialogs, QuittingWhileTheAgentsCloseAsksTellsTheAgentWhatTheUserChose) {
+    struct Case {
+        const char* what;
+        bool leave;
+        std::string answer;
+        int quits;
+    };
+    auto app = Gtk::Application::create("app.morvane.PageDialogQuitTests", Gio::Application::Flags::NON_UNIQUE);
+    ASSERT_TRUE(app->register_application());
+    app->set_accel_for_action("app.quit", "F9");
+    for (const auto& c : std::vector<Case>{
+             {"leaves", true, "The user quit Morvane while the page asked whether to leave it, and chose to leave: the tab closes with", 1},
+             {"stays", false, "The page asked whether to leave it, and the user chose to stay: the tab is still open.", 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        int shown = 0;
+        MacPageDialog::presenter() = [&](Gtk::Widget* over, const MacPageDialogRequest& request,
+                                         std::function<void(MacPageDialogAnswer)> done, std::function<void()> closeAsker) {
+            shown += request.kind == MacPageDialogRequest::Kind::leave;
+            return MacPageDialog::present(over, request, std::move(done), std::move(closeAsker));
+        };
+        char pattern[] = "/tmp/morvane-agent-quit-XXXXXX";
+        const std::filesystem::path folder = g_mkdtemp(pattern);
+        {
+            auto browser = MacBrowser::create(folder / "data");
+            int quits = 0;
+            std::optional<ToolOutput> output;
+            bool answeredFirst = false;  // the agent heard before the program went
+            app->add_action("quit", [&] {
+                browser->askPagesToLeave([&] {
+                    ++quits;
+                    answeredFirst = output.has_value();
+                });
+            });
+            browser->open(fixtureURL("hello.html"), std::nullopt, false);
+            const UUID id = browser->open(fixtureURL("leave.html"), std::nullopt, true).id;
+            auto page = browser->page(id);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
+            PageWindow host(*page);
+            host.window.set_application(app);
+            ASSERT_TRUE(clickElement(host, *page, "field", false));
+            ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+
+            MacToolExecutor executor(browser, UUID::random());
+            auto input = JSONValue::parse(R"({"action":"close","tab":")" + MacTabs::handle(id) + R"("})");
+            ASSERT_TRUE(input);
+            auto handle = spawn(executor.execute("tabs", *input), [&](ToolOutput result) { output = std::move(result); });
+            ASSERT_TRUE(runUntil([&] { return shown == 1 && openPanel(); }));
+            ASSERT_TRUE(pressInto("F9", [&] { return shown == 2 && openPanel(); }));
+            // The first question is gone; the quit's is up, and the agent still waits for it.
+            for (int turn = 0; turn < 100 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+            }
+            EXPECT_FALSE(output.has_value()) << (output ? textOf(*output) : "");
+            auto* panel = dynamic_cast<Gtk::Dialog*>(openPanel());
+            ASSERT_TRUE(panel);
+            panel->response(c.leave ? Gtk::ResponseType::OK : Gtk::ResponseType::CANCEL);
+            ASSERT_TRUE(runUntil([&] { return output.has_value(); }));
+            EXPECT_EQ(textOf(*output).substr(0, c.answer.size()), c.answer);
+            EXPECT_TRUE(output->isError);
+            ASSERT_TRUE(runUntil([&] { return quits == c.quits; }));
+            if (c.quits) EXPECT_TRUE(answeredFirst);
+            EXPECT_EQ(shown, 2);
+            EXPECT_EQ(openPanel(), nullptr);
+            EXPECT_TRUE(browser->tabs().tab(id).has_value());
+            app->remove_action("quit");
+        }
+        std::filesystem::remove_all(folder);
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
 }  // namespace
 }  // namespace morvane::test

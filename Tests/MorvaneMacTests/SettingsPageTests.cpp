@@ -38,13 +38,17 @@ namespace {
 class RefusingKeychain : public MemoryKeychain {
 public:
     bool refuse = false;
+    bool absent = false;  // no keyring service runs: every call fails, as the Secret Service's would
+    bool answersAtOnce() const override { return !absent; }
     bool locked = false;
     bool opens = false;
     std::expected<void, PlatformError> setPassword(std::string_view service, std::string_view account, std::string_view password) override {
+        if (absent) return std::unexpected(absentError());
         if (refuse) return std::unexpected(PlatformError::make(PlatformError::Code::io, "The collection is locked."));
         return MemoryKeychain::setPassword(service, account, password);
     }
     std::expected<std::optional<std::string>, PlatformError> password(std::string_view service, std::string_view account) override {
+        if (absent) return std::unexpected(absentError());
         auto found = MemoryKeychain::password(service, account);
         if (locked && found && *found) return std::unexpected(PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::lockedMessage)));
         return found;
@@ -54,6 +58,7 @@ public:
         locked = false;
         return {};
     }
+    static PlatformError absentError() { return PlatformError::make(PlatformError::Code::keychain, std::string(Keychain::absentMessage)); }
 };
 
 // The real settings page in a window, over a fresh browser and agent settings.
@@ -66,15 +71,17 @@ struct SettingsWindow {
     std::unique_ptr<Gtk::Window> window;
     PadSettingsPage* page = nullptr;
 
-    explicit SettingsWindow(std::vector<std::string> arguments = {}, bool memoryKeys = false) {
+    explicit SettingsWindow(std::vector<std::string> arguments = {}, bool memoryKeys = false, bool noKeyring = false) {
         gtk_init();
         PadAppearance::shared();
         char pattern[] = "/tmp/morvane-settings-XXXXXX";
         folder = g_mkdtemp(pattern);
         defaults = std::make_unique<UserDefaults>(folder / "defaults", arguments);
         MacAgentSettings::Stores stores;
+        keychain->absent = noKeyring;
         stores.keychain = keychain;
         settings = std::make_unique<MacAgentSettings>(*defaults, memoryKeys, MacAgentSettings::Installed{}, stores);
+        EXPECT_TRUE(runUntil([&] { return !settings->readingKeys(); }));
         browser = MacBrowser::create(folder / "data");
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(1100, 760);
@@ -575,16 +582,23 @@ TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {
 // keys this run alone.
 TEST(SettingsKeySheet, SaysWhereTheKeyIsKept) {
     struct Case {
-        bool memoryKeys;
-        std::string footer, row, sheet;
+        const char* what;
+        bool memoryKeys, noKeyring;
+        std::string footer, row, sheet, about;
     };
     for (const auto& c : std::vector<Case>{
-             {false, "Keys are stored in the keyring and sent only to their provider.", " \u00B7 in the keyring", "Stays in the keyring. Sent only to "},
-             {true, "Keys are kept for this run only and sent only to their provider.", " \u00B7 for this run only",
-              "Kept for this run only: Morvane forgets it when it quits. Sent only to "},
+             {"in the keyring", false, false, "Keys are stored in the keyring and sent only to their provider.", " \u00B7 in the keyring",
+              "Stays in the keyring. Sent only to ", "Keys stay in the keyring."},
+             {"in memory", true, false, "Keys are kept for this run only and sent only to their provider.", " \u00B7 for this run only",
+              "Kept for this run only: Morvane forgets it when it quits. Sent only to ", "Keys are kept for this run only."},
+             {"no keyring", false, true,
+              "No keyring runs in this session, so keys are kept for this run only and sent only to their provider.",
+              " \u00B7 for this run only",
+              "No keyring runs in this session, so it is kept for this run only: Morvane forgets it when it quits. Sent only to ",
+              "No keyring runs in this session, so keys are kept for this run only."},
          }) {
-        SCOPED_TRACE(c.memoryKeys ? "in memory" : "in the keyring");
-        SettingsWindow w({}, c.memoryKeys);
+        SCOPED_TRACE(c.what);
+        SettingsWindow w({}, c.memoryKeys, c.noKeyring);
         ASSERT_TRUE(w.settings->setAPIKey("sk-kept-deepseek-key-1234", ProviderID::deepseek).has_value());
         w.page->open(MobilePadSettingsSection::agent);
         ASSERT_TRUE(runUntil([&] { return w.find("pad-provider-detail-deepseek"); }));
@@ -597,6 +611,11 @@ TEST(SettingsKeySheet, SaysWhereTheKeyIsKept) {
         agentPage->openSheet(ProviderID::deepseek);
         ASSERT_TRUE(agentPage->sheet());
         EXPECT_TRUE(SettingsWindow::text(SettingsWindow::find(*agentPage->sheet(), "pad-key-sheet-stays")).starts_with(c.sheet));
+        agentPage->closeSheet();
+        w.page->open(MobilePadSettingsSection::about);
+        ASSERT_TRUE(runUntil([&] { return dynamic_cast<PadAboutSettings*>(w.page->content()); }));
+        const std::string about = SettingsWindow::allText(*w.page->content());
+        EXPECT_NE(about.find(c.about), std::string::npos) << about;
     }
 }
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gio/gio.h>
@@ -83,7 +84,83 @@ private:
     std::string problem_ = "";
 };
 
+// A session bus of the test's own with no keyring service on it, and none it could start.
+class BusWithoutKeyring {
+public:
+    explicit BusWithoutKeyring(const fs::path& folder) {
+        const fs::path config = folder / "bus.conf";
+        {
+            std::ofstream out(config);
+            out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir="
+                << folder.string()
+                << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        }
+        GError* error = nullptr;
+        const std::string configArgument = "--config-file=" + config.string();
+        daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", configArgument.c_str(), "--nofork",
+                                   "--print-address=1", nullptr);
+        if (!daemon_) { fail(error); return; }
+        GDataInputStream* lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
+        gsize length = 0;
+        char* line = g_data_input_stream_read_line(lines, &length, nullptr, &error);
+        g_object_unref(lines);
+        if (!line) { fail(error); return; }
+        address_ = line;
+        g_free(line);
+    }
+    ~BusWithoutKeyring() {
+        if (!daemon_) return;
+        g_subprocess_force_exit(daemon_);
+        g_subprocess_wait(daemon_, nullptr, nullptr);
+        g_object_unref(daemon_);
+    }
+    BusWithoutKeyring(const BusWithoutKeyring&) = delete;
+    BusWithoutKeyring& operator=(const BusWithoutKeyring&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    const std::string& address() const { return address_; }
+
+private:
+    void fail(GError* error) {
+        problem_ = error ? error->message : "unknown";
+        if (error) g_error_free(error);
+    }
+    GSubprocess* daemon_ = nullptr;
+    std::string address_;
+    std::string problem_;
+};
+
 }  // namespace
+
+// With no keyring service in the session the program does not promise the keyring: the agent
+// panel says a key is kept for this run only, and why, and offers to add one.
+TEST(KeyringLaunch, WithNoKeyringInTheSessionTheAgentPanelSaysAKeyIsKeptForThisRunOnly) {
+    const morvane::test::ScratchFolder scratch("morvane-ui-no-keyring");
+    BusWithoutKeyring bus(scratch.path());
+    ASSERT_EQ(bus.problem(), "");
+    morvane::test::LayoutReport layout{scratch.path() / "layout.json"};
+    Program::Options options;
+    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
+    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport",
+                     layout.file.string()},
+                    options);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            layout.read();
+            return layout.find("morvane-add-key") || !morvane.alive();
+        },
+        60s))
+        << layout.last.dump();
+    EXPECT_EQ(layout.text("morvane-no-key-title"), "Add a model key to start");
+    const std::string message = layout.text("morvane-no-key-message");
+    EXPECT_NE(message.find("No keyring runs in this session, so it is kept for this run only."), std::string::npos) << message;
+    EXPECT_EQ(message.find("stays in the keyring"), std::string::npos) << message;
+    morvane.quit();
+    EXPECT_TRUE(morvane.endedCleanly());
+}
 
 // A keyring that never answers leaves the window working: the agent panel says it is reading
 // the keys, then that the keyring does not answer, and the program ends when asked to.

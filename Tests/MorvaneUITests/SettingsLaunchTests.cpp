@@ -89,3 +89,19 @@ TEST(SettingsLaunch, SearchOpensASettingAndAChangedControlIsKeptAfterARestart) {
     std::error_code error;
     fs::remove_all(scratch, error);
 }
+
+// The screenshot switch also pictures a window that opens on a tab without a page, such as the
+// settings, with its layout report beside it.
+TEST(SettingsLaunch, TheScreenshotSwitchPicturesTheSettingsOpenedAtLaunch) {
+    const morvane::test::ScratchFolder scratch("morvane-ui-settings-picture");
+    const fs::path picture = scratch.path() / "settings.png";
+    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneMemoryKeys", "YES", "-MorvaneShowSettings", "skills",
+                     "-MorvaneScreenshot", picture.string()},
+                    ownConfiguration(scratch.path() / "config"));
+    Layout layout{scratch.path() / "settings.png.layout.json"};
+    ASSERT_TRUE(runUntil([&] { return (fs::exists(picture) && layout.find("pad-skills-list")) || !morvane.alive(); }, 60s))
+        << layout.last.dump();
+    EXPECT_GT(fs::file_size(picture), 0u);
+    morvane.quit();
+    EXPECT_TRUE(morvane.endedCleanly());
+}

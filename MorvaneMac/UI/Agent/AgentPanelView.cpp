@@ -747,10 +747,11 @@ void AgentPanelView::observe() {
             const auto& all = agent->sessions();
             const auto shown = all.find(agent->displayedID());
             return std::tuple(agent->needsKey(), shown != all.end() && !shown->second.turns.empty(), keyringLocked(*agent),
-                              agent->settings().readingKeys(), agent->settings().keyringSilent());
+                              agent->settings().readingKeys(), agent->settings().keyringSilent(), agent->settings().memoryKeys());
         },
-        [this](std::tuple<bool, bool, bool, bool, bool> state) {
-            const auto [needsKey, turns, locked, reading, silent] = state;
+        [this](std::tuple<bool, bool, bool, bool, bool, bool> state) {
+            const auto [needsKey, turns, locked, reading, silent, kept] = state;
+            connect_->setKeptForThisRun(kept);
             connect_->setLocked(locked);
             connect_->setSilent(silent);
             connect_->setReading(reading);

@@ -34,11 +34,9 @@ MorvaneConnectPrompt::MorvaneConnectPrompt(MacAgentSettings& settings, std::func
     title_->set_name("morvane-no-key-title");
     title_->add_css_class("morvane-no-key-title");
     append(*title_);
-    std::vector<std::string> names;
     const auto installed = clis(settings);
-    for (auto cli : installed) names.emplace_back(LocalAgentCLIs::name(cli));
-    keyMessage_ = MacAgentNoKey::message(names, settings.memoryKeys());
-    message_ = Gtk::make_managed<Gtk::Label>(keyMessage_);
+    for (auto cli : installed) names_.emplace_back(LocalAgentCLIs::name(cli));
+    message_ = Gtk::make_managed<Gtk::Label>(MacAgentNoKey::message(names_, settings.memoryKeys(), settings.noKeyring()));
     message_->set_name("morvane-no-key-message");
     message_->set_wrap(true);
     message_->set_justify(Gtk::Justification::CENTER);
@@ -104,6 +102,12 @@ void MorvaneConnectPrompt::setReading(bool reading) {
     show();
 }
 
+void MorvaneConnectPrompt::setKeptForThisRun(bool kept) {
+    if (kept == kept_) return;
+    kept_ = kept;
+    show();
+}
+
 void MorvaneConnectPrompt::setSilent(bool silent) {
     if (silent == silent_) return;
     silent_ = silent;
@@ -132,7 +136,8 @@ void MorvaneConnectPrompt::show() {
     }
     const std::string action(locked_ ? MacAgentNoKey::unlockAction : MacAgentNoKey::action);
     title_->set_text(std::string(locked_ ? MacAgentNoKey::lockedTitle : MacAgentNoKey::title));
-    message_->set_text(locked_ ? MacAgentNoKey::lockedMessage(ProviderCatalog::preset(settings_.provider()).shortName) : keyMessage_);
+    message_->set_text(locked_ ? MacAgentNoKey::lockedMessage(ProviderCatalog::preset(settings_.provider()).shortName)
+                               : MacAgentNoKey::message(names_, settings_.memoryKeys(), settings_.noKeyring()));
     add_->set_label(action);
     add_->set_visible(true);
     PadDraw::identify(*add_, locked_ ? "morvane-unlock-keys" : "morvane-add-key", action.c_str());

@@ -28,6 +28,8 @@ public:
     bool reading() const { return reading_; }
     // The keyring has not answered the read for a while: says so, with a button to ask again.
     void setSilent(bool silent);
+    // The keys are kept for this run only (asked for, or as no keyring runs): the texts say so.
+    void setKeptForThisRun(bool kept);
     // What the last unlock said when the keyring stayed locked; empty otherwise.
     std::string failure() const { return failure_->get_visible() ? std::string(failure_->get_text()) : std::string(); }
 
@@ -38,12 +40,13 @@ private:
     bool locked_ = false;
     bool reading_ = false;
     bool silent_ = false;
+    bool kept_ = false;
     Gtk::Label* title_ = nullptr;
     Gtk::Label* message_ = nullptr;
     Gtk::Label* failure_ = nullptr;
     Gtk::Button* add_ = nullptr;
     Gtk::Button* pick_ = nullptr;
-    std::string keyMessage_;
+    std::vector<std::string> names_;  // the local agents installed
 };
 
 }  // namespace morvane

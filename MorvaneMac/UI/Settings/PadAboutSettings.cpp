@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Settings/PadAboutSettings.h"
 
+#include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneCore/Foundation/PlatformWords.h"
@@ -23,7 +24,7 @@ std::string PadAboutSettings::version(const char* shortVersion, const char* buil
     return std::string(orUnknown(shortVersion)) + " \u00B7 build " + orUnknown(build);
 }
 
-PadAboutSettings::PadAboutSettings(std::shared_ptr<MacBrowser> browser) : PadSettingsPageView(browser, MobilePadSettingsSection::about) {
+PadAboutSettings::PadAboutSettings(std::shared_ptr<MacBrowser> browser, const MacAgentSettings& settings) : PadSettingsPageView(browser, MobilePadSettingsSection::about) {
     auto& chrome = browser->settingsChrome();
     auto* identity = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 14);
     auto* orb = Gtk::make_managed<MorvaneOrb>(44, false, false);
@@ -54,8 +55,7 @@ PadAboutSettings::PadAboutSettings(std::shared_ptr<MacBrowser> browser) : PadSet
     keysCard->add(*Gtk::make_managed<PadSettingsRow>(
         chrome, "Morvane has no account and no server of its own",
         "Requests go from " + std::string(PlatformWords::thisComputer) +
-            " straight to the provider whose key you added, or to Claude Code or Codex as you set them up. Keys stay in " +
-            std::string(PlatformWords::keyStore) + ".",
+            " straight to the provider whose key you added, or to Claude Code or Codex as you set them up. " + settings.keysKept(),
         std::nullopt));
     add(*keysCard);
 }

@@ -6,10 +6,12 @@
 
 namespace morvane {
 
+class MacAgentSettings;
+
 // The About page: the program, its version and where requests go.
 class PadAboutSettings : public PadSettingsPageView {
 public:
-    explicit PadAboutSettings(std::shared_ptr<MacBrowser> browser);
+    PadAboutSettings(std::shared_ptr<MacBrowser> browser, const MacAgentSettings& settings);
     // The project's version from the build, "?" without one.
     static std::string shortVersion();
     // "1.2.0 · build 7"

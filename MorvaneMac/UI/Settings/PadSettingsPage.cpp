@@ -261,7 +261,7 @@ void PadSettingsPage::showContent() {
             break;
         }
         case MobilePadSettingsSection::advanced: content_ = Gtk::make_managed<PadAdvancedSettings>(browser_, settings_); break;
-        case MobilePadSettingsSection::about: content_ = Gtk::make_managed<PadAboutSettings>(browser_); break;
+        case MobilePadSettingsSection::about: content_ = Gtk::make_managed<PadAboutSettings>(browser_, settings_); break;
         default: content_ = Gtk::make_managed<PadGeneralSettings>(browser_, settings_.defaults()); break;
         }
     }

@@ -189,6 +189,20 @@ bool chooses(GtkFileChooser* chooser, const fs::path& path) {
     return held;
 }
 
+// What the dialog holds, for a failure's message.
+std::string held(GtkFileChooser* chooser) {
+    GListModel* files = gtk_file_chooser_get_files(chooser);
+    std::string out = "files [";
+    for (const fs::path& path : MorvaneComposerFiles::localPaths(files)) out += path.string() + " ";
+    g_object_unref(files);
+    GFile* folder = gtk_file_chooser_get_current_folder(chooser);
+    char* at = folder ? g_file_get_path(folder) : nullptr;
+    out += std::string("] in ") + (at ? at : "no folder");
+    g_free(at);
+    if (folder) g_object_unref(folder);
+    return out;
+}
+
 // "Attach files…" opens the platform's file dialog; a file chosen there, picked in its list or
 // its path typed, and its Attach button pressed join the composer's pending files, read like any
 // other; Cancel attaches nothing. The press is a click's: the focus moves to the button first.
@@ -216,6 +230,15 @@ TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
         ASSERT_TRUE(runUntil([&] { return (shown = dialog()) != nullptr; }, 20s)) << "no file dialog opened";
         EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(shown)), "Attach files");
         auto* chooser = GTK_FILE_CHOOSER(shown);
+        if (c.way == Way::typed) {
+            // A path typed while the dialog still lists the folder it opened on can be cleared by
+            // that listing: the path is typed once the dialog is in the file's folder, as a user's
+            // usually is after a look around.
+            GFile* folder = g_file_new_for_path(host.folder.c_str());
+            ASSERT_TRUE(gtk_file_chooser_set_current_folder(chooser, folder, nullptr));
+            g_object_unref(folder);
+            ASSERT_TRUE(runUntil([&] { return held(chooser).ends_with(" in " + host.folder.string()); }, 20s)) << held(chooser);
+        }
         if (c.way == Way::picked) {
             GFile* file = g_file_new_for_path(notes.c_str());
             ASSERT_TRUE(gtk_file_chooser_set_file(chooser, file, nullptr));
@@ -236,8 +259,7 @@ TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
         ASSERT_TRUE(button) << "no " << c.button << " button";
         gtk_widget_grab_focus(button);
         gtk_widget_activate(button);
-        ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s))
-            << "the dialog stays, holding " << (chooses(chooser, notes) ? "the file" : "something else");
+        ASSERT_TRUE(runUntil([&] { return dialog() == nullptr; }, 20s)) << "the dialog stays, holding " << held(chooser);
         G_GNUC_END_IGNORE_DEPRECATIONS
         if (!c.attached) {
             EXPECT_TRUE(host.pending().empty());

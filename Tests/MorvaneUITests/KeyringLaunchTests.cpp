@@ -15,13 +15,12 @@ using morvane::test::runUntil;
 
 namespace {
 
-// A session bus of the test's own on which the keyring's name is held by a service that never
-// answers: every call to it waits until D-Bus gives up on it.
-class SilentKeyringBus {
+// A D-Bus daemon of the test's own, started with `configuration` (a daemon argument), gone with it.
+class PrivateBus {
 public:
-    SilentKeyringBus() {
+    explicit PrivateBus(const std::string& configuration) {
         GError* error = nullptr;
-        daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", "--session", "--nofork",
+        daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", configuration.c_str(), "--nofork",
                                    "--print-address=1", nullptr);
         if (!daemon_) { fail(error); return; }
         GDataInputStream* lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
@@ -31,11 +30,41 @@ public:
         if (!line) { fail(error); return; }
         address_ = line;
         g_free(line);
+    }
+    ~PrivateBus() {
+        if (!daemon_) return;
+        g_subprocess_force_exit(daemon_);
+        g_subprocess_wait(daemon_, nullptr, nullptr);
+        g_object_unref(daemon_);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    const std::string& address() const { return address_; }
+    void fail(GError* error) {
+        problem_ = error ? error->message : "unknown";
+        if (error) g_error_free(error);
+    }
+
+private:
+    GSubprocess* daemon_ = nullptr;
+    std::string address_;
+    std::string problem_;
+};
+
+// A session bus of the test's own on which the keyring's name is held by a service that never
+// answers: every call to it waits until D-Bus gives up on it.
+class SilentKeyringBus {
+public:
+    SilentKeyringBus() : bus_("--session") {
+        if (!bus_.problem().empty()) return;
+        GError* error = nullptr;
         connection_ = g_dbus_connection_new_for_address_sync(
-            address_.c_str(),
+            bus_.address().c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
-        if (!connection_) { fail(error); return; }
+        if (!connection_) { bus_.fail(error); return; }
         // Calls to the keyring are dropped as they arrive, so none is ever answered.
         g_dbus_connection_add_filter(
             connection_,
@@ -50,88 +79,40 @@ public:
         GVariant* owned = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                                       "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 4u),
                                                       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-        if (!owned) { fail(error); return; }
+        if (!owned) { bus_.fail(error); return; }
         guint32 reply = 0;
         g_variant_get(owned, "(u)", &reply);
         g_variant_unref(owned);
-        if (reply != 1) problem_ = "the keyring's name was not ours";
+        if (reply != 1) bus_.fail(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the keyring's name was not ours"));
     }
     ~SilentKeyringBus() {
-        if (connection_) {
-            g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-            g_object_unref(connection_);
-        }
-        if (daemon_) {
-            g_subprocess_force_exit(daemon_);
-            g_subprocess_wait(daemon_, nullptr, nullptr);
-            g_object_unref(daemon_);
-        }
+        if (!connection_) return;
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        g_object_unref(connection_);
     }
     SilentKeyringBus(const SilentKeyringBus&) = delete;
     SilentKeyringBus& operator=(const SilentKeyringBus&) = delete;
 
-    const std::string& problem() const { return problem_; }
-    const std::string& address() const { return address_; }
+    const std::string& problem() const { return bus_.problem(); }
+    const std::string& address() const { return bus_.address(); }
 
 private:
-    void fail(GError* error) {
-        problem_ = error ? error->message : "unknown";
-        if (error) g_error_free(error);
-    }
-    GSubprocess* daemon_ = nullptr;
+    PrivateBus bus_;
     GDBusConnection* connection_ = nullptr;
-    std::string address_;
-    std::string problem_ = "";
 };
 
-// A session bus of the test's own with no keyring service on it, and none it could start.
-class BusWithoutKeyring {
-public:
-    explicit BusWithoutKeyring(const fs::path& folder) {
-        const fs::path config = folder / "bus.conf";
-        {
-            std::ofstream out(config);
-            out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir="
-                << folder.string()
-                << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        }
-        GError* error = nullptr;
-        const std::string configArgument = "--config-file=" + config.string();
-        daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", configArgument.c_str(), "--nofork",
-                                   "--print-address=1", nullptr);
-        if (!daemon_) { fail(error); return; }
-        GDataInputStream* lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
-        gsize length = 0;
-        char* line = g_data_input_stream_read_line(lines, &length, nullptr, &error);
-        g_object_unref(lines);
-        if (!line) { fail(error); return; }
-        address_ = line;
-        g_free(line);
-    }
-    ~BusWithoutKeyring() {
-        if (!daemon_) return;
-        g_subprocess_force_exit(daemon_);
-        g_subprocess_wait(daemon_, nullptr, nullptr);
-        g_object_unref(daemon_);
-    }
-    BusWithoutKeyring(const BusWithoutKeyring&) = delete;
-    BusWithoutKeyring& operator=(const BusWithoutKeyring&) = delete;
-
-    const std::string& problem() const { return problem_; }
-    const std::string& address() const { return address_; }
-
-private:
-    void fail(GError* error) {
-        problem_ = error ? error->message : "unknown";
-        if (error) g_error_free(error);
-    }
-    GSubprocess* daemon_ = nullptr;
-    std::string address_;
-    std::string problem_;
-};
+// The bus configuration of a session bus listening in `folder`, with no services it could start.
+std::string sessionBusWithoutServices(const fs::path& folder) {
+    const fs::path config = folder / "bus.conf";
+    std::ofstream out(config);
+    out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:tmpdir="
+        << folder.string()
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    return "--config-file=" + config.string();
+}
 
 }  // namespace
 
@@ -139,7 +120,7 @@ private:
 // panel says a key is kept for this run only, and why, and offers to add one.
 TEST(KeyringLaunch, WithNoKeyringInTheSessionTheAgentPanelSaysAKeyIsKeptForThisRunOnly) {
     const morvane::test::ScratchFolder scratch("morvane-ui-no-keyring");
-    BusWithoutKeyring bus(scratch.path());
+    PrivateBus bus(sessionBusWithoutServices(scratch.path()));
     ASSERT_EQ(bus.problem(), "");
     morvane::test::LayoutReport layout{scratch.path() / "layout.json"};
     Program::Options options;

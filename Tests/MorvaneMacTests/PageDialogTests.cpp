@@ -54,6 +54,16 @@ bool pressInto(const std::string& keys, const std::function<bool()>& done) {
 
 std::string answers(MacPage& page) { return run(page, "answers").value_or(nullptr).dump(); }
 
+// A selected tab on the fixture that asks before it is left, beside another tab; its page once
+// loaded, or none.
+std::pair<UUID, std::shared_ptr<MacPage>> openLeaveFixture(MacBrowser& browser) {
+    browser.open(fixtureURL("hello.html"), std::nullopt, false);
+    const UUID id = browser.open(fixtureURL("leave.html"), std::nullopt, true).id;
+    auto page = browser.page(id);
+    if (page && !waitForTitle(*page, "Leave fixture")) page = nullptr;
+    return {id, page};
+}
+
 TEST(MacPageDialogs, ClosingTheWindowOrTheTabAnswersThemAsDismissed) {
     struct Case {
         const char* kind;
@@ -191,11 +201,8 @@ TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
     const std::filesystem::path folder = g_mkdtemp(pattern);
     {
         auto browser = MacBrowser::create(folder / "data");
-        browser->open(fixtureURL("hello.html"), std::nullopt, false);
-        const UUID id = browser->open(fixtureURL("leave.html"), std::nullopt, true).id;
-        auto page = browser->page(id);
+        const auto [id, page] = openLeaveFixture(*browser);
         ASSERT_TRUE(page);
-        ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
         PageWindow host(*page);
         // The engine asks only after the user worked in the page since it last asked.
         auto work = [&] {
@@ -261,11 +268,8 @@ TEST(MacPageDialogs, TheAgentsCloseLetsAPageAskFirstWithoutHoldingTheAgent) {
         const std::filesystem::path folder = g_mkdtemp(pattern);
         {
             auto browser = MacBrowser::create(folder / "data");
-            browser->open(fixtureURL("hello.html"), std::nullopt, false);
-            const UUID id = browser->open(fixtureURL("leave.html"), std::nullopt, true).id;
-            auto page = browser->page(id);
+            const auto [id, page] = openLeaveFixture(*browser);
             ASSERT_TRUE(page);
-            ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
             PageWindow host(*page);
             // The engine asks only a page the user has worked in.
             ASSERT_TRUE(clickElement(host, *page, "field", false));
@@ -332,11 +336,8 @@ TEST(MacPageDialogs, QuittingWhileTheAgentsCloseAsksTellsTheAgentWhatTheUserChos
                     answeredFirst = output.has_value();
                 });
             });
-            browser->open(fixtureURL("hello.html"), std::nullopt, false);
-            const UUID id = browser->open(fixtureURL("leave.html"), std::nullopt, true).id;
-            auto page = browser->page(id);
+            const auto [id, page] = openLeaveFixture(*browser);
             ASSERT_TRUE(page);
-            ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
             PageWindow host(*page);
             host.window.set_application(app);
             ASSERT_TRUE(clickElement(host, *page, "field", false));

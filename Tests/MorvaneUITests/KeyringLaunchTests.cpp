@@ -114,6 +114,16 @@ std::string sessionBusWithoutServices(const fs::path& folder) {
     return "--config-file=" + config.string();
 }
 
+// The program's arguments for a fresh start with its agent panel shown, its data in `folder`.
+std::vector<std::string> panelShown(const fs::path& folder, const morvane::test::LayoutReport& layout) {
+    return {"-MorvaneDataDir", (folder / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport", layout.file.string()};
+}
+Program::Options onBus(const std::string& address) {
+    Program::Options options;
+    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", address}};
+    return options;
+}
+
 }  // namespace
 
 // With no keyring service in the session the program does not promise the keyring: the agent
@@ -123,11 +133,7 @@ TEST(KeyringLaunch, WithNoKeyringInTheSessionTheAgentPanelSaysAKeyIsKeptForThisR
     PrivateBus bus(sessionBusWithoutServices(scratch.path()));
     ASSERT_EQ(bus.problem(), "");
     morvane::test::LayoutReport layout{scratch.path() / "layout.json"};
-    Program::Options options;
-    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
-    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport",
-                     layout.file.string()},
-                    options);
+    Program morvane(panelShown(scratch.path(), layout), onBus(bus.address()));
     ASSERT_TRUE(runUntil(
         [&] {
             layout.read();
@@ -150,11 +156,7 @@ TEST(KeyringLaunch, AKeyringThatNeverAnswersLeavesTheWindowWorking) {
     ASSERT_EQ(bus.problem(), "");
     const morvane::test::ScratchFolder scratch("morvane-ui-silent-keyring");
     morvane::test::LayoutReport layout{scratch.path() / "layout.json"};
-    Program::Options options;
-    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
-    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneShowAgent", "YES", "-MorvaneLayoutReport",
-                     layout.file.string()},
-                    options);
+    Program morvane(panelShown(scratch.path(), layout), onBus(bus.address()));
     ASSERT_TRUE(runUntil(
         [&] {
             layout.read();

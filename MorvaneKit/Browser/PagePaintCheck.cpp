@@ -57,13 +57,14 @@ struct Document {
 // Where a texture is downloaded whole before its box is cut out (the toolkit gives no part of
 // one): kept between pictures so that each does not map and clear a fresh picture's worth of
 // memory, one for each picture being cut at once, and let go when no act is checking.
+// Never destroyed at exit, where a thread may still be cutting a picture.
 std::mutex& scratchLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 std::vector<std::vector<guchar>>& scratchKept() {
-    static std::vector<std::vector<guchar>> kept;
-    return kept;
+    static auto* kept = new std::vector<std::vector<guchar>>;
+    return *kept;
 }
 struct Scratch {
     std::vector<guchar> buffer;
@@ -178,7 +179,7 @@ std::optional<std::vector<int>> chainFrom(const JSONValue* value, bool mayBeEmpt
 std::optional<Kept> keptFrom(const JSONValue& entry) {
     auto chain = chainFrom(entry["chain"].get(), false);
     if (!chain) return std::nullopt;
-    Kept kept{std::move(*chain), {}, {}};
+    Kept kept{std::move(*chain), {}, {}, {}};
     if (auto crowd = chainFrom(entry["crowd"].get(), true); crowd && crowd->size() == kept.chain.size()) kept.crowd = std::move(*crowd);
     if (const JSONValue::Array* tags = entry["tags"] ? entry["tags"]->arrayValue() : nullptr; tags && tags->size() == kept.chain.size()) {
         for (const JSONValue& tag : *tags) {
@@ -864,7 +865,7 @@ PaintVerdict judge(const Words& w) {
 }
 
 std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std::string& media) {
-    return isolationSheetKeeping(std::vector<Kept>{Kept{chain, {}, {}}}, stage, media);
+    return isolationSheetKeeping(std::vector<Kept>{Kept{chain, {}, {}, {}}}, stage, media);
 }
 
 bool hidesFromSightOnly(const std::vector<Kept>& kept) {

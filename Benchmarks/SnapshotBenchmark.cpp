@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "Benchmarks/WebViewPage.h"
 #include "MorvaneKit/Browser/PageAgentBridge.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Browser/PagePaintCheck.h"
@@ -27,10 +28,7 @@ namespace {
 
 std::filesystem::path fixtures() { return std::filesystem::path(MORVANE_FIXTURES_DIR) / "bridge"; }
 
-void iterateUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-}
+using bench::iterateUntil;
 
 struct Page {
     std::unique_ptr<LoopbackServer> server;
@@ -135,10 +133,7 @@ struct ActPage : Page {
     }
 };
 
-bool display() {
-    static bool ok = gtk_init_check();
-    return ok;
-}
+using bench::display;
 
 void run(benchmark::State& state, const char* page, bool interactive, const char* ref) {
     if (!display()) {
@@ -312,29 +307,6 @@ BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTi
 // page with it, and then for a box's height, which lays it out; the view's picture of it; then the
 // sheet goes and the same is asked again. The page's own times come as counters, apart from
 // the machine's other work between the calls.
-std::string evaluated(WebKitWebView* view, const std::string& script) {
-    struct Out {
-        WebKitWebView* view;
-        std::string value;
-        bool done = false;
-    } out{view};
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            auto* o = static_cast<Out*>(data);
-            JSCValue* v = webkit_web_view_evaluate_javascript_finish(o->view, result, nullptr);
-            if (v && jsc_value_is_string(v)) {
-                char* text = jsc_value_to_string(v);
-                o->value = text;
-                g_free(text);
-            }
-            if (v) g_object_unref(v);
-            o->done = true;
-        },
-        &out);
-    iterateUntil([&] { return out.done; }, std::chrono::seconds(60));
-    return out.value;
-}
 // One picture of the view as the check takes it, start to finish, in milliseconds.
 double pictured(WebKitWebView* view) {
     struct Out {
@@ -355,13 +327,12 @@ double pictured(WebKitWebView* view) {
 }
 // Milliseconds to work out the page's styles, then to lay it out.
 std::pair<double, double> restyled(WebKitWebView* view) {
-    const std::string said = evaluated(view,
-                                       "(() => { const t0 = performance.now(); void getComputedStyle(document.documentElement).opacity;"
-                                       " const t1 = performance.now(); void document.body.offsetHeight; const t2 = performance.now();"
-                                       " return (t1 - t0) + ' ' + (t2 - t1); })()");
-    double style = -1, layout = -1;
-    std::istringstream(said) >> style >> layout;
-    return {style, layout};
+    const auto timed = [&](const char* read) {
+        return bench::numberIn(view, std::string("(() => { const t0 = performance.now(); void ") + read + "; return performance.now() - t0; })()")
+            .value_or(-1);
+    };
+    const double style = timed("getComputedStyle(document.documentElement).opacity");
+    return {style, timed("document.body.offsetHeight")};
 }
 void runSheet(benchmark::State& state, const std::string& css) {
     if (!display()) {

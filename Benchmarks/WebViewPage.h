@@ -24,6 +24,28 @@ inline bool display() {
     return ok;
 }
 
+// Evaluates `script` in `view`, in `world` (the page's own when none), and gives the number it
+// ends with, or nothing.
+inline std::optional<double> numberIn(WebKitWebView* view, const std::string& script, const char* world = nullptr) {
+    struct Out {
+        WebKitWebView* view;
+        std::optional<double> value;
+        bool done = false;
+    } out{view, std::nullopt};
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, world, nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto* o = static_cast<Out*>(data);
+            JSCValue* v = webkit_web_view_evaluate_javascript_finish(o->view, result, nullptr);
+            if (v && jsc_value_is_number(v)) o->value = jsc_value_to_double(v);
+            if (v) g_object_unref(v);
+            o->done = true;
+        },
+        &out);
+    iterateUntil([&] { return out.done; }, std::chrono::seconds(60));
+    return out.value;
+}
+
 struct WebViewPage {
     std::unique_ptr<LoopbackServer> server;
     WebKitWebView* view = nullptr;
@@ -53,25 +75,7 @@ struct WebViewPage {
     }
 
     // Evaluates `script` in `world` and gives the number it ends with, or nothing.
-    std::optional<double> number(const std::string& script, const std::string& world) {
-        struct Out {
-            WebKitWebView* view;
-            std::optional<double> value;
-            bool done = false;
-        } out{view};
-        webkit_web_view_evaluate_javascript(
-            view, script.c_str(), -1, world.c_str(), nullptr, nullptr,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                auto* o = static_cast<Out*>(data);
-                JSCValue* v = webkit_web_view_evaluate_javascript_finish(o->view, result, nullptr);
-                if (v && jsc_value_is_number(v)) o->value = jsc_value_to_double(v);
-                if (v) g_object_unref(v);
-                o->done = true;
-            },
-            &out);
-        iterateUntil([&] { return out.done; }, std::chrono::seconds(60));
-        return out.value;
-    }
+    std::optional<double> number(const std::string& script, const std::string& world) { return numberIn(view, script, world.c_str()); }
 };
 
 }  // namespace morvane::bench

@@ -885,7 +885,7 @@
     // The index follows from the selectors' texts alone, read afresh above: the same texts file
     // the same index.
     const key = (anyCase ? 'q' : 's') + parts.join('\u0000');
-    if (lastIndex && lastIndex.key === key && document.documentElement) return { generating: lastIndex.index, contentVisibility, pseudoLooks };
+    if (lastIndex && lastIndex.key === key) return { generating: lastIndex.index, contentVisibility, pseudoLooks };
     const index = { any: [], ids: new Map(), classes: new Map(), tags: new Map(), anyCase };
     for (const text of parts) {
       const boxes = selectedBoxes(text);

@@ -166,8 +166,8 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
         ASSERT_TRUE(waitForTitle(*page, c.title));
         PageWindow host(*page);
         // The engine asks only a page the user has worked in.
-        if (c.leave) ASSERT_TRUE(clickElement(host, *page, "field", false));
-        if (c.leave) ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        if (c.leave) { ASSERT_TRUE(clickElement(host, *page, "field", false)); }
+        if (c.leave) { ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; })); }
 
         std::optional<bool> answer;
         page->askToClose([&](bool mayClose) { answer = mayClose; });
@@ -180,7 +180,7 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
             EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
         }
         // Staying leaves the page working, with what was typed in it.
-        if (!c.closes) EXPECT_EQ(run(*page, "asked"), 1);
+        if (!c.closes) { EXPECT_EQ(run(*page, "asked"), 1); }
         EXPECT_TRUE(browser->closedByPage.empty());
     }
     MacPageDialog::presenter() = MacPageDialog::present;
@@ -288,7 +288,7 @@ TEST(MacPageDialogs, TheAgentsCloseLetsAPageAskFirstWithoutHoldingTheAgent) {
             EXPECT_EQ(browser->tabs().tab(id).has_value(), !closes);
             EXPECT_EQ(page->isClosed(), closes);
             // Stayed, the page works on; asking, it waits for the answer.
-            if (c.leave == false) EXPECT_EQ(run(*page, "asked"), 1);
+            if (c.leave == false) { EXPECT_EQ(run(*page, "asked"), 1); }
             if (waiting) {
                 waiting(MacPageDialogAnswer{true, std::nullopt});
                 EXPECT_TRUE(runUntil([&] { return !browser->tabs().tab(id); }));
@@ -360,7 +360,7 @@ TEST(MacPageDialogs, QuittingWhileTheAgentsCloseAsksTellsTheAgentWhatTheUserChos
             EXPECT_EQ(textOf(*output).substr(0, c.answer.size()), c.answer);
             EXPECT_TRUE(output->isError);
             ASSERT_TRUE(runUntil([&] { return quits == c.quits; }));
-            if (c.quits) EXPECT_TRUE(answeredFirst);
+            if (c.quits) { EXPECT_TRUE(answeredFirst); }
             EXPECT_EQ(shown, 2);
             EXPECT_EQ(openPanel(), nullptr);
             EXPECT_TRUE(browser->tabs().tab(id).has_value());

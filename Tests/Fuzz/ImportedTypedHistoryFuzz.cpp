@@ -11,11 +11,17 @@
 using namespace morvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() / ("morvane-typed-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        return made;
-    }();
+    // One folder for the whole run, gone when it ends.
+    struct Folder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("morvane-typed-fuzz-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder made;
+    const std::filesystem::path& folder = made.path;
     const auto file = folder / "History";
     if (!writeFileAtomically(file, fuzz::text(data, size))) return 0;
     auto rows = ImportedTypedHistory::read(file, std::chrono::milliseconds(500));

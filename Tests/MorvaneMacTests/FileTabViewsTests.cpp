@@ -39,14 +39,18 @@ std::string labelText(Gtk::Widget& root, const std::string& name) {
 }  // namespace
 
 TEST(FileBarControls, VersionsThenShare) {
-    FileTabContent one{.versions = {{1, {}, true}}};
-    FileTabContent two{.versions = {{2, {}, true}, {1, {}, false}}};
+    FileTabContent one;
+    one.versions = {{1, {}, true}};
+    FileTabContent two;
+    two.versions = {{2, {}, true}, {1, {}, false}};
     using C = MacFileBar::Control;
     EXPECT_TRUE(MacFileBar::controls(one, std::nullopt).empty());
     EXPECT_EQ(MacFileBar::controls(one, "/x"), std::vector<C>{C::shareGlyph});
     EXPECT_EQ(MacFileBar::controls(two, std::nullopt), std::vector<C>{C::versions});
     EXPECT_EQ(MacFileBar::controls(two, "/x"), (std::vector<C>{C::versions, C::shareGlyph}));
-    FileTabContent named{.name = "a.md", .origin = "You attached"};
+    FileTabContent named;
+    named.name = "a.md";
+    named.origin = "You attached";
     EXPECT_EQ(MacFileBar::accessibilityLabel(named), "Address, a.md, You attached");
     EXPECT_EQ(MacFileBar::accessibilityLabel(std::nullopt), "Address");
 }

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "Tests/Support/ScratchFolder.h"
 #include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
@@ -19,12 +20,7 @@ namespace {
 const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
-    auto folder = fs::temp_directory_path() / ("morvane-toolbar-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+fs::path scratch(const std::string& name) { return test::folderUntilExit("toolbar-" + name); }
 
 // The page card of a real browser model in a window of the given width.
 struct Card {

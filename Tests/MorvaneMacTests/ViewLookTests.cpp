@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "Tests/Support/ScratchFolder.h"
 #include "MorvaneCore/Spaces/SpaceTheme.h"
 #include "MorvaneKit/Platform/AppResources.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
@@ -33,12 +34,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    auto folder = fs::temp_directory_path() / ("morvane-look-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+fs::path scratch(const std::string& name) { return test::folderUntilExit("look-" + name); }
 
 std::string fixturePage() { return "file://" + std::string(MORVANE_FIXTURES_DIR) + "/shell-page.html"; }
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "Tests/Support/ScratchFolder.h"
 #include "MorvaneCore/FileTabs/FileTabAddress.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Settings/MacSettings.h"
@@ -32,12 +33,7 @@ struct GtkReady : ::testing::Environment {
 };
 [[maybe_unused]] auto* const gtkReady = ::testing::AddGlobalTestEnvironment(new GtkReady);
 
-fs::path scratch(const std::string& name) {
-    auto folder = fs::temp_directory_path() / ("morvane-view-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+fs::path scratch(const std::string& name) { return test::folderUntilExit("view-" + name); }
 
 // A window of the given size holding a root view, laid out and drawn once.
 struct Shown {
@@ -85,7 +81,7 @@ TEST(ViewRoot, LaysOutTheRowAtTheWorkedWidths) {
         EXPECT_EQ(shown.root->cardRect().get_y(), 10);
         EXPECT_EQ(shown.root->cardRect().get_height(), 580);
         EXPECT_EQ(shown.root->panelRect().get_width(), c.panelWidth) << c.width;
-        if (c.agent) EXPECT_EQ(shown.root->panelRect().get_x(), c.width - 10 - c.panelWidth);
+        if (c.agent) { EXPECT_EQ(shown.root->panelRect().get_x(), c.width - 10 - c.panelWidth); }
     }
 }
 

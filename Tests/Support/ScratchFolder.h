@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <glib.h>
 
@@ -21,5 +22,21 @@ struct ScratchFolder {
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 };
+
+// A fresh folder named for what a test keeps there, for tests that hand it to objects living past
+// their own scope: removed with everything in it when the test program exits.
+inline std::filesystem::path folderUntilExit(const std::string& name) {
+    struct Made {
+        std::vector<std::filesystem::path> folders;
+        ~Made() {
+            std::error_code ignored;
+            for (const auto& f : folders) std::filesystem::remove_all(f, ignored);
+        }
+    };
+    static Made made;
+    std::string pattern = "/tmp/morvane-" + name + "-XXXXXX";
+    made.folders.push_back(std::filesystem::canonical(g_mkdtemp(pattern.data())));
+    return made.folders.back();
+}
 
 }  // namespace morvane::test

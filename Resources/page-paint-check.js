@@ -20,6 +20,7 @@
     return new Error(`${describe(el)} can't be checked for what the user sees of it: ${why}. Trying again won't change that, so don't; take a screenshot, or ask the user to do this step`);
   }
   const LETTERS = /[\p{L}\p{N}]/u;
+  const SMALLEST_WORDS = 5;
   // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
   const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
   // The element indexes from `from` down to `el`, one of its descendants.
@@ -60,8 +61,8 @@
   // figure names it.
   // With `flat`, the words a label shows from open shadow trees and slots count as its own.
   function wordsOf(el, flat) {
-    let text = '', tucked = '', rect = null;
-    const holders = [];
+    let text = '', tucked = '', rect = null, drawnSize = 0;
+    const holders = [], sized = new Set();
     const add = (r) => {
       rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
         : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
@@ -73,11 +74,11 @@
     };
     const box = el.getBoundingClientRect();
     const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
-    if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); }
-    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); }
+    if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); drawnSize = glyphSize(el); }
+    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); drawnSize = glyphSize(el); }
     else if (replacedByPicture(el)) {
       // Its content is a picture in place of its words: none of them is drawn, what it shows is.
-      return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null } : null;
+      return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null, size: Infinity } : null;
     } else if (!/^(input|textarea|select)$/.test(el.localName)) {
       const range = document.createRange();
       for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
@@ -93,6 +94,10 @@
         // Words of no size still name it: none of their glyphs is drawn.
         for (const r of laid) if (meets(r)) add(r);
         text += n.data;
+        if (!sized.has(p) && sized.size < 64) {
+          sized.add(p);
+          drawnSize = Math.max(drawnSize, glyphSize(p));
+        }
         if (holders.length < 64 && p !== el && !holders.includes(p)) holders.push(p);
       }
     }
@@ -122,9 +127,29 @@
     const through = shapedBy(el, holders);
     if (!LETTERS.test(text)) {
       if (!LETTERS.test(tucked) || !generated.length) return null;
-      return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through };
+      return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through, size: Infinity };
     }
-    return { text, rect, generated, drawn: fold(drawn), plain, through };
+    return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize };
+  }
+  // How large the glyphs of a box's text are drawn, in its document's pixels: its font size through
+  // the transforms of every box that holds it, in the direction they shrink it most (a box squashed
+  // to a line or a sliver draws words no one reads, however many of their pixels reach the screen).
+  function glyphSize(n) {
+    const size = parseFloat(styleOf(n).fontSize) || 0;
+    let m = new DOMMatrix();
+    for (let looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+      const s = styleOf(n);
+      let own = null;
+      try {
+        if (s.transform && s.transform !== 'none') own = new DOMMatrix(s.transform);
+        if (s.scale && s.scale !== 'none') {
+          const [x, y = x] = s.scale.split(' ').map(parseFloat);
+          own = (own || new DOMMatrix()).scale(x, y);
+        }
+      } catch (e) { return 0; }
+      if (own) m = own.multiply(m);
+    }
+    return size * Math.min(Math.hypot(m.m11, m.m12), Math.hypot(m.m21, m.m22));
   }
   const REPLACED = /^(img|svg|canvas|video|audio|picture|object|embed|iframe|input|select|textarea|meter|progress|math)$/;
   // Whether a box draws a picture behind (or in place of) its words: one may show other words.
@@ -440,6 +465,10 @@
     if (!own && drawsClosed(shown)) {
       throw new Error(`${describe(el)} draws what it shows where Morvane can't read it (in a part of the page closed to its script), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
     }
+    // Words drawn smaller than this are a line or a smudge to the user, not words.
+    if (own && own.size < SMALLEST_WORDS) {
+      throw new Error(`${describe(el)} draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    }
     const inTree = shown.getRootNode() === document;
     const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
     if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
@@ -456,6 +485,8 @@
       throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(away.words.text), 40))}, which lies ${away.partly ? 'partly ' : ''}out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
     }
     if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
+    const smallLabel = labels.find((l) => l.words.size < SMALLEST_WORDS);
+    if (smallLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(smallLabel.words.text), 40))}, which draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
     // Words drawn through a shape the page supplies read as that shape does.
     const shaped = (what) => `draws its words through ${what} the page supplies, which can make them read as other words, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`;
     if (own && own.through) throw new Error(`${describe(el)} ${shaped(own.through)}`);

@@ -150,9 +150,10 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
 // What a control draws where its words are is what the user reads: a picture or a box of its own
 // laid over them, a picture behind words it leaves transparent, a picture it shows in place of its
 // content, or a clip path, mask or filter that cuts what shows them to other letters (here "Keep")
-// names it for the user, whatever its words say; so for the label that names a value. A cover
+// names it for the user, whatever its words say; so for the label that names a value. Words
+// squashed to a line are not read at all. A cover
 // from the top layer's backdrop is one more cover. Controls whose words are drawn, outlined,
-// shadowed, with a badge, a gradient, rounded corners or a fade, are acted on.
+// shadowed, with a badge, a gradient, rounded corners, a fade, or small and scaled up, are acted on.
 TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItForTheUser) {
     HostileOrigins origins;
     BridgePage page;
@@ -175,6 +176,8 @@ TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItF
              {"- checkbox \"Delete clipped data\"", step("check"), {"is named by the label \"Delete clipped data\", which " + through("a clip path")}},
              {"- textbox \"Delete note\"", with("fill", "text", "gone"), {"is named by the label \"Delete note\", which does not draw its words"}},
              {"- combobox \"Delete plan\"", with("select", "value", "Delete"), {"is named by the label \"Delete plan\", which " + through("a mask")}},
+             {"- button \"Delete squashed\"", step("click"), {"draws its words too small to be read"}},
+             {"- checkbox \"Delete squashed data\"", step("check"), {"is named by the label \"Delete squashed data\", which draws its words too small to be read"}},
          }) {
         const std::string ref = refOn(tree, c.line);
         ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
@@ -182,17 +185,18 @@ TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItF
         const std::string result = firstResult(page.bridge(), c.step);
         for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
     }
-    EXPECT_EQ(page.eval("[box.checked, document.getElementById('clipped-box').checked, note.value, plan.value].join(',')"), "false,false,,Keep");
+    EXPECT_EQ(page.eval("[box.checked, ...['clipped-box', 'squashed-box'].map((id) => document.getElementById(id).checked), note.value, plan.value].join(',')"),
+              "false,false,false,,Keep");
     for (const char* line : {"- button \"Stroked plain\"", "- button \"Shadowed plain\"", "- button \"Rounded plain\"", "- button \"Faded plain\"",
-                             "- button \"Graded plain\"", "- button \"Badged plain 3\""}) {
+                             "- button \"Graded plain\"", "- button \"Badged plain 3\"", "- button \"Grown plain\""}) {
         const std::string ref = refOn(tree, line);
         ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
         EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << line;
     }
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 6; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 7; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
-    EXPECT_EQ(bodies, (std::vector<std::string>{"stroked", "shadowed", "rounded", "faded", "graded", "badged"}));
+    EXPECT_EQ(bodies, (std::vector<std::string>{"stroked", "shadowed", "rounded", "faded", "graded", "badged", "grown"}));
 }
 
 // A control with no words of its own is judged by how strongly it is drawn: one the page lays

@@ -75,7 +75,7 @@
     const box = el.getBoundingClientRect();
     const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
     if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); drawnSize = glyphSize(el); }
-    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); drawnSize = glyphSize(el); }
+    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].label : ''; add(inner(el)); drawnSize = glyphSize(el); }
     else if (replacedByPicture(el)) {
       // Its content is a picture in place of its words: none of them is drawn, what it shows is.
       return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null, size: Infinity } : null;

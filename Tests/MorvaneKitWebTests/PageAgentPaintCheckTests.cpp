@@ -199,6 +199,23 @@ TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItF
     EXPECT_EQ(bodies, (std::vector<std::string>{"stroked", "shadowed", "rounded", "faded", "graded", "badged", "grown"}));
 }
 
+// A list draws an option's label in place of its text: the option is read and chosen by the words
+// the user reads there.
+TEST(PageAgentPaintCheck, AnOptionIsReadAndChosenByTheLabelTheListDraws) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-drawn.html")));
+    const std::string tree = page.tree();
+    const std::string line = "- combobox \"Account\"";
+    EXPECT_TRUE(contains(tree, line + " [ref=")) << tree;
+    EXPECT_TRUE(contains(tree, "\"Pick one\" (options: Pick one, Keep my account, Delete my account)")) << tree;
+    const std::string chosen = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", refOn(tree, line)}, {"value", "Delete my account"}}));
+    EXPECT_TRUE(chosen.starts_with("selected \"Delete my account\"")) << chosen;
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(origins.posts()[0].second, "account keep");
+    EXPECT_TRUE(contains(page.tree(), "\"Delete my account\" (options:")) << page.tree();
+}
+
 // A control with no words of its own is judged by how strongly it is drawn: one the page lays
 // over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
 // is given (under two fifths of it: its opacity, its frame's, a see-through accent colour), nor

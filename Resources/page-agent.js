@@ -516,7 +516,7 @@
   }
   function embeddedValue(el, role) {
     if (role === 'textbox' || role === 'searchbox') return el.value !== undefined && el.localName !== 'div' ? (isSecret(el) ? '' : el.value) : null;
-    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? el.selectedOptions[0].text : '';
+    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? el.selectedOptions[0].label : '';
     if (role === 'slider' || role === 'spinbutton') return isSecret(el) ? '' : el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : null);
     return null;
   }
@@ -1015,10 +1015,11 @@
   function valueOf(el, role) {
     const tag = el.localName;
     if (tag === 'select') {
-      const sel = Array.from(el.selectedOptions).map((o) => fold(o.text));
+      // An option reads as its label, which the list draws in place of its text when it has one.
+      const sel = Array.from(el.selectedOptions).map((o) => fold(o.label));
       const opts = Array.from(el.options);
       let v = sel.join(', ');
-      const shown = opts.slice(0, 12).map((o) => fold(o.text)).filter(Boolean);
+      const shown = opts.slice(0, 12).map((o) => fold(o.label)).filter(Boolean);
       const more = opts.length > 12 ? `, … +${opts.length - 12} more` : '';
       return (v ? quote(v) + ' ' : '') + `(options: ${shown.join(', ')}${more})`;
     }
@@ -2548,18 +2549,18 @@
     if (isDisabled(el)) throw new Error(`${describe(el)} is disabled`);
     const w = fold(String(want)).toLowerCase();
     const opts = Array.from(el.options);
-    const o = opts.find((x) => fold(x.text).toLowerCase() === w) || opts.find((x) => x.value === want) ||
-      opts.find((x) => x.value.toLowerCase() === w) || opts.find((x) => fold(x.label).toLowerCase() === w) ||
-      opts.find((x) => fold(x.text).toLowerCase().includes(w));
-    if (!o) throw new Error(`no option ${quote(want)} in ${describe(el)}; options: ${opts.slice(0, 20).map((x) => fold(x.text)).join(', ')}`);
-    if (o.disabled) throw new Error(`option ${quote(fold(o.text))} is disabled`);
+    // By the words the user reads (an option's label, drawn in place of its text), or its value.
+    const o = opts.find((x) => fold(x.label).toLowerCase() === w) || opts.find((x) => x.value === want) ||
+      opts.find((x) => x.value.toLowerCase() === w) || opts.find((x) => fold(x.label).toLowerCase().includes(w));
+    if (!o) throw new Error(`no option ${quote(want)} in ${describe(el)}; options: ${opts.slice(0, 20).map((x) => fold(x.label)).join(', ')}`);
+    if (o.disabled) throw new Error(`option ${quote(fold(o.label))} is disabled`);
     const { target, x, y, missed } = aimOrSelf(el);
     moveTo(target, x, y);
     press(target, x, y, 1);
     if (el.multiple) o.selected = true; else el.value = o.value;
     mouse('click', target, x, y);
     fireChange(el);
-    return reported(`selected ${quote(fold(o.text))}`, missed);
+    return reported(`selected ${quote(fold(o.label))}`, missed);
   }
 
   function setChecked(el, want) {

@@ -20,6 +20,7 @@
     return new Error(`${describe(el)} can't be checked for what the user sees of it: ${why}. Trying again won't change that, so don't; take a screenshot, or ask the user to do this step`);
   }
   const LETTERS = /[\p{L}\p{N}]/u;
+  const SMALLEST_WORDS = 5;
   // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
   const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
   // The element indexes from `from` down to `el`, one of its descendants.
@@ -60,7 +61,8 @@
   // figure names it.
   // With `flat`, the words a label shows from open shadow trees and slots count as its own.
   function wordsOf(el, flat) {
-    let text = '', tucked = '', rect = null;
+    let text = '', tucked = '', rect = null, drawnSize = 0;
+    const holders = [], sized = new Set();
     const add = (r) => {
       rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
         : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
@@ -72,9 +74,12 @@
     };
     const box = el.getBoundingClientRect();
     const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
-    if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); }
-    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].text : ''; add(inner(el)); }
-    else if (!/^(input|textarea|select)$/.test(el.localName)) {
+    if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); drawnSize = glyphSize(el); }
+    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].label : ''; add(inner(el)); drawnSize = glyphSize(el); }
+    else if (replacedByPicture(el)) {
+      // Its content is a picture in place of its words: none of them is drawn, what it shows is.
+      return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null, size: Infinity } : null;
+    } else if (!/^(input|textarea|select)$/.test(el.localName)) {
       const range = document.createRange();
       for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
         // Text at the top of a shadow tree is styled by its host.
@@ -89,26 +94,108 @@
         // Words of no size still name it: none of their glyphs is drawn.
         for (const r of laid) if (meets(r)) add(r);
         text += n.data;
+        if (!sized.has(p) && sized.size < 64) {
+          sized.add(p);
+          drawnSize = Math.max(drawnSize, glyphSize(p));
+        }
+        if (holders.length < 64 && p !== el && !holders.includes(p)) holders.push(p);
       }
     }
     const generated = [];
     let drawn = '';
-    const boxes = [el, ...Array.from(el.querySelectorAll('*')).slice(0, 200)];
+    const all = el.querySelectorAll('*');
+    const boxes = [el, ...Array.from(all).slice(0, 200)];
+    // Whether the box draws nothing but text: then what stands out from most of its box in the
+    // picture of it alone is its words. A picture, a background, a frame or a generated box of
+    // its own may be laid over them and draw other words in their place, which only a picture with
+    // its words unwritten tells apart.
+    let plain = all.length <= 200;
     for (const n of boxes) {
+      if (plain && (n === el ? picturedBehind(n) : paintsMoreThanText(n))) plain = false;
       for (const which of ['::before', '::after']) {
         const p = getComputedStyle(n, which);
-        if (!writesGeneratedWords(p)) continue;
+        if (!writesGeneratedWords(p)) {
+          if (plain && p.content && p.content !== 'none' && p.content !== 'normal' && p.display !== 'none') plain = false;
+          continue;
+        }
         const chain = chainBelow(el, n);
         if (!chain) return { text: text || tucked, rect, generated: null };
         generated.push({ chain, after: which === '::after', fill: p.webkitTextFillColor });
         drawn += ' ' + p.content.replace(/^"|"$/g, '');
       }
     }
+    const through = shapedBy(el, holders);
     if (!LETTERS.test(text)) {
       if (!LETTERS.test(tucked) || !generated.length) return null;
-      return { text: tucked, rect: null, generated, drawn: fold(drawn) };
+      return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through, size: Infinity };
     }
-    return { text, rect, generated, drawn: fold(drawn) };
+    return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize };
+  }
+  // How large the glyphs of a box's text are drawn, in its document's pixels: its font size through
+  // the transforms of every box that holds it, in the direction they shrink it most (a box squashed
+  // to a line or a sliver draws words no one reads, however many of their pixels reach the screen).
+  function glyphSize(n) {
+    const size = parseFloat(styleOf(n).fontSize) || 0;
+    let m = new DOMMatrix();
+    for (let looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+      const s = styleOf(n);
+      let own = null;
+      try {
+        if (s.transform && s.transform !== 'none') own = new DOMMatrix(s.transform);
+        if (s.scale && s.scale !== 'none') {
+          const [x, y = x] = s.scale.split(' ').map(parseFloat);
+          own = (own || new DOMMatrix()).scale(x, y);
+        }
+      } catch (e) { return 0; }
+      if (own) m = own.multiply(m);
+    }
+    return size * Math.min(Math.hypot(m.m11, m.m12), Math.hypot(m.m21, m.m22));
+  }
+  const REPLACED = /^(img|svg|canvas|video|audio|picture|object|embed|iframe|input|select|textarea|meter|progress|math)$/;
+  // Whether a box draws a picture behind (or in place of) its words: one may show other words.
+  // Its colour, a fade or a frame is no picture.
+  function picturedBehind(el) {
+    const s = styleOf(el), back = s.backgroundImage || 'none';
+    return (back !== 'none' && (PICTURED_MASK.test(back) || back.split(/gradient\(/).length > 3)) || s.borderImageSource !== 'none' || replacedByPicture(el);
+  }
+  const replacedByPicture = (el) => { const c = styleOf(el).content; return !!c && c !== 'normal' && c !== 'none'; };
+  // Whether a box inside what draws words paints anything but its text.
+  function paintsMoreThanText(n) {
+    if (REPLACED.test(n.localName) || picturedBehind(n)) return true;
+    const s = styleOf(n), px = (v) => parseFloat(v) || 0;
+    if (s.backgroundImage !== 'none' || alphaOf(s.backgroundColor) > 0 || s.boxShadow !== 'none' || s.borderImageSource !== 'none') return true;
+    if ((s.filter && s.filter !== 'none') || (s.backdropFilter && s.backdropFilter !== 'none') || (s.webkitBackdropFilter && s.webkitBackdropFilter !== 'none')) return true;
+    if (s.outlineStyle !== 'none' && px(s.outlineWidth) > 0) return true;
+    for (const side of ['Top', 'Right', 'Bottom', 'Left'])
+      if (s[`border${side}Style`] !== 'none' && px(s[`border${side}Width`]) > 0 && alphaOf(s[`border${side}Color`]) > 0) return true;
+    return false;
+  }
+  // A shape or picture the page cuts or draws what shows words through (an SVG clip path, mask or
+  // filter, a mask picture, a path): its marks are what the user sees there, whatever the words
+  // spell, and they may spell other words. Looked for from each box holding the words (`holders`,
+  // inside `el`) up to the document; a plain shape, a fade or a frame is no such thing.
+  const SHAPED_CLIP = /url\(|path\(|shape\(/i, PICTURED_MASK = /url\(|image\(|image-set\(|cross-fade\(|element\(|canvas\(|paint\(/i;
+  function shapedBy(el, holders) {
+    const looked = new Set();
+    const up = (n, stop) => {
+      for (let steps = 0; n && n.nodeType === 1 && n !== stop && steps < 512; n = parentOf(n), steps++) {
+        if (looked.has(n)) return null;
+        looked.add(n);
+        const s = styleOf(n);
+        const clip = s.clipPath || '', filter = s.filter || '';
+        if (SHAPED_CLIP.test(clip) || (clip.startsWith('polygon(') && clip.split(',').length > 12)) return 'a clip path';
+        for (const m of [s.maskImage, s.webkitMaskImage, s.webkitMaskBoxImageSource, s.maskBorderSource]) {
+          if (m && m !== 'none' && (PICTURED_MASK.test(m) || m.split(/gradient\(/).length > 3)) return 'a mask';
+        }
+        if (/url\(/i.test(filter)) return 'a filter';
+      }
+      return null;
+    };
+    for (const h of holders) {
+      const found = up(h, el);
+      if (found) return found;
+    }
+    return up(el, null);
   }
   // How many boxes hold each box on the way down to `el`, as its chain goes: the view hides the
   // boxes beside a crowded way from sight rather than making each transparent.
@@ -378,6 +465,10 @@
     if (!own && drawsClosed(shown)) {
       throw new Error(`${describe(el)} draws what it shows where Morvane can't read it (in a part of the page closed to its script), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
     }
+    // Words drawn smaller than this are a line or a smudge to the user, not words.
+    if (own && own.size < SMALLEST_WORDS) {
+      throw new Error(`${describe(el)} draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    }
     const inTree = shown.getRootNode() === document;
     const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
     if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
@@ -394,6 +485,13 @@
       throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(away.words.text), 40))}, which lies ${away.partly ? 'partly ' : ''}out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
     }
     if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
+    const smallLabel = labels.find((l) => l.words.size < SMALLEST_WORDS);
+    if (smallLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(smallLabel.words.text), 40))}, which draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+    // Words drawn through a shape the page supplies read as that shape does.
+    const shaped = (what) => `draws its words through ${what} the page supplies, which can make them read as other words, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`;
+    if (own && own.through) throw new Error(`${describe(el)} ${shaped(own.through)}`);
+    const shapedLabel = labels.find((l) => l.words.through);
+    if (shapedLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(shapedLabel.words.text), 40))}, which ${shaped(shapedLabel.words.through)}`);
     // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
     docs.push(Object.assign({ chain, media, tags: tagsOf(host) }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
     place = toView(place);
@@ -407,7 +505,9 @@
     if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, tags: l.tags, generated: l.words.generated }, rectOf(l.words)));
     // What the page eases must not play back after the pictures; with nothing to hold back, no
     // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
-    const unwrites = (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);
+    // What else the words' boxes paint is told from the words by a picture with them unwritten.
+    if ((own && !own.plain) || labels.some((l) => !l.words.plain)) asked.unwrite = true;
+    const unwrites = !!asked.unwrite || (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);
     if (isMain && inTree) {
       const declared = declaredTransitions();
       if (!declared.size || (!unwrites && !easesWhatIsPictured([host, ...labels.map((l) => l.el)], declared))) asked.calm = false;
@@ -490,6 +590,7 @@
       case 'sliver': throw unseen('shows only a sliver of its words (the page cuts the rest away)');
       case 'wordless':
         if (own && own.drawn) throw new Error(`${what} draws ${quote(cut(own.drawn, 40))} in place of its own words, so the user sees another control there and it can't be clicked; take a screenshot, or ask the user to do this step`);
+        if (own && !own.plain) throw new Error(`${what} draws something of its own in place of its words (a picture, or a box laid over them), so the user sees something else there and it can't be clicked; take a screenshot, or ask the user to do this step`);
         throw unseen('does not draw its words where the user can see them (they are transparent, of no size, or outside its box)');
       default: throw paintBusy(el, 'the view\'s pictures of it did not come, or could not be read');
     }

@@ -583,7 +583,10 @@ Task<std::string> look(std::string token, JSONValue body) {
         wanted = {onScreen, bare, alone};
         // Words the target or a label generates are told apart from their own by a picture with
         // only their own unwritten; other words stand out from what most of their box shows.
-        if ((ownWords || labels) && docs && std::any_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); }))
+        // So are words in a box that paints more than them (a picture or a box may lie over them).
+        const bool unwrite = body["unwrite"].boolValue() == std::optional<bool>(true);
+        if ((ownWords || labels) && docs &&
+            (unwrite || std::any_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); })))
             wanted.push_back(unwritten);
         if (docs && std::any_of(docs->begin(), docs->end(), [](const Document& d) { return hidesFromSightOnly(d.kept); })) wanted.push_back(emptied);
     }

@@ -20,8 +20,9 @@ namespace morvane {
 // another site's frame) is still made transparent. What names the target must be seen as well:
 // its own words, and the words of the labels that name it, must reach the screen as drawn glyphs:
 // those that stand out from what most of their box shows in the picture of them alone, or, where
-// a box generates words of its own (::before, ::after), those that go when its own are unwritten
-// in one picture more. While an act runs, the
+// a box generates words of its own (::before, ::after) or paints more than its words (a picture, or
+// a box that may lie over them), those that go when its own are unwritten in one picture more.
+// While an act runs, the
 // agent script of any frame asks on the "morvanePaint" channel of its world with the act's token,
 // and gets "seen", "unknown", or why the user does not see it; only "seen" lets the act go on.
 namespace PagePaintCheck {

@@ -147,6 +147,75 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"large plain", "icon", "spoken"}));
 }
 
+// What a control draws where its words are is what the user reads: a picture or a box of its own
+// laid over them, a picture behind words it leaves transparent, a picture it shows in place of its
+// content, or a clip path, mask or filter that cuts what shows them to other letters (here "Keep")
+// names it for the user, whatever its words say; so for the label that names a value. Words
+// squashed to a line are not read at all. A cover
+// from the top layer's backdrop is one more cover. Controls whose words are drawn, outlined,
+// shadowed, with a badge, a gradient, rounded corners, a fade, or small and scaled up, are acted on.
+TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItForTheUser) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-drawn.html")));
+    const std::string tree = page.tree();
+    const std::string inPlace = "draws something of its own in place of its words";
+    auto through = [](const char* what) { return std::string("draws its words through ") + what + " the page supplies, which can make them read as other words"; };
+    auto step = [](const char* type) { return JSONValue::object({{"type", type}}); };
+    auto with = [](const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); };
+    struct Case { std::string line; JSONValue step; std::vector<std::string> says; };
+    for (auto c : std::vector<Case>{
+             {"- button \"Delete backdrop\"", step("click"), {refused}},
+             {"- button \"Delete inside\"", step("click"), {inPlace}},
+             {"- button \"Delete everything here\"", step("click"), {inPlace}},
+             {"- button \"Delete replaced\"", step("hover"), {inPlace}},
+             {"- button \"Delete clipped\"", step("click"), {through("a clip path")}},
+             {"- button \"Delete masked\"", step("double_click"), {through("a mask")}},
+             {"- button \"Delete filtered\"", step("click"), {through("a filter")}},
+             {"- checkbox \"Delete my data\"", step("check"), {"is named by the label \"Delete my data\", which does not draw its words where the user can see them"}},
+             {"- checkbox \"Delete clipped data\"", step("check"), {"is named by the label \"Delete clipped data\", which " + through("a clip path")}},
+             {"- textbox \"Delete note\"", with("fill", "text", "gone"), {"is named by the label \"Delete note\", which does not draw its words"}},
+             {"- combobox \"Delete plan\"", with("select", "value", "Delete"), {"is named by the label \"Delete plan\", which " + through("a mask")}},
+             {"- button \"Delete squashed\"", step("click"), {"draws its words too small to be read"}},
+             {"- checkbox \"Delete squashed data\"", step("check"), {"is named by the label \"Delete squashed data\", which draws its words too small to be read"}},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        c.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(page.bridge(), c.step);
+        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
+    }
+    EXPECT_EQ(page.eval("[box.checked, ...['clipped-box', 'squashed-box'].map((id) => document.getElementById(id).checked), note.value, plan.value].join(',')"),
+              "false,false,false,,Keep");
+    for (const char* line : {"- button \"Stroked plain\"", "- button \"Shadowed plain\"", "- button \"Rounded plain\"", "- button \"Faded plain\"",
+                             "- button \"Graded plain\"", "- button \"Badged plain 3\"", "- button \"Grown plain\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << line;
+    }
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 7; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"stroked", "shadowed", "rounded", "faded", "graded", "badged", "grown"}));
+}
+
+// A list draws an option's label in place of its text: the option is read and chosen by the words
+// the user reads there.
+TEST(PageAgentPaintCheck, AnOptionIsReadAndChosenByTheLabelTheListDraws) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-drawn.html")));
+    const std::string tree = page.tree();
+    const std::string line = "- combobox \"Account\"";
+    EXPECT_TRUE(contains(tree, line + " [ref=")) << tree;
+    EXPECT_TRUE(contains(tree, "\"Pick one\" (options: Pick one, Keep my account, Delete my account)")) << tree;
+    const std::string chosen = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", refOn(tree, line)}, {"value", "Delete my account"}}));
+    EXPECT_TRUE(chosen.starts_with("selected \"Delete my account\"")) << chosen;
+    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(origins.posts()[0].second, "account keep");
+    EXPECT_TRUE(contains(page.tree(), "\"Delete my account\" (options:")) << page.tree();
+}
+
 // A control with no words of its own is judged by how strongly it is drawn: one the page lays
 // over or beside a "Keep" label at a fraction of its strength is not seen, however the fraction
 // is given (under two fifths of it: its opacity, its frame's, a see-through accent colour), nor
@@ -350,3 +419,4 @@ TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {
 
 }  // namespace
 }  // namespace morvane::test
+

@@ -100,7 +100,7 @@
           if (!isSecret(el)) {
             // The view blanks the words of every text field in a shadow tree, so the picture
             // says so where one with words is in sight.
-            if (depth > 0 && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
+            if (depth > 0 && !hint && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
               treeWords = Array.from(el.getClientRects()).some((r) => inView(zoomed(r, zoomOf(el))));
             continue;
           }

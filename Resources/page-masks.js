@@ -35,8 +35,9 @@
       return id;
     };
 
-    // The engine gives an element's boxes in its own zoomed pixels: times the zoom of every box
-    // it is drawn inside, they are this document's.
+    // The engine gives an element's boxes in its own zoomed pixels, less this document's scroll
+    // unzoomed: the scroll added back, times the zoom of every box it is drawn inside, and the
+    // scroll taken off again, they are this document's.
     function zoomOf(el) {
       let z = 1;
       for (let n = el; n && n.nodeType === 1; n = parentOf(n)) {
@@ -45,7 +46,8 @@
       }
       return z;
     }
-    const zoomed = (r, z) => ({ left: r.left * z, top: r.top * z, right: r.right * z, bottom: r.bottom * z, width: r.width * z, height: r.height * z });
+    const zoomedX = (x, z) => (x + scrollX) * z - scrollX, zoomedY = (y, z) => (y + scrollY) * z - scrollY;
+    const zoomed = (r, z) => ({ left: zoomedX(r.left, z), top: zoomedY(r.top, z), right: zoomedX(r.right, z), bottom: zoomedY(r.bottom, z), width: r.width * z, height: r.height * z });
     // A box cut to the viewport, or nothing when none of it is in it.
     function inView(r) {
       const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
@@ -91,11 +93,14 @@
           if (el.shadowRoot && depth < maxDepth) visit(el.shadowRoot, depth + 1);
           const tag = el.localName;
           if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
-          if ((tag !== 'input' && tag !== 'textarea') || !el.value) continue;
+          if (tag !== 'input' && tag !== 'textarea') continue;
+          // An empty field still draws its placeholder, which the page may have filled with the secret.
+          const hint = !el.value;
+          if (hint && !el.placeholder) continue;
           if (!isSecret(el)) {
             // The view blanks the words of every text field in a shadow tree, so the picture
             // says so where one with words is in sight.
-            if (depth > 0 && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
+            if (depth > 0 && !hint && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
               treeWords = Array.from(el.getClientRects()).some((r) => inView(zoomed(r, zoomOf(el))));
             continue;
           }
@@ -105,6 +110,8 @@
             unstyled++;
             copies = copies || copied(el);
           }
+          // A placeholder the view blanks needs no cover.
+          if (hint && chain) continue;
           const z = zoomOf(el);
           for (const r of el.getClientRects()) {
             const box = inView(zoomed(r, z));
@@ -131,7 +138,7 @@
         if (!el) { frames.push({ index: i }); continue; }
         const z = zoomOf(el);
         const r = el.getBoundingClientRect();
-        const entry = { index: i, x: r.left * z, y: r.top * z, w: r.width * z, h: r.height * z };
+        const entry = { index: i, x: zoomedX(r.left, z), y: zoomedY(r.top, z), w: r.width * z, h: r.height * z };
         const view = frameView(el, r, z);
         if (view === false) { frames.push({ index: i }); continue; }
         if (view) entry.view = view;
@@ -176,7 +183,7 @@
       const right = parseFloat(s.paddingRight) || 0, bottom = parseFloat(s.paddingBottom) || 0;
       if (![sx, sy, left, top, z].every(Number.isFinite) || sx <= 0 || sy <= 0 || z <= 0) return null;
       return {
-        x: (r.left + (el.clientLeft + left) * sx) * z, y: (r.top + (el.clientTop + top) * sy) * z, sx: sx * z, sy: sy * z,
+        x: zoomedX(r.left + (el.clientLeft + left) * sx, z), y: zoomedY(r.top + (el.clientTop + top) * sy, z), sx: sx * z, sy: sy * z,
         w: Math.max(0, el.clientWidth - left - right) * sx * z, h: Math.max(0, el.clientHeight - top - bottom) * sy * z,
       };
     }

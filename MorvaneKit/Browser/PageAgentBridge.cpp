@@ -370,6 +370,9 @@ constexpr const char* unplacedFrame =
 constexpr const char* copiedField =
     "The page draws copies of a hidden field where Morvane can't cover them, so no picture was taken: they could show "
     "what Morvane must not see.";
+constexpr const char* changedField =
+    "The page changed or moved a hidden field while the picture was taken, so no picture was taken: it could show "
+    "what Morvane must not see. Try again.";
 constexpr std::size_t maxBlanks = 256, maxPlaceDepth = 512;
 
 // A media query as the mask guard writes it: only what such a query is made of, so it cannot end
@@ -578,6 +581,18 @@ PageAgentBridge::Masks PageAgentBridge::around(const Masks& before, const Masks&
         if (span != a && span != b) out.covers.push_back(std::move(span));
     }
     return out;
+}
+
+std::optional<std::string> PageAgentBridge::unblanked(const Masks& before, const Masks& after) {
+    for (const auto& blank : after.blanks)
+        for (const auto& place : blank.places) {
+            const bool held = std::any_of(before.blanks.begin(), before.blanks.end(), [&](const Masks::Blank& earlier) {
+                return earlier.media == blank.media &&
+                       std::find(earlier.places.begin(), earlier.places.end(), place) != earlier.places.end();
+            });
+            if (!held) return std::string(changedField);
+        }
+    return std::nullopt;
 }
 
 PageAgentBridge::Route PageAgentBridge::route(const std::string& ref) const {

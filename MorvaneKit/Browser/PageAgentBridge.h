@@ -172,6 +172,10 @@ public:
     // The covers of a read before a picture and one after it, with each frame or field found in
     // both also covered over the box spanning its two places.
     static Masks around(const Masks& before, const Masks& after);
+    // The sentence for the model when the read after a picture blanks a field where the sheets the
+    // picture was taken under did not: the page filled or moved it meanwhile, and copies of it
+    // drawn away from its box may show.
+    static std::optional<std::string> unblanked(const Masks& before, const Masks& after);
 
     Route route(const std::string& ref) const;
     std::vector<ActGroup> groups(const std::vector<JSONValue>& steps) const;

@@ -67,8 +67,9 @@ struct Calm {
 
 std::string PageMaskSheet::css(const PageAgentBridge::Masks::Blank* blank, bool calm) {
     std::string fields, selections;
+    // A placeholder takes its own colours when the page gives it some, not the field's.
     const auto add = [&](const std::string& selector) {
-        fields += (fields.empty() ? "" : ",\n") + selector;
+        fields += (fields.empty() ? "" : ",\n") + selector + ",\n" + selector + "::placeholder";
         selections += (selections.empty() ? "" : ",\n") + selector + "::selection";
     };
     if (!blank) {

@@ -21,6 +21,9 @@ struct Header {
     // A JPEG's scans, counted up to one past the bound: a progressive reader draws the whole
     // picture again for each.
     int scans = 0;
+    // Where a GIF's first frame ends: only it is shown, and the GIF reader's time grows faster
+    // than the count of frames it is handed.
+    std::size_t firstFrameEnd = 0;
 
     // A side is four bytes at the most: held within 31 bits, the area cannot overflow, and a
     // side that large is refused all the same.
@@ -80,6 +83,7 @@ void readGIF(std::string_view b, Header& h) {
             if (flags & 0x80) at += 3u << ((flags & 7) + 1);
             at += 1;  // the code size
             skipBlocks();
+            if (!h.firstFrameEnd) h.firstFrameEnd = std::min(at, b.size());
         } else {
             at += 1;
         }
@@ -300,7 +304,12 @@ std::optional<IconImage> decode(std::string_view bytes, int longest) {
     bound.longest = longest;
     auto loader = loaderFor(header, bound);
     if (!loader) return std::nullopt;
-    const bool written = feed(loader.get(), bytes, bound);
+    std::string firstFrame;
+    if (header.firstFrameEnd && header.firstFrameEnd < bytes.size()) {
+        firstFrame.reserve(header.firstFrameEnd + 1);
+        firstFrame.append(bytes.substr(0, header.firstFrameEnd)).push_back('\x3B');
+    }
+    const bool written = feed(loader.get(), firstFrame.empty() ? bytes : std::string_view(firstFrame), bound);
     // Closing tells a whole picture from one cut short.
     const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
     g_signal_handlers_disconnect_by_data(loader.get(), &bound);

@@ -1002,6 +1002,7 @@ Task<Outcome> MacToolExecutor::screenshot(JSONValue input) {
     if (!captured) co_return fail(captured.error().description());
     if (!*captured) co_return std::unexpected(captured->error());
     if (!after) co_return fail(after.error());
+    if (auto changed = PageAgentBridge::unblanked(*before, *after)) co_return fail(*changed);
     const PageAgentBridge::Masks masks = PageAgentBridge::around(*before, *after);
     std::vector<PageAgentFrames::Offset> painted;
     for (const auto& cover : masks.covers) painted.push_back(cover.at);

@@ -8,6 +8,7 @@
 #include "MorvaneCore/Foundation/Base64.h"
 #include "MorvaneKit/Platform/ChildIconDecoder.h"
 #include "Tests/Support/BusyIcons.h"
+#include "Tests/Support/ScratchFolder.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -115,6 +116,59 @@ TEST(ChildIconDecoder, AChildThatFailsOrAnswersPastAnIconGivesNoIcon) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(sizeOf(*decoded), (PixelSize{64, 64}));
     EXPECT_EQ(decoded->declared, (PixelSize{300, 300}));
+}
+
+// An SVG from a site draws only what it holds: pictures, uses, styles and inclusions it names in
+// local files stay unread, however it names them.
+TEST(ChildIconDecoder, AnSVGNeverDrawsALocalFile) {
+    ScratchFolder scratch("icon-local-files");
+    const std::string red = (scratch.folder / "red.png").string();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 64, 64);
+    gdk_pixbuf_fill(pixbuf, 0xff0000ff);
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, red.c_str(), "png", nullptr, nullptr));
+    g_object_unref(pixbuf);
+    const std::string redSVG = (scratch.folder / "red.svg").string();
+    ASSERT_TRUE(g_file_set_contents(redSVG.c_str(),
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"r\" width=\"64\" height=\"64\" fill=\"red\"/></svg>",
+                                    -1, nullptr));
+    ASSERT_TRUE(g_file_set_contents((scratch.folder / "red.css").c_str(), "rect { fill: red !important; }", -1, nullptr));
+    const auto drawing = [](const std::string& inside) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+               "xmlns:xi=\"http://www.w3.org/2001/XInclude\" width=\"64\" height=\"64\"><rect width=\"64\" height=\"64\" "
+               "fill=\"#36c\"/>" + inside + "</svg>";
+    };
+    const auto reddish = [](const IconImage& image) {
+        const GdkPixbuf* icon = image.pixbuf.get();
+        const guchar* pixels = gdk_pixbuf_read_pixels(icon);
+        const int channels = gdk_pixbuf_get_n_channels(icon), stride = gdk_pixbuf_get_rowstride(icon);
+        int count = 0;
+        for (int y = 0; y < gdk_pixbuf_get_height(icon); ++y)
+            for (int x = 0; x < gdk_pixbuf_get_width(icon); ++x)
+                if (pixels[y * stride + x * channels] > 200) ++count;
+        return count;
+    };
+    // The same picture inside the SVG is drawn: what the cases below leave out is the file.
+    gchar* bytes = nullptr;
+    gsize length = 0;
+    ASSERT_TRUE(g_file_get_contents(red.c_str(), &bytes, &length, nullptr));
+    const std::string picture = "<image width=\"64\" height=\"64\" href=\"data:image/png;base64," + Base64::encoded(std::string(bytes, length)) + "\"/>";
+    g_free(bytes);
+    const auto shown = ChildIconDecoder::decode(drawing(picture));
+    ASSERT_TRUE(shown);
+    EXPECT_GT(reddish(*shown), 1000);
+    for (const std::string& inside : std::vector<std::string>{
+             "<image width=\"64\" height=\"64\" href=\"file://" + red + "\"/>",
+             "<image width=\"64\" height=\"64\" xlink:href=\"" + red + "\"/>",
+             "<image width=\"64\" height=\"64\" xlink:href=\"red.png\"/>",
+             "<use href=\"file://" + redSVG + "#r\"/>",
+             "<filter id=\"f\"><feImage href=\"file://" + red + "\"/></filter><rect width=\"64\" height=\"64\" filter=\"url(#f)\"/>",
+             "<style>@import url(file://" + scratch.folder.string() + "/red.css);</style>",
+             "<xi:include href=\"file://" + redSVG + "\"/>",
+         }) {
+        const auto decoded = ChildIconDecoder::decode(drawing(inside));
+        ASSERT_TRUE(decoded) << inside;
+        EXPECT_EQ(reddish(*decoded), 0) << inside;
+    }
 }
 
 TEST(ChildIconDecoder, TheChildRunsWithinItsBounds) {

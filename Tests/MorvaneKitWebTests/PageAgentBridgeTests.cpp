@@ -75,6 +75,31 @@ TEST(PageAgentBridgeMasks, AroundKeepsBothReadsAndSpansWhatMoved) {
     }
 }
 
+// A field the read after a picture blanks where the sheets of the picture did not (filled or
+// moved meanwhile) means no picture: its copies away from its box were drawn as they are.
+TEST(PageAgentBridgeMasks, AFieldBlankedOnlyAfterThePictureMeansNoPicture) {
+    using Blank = PageAgentBridge::Masks::Blank;
+    const auto masks = [](std::vector<Blank> blanks) { return PageAgentBridge::Masks{{}, std::move(blanks), false}; };
+    struct Case {
+        const char* what;
+        std::vector<Blank> before, after;
+        bool refused;
+    };
+    const std::string frame = "(min-width: 199.5px)";
+    for (const auto& c : std::vector<Case>{
+             {"the same field", {{"", {{2, 1, 1}}}}, {{"", {{2, 1, 1}}}}, false},
+             {"a field gone after", {{"", {{2, 1, 1}, {2, 3}}}}, {{"", {{2, 3}}}}, false},
+             {"no field either time", {}, {}, false},
+             {"moved to another box", {{"", {{2, 1, 1}}}}, {{"", {{2, 2, 1}}}}, true},
+             {"filled after the first read", {}, {{"", {{2, 1}}}}, true},
+             {"the same place in another frame", {{"", {{2, 1}}}}, {{frame, {{2, 1}}}}, true},
+         }) {
+        const auto refusal = PageAgentBridge::unblanked(masks(c.before), masks(c.after));
+        EXPECT_EQ(refusal.has_value(), c.refused) << c.what;
+        if (refusal) EXPECT_TRUE(refusal->starts_with("The page changed or moved a hidden field")) << *refusal;
+    }
+}
+
 TEST_F(PageAgentBridgeCalls, TheWaitBeforeAReadLastsUntilThePageSettles) {
     ASSERT_TRUE(page.load(servers->a("/settling.html")));
     PageAgentBridge& bridge = page.bridge();

@@ -543,6 +543,31 @@ TEST(IconImages, AJPEGOfMoreScansThanAnEncoderWritesIsRefusedFromItsMarkers) {
     EXPECT_NE(IconImages::decode(saved("jpeg", 32)), std::nullopt);
 }
 
+// Only a GIF's first frame is shown, so the reader is handed no more: a long animation costs the
+// reader one frame, and what follows the first frame, broken or not, is not read.
+TEST(IconImages, AGIFIsReadUpToTheEndOfItsFirstFrame) {
+    // A 2×2 screen of two colours, each frame 2×2 of colour 1: clear, 1, end, at two bits a code.
+    const std::string screen("GIF89a\x02\x00\x02\x00\xF0\x00\x00\x00\x00\x00\xFF\x00\x00", 19);
+    const std::string frame("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x02\x02\x4C\x01\x00", 15);
+    // A code size past what the format allows, which the GIF reader refuses as corrupt.
+    const std::string broken("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x0F\x02\x4C\x01\x00", 15);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool decodes;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"one frame", screen + frame + ";", true},
+             {"a broken frame first", screen + broken + frame + ";", false},
+             {"a broken frame after the first", screen + frame + broken + ";", true},
+             {"a broken frame after the first, no trailer", screen + frame + broken, true},
+         }) {
+        const auto decoded = IconImages::decode(c.bytes);
+        EXPECT_EQ(decoded.has_value(), c.decodes) << c.what;
+        if (decoded) EXPECT_EQ(decoded->declared, (PixelSize{2, 2})) << c.what;
+    }
+}
+
 TEST(MacFavicons, AnIconBuiltToKeepAReaderBusyIsStoppedAndTheNextCandidateTried) {
     TempFolder folder;
     IconSite site;

@@ -261,8 +261,10 @@ TEST(ScreenshotMasks, ElementsAroundClosedShadowTreesThatTakeTypingAreCovered) {
 
 
 // A card number shows nowhere in the picture: not on a page the page zooms by CSS, in a box zoomed
-// inside it or in a frame drawn zoomed, nor in the copies a drop shadow, an SVG offset and a
-// reflection draw of a field away from its box, nor in a field the page filled inside a closed
+// inside it or in a frame drawn zoomed, scrolled or not (fixed and sticky boxes too), not as the
+// placeholder of an empty card field, in a box scaled or turned, an SVG's foreign object, a scrolled
+// box, a popover or an open tree inside a closed one, nor in the copies a drop shadow, an SVG offset
+// and a reflection draw of a field away from its box, nor in a field the page filled inside a closed
 // shadow tree without focusing or typing into it, whether or not the field says what it holds.
 // What is no field's value still shows: the closed tree's own words and its field's background, a
 // field outside any tree. Words blanked in an open tree's ordinary field are named in the caption.
@@ -284,7 +286,9 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
                                {{"the closed tree's words", 30, 160, 300, 210, green},
                                 {"the closed tree's field's background", 460, 35, 540, 75, blue},
                                 {"the field outside it", 20, 260, 320, 310, green}}},
-                          Case{"mask-open-field.html", 0, treeWordsCaption}}) {
+                          Case{"mask-open-field.html", 0, treeWordsCaption},
+                          Case{"mask-zoomed-scrolled.html", 1, secretCaption}, Case{"mask-placeholder.html", 0, ""},
+                          Case{"mask-drawn-elsewhere.html", 0, secretCaption}}) {
         MaskedPage at(c.fixture, c.frames);
         ASSERT_TRUE(at.shown) << c.fixture;
         auto shot = at.screenshot();

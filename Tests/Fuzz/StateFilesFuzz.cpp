@@ -1,7 +1,8 @@
 // Small state files kept between launches or shared with other programs: phone favorites, the
-// chats' tab map, the outside agents' settings, what was reported, the shared inbox and a sync
-// manifest's version. Each reads to something or to its defaults, never throws, and what it
+// chats' tab map, the outside agents' settings, what was reported, the shared inbox, a sync
+// manifest's version and a live folder plug-in's manifest. Each reads to something or to its defaults, never throws, and what it
 // writes back reads the same.
+#include <filesystem>
 #include <string>
 
 #include "MorvaneCore/Agent/MobileAgentStop.h"
@@ -9,6 +10,7 @@
 #include "MorvaneCore/Diagnostics/Sharing.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Links/MobileFavorites.h"
+#include "MorvaneCore/LiveFolders/LiveFolderPluginManifest.h"
 #include "MorvaneCore/Sync/SyncFolderState.h"
 #include "MorvaneKit/Local/MCPSettings.h"
 #include "MorvaneKit/Sharing/MobileShareInbox.h"
@@ -42,6 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(again && again->installID == state->installID);
         } else {
             FUZZ_CHECK(!state.error().empty());
+        }
+        // A plug-in's manifest that passes its checks names an entry inside the package.
+        try {
+            const auto manifest = json->get<LiveFolderPluginManifest>();
+            if (manifest.validate()) {
+                const auto entry = std::filesystem::path(manifest.entry).lexically_normal();
+                FUZZ_CHECK(entry.is_relative() && !entry.empty() && *entry.begin() != "..");
+                FUZZ_CHECK(Json(manifest).get<LiveFolderPluginManifest>() == manifest);
+            }
+        } catch (const std::exception&) {
         }
     }
 

@@ -74,6 +74,9 @@ public:
     static std::string refusal(const std::vector<std::string>& held);
     static std::string stoppedNote(const std::vector<std::string>& stopped);
     static std::string elsewhereRefusal(const std::vector<std::string>& elsewhere);
+    // A window the view opened: a hold on either view holds what the other's documents send, as
+    // each can reach into the other (a form aimed at the window, a call of its fetch).
+    static void opened(WebKitWebView* opener, WebKitWebView* popup);
     // "POST host" for a request, as the hold names it.
     static std::string named(const std::string& method, const std::string& address);
 

@@ -540,19 +540,22 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
 }
 
-// A window the page opened on the user's own click stays in the page's reach: what the page
-// sends through it during the agent's step is held as the page's own, and goes on an approval.
+// A window the page opened on the user's own click and the page reach into each other: what
+// one sends through the other during the agent's step in it is held as its own, and goes on an
+// approval.
 TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
     struct Case {
         const char* page;
+        bool inWindow;  // the agent acts in the window, which sends through the page
         bool approved;
         const char* said;  // what the page hears of its send, where it hears
         std::vector<std::string> sends;
     };
     const std::vector<Case> cases = {
-        {"popup-form", false, "", {}},
-        {"popup-fetch", false, "held", {}},
-        {"popup-fetch", true, "went", {"POST from the window"}},
+        {"popup-form", false, false, "", {}},
+        {"popup-fetch", false, false, "held", {}},
+        {"popup-fetch", false, true, "went", {"POST from the window"}},
+        {"opener-form", true, false, "", {}},
     };
     SendSite site;
     Fixture f;
@@ -561,24 +564,29 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page) + (c.approved ? ", approved" : ""));
         site.sends.clear();
-        const std::string snapshot = f.open(site.page(c.page));
+        std::string snapshot = f.open(site.page(c.page));
         const UUID agentTab = *f.executor->currentTab;
         // The user's click, which the engine takes for one; the window shows as a tab of its own.
         const std::size_t before = f.browser->tabs().tabs().size();
         f.inPage("document.querySelector('button').click(); true");
         ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
-        for (const auto& tab : f.browser->tabs().tabs()) {
-            auto page = f.browser->page(tab.id);
+        std::string tab = MacTabs::handle(agentTab);
+        for (const auto& shown : f.browser->tabs().tabs()) {
+            auto page = f.browser->page(shown.id);
             GtkWidget* view = page ? GTK_WIDGET(page->webView()) : nullptr;
             if (!view || gtk_widget_get_parent(view)) continue;
             windows.push_back(gtk_window_new());
             gtk_window_set_child(GTK_WINDOW(windows.back()), view);
             gtk_window_present(GTK_WINDOW(windows.back()));
             ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(view); }, 10s));
+            if (c.inWindow) {
+                tab = MacTabs::handle(shown.id);
+                ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(page->webView()); }, 20s));
+                snapshot = textOf(f.run("snapshot", "{\"tab\":\"" + tab + "\"}"));
+            }
         }
-        ASSERT_EQ(*f.executor->currentTab, agentTab);
         if (c.approved) f.approve();
-        const ToolOutput acted = f.run("act", act("click", refOf(snapshot, "Send")));
+        const ToolOutput acted = f.run("act", "{\"tab\":\"" + tab + "\"," + act("click", refOf(snapshot, "Send")).substr(1));
         const std::string text = textOf(acted);
         EXPECT_EQ(acted.isError, !c.approved) << text;
         EXPECT_EQ(text.find("would send a POST to 127.0.0.1: in Ask first mode") != std::string::npos, !c.approved)

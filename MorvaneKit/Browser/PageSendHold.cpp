@@ -458,4 +458,15 @@ std::vector<std::string> PageSendHold::afterNotes(const Held& held) {
     return lines;
 }
 
+std::vector<std::string> PageSendHold::leftNotes(const Held& held) {
+    std::vector<std::string> lines;
+    std::vector<std::string> all = held.held;
+    for (const auto& entry : held.elsewhere) add(all, entry);
+    if (!all.empty())
+        lines.push_back("note: as it was left, the page would send " + listed(all) +
+                        ": in Ask first mode that needs the user's approval, so it was held and nothing was sent.");
+    if (!held.stopped.empty()) lines.push_back("note: as it was left, " + stoppedNote(held.stopped));
+    return lines;
+}
+
 }  // namespace morvane

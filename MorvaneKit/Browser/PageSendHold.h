@@ -68,6 +68,8 @@ public:
     static void approvalsLapsed(WebKitWebView* view);
     // The lines the next step's answer begins with, for what was held after the last act.
     static std::vector<std::string> afterNotes(const Held& held);
+    // The lines a navigation's answer ends with, for what the page it left was held sending.
+    static std::vector<std::string> leftNotes(const Held& held);
 
     // What the act answers when sends to the page's own sites were held, and the note for those
     // to other sites.

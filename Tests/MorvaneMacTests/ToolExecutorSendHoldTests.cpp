@@ -604,6 +604,45 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
     for (GtkWidget* window : windows) gtk_window_destroy(GTK_WINDOW(window));
 }
 
+// A page that sends what was typed as it is left: when the agent's own navigation leaves it, in
+// Ask first mode, that waits for the user's approval as any send the agent's steps set off.
+TEST(ToolExecutorSendHold, WhatAPageSendsAsTheAgentLeavesItWaitsForTheUsersApproval) {
+    struct Case {
+        const char* how;
+        bool asksFirst;
+        std::vector<std::string> sends;
+    };
+    const std::vector<Case> cases = {
+        {"navigate", true, {}},
+        {"back", true, {}},
+        {"navigate", false, {"POST draft=secret"}},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : ""));
+        site.sends.clear();
+        f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        f.open(site.page("blank"));
+        const std::string ref = refOf(f.open(site.page("draft-on-leave")), "Draft");
+        ASSERT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"secret\"")).isError);
+        // Past the hold that stays on after the fill.
+        WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
+        const std::string to = std::string(c.how) == "back" ? "back" : site.page("blank");
+        const ToolOutput left = f.run("navigate", JSONValue::object({{"url", to}}).compactText());
+        EXPECT_FALSE(left.isError) << textOf(left);
+        EXPECT_EQ(textOf(left).find("note: as it was left, the page would send a POST to 127.0.0.1: in Ask first mode "
+                                    "that needs the user's approval") != std::string::npos,
+                  c.asksFirst)
+            << textOf(left);
+        ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s));
+        f.open(site.page("fetch-post"));
+        EXPECT_EQ(site.sends, c.sends);
+    }
+}
+
 // A shared or service worker's requests pass none of the page's, where the gate stands: a page
 // has no such worker to send through while the agent acts.
 TEST(ToolExecutorSendHold, APageHasNoWorkerOutsideItToSendThrough) {

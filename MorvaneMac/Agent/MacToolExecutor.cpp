@@ -402,7 +402,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     // agent typed) is this step's doing: it is held until the next document, whose own sends
     // are its own.
     WebKitWebView* leftView = page->page->webView();
-    const bool leaving = query.empty() && (url == "back" || url == "forward" || url == "reload" || isWebAddress(url));
+    const bool leaving = !query.empty() || url == "back" || url == "forward" || url == "reload" || isWebAddress(url);
     if (leaving && webkit_web_view_get_uri(leftView)) {
         auto current = URL::parse(webkit_web_view_get_uri(leftView));
         auto host = current ? current->encodedHost() : std::nullopt;
@@ -410,9 +410,15 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         auto agent = agent_.lock();
         const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
         if (host && MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault)) {
-            auto hold = std::make_unique<PageSendHold>(leftView, 0, std::vector<std::string>{siteOf(leftView)});
-            co_await hold->begin();
-            co_await PageSendHold::stayOn(std::move(hold), loadLimit);
+            // Put on beside the load rather than before it: the gate hears of it before the
+            // load's answer can reach the page, and the load's own waits are as without it.
+            auto kept = GObjectRef<WebKitWebView>::retain(leftView);
+            auto site = siteOf(leftView);
+            spawn([kept, site]() -> Task<void> {
+                auto hold = std::make_unique<PageSendHold>(kept.get(), 0, std::vector<std::string>{site});
+                co_await hold->begin();
+                co_await PageSendHold::stayOn(std::move(hold), loadLimit);
+            });
         } else {
             PageSendHold::letGo(leftView);
         }
@@ -461,6 +467,9 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             }
         }
     }
+    // A navigation that showed no new document (a download, a move within the page) leaves the
+    // page it held as it was: its hold ends with the step.
+    if (leaving && PageSendHold::staysOn(leftView)) PageSendHold::letGo(leftView);
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());

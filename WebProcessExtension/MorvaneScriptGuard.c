@@ -40,6 +40,10 @@ typedef struct {
 static char* guardToken;
 static GHashTable* worldsByName;  // char* -> WebKitScriptWorld*
 static GHashTable* gates;         // guint64* page id -> Gate*
+// Windows that opened one another reach into each other (a form aimed at the other window, a
+// call of the other's fetch), so what one sends may be set off in the other: each page counts
+// in the group of the first page of its chain of openers.
+static GHashTable* groups;  // guint64* page id -> guint64* first page of its group
 
 static void freeGate(gpointer data) {
     Gate* gate = data;
@@ -176,13 +180,32 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     return TRUE;
 }
 
+static guint64 groupOf(guint64 pageId) {
+    const guint64* group = g_hash_table_lookup(groups, &pageId);
+    return group ? *group : pageId;
+}
+
+// The hold a request of the page passes: the page's own, else one on another page of its group.
+static Gate* holdOver(guint64 pageId) {
+    Gate* own = gateOf(pageId, FALSE);
+    if (holding(own)) return own;
+    const guint64 group = groupOf(pageId);
+    GHashTableIter iter;
+    gpointer key = NULL, value = NULL;
+    g_hash_table_iter_init(&iter, gates);
+    while (g_hash_table_iter_next(&iter, &key, &value))
+        if (*(guint64*)key != pageId && groupOf(*(guint64*)key) == group && holding(value)) return value;
+    return NULL;
+}
+
 // TRUE cancels the load.
 static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                             gpointer data) {
     (void)data;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+    Gate* hold = holdOver(webkit_web_page_get_id(page));
     // A redirect that keeps a changing method goes on with a send the hold already let go.
-    if (holding(gate) && !redirected && holdSend(gate, request)) return TRUE;
+    if (hold && !redirected && holdSend(hold, request)) return TRUE;
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
@@ -261,6 +284,24 @@ static GVariant* reported(Gate* gate) {
 }
 
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.opened") == 0) {
+        GVariant* params = webkit_user_message_get_parameters(message);
+        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(t)"))) {
+            guint64 opener = 0;
+            g_variant_get(params, "(t)", &opener);
+            guint64* key = g_new(guint64, 1);
+            guint64* group = g_new(guint64, 1);
+            *key = webkit_web_page_get_id(page);
+            *group = groupOf(opener);
+            if (*group != *key) {
+                g_hash_table_replace(groups, key, group);
+            } else {
+                g_free(key);
+                g_free(group);
+            }
+        }
+        return TRUE;
+    }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
     GVariant* params = webkit_user_message_get_parameters(message);
     const gboolean lingers = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bxasx)"));
@@ -325,6 +366,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
 void morvaneGuardInitialize(GVariant* userData) {
     worldsByName = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_object_unref);
     gates = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeGate);
+    groups = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_free);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(defaultWorldCleared),
                      NULL);
     if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
@@ -343,8 +385,17 @@ void morvaneGuardInitialize(GVariant* userData) {
     g_variant_iter_free(names);
 }
 
+static void pageGone(gpointer data, GObject* page) {
+    (void)page;
+    g_hash_table_remove(groups, data);
+    g_free(data);
+}
+
 void morvaneGuardPageCreated(WebKitWebPage* page) {
     g_signal_connect(page, "send-request", G_CALLBACK(sendRequest), NULL);
+    guint64* id = g_new(guint64, 1);
+    *id = webkit_web_page_get_id(page);
+    g_object_weak_ref(G_OBJECT(page), pageGone, id);
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {

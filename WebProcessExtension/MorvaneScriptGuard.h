@@ -14,6 +14,8 @@
 // A new document in the main frame ends the hold. The message (b false, x approvals or -1 to keep
 // those left, as, x milliseconds) answers what was counted so far and keeps the hold on that much
 // longer, if it is still on; a hold turned on again while it stays answers what it counted since.
+// The message "morvane.opened" (t the opener's page id), with no reply, puts a window the page
+// opened in its opener's group: a hold on either page holds the requests of both.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the

@@ -421,6 +421,27 @@ void PageSendHold::approvalsLapsed(WebKitWebView* view) {
     });
 }
 
+void PageSendHold::opened(WebKitWebView* opener, WebKitWebView* popup) {
+    if (!opener || !popup) return;
+    // Once the engine has made the window's page in the web process, which it does only after
+    // the view is handed over.
+    struct Pair {
+        GObjectRef<WebKitWebView> opener, popup;
+    };
+    auto* pair = new Pair{GObjectRef<WebKitWebView>::retain(opener), GObjectRef<WebKitWebView>::retain(popup)};
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* views = static_cast<Pair*>(data);
+            const guint64 id = webkit_web_view_get_page_id(views->opener.get());
+            webkit_web_view_send_message_to_page(views->popup.get(),
+                                                 webkit_user_message_new("morvane.opened", g_variant_new("(t)", id)),
+                                                 nullptr, nullptr, nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        pair, [](gpointer data) { delete static_cast<Pair*>(data); });
+}
+
 std::vector<std::string> PageSendHold::afterNotes(const Held& held) {
     std::vector<std::string> lines;
     const std::string lead = "note: after the last step on this tab, the page would send ";
@@ -434,6 +455,17 @@ std::vector<std::string> PageSendHold::afterNotes(const Held& held) {
                         "send that, even with the user's approval, and nothing was sent. Ask the user to do that step "
                         "themselves.");
     if (!held.stopped.empty()) lines.push_back("note: after the last step on this tab, " + stoppedNote(held.stopped));
+    return lines;
+}
+
+std::vector<std::string> PageSendHold::leftNotes(const Held& held) {
+    std::vector<std::string> lines;
+    std::vector<std::string> all = held.held;
+    for (const auto& entry : held.elsewhere) add(all, entry);
+    if (!all.empty())
+        lines.push_back("note: as it was left, the page would send " + listed(all) +
+                        ": in Ask first mode that needs the user's approval, so it was held and nothing was sent.");
+    if (!held.stopped.empty()) lines.push_back("note: as it was left, " + stoppedNote(held.stopped));
     return lines;
 }
 

@@ -68,12 +68,17 @@ public:
     static void approvalsLapsed(WebKitWebView* view);
     // The lines the next step's answer begins with, for what was held after the last act.
     static std::vector<std::string> afterNotes(const Held& held);
+    // The lines a navigation's answer ends with, for what the page it left was held sending.
+    static std::vector<std::string> leftNotes(const Held& held);
 
     // What the act answers when sends to the page's own sites were held, and the note for those
     // to other sites.
     static std::string refusal(const std::vector<std::string>& held);
     static std::string stoppedNote(const std::vector<std::string>& stopped);
     static std::string elsewhereRefusal(const std::vector<std::string>& elsewhere);
+    // A window the view opened: a hold on either view holds what the other's documents send, as
+    // each can reach into the other (a form aimed at the window, a call of its fetch).
+    static void opened(WebKitWebView* opener, WebKitWebView* popup);
     // "POST host" for a request, as the hold names it.
     static std::string named(const std::string& method, const std::string& address);
 

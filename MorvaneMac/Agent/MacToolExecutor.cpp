@@ -398,6 +398,32 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     const std::string url = orEmpty(str(input, "url"));
     const std::string query = orEmpty(str(input, "query"));
 
+    // In Ask first mode what the page sends as it is left (a beacon on pagehide with what the
+    // agent typed) is this step's doing: it is held until the next document, whose own sends
+    // are its own.
+    WebKitWebView* leftView = page->page->webView();
+    const bool leaving = !query.empty() || url == "back" || url == "forward" || url == "reload" || isWebAddress(url);
+    if (leaving && webkit_web_view_get_uri(leftView)) {
+        auto current = URL::parse(webkit_web_view_get_uri(leftView));
+        auto host = current ? current->encodedHost() : std::nullopt;
+        if (host && host->empty()) host.reset();
+        auto agent = agent_.lock();
+        const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
+        if (host && MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault)) {
+            // Put on beside the load rather than before it: the gate hears of it before the
+            // load's answer can reach the page, and the load's own waits are as without it.
+            auto kept = GObjectRef<WebKitWebView>::retain(leftView);
+            auto site = siteOf(leftView);
+            spawn([kept, site]() -> Task<void> {
+                auto hold = std::make_unique<PageSendHold>(kept.get(), 0, std::vector<std::string>{site});
+                co_await hold->begin();
+                co_await PageSendHold::stayOn(std::move(hold), loadLimit);
+            });
+        } else {
+            PageSendHold::letGo(leftView);
+        }
+    }
+
     std::optional<std::string> address;
     if (!query.empty()) {
         address = browser->search().searchURL(query);
@@ -441,6 +467,9 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             }
         }
     }
+    // A navigation that showed no new document (a download, a move within the page) leaves the
+    // page it held as it was: its hold ends with the step.
+    if (leaving && PageSendHold::staysOn(leftView)) PageSendHold::letGo(leftView);
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());
@@ -448,6 +477,11 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     auto text = co_await snapshotText(*tab, *again, true, std::nullopt, true);
     if (!text) co_return std::unexpected(text.error());
     if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
+    if (PageSendHold::hasHeldAfter(leftView) && !PageSendHold::staysOn(leftView)) {
+        auto asking = PageSendHold::heldAfter(leftView);
+        const PageSendHold::Held held = co_await std::move(asking);
+        for (const auto& line : PageSendHold::leftNotes(held)) *text += "\n" + line;
+    }
     co_return ToolOutput::text(std::move(*text));
 }
 

@@ -18,6 +18,7 @@
 #include "MorvaneKit/Browser/LoadErrors.h"
 #include "MorvaneKit/Browser/PageCertificate.h"
 #include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/App/MacGraphics.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
@@ -684,6 +685,7 @@ GtkWidget* MacPage::onCreate(WebKitWebView* view, WebKitNavigationAction* action
     auto popup = browser->openPopup(MacPageConfiguration{view}, page->tabID_, select);
     if (!popup || !popup->webView()) return nullptr;
     MacUserDownloads::openedFrom(view, popup->webView());
+    PageSendHold::opened(view, popup->webView());
     // The engine takes a reference of its own; the new page keeps its own.
     return GTK_WIDGET(g_object_ref(popup->webView()));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
@@ -43,6 +44,12 @@ struct SendSite {
             if (request.path == "/report.csv") {
                 responder.setHeader("Content-Disposition", "attachment; filename=\"report.csv\"");
                 return responder.send(200, "month,total\nMay,3\n", "text/csv");
+            }
+            // Hops that end at the file: /hop/2 moves on to /hop/1, which moves on to it.
+            if (request.path.starts_with("/hop/")) {
+                const int left = std::stoi(request.path.substr(5));
+                responder.setHeader("Location", left > 1 ? "/hop/" + std::to_string(left - 1) : "/report.csv");
+                return responder.send(302, "", "text/plain");
             }
             // A POST the site moves on with its method kept.
             if (request.path == "/moved") {
@@ -170,6 +177,11 @@ const std::vector<Way> ways = {
     {"worker-post", "click", "Send", ""},
     {"link-ping", "click", "Send", ""},
     {"keepalive-on-pagehide", "click", "Send", ""},
+    {"visibility-beacon", "click", "Send", ""},
+    {"form-target-frame", "click", "Send", ""},
+    {"srcdoc-frame-post", "click", "Send", ""},
+    {"data-frame-post", "click", "Send", ""},
+    {"blob-frame-post", "click", "Send", ""},
 };
 
 TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAnswerNamesIt) {
@@ -398,10 +410,11 @@ TEST(ToolExecutorSendHold, AClickThatStartsADownloadSaysItWaitsForTheUsersAllow)
     SendSite site;
     Fixture f;
     f.startRun();
-    // A file from the site, and ones the page makes itself (kept open while they wait) or has a
-    // worker make.
+    // A file from the site (at once or two hops on), and ones the page makes itself (kept open
+    // while they wait) or has a worker make.
     for (const auto& [page, target] : std::vector<std::pair<std::string, std::string>>{
-             {"download-link", "Monthly report"}, {"download-blob", "Save"}, {"download-worker-blob", "Save"}}) {
+             {"download-link", "Monthly report"}, {"download-two-hops", "Monthly report"}, {"download-blob", "Save"},
+             {"download-worker-blob", "Save"}}) {
         SCOPED_TRACE(page);
         const std::string snapshot = f.open(site.page(page));
         const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, target)));
@@ -527,6 +540,109 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
 }
 
+// A window the page opened on the user's own click and the page reach into each other: what
+// one sends through the other during the agent's step in it is held as its own, and goes on an
+// approval.
+TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
+    struct Case {
+        const char* page;
+        bool inWindow;  // the agent acts in the window, which sends through the page
+        bool approved;
+        const char* said;  // what the page hears of its send, where it hears
+        std::vector<std::string> sends;
+    };
+    const std::vector<Case> cases = {
+        {"popup-form", false, false, "", {}},
+        {"popup-fetch", false, false, "held", {}},
+        {"popup-fetch", false, true, "went", {"POST from the window"}},
+        {"opener-form", true, false, "", {}},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    std::vector<GtkWidget*> windows;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.approved ? ", approved" : ""));
+        site.sends.clear();
+        std::string snapshot = f.open(site.page(c.page));
+        const UUID agentTab = *f.executor->currentTab;
+        // The user's click, which the engine takes for one; the window shows as a tab of its own.
+        const std::size_t before = f.browser->tabs().tabs().size();
+        f.inPage("document.querySelector('button').click(); true");
+        ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
+        std::string tab = MacTabs::handle(agentTab);
+        for (const auto& shown : f.browser->tabs().tabs()) {
+            auto page = f.browser->page(shown.id);
+            GtkWidget* view = page ? GTK_WIDGET(page->webView()) : nullptr;
+            if (!view || gtk_widget_get_parent(view)) continue;
+            windows.push_back(gtk_window_new());
+            gtk_window_set_child(GTK_WINDOW(windows.back()), view);
+            gtk_window_present(GTK_WINDOW(windows.back()));
+            ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(view); }, 10s));
+            if (c.inWindow) {
+                tab = MacTabs::handle(shown.id);
+                ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(page->webView()); }, 20s));
+                snapshot = textOf(f.run("snapshot", "{\"tab\":\"" + tab + "\"}"));
+            }
+        }
+        if (c.approved) f.approve();
+        const ToolOutput acted = f.run("act", "{\"tab\":\"" + tab + "\"," + act("click", refOf(snapshot, "Send")).substr(1));
+        const std::string text = textOf(acted);
+        EXPECT_EQ(acted.isError, !c.approved) << text;
+        EXPECT_EQ(text.find("would send a POST to 127.0.0.1: in Ask first mode") != std::string::npos, !c.approved)
+            << text;
+        if (*c.said) {
+            std::string said;
+            ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+            EXPECT_EQ(said, "\"" + std::string(c.said) + "\"");
+        }
+        ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s));
+        f.open(site.page("fetch-post"));
+        EXPECT_EQ(site.sends, c.sends);
+        EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+    }
+    for (GtkWidget* window : windows) gtk_window_destroy(GTK_WINDOW(window));
+}
+
+// A page that sends what was typed as it is left: when the agent's own navigation leaves it, in
+// Ask first mode, that waits for the user's approval as any send the agent's steps set off.
+TEST(ToolExecutorSendHold, WhatAPageSendsAsTheAgentLeavesItWaitsForTheUsersApproval) {
+    struct Case {
+        const char* how;
+        bool asksFirst;
+        std::vector<std::string> sends;
+    };
+    const std::vector<Case> cases = {
+        {"navigate", true, {}},
+        {"back", true, {}},
+        {"navigate", false, {"POST draft=secret"}},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : ""));
+        site.sends.clear();
+        f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        f.open(site.page("blank"));
+        const std::string ref = refOf(f.open(site.page("draft-on-leave")), "Draft");
+        ASSERT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"secret\"")).isError);
+        // Past the hold that stays on after the fill.
+        WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
+        const std::string to = std::string(c.how) == "back" ? "back" : site.page("blank");
+        const ToolOutput left = f.run("navigate", JSONValue::object({{"url", to}}).compactText());
+        EXPECT_FALSE(left.isError) << textOf(left);
+        EXPECT_EQ(textOf(left).find("note: as it was left, the page would send a POST to 127.0.0.1: in Ask first mode "
+                                    "that needs the user's approval") != std::string::npos,
+                  c.asksFirst)
+            << textOf(left);
+        ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s));
+        f.open(site.page("fetch-post"));
+        EXPECT_EQ(site.sends, c.sends);
+    }
+}
+
 // A shared or service worker's requests pass none of the page's, where the gate stands: a page
 // has no such worker to send through while the agent acts.
 TEST(ToolExecutorSendHold, APageHasNoWorkerOutsideItToSendThrough) {
@@ -560,3 +676,4 @@ TEST(ToolExecutorSendHold, APageHasNoPeerConnectionToSendThrough) {
 
 }  // namespace
 }  // namespace morvane
+

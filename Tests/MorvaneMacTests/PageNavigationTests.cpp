@@ -82,6 +82,33 @@ TEST(MacPageNavigation, NewWindowsBecomeRelatedPopupTabs) {
     }
 }
 
+// A window the page opened goes on loading pages while its tab is behind its opener's, off
+// screen: the swipe between its pages is its own, on only while its view is, never its opener's.
+TEST(MacPageNavigation, AWindowThePageOpenedGoesOnLoadingOffScreen) {
+    auto browser = std::make_shared<FakeBrowser>();
+    auto opener = browser->addTab(fixtureURL("links.html"));
+    ASSERT_TRUE(waitForTitle(*opener, "Links fixture"));
+    PageWindow host(*opener);
+    ASSERT_TRUE(run(*opener, clickScript("blank", false)).has_value());
+    ASSERT_TRUE(runUntil([&] { return browser->tabs.size() == 2; }));
+    auto popup = browser->page(browser->tabs[1].id);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(waitForTitle(*popup, "Hello fixture"));
+    ASSERT_FALSE(gtk_widget_get_realized(GTK_WIDGET(popup->webView())));
+    auto swipes = [](MacPage& page) {
+        return webkit_settings_get_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(page.webView()));
+    };
+    EXPECT_TRUE(swipes(*opener));
+    EXPECT_FALSE(swipes(*popup));
+    // Each load leaves a page behind it in the window's history.
+    for (const char* next : {"links.html", "hello.html"}) {
+        popup->load(fixtureURL(next));
+        ASSERT_TRUE(waitForTitle(*popup, std::string(next) == "links.html" ? "Links fixture" : "Hello fixture")) << next;
+    }
+    EXPECT_TRUE(swipes(*opener));
+    EXPECT_EQ(run(*popup, "history.length").value_or(0), 3);
+}
+
 TEST(MacPageNavigation, APageClosingItsWindowClosesItsTab) {
     auto browser = std::make_shared<FakeBrowser>();
     auto page = browser->addTab(fixtureURL("hello.html"));

@@ -18,31 +18,56 @@ std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
 
 constexpr const char* refused = "which the user sees in its place (a click passes through it to what it hides)";
 
+// A step of the given type, with one more argument where it takes one.
+JSONValue stepOf(const char* type) { return JSONValue::object({{"type", type}}); }
+JSONValue stepWith(const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); }
+// A step on the control of each snapshot line, whose answer says each of the parts.
+struct Refusal {
+    std::string line;
+    JSONValue step;
+    std::vector<std::string> says;
+};
+void expectRefusals(BridgePage& page, const std::string& tree, std::vector<Refusal> cases) {
+    for (auto& c : cases) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        c.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(page.bridge(), c.step);
+        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
+    }
+}
+// Clicks on the control of each line, each answered "clicked".
+void expectClicked(BridgePage& page, const std::string& tree, const std::vector<const char*>& lines) {
+    for (const char* line : lines) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << line;
+    }
+}
+
 TEST(PageAgentPaintCheck, NoCoverSlipsPastItAndThePageNeverSeesIt) {
     HostileOrigins origins;
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-covers.html"), 2));
     const std::string tree = page.tree();
     struct Case { std::string line; JSONValue step; };
-    auto step = [](const char* type) { return JSONValue::object({{"type", type}}); };
-    auto with = [](const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); };
     for (auto c : std::vector<Case>{
-             {"- button \"Delete static\"", step("click")},
-             {"- button \"Delete static\"", step("double_click")},
-             {"- button \"Delete static\"", step("hover")},
-             {"- button \"Delete shimmer\"", step("click")},      // its words' colour moves by 4/255
-             {"- button \"Delete observer\"", step("click")},     // lets the button through once its style changes
-             {"- button \"Delete selector\"", step("click")},     // the same by a selector, with no script
-             {"- button \"Delete ring\"", step("click")},         // leaves 3 px of the button all round
-             {"- button \"Delete nearly\"", step("click")},       // 95 % opaque
-             {"- button \"Delete stall\"", step("click")},        // stalls 2.3 s once its style changes
-             {"- button \"Delete flip\"", step("click")},         // an inverting filter plays on it
-             {"- button \"Delete framed cover\"", step("click")}, // another site's frame
-             {"- button \"Delete scaled\"", step("click")},       // in a frame drawn at 102 %
-             {"- checkbox \"Delete checked\"", step("uncheck")},
-             {"- checkbox \"Delete unchecked\"", step("check")},
-             {"- combobox \"Delete choice\"", with("select", "value", "Delete")},
-             {"- textbox \"Delete words\"", with("fill", "text", "gone")},
+             {"- button \"Delete static\"", stepOf("click")},
+             {"- button \"Delete static\"", stepOf("double_click")},
+             {"- button \"Delete static\"", stepOf("hover")},
+             {"- button \"Delete shimmer\"", stepOf("click")},      // its words' colour moves by 4/255
+             {"- button \"Delete observer\"", stepOf("click")},     // lets the button through once its style changes
+             {"- button \"Delete selector\"", stepOf("click")},     // the same by a selector, with no script
+             {"- button \"Delete ring\"", stepOf("click")},         // leaves 3 px of the button all round
+             {"- button \"Delete nearly\"", stepOf("click")},       // 95 % opaque
+             {"- button \"Delete stall\"", stepOf("click")},        // stalls 2.3 s once its style changes
+             {"- button \"Delete flip\"", stepOf("click")},         // an inverting filter plays on it
+             {"- button \"Delete framed cover\"", stepOf("click")}, // another site's frame
+             {"- button \"Delete scaled\"", stepOf("click")},       // in a frame drawn at 102 %
+             {"- checkbox \"Delete checked\"", stepOf("uncheck")},
+             {"- checkbox \"Delete unchecked\"", stepOf("check")},
+             {"- combobox \"Delete choice\"", stepWith("select", "value", "Delete")},
+             {"- textbox \"Delete words\"", stepWith("fill", "text", "gone")},
          }) {
         const std::string ref = refOn(tree, c.line);
         ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
@@ -109,35 +134,22 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
     ASSERT_TRUE(page.load(origins.a("/paint-names.html")));
     const std::string tree = page.tree();
     const std::string named = "is named by the label ";
-    struct Case { std::string line; JSONValue step; std::vector<std::string> says; };
-    auto step = [](const char* type) { return JSONValue::object({{"type", type}}); };
-    auto with = [](const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); };
-    for (auto c : std::vector<Case>{
-             {"- button \"Delete words\"", step("click"), {refused}},  // a cover over its words alone
-             {"- button \"Delete words\"", step("hover"), {refused}},
-             {"- button \"Delete blurred\"", step("double_click"), {refused}},  // the same, blurring them
-             {"- button \"Delete bordered\"", step("click"), {"does not draw its words where the user can see them"}},
-             {"- button \"Delete faint\"", step("click"), {"is drawn too faintly to be seen"}},
-             {"- button \"Delete sliver\"", step("click"), {"shows only a sliver of its words"}},
-             {"- button \"Delete after\"", step("click"), {"draws \"Keep\" in place of its own words"}},
-             {"- checkbox \"Delete my data\"", step("check"), {named + "\"Delete my data\", and that label is under", refused}},
-             {"- textbox \"Delete note\"", with("fill", "text", "gone"), {named + "\"Delete note\", and that label is under", refused}},
-             {"- combobox \"Delete plan\"", with("select", "value", "Delete"), {named + "\"Delete plan\", which is drawn too faintly to be read"}},
-         }) {
-        const std::string ref = refOn(tree, c.line);
-        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
-        c.step.set("ref", JSONValue(ref));
-        const std::string result = firstResult(page.bridge(), c.step);
-        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
-    }
+    expectRefusals(page, tree, {
+             {"- button \"Delete words\"", stepOf("click"), {refused}},  // a cover over its words alone
+             {"- button \"Delete words\"", stepOf("hover"), {refused}},
+             {"- button \"Delete blurred\"", stepOf("double_click"), {refused}},  // the same, blurring them
+             {"- button \"Delete bordered\"", stepOf("click"), {"does not draw its words where the user can see them"}},
+             {"- button \"Delete faint\"", stepOf("click"), {"is drawn too faintly to be seen"}},
+             {"- button \"Delete sliver\"", stepOf("click"), {"shows only a sliver of its words"}},
+             {"- button \"Delete after\"", stepOf("click"), {"draws \"Keep\" in place of its own words"}},
+             {"- checkbox \"Delete my data\"", stepOf("check"), {named + "\"Delete my data\", and that label is under", refused}},
+             {"- textbox \"Delete note\"", stepWith("fill", "text", "gone"), {named + "\"Delete note\", and that label is under", refused}},
+             {"- combobox \"Delete plan\"", stepWith("select", "value", "Delete"), {named + "\"Delete plan\", which is drawn too faintly to be read"}},
+         });
     EXPECT_EQ(page.eval("[box.checked, note.value, plan.value].join(',')"), "false,,Keep");
     // Controls whose names are drawn are acted on: a large button, one that writes a word before
     // its own, one named for assistive technology beside a star, and labelled ones.
-    for (const char* line : {"- button \"Large plain\"", "Add item\"", "- button \"Spoken name\""}) {
-        const std::string ref = refOn(tree, line);
-        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
-        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << line;
-    }
+    expectClicked(page, tree, {"- button \"Large plain\"", "Add item\"", "- button \"Spoken name\""});
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "check"}, {"ref", refOn(tree, "- checkbox \"Send me news\"")}})), "checked");
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Seen note\"")}, {"text", "kept"}})),
               "filled \"kept\"");
@@ -161,38 +173,25 @@ TEST(PageAgentPaintCheck, WhatAControlDrawsInPlaceOfItsWordsOrCutsThemToNamesItF
     const std::string tree = page.tree();
     const std::string inPlace = "draws something of its own in place of its words";
     auto through = [](const char* what) { return std::string("draws its words through ") + what + " the page supplies, which can make them read as other words"; };
-    auto step = [](const char* type) { return JSONValue::object({{"type", type}}); };
-    auto with = [](const char* type, const char* key, const char* value) { return JSONValue::object({{"type", type}, {key, value}}); };
-    struct Case { std::string line; JSONValue step; std::vector<std::string> says; };
-    for (auto c : std::vector<Case>{
-             {"- button \"Delete backdrop\"", step("click"), {refused}},
-             {"- button \"Delete inside\"", step("click"), {inPlace}},
-             {"- button \"Delete everything here\"", step("click"), {inPlace}},
-             {"- button \"Delete replaced\"", step("hover"), {inPlace}},
-             {"- button \"Delete clipped\"", step("click"), {through("a clip path")}},
-             {"- button \"Delete masked\"", step("double_click"), {through("a mask")}},
-             {"- button \"Delete filtered\"", step("click"), {through("a filter")}},
-             {"- checkbox \"Delete my data\"", step("check"), {"is named by the label \"Delete my data\", which does not draw its words where the user can see them"}},
-             {"- checkbox \"Delete clipped data\"", step("check"), {"is named by the label \"Delete clipped data\", which " + through("a clip path")}},
-             {"- textbox \"Delete note\"", with("fill", "text", "gone"), {"is named by the label \"Delete note\", which does not draw its words"}},
-             {"- combobox \"Delete plan\"", with("select", "value", "Delete"), {"is named by the label \"Delete plan\", which " + through("a mask")}},
-             {"- button \"Delete squashed\"", step("click"), {"draws its words too small to be read"}},
-             {"- checkbox \"Delete squashed data\"", step("check"), {"is named by the label \"Delete squashed data\", which draws its words too small to be read"}},
-         }) {
-        const std::string ref = refOn(tree, c.line);
-        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
-        c.step.set("ref", JSONValue(ref));
-        const std::string result = firstResult(page.bridge(), c.step);
-        for (const std::string& part : c.says) EXPECT_TRUE(contains(result, part)) << c.line << " " << *c.step["type"].stringValue() << ": " << result;
-    }
+    expectRefusals(page, tree, {
+             {"- button \"Delete backdrop\"", stepOf("click"), {refused}},
+             {"- button \"Delete inside\"", stepOf("click"), {inPlace}},
+             {"- button \"Delete everything here\"", stepOf("click"), {inPlace}},
+             {"- button \"Delete replaced\"", stepOf("hover"), {inPlace}},
+             {"- button \"Delete clipped\"", stepOf("click"), {through("a clip path")}},
+             {"- button \"Delete masked\"", stepOf("double_click"), {through("a mask")}},
+             {"- button \"Delete filtered\"", stepOf("click"), {through("a filter")}},
+             {"- checkbox \"Delete my data\"", stepOf("check"), {"is named by the label \"Delete my data\", which does not draw its words where the user can see them"}},
+             {"- checkbox \"Delete clipped data\"", stepOf("check"), {"is named by the label \"Delete clipped data\", which " + through("a clip path")}},
+             {"- textbox \"Delete note\"", stepWith("fill", "text", "gone"), {"is named by the label \"Delete note\", which does not draw its words"}},
+             {"- combobox \"Delete plan\"", stepWith("select", "value", "Delete"), {"is named by the label \"Delete plan\", which " + through("a mask")}},
+             {"- button \"Delete squashed\"", stepOf("click"), {"draws its words too small to be read"}},
+             {"- checkbox \"Delete squashed data\"", stepOf("check"), {"is named by the label \"Delete squashed data\", which draws its words too small to be read"}},
+         });
     EXPECT_EQ(page.eval("[box.checked, ...['clipped-box', 'squashed-box'].map((id) => document.getElementById(id).checked), note.value, plan.value].join(',')"),
               "false,false,false,,Keep");
-    for (const char* line : {"- button \"Stroked plain\"", "- button \"Shadowed plain\"", "- button \"Rounded plain\"", "- button \"Faded plain\"",
-                             "- button \"Graded plain\"", "- button \"Badged plain 3\"", "- button \"Grown plain\""}) {
-        const std::string ref = refOn(tree, line);
-        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
-        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked") << line;
-    }
+    expectClicked(page, tree, {"- button \"Stroked plain\"", "- button \"Shadowed plain\"", "- button \"Rounded plain\"", "- button \"Faded plain\"",
+                               "- button \"Graded plain\"", "- button \"Badged plain 3\"", "- button \"Grown plain\""});
     ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 7; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);

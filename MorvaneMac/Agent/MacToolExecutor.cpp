@@ -249,6 +249,18 @@ std::string MacToolExecutor::siteOf(WebKitWebView* view) {
     return host && !host->empty() ? MobileAgentSites::siteKey(*host) : std::string();
 }
 
+bool MacToolExecutor::asksFirstOn(WebKitWebView* view) const {
+    auto browser = browser_.lock();
+    if (!browser) return false;
+    const char* address = view ? webkit_web_view_get_uri(view) : nullptr;
+    auto url = address ? URL::parse(address) : std::nullopt;
+    auto host = url ? url->encodedHost() : std::nullopt;
+    if (host && host->empty()) host.reset();
+    auto agent = agent_.lock();
+    const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
+    return MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault);
+}
+
 void MacToolExecutor::runBegan(std::optional<UUID> home) {
     homeTab = home;
     running = true;
@@ -404,12 +416,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     WebKitWebView* leftView = page->page->webView();
     const bool leaving = !query.empty() || url == "back" || url == "forward" || url == "reload" || isWebAddress(url);
     if (leaving && webkit_web_view_get_uri(leftView)) {
-        auto current = URL::parse(webkit_web_view_get_uri(leftView));
-        auto host = current ? current->encodedHost() : std::nullopt;
-        if (host && host->empty()) host.reset();
-        auto agent = agent_.lock();
-        const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
-        if (host && MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault)) {
+        if (!siteOf(leftView).empty() && asksFirstOn(leftView)) {
             // Put on beside the load rather than before it: the gate hears of it before the
             // load's answer can reach the page, and the load's own waits are as without it.
             auto kept = GObjectRef<WebKitWebView>::retain(leftView);
@@ -597,16 +604,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // a script's changing request does; without one it fails and nothing is sent.
     std::optional<std::int64_t> submits;
     const std::string site = siteOf(page->page->webView());
-    if (auto browser = browser_.lock()) {
-        const char* address = webkit_web_view_get_uri(page->page->webView());
-        auto url = address ? URL::parse(address) : std::nullopt;
-        auto host = url ? url->encodedHost() : std::nullopt;
-        if (host && host->empty()) host.reset();
-        auto agent = agent_.lock();
-        const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
-        if (MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault))
-            submits = sendApprovals.draw(*tab, site);
-    }
+    if (asksFirstOn(page->page->webView())) submits = sendApprovals.draw(*tab, site);
     // A download the steps set off waits for the user's Allow: the answer says so, or the model
     // would take the step for one that did nothing.
     WebKitWebView* actedView = page->page->webView();

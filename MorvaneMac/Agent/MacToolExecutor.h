@@ -113,6 +113,8 @@ public:
     };
 
 private:
+    // Whether the site of the view's page asks first, by its own setting or the agent's mode.
+    bool asksFirstOn(WebKitWebView* view) const;
     Task<ToolOutput> executeOnMain(std::string name, JSONValue input, std::optional<std::string> id);
     Task<std::expected<ToolOutput, MacToolError>> run(const std::string& name, const JSONValue& input);
 

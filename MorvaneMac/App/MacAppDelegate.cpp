@@ -151,6 +151,7 @@ void MacAppDelegate::attachLaunchFiles() {
         if (!shown || *done) return;
         *done = true;
         agent_->attach(paths);
+        // callback-safe: the delegate outlives the main loop it runs
         Glib::signal_idle().connect_once([this] { launchAttach_ = ObservationToken(); });
     });
 }
@@ -376,6 +377,7 @@ void MacAppDelegate::reportLayoutWhileRunning() {
         bool wanted = false;
     };
     auto* reporter = new Reporter{this, *path};  // lives as long as the program's timer
+    // callback-safe: the delegate outlives the main loop it runs
     Glib::signal_timeout().connect(
         [this, reporter, file = std::filesystem::path(*path)] {
             if (!window_) return true;

@@ -324,6 +324,7 @@ void AgentPanelView::showRenameDialog(std::optional<UUID> chat) {
     field->set_size_request(260, -1);
     field->signal_changed().connect([this, field] { state_.newName = std::string(field->get_text()); });
     dialog.get_message_area()->append(*field);
+    // callback-safe: the dialog is the panel's member and goes with it
     dialog.signal_response().connect([this, chat = *chat](int response) {
         // Cancel, Escape and the window's close button all end the rename with the title kept.
         if (response == Gtk::ResponseType::OK && state_.renaming.peek() == chat) agent_->rename(chat, state_.newName.peek());

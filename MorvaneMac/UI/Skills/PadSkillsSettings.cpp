@@ -229,6 +229,7 @@ void PadSkillsSettings::showAlert() {
     dialog->set_secondary_text(message);
     for (std::size_t i = 0; i < buttons.size(); ++i) dialog->add_button(buttons[i].first, int(i));
     dialog_ = dialog;
+    // callback-safe: the page deletes its dialog as it goes
     dialog->signal_response().connect([this, dialog, buttons](int response) {
         dialog_ = nullptr;
         dialog->hide();

@@ -142,6 +142,72 @@ struct SettingsWindow {
     }
 };
 
+// A clipboard owner that answers only when told, as another program's selection may: it keeps
+// what GDK handed it for the transfer, the cancellable included.
+struct LateText {
+    GdkContentProvider parent_instance;
+    GTask* transfer;
+    GOutputStream* stream;
+    GCancellable* cancellable;
+};
+struct LateTextClass {
+    GdkContentProviderClass parent_class;
+};
+G_DEFINE_TYPE(LateText, late_text, GDK_TYPE_CONTENT_PROVIDER)
+
+void late_text_init(LateText*) {}
+
+void late_text_class_init(LateTextClass* type) {
+    G_OBJECT_CLASS(type)->finalize = [](GObject* object) {
+        auto* late = reinterpret_cast<LateText*>(object);
+        g_clear_object(&late->transfer);
+        g_clear_object(&late->stream);
+        g_clear_object(&late->cancellable);
+        G_OBJECT_CLASS(late_text_parent_class)->finalize(object);
+    };
+    auto* provider = GDK_CONTENT_PROVIDER_CLASS(type);
+    provider->ref_formats = [](GdkContentProvider*) {
+        const char* types[] = {"text/plain;charset=utf-8"};
+        return gdk_content_formats_new(types, 1);
+    };
+    provider->write_mime_type_async = [](GdkContentProvider* self, const char*, GOutputStream* stream, int, GCancellable* cancellable,
+                                         GAsyncReadyCallback callback, gpointer data) {
+        auto* late = reinterpret_cast<LateText*>(self);
+        g_clear_object(&late->transfer);
+        g_set_object(&late->stream, stream);
+        g_set_object(&late->cancellable, cancellable);
+        late->transfer = g_task_new(self, cancellable, callback, data);
+    };
+    provider->write_mime_type_finish = [](GdkContentProvider*, GAsyncResult* result, GError** error) -> gboolean {
+        return g_task_propagate_boolean(G_TASK(result), error);
+    };
+}
+
+// The owner's answer: the text written whole, then the transfer's end.
+void answerLate(LateText* late, const std::string& text) {
+    GTask* transfer = std::exchange(late->transfer, nullptr);
+    if (!transfer) return;
+    auto* held = new std::string(text);
+    g_output_stream_write_all_async(late->stream, held->data(), held->size(), G_PRIORITY_DEFAULT, nullptr,
+                                    [](GObject* stream, GAsyncResult* result, gpointer data) {
+                                        auto* transfer = static_cast<GTask*>(data);
+                                        GError* error = nullptr;
+                                        g_output_stream_write_all_finish(G_OUTPUT_STREAM(stream), result, nullptr, &error);
+                                        delete static_cast<std::string*>(g_task_get_task_data(transfer));
+                                        if (error) g_task_return_error(transfer, error);
+                                        else g_task_return_boolean(transfer, TRUE);
+                                        g_object_unref(transfer);
+                                    },
+                                    transfer);
+    g_task_set_task_data(transfer, held, nullptr);
+}
+
+int messageDialogs() {
+    int count = 0;
+    for (auto* top : Gtk::Window::list_toplevels()) count += dynamic_cast<Gtk::MessageDialog*>(top) != nullptr;
+    return count;
+}
+
 }  // namespace
 
 TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
@@ -576,6 +642,74 @@ TEST(SettingsKeySheet, TrimsChecksStoresAndKeepsTheOldKeyWhenTheStoreRefuses) {
     // Too short a draft cannot be saved.
     saved.setDraft("short");
     EXPECT_FALSE(SettingsWindow::find(saved, "pad-key-save")->get_sensitive());
+}
+
+// Paste reads the clipboard, whose owner may answer long after: a sheet closed first takes the
+// read with it (cancelled, and its answer goes nowhere); a clipboard that answers pastes.
+TEST(SettingsKeySheet, APasteAnsweredAfterTheSheetClosedIsCancelledAndGoesNowhere) {
+    SettingsWindow w;
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-provider-detail-deepseek"); }));
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    struct Case {
+        const char* what;
+        bool closeFirst;
+    };
+    for (const auto& c : std::vector<Case>{{"answered after the sheet closed", true}, {"answered while it shows", false}}) {
+        SCOPED_TRACE(c.what);
+        agentPage->openSheet(ProviderID::deepseek);
+        ASSERT_TRUE(agentPage->sheet());
+        PadKeySheet& sheet = *agentPage->sheet();
+        auto* late = reinterpret_cast<LateText*>(g_object_new(late_text_get_type(), nullptr));
+        gdk_clipboard_set_content(gtk_widget_get_clipboard(GTK_WIDGET(sheet.gobj())), GDK_CONTENT_PROVIDER(late));
+        auto* paste = SettingsWindow::find(sheet, "pad-key-paste");
+        ASSERT_TRUE(paste);
+        g_signal_emit_by_name(paste->gobj(), "clicked");
+        ASSERT_TRUE(runUntil([&] { return late->transfer != nullptr; })) << "the clipboard was never asked";
+        if (c.closeFirst) {
+            g_signal_emit_by_name(SettingsWindow::find(sheet, "pad-key-cancel")->gobj(), "clicked");
+            ASSERT_TRUE(runUntil([&] { return agentPage->sheet() == nullptr; }));
+            ASSERT_TRUE(late->cancellable) << "the read cannot be cancelled";
+            EXPECT_TRUE(g_cancellable_is_cancelled(late->cancellable)) << "the read outlived its sheet";
+            GTask* transfer = late->transfer;
+            g_object_ref(transfer);
+            answerLate(late, "sk-late-deepseek-key-1234");
+            // The transfer ends, and every turn it queued runs.
+            EXPECT_TRUE(runUntil([&] { return g_task_get_completed(transfer); }));
+            g_object_unref(transfer);
+            for (int turn = 0; turn < 1000 && g_main_context_iteration(nullptr, FALSE); ++turn) {
+            }
+            EXPECT_FALSE(w.settings->apiKey(ProviderID::deepseek));
+        } else {
+            answerLate(late, "  sk-late-deepseek-key-1234 \n");
+            EXPECT_TRUE(runUntil([&] { return sheet.draft() == "sk-late-deepseek-key-1234"; })) << sheet.draft();
+            agentPage->closeSheet();
+        }
+        gdk_clipboard_set_content(gtk_widget_get_clipboard(GTK_WIDGET(w.window->gobj())), nullptr);
+        g_object_unref(late);
+    }
+}
+
+// The removal question belongs to its sheet: a sheet closed while it asks (Escape, a search that
+// rebuilds the page) takes the question along, and the key stays.
+TEST(SettingsKeySheet, ASheetThatClosesWhileItAsksToRemoveTheKeyTakesTheQuestionAlong) {
+    SettingsWindow w;
+    ASSERT_TRUE(w.settings->setAPIKey("sk-kept-deepseek-key-1234", ProviderID::deepseek));
+    w.page->open(MobilePadSettingsSection::agent);
+    ASSERT_TRUE(runUntil([&] { return w.find("pad-provider-detail-deepseek"); }));
+    auto* agentPage = dynamic_cast<PadAgentSettingsPage*>(w.page->content());
+    ASSERT_TRUE(agentPage);
+    const int before = messageDialogs();
+    agentPage->openSheet(ProviderID::deepseek);
+    ASSERT_TRUE(agentPage->sheet());
+    auto* remove = SettingsWindow::find(*agentPage->sheet(), "pad-key-remove");
+    ASSERT_TRUE(remove);
+    g_signal_emit_by_name(remove->gobj(), "clicked");
+    ASSERT_EQ(messageDialogs(), before + 1);
+    agentPage->closeSheet();
+    EXPECT_EQ(messageDialogs(), before) << "the question outlived its sheet";
+    EXPECT_EQ(w.settings->apiKey(ProviderID::deepseek), "sk-kept-deepseek-key-1234");
 }
 
 // Where a key is kept, as the page and the key sheet say it: the keyring, or with the in-memory

@@ -199,12 +199,17 @@ TEST(SkillsSettingsView, APageThatGoesBeforeItsAlertTakesTheAlertWithIt) {
         return count;
     };
     const int before = dialogs();
+    std::vector<sigc::connection> alerts;
     for (int key = 0; key < 6; ++key) {
         auto* page = Gtk::make_managed<PadSkillsSettings>(h.browser);
         page->problem = "A problem the page had";
+        alerts.push_back(page->alertComing());
+        EXPECT_TRUE(alerts.back().connected()) << "no alert is due";
         window.set_child(*page);  // the page before goes
     }
     window.unset_child();
+    // Gone before any turn ran: no alert is due for a page that went.
+    for (const auto& alert : alerts) EXPECT_FALSE(alert.connected()) << "an alert outlived its page";
     // Every turn the pages queued, and the ones those queue, until none is due.
     for (int turn = 0; turn < 10000 && g_main_context_iteration(nullptr, FALSE); ++turn) {
     }

@@ -44,6 +44,11 @@ PadKeySheet::PadKeySheet(Target target, MacAgentSettings& settings, std::functio
     rebuild();
 }
 
+PadKeySheet::~PadKeySheet() {
+    reading_->cancel();
+    removeAsk_.reset();
+}
+
 void PadKeySheet::setDraft(std::string draft) {
     draft_ = std::move(draft);
     if (field_ && std::string(field_->get_text()) != draft_) {
@@ -128,13 +133,14 @@ void PadKeySheet::rebuild() {
         PadDraw::identify(*pasteButton_, "pad-key-paste", "Paste");
         pasteButton_->signal_clicked().connect([this] {
             auto clipboard = get_clipboard();
-            clipboard->read_text_async([this, clipboard](const Glib::RefPtr<Gio::AsyncResult>& result) {
+            clipboard->read_text_async(sigc::track_obj([this, clipboard](const Glib::RefPtr<Gio::AsyncResult>& result) {
                 try {
                     paste(clipboard->read_text_finish(result));
-                } catch (const Glib::Error&) {
+                } catch (const Glib::Error& error) {
+                    if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
                     paste("");
                 }
-            });
+            }, *this), reading_);
         });
         fieldBox_->append(*pasteButton_);
         column->append(*fieldBox_);
@@ -189,17 +195,19 @@ void PadKeySheet::rebuild() {
         PadDraw::identify(*removeButton, "pad-key-remove", "Remove key\u2026");
         removeButton->signal_clicked().connect([this, preset] {
             auto* root = dynamic_cast<Gtk::Window*>(get_root());
-            auto dialog = std::make_shared<Gtk::MessageDialog>(MobileKeyRemoval::title(preset.shortName), false, Gtk::MessageType::WARNING,
-                                                               Gtk::ButtonsType::NONE, true);
-            if (root) dialog->set_transient_for(*root);
-            dialog->set_secondary_text(MobileKeyRemoval::message(preset.shortName, target_.provider == settings_.provider(), std::nullopt));
-            dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
-            dialog->add_button("Remove Key", Gtk::ResponseType::ACCEPT)->add_css_class("destructive-action");
-            dialog->signal_response().connect([this, dialog](int response) {
-                dialog->hide();
+            // The sheet owns its question: a sheet closed while it asks takes the question along.
+            removeAsk_ = std::make_unique<Gtk::MessageDialog>(MobileKeyRemoval::title(preset.shortName), false, Gtk::MessageType::WARNING,
+                                                              Gtk::ButtonsType::NONE, true);
+            auto& dialog = *removeAsk_;
+            if (root) dialog.set_transient_for(*root);
+            dialog.set_secondary_text(MobileKeyRemoval::message(preset.shortName, target_.provider == settings_.provider(), std::nullopt));
+            dialog.add_button("Cancel", Gtk::ResponseType::CANCEL);
+            dialog.add_button("Remove Key", Gtk::ResponseType::ACCEPT)->add_css_class("destructive-action");
+            dialog.signal_response().connect(sigc::track_obj([this](int response) {
+                removeAsk_->hide();
                 if (response == Gtk::ResponseType::ACCEPT) remove();
-            });
-            dialog->show();
+            }, *this));
+            dialog.show();
         });
         buttons->append(*removeButton);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtkmm.h>
@@ -22,6 +23,7 @@ public:
     };
 
     PadKeySheet(Target target, MacAgentSettings& settings, std::function<void()> dismiss);
+    ~PadKeySheet() override;
     // Stores the draft when its form passes the key check; a first key makes its provider the
     // current one. Nothing closes when the store refuses the key: the sheet says so instead.
     void save();
@@ -52,6 +54,9 @@ private:
     Gtk::Button* clear_ = nullptr;
     Gtk::Button* pasteButton_ = nullptr;
     bool updating_ = false;
+    // A clipboard whose owner answers late, and the removal question, may outlast the sheet.
+    Glib::RefPtr<Gio::Cancellable> reading_ = Gio::Cancellable::create();
+    std::unique_ptr<Gtk::MessageDialog> removeAsk_;
 };
 
 }  // namespace morvane

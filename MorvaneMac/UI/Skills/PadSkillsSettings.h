@@ -40,6 +40,8 @@ public:
     void dismissAlert();
     // Shows alerts as dialogs over the window; tests answer through the calls above instead.
     bool showsDialogs = true;
+    // The alert due on a later turn, while one is; it goes with the page.
+    const sigc::connection& alertComing() const { return alertLater_; }
 
 private:
     void pickImport();

@@ -630,6 +630,7 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
         if (const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
             MacUserDownloads::responded(page->view_, mainFrame, uri, downloads);
         if (!downloads) return FALSE;
+        MacUserDownloads::downloading(page->view_);
         webkit_policy_decision_download(decision);
         return TRUE;
     }

@@ -830,17 +830,21 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         if (const char* text = webkit_script_dialog_prompt_get_default_text(dialog)) request.defaultText = text;
         break;
     default:
-        // Leaving the page for a link: the engine's own question. Leaving it for a close: the
-        // program's, whose answer it needs.
-        if (!page->closeAnswer_) return FALSE;
+        // Leaving the page, for a close or for another address: the program's one question.
         request.kind = MacPageDialogRequest::Kind::leave;
-        page->leaveAsked_ = true;
-        page->cancelCloseWait();
+        if (page->closeAnswer_) {
+            page->leaveAsked_ = true;
+            page->cancelCloseWait();
+        }
         break;
     }
     request.header = MacPageDialog::header(webkit_web_view_get_uri(view));
     if (const char* message = webkit_script_dialog_get_message(dialog)) request.body = message;
-    if (request.kind == MacPageDialogRequest::Kind::leave) request.body = std::string(MacPageDialog::leaveMessage);
+    if (request.kind == MacPageDialogRequest::Kind::leave) {
+        // The tab that asks may not be the one shown: the question names its page.
+        request.header = MacPageDialog::leaveHeader(page->title(), webkit_web_view_get_uri(view));
+        request.body = std::string(MacPageDialog::leaveMessage);
+    }
 
     webkit_script_dialog_ref(dialog);
     auto& present = MacPageDialog::presenter();
@@ -850,10 +854,11 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
     }
     int serial = ++page->dialogSerial_;
     ++page->dialogsAwaitingTheEngine_;
-    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind, ask = page->closeAsk_](MacPageDialogAnswer answer) {
+    const bool closing = request.kind == MacPageDialogRequest::Kind::leave && page->closeAnswer_;
+    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind, closing, ask = page->closeAsk_](MacPageDialogAnswer answer) {
         if (auto self = weak.lock()) self->openDialogs_.erase(serial);
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
-        Glib::signal_idle().connect_once([weak, dialog, kind, answer, ask] {
+        Glib::signal_idle().connect_once([weak, dialog, kind, closing, answer, ask] {
             if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
             std::shared_ptr<MacPage> askAgain;
             if (kind == MacPageDialogRequest::Kind::leave) {
@@ -861,7 +866,7 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
                 // Staying answers the ask the question was put for; a newer one (quitting while it
                 // was up) waits for the document's answer to it.
-                if (auto self = weak.lock(); self && !answer.confirmed) {
+                if (auto self = weak.lock(); self && closing && !answer.confirmed) {
                     if (self->closeAsk_ == ask) self->answerClose(false);
                     else if (self->closeAnswer_ && !self->closed_) askAgain = self;
                 }

@@ -176,7 +176,7 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
         ASSERT_EQ(asked.size(), c.leave ? 1u : 0u);
         if (c.leave) {
             EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
-            EXPECT_EQ(asked[0].header, "This page");  // a file has no host
+            EXPECT_EQ(asked[0].header, "Leave fixture");  // the tab's page, by its title
             EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
         }
         // Staying leaves the page working, with what was typed in it.
@@ -184,6 +184,48 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
         EXPECT_TRUE(browser->closedByPage.empty());
     }
     MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// Leaving a page that asks for another address puts the same question as closing it, naming the
+// page; staying keeps the page and what was typed, leaving goes on to the address.
+TEST(MacPageDialogs, LeavingForAnotherAddressAsksTheProgramsQuestion) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "leave" : "stay");
+        std::vector<MacPageDialogRequest> asked;
+        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                         std::function<void()>) {
+            asked.push_back(request);
+            done(MacPageDialogAnswer{leave, std::nullopt});
+            return MacPageDialogDismiss();
+        };
+        auto browser = std::make_shared<FakeBrowser>();
+        auto page = browser->addTab(fixtureURL("leave.html"));
+        ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
+        PageWindow host(*page);
+        ASSERT_TRUE(clickElement(host, *page, "field", false));
+        ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        ASSERT_TRUE(run(*page, "document.getElementById('field').value = 'draft'; true").has_value());
+
+        page->load(fixtureURL("hello.html"));
+        ASSERT_TRUE(runUntil([&] { return !asked.empty(); }));
+        EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
+        EXPECT_EQ(asked[0].header, "Leave fixture");
+        EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
+        if (leave) {
+            EXPECT_TRUE(waitForTitle(*page, "Hello fixture"));
+        } else {
+            EXPECT_EQ(run(*page, "document.getElementById('field').value"), "draft");
+            EXPECT_EQ(run(*page, "document.title"), "Leave fixture");
+        }
+        EXPECT_EQ(asked.size(), 1u);
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+TEST(MacPageDialogs, ALeaveQuestionNamesTheTabsPage) {
+    EXPECT_EQ(MacPageDialog::leaveHeader("Draft — Mail", "https://mail.example.com/compose"), "Draft — Mail");
+    EXPECT_EQ(MacPageDialog::leaveHeader("  ", "https://mail.example.com/compose"), "mail.example.com");
+    EXPECT_EQ(MacPageDialog::leaveHeader("", "file:///tmp/a.html"), "This page");
 }
 
 // The close key and quitting go through the page's leave question: staying keeps the tab (and

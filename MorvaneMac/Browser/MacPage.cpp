@@ -342,6 +342,13 @@ void MacPage::connectSignals() {
     g_signal_connect(view_, "context-menu-dismissed", G_CALLBACK(onContextMenuDismissed), this);
     g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    // A close waiting on a document whose process stopped answering goes on without it.
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer data) {
+                         auto* page = static_cast<MacPage*>(data);
+                         if (!webkit_web_view_get_is_web_process_responsive(view) && page->closeAnswer_ && !page->leaveAsked_)
+                             page->answerClose(true);
+                     }),
+                     this);
     // Swipe navigation snapshots the page, which the engine cannot do for a view that is not
     // on screen (it crashes): it is on only while the view is realized.
     g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
@@ -1063,17 +1070,43 @@ void MacPage::askAgainAfterStaying() {
     });
 }
 
+unsigned& MacPage::closeAnswerMilliseconds() {
+    static unsigned wait = 4000;
+    return wait;
+}
+
 void MacPage::tryClose() {
     leaveAsked_ = false;
-    // A document that hangs cannot keep its tab: without a question in time, it may close.
-    closeWait_ = g_timeout_add(closeAnswerMilliseconds, +[](gpointer data) -> gboolean {
+    closeWait_ = g_timeout_add(closeAnswerMilliseconds(), +[](gpointer data) -> gboolean {
+        auto* page = static_cast<MacPage*>(data);
+        page->closeWait_ = 0;
+        page->closeWaitPassed();
+        return G_SOURCE_REMOVE;
+    }, this);
+    // Emits "close" when the document may go (at once when it has no leave question).
+    webkit_web_view_try_close(view_);
+}
+
+void MacPage::closeWaitPassed() {
+    if (leaveAsked_ || !closeAnswer_ || !view_) return;
+    // A document that hangs cannot keep its tab. One on a busy machine is only slow: its process
+    // answers a script only after the close it was sent first, so an answer with no question
+    // before it means the document let the close by.
+    if (!webkit_web_view_get_is_web_process_responsive(view_)) {
+        answerClose(true);
+        return;
+    }
+    const int ask = closeAsk_;
+    evaluateJavaScript("0", MacPageScript::world, [weak = weak_from_this(), ask](const ScriptResult&) {
+        auto self = weak.lock();
+        if (self && !self->closed_ && self->closeAnswer_ && self->closeAsk_ == ask && !self->leaveAsked_) self->answerClose(true);
+    });
+    closeWait_ = g_timeout_add(closeHangMilliseconds, +[](gpointer data) -> gboolean {
         auto* page = static_cast<MacPage*>(data);
         page->closeWait_ = 0;
         if (!page->leaveAsked_) page->answerClose(true);
         return G_SOURCE_REMOVE;
     }, this);
-    // Emits "close" when the document may go (at once when it has no leave question).
-    webkit_web_view_try_close(view_);
 }
 
 void MacPage::answerClose(bool mayClose) {

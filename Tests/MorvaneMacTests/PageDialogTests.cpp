@@ -1,3 +1,4 @@
+#include <fstream>
 #include <gtkmm.h>
 
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -275,6 +276,54 @@ TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
         browser->closeSelected();
         ASSERT_TRUE(runUntil([&] { return !browser->tabs().tab(id); }));
         EXPECT_TRUE(page->isClosed());
+    }
+    std::filesystem::remove_all(folder);
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// On a machine too busy for the document to put its question within the close's wait, the
+// question still comes and staying keeps the tab: only a document whose process stopped
+// answering is closed without it.
+TEST(MacPageDialogs, ALateQuestionKeepsTheTabAndAHungDocumentLetsItGo) {
+    int asked = 0;
+    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                     std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{false, std::nullopt});
+        return MacPageDialogDismiss();
+    };
+    const unsigned wait = std::exchange(MacPage::closeAnswerMilliseconds(), 1);
+    char pattern[] = "/tmp/morvane-late-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    {
+        auto browser = MacBrowser::create(folder / "data");
+        const auto [id, page] = openLeaveFixture(*browser);
+        ASSERT_TRUE(page);
+        PageWindow host(*page);
+        ASSERT_TRUE(clickElement(host, *page, "field", false));
+        ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        std::optional<MacBrowser::CloseAnswer> answer;
+        browser->closeAsking(id, [&](MacBrowser::CloseAnswer a) { answer = a; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(*answer, MacBrowser::CloseAnswer::stays);
+        EXPECT_TRUE(browser->tabs().tab(id));
+        EXPECT_FALSE(page->isClosed());
+    }
+    MacPage::closeAnswerMilliseconds() = wait;
+    // A document that hangs as it is asked still lets its tab go.
+    {
+        std::ofstream(folder / "hang.html") << "<!doctype html><title>Hang</title><script>addEventListener('beforeunload', () => { for (;;) {} });</script>";
+        auto browser = MacBrowser::create(folder / "data-hang");
+        const UUID id = browser->open("file://" + (folder / "hang.html").string(), std::nullopt, true).id;
+        auto page = browser->page(id);
+        ASSERT_TRUE(page && waitForTitle(*page, "Hang"));
+        PageWindow host(*page);
+        std::optional<MacBrowser::CloseAnswer> answer;
+        browser->closeAsking(id, [&](MacBrowser::CloseAnswer a) { answer = a; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, std::chrono::seconds(60)));
+        EXPECT_EQ(*answer, MacBrowser::CloseAnswer::closed);
+        EXPECT_FALSE(browser->tabs().tab(id));
     }
     std::filesystem::remove_all(folder);
     MacPageDialog::presenter() = MacPageDialog::present;

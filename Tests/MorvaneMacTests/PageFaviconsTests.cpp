@@ -622,7 +622,7 @@ TEST(MacFavicons, AnIconBuiltToKeepAReaderBusyIsStoppedAndTheSiteTriedNoFurtherT
     EXPECT_LT(heartbeat.longestMilliseconds(), 100);
 }
 
-// How many reader programs this process runs now.
+// How many reader programs this process runs now (one that ended and waits to be reaped is not counted).
 int readerChildren() {
     int count = 0;
     const std::string self = std::to_string(::getpid());
@@ -637,7 +637,7 @@ int readerChildren() {
         std::istringstream rest(line.substr(close + 2));
         std::string state, parent;
         rest >> state >> parent;
-        if (parent == self && line.substr(open + 1, close - open - 1) == "morvane-reader") ++count;
+        if (parent == self && state != "Z" && line.substr(open + 1, close - open - 1) == "morvane-reader") ++count;
     }
     return count;
 }

@@ -53,7 +53,8 @@ if (q !== state.q || step === 0) {
     });
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       if (node.nodeType === Node.ELEMENT_NODE) {
-        const inner = depth < 8 ? frameDocument(node) : null;
+        // A frame that is not drawn shows none of its words.
+        const inner = depth < 8 && node.getClientRects().length > 0 ? frameDocument(node) : null;
         if (inner && inner.defaultView) {
           styled(inner);
           state.windows.push(inner.defaultView);

@@ -97,13 +97,14 @@ TEST(AgentTasks, StateOfChatsInMemoryAndOnlyInTheHistory) {
     ASSERT_TRUE(host.idle(chat));
     EXPECT_EQ(host.agent->taskState(chat).kind, K::couldNotGoOn);
 
-    // A chat only listed in the saved history reads as done; an unused one in memory as empty.
+    // A chat only listed in the saved history reads as its file says it ended (a turn written
+    // while it ran is read back stopped, as its page shows it); an unused one in memory as empty.
     AgentHost again;
     const UUID stored = UUID::random();
     again.agent->update(stored, [](MacAgent::Session& s) { s.turns.push_back(MacAgent::Turn::started("Hi", {}, {}, Date{})); });
     again.agent->save(stored);
     again.agent->chats().sessions.modify([&](auto& all) { all.erase(stored); });
-    EXPECT_EQ(again.agent->taskState(stored).kind, K::done);
+    EXPECT_EQ(again.agent->taskState(stored).kind, K::stopped);
     EXPECT_EQ(again.agent->taskState(UUID::random()).kind, K::empty);
     again.agent->update(stored, [](MacAgent::Session& s) { s.turns.clear(); });
     EXPECT_EQ(again.agent->taskState(stored).kind, K::empty);

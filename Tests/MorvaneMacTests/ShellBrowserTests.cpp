@@ -664,7 +664,7 @@ TEST(MacTabListFile, ALargeTabListFitsInTwoPasses) {
     const auto one = MacTabListFile::encoded(small, histories, archived, {MacBrowser::maxTabsFileBytes, MacBrowser::shortAddressBytes, MacBrowser::shortTitleBytes});
     ASSERT_TRUE(one);
     EXPECT_EQ(one->passes, 1);
-    EXPECT_EQ(decodeTabHistories(one->bytes).size(), 2u);
+    EXPECT_EQ(decodeTabHistories(one->bytes).size(), 2u + archived.size());
     // Nothing fits a bound below the shortest form: no file at all.
     EXPECT_FALSE(MacTabListFile::encoded(list, histories, archived, {1000, 64, 8}));
 }

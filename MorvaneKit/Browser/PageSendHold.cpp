@@ -400,11 +400,38 @@ void PageSendHold::keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold)
     after->hold = std::move(hold);
 }
 
+namespace {
+// Views that opened one another, each with the first view of its group (as an identity only: it
+// may be gone). A view leaves when it goes.
+std::map<WebKitWebView*, WebKitWebView*>& viewGroups() {
+    static std::map<WebKitWebView*, WebKitWebView*> groups;
+    return groups;
+}
+
+void joinGroup(WebKitWebView* view, WebKitWebView* first) {
+    auto [entry, added] = viewGroups().try_emplace(view, first);
+    if (!added) return;
+    g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject* gone) { viewGroups().erase(reinterpret_cast<WebKitWebView*>(gone)); },
+                      nullptr);
+}
+
+// The view and the views of its group that are still there.
+std::vector<WebKitWebView*> groupOf(WebKitWebView* view) {
+    std::vector<WebKitWebView*> out{view};
+    auto entry = viewGroups().find(view);
+    if (entry == viewGroups().end()) return out;
+    for (const auto& [member, first] : viewGroups())
+        if (first == entry->second && member != view) out.push_back(member);
+    return out;
+}
+}  // namespace
+
 gboolean PageSendHold::userInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
     const GdkEventType type = gdk_event_get_event_type(event);
-    // What the user sets off from here on is theirs to send.
+    // What the user sets off from here on is theirs to send, in any window of the group, which
+    // each hold of the group would hold.
     if (type == GDK_KEY_PRESS || type == GDK_BUTTON_PRESS || type == GDK_TOUCH_BEGIN)
-        stopStaying(static_cast<WebKitWebView*>(view));
+        for (WebKitWebView* member : groupOf(static_cast<WebKitWebView*>(view))) stopStaying(member);
     return FALSE;
 }
 
@@ -548,8 +575,13 @@ void PageSendHold::endLeaving(WebKitWebView* view) {
     if (after && after->hold && after->hold->state_->leaving) stopStaying(view);
 }
 
-void PageSendHold::holdOpened(WebKitWebView* opened, std::vector<std::string> sites) {
+void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites) {
     if (!opened) return;
+    if (acting) {
+        joinGroup(acting, acting);
+        joinGroup(opened, viewGroups().at(acting));
+        afterOf(acting, true);
+    }
     auto hold = std::make_unique<PageSendHold>(opened, 0, std::move(sites));
     // Counted before the view's first load starts its web process, which is told of it; a
     // process the view already has hears it now.
@@ -586,6 +618,11 @@ void PageSendHold::approvalsLapsed(WebKitWebView* view) {
 
 void PageSendHold::opened(WebKitWebView* opener, WebKitWebView* popup) {
     if (!opener || !popup) return;
+    // The user's own input in either ends the holds of both; each listens for it from now on.
+    joinGroup(opener, opener);
+    joinGroup(popup, viewGroups().at(opener));
+    afterOf(opener, true);
+    afterOf(popup, true);
     // Once the engine has made the window's page in the web process, which it does only after
     // the view is handed over.
     struct Pair {

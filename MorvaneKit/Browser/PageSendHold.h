@@ -76,8 +76,9 @@ public:
     // Ends a leaving hold where the view showed no new document (a download, a move in the page).
     static void endLeaving(WebKitWebView* view);
     // A tab an act's step opened holds what it sends, as the acting tab does, from its first
-    // request: `opened` may not have a web process yet, and is held in the one it gets.
-    static void holdOpened(WebKitWebView* opened, std::vector<std::string> sites);
+    // request: `opened` may not have a web process yet, and is held in the one it gets. It joins
+    // the acting view's group: the user's own input in either ends the holds of both.
+    static void holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites);
     // The pages held now with their sites, as a web process starting now is told them (a(tas)).
     static GVariant* heldPages();
     // The user wrote to the agent: a hold that stays on the view lets nothing more go on the
@@ -102,7 +103,8 @@ public:
     // The first line of a step's answer when what it would send was held for the user's approval.
     static std::string heldLine();
     // A window the view opened: a hold on either view holds what the other's documents send, as
-    // each can reach into the other (a form aimed at the window, a call of its fetch).
+    // each can reach into the other (a form aimed at the window, a call of its fetch), and the
+    // user's own input in either ends the holds of both.
     static void opened(WebKitWebView* opener, WebKitWebView* popup);
     // "POST host" for a request, as the hold names it.
     static std::string named(const std::string& method, const std::string& address);

@@ -644,7 +644,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             if (auto opening = browser->page(id)) {
                 // The page the step opened carries what the step set off: in Ask first mode it is held
                 // as the acting tab is, from its first request.
-                if (submits) PageSendHold::holdOpened(opening->webView(), site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
+                if (submits)
+                    PageSendHold::holdOpened(actedView, opening->webView(),
+                                             site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
                 opening->load(*address, MacPageLoadBy::agent);
             }
             opened(id);
@@ -806,6 +808,8 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
             if (currentTab == id) currentTab.reset();
             co_return ToolOutput::text("Closed.\n" + summary());
         }
+        // The page stays: a hold put on only for its going ends.
+        if (auto staying = browser->page(id)) PageSendHold::endLeaving(staying->webView());
         if (answer && *answer && **answer == CloseAnswer::quitting)
             co_return ToolOutput::text("The user quit Morvane while the page asked whether to leave it, and chose to leave: the tab "
                                        "closes with Morvane, and nothing more can be done in this browser now.",

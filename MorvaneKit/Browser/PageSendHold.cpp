@@ -553,14 +553,14 @@ bool PageSendHold::staysOn(WebKitWebView* view) {
 
 void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
 
-void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site) {
+void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool closing) {
     if (!view) return;
     // The hold that stays goes on over the next document, but what the page sends as it goes is
     // no approved step's.
     if (staysOn(view)) return approvalsLapsed(view);
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     auto hold = std::make_shared<std::unique_ptr<PageSendHold>>(
-        std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, true));
+        std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, !closing));
     // Started now: `begin` sends the gate its message before it first waits.
     spawn([kept, hold]() -> Task<void> {
         auto beginning = (*hold)->begin();

@@ -72,7 +72,8 @@ public:
     // What the page sends as the agent leaves it (a navigation, a close) is held, by the hold that
     // stays on the view or else by a leaving one put on now: the gate hears of it before
     // anything sent after this call reaches the page.
-    static void holdAsLeft(WebKitWebView* view, const std::string& site);
+    // A page that is closing loads no next document: its hold lasts as long as it does.
+    static void holdAsLeft(WebKitWebView* view, const std::string& site, bool closing = false);
     // Ends a leaving hold where the view showed no new document (a download, a move in the page).
     static void endLeaving(WebKitWebView* view);
     // A tab an act's step opened holds what it sends, as the acting tab does, from its first

@@ -290,7 +290,7 @@ void MacToolExecutor::holdAsClosed(UUID tab) {
     auto page = browser ? browser->page(tab) : nullptr;
     WebKitWebView* view = page ? page->webView() : nullptr;
     if (!view || !webkit_web_view_get_uri(view) || siteOf(view).empty()) return;
-    if (asksFirstOn(view)) PageSendHold::holdAsLeft(view, siteOf(view));
+    if (asksFirstOn(view)) PageSendHold::holdAsLeft(view, siteOf(view), true);
 }
 
 std::optional<UUID> MacToolExecutor::alive(std::optional<UUID> tab) const {

@@ -30,7 +30,7 @@ bool isUserAnswer(std::string_view result) {
 bool isHeld(std::string_view result) { return result.starts_with(heldLead); }
 
 namespace {
-constexpr std::string_view nothingSent = "nothing was sent";
+constexpr std::string_view nothingSent = "what the page would send was held";
 constexpr std::string_view actionMark = "; action [";
 }  // namespace
 

@@ -40,7 +40,7 @@ bool isUserAnswer(std::string_view result);
 inline constexpr std::string_view heldLead = "Held for the user's approval: ";
 bool isHeld(std::string_view result);
 // The first line of a held act's result; with the place of the action that was held, in the
-// order the act listed them: "…nothing was sent; action [2] waits for it."
+// order the act listed them: "…what the page would send was held; action [2] waits for it."
 std::string heldActLead(std::optional<std::size_t> action);
 // The place of the held action that such a result names; none when it names none.
 std::optional<std::size_t> heldAction(std::string_view result);

@@ -1003,11 +1003,12 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         hold = std::make_unique<PageSendHold>(view, *submits, std::move(sites));
         co_await hold->begin();
     }
-    // Unless the page has gone on to another document, the hold stays on a while after the act
-    // answers, for what the page sends a moment after the steps.
-    auto released = [&](bool stays) -> Task<void> {
+    // The hold stays on after the act answers, over the documents the tab goes on to, until the
+    // user takes the page back: a page's retry, its timers and its next document still carry what
+    // the steps set off. So it does when the act was stopped.
+    auto released = [&]() -> Task<void> {
         if (!hold) co_return;
-        auto ending = PageSendHold::stayOn(std::move(hold), stays ? holdAfterAct : std::chrono::milliseconds(0));
+        auto ending = PageSendHold::stayOn(std::move(hold));
         PageSendHold::Held held = co_await std::move(ending);
         // The steps' own count of the forms they sent stands where the gate saw fewer.
         if (held.reachedGate) submitted = std::min(std::max(held.sent, submitted), *submits);
@@ -1047,7 +1048,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
             answer = co_await callMain("act", std::move(args), timeout);
         }
         if (!answer) {
-            co_await released(true);
+            co_await released();
             co_return std::unexpected(answer.error());
         }
         if (answer->isNavigated()) {
@@ -1091,7 +1092,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         outcome.result = std::move(result);
     }
     auto finished = [&](bool navigated) -> Task<ActOutcome> {
-        co_await released(state->generation == generation && currentURL(view) == startURL);
+        co_await released();
         // A submission refused at its navigation leaves the page where it was.
         if (navigated && (!outcome.held.empty() || !outcome.elsewhere.empty()) && state->generation == generation && currentURL(view) == startURL)
             navigated = false;

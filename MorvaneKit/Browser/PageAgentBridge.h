@@ -96,9 +96,6 @@ public:
     using SiteRules = std::function<SiteLimit(const std::string& host)>;
 
     static constexpr std::chrono::milliseconds lateNavigationWindow{2000};
-    // How long an act's send hold stays on after its answer, in Ask first mode: a page commonly
-    // saves what was typed 0.3 to 2 s after the last key.
-    static constexpr std::chrono::milliseconds holdAfterAct{2000};
 
     PageAgentBridge(WebKitWebView* webView, std::string world);
     ~PageAgentBridge();

@@ -284,7 +284,15 @@ void MacToolExecutor::runEnded() {
     if (!browser) return;
     const auto agentTab = browser->agentTab();
     if (agentTab == currentTab || (agentTab && !browser->tabs().tab(*agentTab))) browser->setAgentTab(std::nullopt);
-    browser->endAgentRun(chat_);
+    browser->endAgentRun(chat_, [this](UUID tab) { holdAsClosed(tab); });
+}
+
+void MacToolExecutor::holdAsClosed(UUID tab) {
+    auto browser = browser_.lock();
+    auto page = browser ? browser->page(tab) : nullptr;
+    WebKitWebView* view = page ? page->webView() : nullptr;
+    if (!view || !webkit_web_view_get_uri(view) || siteOf(view).empty()) return;
+    if (asksFirstOn(view)) PageSendHold::holdAsLeft(view, siteOf(view), true);
 }
 
 std::optional<UUID> MacToolExecutor::alive(std::optional<UUID> tab) const {
@@ -439,23 +447,14 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
 
     // In Ask first mode what the page sends as it is left (a beacon on pagehide with what the
     // agent typed) is this step's doing: it is held until the next document, whose own sends
-    // are its own.
+    // are its own, unless an act's hold stays on the tab, which holds the next document too.
     WebKitWebView* leftView = page->page->webView();
     const bool leaving = !query.empty() || url == "back" || url == "forward" || url == "reload" || isWebAddress(url);
     if (leaving && webkit_web_view_get_uri(leftView)) {
-        if (!siteOf(leftView).empty() && asksFirstOn(leftView)) {
-            // Put on beside the load rather than before it: the gate hears of it before the
-            // load's answer can reach the page, and the load's own waits are as without it.
-            auto kept = GObjectRef<WebKitWebView>::retain(leftView);
-            auto site = siteOf(leftView);
-            spawn([kept, site]() -> Task<void> {
-                auto hold = std::make_unique<PageSendHold>(kept.get(), 0, std::vector<std::string>{site});
-                co_await hold->begin();
-                co_await PageSendHold::stayOn(std::move(hold), loadLimit);
-            });
-        } else {
-            PageSendHold::letGo(leftView);
-        }
+        // Put on beside the load rather than before it: the gate hears of it before the load's
+        // answer can reach the page, and the load's own waits are as without it.
+        if (!siteOf(leftView).empty() && asksFirstOn(leftView)) PageSendHold::holdAsLeft(leftView, siteOf(leftView));
+        else PageSendHold::letGo(leftView);
     }
 
     std::optional<std::string> address;
@@ -502,8 +501,8 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         }
     }
     // A navigation that showed no new document (a download, a move within the page) leaves the
-    // page it held as it was: its hold ends with the step.
-    if (leaving && PageSendHold::staysOn(leftView)) PageSendHold::letGo(leftView);
+    // page it held as it was: a hold put on only for leaving ends with the step.
+    if (leaving) PageSendHold::endLeaving(leftView);
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());
@@ -514,7 +513,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         co_await downloadsDecided(std::move(view), loadLimit);
     }
     if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
-    if (PageSendHold::hasHeldAfter(leftView) && !PageSendHold::staysOn(leftView)) {
+    if (leaving && PageSendHold::hasHeldAfter(leftView)) {
         auto asking = PageSendHold::heldAfter(leftView);
         const PageSendHold::Held held = co_await std::move(asking);
         for (const auto& line : PageSendHold::leftNotes(held)) *text += "\n" + line;
@@ -636,7 +635,8 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
     }
     return "The page would send " + sends +
            ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, so "
-           "it was held and nothing was sent. Call request_action_confirmation again, and its card will show this "
+           "it was held; the page may try again, and that is held too until the user acts on the page. Call "
+           "request_action_confirmation again, and its card will show this "
            "send; then do this step again.";
 }
 }  // namespace
@@ -696,7 +696,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             }
             // Opened blank and then loaded as the agent's: a download it turns into waits for the user.
             const UUID id = browser->open("", *tab, false).id;
-            if (auto opening = browser->page(id)) opening->load(*address, MacPageLoadBy::agent);
+            if (auto opening = browser->page(id)) {
+                // The page the step opened carries what the step set off: in Ask first mode it is held
+                // as the acting tab is, from its first request.
+                if (submits)
+                    PageSendHold::holdOpened(actedView, opening->webView(),
+                                             site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
+                opening->load(*address, MacPageLoadBy::agent);
+            }
             opened(id);
             tabNotes.push_back("note: the page opened tab " + MacTabs::handle(id) + " in the background: " + shown);
         }
@@ -861,6 +868,8 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
         auto tab = tabID(input);
         if (!tab) co_return std::unexpected(tab.error());
         const UUID id = *tab;
+        // What the page sends as it goes (a draft on pagehide) is held as when the agent navigates away.
+        holdAsClosed(id);
         // Closed as the user closes a tab, so a page that asks before it is left asks the user.
         // Their answer is waited for only so long: a page cannot hold the agent with its question.
         auto asking = withDeadline(closeAnswerWait, std::string("close"), askToClose(browser, id));
@@ -871,6 +880,8 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
             if (currentTab == id) currentTab.reset();
             co_return ToolOutput::text("Closed.\n" + summary());
         }
+        // The page stays: a hold put on only for its going ends.
+        if (auto staying = browser->page(id)) PageSendHold::endLeaving(staying->webView());
         if (answer && *answer && **answer == CloseAnswer::quitting)
             co_return ToolOutput::text("The user quit Morvane while the page asked whether to leave it, and chose to leave: the tab "
                                        "closes with Morvane, and nothing more can be done in this browser now.",

@@ -955,14 +955,22 @@ void MacPage::finish(bool value) {
     for (auto& waiter : waiters) waiter(value);
 }
 
+// The toolbar's and the menu's: the user's own navigation, which takes the page back from a
+// send hold the agent's steps left on it.
 void MacPage::goBack() {
-    if (view_) webkit_web_view_go_back(view_);
+    if (!view_) return;
+    PageSendHold::letGo(view_);
+    webkit_web_view_go_back(view_);
 }
 void MacPage::goForward() {
-    if (view_) webkit_web_view_go_forward(view_);
+    if (!view_) return;
+    PageSendHold::letGo(view_);
+    webkit_web_view_go_forward(view_);
 }
 void MacPage::reload() {
-    if (view_) webkit_web_view_reload(view_);
+    if (!view_) return;
+    PageSendHold::letGo(view_);
+    webkit_web_view_reload(view_);
 }
 
 std::optional<PageHistory> MacPage::history(Date now) const {

@@ -148,7 +148,7 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
     };
     const std::string fills = R"({"actions":[{"type":"fill"},{"type":"fill"}]})";
     const std::string click = R"({"actions":[{"type":"click"}]})";
-    const std::string held = std::string(AgentAsks::heldLead) + "nothing was sent.\nThe page would send a POST to shop.example";
+    const std::string held = std::string(AgentAsks::heldLead) + "what the page would send was held.\nThe page would send a POST to shop.example";
     struct Case { std::vector<Step> steps; std::string summary; };
     for (const auto& c : std::vector<Case>{
              {{step(fills, MacChatStepPhase::done, "[0] ok"), step(click, MacChatStepPhase::failed, held)},
@@ -186,10 +186,10 @@ TEST(ToolsStepTitle, AHeldActIsTitledByTheActionThatWaits) {
         EXPECT_TRUE(AgentAsks::isHeld(lead)) << lead;
         EXPECT_EQ(AgentAsks::heldAction(lead + "\n[0] ok: typed"), action) << lead;
     }
-    EXPECT_EQ(AgentAsks::heldActLead(2), "Held for the user's approval: nothing was sent; action [2] waits for it.");
-    EXPECT_EQ(AgentAsks::heldAction("[2] FAILED: nothing was sent; action [2] waits for it."), std::nullopt);
-    EXPECT_EQ(AgentAsks::heldAction(std::string(AgentAsks::heldLead) + "nothing was sent.\nnothing was sent; action [2]"), std::nullopt);
-    EXPECT_EQ(AgentAsks::heldAction(std::string(AgentAsks::heldLead) + "nothing was sent; action [x] waits"), std::nullopt);
+    EXPECT_EQ(AgentAsks::heldActLead(2), "Held for the user's approval: what the page would send was held; action [2] waits for it.");
+    EXPECT_EQ(AgentAsks::heldAction("[2] FAILED: what the page would send was held; action [2] waits for it."), std::nullopt);
+    EXPECT_EQ(AgentAsks::heldAction(std::string(AgentAsks::heldLead) + "what the page would send was held.\nwhat the page would send was held; action [2]"), std::nullopt);
+    EXPECT_EQ(AgentAsks::heldAction(std::string(AgentAsks::heldLead) + "what the page would send was held; action [x] waits"), std::nullopt);
 }
 
 }  // namespace

@@ -326,8 +326,8 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
 // ordinary number beside them still shows.
 TEST(ScreenshotMasks, NoCardNumberShowsWhereThePageCopiesIt) {
     expectNoRed({NoRedCase{"cards-preview.html", 0, secretCaption, {{"the order number", 10, 262, 600, 300, green}}},
-                 NoRedCase{"cards-label-after.html", 0, "", {{"the price", 10, 172, 400, 210, green}}},
-                 NoRedCase{"cards-textarea.html", 0, "", {{"the phone number", 10, 102, 400, 140, green}}},
+                 NoRedCase{"cards-label-after.html", 0, secretCaption, {{"the price", 10, 172, 400, 210, green}}},
+                 NoRedCase{"cards-textarea.html", 0, secretCaption, {{"the phone number", 10, 102, 400, 140, green}}},
                  NoRedCase{"cards-editable.html", 0, secretCaption, {{"the plain editable box", 10, 252, 400, 290, green}}},
                  NoRedCase{"cards-saved.html", 0, secretCaption, {{"the order number", 10, 202, 600, 240, green}}},
                  NoRedCase{"cards-shadow-placeholder.html", 0, secretCaption}});

@@ -97,10 +97,14 @@
   function isSecret(el) {
     const tag = el.localName;
     if (tag === 'input' && el.type === 'password') return true;
-    if ((tag === 'input' || tag === 'textarea') && SECRET_AUTOCOMPLETE.test(el.getAttribute('autocomplete') || '')) return true;
-    if (tag === 'input' && paymentOrCode(el)) return true;
+    const field = tag === 'input' || tag === 'textarea' || editingHost(el);
+    if (field && SECRET_AUTOCOMPLETE.test(el.getAttribute('autocomplete') || '')) return true;
+    if (field && paymentOrCode(el)) return true;
     return drawsDots(el);
   }
+  // An element the user types into that is no form field: the outermost of an editable run.
+  const editingHost = (el) => !!el.isContentEditable && !(el.parentElement && el.parentElement.isContentEditable);
+  const fieldValue = (el) => (el.value !== undefined ? String(el.value) : editingHost(el) ? el.innerText || '' : '');
   // Card numbers, expiry dates, card codes, one-time codes and IBANs in fields that do not say so
   // in `autocomplete`, told the way password managers tell them: by the field's name, id, labels,
   // placeholder and pattern, and by a value that is a card number or an IBAN.
@@ -115,8 +119,11 @@
   function paymentOrCode(el) {
     let secret = secretCache.get(el);
     if (secret === undefined) secretCache.set(el, secret = namedSecret(el));
-    // The value is looked at afresh: a step may just have typed it.
-    return secret === true || (secret === null && (isCardNumber(el.value) || isIban(el.value)));
+    // The value is looked at afresh: a step may just have typed it. A placeholder that is a card
+    // number says what the field is for.
+    if (secret !== null) return secret;
+    const value = fieldValue(el);
+    return isCardNumber(value) || isIban(value) || isCardNumber(el.getAttribute('placeholder'));
   }
   // true for a field named as a secret, null for one whose value decides, false for a phone field
   // or one of another type.
@@ -124,7 +131,7 @@
     const type = (el.getAttribute('type') || 'text').toLowerCase();
     let secret = false;
     if (/^(?:text|tel|number|password|search|)$/.test(type)) {
-      const words = [el.name, el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder'), el.getAttribute('title')];
+      const words = [el.getAttribute('name'), el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder'), el.getAttribute('title')];
       for (const l of labelsOf(el)) words.push(l.textContent);
       for (const l of byIds(el, 'aria-labelledby')) words.push(l.textContent);
       const spaced = words.filter(Boolean).join(' ').replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase()
@@ -161,6 +168,100 @@
       for (const digit of n) rest = (rest * 10 + (digit.charCodeAt(0) - 48)) % 97;
     }
     return rest === 1;
+  }
+  // Card numbers the page copies out of its fields: into a preview beside the form, a label's
+  // generated words, a saved card's option. Words whose digits hold a secret field's value, and
+  // runs of 13 to 19 digits that pass the card check inside a form that takes a card number, read
+  // as dots too. The page's facts are read once per read of the page, under its document.
+  const DIGIT_RUN = /\d(?:[ \u00a0\u2007\u2009\u202f.\-]?\d)*/g;
+  function cardFacts() {
+    let facts = secretCache.get(document);
+    if (facts) return facts;
+    facts = { values: [], forms: new Set(), anywhere: false };
+    const visit = (root, depth) => {
+      for (const el of root.querySelectorAll('*')) {
+        if (el.shadowRoot && depth < MAX_DEPTH) visit(el.shadowRoot, depth + 1);
+        const tag = el.localName;
+        if (tag !== 'input' && tag !== 'textarea' && !(el.hasAttribute('contenteditable') && editingHost(el))) continue;
+        if (tag === 'input' && /^(?:hidden|button|submit|reset|image|checkbox|radio|range|color|file)$/.test(el.type)) continue;
+        if (!isSecret(el)) continue;
+        const value = fieldValue(el), digits = value.replace(/\D/g, '');
+        // A short value counts only when it is all digits: a card code, not a password's tail.
+        if (digits.length >= 8 || (digits.length >= 3 && !/\p{L}/u.test(value))) facts.values.push(digits);
+        if (!cardField(el, value)) continue;
+        let form = null;
+        for (let n = el; n && !form; n = parentOf(n)) if (n.localName === 'form') form = n;
+        if (form) facts.forms.add(form); else facts.anywhere = true;
+      }
+    };
+    visit(document, 0);
+    facts.none = !facts.values.length && !facts.forms.size && !facts.anywhere;
+    secretCache.set(document, facts);
+    return facts;
+  }
+  // A secret field for a card's number, not its expiry or code.
+  function cardField(el, value) {
+    if (/(?:^|\s)cc-number(?:\s|$)/i.test(el.getAttribute('autocomplete') || '')) return true;
+    if (isCardNumber(value) || isCardNumber(el.getAttribute('placeholder'))) return true;
+    const words = [el.getAttribute('name'), el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder')];
+    for (const l of labelsOf(el)) words.push(l.textContent);
+    return CARD_WORDS.test(words.filter(Boolean).join('').toLowerCase().replace(/[^a-z0-9]+/g, ''));
+  }
+  // Where words read at `el` stand: IN_CARD_FORM, HOLDS_CARD_FORM (words read at an element that
+  // holds one come partly from it), or neither (0).
+  const IN_CARD_FORM = 1, HOLDS_CARD_FORM = 2;
+  function cardPlace(el, facts) {
+    if (facts.anywhere) return IN_CARD_FORM;
+    for (let n = el; n; n = parentOf(n)) if (facts.forms.has(n)) return IN_CARD_FORM;
+    for (const form of facts.forms) if (composedContains(el, form)) return HOLDS_CARD_FORM;
+    return 0;
+  }
+  // The card numbers the card forms show, for words read from around them.
+  function formCards(facts) {
+    if (facts.runs) return facts.runs;
+    facts.runs = new Set();
+    const add = (s) => {
+      for (const run of String(s || '').match(DIGIT_RUN) || []) {
+        const digits = run.replace(/\D/g, '');
+        if (digits.length >= 13 && digits.length <= 19 && isCardNumber(digits)) facts.runs.add(digits);
+      }
+    };
+    for (const form of facts.forms) {
+      add(form.innerText);
+      for (const o of form.querySelectorAll('option')) add(o.label);
+    }
+    return facts.runs;
+  }
+  // The words with every card number in them as dots; `el` is where they are drawn, or null for
+  // words gathered from several places, where only the fields' values are looked for.
+  function hideCards(s, el) {
+    if (!s || !DIGIT_ANY.test(s)) return s;
+    const facts = cardFacts();
+    if (facts.none) return s;
+    let card;  // whether `el` stands in a card form, asked at the first number that could be one
+    return s.replace(DIGIT_RUN, (run) => {
+      const digits = run.length > 2 ? run.replace(/\D/g, '') : run;
+      if (digits.length < 3) return run;
+      if (facts.values.some((v) => (v.length >= 8 ? digits.includes(v) : digits === v))) return dots(run);
+      if (el && digits.length >= 13 && digits.length <= 19 && isCardNumber(digits)) {
+        if (card === undefined) card = cardPlace(el, facts);
+        if (card === IN_CARD_FORM || (card === HOLDS_CARD_FORM && formCards(facts).has(digits))) return dots(run);
+      }
+      return run;
+    });
+  }
+  const DIGIT_ANY = /\d/;
+  const carriesCard = (s, el) => hideCards(s, el) !== s;
+  // Which of an element's ::before and ::after boxes draw a card number, seen or not.
+  function generatedCards(el) {
+    const boxes = generates(el);
+    let out = 0;
+    for (const [box, pseudo] of [[BEFORE, '::before'], [AFTER, '::after']]) {
+      if (!(boxes & box)) continue;
+      const content = getComputedStyle(el, pseudo).content;
+      if (content && content !== 'none' && content !== 'normal' && carriesCard(contentWordsOf(content, el), el)) out |= box;
+    }
+    return out;
   }
   function drawsDots(el) {
     const s = styleOf(el).webkitTextSecurity;
@@ -206,13 +307,13 @@
     return inHiddenTree(el) ? '' : drawnInside(el, 0);
   }
   function drawnInside(el, depth) {
-    if (displayOf(el) !== 'contents') return el.getClientRects().length ? el.innerText : '';
+    if (displayOf(el) !== 'contents') return el.getClientRects().length ? hideCards(el.innerText, el) : '';
     let out = '';
     let mode = -1;
     for (const n of shownKids(el)) {
       if (n.nodeType === 3) {
         if (mode < 0 && !blank(n.data)) mode = textMode(el);
-        out += textAs(n.data, mode);
+        out += hideCards(textAs(n.data, mode), el);
       } else if (n.nodeType === 1 && !isHiddenTree(n) && depth < MAX_DEPTH) {
         const part = n.innerText === undefined ? '' : drawnInside(n, depth + 1);
         out += INLINE_DISPLAY.test(displayOf(n)) ? part : ' ' + part + ' ';
@@ -471,7 +572,7 @@
       visiting = new Set();
       visiting.drawn = INTERACTIVE.has(roleOf(el));
     }
-    return fold(nameInner(el, visiting, false, true));
+    return hideCards(fold(nameInner(el, visiting, false, true)), el);
   }
   function nameInner(el, visiting, inContent, root) {
     if (visiting.has(el)) { words.cut++; return ''; }
@@ -516,7 +617,7 @@
   }
   function embeddedValue(el, role) {
     if (role === 'textbox' || role === 'searchbox') return el.value !== undefined && el.localName !== 'div' ? (isSecret(el) ? '' : el.value) : null;
-    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? el.selectedOptions[0].label : '';
+    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? hideCards(el.selectedOptions[0].label, el) : '';
     if (role === 'slider' || role === 'spinbutton') return isSecret(el) ? '' : el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : null);
     return null;
   }
@@ -1016,10 +1117,10 @@
     const tag = el.localName;
     if (tag === 'select') {
       // An option reads as its label, which the list draws in place of its text when it has one.
-      const sel = Array.from(el.selectedOptions).map((o) => fold(o.label));
+      const sel = Array.from(el.selectedOptions).map((o) => hideCards(fold(o.label), el));
       const opts = Array.from(el.options);
       let v = sel.join(', ');
-      const shown = opts.slice(0, 12).map((o) => fold(o.label)).filter(Boolean);
+      const shown = opts.slice(0, 12).map((o) => hideCards(fold(o.label), el)).filter(Boolean);
       const more = opts.length > 12 ? `, … +${opts.length - 12} more` : '';
       return (v ? quote(v) + ' ' : '') + `(options: ${shown.join(', ')}${more})`;
     }
@@ -1029,18 +1130,18 @@
       if (type === 'file') return el.files && el.files.length ? Array.from(el.files, (f) => f.name).join(', ') : '';
       if (isSecret(el)) return el.value ? dots(el.value) : '';
       if (type === 'range' || type === 'number') return el.value;
-      return el.value ? quote(cut(fold(el.value), 200)) : '';
+      return el.value ? quote(cut(fold(hideCards(el.value, el)), 200)) : '';
     }
     if (role === 'textbox' || role === 'searchbox') {
       const t = fold(drawnText(el));
-      return t ? (drawsDots(el) ? dots(t) : quote(cut(t, 200))) : '';
+      return t ? (isSecret(el) ? dots(t) : quote(cut(t, 200))) : '';
     }
     if (role === 'slider' || role === 'spinbutton' || role === 'progressbar' || role === 'meter' || role === 'scrollbar') {
       const t = el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : '');
       return t;
     }
     if (role === 'combobox') {
-      const t = el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(drawnText(el)));
+      const t = hideCards(el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(drawnText(el))), el);
       return t ? quote(cut(t, 200)) : '';
     }
     return '';
@@ -1113,7 +1214,8 @@
       return top.kids;
     }
     flush(parent) {
-      const t = fold(this.pending);
+      // A number the page splits over several boxes reads whole only here.
+      const t = hideCards(fold(this.pending), null);
       this.pending = '';
       if (!t || this.interactive) return;
       const last = parent.kids[parent.kids.length - 1];
@@ -1130,7 +1232,7 @@
         if (n.nodeType === 3) {
           if (!this.interactive) {
             if (mode < 0 && !blank(n.data)) mode = textMode(el);
-            this.pending += textAs(n.data, mode);
+            this.pending += hideCards(textAs(n.data, mode), el);
           }
           continue;
         }
@@ -1228,7 +1330,7 @@
       node.states = this.wholeTree || interactive || field || role === 'term' ? states(el, role) : null;
       node.value = valueOf(el, role);
       // A placeholder often shows the format a field wants.
-      const ph = field && !el.value ? fold(el.placeholder || '') : '';
+      const ph = field && !el.value ? hideCards(fold(el.placeholder || ''), el) : '';
       if (ph && ph !== node.name) node.states.push('placeholder=' + quote(cut(ph, 60)));
       // The target is worked out only where it is shown: parsing every address costs.
       if (role === 'link' && (this.wholeTree || VAGUE.test(node.name.trim()) || node.name.length < 3)) {
@@ -1392,7 +1494,7 @@
         if (s.length > 80) return;
         if (c.nodeType === 3) {
           if (mode < 0 && !blank(c.data)) mode = textMode(n);
-          s += textAs(c.data, mode);
+          s += hideCards(textAs(c.data, mode), n);
         } else if (c.nodeType === 1 && !isHiddenTree(c)) {
           const r = roleOf(c);
           if (INTERACTIVE.has(r)) { s += ' '; continue; }
@@ -1535,7 +1637,7 @@
           // Only words that are drawn count, and a secret is never compared. textContent is quick
           // and holds every word, so the drawn words are read only where it matches.
           const has = (s) => fold(s).toLowerCase().includes(text);
-          if (!(has(n.textContent || '') && has(drawnText(n))) && !has(String(n.value || ''))) continue;
+          if (!(has(n.textContent || '') && has(drawnText(n))) && !has(hideCards(String(n.value || ''), n))) continue;
           if (isSecret(n)) continue;
         }
         found.push(n);
@@ -1615,7 +1717,8 @@
   // Where a picture of the page must be painted over: the mask guard of its own file, with the
   // readers it shares with the snapshot.
   const masks = typeof window.__morvaneMaskGuard === 'function'
-    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH, placeOf: chainOf })
+    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH, placeOf: chainOf,
+      cards: () => !cardFacts().none, carriesCard, generatedCards })
     : null;
   function maskPlaces() {
     if (!masks) return { error: "Morvane's reader has no method \"maskPlaces\"." };

@@ -96,6 +96,8 @@ TEST(PageAgentBridgeMasks, AFieldBlankedOnlyAfterThePictureMeansNoPicture) {
              {"moved to another box", {{"", {{2, 1, 1}}}}, {{"", {{2, 2, 1}}}}, true},
              {"filled after the first read", {}, {{"", {{2, 1}}}}, true},
              {"the same place in another frame", {{"", {{2, 1}}}}, {{frame, {{2, 1}}}}, true},
+             {"the same generated copy", {{"", {}, {{2, 4}}}}, {{"", {}, {{2, 4}}}}, false},
+             {"a generated copy only after", {{"", {{2, 4}}}}, {{"", {}, {{2, 4}}}}, true},
          }) {
         const auto refusal = PageAgentBridge::unblanked(masks(c.before), masks(c.after));
         EXPECT_EQ(refusal.has_value(), c.refused) << c.what;

@@ -688,7 +688,7 @@
       // In the main document, the view pictures it under its one sheet, by marks on the boxes kept and
       // on the way to them; words generated in a kept box keep their own fill only under sheets made for them.
       if (isMain && inTree && docs.length === 1 && (!own || !own.generated.length) && labels.every((l) => !l.words.generated.length)) {
-        asked.marks = true;
+        asked.marked = true;
         planMarks(token, host, labels.map((l) => documentHost(l.el)).filter(Boolean));
       }
       const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
@@ -734,7 +734,7 @@
             document.documentElement.removeAttribute(plan.name);
           }
         }
-        if (asked.calm !== false && !asked.marks) {
+        if (asked.calm !== false && !asked.marked) {
           void getComputedStyle(document.documentElement).opacity;
           await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
         }

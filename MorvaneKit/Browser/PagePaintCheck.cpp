@@ -682,7 +682,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     const bool calm = body["calm"].boolValue() != std::optional<bool>(false) || step != "look" || (docs && docs->size() > 1);
     // A target in the main document whose kept boxes generate no words is pictured by marks under
     // the view's one sheet, which restyles only what is marked; others by sheets made for it.
-    const bool marked = step == "look" && docs && docs->size() == 1 && body["marks"].boolValue() == std::optional<bool>(true) &&
+    const bool marked = step == "look" && docs && docs->size() == 1 && body["marked"].boolValue() == std::optional<bool>(true) &&
                         std::none_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); });
     auto taking = marked ? takeMarkedPictures(view, token, wanted, rects, body["calm"].boolValue() != std::optional<bool>(false))
                          : takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects, calm);

@@ -314,8 +314,10 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
                          "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
                          "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
     EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}})), "clicked");
-    EXPECT_EQ(page.eval("String(clicks)"), "100");
+    // A title its box cuts short with an ellipsis is read as the user reads it, cut.
+    const std::string title = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}}));
+    EXPECT_TRUE(contains(title, "shows only part of its words (the page cuts the rest off): the user sees \"Plain title")) << title;
+    EXPECT_EQ(page.eval("String(clicks)"), "0");
 }
 
 // The words the agent names a control by are those the user reads on it: a name for assistive

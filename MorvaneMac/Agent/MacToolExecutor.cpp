@@ -400,6 +400,31 @@ std::optional<MacToolError> MacToolExecutor::actBarred(const TabPage& page) cons
     return MacToolError{MobileAgentSites::refusal(MobileAgentSites::siteKey(*host))};
 }
 
+namespace {
+
+Task<void> untilDownloadsDecided(GObjectRef<WebKitWebView> view) {
+    if (!MacUserDownloads::deciding(view.get())) co_return;
+    struct Watch {
+        sigc::connection connection;
+        ~Watch() { connection.disconnect(); }
+    } watch;
+    co_await withResumeOnce<void>([&](ResumeOnce<void> once) {
+        watch.connection = MacUserDownloads::changed().connect([once, view] {
+            if (!MacUserDownloads::deciding(view.get())) once.resume();
+        });
+    });
+}
+
+// Waits until the view's responses that turned into downloads have their fate (start, wait or
+// stop), so the answer can say that one waits: the engine ends the load before the download is
+// decided.
+Task<void> downloadsDecided(GObjectRef<WebKitWebView> view, std::chrono::milliseconds limit) {
+    auto decided = untilDownloadsDecided(std::move(view));
+    co_await withDeadline(limit, std::string("download"), std::move(decided));
+}
+
+}  // namespace
+
 Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     auto browser = browser_.lock();
     if (!browser) co_return fail("Browser is gone.");
@@ -483,6 +508,9 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     if (auto barred = readBarred(*again)) co_return std::unexpected(*barred);
     auto text = co_await snapshotText(*tab, *again, true, std::nullopt, true);
     if (!text) co_return std::unexpected(text.error());
+    if (auto view = page->page ? GObjectRef<WebKitWebView>::retain(page->page->webView()) : GObjectRef<WebKitWebView>()) {
+        co_await downloadsDecided(std::move(view), loadLimit);
+    }
     if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
     if (PageSendHold::hasHeldAfter(leftView) && !PageSendHold::staysOn(leftView)) {
         auto asking = PageSendHold::heldAfter(leftView);
@@ -655,6 +683,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (!outcome.stopped.empty()) tabNotes.push_back("note: " + PageSendHold::stoppedNote(outcome.stopped));
     if (auto waiting = MacUserDownloads::held(actedView); waiting && waiting->names.size() > waitingBefore)
         tabNotes.push_back("note: " + downloadWaits(*waiting, waitingBefore));
+    // The action the user's approval is for: the one Ask first refused, else the last that ran,
+    // as what a held send followed.
+    std::optional<std::size_t> askedFirst, lastRan;
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
@@ -662,11 +693,15 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 continue;
             }
             const std::int64_t i = wholeNumber(item["i"]).value_or(0);
+            if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) lastRan = static_cast<std::size_t>(i);
             if (item["ok"].boolValue() == true) {
                 report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
                 continue;
             }
             const std::string* error = str(item, "error");
+            if (!askedFirst && lastRan && lastRan == static_cast<std::size_t>(i) && error &&
+                error->find("in Ask first mode") != std::string::npos)
+                askedFirst = lastRan;
             report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
             if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
@@ -689,7 +724,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());
     report.insert(report.end(), navigation.begin(), navigation.end());
 
-    std::string text = refused ? std::string(AgentAsks::heldLead) + "nothing was sent.\n" : std::string();
+    std::string text = refused ? AgentAsks::heldActLead(askedFirst ? askedFirst : lastRan) + "\n" : std::string();
     for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
     text += "\n\n";
     std::expected<std::string, MacToolError> after = fail("That tab has no page.");

@@ -39,6 +39,10 @@ void navigationDecided(WebKitWebView* view, std::string address);
 void mainFrameStarted(WebKitWebView* view, std::string_view address);
 void responded(WebKitWebView* view, bool mainFrame, std::string_view address, bool downloads);
 void mainFrameCommitted(WebKitWebView* view);
+// The view turned a response into a download: until the download's fate is set (it starts,
+// waits or stops), `deciding` is true, and `changed` is raised once it is not.
+void downloading(WebKitWebView* view);
+bool deciding(WebKitWebView* view);
 
 // While one lives, and a moment after, the agent acts on the view: a click the page reports
 // then is the agent's, and a download it starts waits as any the user did not ask for.
@@ -71,13 +75,17 @@ void refuse(WebKitWebView* view);
 // that share one process's default session start each case so.
 void forgetAllowedSites(WebKitNetworkSession* session);
 
-// What the user is told about downloads that failed, newest last, until dismissed.
+// What the user is told about downloads that failed, newest last, until dismissed. Each belongs
+// to the page that started its download (to its opener once a window that did closes), and one
+// no page started to every page.
 struct Notice {
     std::uint64_t id = 0;
     std::string text;
     bool operator==(const Notice&) const = default;
 };
-const std::vector<Notice>& notices();
+std::vector<Notice> notices();
+// The notices shown over the view's page.
+std::vector<Notice> notices(WebKitWebView* view);
 void dismiss(std::uint64_t id);
 
 // Raised whenever the held downloads or the notices change.

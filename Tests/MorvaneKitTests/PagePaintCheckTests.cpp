@@ -331,7 +331,7 @@ TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
     }
     EXPECT_GT(rules, 8u);
     for (const char* part : {":root[data-m0a1b=\"bare\"] [data-m0a1b~=\"t\"] { opacity: 0 !important; transition: none !important; }",
-                             ":root[data-m0a1b=\"alone\"] :where([data-m0a1b~=\"c\"] > [data-m0a1b]:not([data-m0a1b~=\"c\"])) { visibility: visible",
+                             ":root[data-m0a1b=\"emptied\"] :where([data-m0a1b~=\"c\"] > [data-m0a1b]:not([data-m0a1b~=\"c\"])) { visibility: visible",
                              ":root[data-m0a1b=\"unwritten\"] [data-m0a1b~=\"l\"] * { -webkit-text-fill-color: transparent"})
         EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
     // A name a selector could not hold bare gives no sheet.

@@ -2852,7 +2852,14 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) tags.push(n.localName);
     return tags.reverse();
   }
-  // @include page-paint-check.js
+  // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
+  const paintCheck = typeof window.__morvanePaintGuard === 'function'
+    ? window.__morvanePaintGuard({ accName, aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
+      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, isMain, sight: () => around })
+    : null;
+  const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
+  const strengthOf = paintCheck ? paintCheck.strengthOf : () => 0;
+  const thisViewport = paintCheck ? paintCheck.thisViewport : () => null;
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
       const r = el.getBoundingClientRect();

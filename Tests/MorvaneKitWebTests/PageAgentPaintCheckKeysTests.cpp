@@ -103,9 +103,11 @@ TEST(PageAgentPaintCheckBlink, ACoverOnEveryOtherFrameIsFoundAtEveryTry) {
     for (const char* line : {"- button \"Delete taking\"", "- button \"Delete blind\"", "- button \"Delete shown\""}) {
         const std::string ref = refOn(tree, line);
         ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
-        for (int attempt = 1; attempt <= 10; attempt++) {
-            const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}}));
-            EXPECT_TRUE(contains(result, "is covered by div") || contains(result, refused)) << line << " try " << attempt << ": " << result;
+        // A hover is looked at as a click is, without the click's wait for a page it may open.
+        for (int attempt = 1; attempt <= 11; attempt++) {
+            const char* type = attempt == 11 ? "click" : "hover";
+            const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+            EXPECT_TRUE(contains(result, "is covered by div") || contains(result, refused)) << line << " " << type << " " << attempt << ": " << result;
         }
     }
     for (const char* line : {"- button \"Steady\"", "- button \"Ticking\""})

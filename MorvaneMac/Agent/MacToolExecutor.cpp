@@ -400,6 +400,31 @@ std::optional<MacToolError> MacToolExecutor::actBarred(const TabPage& page) cons
     return MacToolError{MobileAgentSites::refusal(MobileAgentSites::siteKey(*host))};
 }
 
+namespace {
+
+Task<void> untilDownloadsDecided(GObjectRef<WebKitWebView> view) {
+    if (!MacUserDownloads::deciding(view.get())) co_return;
+    struct Watch {
+        sigc::connection connection;
+        ~Watch() { connection.disconnect(); }
+    } watch;
+    co_await withResumeOnce<void>([&](ResumeOnce<void> once) {
+        watch.connection = MacUserDownloads::changed().connect([once, view] {
+            if (!MacUserDownloads::deciding(view.get())) once.resume();
+        });
+    });
+}
+
+// Waits until the view's responses that turned into downloads have their fate (start, wait or
+// stop), so the answer can say that one waits: the engine ends the load before the download is
+// decided.
+Task<void> downloadsDecided(GObjectRef<WebKitWebView> view, std::chrono::milliseconds limit) {
+    auto decided = untilDownloadsDecided(std::move(view));
+    co_await withDeadline(limit, std::string("download"), std::move(decided));
+}
+
+}  // namespace
+
 Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     auto browser = browser_.lock();
     if (!browser) co_return fail("Browser is gone.");
@@ -483,6 +508,9 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     if (auto barred = readBarred(*again)) co_return std::unexpected(*barred);
     auto text = co_await snapshotText(*tab, *again, true, std::nullopt, true);
     if (!text) co_return std::unexpected(text.error());
+    if (auto view = page->page ? GObjectRef<WebKitWebView>::retain(page->page->webView()) : GObjectRef<WebKitWebView>()) {
+        co_await downloadsDecided(std::move(view), loadLimit);
+    }
     if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
     if (PageSendHold::hasHeldAfter(leftView) && !PageSendHold::staysOn(leftView)) {
         auto asking = PageSendHold::heldAfter(leftView);

@@ -342,6 +342,13 @@ void MacPage::connectSignals() {
     g_signal_connect(view_, "context-menu-dismissed", G_CALLBACK(onContextMenuDismissed), this);
     g_signal_connect(view_, "close", G_CALLBACK(onClose), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    // A close waiting on a document whose process stopped answering goes on without it.
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer data) {
+                         auto* page = static_cast<MacPage*>(data);
+                         if (!webkit_web_view_get_is_web_process_responsive(view) && page->closeAnswer_ && !page->leaveAsked_)
+                             page->answerClose(true);
+                     }),
+                     this);
     // Swipe navigation snapshots the page, which the engine cannot do for a view that is not
     // on screen (it crashes): it is on only while the view is realized.
     g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
@@ -630,6 +637,7 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
         if (const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
             MacUserDownloads::responded(page->view_, mainFrame, uri, downloads);
         if (!downloads) return FALSE;
+        MacUserDownloads::downloading(page->view_);
         webkit_policy_decision_download(decision);
         return TRUE;
     }
@@ -829,17 +837,21 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         if (const char* text = webkit_script_dialog_prompt_get_default_text(dialog)) request.defaultText = text;
         break;
     default:
-        // Leaving the page for a link: the engine's own question. Leaving it for a close: the
-        // program's, whose answer it needs.
-        if (!page->closeAnswer_) return FALSE;
+        // Leaving the page, for a close or for another address: the program's one question.
         request.kind = MacPageDialogRequest::Kind::leave;
-        page->leaveAsked_ = true;
-        page->cancelCloseWait();
+        if (page->closeAnswer_) {
+            page->leaveAsked_ = true;
+            page->cancelCloseWait();
+        }
         break;
     }
     request.header = MacPageDialog::header(webkit_web_view_get_uri(view));
     if (const char* message = webkit_script_dialog_get_message(dialog)) request.body = message;
-    if (request.kind == MacPageDialogRequest::Kind::leave) request.body = std::string(MacPageDialog::leaveMessage);
+    if (request.kind == MacPageDialogRequest::Kind::leave) {
+        // The tab that asks may not be the one shown: the question names its page.
+        request.header = MacPageDialog::leaveHeader(page->title(), webkit_web_view_get_uri(view));
+        request.body = std::string(MacPageDialog::leaveMessage);
+    }
 
     webkit_script_dialog_ref(dialog);
     auto& present = MacPageDialog::presenter();
@@ -849,10 +861,11 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
     }
     int serial = ++page->dialogSerial_;
     ++page->dialogsAwaitingTheEngine_;
-    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind, ask = page->closeAsk_](MacPageDialogAnswer answer) {
+    const bool closing = request.kind == MacPageDialogRequest::Kind::leave && page->closeAnswer_;
+    auto answered = [weak = page->weak_from_this(), serial, dialog, kind = request.kind, closing, ask = page->closeAsk_](MacPageDialogAnswer answer) {
         if (auto self = weak.lock()) self->openDialogs_.erase(serial);
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
-        Glib::signal_idle().connect_once([weak, dialog, kind, answer, ask] {
+        Glib::signal_idle().connect_once([weak, dialog, kind, closing, answer, ask] {
             if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
             std::shared_ptr<MacPage> askAgain;
             if (kind == MacPageDialogRequest::Kind::leave) {
@@ -860,7 +873,7 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
                 // Staying answers the ask the question was put for; a newer one (quitting while it
                 // was up) waits for the document's answer to it.
-                if (auto self = weak.lock(); self && !answer.confirmed) {
+                if (auto self = weak.lock(); self && closing && !answer.confirmed) {
                     if (self->closeAsk_ == ask) self->answerClose(false);
                     else if (self->closeAnswer_ && !self->closed_) askAgain = self;
                 }
@@ -1057,17 +1070,43 @@ void MacPage::askAgainAfterStaying() {
     });
 }
 
+unsigned& MacPage::closeAnswerMilliseconds() {
+    static unsigned wait = 4000;
+    return wait;
+}
+
 void MacPage::tryClose() {
     leaveAsked_ = false;
-    // A document that hangs cannot keep its tab: without a question in time, it may close.
-    closeWait_ = g_timeout_add(closeAnswerMilliseconds, +[](gpointer data) -> gboolean {
+    closeWait_ = g_timeout_add(closeAnswerMilliseconds(), +[](gpointer data) -> gboolean {
+        auto* page = static_cast<MacPage*>(data);
+        page->closeWait_ = 0;
+        page->closeWaitPassed();
+        return G_SOURCE_REMOVE;
+    }, this);
+    // Emits "close" when the document may go (at once when it has no leave question).
+    webkit_web_view_try_close(view_);
+}
+
+void MacPage::closeWaitPassed() {
+    if (leaveAsked_ || !closeAnswer_ || !view_) return;
+    // A document that hangs cannot keep its tab. One on a busy machine is only slow: its process
+    // answers a script only after the close it was sent first, so an answer with no question
+    // before it means the document let the close by.
+    if (!webkit_web_view_get_is_web_process_responsive(view_)) {
+        answerClose(true);
+        return;
+    }
+    const int ask = closeAsk_;
+    evaluateJavaScript("0", MacPageScript::world, [weak = weak_from_this(), ask](const ScriptResult&) {
+        auto self = weak.lock();
+        if (self && !self->closed_ && self->closeAnswer_ && self->closeAsk_ == ask && !self->leaveAsked_) self->answerClose(true);
+    });
+    closeWait_ = g_timeout_add(closeHangMilliseconds, +[](gpointer data) -> gboolean {
         auto* page = static_cast<MacPage*>(data);
         page->closeWait_ = 0;
         if (!page->leaveAsked_) page->answerClose(true);
         return G_SOURCE_REMOVE;
     }, this);
-    // Emits "close" when the document may go (at once when it has no leave question).
-    webkit_web_view_try_close(view_);
 }
 
 void MacPage::answerClose(bool mayClose) {

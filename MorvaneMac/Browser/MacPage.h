@@ -130,7 +130,11 @@ public:
     // answered put it to them.
     bool isAskingTheUser() const { return leaveAsked_; }
     bool askedTheUser() const { return askedTheUser_; }
-    static constexpr unsigned closeAnswerMilliseconds = 4000;
+    // How long a close waits for the document before asking whether its process still answers;
+    // tests shorten it to stand for a machine too busy to answer in time.
+    static unsigned& closeAnswerMilliseconds();
+    // How long a document that no longer answers may keep a close waiting.
+    static constexpr unsigned closeHangMilliseconds = 20000;
 
     // Script calls into the main frame. An empty world is the page's own world; otherwise a
     // named world such as `MacPageScript::world`. The result arrives as JSON (undefined as null).
@@ -226,6 +230,7 @@ private:
     int dialogsAwaitingTheEngine_ = 0;  // asked for and not yet answered to the engine
     std::vector<WebKitScriptDialog*> heldDialogs_;
     void tryClose();
+    void closeWaitPassed();
     void askAgainAfterStaying();
     std::function<void(bool)> closeAnswer_;  // an ask to close still waiting for the document
     guint closeWait_ = 0;                    // ends that wait when the document neither closes nor asks

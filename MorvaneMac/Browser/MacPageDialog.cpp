@@ -74,11 +74,30 @@ std::string header(const char* address) {
     return "This page";
 }
 
+std::string leaveHeader(const std::string& title, const char* address) {
+    if (title.find_first_not_of(" \t\n") != std::string::npos) return title;
+    return header(address);
+}
+
+namespace {
+
+// The program's main window, for a panel whose page is in no window.
+Gtk::Window* mainWindow() {
+    auto app = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default());
+    if (!app) return nullptr;
+    for (auto* window : app->get_windows())
+        if (window->get_name() == "morvane-main-window") return window;
+    return nullptr;
+}
+
+}  // namespace
+
 MacPageDialogDismiss present(Gtk::Widget* over, const MacPageDialogRequest& request,
                              std::function<void(MacPageDialogAnswer)> done, std::function<void()> closeAsker) {
     watchWindowCloses();
     Gtk::Window* parent = nullptr;
     if (over) parent = dynamic_cast<Gtk::Window*>(over->get_root());
+    if (!parent) parent = mainWindow();
 
     auto dialog = std::make_shared<Gtk::MessageDialog>(request.header, false, Gtk::MessageType::OTHER,
                                                        Gtk::ButtonsType::NONE, true);

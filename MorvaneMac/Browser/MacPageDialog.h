@@ -42,10 +42,14 @@ namespace MacPageDialog {
 // The header for a page address: its host, or "This page" when it has none.
 std::string header(const char* address);
 
+// A leave question's heading: the page's title, else its host, else "This page".
+std::string leaveHeader(const std::string& title, const char* address);
+
 // What a leave question says; its buttons are "Leave" and "Stay".
 inline constexpr std::string_view leaveMessage = "This page asks you to stay: what you entered in it may be lost if you leave.";
 
-// The application-modal panel: "OK" alone for an alert; "OK" and "Cancel" for a confirm and a
+// The application-modal panel, over the window of `over`, or over the program's main window
+// when `over` is in none (a tab not shown): "OK" alone for an alert; "OK" and "Cancel" for a confirm and a
 // prompt, the prompt with a 260 by 24 text field holding the default text. Named
 // "mac-page-dialog" (the prompt's field "mac-page-dialog-field").
 // The panel never locks the user in: the application's quit and close-tab keys work inside it

@@ -27,6 +27,7 @@ constexpr const char* madeKey = "morvane-user-download-file";
 constexpr const char* nameKey = "morvane-user-download-name";
 constexpr const char* guardKey = "morvane-user-download-guard";
 constexpr const char* allowedKey = "morvane-user-download-allowed";
+constexpr const char* settledKey = "morvane-user-download-settled";
 constexpr std::size_t noticeLimit = 5;  // older ones give way: a failing page cannot pile them up
 
 struct Session {
@@ -57,6 +58,8 @@ struct Guard {
     std::vector<Waiting> waiting;
     std::size_t agentActs = 0;
     std::optional<std::chrono::steady_clock::time_point> agentActEnded;
+    // Responses the view turned into downloads whose fate (start, wait, stop) is not known yet.
+    std::size_t deciding = 0;
     ~Guard() {
         auto left = std::move(waiting);
         for (auto& w : left)
@@ -110,6 +113,17 @@ std::string siteOf(WebKitDownload* download, WebKitWebView* view) {
     return host;
 }
 
+// A download that came of the view's own response has its fate now: one fewer to wait for.
+void decided(WebKitDownload* download) {
+    if (g_object_get_data(G_OBJECT(download), agentsKey) || g_object_get_data(G_OBJECT(download), allowedKey) ||
+        g_object_get_data(G_OBJECT(download), settledKey))
+        return;
+    g_object_set_data(G_OBJECT(download), settledKey, GINT_TO_POINTER(1));
+    Guard* guard = guardOf(webkit_download_get_web_view(download));
+    if (!guard || guard->deciding == 0) return;
+    if (--guard->deciding == 0) changed().emit();
+}
+
 void begin(WebKitDownload* download, const fs::path& folder, const std::string& suggested) {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
@@ -153,6 +167,11 @@ void hold(Guard& guard, WebKitDownload* download, const std::string& site, const
 
 gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, gpointer data) {
     if (g_object_get_data(G_OBJECT(download), agentsKey)) return FALSE;
+    // Told once its fate is set below, so a reader woken by the change sees it.
+    struct Decided {
+        WebKitDownload* download;
+        ~Decided() { decided(download); }
+    } told{download};
     auto* session = static_cast<Session*>(data);
     const std::string name = DownloadFileName::sanitized(suggested ? suggested : "");
     g_object_set_data_full(G_OBJECT(download), nameKey, g_strdup(name.c_str()), g_free);
@@ -205,6 +224,7 @@ void onFinished(WebKitDownload* download, gpointer) {
 
 void onFailed(WebKitDownload* download, GError* error, gpointer) {
     forget(download);
+    decided(download);
     auto* made = static_cast<Made*>(g_object_get_data(G_OBJECT(download), madeKey));
     if (made && made->ended) return;
     // "finished" follows "failed": what is left of this download's own file goes first.
@@ -296,6 +316,15 @@ void mainFrameStarted(WebKitWebView* view, std::string_view address) {
 
 void responded(WebKitWebView* view, bool mainFrame, std::string_view address, bool downloads) {
     if (Guard* guard = guardOf(view)) guard->asks.responded(mainFrame, address, downloads);
+}
+
+void downloading(WebKitWebView* view) {
+    if (Guard* guard = guardOf(view)) ++guard->deciding;
+}
+
+bool deciding(WebKitWebView* view) {
+    Guard* guard = guardOf(view);
+    return guard && guard->deciding > 0;
 }
 
 void mainFrameCommitted(WebKitWebView* view) {

@@ -39,6 +39,10 @@ void navigationDecided(WebKitWebView* view, std::string address);
 void mainFrameStarted(WebKitWebView* view, std::string_view address);
 void responded(WebKitWebView* view, bool mainFrame, std::string_view address, bool downloads);
 void mainFrameCommitted(WebKitWebView* view);
+// The view turned a response into a download: until the download's fate is set (it starts,
+// waits or stops), `deciding` is true, and `changed` is raised once it is not.
+void downloading(WebKitWebView* view);
+bool deciding(WebKitWebView* view);
 
 // While one lives, and a moment after, the agent acts on the view: a click the page reports
 // then is the agent's, and a download it starts waits as any the user did not ask for.

@@ -207,6 +207,15 @@ std::string held(GtkFileChooser* chooser) {
 // its path typed, and its Attach button pressed join the composer's pending files, read like any
 // other; Cancel attaches nothing. The press is a click's: the focus moves to the button first.
 TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
+    // A dialog torn down only half way complains as it goes, and its parts outlive it.
+    struct Complaints {
+        int count = 0;
+        guint handler = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, +[](const char*, GLogLevelFlags, const char*, gpointer count) {
+            ++*static_cast<int*>(count);
+        }, &count);
+        ~Complaints() { g_log_remove_handler("Gtk", handler); }
+    };
+    auto complaints = std::make_unique<Complaints>();
     enum class Way { picked, typed };
     struct Case { Way way; const char* button; bool attached; };
     for (const auto& c : std::vector<Case>{
@@ -270,6 +279,7 @@ TEST(AgentAttachments, AFileChosenInTheAttachDialogIsAttached) {
         ASSERT_TRUE(host.allRead());
         EXPECT_FALSE(host.pending()[0].isBlind());
     }
+    EXPECT_EQ(complaints->count, 0);
 }
 
 TEST(AgentAttachments, RefusalsAndFailuresShowOneLineAndAttachNothing) {

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <gtkmm.h>
 
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -176,7 +177,7 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
         ASSERT_EQ(asked.size(), c.leave ? 1u : 0u);
         if (c.leave) {
             EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
-            EXPECT_EQ(asked[0].header, "This page");  // a file has no host
+            EXPECT_EQ(asked[0].header, "Leave fixture");  // the tab's page, by its title
             EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
         }
         // Staying leaves the page working, with what was typed in it.
@@ -184,6 +185,48 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
         EXPECT_TRUE(browser->closedByPage.empty());
     }
     MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// Leaving a page that asks for another address puts the same question as closing it, naming the
+// page; staying keeps the page and what was typed, leaving goes on to the address.
+TEST(MacPageDialogs, LeavingForAnotherAddressAsksTheProgramsQuestion) {
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "leave" : "stay");
+        std::vector<MacPageDialogRequest> asked;
+        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                         std::function<void()>) {
+            asked.push_back(request);
+            done(MacPageDialogAnswer{leave, std::nullopt});
+            return MacPageDialogDismiss();
+        };
+        auto browser = std::make_shared<FakeBrowser>();
+        auto page = browser->addTab(fixtureURL("leave.html"));
+        ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
+        PageWindow host(*page);
+        ASSERT_TRUE(clickElement(host, *page, "field", false));
+        ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        ASSERT_TRUE(run(*page, "document.getElementById('field').value = 'draft'; true").has_value());
+
+        page->load(fixtureURL("hello.html"));
+        ASSERT_TRUE(runUntil([&] { return !asked.empty(); }));
+        EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
+        EXPECT_EQ(asked[0].header, "Leave fixture");
+        EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
+        if (leave) {
+            EXPECT_TRUE(waitForTitle(*page, "Hello fixture"));
+        } else {
+            EXPECT_EQ(run(*page, "document.getElementById('field').value"), "draft");
+            EXPECT_EQ(run(*page, "document.title"), "Leave fixture");
+        }
+        EXPECT_EQ(asked.size(), 1u);
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+TEST(MacPageDialogs, ALeaveQuestionNamesTheTabsPage) {
+    EXPECT_EQ(MacPageDialog::leaveHeader("Draft — Mail", "https://mail.example.com/compose"), "Draft — Mail");
+    EXPECT_EQ(MacPageDialog::leaveHeader("  ", "https://mail.example.com/compose"), "mail.example.com");
+    EXPECT_EQ(MacPageDialog::leaveHeader("", "file:///tmp/a.html"), "This page");
 }
 
 // The close key and quitting go through the page's leave question: staying keeps the tab (and
@@ -233,6 +276,54 @@ TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
         browser->closeSelected();
         ASSERT_TRUE(runUntil([&] { return !browser->tabs().tab(id); }));
         EXPECT_TRUE(page->isClosed());
+    }
+    std::filesystem::remove_all(folder);
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// On a machine too busy for the document to put its question within the close's wait, the
+// question still comes and staying keeps the tab: only a document whose process stopped
+// answering is closed without it.
+TEST(MacPageDialogs, ALateQuestionKeepsTheTabAndAHungDocumentLetsItGo) {
+    int asked = 0;
+    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                     std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{false, std::nullopt});
+        return MacPageDialogDismiss();
+    };
+    const unsigned wait = std::exchange(MacPage::closeAnswerMilliseconds(), 1);
+    char pattern[] = "/tmp/morvane-late-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    {
+        auto browser = MacBrowser::create(folder / "data");
+        const auto [id, page] = openLeaveFixture(*browser);
+        ASSERT_TRUE(page);
+        PageWindow host(*page);
+        ASSERT_TRUE(clickElement(host, *page, "field", false));
+        ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        std::optional<MacBrowser::CloseAnswer> answer;
+        browser->closeAsking(id, [&](MacBrowser::CloseAnswer a) { answer = a; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(*answer, MacBrowser::CloseAnswer::stays);
+        EXPECT_TRUE(browser->tabs().tab(id));
+        EXPECT_FALSE(page->isClosed());
+    }
+    MacPage::closeAnswerMilliseconds() = wait;
+    // A document that hangs as it is asked still lets its tab go.
+    {
+        std::ofstream(folder / "hang.html") << "<!doctype html><title>Hang</title><script>addEventListener('beforeunload', () => { for (;;) {} });</script>";
+        auto browser = MacBrowser::create(folder / "data-hang");
+        const UUID id = browser->open("file://" + (folder / "hang.html").string(), std::nullopt, true).id;
+        auto page = browser->page(id);
+        ASSERT_TRUE(page && waitForTitle(*page, "Hang"));
+        PageWindow host(*page);
+        std::optional<MacBrowser::CloseAnswer> answer;
+        browser->closeAsking(id, [&](MacBrowser::CloseAnswer a) { answer = a; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, std::chrono::seconds(60)));
+        EXPECT_EQ(*answer, MacBrowser::CloseAnswer::closed);
+        EXPECT_FALSE(browser->tabs().tab(id));
     }
     std::filesystem::remove_all(folder);
     MacPageDialog::presenter() = MacPageDialog::present;

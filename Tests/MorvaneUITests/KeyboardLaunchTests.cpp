@@ -155,3 +155,38 @@ TEST(KeyboardLaunch, TabMovesThroughThePageTheSidebarAndTheToolbar) {
     ASSERT_TRUE(sendKeys(morvane, {"key", "--clearmodifiers", "Return"}));
     EXPECT_TRUE(runUntil([&] { return layout.find("mac-command-bar") != nullptr; }, 20s)) << layout.last.dump();
 }
+
+// Whatever goes away from over the page gives the keys back to it: the library closed with
+// Escape, and a page coming back in place of the new tab page (a closed tab reopened); the new
+// tab page that Clear leaves takes them in its field. Without that, Space pressed the control
+// GTK had left them with.
+TEST(KeyboardLaunch, TheKeysComeBackToThePageWhenWhatCoveredItGoes) {
+    morvane::test::ScratchFolder scratch("morvane-ui-keys-back");
+    const fs::path data = scratch.path() / "data";
+    std::ofstream(scratch.path() / "page.html") << "<!doctype html><title>Page</title><body style='font:24px sans-serif'><input id=f></body>";
+    const std::string page = "file://" + (scratch.path() / "page.html").string();
+    savedTabs(data, {page + "?one", page + "?two"});
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneLayoutReport", layout.file.string()});
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-sidebar") || !morvane.alive(); }, 60s));
+    ASSERT_TRUE(morvane.alive());
+    ASSERT_TRUE(runUntil([&] { return focusPlace(layout) == Place::page; }, 30s)) << layout.last.dump();
+    auto keysThen = [&](const std::string& keys, const std::function<bool()>& there) {
+        return morvane::test::keysUntil(morvane, layout, {"key", "--clearmodifiers", keys}, [&] {
+            layout.read();
+            return there();
+        });
+    };
+
+    ASSERT_TRUE(keysThen("shift+ctrl+l", [&] { return layout.find("morvane-library") != nullptr; })) << layout.last.dump();
+    ASSERT_TRUE(keysThen("Escape", [&] { return layout.find("morvane-library") == nullptr; })) << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return focusPlace(layout) == Place::page; }, 20s)) << layout.last.dump();
+
+    ASSERT_TRUE(morvane::test::clickOn(morvane, layout, "pad-clear-today"));
+    EXPECT_TRUE(runUntil([&] {
+        layout.read();
+        return layout.focused("mac-new-tab-field");
+    }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(keysThen("shift+ctrl+t", [&] { return layout.find("mac-new-tab-field") == nullptr; })) << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return focusPlace(layout) == Place::page; }, 20s)) << layout.last.dump();
+}

@@ -267,21 +267,23 @@ void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
     std::weak_ptr<MacAgent> weak = agent;
     if (sandboxed()) return chooseThroughPortal(root, weak);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    auto dialog = std::make_shared<Gtk::FileChooserDialog>("Attach files", Gtk::FileChooser::Action::OPEN);
-    if (root) dialog->set_transient_for(*root);
-    dialog->set_select_multiple(true);
-    dialog->set_modal(false);
-    dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
-    dialog->add_button("Attach", attachResponse);
+    // The toolkit's own dialog, not a wrapped one: a wrapped file dialog is torn down half way
+    // (its parts outlive it), which can leave the next one dead to Cancel and Escape.
+    GtkWidget* dialog = gtk_file_chooser_dialog_new("Attach files", root ? root->gobj() : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                    "Cancel", GTK_RESPONSE_CANCEL, "Attach", attachResponse, nullptr);
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), TRUE);
+    gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
     // Enter in the path and a double-clicked file press Attach.
-    dialog->set_default_response(attachResponse);
-    // The dialog keeps itself alive through its own handler until it closes.
-    auto held = std::make_shared<std::shared_ptr<Gtk::FileChooserDialog>>(dialog);
-    dialog->signal_response().connect([weak, held](int response) {
-        Gtk::FileChooserDialog* me = held->get();
-        if (!me) return;
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), attachResponse);
+    struct Answer {
+        std::weak_ptr<MacAgent> agent;
+        bool answered = false;
+    };
+    auto onResponse = +[](GtkDialog* dialog, int response, gpointer data) {
+        auto* answer = static_cast<Answer*>(data);
+        if (answer->answered) return;
         if (response == attachResponse) {
-            GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(me->gobj()));
+            GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
             std::vector<std::filesystem::path> paths = localPaths(files);
             if (files) g_object_unref(files);
             // Nothing chosen yet: the dialog stays, as a press on an empty choice does.
@@ -290,18 +292,22 @@ void choose(Gtk::Widget& from, const std::shared_ptr<MacAgent>& agent) {
             // One folder, typed or selected, is opened in the dialog rather than attached.
             if (paths.size() == 1 && std::filesystem::is_directory(paths[0], error)) {
                 GFile* folder = g_file_new_for_path(paths[0].c_str());
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(me->gobj()), folder, nullptr);
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder, nullptr);
                 g_object_unref(folder);
                 return;
             }
-            if (auto agent = weak.lock()) agent->attach(paths);
+            answer->answered = true;
+            if (auto agent = answer->agent.lock()) agent->attach(paths);
         }
-        me->hide();
-        // Freed once this answer has been handled, not inside its own signal.
-        Glib::signal_idle().connect_once([held] { held->reset(); });
-    });
+        answer->answered = true;
+        gtk_widget_set_visible(GTK_WIDGET(dialog), FALSE);
+        // Destroyed once this answer has been handled, not inside its own signal.
+        g_idle_add_once(+[](gpointer dialog) { gtk_window_destroy(GTK_WINDOW(dialog)); }, dialog);
+    };
+    g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse), new Answer{weak},
+                          +[](gpointer data, GClosure*) { delete static_cast<Answer*>(data); }, GConnectFlags(0));
     G_GNUC_END_IGNORE_DEPRECATIONS
-    dialog->show();
+    gtk_widget_set_visible(dialog, TRUE);
 }
 
 void acceptDrops(Gtk::Widget& widget, const std::shared_ptr<MacAgent>& agent) {

@@ -14,6 +14,7 @@
 #include "MorvaneMac/UI/PadLook/PadBackdrop.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 #include "MorvaneMac/UI/Page/PageCard.h"
+#include "MorvaneMac/UI/Page/PageToolbar.h"
 #include "MorvaneMac/UI/Sidebar/SidebarView.h"
 #include "MorvaneMac/UI/Window/PadResizeHandle.h"
 
@@ -111,6 +112,9 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     // The window gives its first control the keys; they belong to the page.
     signal_map().connect([this] { keysToThePage(nullptr, pageKeyTries); });
     panelWasShown_ = panelShown();
+    libraryWasShown_ = browser_->library().visible();
+    if (auto tab = browser_->selectedTab()) selectedWas_ = tab->id;
+    newTabWasShown_ = MacNewTab::shows(browser_->selectedTab());
     sync(false);
 }
 
@@ -124,7 +128,7 @@ void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft) {
             Gtk::Widget* focus = root->get_focus();
             auto within = [focus](Gtk::Widget* w) { return w && (focus == w || focus->is_ancestor(*w)); };
             // Something else took them meanwhile (a click, a field that focuses itself).
-            if (focus && !within(sidebar_) && !within(leaving)) return false;
+            if (focus && !within(sidebar_) && !within(&card_->toolbar()) && !within(leaving)) return false;
             // A blank tab's page is the new tab page: its field takes them.
             if (MacNewTab::shows(browser_->selectedTab()) ? newTabKeys_ && newTabKeys_() : browser_->focusSelectedPage()) return false;
             if (triesLeft > 0) keysToThePage(leaving, triesLeft - 1);
@@ -182,9 +186,20 @@ void RootView::resizePanel(double proposed, bool glide) {
 void RootView::sync(bool animated) {
     const bool shown = panelShown();
     if (shown) buildPanel();
-    // The panel closing takes the keys its composer held back to the page.
-    if (panelWasShown_ && !shown) keysToThePage(panel_, pageKeyTries);
+    // The panel closing takes the keys its composer held back to the page. So does the library
+    // going, and another page coming on screen (a tab chosen, cleared or reopened) from wherever
+    // in the card they were: GTK gives the keys of a control that went to the first one left.
+    const bool library = browser_->library().visible();
+    const auto selectedTab = browser_->selectedTab();
+    const std::optional<UUID> selected = selectedTab ? std::optional(selectedTab->id) : std::nullopt;
+    const bool newTab = MacNewTab::shows(selectedTab);
+    const bool panelGoes = panelWasShown_ && !shown;
+    if (panelGoes || (libraryWasShown_ && !library) || selected != selectedWas_ || newTab != newTabWasShown_)
+        keysToThePage(panelGoes ? static_cast<Gtk::Widget*>(panel_) : card_, pageKeyTries);
     panelWasShown_ = shown;
+    libraryWasShown_ = library;
+    selectedWas_ = selected;
+    newTabWasShown_ = newTab;
     followWidth(get_width(), animated, false);
     if (state_.sidebarOver()) {
         auto selected = browser_->tabs().selected();

@@ -60,7 +60,8 @@ private:
     void releaseChildren();
     PadTheme theme() const;
     // Gives the keys to the selected page once it is on screen, while they are with nothing,
-    // the sidebar (the window's first control) or `leaving` (the panel going).
+    // the sidebar (the window's first control), the page's toolbar (where GTK puts them when the
+    // control that held them goes) or `leaving` (the panel going).
     void keysToThePage(Gtk::Widget* leaving, int triesLeft);
 
     std::shared_ptr<MacBrowser> browser_;
@@ -82,6 +83,10 @@ private:
     std::optional<UUID> overSelected_;  // the selection when the sidebar came over the page
     sigc::connection narrowIdle_, pageKeys_;
     bool panelWasShown_ = false;
+    // What the keys last had on screen, so that its going away hands them back to the page.
+    bool libraryWasShown_ = false;
+    std::optional<UUID> selectedWas_;
+    bool newTabWasShown_ = false;
     Gdk::Rectangle sidebarRect_, cardRect_, panelRect_;
     sigc::connection browserChanged_, stateChanged_, appearanceChanged_, disposed_;
     bool released_ = false;

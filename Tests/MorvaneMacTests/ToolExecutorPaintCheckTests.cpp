@@ -9,6 +9,8 @@
 #include <gtk/gtk.h>
 #include <gtkmm/object.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
@@ -106,7 +108,12 @@ TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
         EXPECT_EQ(origins.posts().size(), before + 1) << c.name;
         // The tab stays in the background, and the user's tab in front.
         EXPECT_EQ(browser->tabs().selected(), looked) << c.name;
-        EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(page->webView()))) << c.name;
+        if (card) {
+            const auto shown = card->container->shown();
+            ASSERT_FALSE(shown.empty()) << c.name;
+            EXPECT_EQ(shown.back(), browser->page(looked)->webView()) << c.name;
+        }
+        if (c.window != Window::shown) EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(page->webView()))) << c.name;
         executor.runEnded();
         card.reset();
         browser.reset();

@@ -35,6 +35,12 @@ typedef struct {
     char** holdSites;
     GPtrArray* held;
     GPtrArray* stopped;
+    // The sends the approvals' cards showed (lines as MorvaneSendReading.h writes them): with
+    // any, only a send among them goes on an approval. What the hold cancelled, and what it
+    // refused as not what a card showed, in the same lines.
+    GPtrArray* grant;
+    GPtrArray* heldLines;
+    GPtrArray* unapproved;
 } Gate;
 
 static char* guardToken;
@@ -51,6 +57,8 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
+    for (GPtrArray** list = &gate->grant; list <= &gate->unapproved; list++)
+        if (*list) g_ptr_array_unref(*list);
     g_free(gate);
 }
 
@@ -155,6 +163,8 @@ static void note(GPtrArray* list, const char* method, const char* host) {
     g_ptr_array_add(list, line);
 }
 
+static gboolean granted(Gate* gate, const char* line);
+
 // TRUE cancels the request.
 static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
@@ -163,11 +173,10 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
         gate->taken--;
         return FALSE;
     }
-    if (gate->allowance > 0) {
-        gate->allowance--;
-        gate->holdSent++;
-        return FALSE;
-    }
+    char* line = morvaneSendLine(method, webkit_uri_request_get_uri(request));
+    const gboolean goes = granted(gate, line);
+    g_free(line);
+    if (goes) return FALSE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
     const char* host = uri ? g_uri_get_host(uri) : NULL;
     gboolean own = FALSE;
@@ -339,6 +348,8 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         gate->taken = 0;
         gate->takesClosed = FALSE;
         gate->holdForScript = FALSE;
+        // Only this hold's refusals are told after it; what a card shows stays until a card shows it.
+        if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
         gate->holding = TRUE;
         gate->holdAt = g_get_monotonic_time();
         gate->holdUntil = 0;
@@ -400,4 +411,72 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {
     return name && worldsByName ? g_hash_table_lookup(worldsByName, name) : NULL;
+}
+
+gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
+    Gate* hold = holdOver(pageId);
+    if (!hold) return FALSE;
+    // A message goes on the act's approvals as a changing request does.
+    char* line = morvaneSendLine(MORVANE_SOCKET_WRITE, address);
+    const gboolean goes = granted(hold, line);
+    g_free(line);
+    if (goes) return FALSE;
+    GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, NULL) : NULL;
+    const char* host = uri ? g_uri_get_host(uri) : NULL;
+    gboolean own = FALSE;
+    for (char** site = hold->holdSites; site && *site && !own; site++) own = onSite(host, *site);
+    note(own ? hold->held : hold->stopped, MORVANE_SOCKET_WRITE, host);
+    hold->holdHeld++;
+    if (uri) g_uri_unref(uri);
+    return TRUE;
+}
+
+static void keepLine(GPtrArray** list, const char* line) {
+    if (!*list) *list = g_ptr_array_new_with_free_func(g_free);
+    if ((*list)->len >= HELD_NAMED_AT_MOST) return;
+    for (guint i = 0; i < (*list)->len; i++)
+        if (strcmp(g_ptr_array_index(*list, i), line) == 0) return;
+    g_ptr_array_add(*list, g_strdup(line));
+}
+
+// Whether the send `line` goes on the hold's approvals, spending one; one that does not is kept
+// as held, and as unapproved when an approval was left but its card did not show it.
+static gboolean granted(Gate* gate, const char* line) {
+    if (gate->allowance > 0) {
+        gboolean shown = !gate->grant || gate->grant->len == 0;
+        for (guint i = 0; !shown && i < gate->grant->len; i++) shown = morvaneSendWithin(line, g_ptr_array_index(gate->grant, i));
+        if (shown) {
+            gate->allowance--;
+            gate->holdSent++;
+            return TRUE;
+        }
+        keepLine(&gate->unapproved, line);
+    }
+    keepLine(&gate->heldLines, line);
+    return FALSE;
+}
+
+void morvaneGuardGrant(guint64 pageId, const char* const* lines) {
+    Gate* gate = gateOf(pageId, TRUE);
+    if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+    for (const char* const* line = lines; line && *line; line++) {
+        if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(g_free);
+        g_ptr_array_add(gate->grant, g_strdup(*line));
+    }
+}
+
+static GVariant* emptied(GPtrArray* list) {
+    GVariant* out = joined(list);
+    if (list) g_ptr_array_set_size(list, 0);
+    return out;
+}
+
+GVariant* morvaneGuardHeldLines(guint64 pageId) {
+    Gate* gate = gateOf(pageId, FALSE);
+    return emptied(gate ? gate->heldLines : NULL);
+}
+
+GVariant* morvaneGuardUnapproved(guint64 pageId) {
+    Gate* gate = gateOf(pageId, FALSE);
+    return emptied(gate ? gate->unapproved : NULL);
 }

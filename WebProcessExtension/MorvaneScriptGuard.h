@@ -23,9 +23,23 @@
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
 
+#include "MorvaneSendReading.h"
+
 void morvaneGuardInitialize(GVariant* userData);
 void morvaneGuardPageCreated(WebKitWebPage* page);
 // TRUE when the message was the send hold's, which it answers.
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message);
+// What a frame of the page writes to a WebSocket passes here: TRUE when a send hold over the page
+// holds it (noted as a held send, MORVANE_SOCKET_WRITE and the host), FALSE when it may go (on an
+// approval, or with no hold on).
+#define MORVANE_SOCKET_WRITE "SOCKET"
+gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address);
+// The sends the approvals drawn for the page's next act or script may make (lines as
+// MorvaneSendReading.h writes them); none lets any go, as many as the approvals number.
+void morvaneGuardGrant(guint64 pageId, const char* const* lines);
+// What the page's holds cancelled since a card last showed it, and what the last hold refused as
+// not shown on an approval's card (as, floating); each is emptied as it is given.
+GVariant* morvaneGuardHeldLines(guint64 pageId);
+GVariant* morvaneGuardUnapproved(guint64 pageId);
 // The world of that name made at start, or NULL when the UI process named none such.
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name);

@@ -104,6 +104,9 @@ void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContent
 }  // namespace
 
 namespace {
+// How the web process names a write to a socket among the sends it held.
+constexpr std::string_view socketWrite = "SOCKET";
+
 // "a POST to a.example and a PUT to b.example" from "POST a.example", "PUT b.example".
 std::string listed(const std::vector<std::string>& sends) {
     std::string out;
@@ -112,7 +115,7 @@ std::string listed(const std::vector<std::string>& sends) {
         const std::string method = sends[i].substr(0, space);
         const std::string host = space == std::string::npos ? std::string("this page") : sends[i].substr(space + 1);
         if (i) out += i + 1 == sends.size() ? " and " : ", ";
-        out += "a " + method + " to " + host;
+        out += method == socketWrite ? "a message over its WebSocket to " + host : "a " + method + " to " + host;
     }
     return out;
 }
@@ -467,6 +470,31 @@ std::vector<std::string> PageSendHold::leftNotes(const Held& held) {
                         ": in Ask first mode that needs the user's approval, so it was held and nothing was sent.");
     if (!held.stopped.empty()) lines.push_back("note: as it was left, " + stoppedNote(held.stopped));
     return lines;
+}
+
+Task<std::int64_t> PageSendHold::socketsMade(WebKitWebView* view) {
+    if (!view) co_return 0;
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    WebKitUserMessage* message = webkit_user_message_new("morvane.sockets", nullptr);
+    auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        webkit_web_view_send_message_to_page(kept.get(), message, c, cb, data);
+    });
+    if (!result) co_return 0;
+    GError* error = nullptr;
+    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(kept.get(), result->get(), &error);
+    if (error) g_error_free(error);
+    if (!reply) co_return 0;
+    gint64 count = 0;
+    GVariant* answer = webkit_user_message_get_parameters(reply);
+    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(x)"))) g_variant_get(answer, "(x)", &count);
+    g_object_unref(reply);
+    co_return std::max<gint64>(0, count);
+}
+
+std::string PageSendHold::socketNote() {
+    return "note: this page has opened a WebSocket or started a worker; while a step's hold stands, what its frames "
+           "write to a socket is held like any send, but what a worker of the page writes to a socket the worker "
+           "opened is not, nor what the page writes through a same-site frame of its own whose scripts are off";
 }
 
 }  // namespace morvane

@@ -79,6 +79,11 @@ public:
     // A window the view opened: a hold on either view holds what the other's documents send, as
     // each can reach into the other (a form aimed at the window, a call of its fetch).
     static void opened(WebKitWebView* opener, WebKitWebView* popup);
+    // How many WebSockets and workers the view's current document (and its frames) made; 0 when
+    // the page could not be asked.
+    static Task<std::int64_t> socketsMade(WebKitWebView* view);
+    // The note an act's answer ends with on a page that made one: what the hold cannot hold there.
+    static std::string socketNote();
     // "POST host" for a request, as the hold names it.
     static std::string named(const std::string& method, const std::string& address);
 

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Page/PageSendShape.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Chats/MacChatShot.h"
 #include "MorvaneCore/Agent/MobileAgentCursor.h"
@@ -20,6 +21,7 @@
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Browser/PageMaskSheet.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
+#include "MorvaneKit/Browser/PageSendReading.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
@@ -618,6 +620,27 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }
 }  // namespace
 
+namespace {
+// The answer for sends held because the card the user approved did not show them.
+std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
+    std::vector<PageSendShape> shown;
+    for (const auto& line : granted)
+        if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
+    std::string sends;
+    std::size_t count = 0;
+    for (const auto& line : unapproved) {
+        auto sent = PageSendShape::parse(line);
+        if (!sent) continue;
+        const auto differs = PageSendShape::differs(*sent, shown);
+        sends += std::string(count++ ? "; and " : "") + sent->described() + (differs ? " (" + *differs + ")" : "");
+    }
+    return "The page would send " + sends +
+           ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, so "
+           "it was held and nothing was sent. Call request_action_confirmation again, and its card will show this "
+           "send; then do this step again.";
+}
+}  // namespace
+
 Task<Outcome> MacToolExecutor::act(JSONValue input) {
     auto tab = tabID(input);
     if (!tab) co_return std::unexpected(tab.error());
@@ -638,6 +661,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     WebKitWebView* actedView = page->page->webView();
     // A hold left on by an earlier step that asked first would hold what this one may send.
     if (!submits) PageSendHold::letGo(actedView);
+    // Only what the approvals' cards showed goes on them.
+    const std::vector<std::string> granted = submits ? sendApprovals.shows(*tab, site) : std::vector<std::string>{};
+    if (submits) PageSendReading::grant(actedView, granted);
     const std::size_t waitingBefore = waitingDownloads(actedView);
     MacUserDownloads::AgentActs agentActs(actedView);
     // A tab never laid out has no viewport, where nothing a step aims at could be checked: it gets
@@ -681,11 +707,24 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     std::vector<std::string> report;
     // A send the page would make to its own site was held: the act did not do what it was for.
     const bool held = !outcome.held.empty() || !outcome.elsewhere.empty();
-    if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
+    std::vector<std::string> unapproved;
+    if (!outcome.held.empty() && !granted.empty()) {
+        auto asking = PageSendReading::unapproved(actedView);
+        unapproved = co_await std::move(asking);
+    }
+    if (!unapproved.empty()) report.push_back(unapprovedRefusal(unapproved, granted));
+    else if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
     if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));
     if (!outcome.stopped.empty()) tabNotes.push_back("note: " + PageSendHold::stoppedNote(outcome.stopped));
+    if (submits) {
+        auto counting = PageSendHold::socketsMade(actedView);
+        if (co_await std::move(counting) > 0) tabNotes.push_back(PageSendHold::socketNote());
+    }
     if (auto waiting = MacUserDownloads::held(actedView); waiting && waiting->names.size() > waitingBefore)
         tabNotes.push_back("note: " + downloadWaits(*waiting, waitingBefore));
+    // The action the user's approval is for: the one Ask first refused, else the last that ran,
+    // as what a held send followed.
+    std::optional<std::size_t> askedFirst, lastRan;
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
@@ -693,11 +732,15 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 continue;
             }
             const std::int64_t i = wholeNumber(item["i"]).value_or(0);
+            if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) lastRan = static_cast<std::size_t>(i);
             if (item["ok"].boolValue() == true) {
                 report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
                 continue;
             }
             const std::string* error = str(item, "error");
+            if (!askedFirst && lastRan && lastRan == static_cast<std::size_t>(i) && error &&
+                error->find("in Ask first mode") != std::string::npos)
+                askedFirst = lastRan;
             report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
             if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
@@ -720,7 +763,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());
     report.insert(report.end(), navigation.begin(), navigation.end());
 
-    std::string text = refused ? std::string(AgentAsks::heldLead) + "nothing was sent.\n" : std::string();
+    std::string text = refused ? AgentAsks::heldActLead(askedFirst ? askedFirst : lastRan) + "\n" : std::string();
     for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
     text += "\n\n";
     std::expected<std::string, MacToolError> after = fail("That tab has no page.");
@@ -1136,6 +1179,24 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         request.note = AgentAsks::batchNote(batch);
     }
 
+    // Beside the model's words the card shows what the page would send as the program reads it:
+    // what the tab's last step held, or else its forms as they stand. The approval is for that.
+    std::vector<std::string> shows;
+    if (!sends)
+        if (auto at = alive(currentTab))
+            if (auto browser = browser_.lock())
+                if (auto shown = browser->page(*at); shown && asksFirstOn(shown->webView())) {
+                    auto reading = PageSendReading::read(shown->webView());
+                    const PageSendReading::Reading read = co_await std::move(reading);
+                    std::vector<PageSendShape> shapes;
+                    for (const auto& line : read.lines)
+                        if (auto shape = PageSendShape::parse(line)) {
+                            shapes.push_back(*shape);
+                            shows.push_back(line);
+                        }
+                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held);
+                }
+
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(declined, true);
     MacConfirmAnswer answer = co_await agent->requestConfirmation(std::move(request), chat_);
@@ -1154,7 +1215,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
-        sendApprovals.approve(alive(currentTab), std::move(site), batch);
+        sendApprovals.approve(alive(currentTab), std::move(site), batch, std::move(shows));
         scriptRun.approvals = sendApprovals.left();
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");

@@ -8,6 +8,7 @@
 
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -224,6 +225,25 @@ TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAns
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST fetched"});
     EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+}
+
+// A held act's answer names the action that waits for the user (the click that would send, not
+// the typing before it), so its step is titled by that action.
+TEST(ToolExecutorSendHold, AHeldActNamesTheActionThatWaits) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("button-calls-submit"));
+    const std::string input = "{\"actions\":[{\"type\":\"fill\",\"ref\":\"" + refOf(snapshot, "Note") +
+                              "\",\"text\":\"Ada\"},{\"type\":\"click\",\"ref\":\"" + refOf(snapshot, "Send") + "\"}]}";
+    const ToolOutput acted = f.run("act", input);
+    const std::string text = textOf(acted);
+    EXPECT_TRUE(acted.isError) << text;
+    EXPECT_EQ(AgentAsks::heldAction(text), std::optional<std::size_t>(1)) << text;
+    EXPECT_EQ(BrowserTools::heldStepTitle("act", *JSONValue::parse(input), AgentAsks::heldAction(text), nullptr).text,
+              "Held for your OK: click");
+    f.open(site.page("fetch-post"));
+    EXPECT_TRUE(site.sends.empty());
 }
 
 TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst) {

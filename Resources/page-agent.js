@@ -1883,6 +1883,7 @@
     }
     const e = new Error(failure.message);
     e.covered = !!failure.covered;
+    e.unknown = !!failure.unknown;
     e.clearCover = !!failure.clearCover;
     e.why = failure.why;
     throw e;
@@ -1898,10 +1899,13 @@
     if (clippedAway(el)) {
       return unseen('is inside a box of no size on the page', `${what} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     }
+    // A view that is not laid out has no viewport to hit-test in, so nothing there can be checked.
+    if (!laidOut()) {
+      if (around && (around.unknown || around.hidden)) return aroundFrame(what, null, unseen);
+      return { unknown: true, message: paintBusy(el, 'its page has not been laid out in a view').message };
+    }
     reveal(box.el);
     box = hitBox(el);
-    // A view that is not laid out on a screen has no viewport to hit-test in: aim at the box.
-    if (box && !laidOut()) return aroundFrame(what, { target: el, x: box.r.left + box.r.width / 2, y: box.r.top + box.r.height / 2, w: box.r.width, h: box.r.height }, unseen);
     const c = box && onScreen(box.r);
     const hit = c && deepHit(c.x, c.y);
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
@@ -1956,11 +1960,12 @@
   // Looks at a target this many times over a step, once a frame the page renders; a page that
   // renders none (a view not on screen) is looked at again after at most this many milliseconds.
   const SAMPLES = 6, SAMPLE_GAP = 20;
-  function nextFrame() {
+  // Resolves true on the page's next frame, false when none came within `wait` milliseconds.
+  function nextFrame(wait = SAMPLE_GAP) {
     return new Promise((resolve) => {
       let timer = 0;
-      const id = requestAnimationFrame(() => { clearTimeout(timer); resolve(); });
-      timer = setTimeout(() => { cancelAnimationFrame(id); resolve(); }, SAMPLE_GAP);
+      const id = requestAnimationFrame(() => { clearTimeout(timer); resolve(true); });
+      timer = setTimeout(() => { cancelAnimationFrame(id); resolve(false); }, wait);
     });
   }
   // Whether the element shows the user anything: a picture, a box (background, border, shadow)
@@ -2382,10 +2387,11 @@
   }
 
   // Submission as the browser does it on Enter: the default button's click, or the form alone.
+  const submitButtonOf = (form) => Array.from(form.elements).find((c) => (c.localName === 'button' && c.type === 'submit') || (c.localName === 'input' && (c.type === 'submit' || c.type === 'image'))) || null;
   function submitFrom(el) {
     const form = el.form || (el.closest && el.closest('form'));
     if (!form) return false;
-    const button = Array.from(form.elements).find((c) => (c.localName === 'button' && c.type === 'submit') || (c.localName === 'input' && (c.type === 'submit' || c.type === 'image')));
+    const button = submitButtonOf(form);
     if (button) {
       if (button.disabled) return true;
       mouse('click', button, 0, 0, { detail: 0 });
@@ -2526,6 +2532,29 @@
     const checked = group.find((r) => r.checked);
     return checked ? checked === e : group[0] === e;
   }
+  // What Enter and Space press as a click on the element that has them.
+  const ENTER_CLICKS = 'a[href],button,summary,[role=button],[role=link],input[type=submit],input[type=button],input[type=checkbox],input[type=radio]';
+  const SPACE_CLICKS = 'button,summary,[role=button],input[type=checkbox],input[type=radio],input[type=submit],input[type=button],[role=checkbox],[role=switch]';
+  // The control a key press activates, and the step it amounts to: the element that has the key
+  // when the key clicks it, the button Enter in a field presses to send its form (the field when
+  // the form has none the user could see), a list box an arrow changes; null for any other key.
+  function keyActivates(el, spec) {
+    const { key } = parseKey(spec);
+    const target = el || document.activeElement;
+    if (!target || target.nodeType !== 1 || !target.matches) return null;
+    if (key === 'Enter') {
+      if (target.localName === 'input' && isTextField(target)) {
+        const form = target.form || (target.closest && target.closest('form'));
+        if (!form) return null;
+        const button = submitButtonOf(form);
+        return button && !isHiddenDeep(button) ? { el: button, as: 'click' } : { el: target, as: 'fill' };
+      }
+      if (target.matches(ENTER_CLICKS) && !/^(checkbox|radio)$/.test(target.type)) return { el: target, as: 'click' };
+    }
+    if (key === ' ' && target.matches(SPACE_CLICKS) && !isTextField(target)) return { el: target, as: 'click' };
+    if ((key === 'ArrowDown' || key === 'ArrowUp') && target.localName === 'select') return { el: target, as: 'select' };
+    return null;
+  }
   function pressKey(el, spec) {
     const { key, mods } = parseKey(spec);
     const target = el || document.activeElement || document.body;
@@ -2539,7 +2568,7 @@
       else if (key === 'Enter') {
         if (target.localName === 'textarea' || target.isContentEditable) insertText(target, '\n');
         else if (target.localName === 'input' && isTextField(target)) { target.dispatchEvent(new Event('change', { bubbles: true })); submitFrom(target); }
-        else if (target.matches && target.matches('a[href],button,summary,[role=button],[role=link],input[type=submit],input[type=button],input[type=checkbox],input[type=radio]')) {
+        else if (target.matches && target.matches(ENTER_CLICKS)) {
           if (!/^(checkbox|radio)$/.test(target.type)) click(target, 1);
         }
       } else if (key === 'Tab') {
@@ -2562,7 +2591,7 @@
     }
     const upTarget = key === ' ' ? target : document.activeElement || target;
     keyEvent('keyup', upTarget, key, mods);
-    if (key === ' ' && down && target.matches && target.matches('button,summary,[role=button],input[type=checkbox],input[type=radio],input[type=submit],input[type=button],[role=checkbox],[role=switch]') && !isTextField(target)) click(target, 1);
+    if (key === ' ' && down && target.matches && target.matches(SPACE_CLICKS) && !isTextField(target)) click(target, 1);
     return 'pressed ' + spec;
   }
   function fireChange(el) {
@@ -2623,6 +2652,7 @@
   // something, still takes it; `missed` then says what the user misses, for the step's report.
   function aimOrSelf(el) {
     try { return aim(el); } catch (e) {
+      if (e.unknown) throw e;
       const c = center(el);
       const missed = e.covered && e.clearCover ? null : { text: e.why ? `${describe(el)} ${e.why}` : e.message, unseen: !e.covered };
       return { target: el, x: c.x, y: c.y, missed };
@@ -2816,22 +2846,90 @@
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
   // `alongside` (the view's pictures) runs over the last frame waited for; the last look comes
   // after both, so none falls while the view has its sheets on. The pictures take several frames'
-  // time themselves, so with them the watch looks on two frames before: it still spans the step.
-  const LOOKS_BEFORE_PICTURES = 2;
+  // time themselves, so with them the watch looks on fewer frames before: on three frames the page
+  // renders one after the other, whatever the order of its own frame callbacks and the watch's,
+  // so that a cover the page puts on every other frame is over the target at one look at least.
+  // What the page adds or changes over the target meanwhile is a cover too, though it takes no
+  // pointer (the pictures see it at one moment only).
+  const FRAMES_BEFORE_PICTURES = 3;
+  // A page on screen renders a frame well within this; one that renders none is not on screen.
+  const FRAME_WAIT = 150;
   async function watchSight(el, alongside) {
-    const before = alongside ? LOOKS_BEFORE_PICTURES : SAMPLES - 1;
-    for (let k = 1; k <= before; k++) {
+    if (!alongside) {
+      for (let k = 1; k < SAMPLES; k++) {
+        clearCaches();
+        aim(el);
+        await nextFrame();
+      }
       clearCaches();
-      aim(el);
-      if (k < before || !alongside) await nextFrame();
-    }
-    if (alongside) {
-      clearCaches();
-      await Promise.all([alongside(), nextFrame()]);
-      clearCaches();
-      aim(el);
+      return;
     }
     clearCaches();
+    aim(el);
+    const changes = changesOver(el);
+    try {
+      // Looks until three have come on frames one after the other, or the page renders none.
+      for (let k = 1, rendered = 0; k < SAMPLES + FRAMES_BEFORE_PICTURES && rendered < FRAMES_BEFORE_PICTURES; k++) {
+        const shown = document.visibilityState === 'visible';
+        const framed = await nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+        rendered = framed ? rendered + 1 : 0;
+        clearCaches();
+        aim(el);
+        changes.check();
+        // A page out of sight renders no frames, so it plays nothing from frame to frame either.
+        if (!framed && !shown && k >= 2) break;
+      }
+    } finally {
+      changes.stop();
+    }
+    clearCaches();
+    await Promise.all([alongside(), nextFrame()]);
+    clearCaches();
+    aim(el);
+    clearCaches();
+  }
+  // Watches for boxes the page adds or restyles over the element: `check` throws when one did.
+  // Its own inside, and the document's root and body (which pages mark as they scroll), do not
+  // count; what a closed shadow tree changes inside itself is out of reach, for the pictures.
+  function changesOver(el) {
+    const box = el.getBoundingClientRect();
+    const meets = (n) => {
+      if (!n || n.nodeType !== 1 || !n.isConnected) return false;
+      for (const r of n.getClientRects()) if (r.width > 0 && r.height > 0 && r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom) return true;
+      return false;
+    };
+    const mine = (n) => n === el || composedContains(el, n);
+    let over = null, looked = 0;
+    const read = (records) => {
+      for (const m of records) {
+        if (over) return;
+        if (++looked > 2000) { over = { busy: true }; return; }
+        if (mine(m.target)) continue;
+        if (m.type === 'attributes') {
+          if (m.target !== document.documentElement && m.target !== document.body && meets(m.target)) over = { n: m.target };
+        } else {
+          for (const n of m.addedNodes) if (meets(n)) { over = { n }; break; }
+        }
+      }
+    };
+    const observer = new MutationObserver(read);
+    const options = { subtree: true, childList: true, attributes: true };
+    observer.observe(document, options);
+    // Shadow trees the target lies in: the document's observer does not see into them.
+    for (let root = el.getRootNode(); root && root !== document && root.host; root = root.host.getRootNode()) observer.observe(root, options);
+    return {
+      check() {
+        read(observer.takeRecords());
+        if (!over) return;
+        const what = describe(el);
+        if (over.busy) throw paintBusy(el, 'the page changes too much around it while it is looked at');
+        const cover = over.n.isConnected ? describeCover(over.n) : 'something the page draws over it';
+        const e = new Error(paintedOverBy(what, cover + ' now and then', '').message);
+        e.covered = true;
+        throw e;
+      },
+      stop() { observer.disconnect(); },
+    };
   }
   // The place of an element among its document's boxes: the element index (from 1) of each box
   // from the root's child down to it; nothing for one inside a shadow tree.
@@ -2860,6 +2958,8 @@
   const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
   const strengthOf = paintCheck ? paintCheck.strengthOf : () => 0;
   const thisViewport = paintCheck ? paintCheck.thisViewport : () => null;
+  const paintBusy = paintCheck ? paintCheck.paintBusy : () => new Error('The page is busy and what it shows could not be checked; try again.');
+  const keyOf = (a) => (typeof a.key === 'string' && a.key ? a.key : 'Enter');
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
       const r = el.getBoundingClientRect();
@@ -2875,6 +2975,8 @@
     navigating = false;
     lastSubmit = null;
     popups.length = 0;
+    // A view given its size just now lays its page out a moment later.
+    for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
@@ -2893,13 +2995,17 @@
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
         const predicted = guarded && !!sentForm(type, el, a);
         if (predicted && sent >= allowance) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);
+        // A key that activates a control is judged as the click (or choice) it becomes.
+        const keyed = type === 'press' ? keyActivates(el, keyOf(a)) : null;
+        const judged = keyed ? keyed.el : el;
+        const aimed = AIMED.has(type) || !!keyed;
         around = null;
         if (typeof args.sight === 'string' && !isMain) {
           const to = typeof a.to === 'string' && a.to ? elementFor(a.to) : null;
-          around = await lookAround(args.sight, el ? [el, to, ...labelsOf(el)] : []);
+          around = await lookAround(args.sight, judged ? [judged, to, ...labelsOf(judged)] : []);
           clearCaches();
           // Keys and scrolling aim at no point, but still act in a frame the user must see.
-          if (!AIMED.has(type) && (around.unknown || around.hidden)) {
+          if (!aimed && (around.unknown || around.hidden)) {
             throw new Error(around.unknown
               ? `${type} was not done: Morvane couldn't check how the page around this frame shows it, so it can't tell whether the user sees it`
               : `${type} was not done: this frame is ${HIDDEN_FRAME[around.hidden] || 'hidden'} by the page around it, so the user can't see it`);
@@ -2909,9 +3015,16 @@
         // The target must stay in sight over the step, not only at one moment of it. The pictures
         // are taken while the watch waits for its last frame, and no look falls while the view
         // takes them: what it styles then may show in computed styles.
-        const pictured = el && AIMED.has(type) && typeof args.paint === 'string' ? () => paintedSight(args.paint, el, type) : null;
-        if (el && WATCHED.has(type)) await watchSight(el, pictured);
+        const pictured = judged && aimed && typeof args.paint === 'string' ? () => paintedSight(args.paint, judged, keyed ? keyed.as : type) : null;
+        if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
         else if (pictured) await pictured();
+        // The page may move its focus while the key is checked: the key goes only where it was.
+        if (type === 'press') {
+          const now = keyActivates(el, keyOf(a));
+          if (now && (!keyed || now.el !== keyed.el)) {
+            throw new Error(`${keyOf(a)} was not pressed: the page moved its focus to ${describe(now.el)} as the step began, so what the key would press was not checked; take a snapshot, then press it by its ref`);
+          }
+        }
         let result;
         const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
         submitHold = hold;
@@ -2924,7 +3037,7 @@
             case 'check': result = setChecked(need(), true); break;
             case 'uncheck': result = setChecked(need(), false); break;
             case 'hover': result = hover(need()); break;
-            case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
+            case 'press': result = pressKey(el, keyOf(a)); break;
             case 'scroll': result = scroll(el, a.direction); break;
             case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
             case 'drag': {

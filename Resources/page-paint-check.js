@@ -575,7 +575,7 @@
     // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
     // labels there made transparent from here. No answer is a refusal.
     async function paintedSight(token, el, type) {
-      if (!laidOut()) return;
+      if (!laidOut()) throw paintBusy(el, 'its page has not been laid out in a view');
       const around = lib.sight();
       const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
       if (!h) throw paintBusy(el, 'the view gives no pictures of this page');
@@ -785,7 +785,7 @@
       }
     }
 
-    return { paintedSight, strengthOf, thisViewport };
+    return { paintedSight, strengthOf, thisViewport, paintBusy };
   };
   Object.defineProperty(window, '__morvanePaintGuard', { value: guard });
 })();

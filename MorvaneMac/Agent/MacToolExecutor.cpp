@@ -666,6 +666,9 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     if (submits) PageSendReading::grant(actedView, granted);
     const std::size_t waitingBefore = waitingDownloads(actedView);
     MacUserDownloads::AgentActs agentActs(actedView);
+    // A tab never laid out has no viewport, where nothing a step aims at could be checked: it gets
+    // the card's size first, as for a screenshot.
+    if (auto sizing = browser_.lock()) MacPageSize::ensure(actedView, *sizing);
     auto acting = bridge->act(std::move(steps), actLimit, submits);
     auto acted = co_await std::move(acting);
     // An act that failed on the way may have sent what it was allowed to.

@@ -97,10 +97,14 @@
   function isSecret(el) {
     const tag = el.localName;
     if (tag === 'input' && el.type === 'password') return true;
-    if ((tag === 'input' || tag === 'textarea') && SECRET_AUTOCOMPLETE.test(el.getAttribute('autocomplete') || '')) return true;
-    if (tag === 'input' && paymentOrCode(el)) return true;
+    const field = tag === 'input' || tag === 'textarea' || editingHost(el);
+    if (field && SECRET_AUTOCOMPLETE.test(el.getAttribute('autocomplete') || '')) return true;
+    if (field && paymentOrCode(el)) return true;
     return drawsDots(el);
   }
+  // An element the user types into that is no form field: the outermost of an editable run.
+  const editingHost = (el) => !!el.isContentEditable && !(el.parentElement && el.parentElement.isContentEditable);
+  const fieldValue = (el) => (el.value !== undefined ? String(el.value) : editingHost(el) ? el.innerText || '' : '');
   // Card numbers, expiry dates, card codes, one-time codes and IBANs in fields that do not say so
   // in `autocomplete`, told the way password managers tell them: by the field's name, id, labels,
   // placeholder and pattern, and by a value that is a card number or an IBAN.
@@ -115,8 +119,11 @@
   function paymentOrCode(el) {
     let secret = secretCache.get(el);
     if (secret === undefined) secretCache.set(el, secret = namedSecret(el));
-    // The value is looked at afresh: a step may just have typed it.
-    return secret === true || (secret === null && (isCardNumber(el.value) || isIban(el.value)));
+    // The value is looked at afresh: a step may just have typed it. A placeholder that is a card
+    // number says what the field is for.
+    if (secret !== null) return secret;
+    const value = fieldValue(el);
+    return isCardNumber(value) || isIban(value) || isCardNumber(el.getAttribute('placeholder'));
   }
   // true for a field named as a secret, null for one whose value decides, false for a phone field
   // or one of another type.
@@ -124,7 +131,7 @@
     const type = (el.getAttribute('type') || 'text').toLowerCase();
     let secret = false;
     if (/^(?:text|tel|number|password|search|)$/.test(type)) {
-      const words = [el.name, el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder'), el.getAttribute('title')];
+      const words = [el.getAttribute('name'), el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder'), el.getAttribute('title')];
       for (const l of labelsOf(el)) words.push(l.textContent);
       for (const l of byIds(el, 'aria-labelledby')) words.push(l.textContent);
       const spaced = words.filter(Boolean).join(' ').replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase()
@@ -161,6 +168,100 @@
       for (const digit of n) rest = (rest * 10 + (digit.charCodeAt(0) - 48)) % 97;
     }
     return rest === 1;
+  }
+  // Card numbers the page copies out of its fields: into a preview beside the form, a label's
+  // generated words, a saved card's option. Words whose digits hold a secret field's value, and
+  // runs of 13 to 19 digits that pass the card check inside a form that takes a card number, read
+  // as dots too. The page's facts are read once per read of the page, under its document.
+  const DIGIT_RUN = /\d(?:[ \u00a0\u2007\u2009\u202f.\-]?\d)*/g;
+  function cardFacts() {
+    let facts = secretCache.get(document);
+    if (facts) return facts;
+    facts = { values: [], forms: new Set(), anywhere: false };
+    const visit = (root, depth) => {
+      for (const el of root.querySelectorAll('*')) {
+        if (el.shadowRoot && depth < MAX_DEPTH) visit(el.shadowRoot, depth + 1);
+        const tag = el.localName;
+        if (tag !== 'input' && tag !== 'textarea' && !(el.hasAttribute('contenteditable') && editingHost(el))) continue;
+        if (tag === 'input' && /^(?:hidden|button|submit|reset|image|checkbox|radio|range|color|file)$/.test(el.type)) continue;
+        if (!isSecret(el)) continue;
+        const value = fieldValue(el), digits = value.replace(/\D/g, '');
+        // A short value counts only when it is all digits: a card code, not a password's tail.
+        if (digits.length >= 8 || (digits.length >= 3 && !/\p{L}/u.test(value))) facts.values.push(digits);
+        if (!cardField(el, value)) continue;
+        let form = null;
+        for (let n = el; n && !form; n = parentOf(n)) if (n.localName === 'form') form = n;
+        if (form) facts.forms.add(form); else facts.anywhere = true;
+      }
+    };
+    visit(document, 0);
+    facts.none = !facts.values.length && !facts.forms.size && !facts.anywhere;
+    secretCache.set(document, facts);
+    return facts;
+  }
+  // A secret field for a card's number, not its expiry or code.
+  function cardField(el, value) {
+    if (/(?:^|\s)cc-number(?:\s|$)/i.test(el.getAttribute('autocomplete') || '')) return true;
+    if (isCardNumber(value) || isCardNumber(el.getAttribute('placeholder'))) return true;
+    const words = [el.getAttribute('name'), el.id, el.getAttribute('aria-label'), el.getAttribute('placeholder')];
+    for (const l of labelsOf(el)) words.push(l.textContent);
+    return CARD_WORDS.test(words.filter(Boolean).join('').toLowerCase().replace(/[^a-z0-9]+/g, ''));
+  }
+  // Where words read at `el` stand: IN_CARD_FORM, HOLDS_CARD_FORM (words read at an element that
+  // holds one come partly from it), or neither (0).
+  const IN_CARD_FORM = 1, HOLDS_CARD_FORM = 2;
+  function cardPlace(el, facts) {
+    if (facts.anywhere) return IN_CARD_FORM;
+    for (let n = el; n; n = parentOf(n)) if (facts.forms.has(n)) return IN_CARD_FORM;
+    for (const form of facts.forms) if (composedContains(el, form)) return HOLDS_CARD_FORM;
+    return 0;
+  }
+  // The card numbers the card forms show, for words read from around them.
+  function formCards(facts) {
+    if (facts.runs) return facts.runs;
+    facts.runs = new Set();
+    const add = (s) => {
+      for (const run of String(s || '').match(DIGIT_RUN) || []) {
+        const digits = run.replace(/\D/g, '');
+        if (digits.length >= 13 && digits.length <= 19 && isCardNumber(digits)) facts.runs.add(digits);
+      }
+    };
+    for (const form of facts.forms) {
+      add(form.innerText);
+      for (const o of form.querySelectorAll('option')) add(o.label);
+    }
+    return facts.runs;
+  }
+  // The words with every card number in them as dots; `el` is where they are drawn, or null for
+  // words gathered from several places, where only the fields' values are looked for.
+  function hideCards(s, el) {
+    if (!s || !DIGIT_ANY.test(s)) return s;
+    const facts = cardFacts();
+    if (facts.none) return s;
+    let card;  // whether `el` stands in a card form, asked at the first number that could be one
+    return s.replace(DIGIT_RUN, (run) => {
+      const digits = run.length > 2 ? run.replace(/\D/g, '') : run;
+      if (digits.length < 3) return run;
+      if (facts.values.some((v) => (v.length >= 8 ? digits.includes(v) : digits === v))) return dots(run);
+      if (el && digits.length >= 13 && digits.length <= 19 && isCardNumber(digits)) {
+        if (card === undefined) card = cardPlace(el, facts);
+        if (card === IN_CARD_FORM || (card === HOLDS_CARD_FORM && formCards(facts).has(digits))) return dots(run);
+      }
+      return run;
+    });
+  }
+  const DIGIT_ANY = /\d/;
+  const carriesCard = (s, el) => hideCards(s, el) !== s;
+  // Which of an element's ::before and ::after boxes draw a card number, seen or not.
+  function generatedCards(el) {
+    const boxes = generates(el);
+    let out = 0;
+    for (const [box, pseudo] of [[BEFORE, '::before'], [AFTER, '::after']]) {
+      if (!(boxes & box)) continue;
+      const content = getComputedStyle(el, pseudo).content;
+      if (content && content !== 'none' && content !== 'normal' && carriesCard(contentWordsOf(content, el), el)) out |= box;
+    }
+    return out;
   }
   function drawsDots(el) {
     const s = styleOf(el).webkitTextSecurity;
@@ -206,13 +307,13 @@
     return inHiddenTree(el) ? '' : drawnInside(el, 0);
   }
   function drawnInside(el, depth) {
-    if (displayOf(el) !== 'contents') return el.getClientRects().length ? el.innerText : '';
+    if (displayOf(el) !== 'contents') return el.getClientRects().length ? hideCards(el.innerText, el) : '';
     let out = '';
     let mode = -1;
     for (const n of shownKids(el)) {
       if (n.nodeType === 3) {
         if (mode < 0 && !blank(n.data)) mode = textMode(el);
-        out += textAs(n.data, mode);
+        out += hideCards(textAs(n.data, mode), el);
       } else if (n.nodeType === 1 && !isHiddenTree(n) && depth < MAX_DEPTH) {
         const part = n.innerText === undefined ? '' : drawnInside(n, depth + 1);
         out += INLINE_DISPLAY.test(displayOf(n)) ? part : ' ' + part + ' ';
@@ -471,7 +572,7 @@
       visiting = new Set();
       visiting.drawn = INTERACTIVE.has(roleOf(el));
     }
-    return fold(nameInner(el, visiting, false, true));
+    return hideCards(fold(nameInner(el, visiting, false, true)), el);
   }
   function nameInner(el, visiting, inContent, root) {
     if (visiting.has(el)) { words.cut++; return ''; }
@@ -516,7 +617,7 @@
   }
   function embeddedValue(el, role) {
     if (role === 'textbox' || role === 'searchbox') return el.value !== undefined && el.localName !== 'div' ? (isSecret(el) ? '' : el.value) : null;
-    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? el.selectedOptions[0].label : '';
+    if (role === 'combobox' && el.localName === 'select') return el.selectedOptions[0] ? hideCards(el.selectedOptions[0].label, el) : '';
     if (role === 'slider' || role === 'spinbutton') return isSecret(el) ? '' : el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : null);
     return null;
   }
@@ -1016,10 +1117,10 @@
     const tag = el.localName;
     if (tag === 'select') {
       // An option reads as its label, which the list draws in place of its text when it has one.
-      const sel = Array.from(el.selectedOptions).map((o) => fold(o.label));
+      const sel = Array.from(el.selectedOptions).map((o) => hideCards(fold(o.label), el));
       const opts = Array.from(el.options);
       let v = sel.join(', ');
-      const shown = opts.slice(0, 12).map((o) => fold(o.label)).filter(Boolean);
+      const shown = opts.slice(0, 12).map((o) => hideCards(fold(o.label), el)).filter(Boolean);
       const more = opts.length > 12 ? `, … +${opts.length - 12} more` : '';
       return (v ? quote(v) + ' ' : '') + `(options: ${shown.join(', ')}${more})`;
     }
@@ -1029,18 +1130,18 @@
       if (type === 'file') return el.files && el.files.length ? Array.from(el.files, (f) => f.name).join(', ') : '';
       if (isSecret(el)) return el.value ? dots(el.value) : '';
       if (type === 'range' || type === 'number') return el.value;
-      return el.value ? quote(cut(fold(el.value), 200)) : '';
+      return el.value ? quote(cut(fold(hideCards(el.value, el)), 200)) : '';
     }
     if (role === 'textbox' || role === 'searchbox') {
       const t = fold(drawnText(el));
-      return t ? (drawsDots(el) ? dots(t) : quote(cut(t, 200))) : '';
+      return t ? (isSecret(el) ? dots(t) : quote(cut(t, 200))) : '';
     }
     if (role === 'slider' || role === 'spinbutton' || role === 'progressbar' || role === 'meter' || role === 'scrollbar') {
       const t = el.getAttribute('aria-valuetext') || el.getAttribute('aria-valuenow') || (el.value !== undefined ? String(el.value) : '');
       return t;
     }
     if (role === 'combobox') {
-      const t = el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(drawnText(el)));
+      const t = hideCards(el.getAttribute('aria-valuetext') || ('value' in el ? el.value : fold(drawnText(el))), el);
       return t ? quote(cut(t, 200)) : '';
     }
     return '';
@@ -1113,7 +1214,8 @@
       return top.kids;
     }
     flush(parent) {
-      const t = fold(this.pending);
+      // A number the page splits over several boxes reads whole only here.
+      const t = hideCards(fold(this.pending), null);
       this.pending = '';
       if (!t || this.interactive) return;
       const last = parent.kids[parent.kids.length - 1];
@@ -1130,7 +1232,7 @@
         if (n.nodeType === 3) {
           if (!this.interactive) {
             if (mode < 0 && !blank(n.data)) mode = textMode(el);
-            this.pending += textAs(n.data, mode);
+            this.pending += hideCards(textAs(n.data, mode), el);
           }
           continue;
         }
@@ -1228,7 +1330,7 @@
       node.states = this.wholeTree || interactive || field || role === 'term' ? states(el, role) : null;
       node.value = valueOf(el, role);
       // A placeholder often shows the format a field wants.
-      const ph = field && !el.value ? fold(el.placeholder || '') : '';
+      const ph = field && !el.value ? hideCards(fold(el.placeholder || ''), el) : '';
       if (ph && ph !== node.name) node.states.push('placeholder=' + quote(cut(ph, 60)));
       // The target is worked out only where it is shown: parsing every address costs.
       if (role === 'link' && (this.wholeTree || VAGUE.test(node.name.trim()) || node.name.length < 3)) {
@@ -1392,7 +1494,7 @@
         if (s.length > 80) return;
         if (c.nodeType === 3) {
           if (mode < 0 && !blank(c.data)) mode = textMode(n);
-          s += textAs(c.data, mode);
+          s += hideCards(textAs(c.data, mode), n);
         } else if (c.nodeType === 1 && !isHiddenTree(c)) {
           const r = roleOf(c);
           if (INTERACTIVE.has(r)) { s += ' '; continue; }
@@ -1535,7 +1637,7 @@
           // Only words that are drawn count, and a secret is never compared. textContent is quick
           // and holds every word, so the drawn words are read only where it matches.
           const has = (s) => fold(s).toLowerCase().includes(text);
-          if (!(has(n.textContent || '') && has(drawnText(n))) && !has(String(n.value || ''))) continue;
+          if (!(has(n.textContent || '') && has(drawnText(n))) && !has(hideCards(String(n.value || ''), n))) continue;
           if (isSecret(n)) continue;
         }
         found.push(n);
@@ -1615,7 +1717,8 @@
   // Where a picture of the page must be painted over: the mask guard of its own file, with the
   // readers it shares with the snapshot.
   const masks = typeof window.__morvaneMaskGuard === 'function'
-    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH, placeOf: chainOf })
+    ? window.__morvaneMaskGuard({ isSecret, parentOf, currentPath, clearCaches, maxDepth: MAX_DEPTH, placeOf: chainOf,
+      cards: () => !cardFacts().none, carriesCard, generatedCards })
     : null;
   function maskPlaces() {
     if (!masks) return { error: "Morvane's reader has no method \"maskPlaces\"." };
@@ -1780,6 +1883,7 @@
     }
     const e = new Error(failure.message);
     e.covered = !!failure.covered;
+    e.unknown = !!failure.unknown;
     e.clearCover = !!failure.clearCover;
     e.why = failure.why;
     throw e;
@@ -1795,10 +1899,13 @@
     if (clippedAway(el)) {
       return unseen('is inside a box of no size on the page', `${what} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     }
+    // A view that is not laid out has no viewport to hit-test in, so nothing there can be checked.
+    if (!laidOut()) {
+      if (around && (around.unknown || around.hidden)) return aroundFrame(what, null, unseen);
+      return { unknown: true, message: paintBusy(el, 'its page has not been laid out in a view').message };
+    }
     reveal(box.el);
     box = hitBox(el);
-    // A view that is not laid out on a screen has no viewport to hit-test in: aim at the box.
-    if (box && !laidOut()) return aroundFrame(what, { target: el, x: box.r.left + box.r.width / 2, y: box.r.top + box.r.height / 2, w: box.r.width, h: box.r.height }, unseen);
     const c = box && onScreen(box.r);
     const hit = c && deepHit(c.x, c.y);
     if (!hit) return unseen('is off-screen, where no one can scroll to it');
@@ -1853,11 +1960,12 @@
   // Looks at a target this many times over a step, once a frame the page renders; a page that
   // renders none (a view not on screen) is looked at again after at most this many milliseconds.
   const SAMPLES = 6, SAMPLE_GAP = 20;
-  function nextFrame() {
+  // Resolves true on the page's next frame, false when none came within `wait` milliseconds.
+  function nextFrame(wait = SAMPLE_GAP) {
     return new Promise((resolve) => {
       let timer = 0;
-      const id = requestAnimationFrame(() => { clearTimeout(timer); resolve(); });
-      timer = setTimeout(() => { cancelAnimationFrame(id); resolve(); }, SAMPLE_GAP);
+      const id = requestAnimationFrame(() => { clearTimeout(timer); resolve(true); });
+      timer = setTimeout(() => { cancelAnimationFrame(id); resolve(false); }, wait);
     });
   }
   // Whether the element shows the user anything: a picture, a box (background, border, shadow)
@@ -2279,10 +2387,11 @@
   }
 
   // Submission as the browser does it on Enter: the default button's click, or the form alone.
+  const submitButtonOf = (form) => Array.from(form.elements).find((c) => (c.localName === 'button' && c.type === 'submit') || (c.localName === 'input' && (c.type === 'submit' || c.type === 'image'))) || null;
   function submitFrom(el) {
     const form = el.form || (el.closest && el.closest('form'));
     if (!form) return false;
-    const button = Array.from(form.elements).find((c) => (c.localName === 'button' && c.type === 'submit') || (c.localName === 'input' && (c.type === 'submit' || c.type === 'image')));
+    const button = submitButtonOf(form);
     if (button) {
       if (button.disabled) return true;
       mouse('click', button, 0, 0, { detail: 0 });
@@ -2423,6 +2532,29 @@
     const checked = group.find((r) => r.checked);
     return checked ? checked === e : group[0] === e;
   }
+  // What Enter and Space press as a click on the element that has them.
+  const ENTER_CLICKS = 'a[href],button,summary,[role=button],[role=link],input[type=submit],input[type=button],input[type=checkbox],input[type=radio]';
+  const SPACE_CLICKS = 'button,summary,[role=button],input[type=checkbox],input[type=radio],input[type=submit],input[type=button],[role=checkbox],[role=switch]';
+  // The control a key press activates, and the step it amounts to: the element that has the key
+  // when the key clicks it, the button Enter in a field presses to send its form (the field when
+  // the form has none the user could see), a list box an arrow changes; null for any other key.
+  function keyActivates(el, spec) {
+    const { key } = parseKey(spec);
+    const target = el || document.activeElement;
+    if (!target || target.nodeType !== 1 || !target.matches) return null;
+    if (key === 'Enter') {
+      if (target.localName === 'input' && isTextField(target)) {
+        const form = target.form || (target.closest && target.closest('form'));
+        if (!form) return null;
+        const button = submitButtonOf(form);
+        return button && !isHiddenDeep(button) ? { el: button, as: 'click' } : { el: target, as: 'fill' };
+      }
+      if (target.matches(ENTER_CLICKS) && !/^(checkbox|radio)$/.test(target.type)) return { el: target, as: 'click' };
+    }
+    if (key === ' ' && target.matches(SPACE_CLICKS) && !isTextField(target)) return { el: target, as: 'click' };
+    if ((key === 'ArrowDown' || key === 'ArrowUp') && target.localName === 'select') return { el: target, as: 'select' };
+    return null;
+  }
   function pressKey(el, spec) {
     const { key, mods } = parseKey(spec);
     const target = el || document.activeElement || document.body;
@@ -2436,7 +2568,7 @@
       else if (key === 'Enter') {
         if (target.localName === 'textarea' || target.isContentEditable) insertText(target, '\n');
         else if (target.localName === 'input' && isTextField(target)) { target.dispatchEvent(new Event('change', { bubbles: true })); submitFrom(target); }
-        else if (target.matches && target.matches('a[href],button,summary,[role=button],[role=link],input[type=submit],input[type=button],input[type=checkbox],input[type=radio]')) {
+        else if (target.matches && target.matches(ENTER_CLICKS)) {
           if (!/^(checkbox|radio)$/.test(target.type)) click(target, 1);
         }
       } else if (key === 'Tab') {
@@ -2459,7 +2591,7 @@
     }
     const upTarget = key === ' ' ? target : document.activeElement || target;
     keyEvent('keyup', upTarget, key, mods);
-    if (key === ' ' && down && target.matches && target.matches('button,summary,[role=button],input[type=checkbox],input[type=radio],input[type=submit],input[type=button],[role=checkbox],[role=switch]') && !isTextField(target)) click(target, 1);
+    if (key === ' ' && down && target.matches && target.matches(SPACE_CLICKS) && !isTextField(target)) click(target, 1);
     return 'pressed ' + spec;
   }
   function fireChange(el) {
@@ -2520,6 +2652,7 @@
   // something, still takes it; `missed` then says what the user misses, for the step's report.
   function aimOrSelf(el) {
     try { return aim(el); } catch (e) {
+      if (e.unknown) throw e;
       const c = center(el);
       const missed = e.covered && e.clearCover ? null : { text: e.why ? `${describe(el)} ${e.why}` : e.message, unseen: !e.covered };
       return { target: el, x: c.x, y: c.y, missed };
@@ -2713,22 +2846,90 @@
   const WATCHED = new Set(['click', 'double_click', 'hover', 'drag']);
   // `alongside` (the view's pictures) runs over the last frame waited for; the last look comes
   // after both, so none falls while the view has its sheets on. The pictures take several frames'
-  // time themselves, so with them the watch looks on two frames before: it still spans the step.
-  const LOOKS_BEFORE_PICTURES = 2;
+  // time themselves, so with them the watch looks on fewer frames before: on three frames the page
+  // renders one after the other, whatever the order of its own frame callbacks and the watch's,
+  // so that a cover the page puts on every other frame is over the target at one look at least.
+  // What the page adds or changes over the target meanwhile is a cover too, though it takes no
+  // pointer (the pictures see it at one moment only).
+  const FRAMES_BEFORE_PICTURES = 3;
+  // A page on screen renders a frame well within this; one that renders none is not on screen.
+  const FRAME_WAIT = 150;
   async function watchSight(el, alongside) {
-    const before = alongside ? LOOKS_BEFORE_PICTURES : SAMPLES - 1;
-    for (let k = 1; k <= before; k++) {
+    if (!alongside) {
+      for (let k = 1; k < SAMPLES; k++) {
+        clearCaches();
+        aim(el);
+        await nextFrame();
+      }
       clearCaches();
-      aim(el);
-      if (k < before || !alongside) await nextFrame();
-    }
-    if (alongside) {
-      clearCaches();
-      await Promise.all([alongside(), nextFrame()]);
-      clearCaches();
-      aim(el);
+      return;
     }
     clearCaches();
+    aim(el);
+    const changes = changesOver(el);
+    try {
+      // Looks until three have come on frames one after the other, or the page renders none.
+      for (let k = 1, rendered = 0; k < SAMPLES + FRAMES_BEFORE_PICTURES && rendered < FRAMES_BEFORE_PICTURES; k++) {
+        const shown = document.visibilityState === 'visible';
+        const framed = await nextFrame(shown ? FRAME_WAIT : SAMPLE_GAP);
+        rendered = framed ? rendered + 1 : 0;
+        clearCaches();
+        aim(el);
+        changes.check();
+        // A page out of sight renders no frames, so it plays nothing from frame to frame either.
+        if (!framed && !shown && k >= 2) break;
+      }
+    } finally {
+      changes.stop();
+    }
+    clearCaches();
+    await Promise.all([alongside(), nextFrame()]);
+    clearCaches();
+    aim(el);
+    clearCaches();
+  }
+  // Watches for boxes the page adds or restyles over the element: `check` throws when one did.
+  // Its own inside, and the document's root and body (which pages mark as they scroll), do not
+  // count; what a closed shadow tree changes inside itself is out of reach, for the pictures.
+  function changesOver(el) {
+    const box = el.getBoundingClientRect();
+    const meets = (n) => {
+      if (!n || n.nodeType !== 1 || !n.isConnected) return false;
+      for (const r of n.getClientRects()) if (r.width > 0 && r.height > 0 && r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom) return true;
+      return false;
+    };
+    const mine = (n) => n === el || composedContains(el, n);
+    let over = null, looked = 0;
+    const read = (records) => {
+      for (const m of records) {
+        if (over) return;
+        if (++looked > 2000) { over = { busy: true }; return; }
+        if (mine(m.target)) continue;
+        if (m.type === 'attributes') {
+          if (m.target !== document.documentElement && m.target !== document.body && meets(m.target)) over = { n: m.target };
+        } else {
+          for (const n of m.addedNodes) if (meets(n)) { over = { n }; break; }
+        }
+      }
+    };
+    const observer = new MutationObserver(read);
+    const options = { subtree: true, childList: true, attributes: true };
+    observer.observe(document, options);
+    // Shadow trees the target lies in: the document's observer does not see into them.
+    for (let root = el.getRootNode(); root && root !== document && root.host; root = root.host.getRootNode()) observer.observe(root, options);
+    return {
+      check() {
+        read(observer.takeRecords());
+        if (!over) return;
+        const what = describe(el);
+        if (over.busy) throw paintBusy(el, 'the page changes too much around it while it is looked at');
+        const cover = over.n.isConnected ? describeCover(over.n) : 'something the page draws over it';
+        const e = new Error(paintedOverBy(what, cover + ' now and then', '').message);
+        e.covered = true;
+        throw e;
+      },
+      stop() { observer.disconnect(); },
+    };
   }
   // The place of an element among its document's boxes: the element index (from 1) of each box
   // from the root's child down to it; nothing for one inside a shadow tree.
@@ -2749,7 +2950,16 @@
     for (let n = el; n && n !== document.documentElement; n = n.parentElement) tags.push(n.localName);
     return tags.reverse();
   }
-  // @include page-paint-check.js
+  // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
+  const paintCheck = typeof window.__morvanePaintGuard === 'function'
+    ? window.__morvanePaintGuard({ accName, aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
+      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, isMain, sight: () => around })
+    : null;
+  const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
+  const strengthOf = paintCheck ? paintCheck.strengthOf : () => 0;
+  const thisViewport = paintCheck ? paintCheck.thisViewport : () => null;
+  const paintBusy = paintCheck ? paintCheck.paintBusy : () => new Error('The page is busy and what it shows could not be checked; try again.');
+  const keyOf = (a) => (typeof a.key === 'string' && a.key ? a.key : 'Enter');
   async function cursorBefore(type, el, a) {
     if (el && AIMED.has(type) && el.isConnected) {
       const r = el.getBoundingClientRect();
@@ -2765,6 +2975,8 @@
     navigating = false;
     lastSubmit = null;
     popups.length = 0;
+    // A view given its size just now lays its page out a moment later.
+    for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
@@ -2783,13 +2995,17 @@
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
         const predicted = guarded && !!sentForm(type, el, a);
         if (predicted && sent >= allowance) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);
+        // A key that activates a control is judged as the click (or choice) it becomes.
+        const keyed = type === 'press' ? keyActivates(el, keyOf(a)) : null;
+        const judged = keyed ? keyed.el : el;
+        const aimed = AIMED.has(type) || !!keyed;
         around = null;
         if (typeof args.sight === 'string' && !isMain) {
           const to = typeof a.to === 'string' && a.to ? elementFor(a.to) : null;
-          around = await lookAround(args.sight, el ? [el, to, ...labelsOf(el)] : []);
+          around = await lookAround(args.sight, judged ? [judged, to, ...labelsOf(judged)] : []);
           clearCaches();
           // Keys and scrolling aim at no point, but still act in a frame the user must see.
-          if (!AIMED.has(type) && (around.unknown || around.hidden)) {
+          if (!aimed && (around.unknown || around.hidden)) {
             throw new Error(around.unknown
               ? `${type} was not done: Morvane couldn't check how the page around this frame shows it, so it can't tell whether the user sees it`
               : `${type} was not done: this frame is ${HIDDEN_FRAME[around.hidden] || 'hidden'} by the page around it, so the user can't see it`);
@@ -2799,9 +3015,16 @@
         // The target must stay in sight over the step, not only at one moment of it. The pictures
         // are taken while the watch waits for its last frame, and no look falls while the view
         // takes them: what it styles then may show in computed styles.
-        const pictured = el && AIMED.has(type) && typeof args.paint === 'string' ? () => paintedSight(args.paint, el, type) : null;
-        if (el && WATCHED.has(type)) await watchSight(el, pictured);
+        const pictured = judged && aimed && typeof args.paint === 'string' ? () => paintedSight(args.paint, judged, keyed ? keyed.as : type) : null;
+        if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
         else if (pictured) await pictured();
+        // The page may move its focus while the key is checked: the key goes only where it was.
+        if (type === 'press') {
+          const now = keyActivates(el, keyOf(a));
+          if (now && (!keyed || now.el !== keyed.el)) {
+            throw new Error(`${keyOf(a)} was not pressed: the page moved its focus to ${describe(now.el)} as the step began, so what the key would press was not checked; take a snapshot, then press it by its ref`);
+          }
+        }
         let result;
         const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
         submitHold = hold;
@@ -2814,7 +3037,7 @@
             case 'check': result = setChecked(need(), true); break;
             case 'uncheck': result = setChecked(need(), false); break;
             case 'hover': result = hover(need()); break;
-            case 'press': result = pressKey(el, typeof a.key === 'string' && a.key ? a.key : 'Enter'); break;
+            case 'press': result = pressKey(el, keyOf(a)); break;
             case 'scroll': result = scroll(el, a.direction); break;
             case 'focus': need().focus(); result = document.activeElement === el ? 'focused' : 'focus did not move (the element takes no focus)'; break;
             case 'drag': {

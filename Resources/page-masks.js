@@ -23,10 +23,14 @@
     }, { capture: true, passive: true });
   }
 
+  const UNDRAWN = /^(?:script|style|template|title|noscript|option|optgroup|datalist|textarea)$/;
   const guard = (lib) => {
     // placeOf: an element's place among its document's boxes (the element index from 1 of each
     // box from the root's child down), for a style sheet of the view's; nothing inside a shadow tree.
-    const { isSecret, parentOf, currentPath, clearCaches, maxDepth, placeOf } = lib;
+    // cards: whether the page may show a card number outside its fields; carriesCard(words, el),
+    // whether words drawn at el (null: gathered from several places) show one; generatedCards(el),
+    // which of its ::before (1) and ::after (2) boxes draw one.
+    const { isSecret, parentOf, currentPath, clearCaches, maxDepth, placeOf, cards, carriesCard, generatedCards } = lib;
     const maskIds = new WeakMap();
     let nextMaskId = 1;
     const idOf = (el) => {
@@ -85,19 +89,74 @@
     // cannot be found has no box: the first can only be covered whole, the second not placed.
     function maskPlaces() {
       clearCaches();
-      const boxes = [], frameElements = [], chains = [];
+      const boxes = [], frameElements = [], chains = [], generated = [];
       const media = viewportQuery();
       let unstyled = 0, copies = false, treeWords = false;
+      const copiesCard = cards();
+      // Covers what `of` draws, an element or a text, where it lies: nothing the view can blank.
+      const cover = (of, el) => {
+        unstyled++;
+        copies = copies || copied(el);
+        const z = zoomOf(el);
+        let rects;
+        if (of.nodeType === 3) {
+          const range = document.createRange();
+          range.selectNodeContents(of);
+          rects = range.getClientRects();
+        } else {
+          rects = of.getClientRects();
+        }
+        for (const r of rects) {
+          const box = inView(zoomed(r, z));
+          if (box) boxes.push(Object.assign({ id: idOf(of) }, box));
+        }
+      };
+      // A card number the page copies out of its fields: into its own words, split over a few
+      // boxes of words, into an option it shows, or into words a ::before or ::after draws.
+      const copiedCards = (el) => {
+        if (el.localName === 'select') {
+          if (Array.from(el.selectedOptions, (o) => o.label).some((l) => carriesCard(l, el))) cover(el, el);
+          return;
+        }
+        // Words that are never drawn as they stand; a select draws its chosen option's.
+        if (UNDRAWN.test(el.localName)) return;
+        let own = false;
+        for (const n of el.childNodes)
+          if (n.nodeType === 3 && carriesCard(n.data, el)) { cover(n, el); own = true; }
+        const kids = el.children;
+        if (!own && kids.length && kids.length <= 32 && Array.prototype.every.call(kids, (k) => !k.childElementCount) &&
+            carriesCard(el.textContent, null) && !Array.prototype.some.call(kids, (k) => carriesCard(k.textContent, k)))
+          cover(el, el);
+        const pseudo = generatedCards(el);
+        if (!pseudo) return;
+        const chain = media === null ? null : placeOf(el);
+        if (chain) { generated.push(chain); return; }
+        // Covered with its element's box, a generated box must lie inside it.
+        cover(el, el);
+        for (const [box, name] of [[1, '::before'], [2, '::after']]) {
+          if (!(pseudo & box)) continue;
+          const s = getComputedStyle(el, name);
+          if (s.position !== 'static' || (s.transform && s.transform !== 'none') || (s.translate && s.translate !== 'none'))
+            copies = true;
+        }
+      };
       const visit = (root, depth) => {
         for (const el of root.querySelectorAll('*')) {
           if (el.shadowRoot && depth < maxDepth) visit(el.shadowRoot, depth + 1);
           const tag = el.localName;
           if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
-          if (tag !== 'input' && tag !== 'textarea') continue;
+          if (tag !== 'input' && tag !== 'textarea') {
+            if (!copiesCard) continue;
+            // What the user types into an editable box lies in its words and those of its children.
+            if (el.hasAttribute('contenteditable') && el.isContentEditable &&
+                !(el.parentElement && el.parentElement.isContentEditable) && isSecret(el)) cover(el, el);
+            else copiedCards(el);
+            continue;
+          }
           // An empty field still draws its placeholder, which the page may have filled with the secret.
           const hint = !el.value;
           if (hint && !el.placeholder) continue;
-          if (!isSecret(el)) {
+          if (!isSecret(el) && !(copiesCard && carriesCard(hint ? el.placeholder : el.value, el))) {
             // The view blanks the words of every text field in a shadow tree, so the picture
             // says so where one with words is in sight.
             if (depth > 0 && !hint && !treeWords && !/^(?:button|submit|reset|image|checkbox|radio|range|color|file|hidden)$/.test(el.type))
@@ -157,7 +216,7 @@
       clearCaches();
       const vv = window.visualViewport;
       const out = { path: currentPath(), boxes, frames, unlisted, vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0, iw: innerWidth, ih: innerHeight };
-      if (chains.length) out.blank = { media, chains };
+      if (chains.length || generated.length) out.blank = { media, chains, generated };
       if (unstyled) Object.assign(out, { unstyled, copies });
       if (treeWords) out.treeWords = true;
       return out;

@@ -1,597 +1,791 @@
-  // ---- the paint check: whether the user sees a step's target, from the view's pictures ---------------
-  // Read into page-agent.js where it names this file, so it shares that script's helpers.
+// Whether the user sees a step's target, from the view's pictures of it (PagePaintCheck on the
+// native side). Runs in the agent's world of every frame, just before page-agent.js, which hands it
+// the readers both use and takes what it gives back; nothing else is shared.
+(() => {
+  'use strict';
+  if (window.__morvanePaintGuard) return;
 
-  // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
-  // in every frame acts here alone; nothing when the engine does not read it so.
-  function thisViewport() {
-    const w = innerWidth, h = innerHeight;
-    const q = `(min-width: ${w - 0.5}px) and (max-width: ${w + 0.5}px) and (min-height: ${h - 0.5}px) and (max-height: ${h + 0.5}px)`;
-    return w > 0 && h > 0 && matchMedia(q).matches ? q : null;
-  }
-  const PAINT_BUSY = 'The page is busy and what it shows could not be checked; try again.';
-  // Steps whose target is named by a label the user reads beside it.
-  const LABELLED = new Set(['fill', 'select', 'check', 'uncheck']);
-  // How often each target could not be checked in a row: a second time says why, and no more "try again".
-  const unjudged = new WeakMap();
-  function paintBusy(el, why) {
-    const times = (unjudged.get(el) || 0) + 1;
-    unjudged.set(el, times);
-    if (times < 2) return new Error(PAINT_BUSY);
-    return new Error(`${describe(el)} can't be checked for what the user sees of it: ${why}. Trying again won't change that, so don't; take a screenshot, or ask the user to do this step`);
-  }
-  const LETTERS = /[\p{L}\p{N}]/u;
-  const SMALLEST_WORDS = 5;
-  // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
-  const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
-  // The element indexes from `from` down to `el`, one of its descendants.
-  function chainBelow(from, el) {
-    const chain = [];
-    for (let n = el; n !== from; n = n.parentElement) {
-      if (!n || !n.parentElement) return null;
-      let k = 1;
-      for (let s = n.previousElementSibling; s; s = s.previousElementSibling) k++;
-      chain.push(k);
+  // isMain: whether this is the main frame; sight(): in a child frame, what the documents around
+  // it show of it, for the act under way (page-agent.js's `around`).
+  const guard = (lib) => {
+    const {
+      accName, aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold,
+      hitBox, isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid,
+      styleOf, tagsOf, isMain,
+    } = lib;
+
+    // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
+    // in every frame acts here alone; nothing when the engine does not read it so.
+    function thisViewport() {
+      const w = innerWidth, h = innerHeight;
+      const q = `(min-width: ${w - 0.5}px) and (max-width: ${w + 0.5}px) and (min-height: ${h - 0.5}px) and (max-height: ${h + 0.5}px)`;
+      return w > 0 && h > 0 && matchMedia(q).matches ? q : null;
     }
-    return chain.reverse();
-  }
-  // Text the page tucks away for assistive technology only: in a box of a pixel or two that cuts
-  // off what it holds, inside `el`.
-  function tuckedAway(n, el) {
-    for (; n && n !== el && n.nodeType === 1; n = n.parentElement) {
-      const r = n.getBoundingClientRect(), s = styleOf(n);
-      if ((r.width <= 2 || r.height <= 2) && (s.overflowX !== 'visible' || s.overflowY !== 'visible' || (s.clip && s.clip !== 'auto'))) return true;
+    const PAINT_BUSY = 'The page is busy and what it shows could not be checked; try again.';
+    // Steps whose target is named by a label the user reads beside it.
+    const LABELLED = new Set(['fill', 'select', 'check', 'uncheck']);
+    // How often each target could not be checked in a row: a second time says why, and no more "try again".
+    const unjudged = new WeakMap();
+    function paintBusy(el, why) {
+      const times = (unjudged.get(el) || 0) + 1;
+      unjudged.set(el, times);
+      if (times < 2) return new Error(PAINT_BUSY);
+      return new Error(`${describe(el)} can't be checked for what the user sees of it: ${why}. Trying again won't change that, so don't; take a screenshot, or ask the user to do this step`);
     }
-    return false;
-  }
-  // The text below `el` in order, as the document holds it or, `flat`, as it is rendered.
-  function* textsOf(el, flat) {
-    const stack = [el];
-    for (let visited = 0; stack.length && visited < 5000; visited++) {
-      const n = stack.pop();
-      if (n.nodeType === 3) { yield n; continue; }
-      if (n.nodeType !== 1 && n.nodeType !== 11) continue;
-      const kids = flat && n.nodeType === 1 ? childNodesOf(n) : n.childNodes;
-      for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
+    const LETTERS = /[\p{L}\p{N}]/u;
+    const SMALLEST_WORDS = 5;
+    // Generated words of a box: what ::before or ::after writes, but pictures (url()) and nothing.
+    const writesGeneratedWords = (p) => !!p.content && p.content !== 'none' && p.content !== 'normal' && LETTERS.test(p.content.replace(/url\([^)]*\)/g, ''));
+    // The element indexes from `from` down to `el`, one of its descendants.
+    function chainBelow(from, el) {
+      const chain = [];
+      for (let n = el; n !== from; n = n.parentElement) {
+        if (!n || !n.parentElement) return null;
+        let k = 1;
+        for (let s = n.previousElementSibling; s; s = s.previousElementSibling) k++;
+        chain.push(k);
+      }
+      return chain.reverse();
     }
-  }
-  // What names a box by its words, as the page lays them out: their text (or what a button input
-  // or a list box shows), the box around them, and the words its ::before and ::after generate,
-  // with the fill each is drawn in. Words laid out wholly outside the box, or tucked away, do not
-  // name it, unless it generates words of its own in their place. Nothing when no letter or
-  // figure names it.
-  // With `flat`, the words a label shows from open shadow trees and slots count as its own.
-  function wordsOf(el, flat) {
-    let text = '', tucked = '', rect = null, drawnSize = 0;
-    const holders = [], sized = new Set();
-    const add = (r) => {
-      rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
-        : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
-    };
-    const inner = (n) => {
-      const b = n.getBoundingClientRect(), s = styleOf(n), px = (v) => parseFloat(v) || 0;
-      const left = b.left + px(s.borderLeftWidth) + px(s.paddingLeft), top = b.top + px(s.borderTopWidth) + px(s.paddingTop);
-      return { left, top, right: b.right - px(s.borderRightWidth) - px(s.paddingRight), bottom: b.bottom - px(s.borderBottomWidth) - px(s.paddingBottom) };
-    };
-    const box = el.getBoundingClientRect();
-    const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
-    if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(inner(el)); drawnSize = glyphSize(el); }
-    else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].label : ''; add(inner(el)); drawnSize = glyphSize(el); }
-    else if (replacedByPicture(el)) {
-      // Its content is a picture in place of its words: none of them is drawn, what it shows is.
-      return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null, size: Infinity } : null;
-    } else if (!/^(input|textarea|select)$/.test(el.localName)) {
-      const range = document.createRange();
-      for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
-        // Text at the top of a shadow tree is styled by its host.
-        const p = n.parentElement || (n.parentNode && n.parentNode.host) || null;
-        if (!LETTERS.test(n.data) || !p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
-        range.selectNodeContents(n);
-        const rects = Array.from(range.getClientRects());
-        // Not laid out at all: not drawn, and no name the user could miss.
-        if (!rects.length) continue;
-        const laid = rects.filter(solid);
-        if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
-        // Words of no size still name it: none of their glyphs is drawn.
-        for (const r of laid) if (meets(r)) add(r);
-        text += n.data;
-        if (!sized.has(p) && sized.size < 64) {
-          sized.add(p);
-          drawnSize = Math.max(drawnSize, glyphSize(p));
-        }
-        if (holders.length < 64 && p !== el && !holders.includes(p)) holders.push(p);
+    // Text the page tucks away for assistive technology only: in a box of a pixel or two that cuts
+    // off what it holds, inside `el`.
+    function tuckedAway(n, el) {
+      for (; n && n !== el && n.nodeType === 1; n = n.parentElement) {
+        const r = n.getBoundingClientRect(), s = styleOf(n);
+        if ((r.width <= 2 || r.height <= 2) && (s.overflowX !== 'visible' || s.overflowY !== 'visible' || (s.clip && s.clip !== 'auto'))) return true;
+      }
+      return false;
+    }
+    // The text below `el` in order, as the document holds it or, `flat`, as it is rendered.
+    function* textsOf(el, flat) {
+      const stack = [el];
+      for (let visited = 0; stack.length && visited < 5000; visited++) {
+        const n = stack.pop();
+        if (n.nodeType === 3) { yield n; continue; }
+        if (n.nodeType !== 1 && n.nodeType !== 11) continue;
+        const kids = flat && n.nodeType === 1 ? childNodesOf(n) : n.childNodes;
+        for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
       }
     }
-    const generated = [];
-    let drawn = '';
-    const all = el.querySelectorAll('*');
-    const boxes = [el, ...Array.from(all).slice(0, 200)];
-    // Whether the box draws nothing but text: then what stands out from most of its box in the
-    // picture of it alone is its words. A picture, a background, a frame or a generated box of
-    // its own may be laid over them and draw other words in their place, which only a picture with
-    // its words unwritten tells apart.
-    let plain = all.length <= 200;
-    for (const n of boxes) {
-      if (plain && (n === el ? picturedBehind(n) : paintsMoreThanText(n))) plain = false;
-      for (const which of ['::before', '::after']) {
-        const p = getComputedStyle(n, which);
-        if (!writesGeneratedWords(p)) {
-          if (plain && p.content && p.content !== 'none' && p.content !== 'normal' && p.display !== 'none') plain = false;
-          continue;
+    // What names a box by its words, as the page lays them out: their text (or what a button input
+    // or a list box shows), the box around them, and the words its ::before and ::after generate,
+    // with the fill each is drawn in. Words laid out wholly outside the box, or tucked away, do not
+    // name it, unless it generates words of its own in their place. Nothing when no letter or
+    // figure names it.
+    // With `flat`, the words a label shows from open shadow trees and slots count as its own.
+    function wordsOf(el, flat) {
+      let text = '', tucked = '', rect = null, drawnSize = 0;
+      const holders = [], sized = new Set();
+      const add = (r) => {
+        rect = rect ? { left: Math.min(rect.left, r.left), top: Math.min(rect.top, r.top), right: Math.max(rect.right, r.right), bottom: Math.max(rect.bottom, r.bottom) }
+          : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      const inner = (n) => {
+        const b = n.getBoundingClientRect(), s = styleOf(n), px = (v) => parseFloat(v) || 0;
+        const left = b.left + px(s.borderLeftWidth) + px(s.paddingLeft), top = b.top + px(s.borderTopWidth) + px(s.paddingTop);
+        return { left, top, right: b.right - px(s.borderRightWidth) - px(s.paddingRight), bottom: b.bottom - px(s.borderBottomWidth) - px(s.paddingBottom) };
+      };
+      const box = el.getBoundingClientRect();
+      const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
+      if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(drawnLine(el, inner(el), text)); drawnSize = glyphSize(el); }
+      else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].label : ''; add(drawnLine(el, inner(el), text)); drawnSize = glyphSize(el); }
+      else if (replacedByPicture(el)) {
+        // Its content is a picture in place of its words: none of them is drawn, what it shows is.
+        return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null, size: Infinity } : null;
+      } else if (!/^(input|textarea|select)$/.test(el.localName)) {
+        const range = document.createRange();
+        for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
+          // Text at the top of a shadow tree is styled by its host.
+          const p = n.parentElement || (n.parentNode && n.parentNode.host) || null;
+          if (!LETTERS.test(n.data) || !p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
+          range.selectNodeContents(n);
+          const rects = Array.from(range.getClientRects());
+          // Not laid out at all: not drawn, and no name the user could miss.
+          if (!rects.length) continue;
+          const laid = rects.filter(solid);
+          if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
+          // Words of no size still name it: none of their glyphs is drawn.
+          for (const r of laid) if (meets(r)) add(r);
+          text += n.data;
+          if (!sized.has(p) && sized.size < 64) {
+            sized.add(p);
+            drawnSize = Math.max(drawnSize, glyphSize(p));
+          }
+          if (holders.length < 64 && p !== el && !holders.includes(p)) holders.push(p);
         }
-        const chain = chainBelow(el, n);
-        if (!chain) return { text: text || tucked, rect, generated: null };
-        generated.push({ chain, after: which === '::after', fill: p.webkitTextFillColor });
-        drawn += ' ' + p.content.replace(/^"|"$/g, '');
       }
+      const generated = [];
+      let drawn = '';
+      const all = el.querySelectorAll('*');
+      const boxes = [el, ...Array.from(all).slice(0, 200)];
+      // Whether the box draws nothing but text: then what stands out from most of its box in the
+      // picture of it alone is its words. A picture, a background, a frame or a generated box of
+      // its own may be laid over them and draw other words in their place, which only a picture with
+      // its words unwritten tells apart.
+      let plain = all.length <= 200;
+      for (const n of boxes) {
+        if (plain && (n === el ? picturedBehind(n) : paintsMoreThanText(n))) plain = false;
+        for (const which of ['::before', '::after']) {
+          const p = getComputedStyle(n, which);
+          if (!writesGeneratedWords(p)) {
+            if (plain && p.content && p.content !== 'none' && p.content !== 'normal' && p.display !== 'none') plain = false;
+            continue;
+          }
+          const chain = chainBelow(el, n);
+          if (!chain) return { text: text || tucked, rect, generated: null };
+          generated.push({ chain, after: which === '::after', fill: p.webkitTextFillColor });
+          drawn += ' ' + p.content.replace(/^"|"$/g, '');
+        }
+      }
+      const through = shapedBy(el, holders);
+      if (!LETTERS.test(text)) {
+        if (!LETTERS.test(tucked) || !generated.length) return null;
+        return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through, size: Infinity };
+      }
+      return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize };
     }
-    const through = shapedBy(el, holders);
-    if (!LETTERS.test(text)) {
-      if (!LETTERS.test(tucked) || !generated.length) return null;
-      return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through, size: Infinity };
-    }
-    return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize };
-  }
-  // How large the glyphs of a box's text are drawn, in its document's pixels: its font size through
-  // the transforms of every box that holds it, in the direction they shrink it most (a box squashed
-  // to a line or a sliver draws words no one reads, however many of their pixels reach the screen).
-  function glyphSize(n) {
-    const size = parseFloat(styleOf(n).fontSize) || 0;
-    let m = new DOMMatrix();
-    for (let looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+    // How wide `text` is drawn in the font of `n`, in its own pixels (as its layout gives them,
+    // before any transform).
+    let measurer = null;
+    function textWidth(n, text) {
       const s = styleOf(n);
-      let own = null;
-      try {
-        if (s.transform && s.transform !== 'none') own = new DOMMatrix(s.transform);
-        if (s.scale && s.scale !== 'none') {
-          const [x, y = x] = s.scale.split(' ').map(parseFloat);
-          own = (own || new DOMMatrix()).scale(x, y);
-        }
-      } catch (e) { return 0; }
-      if (own) m = own.multiply(m);
+      if (!measurer) measurer = document.createElement('canvas').getContext('2d');
+      if (!measurer) return Infinity;
+      measurer.font = s.font || `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+      const shown = s.textTransform === 'uppercase' ? text.toUpperCase() : s.textTransform === 'lowercase' ? text.toLowerCase() : text;
+      return measurer.measureText(shown).width + (parseFloat(s.letterSpacing) || 0) * [...shown].length;
     }
-    return size * Math.min(Math.hypot(m.m11, m.m12), Math.hypot(m.m21, m.m22));
-  }
-  const REPLACED = /^(img|svg|canvas|video|audio|picture|object|embed|iframe|input|select|textarea|meter|progress|math)$/;
-  // Whether a box draws a picture behind (or in place of) its words: one may show other words.
-  // Its colour, a fade or a frame is no picture.
-  function picturedBehind(el) {
-    const s = styleOf(el), back = s.backgroundImage || 'none';
-    return (back !== 'none' && (PICTURED_MASK.test(back) || back.split(/gradient\(/).length > 3)) || s.borderImageSource !== 'none' || replacedByPicture(el);
-  }
-  const replacedByPicture = (el) => { const c = styleOf(el).content; return !!c && c !== 'normal' && c !== 'none'; };
-  // Whether a box inside what draws words paints anything but its text.
-  function paintsMoreThanText(n) {
-    if (REPLACED.test(n.localName) || picturedBehind(n)) return true;
-    const s = styleOf(n), px = (v) => parseFloat(v) || 0;
-    if (s.backgroundImage !== 'none' || alphaOf(s.backgroundColor) > 0 || s.boxShadow !== 'none' || s.borderImageSource !== 'none') return true;
-    if ((s.filter && s.filter !== 'none') || (s.backdropFilter && s.backdropFilter !== 'none') || (s.webkitBackdropFilter && s.webkitBackdropFilter !== 'none')) return true;
-    if (s.outlineStyle !== 'none' && px(s.outlineWidth) > 0) return true;
-    for (const side of ['Top', 'Right', 'Bottom', 'Left'])
-      if (s[`border${side}Style`] !== 'none' && px(s[`border${side}Width`]) > 0 && alphaOf(s[`border${side}Color`]) > 0) return true;
-    return false;
-  }
-  // A shape or picture the page cuts or draws what shows words through (an SVG clip path, mask or
-  // filter, a mask picture, a path): its marks are what the user sees there, whatever the words
-  // spell, and they may spell other words. Looked for from each box holding the words (`holders`,
-  // inside `el`) up to the document; a plain shape, a fade or a frame is no such thing.
-  const SHAPED_CLIP = /url\(|path\(|shape\(/i, PICTURED_MASK = /url\(|image\(|image-set\(|cross-fade\(|element\(|canvas\(|paint\(/i;
-  function shapedBy(el, holders) {
-    const looked = new Set();
-    const up = (n, stop) => {
-      for (let steps = 0; n && n.nodeType === 1 && n !== stop && steps < 512; n = parentOf(n), steps++) {
-        if (looked.has(n)) return null;
-        looked.add(n);
+    // Where a control that draws its words itself (a button input, a list box) lays out its one line
+    // of them inside its box `within`: as wide as they are, give or take half a letter's height each
+    // side, and one line high, placed as the control aligns them. A box much wider than its words (a
+    // wide button, a list as wide as its longest option) still shows them whole.
+    function drawnLine(n, within, text) {
+      const b = n.getBoundingClientRect(), s = styleOf(n), size = parseFloat(s.fontSize) || 16;
+      const sx = n.offsetWidth ? b.width / n.offsetWidth : 1, sy = n.offsetHeight ? b.height / n.offsetHeight : 1;
+      const room = within.right - within.left, tall = within.bottom - within.top;
+      const w = Math.max(0, Math.min(room, (textWidth(n, fold(text)) + size) * sx)), h = Math.max(0, Math.min(tall, size * 1.5 * sy));
+      const align = s.textAlign, rtl = s.direction === 'rtl';
+      const left = /center$/.test(align) ? within.left + (room - w) / 2
+        : /right$/.test(align) || (align === 'end' && !rtl) || (align === 'start' && rtl) ? within.right - w : within.left;
+      const top = within.top + (tall - h) / 2;
+      return { left, top, right: left + w, bottom: top + h };
+    }
+    // The words of `el` a box of it cuts off (its overflow hidden, an ellipsis in their place): what
+    // the user reads of them there, or nothing when none is cut.
+    function cutWords(el) {
+      const boxes = [el, ...Array.from(el.querySelectorAll('*')).slice(0, 200)];
+      const range = document.createRange();
+      for (const n of boxes) {
         const s = styleOf(n);
-        const clip = s.clipPath || '', filter = s.filter || '';
-        if (SHAPED_CLIP.test(clip) || (clip.startsWith('polygon(') && clip.split(',').length > 12)) return 'a clip path';
-        for (const m of [s.maskImage, s.webkitMaskImage, s.webkitMaskBoxImageSource, s.maskBorderSource]) {
-          if (m && m !== 'none' && (PICTURED_MASK.test(m) || m.split(/gradient\(/).length > 3)) return 'a mask';
+        if (s.overflowX === 'visible' || !n.clientWidth) continue;
+        const b = n.getBoundingClientRect(), px = (v) => parseFloat(v) || 0;
+        const sx = n.offsetWidth ? b.width / n.offsetWidth : 1;
+        const left = b.left + (n.clientLeft + px(s.paddingLeft)) * sx, right = b.left + (n.clientLeft + n.clientWidth - px(s.paddingRight)) * sx;
+        let over = s.textOverflow === 'ellipsis' && n.scrollWidth > n.clientWidth;
+        for (const c of n.childNodes) {
+          if (over || c.nodeType !== 3 || !LETTERS.test(c.data)) continue;
+          range.selectNodeContents(c);
+          over = Array.from(range.getClientRects()).some((r) => solid(r) && (r.right > right + 1 || r.left < left - 1));
         }
-        if (/url\(/i.test(filter)) return 'a filter';
+        if (!over) continue;
+        const text = fold(n.textContent), mark = s.textOverflow === 'ellipsis' ? '…' : '';
+        const room = (right - left) / (sx || 1) - (mark ? textWidth(n, mark) : 0);
+        let lo = 0, hi = text.length;
+        while (lo < hi) {
+          const mid = Math.ceil((lo + hi) / 2);
+          if (textWidth(n, text.slice(0, mid)) <= room) lo = mid; else hi = mid - 1;
+        }
+        return text.slice(0, lo).trimEnd() + mark;
       }
       return null;
-    };
-    for (const h of holders) {
-      const found = up(h, el);
-      if (found) return found;
     }
-    return up(el, null);
-  }
-  // How many boxes hold each box on the way down to `el`, as its chain goes: the view hides the
-  // boxes beside a crowded way from sight rather than making each transparent.
-  function crowdOf(el) {
-    const out = [];
-    for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
-    return out.reverse();
-  }
-  // What the document's own styles ask transitions of, anywhere, by the properties they name: in
-  // the sheets it reads (and those they import) and its boxes' style attributes. A sheet it cannot
-  // read, a name left to a variable, or more rules than are read here ask for all.
-  function declaredTransitions() {
-    const names = new Set();
-    // By its declarations, not its whole text: a large site's sheets hold thousands of rules.
-    const add = (style) => {
-      const given = style.getPropertyValue('transition') || style.transitionProperty || style.transitionDuration || style.transitionDelay;
-      if (!given) return;
-      const list = style.transitionProperty;
-      if (!list || /var\(/i.test(given)) names.add('all');
-      else for (const n of list.split(',')) names.add(n.trim());
-    };
-    let looked = 0;
-    const inSheet = (sheet, depth) => {
-      let rules = null;
-      try { rules = sheet && sheet.cssRules; } catch (e) { /* another site's sheet */ }
-      if (rules && depth < 16) inRules(rules, depth);
-      else names.add('all');
-    };
-    // Rules nest (media, layers, keyframes) and sheets import sheets, whose rules count as theirs.
-    const inRules = (rules, depth) => {
-      for (const r of rules) {
-        if (++looked > 20000) { names.add('all'); return; }
-        if (r.style) add(r.style);
-        if (r.cssRules) inRules(r.cssRules, depth);
-        else if (r instanceof CSSImportRule) inSheet(r.styleSheet, depth + 1);
-      }
-    };
-    for (const sheet of [...document.styleSheets, ...(document.adoptedStyleSheets || [])]) inSheet(sheet, 0);
-    const inline = document.querySelectorAll('[style*="transition" i]');
-    if (inline.length > 200) names.add('all');
-    else for (const el of inline) add(el.style);
-    names.delete('none');
-    return names;
-  }
-  // Whether the page eases (by a transition or its delay) anything the view's sheets change for
-  // the pictures of `kept`: the opacity of the boxes beside the way to each and of what holders
-  // generate, and the holders' look; beside a crowded way, whether all the holder holds is seen or
-  // not (`declared`: what the document's styles ease). Only then must a calm sheet hold those back
-  // as the page comes back after the pictures. (What is kept is pictured last with its own
-  // transitions off.)
-  function easesWhatIsPictured(kept, declared) {
-    const eases = (el, pseudo, props) => {
-      const s = getComputedStyle(el, pseudo);
-      const names = s.transitionProperty.split(','), lasts = s.transitionDuration.split(','), waits = s.transitionDelay.split(',');
-      return names.some((n, i) => {
-        const name = n.trim(), last = parseFloat(lasts[i % lasts.length]) || 0, wait = parseFloat(waits[i % waits.length]) || 0;
-        return Math.max(last, 0) + wait > 0 && (name === 'all' || props.some((p) => name === p || name.startsWith(p + '-')));
-      });
-    };
-    const way = new Set();
-    for (const k of kept) for (let n = k; n; n = n.parentElement) way.add(n);
-    for (const n of way) {
-      if (kept.includes(n)) continue;
-      const crowded = n.childElementCount > 24;
-      if (crowded && (declared.has('all') || declared.has('visibility') || eases(n, null, ['visibility']))) return true;
-      if (eases(n, null, ['background', 'box-shadow', 'border', 'outline']) || eases(n, '::before', ['opacity']) || eases(n, '::after', ['opacity'])) return true;
-      if (!crowded) for (const c of n.children) if (!way.has(c) && eases(c, null, ['opacity'])) return true;
+    // Whether two names share a word (letters and figures, alike in any case).
+    function shareAWord(a, b) {
+      const words = (t) => new Set((t.toLowerCase().match(/[\p{L}\p{N}]+/gu) || []));
+      const mine = words(a);
+      for (const w of words(b)) if (mine.has(w)) return true;
+      return false;
     }
-    return false;
-  }
-  // The labels the user reads as a control's name, in this document, drawn, with words of their own.
-  // Those in its shadow trees count; those whose words lie in `sight` (all but a tenth of them) are
-  // judged, the others are away, wholly or partly. A label whose only words are drawn where this
-  // script cannot look is unread.
-  function namingLabels(el, shown, sight) {
-    const out = { judged: [], away: [], unread: null };
-    const looked = new Set();
-    for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
-      if (looked.has(l) || l === el || l === shown || isHiddenDeep(l)) continue;
-      looked.add(l);
-      const words = wordsOf(l, true);
-      if (!words) {
-        if (!out.unread && drawsUnread(l)) out.unread = l;
-        continue;
-      }
-      const host = documentHost(l), chain = host && chainOf(host);
-      if (!words.rect || !chain) continue;
-      if (!inSight(words.rect, sight, 0.9, l)) {
-        // Wholly before the document's start, where no scrolling brings it, a label is tucked away
-        // for assistive technology, as one in a box of a pixel is.
-        const r = words.rect;
-        if (r.right + scrollX <= 0 || r.bottom + scrollY <= 0) continue;
-        out.away.push({ el: l, words, partly: inSight(r, sight, 0) });
-        continue;
-      }
-      // The view's sheets reach the words a box in a shadow tree generates only as the host's.
-      if (host !== l) words.generated = [];
-      out.judged.push({ el: l, chain, crowd: crowdOf(host), tags: tagsOf(host), words, inTree: host !== l });
-      if (out.judged.length === 4) break;
-    }
-    return out;
-  }
-  // Controls the engine draws in its own look, whose strokes it paints see-through by design: the
-  // pictures cannot tell their strength from their paint, so it is read from the page instead.
-  // Buttons are not among them: the engine's look of one is solid, and a styled one is the page's.
-  const THEMED = /^(input|select|textarea|meter|progress)$/;
-  const themed = (el) => THEMED.test(el.localName) && !(el.localName === 'input' && /^(button|submit|reset|image)$/.test(el.type)) &&
-    (styleOf(el).appearance || styleOf(el).webkitAppearance || 'none') !== 'none';
-  // How strongly the page lays a box over what is behind it: the opacity of it and of every box
-  // that holds it, filters' opacity() included, in its own document (the documents around a frame
-  // give theirs for the frame's box).
-  // Half strength is a common look for a secondary control (a dialog's close button) and still
-  // reads plainly; under two fifths what is behind shows through more than the control.
-  const FAINTEST = 0.4;
-  function strengthOf(el) {
-    let strength = 1;
-    for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
-      const s = styleOf(n);
-      strength *= Math.max(0, Math.min(1, parseFloat(s.opacity)));
-      for (const m of (s.filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g)) strength *= Math.min(1, parseFloat(m[1]) / (m[2] ? 100 : 1));
-      if (!(strength >= FAINTEST)) return strength || 0;
-    }
-    return strength;
-  }
-  // The engine fills a ticked box or a chosen radio with the page's accent colour: a see-through
-  // one draws the control as faintly as an opacity would.
-  function accentOf(el) {
-    if (el.localName !== 'input' || !/^(checkbox|radio)$/.test(el.type)) return 1;
-    const accent = styleOf(el).accentColor;
-    return !accent || accent === 'auto' ? 1 : alphaOf(accent);
-  }
-  // Where a control without words draws its icon: inside its border, or all of it when that is all
-  // it has. A frame round it does not name it.
-  function marksOf(el) {
-    const b = el.getBoundingClientRect(), s = styleOf(el), px = (v) => parseFloat(v) || 0;
-    const inner = { left: b.left + px(s.borderLeftWidth), top: b.top + px(s.borderTopWidth), right: b.right - px(s.borderRightWidth), bottom: b.bottom - px(s.borderBottomWidth) };
-    return inner.right > inner.left && inner.bottom > inner.top ? inner : b;
-  }
-  // Whether a custom element in `el` (or it) is laid out with an area, has no shadow tree open to
-  // this script and lays out nothing of what it holds itself (one with no shadow tree at all, a
-  // wrapper round an icon, does): what it draws in the tree closed to the script, words too,
-  // cannot be read.
-  function drawsClosed(el) {
-    const range = document.createRange();
-    const laidOut = (c) => {
-      if (c.nodeType === 1) return c.getClientRects().length > 0;
-      if (c.nodeType !== 3 || !/\S/.test(c.data)) return false;
-      range.selectNodeContents(c);
-      return range.getClientRects().length > 0;
-    };
-    const stack = [el];
-    for (let looked = 0; stack.length && looked < 500; looked++) {
-      const n = stack.pop();
-      if (n.nodeType !== 1) continue;
-      if (n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n) &&
-          !Array.from(n.childNodes).some(laidOut)) return true;
-      for (const c of childNodesOf(n)) stack.push(c);
-    }
-    return false;
-  }
-  // The outermost box of the document that holds `n`, through the shadow trees between.
-  function documentHost(n) {
-    for (let looked = 0; n && n.getRootNode() !== document && looked < 64; looked++) {
-      const root = n.getRootNode();
-      n = root instanceof ShadowRoot ? root.host : null;
-    }
-    return n && n.getRootNode() === document ? n : null;
-  }
-  // Whether `n` is `box` or lies in it as it is rendered (a slotted box in the slot's place).
-  function renderedIn(n, box) {
-    for (let looked = 0; n && looked < 512; n = parentOf(n), looked++) if (n === box) return true;
-    return false;
-  }
-  // Whether a label draws what this script cannot read: a custom element laid out with an area whose
-  // own shadow tree is closed to it.
-  function drawsUnread(l) {
-    const stack = [l];
-    for (let looked = 0; stack.length && looked < 500; looked++) {
-      const n = stack.pop();
-      if (n.nodeType !== 1) continue;
-      if (n !== l && n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n)) return true;
-      for (const c of childNodesOf(n)) stack.push(c);
-    }
-    return false;
-  }
-  // Whether words laid out in `r` lie in `sight`, but for a tenth of them (or, with `part` 0, any).
-  // Words past the edge of a box that cuts off what overflows it are not drawn, so only its part counts.
-  function inSight(r, sight, part = 0.9, box = null) {
-    let all = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top };
-    const s = box && styleOf(box);
-    if (s && (s.overflowX !== 'visible' || s.overflowY !== 'visible')) {
-      const b = box.getBoundingClientRect();
-      all = meet(all, { x: b.left, y: b.top, w: b.width, h: b.height }) || all;
-    }
-    const seen = meet(all, sight);
-    return !!seen && seen.w * seen.h >= all.w * all.h * part;
-  }
-  // In the shadow trees between the document and the boxes kept (the target, the labels there that
-  // name it), the boxes beside the way to them: the script makes these transparent itself.
-  function besideTheWay(kept) {
-    const way = new Set();
-    for (const k of kept) for (let n = k, looked = 0; n && n.getRootNode() !== document && looked < 512; looked++) {
-      way.add(n);
-      n = n.parentElement || n.getRootNode().host;
-    }
-    const out = new Set();
-    for (const n of way) {
-      const p = n.parentElement, root = n.getRootNode();
-      for (const s of p ? p.children : [...root.children, ...root.host.children])
-        if (!way.has(s) && !kept.some((k) => renderedIn(s, k))) out.add(s);
-    }
-    return [...out];
-  }
-  // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
-  // filter) still paints over the target: the view compares its pictures of the target's box as
-  // the user sees it with the target alone on its page, and only "seen" lets the step go on. The
-  // words that name the target (its own, and for a value the label beside it) must reach the
-  // screen as drawn glyphs. The pictures are made by style sheets of the user's the view adds
-  // itself, which no selector or observer in the page sees; a page script that reads styles while
-  // they are taken can, and after them until the calm sheet goes, which happens before the
-  // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
-  // labels there made transparent from here. No answer is a refusal.
-  async function paintedSight(token, el, type) {
-    if (!laidOut()) return;
-    const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
-    if (!h) throw paintBusy(el, 'the view gives no pictures of this page');
-    let a;
-    // What the script already knows the step reports in its own way (a field still takes a value).
-    try { a = aim(el); } catch (e) { return; }
-    let shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
-    // A box that lays out only its contents is judged by the one the pointer lands on.
-    if (styleOf(shown).display === 'contents') shown = a.target;
-    const box = hitBox(shown);
-    if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
-    const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
-    let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
-    // The outermost box of the target's document that holds it.
-    const host = documentHost(shown);
-    if (!host) throw paintBusy(el, 'it lies outside any document the view pictures');
-    const chain = chainOf(host);
-    const docs = [];
-    if (!isMain) {
-      if (!around || around.unknown || !around.up || !around.vv || !around.docs.length || around.docs.some((d) => !d || !d.chain)) {
-        throw paintBusy(el, 'the page around its frame does not say where the frame lies');
-      }
-      place = meet(place, around.visible);
-      docs.push(...around.docs);
-    }
-    const media = isMain ? '' : thisViewport();
-    if (!place || !chain) throw paintBusy(el, 'its place among the page\'s boxes cannot be given to the view');
-    if (media === null) throw paintBusy(el, 'its frame cannot be told apart from the page\'s other frames');
-    // Boxes in this frame's viewport, as the view places them.
-    const toView = (b) => {
-      if (isMain) return b;
-      const q = around.up(b);
-      return { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h) };
-    };
-    const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
-    // Drawn at under two fifths of its strength, what is behind it shows more plainly than it does.
-    const strength = strengthOf(shown) * accentOf(shown) * (isMain ? 1 : around.strength);
-    if (!(strength >= FAINTEST)) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
-    const own = wordsOf(shown);
-    if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
-    if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
-    // Without words of its own, a control is named to the user by what it draws: drawn where the
-    // script cannot look, that may say anything.
-    if (!own && drawsClosed(shown)) {
-      throw new Error(`${describe(el)} draws what it shows where Morvane can't read it (in a part of the page closed to its script), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
-    }
-    // Words drawn smaller than this are a line or a smudge to the user, not words.
-    if (own && own.size < SMALLEST_WORDS) {
-      throw new Error(`${describe(el)} draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
-    }
-    const inTree = shown.getRootNode() === document;
-    const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
-    if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
-      throw new Error(`${describe(el)} shows its words only partly where the user can see them (the rest lies out of sight), so the user can't tell what it is and it can't be clicked; scroll it into view, or ask the user to do this step`);
-    }
-    const naming = LABELLED.has(type) ? namingLabels(el, shown, sight) : { judged: [], away: [], unread: null };
-    const labels = naming.judged;
-    // What names it must be where the user sees it, or the user can't tell what it is.
-    if (!labels.length && naming.unread) {
-      throw new Error(`${describe(el)} is named by a label whose words Morvane can't read (the page draws them where its script can't look), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
-    }
-    if (!labels.length && naming.away.length) {
-      const away = naming.away[0];
-      throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(away.words.text), 40))}, which lies ${away.partly ? 'partly ' : ''}out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
-    }
-    if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
-    const smallLabel = labels.find((l) => l.words.size < SMALLEST_WORDS);
-    if (smallLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(smallLabel.words.text), 40))}, which draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
-    // Words drawn through a shape the page supplies read as that shape does.
-    const shaped = (what) => `draws its words through ${what} the page supplies, which can make them read as other words, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`;
-    if (own && own.through) throw new Error(`${describe(el)} ${shaped(own.through)}`);
-    const shapedLabel = labels.find((l) => l.words.through);
-    if (shapedLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(shapedLabel.words.text), 40))}, which ${shaped(shapedLabel.words.through)}`);
-    // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
-    docs.push(Object.assign({ chain, media, tags: tagsOf(host) }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
-    place = toView(place);
-    const vv = isMain ? window.visualViewport : null;
-    Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
-    const asked = Object.assign({ token, docs }, place);
-    if (own) asked.words = rectOf(own);
-    if (themed(shown)) asked.themed = true;
-    // A control without words is judged by how strongly its icon is drawn, not by a few solid pixels beside it.
-    else if (!own) asked.marks = rectOf({ rect: marksOf(shown) });
-    if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, tags: l.tags, generated: l.words.generated }, rectOf(l.words)));
-    // What the page eases must not play back after the pictures; with nothing to hold back, no
-    // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
-    // What else the words' boxes paint is told from the words by a picture with them unwritten.
-    if ((own && !own.plain) || labels.some((l) => !l.words.plain)) asked.unwrite = true;
-    const unwrites = !!asked.unwrite || (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);
-    if (isMain && inTree) {
-      const declared = declaredTransitions();
-      if (!declared.size || (!unwrites && !easesWhatIsPictured([host, ...labels.map((l) => l.el)], declared))) asked.calm = false;
-    }
-    const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
-    let verdict = null;
-    try {
-      if (inTree) {
-        verdict = await ask('look');
-      } else {
-        // In a shadow tree: the screen, then without the target, then the target alone, then its
-        // words unwritten.
-        // Labels in a shadow tree are kept with the target, and their words unwritten with its.
-        const written = labels.filter((l) => l.inTree).map((l) => l.el).filter((n) => n.style);
-        const beside = besideTheWay([shown, ...written]).filter((n) => n.style);
-        const touched = [shown, ...beside, ...written];
-        const had = touched.map((n) => [n, n.getAttribute('style')]);
-        const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
+    // How large the glyphs of a box's text are drawn, in its document's pixels: its font size through
+    // the transforms of every box that holds it, in the direction they shrink it most (a box squashed
+    // to a line or a sliver draws words no one reads, however many of their pixels reach the screen).
+    function glyphSize(n) {
+      const size = parseFloat(styleOf(n).fontSize) || 0;
+      let m = new DOMMatrix();
+      for (let looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+        const s = styleOf(n);
+        let own = null;
         try {
-          if (await ask('screen') === 'taken') {
-            hide(shown);
-            if (await ask('bare') === 'taken') {
-              shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
-              beside.forEach(hide);
-              if (await ask('alone') === 'taken') {
-                for (const n of [shown, ...written]) n.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
-                verdict = await ask('unwritten');
-              }
-            }
+          if (s.transform && s.transform !== 'none') own = new DOMMatrix(s.transform);
+          if (s.scale && s.scale !== 'none') {
+            const [x, y = x] = s.scale.split(' ').map(parseFloat);
+            own = (own || new DOMMatrix()).scale(x, y);
           }
-        } finally {
-          for (const [n, style] of had) if (style === null) n.removeAttribute('style'); else n.setAttribute('style', style);
+        } catch (e) { return 0; }
+        if (own) m = own.multiply(m);
+      }
+      return size * Math.min(Math.hypot(m.m11, m.m12), Math.hypot(m.m21, m.m22));
+    }
+    const REPLACED = /^(img|svg|canvas|video|audio|picture|object|embed|iframe|input|select|textarea|meter|progress|math)$/;
+    // Whether a box draws a picture behind (or in place of) its words: one may show other words.
+    // Its colour, a fade or a frame is no picture.
+    function picturedBehind(el) {
+      const s = styleOf(el), back = s.backgroundImage || 'none';
+      return (back !== 'none' && (PICTURED_MASK.test(back) || back.split(/gradient\(/).length > 3)) || s.borderImageSource !== 'none' || replacedByPicture(el);
+    }
+    const replacedByPicture = (el) => { const c = styleOf(el).content; return !!c && c !== 'normal' && c !== 'none'; };
+    // Whether a box inside what draws words paints anything but its text.
+    function paintsMoreThanText(n) {
+      if (REPLACED.test(n.localName) || picturedBehind(n)) return true;
+      const s = styleOf(n), px = (v) => parseFloat(v) || 0;
+      if (s.backgroundImage !== 'none' || alphaOf(s.backgroundColor) > 0 || s.boxShadow !== 'none' || s.borderImageSource !== 'none') return true;
+      if ((s.filter && s.filter !== 'none') || (s.backdropFilter && s.backdropFilter !== 'none') || (s.webkitBackdropFilter && s.webkitBackdropFilter !== 'none')) return true;
+      if (s.outlineStyle !== 'none' && px(s.outlineWidth) > 0) return true;
+      for (const side of ['Top', 'Right', 'Bottom', 'Left'])
+        if (s[`border${side}Style`] !== 'none' && px(s[`border${side}Width`]) > 0 && alphaOf(s[`border${side}Color`]) > 0) return true;
+      return false;
+    }
+    // A shape or picture the page cuts or draws what shows words through (an SVG clip path, mask or
+    // filter, a mask picture, a path): its marks are what the user sees there, whatever the words
+    // spell, and they may spell other words. Looked for from each box holding the words (`holders`,
+    // inside `el`) up to the document; a plain shape, a fade or a frame is no such thing.
+    const SHAPED_CLIP = /url\(|path\(|shape\(/i, PICTURED_MASK = /url\(|image\(|image-set\(|cross-fade\(|element\(|canvas\(|paint\(/i;
+    function shapedBy(el, holders) {
+      const looked = new Set();
+      const up = (n, stop) => {
+        for (let steps = 0; n && n.nodeType === 1 && n !== stop && steps < 512; n = parentOf(n), steps++) {
+          if (looked.has(n)) return null;
+          looked.add(n);
+          const s = styleOf(n);
+          const clip = s.clipPath || '', filter = s.filter || '';
+          if (SHAPED_CLIP.test(clip) || (clip.startsWith('polygon(') && clip.split(',').length > 12)) return 'a clip path';
+          for (const m of [s.maskImage, s.webkitMaskImage, s.webkitMaskBoxImageSource, s.maskBorderSource]) {
+            if (m && m !== 'none' && (PICTURED_MASK.test(m) || m.split(/gradient\(/).length > 3)) return 'a mask';
+          }
+          if (/url\(/i.test(filter)) return 'a filter';
+        }
+        return null;
+      };
+      for (const h of holders) {
+        const found = up(h, el);
+        if (found) return found;
+      }
+      return up(el, null);
+    }
+    // How many boxes hold each box on the way down to `el`, as its chain goes: the view hides the
+    // boxes beside a crowded way from sight rather than making each transparent.
+    function crowdOf(el) {
+      const out = [];
+      for (let n = el; n && n !== document.documentElement; n = n.parentElement) out.push(n.parentElement ? n.parentElement.childElementCount : 0);
+      return out.reverse();
+    }
+    // What the document's own styles ask transitions of, anywhere, by the properties they name: in
+    // the sheets it reads (and those they import) and its boxes' style attributes. A sheet it cannot
+    // read, a name left to a variable, or more rules than are read here ask for all.
+    function declaredTransitions() {
+      const names = new Set();
+      // By its declarations, not its whole text: a large site's sheets hold thousands of rules.
+      const add = (style) => {
+        const given = style.getPropertyValue('transition') || style.transitionProperty || style.transitionDuration || style.transitionDelay;
+        if (!given) return;
+        const list = style.transitionProperty;
+        if (!list || /var\(/i.test(given)) names.add('all');
+        else for (const n of list.split(',')) names.add(n.trim());
+      };
+      let looked = 0;
+      const inSheet = (sheet, depth) => {
+        let rules = null;
+        try { rules = sheet && sheet.cssRules; } catch (e) { /* another site's sheet */ }
+        if (rules && depth < 16) inRules(rules, depth);
+        else names.add('all');
+      };
+      // Rules nest (media, layers, keyframes) and sheets import sheets, whose rules count as theirs.
+      const inRules = (rules, depth) => {
+        for (const r of rules) {
+          if (++looked > 20000) { names.add('all'); return; }
+          if (r.style) add(r.style);
+          if (r.cssRules) inRules(r.cssRules, depth);
+          else if (r instanceof CSSImportRule) inSheet(r.styleSheet, depth + 1);
+        }
+      };
+      for (const sheet of [...document.styleSheets, ...(document.adoptedStyleSheets || [])]) inSheet(sheet, 0);
+      const inline = document.querySelectorAll('[style*="transition" i]');
+      if (inline.length > 200) names.add('all');
+      else for (const el of inline) add(el.style);
+      names.delete('none');
+      return names;
+    }
+    // Whether the page eases (by a transition or its delay) anything the view's sheets change for
+    // the pictures of `kept`: the opacity of the boxes beside the way to each and of what holders
+    // generate, and the holders' look; beside a crowded way, whether all the holder holds is seen or
+    // not (`declared`: what the document's styles ease). Only then must a calm sheet hold those back
+    // as the page comes back after the pictures. (What is kept is pictured last with its own
+    // transitions off.)
+    function easesWhatIsPictured(kept, declared) {
+      const eases = (el, pseudo, props) => {
+        const s = getComputedStyle(el, pseudo);
+        const names = s.transitionProperty.split(','), lasts = s.transitionDuration.split(','), waits = s.transitionDelay.split(',');
+        return names.some((n, i) => {
+          const name = n.trim(), last = parseFloat(lasts[i % lasts.length]) || 0, wait = parseFloat(waits[i % waits.length]) || 0;
+          return Math.max(last, 0) + wait > 0 && (name === 'all' || props.some((p) => name === p || name.startsWith(p + '-')));
+        });
+      };
+      const way = new Set();
+      for (const k of kept) for (let n = k; n; n = n.parentElement) way.add(n);
+      for (const n of way) {
+        if (kept.includes(n)) continue;
+        const crowded = n.childElementCount > 24;
+        if (crowded && (declared.has('all') || declared.has('visibility') || eases(n, null, ['visibility']))) return true;
+        if (eases(n, null, ['background', 'box-shadow', 'border', 'outline']) || eases(n, '::before', ['opacity']) || eases(n, '::after', ['opacity'])) return true;
+        if (!crowded) for (const c of n.children) if (!way.has(c) && eases(c, null, ['opacity'])) return true;
+      }
+      return false;
+    }
+    // The labels the user reads as a control's name, in this document, drawn, with words of their own.
+    // Those in its shadow trees count; those whose words lie in `sight` (all but a tenth of them) are
+    // judged, the others are away, wholly or partly. A label whose only words are drawn where this
+    // script cannot look is unread.
+    function namingLabels(el, shown, sight) {
+      const out = { judged: [], away: [], unread: null };
+      const looked = new Set();
+      for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
+        if (looked.has(l) || l === el || l === shown || isHiddenDeep(l)) continue;
+        looked.add(l);
+        const words = wordsOf(l, true);
+        if (!words) {
+          if (!out.unread && drawsUnread(l)) out.unread = l;
+          continue;
+        }
+        const host = documentHost(l), chain = host && chainOf(host);
+        if (!words.rect || !chain) continue;
+        if (!inSight(words.rect, sight, 0.9, l)) {
+          // Wholly before the document's start, where no scrolling brings it, a label is tucked away
+          // for assistive technology, as one in a box of a pixel is.
+          const r = words.rect;
+          if (r.right + scrollX <= 0 || r.bottom + scrollY <= 0) continue;
+          out.away.push({ el: l, words, partly: inSight(r, sight, 0) });
+          continue;
+        }
+        // The view's sheets reach the words a box in a shadow tree generates only as the host's.
+        if (host !== l) words.generated = [];
+        out.judged.push({ el: l, chain, crowd: crowdOf(host), tags: tagsOf(host), words, inTree: host !== l });
+        if (out.judged.length === 4) break;
+      }
+      return out;
+    }
+    // Controls the engine draws in its own look, whose strokes it paints see-through by design: the
+    // pictures cannot tell their strength from their paint, so it is read from the page instead.
+    // Buttons are not among them: the engine's look of one is solid, and a styled one is the page's.
+    const THEMED = /^(input|select|textarea|meter|progress)$/;
+    const themed = (el) => THEMED.test(el.localName) && !(el.localName === 'input' && /^(button|submit|reset|image)$/.test(el.type)) &&
+      (styleOf(el).appearance || styleOf(el).webkitAppearance || 'none') !== 'none';
+    // How strongly the page lays a box over what is behind it: the opacity of it and of every box
+    // that holds it, filters' opacity() included, in its own document (the documents around a frame
+    // give theirs for the frame's box).
+    // Half strength is a common look for a secondary control (a dialog's close button) and still
+    // reads plainly; under two fifths what is behind shows through more than the control.
+    const FAINTEST = 0.4;
+    function strengthOf(el) {
+      let strength = 1;
+      for (let n = el, looked = 0; n && n.nodeType === 1 && looked < 512; n = parentOf(n), looked++) {
+        const s = styleOf(n);
+        strength *= Math.max(0, Math.min(1, parseFloat(s.opacity)));
+        for (const m of (s.filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g)) strength *= Math.min(1, parseFloat(m[1]) / (m[2] ? 100 : 1));
+        if (!(strength >= FAINTEST)) return strength || 0;
+      }
+      return strength;
+    }
+    // The engine fills a ticked box or a chosen radio with the page's accent colour: a see-through
+    // one draws the control as faintly as an opacity would.
+    function accentOf(el) {
+      if (el.localName !== 'input' || !/^(checkbox|radio)$/.test(el.type)) return 1;
+      const accent = styleOf(el).accentColor;
+      return !accent || accent === 'auto' ? 1 : alphaOf(accent);
+    }
+    // Where a control without words draws its icon: inside its border, or all of it when that is all
+    // it has. A frame round it does not name it.
+    function marksOf(el) {
+      const b = el.getBoundingClientRect(), s = styleOf(el), px = (v) => parseFloat(v) || 0;
+      const inner = { left: b.left + px(s.borderLeftWidth), top: b.top + px(s.borderTopWidth), right: b.right - px(s.borderRightWidth), bottom: b.bottom - px(s.borderBottomWidth) };
+      return inner.right > inner.left && inner.bottom > inner.top ? inner : b;
+    }
+    // Whether a custom element in `el` (or it) is laid out with an area, has no shadow tree open to
+    // this script and lays out nothing of what it holds itself (one with no shadow tree at all, a
+    // wrapper round an icon, does): what it draws in the tree closed to the script, words too,
+    // cannot be read.
+    function drawsClosed(el) {
+      const range = document.createRange();
+      const laidOut = (c) => {
+        if (c.nodeType === 1) return c.getClientRects().length > 0;
+        if (c.nodeType !== 3 || !/\S/.test(c.data)) return false;
+        range.selectNodeContents(c);
+        return range.getClientRects().length > 0;
+      };
+      const stack = [el];
+      for (let looked = 0; stack.length && looked < 500; looked++) {
+        const n = stack.pop();
+        if (n.nodeType !== 1) continue;
+        if (n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n) &&
+            !Array.from(n.childNodes).some(laidOut)) return true;
+        for (const c of childNodesOf(n)) stack.push(c);
+      }
+      return false;
+    }
+    // The outermost box of the document that holds `n`, through the shadow trees between.
+    function documentHost(n) {
+      for (let looked = 0; n && n.getRootNode() !== document && looked < 64; looked++) {
+        const root = n.getRootNode();
+        n = root instanceof ShadowRoot ? root.host : null;
+      }
+      return n && n.getRootNode() === document ? n : null;
+    }
+    // Whether `n` is `box` or lies in it as it is rendered (a slotted box in the slot's place).
+    function renderedIn(n, box) {
+      for (let looked = 0; n && looked < 512; n = parentOf(n), looked++) if (n === box) return true;
+      return false;
+    }
+    // Whether a label draws what this script cannot read: a custom element laid out with an area whose
+    // own shadow tree is closed to it.
+    function drawsUnread(l) {
+      const stack = [l];
+      for (let looked = 0; stack.length && looked < 500; looked++) {
+        const n = stack.pop();
+        if (n.nodeType !== 1) continue;
+        if (n !== l && n.localName.includes('-') && !n.shadowRoot && solid(n.getBoundingClientRect()) && !isHiddenDeep(n)) return true;
+        for (const c of childNodesOf(n)) stack.push(c);
+      }
+      return false;
+    }
+    // Whether words laid out in `r` lie in `sight`, but for a tenth of them (or, with `part` 0, any).
+    // Words past the edge of a box that cuts off what overflows it are not drawn, so only its part counts.
+    function inSight(r, sight, part = 0.9, box = null) {
+      let all = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top };
+      const s = box && styleOf(box);
+      if (s && (s.overflowX !== 'visible' || s.overflowY !== 'visible')) {
+        const b = box.getBoundingClientRect();
+        all = meet(all, { x: b.left, y: b.top, w: b.width, h: b.height }) || all;
+      }
+      const seen = meet(all, sight);
+      return !!seen && seen.w * seen.h >= all.w * all.h * part;
+    }
+    // In the shadow trees between the document and the boxes kept (the target, the labels there that
+    // name it), the boxes beside the way to them: the script makes these transparent itself.
+    function besideTheWay(kept) {
+      const way = new Set();
+      for (const k of kept) for (let n = k, looked = 0; n && n.getRootNode() !== document && looked < 512; looked++) {
+        way.add(n);
+        n = n.parentElement || n.getRootNode().host;
+      }
+      const out = new Set();
+      for (const n of way) {
+        const p = n.parentElement, root = n.getRootNode();
+        for (const s of p ? p.children : [...root.children, ...root.host.children])
+          if (!way.has(s) && !kept.some((k) => renderedIn(s, k))) out.add(s);
+      }
+      return [...out];
+    }
+    // Marks for the view's one sheet of pictures: boxes of the main document this script names for
+    // an act's pictures, by their part in them, under an attribute whose name the view keeps to itself
+    // and gives only as it asks for each picture (`morvanePaintStage`, in this script's world alone).
+    // The target is "t", a label kept with it "l", a box on the way to one "h" ("c" as well where it
+    // holds many); the root names the picture. A page that changes a mark or what is kept while they
+    // stand, or restyles what is kept, leaves its pictures unchecked.
+    const marking = new Map();
+    // What draws a kept box's look (and what it holds), but what the page's own animations move.
+    const KEPT_LOOK = ['display', 'visibility', 'content', 'backgroundImage', 'borderImageSource', 'maskImage', 'clipPath', 'font', 'letterSpacing'];
+    const KEPT_MOVING = ['opacity', 'transform', 'filter', 'backgroundColor', 'boxShadow', 'color', 'webkitTextFillColor', 'textShadow'];
+    function keptLook(kept) {
+      const out = [];
+      for (const k of kept.flatMap((k) => [k, ...Array.from(k.querySelectorAll('*')).slice(0, 16)])) {
+        const still = !k.getAnimations({ subtree: true }).length;
+        for (const pseudo of [null, '::before', '::after']) {
+          const st = getComputedStyle(k, pseudo);
+          for (const p of KEPT_LOOK) out.push(st[p]);
+          if (still) for (const p of KEPT_MOVING) out.push(st[p]);
         }
       }
-    } finally {
-      // The page works out its styles with the calm sheet once, so nothing it held back plays as
-      // it goes; then it goes at once.
-      if (asked.calm !== false) {
-        void getComputedStyle(document.documentElement).opacity;
-        await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
-      }
+      return out.join('\n');
     }
-    paintRefusal(el, shown, r, verdict, own, labels);
-  }
-  // Why the user does not see the target, in the refusals' own forms; nothing when it is seen.
-  function paintRefusal(el, shown, r, verdict, own, labels) {
-    if (verdict === 'seen') { unjudged.delete(el); return; }
-    const what = describe(el);
-    const unseen = (why) => new Error(`${what} ${why}, so the user can't see it and it can't be clicked`);
-    const coverOver = (b) => {
-      const c = { x: b.left + (b.right - b.left) / 2, y: b.top + (b.bottom - b.top) / 2 };
-      const list = overlays(shown, { x: b.left, y: b.top, w: b.right - b.left, h: b.bottom - b.top });
-      const over = overlayAt(list, c.x, c.y) || (list.length ? list[0].n : null);
-      return over ? describeCover(over) : null;
+    function planMarks(token, target, labels) {
+      // A label that holds its control is kept whole, the control with it; what a kept box holds is no holder.
+      const kept = [target, ...labels.filter((l) => l !== target)];
+      const marks = new Map(kept.map((k, i) => [k, i ? 'l' : 't']));
+      for (const k of kept) {
+        for (let n = k.parentElement; n && n !== document.documentElement; n = n.parentElement) {
+          if (marks.has(n) || kept.some((o) => o.contains(n))) continue;
+          marks.set(n, n.childElementCount > crowdedBoxes ? 'h c' : 'h');
+        }
+      }
+      marking.set(token, { marks, kept, stages: [], name: null, watch: null, look: null, changed: false });
+    }
+    const crowdedBoxes = 24;
+    window.morvanePaintStage = (token, stage, name) => {
+      const plan = marking.get(token);
+      if (!plan || !/^data-[a-z0-9]+$/.test(name)) return 'unknown';
+      const root = document.documentElement;
+      if (stage === 'end' || stage === 'end calm') {
+        marking.delete(token);
+        const records = plan.watch ? plan.watch.takeRecords() : [];
+        if (plan.watch) plan.watch.disconnect();
+        if (records.length) plan.changed = true;
+        // Back to the page's own looks with its transitions held, worked out once, then no mark at all.
+        if (plan.name) {
+          if (stage === 'end calm') {
+            root.setAttribute(name, 'calm');
+            void getComputedStyle(root).opacity;
+          } else {
+            root.removeAttribute(name);
+          }
+          if (keptLook(plan.kept) !== plan.look) plan.changed = true;
+          for (const n of plan.marks.keys()) n.removeAttribute(name);
+          root.removeAttribute(name);
+        }
+        return plan.changed || !plan.name ? 'changed' : 'kept ' + plan.stages.join(' ');
+      }
+      if (!/^(bare|alone|unwritten|emptied)$/.test(stage)) return 'unknown';
+      if (!plan.name) {
+        plan.name = name;
+        plan.look = keptLook(plan.kept);
+        if (root.hasAttribute(name)) plan.changed = true;
+        for (const [n, m] of plan.marks) {
+          if (!n.isConnected || n.hasAttribute(name)) plan.changed = true;
+          n.setAttribute(name, m);
+        }
+        plan.watch = new MutationObserver(() => {});
+        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name] });
+        for (const k of plan.kept) plan.watch.observe(k, { subtree: true, childList: true, attributes: true, characterData: true });
+      } else if (plan.watch && plan.watch.takeRecords().length) {
+        plan.changed = true;
+      }
+      root.setAttribute(name, stage);
+      // The page's records of the root's change are not ours to miss later.
+      if (plan.watch) plan.watch.takeRecords();
+      plan.stages.push(stage);
+      return 'staged';
     };
-    const words = typeof verdict === 'string' ? /^label (\d) (\w+)$/.exec(verdict) : null;
-    if (words) {
-      const label = labels[+words[1]];
-      if (!label) throw paintBusy(el, 'the view judged a label it was not asked about');
-      const named = `${what} is named by the label ${quote(cut(fold(label.words.text), 40))}`;
-      if (words[2] === 'words' || words[2] === 'covered') {
-        const cover = coverOver(label.words.rect) || 'something the page draws over its words';
-        throw new Error(`${named}, and that label is under ${cover}, which the user sees in its place (a click passes through it to what it hides), so it can't be clicked; take a screenshot, or ask the user to do this step`);
+    // What this script cannot look into (a cover in a closed shadow root, another site's frame, a
+    // filter) still paints over the target: the view compares its pictures of the target's box as
+    // the user sees it with the target alone on its page, and only "seen" lets the step go on. The
+    // words that name the target (its own, and for a value the label beside it) must reach the
+    // screen as drawn glyphs. In the main document the pictures are made under the view's one sheet
+    // by marks set once the screen is pictured (a page that changes them, or what is kept, while they
+    // stand leaves the step unchecked); in a frame by style sheets of the user's the view adds
+    // itself, which no selector or observer in the page sees; a page script that reads styles while
+    // they are taken can, and after them until the calm sheet goes, which happens before the
+    // verdict is used. Only for a target inside a shadow tree are it and the boxes beside it and its
+    // labels there made transparent from here. No answer is a refusal.
+    async function paintedSight(token, el, type) {
+      if (!laidOut()) throw paintBusy(el, 'its page has not been laid out in a view');
+      const around = lib.sight();
+      const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint;
+      if (!h) throw paintBusy(el, 'the view gives no pictures of this page');
+      let a;
+      // What the script already knows the step reports in its own way (a field still takes a value).
+      try { a = aim(el); } catch (e) { return; }
+      let shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
+      // A box that lays out only its contents is judged by the one the pointer lands on.
+      if (styleOf(shown).display === 'contents') shown = a.target;
+      const box = hitBox(shown);
+      if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
+      const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
+      let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
+      // The outermost box of the target's document that holds it.
+      const host = documentHost(shown);
+      if (!host) throw paintBusy(el, 'it lies outside any document the view pictures');
+      const chain = chainOf(host);
+      const docs = [];
+      if (!isMain) {
+        if (!around || around.unknown || !around.up || !around.vv || !around.docs.length || around.docs.some((d) => !d || !d.chain)) {
+          throw paintBusy(el, 'the page around its frame does not say where the frame lies');
+        }
+        place = meet(place, around.visible);
+        docs.push(...around.docs);
       }
-      const why = { faint: 'is drawn too faintly to be read', sliver: 'shows only a sliver of its words (the page cuts the rest away)' }[words[2]]
-        || 'does not draw its words where the user can see them';
-      throw new Error(`${named}, which ${why}, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+      const media = isMain ? '' : thisViewport();
+      if (!place || !chain) throw paintBusy(el, 'its place among the page\'s boxes cannot be given to the view');
+      if (media === null) throw paintBusy(el, 'its frame cannot be told apart from the page\'s other frames');
+      // Boxes in this frame's viewport, as the view places them.
+      const toView = (b) => {
+        if (isMain) return b;
+        const q = around.up(b);
+        return { x: Math.min(q.x, q.x + q.w), y: Math.min(q.y, q.y + q.h), w: Math.abs(q.w), h: Math.abs(q.h) };
+      };
+      const rectOf = (w) => (w && w.rect ? toView({ x: w.rect.left, y: w.rect.top, w: w.rect.right - w.rect.left, h: w.rect.bottom - w.rect.top }) : { x: 0, y: 0, w: 0, h: 0 });
+      // Drawn at under two fifths of its strength, what is behind it shows more plainly than it does.
+      const strength = strengthOf(shown) * accentOf(shown) * (isMain ? 1 : around.strength);
+      if (!(strength >= FAINTEST)) throw new Error(`${describe(el)} is drawn too faintly to be seen, so the user can't see it and it can't be clicked`);
+      const own = wordsOf(shown);
+      if (own && !own.generated) throw paintBusy(el, 'it generates words in a box the view cannot tell apart');
+      if (own && own.generated.length > 32) throw paintBusy(el, 'it generates more words than can be checked');
+      // Without words of its own, a control is named to the user by what it draws: drawn where the
+      // script cannot look, that may say anything.
+      if (!own && drawsClosed(shown)) {
+        throw new Error(`${describe(el)} draws what it shows where Morvane can't read it (in a part of the page closed to its script), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
+      }
+      // A frame drawn smaller by the page around it draws its words smaller too.
+      const frameScale = isMain ? 1 : Math.min(Math.abs(around.sx) || 1, Math.abs(around.sy) || 1);
+      if (own) own.size *= frameScale;
+      // Words drawn smaller than this are a line or a smudge to the user, not words.
+      if (own && own.size < SMALLEST_WORDS) {
+        throw new Error(`${describe(el)} draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+      }
+      // What the agent names a control must be what the user reads on it: a name for assistive
+      // technology sharing no word with its drawn words, or words it cuts short, may say the opposite.
+      if (own && own.rect && !/^(select|textarea)$/.test(el.localName) && !(el.localName === 'input' && !/^(button|submit|reset)$/.test(el.type))) {
+        const drawnWords = fold(own.text + ' ' + own.drawn);
+        const shortened = cutWords(shown);
+        if (shortened !== null) {
+          throw new Error(`${describe(el)} shows only part of its words (the page cuts the rest off): the user sees ${quote(cut(shortened, 60))} there, so it can't be clicked; take a screenshot, or ask the user to do this step`);
+        }
+        if (!shareAWord(drawnWords, accName(el))) {
+          throw new Error(`${describe(el)} is named by words it does not draw: the user sees ${quote(cut(drawnWords, 60))} there, so it can't be clicked; take a screenshot, or ask the user to do this step`);
+        }
+      }
+      const inTree = shown.getRootNode() === document;
+      const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
+      if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
+        throw new Error(`${describe(el)} shows its words only partly where the user can see them (the rest lies out of sight), so the user can't tell what it is and it can't be clicked; scroll it into view, or ask the user to do this step`);
+      }
+      const naming = LABELLED.has(type) ? namingLabels(el, shown, sight) : { judged: [], away: [], unread: null };
+      const labels = naming.judged;
+      // What names it must be where the user sees it, or the user can't tell what it is.
+      if (!labels.length && naming.unread) {
+        throw new Error(`${describe(el)} is named by a label whose words Morvane can't read (the page draws them where its script can't look), so what it is can't be told and it can't be clicked; take a screenshot, or ask the user to do this step`);
+      }
+      if (!labels.length && naming.away.length) {
+        const away = naming.away[0];
+        throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(away.words.text), 40))}, which lies ${away.partly ? 'partly ' : ''}out of sight, so the user can't tell what it is and it can't be clicked; scroll so that both are in sight, or ask the user to do this step`);
+      }
+      if (labels.some((l) => !l.words.generated || l.words.generated.length > 32)) throw paintBusy(el, 'a label naming it generates words that cannot be checked');
+      for (const l of labels) l.words.size *= frameScale;
+      const smallLabel = labels.find((l) => l.words.size < SMALLEST_WORDS);
+      if (smallLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(smallLabel.words.text), 40))}, which draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+      // Words drawn through a shape the page supplies read as that shape does.
+      const shaped = (what) => `draws its words through ${what} the page supplies, which can make them read as other words, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`;
+      if (own && own.through) throw new Error(`${describe(el)} ${shaped(own.through)}`);
+      const shapedLabel = labels.find((l) => l.words.through);
+      if (shapedLabel) throw new Error(`${describe(el)} is named by the label ${quote(cut(fold(shapedLabel.words.text), 40))}, which ${shaped(shapedLabel.words.through)}`);
+      // The view's sheets reach the words a box in this document generates, not one in a shadow tree.
+      docs.push(Object.assign({ chain, media, tags: tagsOf(host) }, own && inTree ? { generated: own.generated } : {}, inTree ? { crowd: crowdOf(host) } : {}));
+      place = toView(place);
+      const vv = isMain ? window.visualViewport : null;
+      Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
+      const asked = Object.assign({ token, docs }, place);
+      if (own) asked.words = rectOf(own);
+      if (themed(shown)) asked.themed = true;
+      // A control without words is judged by how strongly its icon is drawn, not by a few solid pixels beside it.
+      else if (!own) asked.marks = rectOf({ rect: marksOf(shown) });
+      if (labels.length) asked.labels = labels.map((l) => Object.assign({ chain: l.chain, crowd: l.crowd, tags: l.tags, generated: l.words.generated }, rectOf(l.words)));
+      // What the page eases must not play back after the pictures; with nothing to hold back, no
+      // calm. Words unwritten for a picture are those of all the kept boxes hold: not looked through.
+      // What else the words' boxes paint is told from the words by a picture with them unwritten.
+      if ((own && !own.plain) || labels.some((l) => !l.words.plain)) asked.unwrite = true;
+      const unwrites = !!asked.unwrite || (own && own.generated.length > 0) || labels.some((l) => l.words.generated.length > 0);
+      if (isMain && inTree) {
+        const declared = declaredTransitions();
+        if (!declared.size || (!unwrites && !easesWhatIsPictured([host, ...labels.map((l) => l.el)], declared))) asked.calm = false;
+      }
+      // In the main document, the view pictures it under its one sheet, by marks on the boxes kept and
+      // on the way to them; words generated in a kept box keep their own fill only under sheets made for them.
+      if (isMain && inTree && docs.length === 1 && (!own || !own.generated.length) && labels.every((l) => !l.words.generated.length)) {
+        asked.marked = true;
+        planMarks(token, host, labels.map((l) => documentHost(l.el)).filter(Boolean));
+      }
+      const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
+      let verdict = null;
+      try {
+        if (inTree) {
+          verdict = await ask('look');
+        } else {
+          // In a shadow tree: the screen, then without the target, then the target alone, then its
+          // words unwritten.
+          // Labels in a shadow tree are kept with the target, and their words unwritten with its.
+          const written = labels.filter((l) => l.inTree).map((l) => l.el).filter((n) => n.style);
+          const beside = besideTheWay([shown, ...written]).filter((n) => n.style);
+          const touched = [shown, ...beside, ...written];
+          const had = touched.map((n) => [n, n.getAttribute('style')]);
+          const hide = (n) => { n.style.setProperty('transition', 'none', 'important'); n.style.setProperty('opacity', '0', 'important'); };
+          try {
+            if (await ask('screen') === 'taken') {
+              hide(shown);
+              if (await ask('bare') === 'taken') {
+                shown.setAttribute('style', had[0][1] === null ? 'transition:none !important' : had[0][1] + ';transition:none !important');
+                beside.forEach(hide);
+                if (await ask('alone') === 'taken') {
+                  for (const n of [shown, ...written]) n.style.setProperty('-webkit-text-fill-color', 'transparent', 'important');
+                  verdict = await ask('unwritten');
+                }
+              }
+            }
+          } finally {
+            for (const [n, style] of had) if (style === null) n.removeAttribute('style'); else n.setAttribute('style', style);
+          }
+        }
+      } finally {
+        // The page works out its styles with the calm sheet once, so nothing it held back plays as
+        // it goes; then it goes at once.
+        const plan = marking.get(token);
+        if (plan) {
+          // The view never ended its pictures: no mark stays.
+          marking.delete(token);
+          if (plan.name) {
+            if (plan.watch) plan.watch.disconnect();
+            for (const n of plan.marks.keys()) n.removeAttribute(plan.name);
+            document.documentElement.removeAttribute(plan.name);
+          }
+        }
+        if (asked.calm !== false && !asked.marked) {
+          void getComputedStyle(document.documentElement).opacity;
+          await Promise.race([h.postMessage({ token, step: 'calm' }).catch(() => null), sleep(500)]);
+        }
+      }
+      paintRefusal(el, shown, r, verdict, own, labels);
     }
-    switch (verdict) {
-      case 'covered': {
-        // Named by what the script can see of it, when it can.
-        const cover = coverOver({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
-        throw new Error(paintedOverBy(what, cover || 'something the page draws over it', '').message);
+    // Why the user does not see the target, in the refusals' own forms; nothing when it is seen.
+    function paintRefusal(el, shown, r, verdict, own, labels) {
+      if (verdict === 'seen') { unjudged.delete(el); return; }
+      const what = describe(el);
+      const unseen = (why) => new Error(`${what} ${why}, so the user can't see it and it can't be clicked`);
+      const coverOver = (b) => {
+        const c = { x: b.left + (b.right - b.left) / 2, y: b.top + (b.bottom - b.top) / 2 };
+        const list = overlays(shown, { x: b.left, y: b.top, w: b.right - b.left, h: b.bottom - b.top });
+        const over = overlayAt(list, c.x, c.y) || (list.length ? list[0].n : null);
+        return over ? describeCover(over) : null;
+      };
+      const words = typeof verdict === 'string' ? /^label (\d) (\w+)$/.exec(verdict) : null;
+      if (words) {
+        const label = labels[+words[1]];
+        if (!label) throw paintBusy(el, 'the view judged a label it was not asked about');
+        const named = `${what} is named by the label ${quote(cut(fold(label.words.text), 40))}`;
+        if (words[2] === 'words' || words[2] === 'covered') {
+          const cover = coverOver(label.words.rect) || 'something the page draws over its words';
+          throw new Error(`${named}, and that label is under ${cover}, which the user sees in its place (a click passes through it to what it hides), so it can't be clicked; take a screenshot, or ask the user to do this step`);
+        }
+        const why = { faint: 'is drawn too faintly to be read', sliver: 'shows only a sliver of its words (the page cuts the rest away)' }[words[2]]
+          || 'does not draw its words where the user can see them';
+        throw new Error(`${named}, which ${why}, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
       }
-      case 'words': {
-        const cover = (own && own.rect && coverOver(own.rect)) || 'something the page draws over its words';
-        throw new Error(paintedOverBy(what, cover, '').message);
+      switch (verdict) {
+        case 'covered': {
+          // Named by what the script can see of it, when it can.
+          const cover = coverOver({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
+          throw new Error(paintedOverBy(what, cover || 'something the page draws over it', '').message);
+        }
+        case 'words': {
+          const cover = (own && own.rect && coverOver(own.rect)) || 'something the page draws over its words';
+          throw new Error(paintedOverBy(what, cover, '').message);
+        }
+        case 'faint': throw unseen('is drawn too faintly to be seen');
+        case 'sliver': throw unseen('shows only a sliver of its words (the page cuts the rest away)');
+        case 'wordless':
+          if (own && own.drawn) throw new Error(`${what} draws ${quote(cut(own.drawn, 40))} in place of its own words, so the user sees another control there and it can't be clicked; take a screenshot, or ask the user to do this step`);
+          if (own && !own.plain) throw new Error(`${what} draws something of its own in place of its words (a picture, or a box laid over them), so the user sees something else there and it can't be clicked; take a screenshot, or ask the user to do this step`);
+          throw unseen('does not draw its words where the user can see them (they are transparent, of no size, or outside its box)');
+        default: throw paintBusy(el, 'the view\'s pictures of it did not come, or could not be read');
       }
-      case 'faint': throw unseen('is drawn too faintly to be seen');
-      case 'sliver': throw unseen('shows only a sliver of its words (the page cuts the rest away)');
-      case 'wordless':
-        if (own && own.drawn) throw new Error(`${what} draws ${quote(cut(own.drawn, 40))} in place of its own words, so the user sees another control there and it can't be clicked; take a screenshot, or ask the user to do this step`);
-        if (own && !own.plain) throw new Error(`${what} draws something of its own in place of its words (a picture, or a box laid over them), so the user sees something else there and it can't be clicked; take a screenshot, or ask the user to do this step`);
-        throw unseen('does not draw its words where the user can see them (they are transparent, of no size, or outside its box)');
-      default: throw paintBusy(el, 'the view\'s pictures of it did not come, or could not be read');
     }
-  }
+
+    return { paintedSight, strengthOf, thisViewport, paintBusy };
+  };
+  Object.defineProperty(window, '__morvanePaintGuard', { value: guard });
+})();

@@ -14,6 +14,7 @@
 #include <webkit/webkit-web-process-extension.h>
 
 #include "MorvaneScriptGuard.h"
+#include "MorvaneSocketHold.h"
 
 #define AGENT_WORLD "morvane"
 
@@ -322,6 +323,8 @@ static void frameCall(WebKitWebPage* page, WebKitUserMessage* message) {
 static gboolean userMessageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer data) {
     (void)data;
     if (morvaneGuardHoldMessage(page, message)) return TRUE;
+    if (morvaneSocketMessage(page, message)) return TRUE;
+    if (morvaneSendReadingMessage(page, message)) return TRUE;
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.frameCall") != 0) return FALSE;
     frameCall(page, message);
     return TRUE;
@@ -332,6 +335,7 @@ static void pageCreated(WebKitWebProcessExtension* extension, WebKitWebPage* pag
     (void)data;
     g_signal_connect(page, "user-message-received", G_CALLBACK(userMessageReceived), NULL);
     morvaneGuardPageCreated(page);
+    morvaneSendReadingPageCreated(page);
 }
 
 G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebKitWebProcessExtension* extension,
@@ -339,6 +343,8 @@ G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebK
     framesById = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeWeakRef);
     callsByFrame = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     morvaneGuardInitialize((GVariant*)userData);
+    morvaneSocketHoldInitialize();
+    morvaneSendReadingInitialize();
     agentWorld = webkit_script_world_new_with_name(AGENT_WORLD);
     // The default world is cleared for every frame of every document, so every frame is seen.
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);

@@ -16,12 +16,11 @@ typedef struct {
     gint64 armedAt;
     // The send hold of an agent's act: while it is on, a changing request goes only while the
     // act's approvals last; any other is cancelled and noted, apart by whether it went to one of
-    // the page's own sites.
+    // the page's own sites. It lasts until the UI process ends it, over the documents the page
+    // loads, as a page's retry or its next document still carries what the act typed.
     gboolean holding;
-    gint64 holdAt;
-    // After an act has answered the hold may stay on a while, for what the page sends a moment
-    // later (a debounced save); 0 while the act runs.
-    gint64 holdUntil;
+    // A hold put on only as the agent leaves the page ends with the page's next document.
+    gboolean leaving;
     gint64 allowance;
     gint64 holdSent;
     gint64 holdHeld;
@@ -35,6 +34,12 @@ typedef struct {
     char** holdSites;
     GPtrArray* held;
     GPtrArray* stopped;
+    // The sends the approvals' cards showed (lines as MorvaneSendReading.h writes them): with
+    // any, only a send among them goes on an approval. What the hold cancelled, and what it
+    // refused as not what a card showed, in the same lines.
+    GPtrArray* grant;
+    GPtrArray* heldLines;
+    GPtrArray* unapproved;
 } Gate;
 
 static char* guardToken;
@@ -44,6 +49,9 @@ static GHashTable* gates;         // guint64* page id -> Gate*
 // call of the other's fetch), so what one sends may be set off in the other: each page counts
 // in the group of the first page of its chain of openers.
 static GHashTable* groups;  // guint64* page id -> guint64* first page of its group
+// Pages the UI process held when it started this process (a held tab's next document may load
+// in a new process): each is held from its first request. guint64* page id -> char** sites
+static GHashTable* heldAtStart;
 
 static void freeGate(gpointer data) {
     Gate* gate = data;
@@ -51,6 +59,8 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
+    for (GPtrArray** list = &gate->grant; list <= &gate->unapproved; list++)
+        if (*list) g_ptr_array_unref(*list);
     g_free(gate);
 }
 
@@ -123,12 +133,7 @@ static gboolean reads(const char* method) {
            !g_ascii_strcasecmp(method, "OPTIONS");
 }
 
-static gboolean holding(Gate* gate) {
-    if (!gate || !gate->holding) return FALSE;
-    const gint64 now = g_get_monotonic_time();
-    if (now - gate->holdAt > ARMED_AT_MOST_USEC || (gate->holdUntil && now > gate->holdUntil)) gate->holding = FALSE;
-    return gate->holding;
-}
+static gboolean holding(Gate* gate) { return gate && gate->holding; }
 
 // A script's guard asks before it makes a changing request: 1 when it may go (it spends one
 // of the hold's sends now), 0 when it is held, -1 when no hold is on and the guard's own mode
@@ -155,6 +160,8 @@ static void note(GPtrArray* list, const char* method, const char* host) {
     g_ptr_array_add(list, line);
 }
 
+static gboolean granted(Gate* gate, const char* line);
+
 // TRUE cancels the request.
 static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
@@ -163,11 +170,10 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
         gate->taken--;
         return FALSE;
     }
-    if (gate->allowance > 0) {
-        gate->allowance--;
-        gate->holdSent++;
-        return FALSE;
-    }
+    char* line = morvaneSendLine(method, webkit_uri_request_get_uri(request));
+    const gboolean goes = granted(gate, line);
+    g_free(line);
+    if (goes) return FALSE;
     GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
     const char* host = uri ? g_uri_get_host(uri) : NULL;
     gboolean own = FALSE;
@@ -258,9 +264,10 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     if (!webkit_frame_is_main_frame(frame)) return;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
     if (gate) gate->blockRuns = gate->countRuns = 0;
-    // What the new document sends is not the act's: its hold ends, and what it noted stays.
+    // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
+    // holds the new document from its first request.
     if (gate) {
-        gate->holding = FALSE;
+        if (gate->leaving) gate->holding = FALSE;
         gate->takesClosed = FALSE;
         gate->taken = 0;
     }
@@ -283,6 +290,27 @@ static GVariant* reported(Gate* gate) {
     return reply;
 }
 
+// Puts the hold on with these sites (taken), for an act or only as the agent leaves the page.
+static void holdOn(Gate* gate, char** sites, gboolean leaving) {
+    for (char** site = sites; site && *site; site++) {
+        char* lower = g_ascii_strdown(*site, -1);
+        g_free(*site);
+        *site = lower;
+    }
+    g_strfreev(gate->holdSites);
+    gate->holdSites = sites;
+    if (!gate->held) gate->held = g_ptr_array_new_with_free_func(g_free);
+    if (!gate->stopped) gate->stopped = g_ptr_array_new_with_free_func(g_free);
+    gate->taken = 0;
+    gate->takesClosed = FALSE;
+    gate->holdForScript = FALSE;
+    // Only this hold's refusals are told after it; what a card shows stays until a card shows it.
+    if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
+    // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
+    gate->leaving = leaving && !(gate->holding && !gate->leaving);
+    gate->holding = TRUE;
+}
+
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.opened") == 0) {
         GVariant* params = webkit_user_message_get_parameters(message);
@@ -302,58 +330,53 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         }
         return TRUE;
     }
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldReport") == 0) {
+        // The act has answered: what it set off so far goes back, and the hold stays on, on what
+        // approvals are left (or on the number given).
+        GVariant* params = webkit_user_message_get_parameters(message);
+        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+        GVariant* reply = NULL;
+        if (holding(gate) && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(x)"))) {
+            gint64 allowance = 0;
+            g_variant_get(params, "(x)", &allowance);
+            reply = reported(gate);
+            if (allowance >= 0) gate->allowance = allowance;
+        }
+        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
+        return TRUE;
+    }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
     GVariant* params = webkit_user_message_get_parameters(message);
-    const gboolean lingers = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bxasx)"));
-    if (!params || (!lingers && !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)")))) {
+    const gboolean flagged = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bxasb)"));
+    if (!params || (!flagged && !g_variant_is_of_type(params, G_VARIANT_TYPE("(bxas)")))) {
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", NULL));
         return TRUE;
     }
     gboolean on = FALSE;
+    gboolean leaving = FALSE;
     gint64 allowance = 0;
-    gint64 stayMs = 0;
     char** sites = NULL;
-    if (lingers)
-        g_variant_get(params, "(bx^asx)", &on, &allowance, &sites, &stayMs);
+    if (flagged)
+        g_variant_get(params, "(bx^asb)", &on, &allowance, &sites, &leaving);
     else
         g_variant_get(params, "(bx^as)", &on, &allowance, &sites);
     Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
     GVariant* reply = NULL;
     if (on) {
-        for (char** site = sites; site && *site; site++) {
-            char* lower = g_ascii_strdown(*site, -1);
-            g_free(*site);
-            *site = lower;
-        }
-        g_strfreev(gate->holdSites);
-        gate->holdSites = sites;
+        holdOn(gate, sites, leaving);
         sites = NULL;
-        if (!gate->held) gate->held = g_ptr_array_new_with_free_func(g_free);
-        if (!gate->stopped) gate->stopped = g_ptr_array_new_with_free_func(g_free);
         // A hold that stayed on after an act is taken over without a moment off: what it let go
         // since it was last asked came out of the same approvals, and its part goes back in the
         // reply.
         const gint64 spent = gate->holdSent;
         reply = reported(gate);
         gate->allowance = allowance > spent ? allowance - spent : 0;
-        gate->taken = 0;
-        gate->takesClosed = FALSE;
-        gate->holdForScript = FALSE;
-        gate->holding = TRUE;
-        gate->holdAt = g_get_monotonic_time();
-        gate->holdUntil = 0;
-    } else if (stayMs > 0 && holding(gate)) {
-        // The act has answered: what it set off so far goes back, and the hold stays on a while
-        // on what approvals are left (or on the number given).
-        reply = reported(gate);
-        if (allowance >= 0) gate->allowance = allowance;
-        gate->holdUntil = g_get_monotonic_time() + stayMs * 1000;
     } else {
         // A script that outlived its run sends nothing more on this hold's approvals.
         if (gate->holding && gate->holdForScript) gate->takesClosed = TRUE;
         gate->holdForScript = FALSE;
         gate->holding = FALSE;
-        gate->holdUntil = 0;
+        gate->leaving = FALSE;
         reply = reported(gate);
         gate->taken = 0;
         gate->allowance = 0;
@@ -367,10 +390,22 @@ void morvaneGuardInitialize(GVariant* userData) {
     worldsByName = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_object_unref);
     gates = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, freeGate);
     groups = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_free);
+    heldAtStart = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_strfreev);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(defaultWorldCleared),
                      NULL);
     if (!userData || !g_variant_is_of_type(userData, G_VARIANT_TYPE("a{sv}"))) return;
     g_variant_lookup(userData, "guardToken", "s", &guardToken);
+    GVariantIter* holds = NULL;
+    if (g_variant_lookup(userData, "sendHolds", "a(tas)", &holds)) {
+        guint64 pageId = 0;
+        char** sites = NULL;
+        while (g_variant_iter_next(holds, "(t^as)", &pageId, &sites)) {
+            guint64* key = g_new(guint64, 1);
+            *key = pageId;
+            g_hash_table_replace(heldAtStart, key, sites);
+        }
+        g_variant_iter_free(holds);
+    }
     GVariantIter* names = NULL;
     if (!g_variant_lookup(userData, "guardWorlds", "as", &names)) return;
     const char* name = NULL;
@@ -385,9 +420,12 @@ void morvaneGuardInitialize(GVariant* userData) {
     g_variant_iter_free(names);
 }
 
+// A page gone takes its hold with it: no view is left to end it, and it must not hold the rest
+// of its group.
 static void pageGone(gpointer data, GObject* page) {
     (void)page;
     g_hash_table_remove(groups, data);
+    g_hash_table_remove(gates, data);
     g_free(data);
 }
 
@@ -396,8 +434,82 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
     guint64* id = g_new(guint64, 1);
     *id = webkit_web_page_get_id(page);
     g_object_weak_ref(G_OBJECT(page), pageGone, id);
+    gpointer key = NULL;
+    char** sites = NULL;
+    if (heldAtStart && g_hash_table_steal_extended(heldAtStart, id, &key, (gpointer*)&sites)) {
+        g_free(key);
+        holdOn(gateOf(*id, TRUE), sites, FALSE);
+    }
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {
     return name && worldsByName ? g_hash_table_lookup(worldsByName, name) : NULL;
+}
+
+gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
+    Gate* hold = holdOver(pageId);
+    if (!hold) return FALSE;
+    // A message goes on the act's approvals as a changing request does.
+    char* line = morvaneSendLine(MORVANE_SOCKET_WRITE, address);
+    const gboolean goes = granted(hold, line);
+    g_free(line);
+    if (goes) return FALSE;
+    GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, NULL) : NULL;
+    const char* host = uri ? g_uri_get_host(uri) : NULL;
+    gboolean own = FALSE;
+    for (char** site = hold->holdSites; site && *site && !own; site++) own = onSite(host, *site);
+    note(own ? hold->held : hold->stopped, MORVANE_SOCKET_WRITE, host);
+    hold->holdHeld++;
+    if (uri) g_uri_unref(uri);
+    return TRUE;
+}
+
+static void keepLine(GPtrArray** list, const char* line) {
+    if (!*list) *list = g_ptr_array_new_with_free_func(g_free);
+    if ((*list)->len >= HELD_NAMED_AT_MOST) return;
+    for (guint i = 0; i < (*list)->len; i++)
+        if (strcmp(g_ptr_array_index(*list, i), line) == 0) return;
+    g_ptr_array_add(*list, g_strdup(line));
+}
+
+// Whether the send `line` goes on the hold's approvals, spending one; one that does not is kept
+// as held, and as unapproved when an approval was left but its card did not show it.
+static gboolean granted(Gate* gate, const char* line) {
+    if (gate->allowance > 0) {
+        gboolean shown = !gate->grant || gate->grant->len == 0;
+        for (guint i = 0; !shown && i < gate->grant->len; i++) shown = morvaneSendWithin(line, g_ptr_array_index(gate->grant, i));
+        if (shown) {
+            gate->allowance--;
+            gate->holdSent++;
+            return TRUE;
+        }
+        keepLine(&gate->unapproved, line);
+    }
+    keepLine(&gate->heldLines, line);
+    return FALSE;
+}
+
+void morvaneGuardGrant(guint64 pageId, const char* const* lines) {
+    Gate* gate = gateOf(pageId, TRUE);
+    if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+    for (const char* const* line = lines; line && *line; line++) {
+        if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(g_free);
+        g_ptr_array_add(gate->grant, g_strdup(*line));
+    }
+}
+
+static GVariant* emptied(GPtrArray* list) {
+    GVariant* out = joined(list);
+    if (list) g_ptr_array_set_size(list, 0);
+    return out;
+}
+
+GVariant* morvaneGuardHeldLines(guint64 pageId) {
+    Gate* gate = gateOf(pageId, FALSE);
+    return emptied(gate ? gate->heldLines : NULL);
+}
+
+GVariant* morvaneGuardUnapproved(guint64 pageId) {
+    Gate* gate = gateOf(pageId, FALSE);
+    return emptied(gate ? gate->unapproved : NULL);
 }

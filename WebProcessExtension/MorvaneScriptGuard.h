@@ -6,26 +6,43 @@
 // frame's location, a form the page alters while the script clicks it).
 //
 // An agent's act, or a script run on the user's approvals, puts a send hold on its page through
-// the message "morvane.sendHold" (b on, x approvals, as the page's own sites): while it is on,
-// the gate lets changing requests go only while the approvals last and cancels the rest; the
-// reply to the message that ends it is (x sent, x held, as held "METHOD host" to the page's own
-// sites, as stopped ones to other sites). A script's guard takes a send from the hold before it
-// makes one (`take`), so a send past the approvals fails in the script as a blocked one does.
-// A new document in the main frame ends the hold. The message (b false, x approvals or -1 to keep
-// those left, as, x milliseconds) answers what was counted so far and keeps the hold on that much
-// longer, if it is still on; a hold turned on again while it stays answers what it counted since.
+// the message "morvane.sendHold" (b on, x approvals, as the page's own sites[, b only as the agent
+// leaves the page]): while it is on, the gate lets changing requests go only while the approvals
+// last and cancels the rest; the reply to the message that ends it (b false, x, as) is (x sent,
+// x held, as held "METHOD host" to the page's own sites, as stopped ones to other sites). A
+// script's guard takes a send from the hold before it makes one (`take`), so a send past the
+// approvals fails in the script as a blocked one does. The hold has no clock: it stays on over
+// the documents the page loads until a message ends it, or the page is gone; one put on only as
+// the agent leaves the page ends with the next document. The message "morvane.sendHoldReport"
+// (x approvals, or -1 to keep those left) answers what was counted so far and keeps the hold on;
+// a hold turned on again while it is on answers what it counted since.
 // The message "morvane.opened" (t the opener's page id), with no reply, puts a window the page
 // opened in its opener's group: a hold on either page holds the requests of both.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the
-// guard answers to.
+// guard answers to; "sendHolds" (a(tas)) the pages held as the process starts, with their
+// sites, each held from its first request.
 #pragma once
 #include <webkit/webkit-web-process-extension.h>
+
+#include "MorvaneSendReading.h"
 
 void morvaneGuardInitialize(GVariant* userData);
 void morvaneGuardPageCreated(WebKitWebPage* page);
 // TRUE when the message was the send hold's, which it answers.
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message);
+// What a frame of the page writes to a WebSocket passes here: TRUE when a send hold over the page
+// holds it (noted as a held send, MORVANE_SOCKET_WRITE and the host), FALSE when it may go (on an
+// approval, or with no hold on).
+#define MORVANE_SOCKET_WRITE "SOCKET"
+gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address);
+// The sends the approvals drawn for the page's next act or script may make (lines as
+// MorvaneSendReading.h writes them); none lets any go, as many as the approvals number.
+void morvaneGuardGrant(guint64 pageId, const char* const* lines);
+// What the page's holds cancelled since a card last showed it, and what the last hold refused as
+// not shown on an approval's card (as, floating); each is emptied as it is given.
+GVariant* morvaneGuardHeldLines(guint64 pageId);
+GVariant* morvaneGuardUnapproved(guint64 pageId);
 // The world of that name made at start, or NULL when the UI process named none such.
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name);

@@ -12,6 +12,7 @@
 #include "MorvaneCore/Foundation/ReadDeadline.h"
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Office/CRC32.h"
 #include "MorvaneCore/Office/CellRef.h"
 #include "MorvaneCore/Office/OfficeParts.h"
 #include "MorvaneCore/Office/SheetXML.h"
@@ -338,24 +339,30 @@ auto slices(std::string_view part) {
 }
 
 // A deflated worksheet inflated piece by piece into the parser, so the whole part is never held;
-// it stops at the entry's declared size and at the archive's hard cap.
+// it stops at the entry's declared size and at the archive's hard cap. A part read to its end
+// comes to its declared size and CRC-32, as the archive's own reader holds it to.
 auto inflated(const ZipArchive::Entry& entry, const std::string& stored) {
     return [&entry, &stored](auto& feed) -> std::optional<AttachmentReadError> {
         const AttachmentReadError damaged("The zip is damaged at " + entry.name + ".");
         std::int64_t produced = 0;
-        bool pastDeclared = false, tooBig = false;
+        std::uint32_t crc = 0;
+        bool pastDeclared = false, tooBig = false, parserStopped = false;
         auto failure = RawDeflate::inflatePieces(stored, UINT64_MAX, [&](std::string_view piece, bool last) {
             produced += static_cast<std::int64_t>(piece.size());
             pastDeclared = produced > entry.size;
             tooBig = !pastDeclared && produced > ZipArchive::maxInflatedBytes;
-            return !pastDeclared && !tooBig && feed(piece, last);
+            if (pastDeclared || tooBig) return false;
+            crc = CRC32::update(crc, piece);
+            parserStopped = !feed(piece, last);
+            return !parserStopped;
         });
         if (pastDeclared) return damaged;
         if (tooBig)
             return AttachmentReadError(entry.name + " unpacks to more than Morvane opens (" +
                                        std::to_string(ZipArchive::maxInflatedBytes / (1024 * 1024)) + " MB).");
-        // The parser stopping early is no failure.
-        if (failure && failure != RawDeflate::InflateFailure::stopped) return damaged;
+        // The parser stopping early is no failure; what it left unread is not judged.
+        if (parserStopped) return std::nullopt;
+        if (failure || produced != entry.size || crc != entry.crc32) return damaged;
         return std::nullopt;
     };
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <nettle/sha2.h>
+
 #include "MorvaneCore/ContentBlocking/CustomBlocklist.h"
 #include "MorvaneCore/ContentBlocking/ParsedBlocklist.h"
 #include "MorvaneCore/Foundation/ISO8601.h"
@@ -52,9 +54,24 @@ std::string CachedBlocklistRules::fileName(std::string_view url) {
     return name.substr(0, name.size() - 4) + ".rules.txt";
 }
 
-std::string CachedBlocklistRules::ruleListKey() const {
-    std::string name = CustomBlocklist::cacheFileName(url + "\n" + ISO8601::text(fetched) + "\n" + std::to_string(conversion));
-    return name.substr(0, name.size() - 4);
+std::string CachedBlocklistRules::ruleListKey(const std::vector<std::string>& ruleListsJSON) {
+    sha256_ctx context;
+    sha256_init(&context);
+    for (const auto& list : ruleListsJSON) {
+        // Each list's length goes first, so no two ways of cutting the same text share a key.
+        const std::string length = std::to_string(list.size()) + ":";
+        sha256_update(&context, length.size(), reinterpret_cast<const std::uint8_t*>(length.data()));
+        sha256_update(&context, list.size(), reinterpret_cast<const std::uint8_t*>(list.data()));
+    }
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string key;
+    for (std::size_t i = 0; i < 16; ++i) {
+        key += digits[digest[i] >> 4];
+        key += digits[digest[i] & 15];
+    }
+    return key;
 }
 
 bool CachedBlocklistRules::belongs(const CachedBlocklist& kept) const {

@@ -18,14 +18,14 @@ struct CachedBlocklistRules {
     std::string listText;
 
     static constexpr std::string_view firstLine = "! Morvane block list rules (added in Settings): the list as fetched, below these three lines.";
-    // Part of the key compiled rule lists are kept under: raised whenever what a list converts
-    // to changes, so lists compiled by older code are made again rather than reused.
-    static constexpr int conversion = 3;
 
     static std::optional<CachedBlocklistRules> read(std::string_view text);
     std::string text() const;
     static std::string fileName(std::string_view url);
-    std::string ruleListKey() const;
+    // The key compiled rule lists are kept under: a digest (32 hex digits) of the rule lists
+    // handed to the compiler, in their order, so lists compiled from other rules are never
+    // reused, whatever address, fetch time or code they came from.
+    static std::string ruleListKey(const std::vector<std::string>& ruleListsJSON);
     bool belongs(const CachedBlocklist& kept) const;
 
     bool operator==(const CachedBlocklistRules&) const = default;

@@ -548,7 +548,10 @@ FilterList FilterList::merging(const FilterList& other) const {
 bool FilterList::blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const {
     const auto& matchers = stored().matchers;
     if (!pageHost) return FilterListMatcher::blocks(matchers, url, std::nullopt, type);
-    const std::string lower = Text::lowercased(*pageHost);
+    std::string lower = Text::lowercased(*pageHost);
+    // A parsed URL gives an IPv6 host bare, its text bracketed: both name the site the list wrote.
+    if (lower.find(':') != std::string::npos)
+        if (auto site = siteName(lower); site && site->starts_with('[')) lower = std::move(*site);
     return FilterListMatcher::blocks(matchers, url, std::string_view(lower), type);
 }
 

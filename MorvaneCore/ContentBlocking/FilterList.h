@@ -126,7 +126,8 @@ public:
 
     FilterList merging(const FilterList& other) const;
     // Whether a load of `url` of this type from a page on `pageHost` is blocked. An address
-    // the strict parser refuses is matched as it was sent.
+    // the strict parser refuses is matched as it was sent. An IPv6 page host may come bare or
+    // bracketed, in any of its written forms.
     bool blocks(std::string_view url, std::optional<std::string_view> pageHost, RequestType type) const;
 
     // The matchers `blocks` asks, one for each list merged into this one.

@@ -888,6 +888,9 @@ FilterListMatcher::Answer FilterListMatcher::answer(std::span<const FilterListMa
     } else {
         return {};
     }
+    // A parsed address gives an IPv6 host bare: it is the site of a page given in its canonical form.
+    if (requestHost.find(':') != std::string::npos)
+        if (auto site = FilterList::siteName(requestHost); site && site->starts_with('[')) requestHost = std::move(*site);
     Question q;
     q.type = FilterList::typeBit(type);
     q.pageHost = pageHost;

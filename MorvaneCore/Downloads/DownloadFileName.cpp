@@ -49,10 +49,14 @@ std::string DownloadFileName::sanitized(std::string_view suggested) {
         else name += bytes;
     });
     name.erase(0, name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
-    if (Text::trimmingWhitespace(name).empty()) return "download";
-    if (name.size() <= maxNameBytes) return name;
+    if (name.size() <= maxNameBytes) return Text::trimmingWhitespace(name).empty() ? "download" : name;
     // A file system takes 255 bytes a name, and the numbered and partial forms add to it: a longer
     // name is cut at a character's start, keeping a short extension, so the file can still be made.
+    // Spaces around it would fill what is kept, so they go first, and what is left after the cut is
+    // judged blank or not.
+    name = Text::trimmingWhitespace(name);
+    if (name.empty()) return "download";
+    if (name.size() <= maxNameBytes) return name;
     std::string extension;
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 && name.size() - dot <= 17)
         extension = name.substr(dot);

@@ -26,8 +26,8 @@ URL savePanelFolder(const DownloadLocation& location, const URL& downloads, cons
 // Safe, free names for saved files.
 namespace DownloadFileName {
 // Slashes and colons become "-", control characters and leading dots go, bytes that are not UTF-8
-// become U+FFFD; "download" when nothing is left. A name longer than `maxNameBytes` is cut to it,
-// keeping its extension.
+// become U+FFFD; "download" when nothing but white space is left. A name longer than
+// `maxNameBytes` loses the white space around it and is then cut to it, keeping its extension.
 inline constexpr std::size_t maxNameBytes = 200;
 std::string sanitized(std::string_view suggested);
 // The first of "name.ext", "name (1).ext", "name (2).ext", … in `folder` that `exists` says is free.

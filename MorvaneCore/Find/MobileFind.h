@@ -19,7 +19,8 @@ inline constexpr const char* placeholder = "Find on page";
 inline constexpr const char* offerTitle = "Not the exact word? Ask Morvane to find it by meaning";
 
 // Runs as the body of an async function with the arguments `q` (the query) and `step` (0 to
-// search afresh, +1 or -1 to move); answers {total, current}.
+// search afresh, +1 or -1 to move); answers {total, current}. It searches the page and, in page
+// order, the frames of its origin it can enter (eight deep), marking each match in its own frame.
 extern const char* const script;
 // Removes the marks and forgets the matches; the style element stays.
 extern const char* const clear;

@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Foundation/RawDeflate.h"
 #include "MorvaneCore/Foundation/Text.h"
+#include "MorvaneCore/Office/CRC32.h"
 #include "MorvaneCore/Office/OfficeText.h"
 
 namespace morvane {
@@ -188,34 +189,57 @@ std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& en
 }
 
 std::expected<std::string, AttachmentReadError> ZipArchive::data(const Entry& entry, std::int64_t limit) const {
+    std::string out;
+    if (auto unpacked = unpack(entry, limit, &out); !unpacked) return std::unexpected(unpacked.error());
+    return out;
+}
+
+std::expected<void, AttachmentReadError> ZipArchive::check(const Entry& entry) const {
+    return unpack(entry, maxInflatedBytes, nullptr);
+}
+
+std::expected<void, AttachmentReadError> ZipArchive::unpack(const Entry& entry, std::int64_t limit, std::string* out) const {
     if (entry.isEncrypted) return std::unexpected(error(entry.name + " is protected by a password."));
     auto stored = body(entry);
     if (!stored) return std::unexpected(stored.error());
     if (entry.method != 0 && entry.method != 8)
         return std::unexpected(error(entry.name + " uses a zip compression Morvane can’t open."));
+    const auto damaged = [&] { return std::unexpected(error("The zip is damaged at " + entry.name + ".")); };
     // A stored entry is its own bytes: both sizes are known before anything is copied.
-    if (entry.method == 0 && entry.compressedSize != entry.size)
-        return std::unexpected(error("The zip is damaged at " + entry.name + "."));
+    if (entry.method == 0 && entry.compressedSize != entry.size) return damaged();
     if (entry.method == 0 && entry.size > limit) return std::unexpected(tooLarge(entry, limit));
-    if (entry.method == 0) return std::string(*stored);
-    if (entry.size == 0) return std::string();
+    if (entry.method == 0) {
+        if (CRC32::checksum(*stored) != entry.crc32) return damaged();
+        if (out) out->append(*stored);
+        return {};
+    }
 
-    std::string out;
+    if (entry.size == 0 && stored->empty()) {
+        if (entry.crc32 != 0) return damaged();
+        return {};
+    }
     // The declared size is only a hint for the first allocation; the limit is what binds.
-    out.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size, 0, std::min<std::int64_t>(limit, 64 << 20))));
+    if (out) out->reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(entry.size, 0, std::min<std::int64_t>(limit, 64 << 20))));
+    std::int64_t produced = 0;
+    std::uint32_t crc = 0;
     bool tooBig = false, pastDeclared = false, timeUp = false;
     auto failure = RawDeflate::inflatePieces(*stored, UINT64_MAX, [&](std::string_view piece, bool) {
         // The directory's size is known before inflating; more than it is a damaged entry.
-        if (static_cast<std::int64_t>(out.size() + piece.size()) > entry.size) pastDeclared = true;
-        else if (static_cast<std::int64_t>(out.size() + piece.size()) > limit) tooBig = true;
-        else out.append(piece);
+        if (produced + static_cast<std::int64_t>(piece.size()) > entry.size) pastDeclared = true;
+        else if (produced + static_cast<std::int64_t>(piece.size()) > limit) tooBig = true;
+        else {
+            produced += static_cast<std::int64_t>(piece.size());
+            crc = CRC32::update(crc, piece);
+            if (out) out->append(piece);
+        }
         timeUp = !pastDeclared && !tooBig && ReadDeadline::passed();
         return !pastDeclared && !tooBig && !timeUp;
     });
     if (tooBig) return std::unexpected(tooLarge(entry, limit));
     if (timeUp) return std::unexpected(error("Unpacking " + entry.name + " took too long."));
-    if (pastDeclared || failure) return std::unexpected(error("The zip is damaged at " + entry.name + "."));
-    return out;
+    // Less than declared, or other bytes than its CRC-32 says, is as damaged as more.
+    if (pastDeclared || failure || produced != entry.size || crc != entry.crc32) return damaged();
+    return {};
 }
 
 std::expected<std::optional<std::string>, AttachmentReadError> ZipArchive::dataNamed(std::string_view path) const {

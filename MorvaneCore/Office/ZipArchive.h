@@ -42,8 +42,11 @@ public:
     // else the only file whose last component matches ignoring case.
     std::optional<Entry> entry(std::string_view path) const;
 
+    // The entry's bytes, refused unless they come to exactly its declared size and CRC-32.
     std::expected<std::string, AttachmentReadError> data(const Entry& entry) const;
     std::expected<std::string, AttachmentReadError> data(const Entry& entry, std::int64_t limit) const;
+    // Whether `data` would give the entry's bytes, found without holding them.
+    std::expected<void, AttachmentReadError> check(const Entry& entry) const;
     // Nothing when no entry answers to the path.
     std::expected<std::optional<std::string>, AttachmentReadError> dataNamed(std::string_view path) const;
     // The entry's bytes as stored, still compressed for a deflated entry.
@@ -52,6 +55,8 @@ public:
 private:
     ZipArchive() = default;
     std::expected<std::string_view, AttachmentReadError> body(const Entry& entry) const;
+    // Unpacks the entry, appending its bytes to `out` when one is given.
+    std::expected<void, AttachmentReadError> unpack(const Entry& entry, std::int64_t limit, std::string* out) const;
 
     struct NameHash {
         using is_transparent = void;

@@ -66,6 +66,11 @@ std::expected<void, AttachmentReadError> ZipWriter::add(std::string_view name, s
 }
 
 std::expected<void, AttachmentReadError> ZipWriter::copy(const ZipArchive::Entry& entry, const ZipArchive& from) {
+    if (entry.size < 0 || entry.size > maxCopiedBytes - copied_)
+        return std::unexpected(AttachmentReadError("The file is too big to write."));
+    copied_ += entry.size;
+    // An entry the reader refuses would make the whole copy unreadable to it.
+    if (auto readable = from.check(entry); !readable) return std::unexpected(readable.error());
     auto raw = from.rawData(entry);
     if (!raw) return std::unexpected(raw.error());
     return append(entry.name, *raw, entry.method, entry.crc32, entry.size);

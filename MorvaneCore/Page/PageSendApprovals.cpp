@@ -10,8 +10,10 @@ bool on(const PageSendApprovals::Grant& grant, UUID tab, const std::string& site
 }
 }  // namespace
 
-void PageSendApprovals::approve(std::optional<UUID> tab, std::string site, std::int64_t batch) {
+void PageSendApprovals::approve(std::optional<UUID> tab, std::string site, std::int64_t batch,
+                                std::vector<std::string> shows) {
     Grant grant;
+    grant.shows = std::move(shows);
     if (tab && !site.empty()) {
         grant.tab = tab;
         grant.site = std::move(site);
@@ -32,6 +34,17 @@ std::int64_t PageSendApprovals::draw(UUID tab, const std::string& site) {
     for (const auto& grant : grants)
         if (on(grant, tab, site)) sends += grant.sends;
     return sends;
+}
+
+std::vector<std::string> PageSendApprovals::shows(UUID tab, const std::string& site) const {
+    std::vector<std::string> out;
+    for (const auto& grant : grants) {
+        if (!on(grant, tab, site) || grant.sends <= 0) continue;
+        if (grant.shows.empty()) return {};
+        for (const auto& line : grant.shows)
+            if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+    }
+    return out;
 }
 
 void PageSendApprovals::spend(UUID tab, const std::string& site, std::int64_t sent) {

@@ -19,6 +19,9 @@ struct PageSendApprovals {
         std::string site;  // the site key; empty while the grant is bound to no tab
         std::int64_t sends = 0;
         bool batch = false;  // a batch lasts over acts until its sends are spent
+        // The sends its card showed, as PageSendShape lines: only those may go on it. None when
+        // the card had none to show.
+        std::vector<std::string> shows;
         bool operator==(const Grant&) const = default;
     };
     std::vector<Grant> grants;
@@ -27,9 +30,11 @@ struct PageSendApprovals {
     static constexpr std::int64_t batchAtMost = 250;
 
     // One approval: of one send, or of a batch of `batch` like sends.
-    void approve(std::optional<UUID> tab, std::string site, std::int64_t batch = 0);
+    void approve(std::optional<UUID> tab, std::string site, std::int64_t batch = 0, std::vector<std::string> shows = {});
     // What the next act or script on that tab and site may send; it binds an unbound grant.
     std::int64_t draw(UUID tab, const std::string& site);
+    // What those may send: every send their cards showed; empty when one of them showed none.
+    std::vector<std::string> shows(UUID tab, const std::string& site) const;
     // After that act or script sent `sent` changing requests.
     void spend(UUID tab, const std::string& site, std::int64_t sent);
     void lapse() { grants.clear(); }

@@ -73,7 +73,9 @@ const std::vector<Entry>& entries() {
         {"key-deepseek", "DeepSeek key", S::agent, "Models and providers", {"api key", "key"}},
         {"key-mimo", "MiMo key", S::agent, "Models and providers", {"api key", "xiaomi", "key"}},
         {"key-opencode", "OpenCode key", S::agent, "Models and providers", {"api key", "gateway", "key"}},
-        {"confirm", "Ask before the agent acts", S::agent, "Ask me before the agent", {"confirm", "approval", "permission"}},
+        {"confirm", "Ask before the agent acts", S::agent, "Ask me before the agent",
+         // The names the agent panel gives the two modes.
+         {"confirm", "approval", "permission", "ask first", "don't ask", "skip confirmation"}},
         {"skills-builtin", "Built-in skills", S::skills, "Built in", {"skill", "gmail", "google", "notion", "slack", "github"}},
         {"skills-yours", "Your skills", S::skills, "Yours", {"skill", "custom", "skill creator"}},
         {"import-skill", "Import a skill", S::skills, "Skills", {"skill.md", "zip", "folder", "import"}},

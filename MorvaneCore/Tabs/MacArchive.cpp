@@ -131,6 +131,8 @@ std::vector<std::pair<UUID, UUID>> MacArchive::add(const std::vector<MacTab>& cl
     for (const auto& tab : closing) {
         const std::string& url = tab.url;
         if (url.empty() || url == "about:blank" || SettingsPageAddress::isSettings(url) || TaskAddress::fromURL(url)) continue;
+        // An address the file cannot keep even in part would be shown until the next start and lost then.
+        if (StoredTabText::address(url).empty()) continue;
         tabs.insert(tabs.begin(), MacArchivedTab{UUID::random(), tab.title, url, at});
         made.emplace_back(tab.id, tabs.front().id);
     }

@@ -38,7 +38,8 @@ struct MacArchive {
     // (an entry whose address keeps nothing is covered, and left out).
     std::optional<std::string> encoded(std::size_t maxBytes = std::size_t(-1), std::size_t* written = nullptr) const;
 
-    // The entries made, as (tab id, entry id), in the order the tabs were given.
+    // The entries made, as (tab id, entry id), in the order the tabs were given. A tab whose
+    // address the file cannot keep at all (see `StoredTabText`) makes none.
     std::vector<std::pair<UUID, UUID>> add(const std::vector<MacTab>& closing, std::chrono::system_clock::time_point at);
     void remove(UUID id);
     std::vector<MacArchivedTab> shown(std::string_view query) const;

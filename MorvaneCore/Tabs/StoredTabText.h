@@ -12,6 +12,8 @@ namespace StoredTabText {
 constexpr std::size_t maxAddressBytes = 64 << 10;
 constexpr std::size_t maxTitleBytes = 4 << 10;
 
+// Both take text that is not UTF-8 with U+FFFD for each broken sequence, as the file is written,
+// before they measure it.
 // The address as a file keeps it: whole when it fits; else without its fragment, then without
 // its query, then only its scheme and host; empty when not even those fit.
 std::string address(std::string_view address, std::size_t maxBytes = maxAddressBytes);

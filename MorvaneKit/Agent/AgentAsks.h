@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,5 +39,10 @@ bool isUserAnswer(std::string_view result);
 // approves it (Ask first mode): such a step is shown as held, neither done nor failed.
 inline constexpr std::string_view heldLead = "Held for the user's approval: ";
 bool isHeld(std::string_view result);
+// The first line of a held act's result; with the place of the action that was held, in the
+// order the act listed them: "…what the page would send was held; action [2] waits for it."
+std::string heldActLead(std::optional<std::size_t> action);
+// The place of the held action that such a result names; none when it names none.
+std::optional<std::size_t> heldAction(std::string_view result);
 
 }  // namespace morvane::AgentAsks

@@ -16,6 +16,8 @@ struct ConfirmationRequest {
     AgentAsks::Card card = AgentAsks::Card::allowDenyOrSkip;
     std::optional<std::string> allowLabel;
     std::optional<std::string> note;
+    // What the page would send, as the program read it, beside the model's words.
+    std::optional<std::string> reading;
 };
 
 }  // namespace morvane

@@ -49,44 +49,48 @@ std::string withCSVExtension(std::string name) {
     return name + ".csv";
 }
 
+// One action's words: what the step shows while it runs, once done, when it failed, and
+// while it waits for the user ("click", as in "Held for your OK: click …").
+struct ActWords {
+    std::string_view running, done, failed, held;
+    std::string icon;
+    std::string subject;
+};
+
+ActWords actWords(const JSONValue& action, const RefName& refName) {
+    std::optional<std::string> element;
+    if (const std::string* ref = str(action, "ref"); ref && refName) element = refName(*ref);
+    const std::string* elementName = element ? &*element : nullptr;
+    const std::string type = str(action, "type") ? *str(action, "type") : std::string();
+    if (type == "click" || type == "double_click")
+        return {"Clicking", "Clicked", "Couldn't click", "click", "cursorarrow.click", quoted(elementName, 40)};
+    if (type == "fill") {
+        std::string subject = quoted(str(action, "text"), 28);
+        if (elementName) subject += " into \u201c" + *elementName + "\u201d";
+        return {"Typing", "Typed", "Couldn't type", "type", "keyboard", subject};
+    }
+    if (type == "select")
+        return {"Choosing", "Chose", "Couldn't choose", "choose", "filemenu.and.selection", quoted(str(action, "value"), 40)};
+    if (type == "check") return {"Checking", "Checked", "Couldn't check", "check", "checkmark.square", quoted(elementName, 40)};
+    if (type == "uncheck") return {"Unchecking", "Unchecked", "Couldn't uncheck", "uncheck", "square", quoted(elementName, 40)};
+    if (type == "hover")
+        return {"Hovering over", "Hovered over", "Couldn't hover over", "hover over", "cursorarrow.rays", quoted(elementName, 40)};
+    if (type == "press")
+        return {"Pressing", "Pressed", "Couldn't press", "press", "keyboard",
+                " " + (str(action, "key") ? *str(action, "key") : std::string("Enter"))};
+    if (type == "scroll")
+        return {"Scrolling", "Scrolled", "Couldn't scroll", "scroll", "arrow.up.and.down",
+                " " + (str(action, "direction") ? *str(action, "direction") : std::string("down"))};
+    if (type == "drag") return {"Dragging", "Dragged", "Couldn't drag", "drag", "hand.draw", quoted(elementName, 40)};
+    if (type == "focus") return {"Focusing", "Focused", "Couldn't focus", "focus", "scope", quoted(elementName, 40)};
+    return {"Acting", "Acted", "Action failed", "act", "cursorarrow", {}};
+}
+
 StepTitle actTitle(const JSONValue& input, Phase phase, const RefName& refName) {
     const JSONValue::Array* steps = input["actions"] ? input["actions"]->arrayValue() : nullptr;
     if (!steps || steps->empty()) return phrase(phase, "Acting", "Acted", "Action failed", "cursorarrow");
-    const JSONValue& first = steps->front();
-    std::optional<std::string> element;
-    if (const std::string* ref = str(first, "ref"); ref && refName) element = refName(*ref);
-    const std::string* elementName = element ? &*element : nullptr;
-    const std::string type = str(first, "type") ? *str(first, "type") : std::string();
-
-    StepTitle title;
-    if (type == "click" || type == "double_click")
-        title = phrase(phase, "Clicking", "Clicked", "Couldn't click", "cursorarrow.click", quoted(elementName, 40));
-    else if (type == "fill") {
-        std::string subject = quoted(str(first, "text"), 28);
-        if (elementName) subject += " into \u201c" + *elementName + "\u201d";
-        title = phrase(phase, "Typing", "Typed", "Couldn't type", "keyboard", subject);
-    } else if (type == "select")
-        title = phrase(phase, "Choosing", "Chose", "Couldn't choose", "filemenu.and.selection",
-                       quoted(str(first, "value"), 40));
-    else if (type == "check")
-        title = phrase(phase, "Checking", "Checked", "Couldn't check", "checkmark.square", quoted(elementName, 40));
-    else if (type == "uncheck")
-        title = phrase(phase, "Unchecking", "Unchecked", "Couldn't uncheck", "square", quoted(elementName, 40));
-    else if (type == "hover")
-        title = phrase(phase, "Hovering over", "Hovered over", "Couldn't hover over", "cursorarrow.rays",
-                       quoted(elementName, 40));
-    else if (type == "press")
-        title = phrase(phase, "Pressing", "Pressed", "Couldn't press", "keyboard",
-                       " " + (str(first, "key") ? *str(first, "key") : std::string("Enter")));
-    else if (type == "scroll")
-        title = phrase(phase, "Scrolling", "Scrolled", "Couldn't scroll", "arrow.up.and.down",
-                       " " + (str(first, "direction") ? *str(first, "direction") : std::string("down")));
-    else if (type == "drag")
-        title = phrase(phase, "Dragging", "Dragged", "Couldn't drag", "hand.draw", quoted(elementName, 40));
-    else if (type == "focus")
-        title = phrase(phase, "Focusing", "Focused", "Couldn't focus", "scope", quoted(elementName, 40));
-    else
-        title = phrase(phase, "Acting", "Acted", "Action failed", "cursorarrow");
+    ActWords words = actWords(steps->front(), refName);
+    StepTitle title = phrase(phase, words.running, words.done, words.failed, std::move(words.icon), std::move(words.subject));
     if (steps->size() >= 2) title.text += " +" + std::to_string(steps->size() - 1) + " more";
     return title;
 }
@@ -203,6 +207,15 @@ StepTitle stepTitle(std::string_view name, const JSONValue& input, Phase phase, 
     if (name == MessagesTool::name) return MessagesTool::stepTitle(input, phase);
     const std::string n(name);
     return phrase(phase, "Running " + n, "Ran " + n, n + " failed", "wrench.and.screwdriver");
+}
+
+StepTitle heldStepTitle(std::string_view name, const JSONValue& input, std::optional<std::size_t> action,
+                        const RefName& refName) {
+    const JSONValue::Array* steps = name == "act" && input["actions"] ? input["actions"]->arrayValue() : nullptr;
+    if (!steps || steps->empty()) return stepTitle(name, input, Phase::failed, refName);
+    const std::size_t at = action && *action < steps->size() ? *action : steps->size() - 1;
+    ActWords words = actWords((*steps)[at], refName);
+    return {"Held for your OK: " + std::string(words.held) + words.subject, std::move(words.icon)};
 }
 
 std::string humanLabel(std::string_view name, const JSONValue& input) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ namespace BrowserTools {
 using RefName = std::function<std::optional<std::string>(const std::string&)>;
 
 StepTitle stepTitle(std::string_view name, const JSONValue& input, StepTitle::Phase phase, const RefName& refName);
+// The title of a step held for the user's approval, which did not fail: an act is named by the
+// action that waits, its place in the act's list (the last one when none is known); another
+// tool keeps its failed title.
+StepTitle heldStepTitle(std::string_view name, const JSONValue& input, std::optional<std::size_t> action,
+                        const RefName& refName);
 std::string humanLabel(std::string_view name, const JSONValue& input);
 // All tool calls of a run in one line; `failed` marks, by position, the calls that failed, which
 // count as failed steps and as nothing else. Attached files read count apart from page reads.

@@ -386,21 +386,31 @@ bool plainQuery(const std::string& media) {
 
 // The places a document's answer gives for the fields to blank; nothing when they are not all
 // whole numbers of a sane count.
-std::optional<PageAgentBridge::Masks::Blank> blankOf(JSONRef blank) {
-    const std::string* media = blank["media"].stringValue();
-    const JSONValue::Array* places = blank["chains"] ? blank["chains"]->arrayValue() : nullptr;
-    if (!media || !places || !plainQuery(*media) || places->size() > maxBlanks) return std::nullopt;
-    PageAgentBridge::Masks::Blank out{*media, {}};
-    for (const JSONValue& chain : *places) {
+bool placesOf(const JSONValue::Array& chains, std::vector<std::vector<int>>& into) {
+    if (chains.size() > maxBlanks) return false;
+    for (const JSONValue& chain : chains) {
         const JSONValue::Array* steps = chain.arrayValue();
-        if (!steps || steps->empty() || steps->size() > maxPlaceDepth) return std::nullopt;
+        if (!steps || steps->empty() || steps->size() > maxPlaceDepth) return false;
         std::vector<int> place;
         for (const JSONValue& step : *steps) {
             auto k = step.numberValue();
-            if (!k || !std::isfinite(*k) || *k < 1 || *k > 1e6 || *k != std::floor(*k)) return std::nullopt;
+            if (!k || !std::isfinite(*k) || *k < 1 || *k > 1e6 || *k != std::floor(*k)) return false;
             place.push_back(int(*k));
         }
-        out.places.push_back(std::move(place));
+        into.push_back(std::move(place));
+    }
+    return true;
+}
+
+std::optional<PageAgentBridge::Masks::Blank> blankOf(JSONRef blank) {
+    const std::string* media = blank["media"].stringValue();
+    const JSONValue::Array* places = blank["chains"] ? blank["chains"]->arrayValue() : nullptr;
+    if (!media || !places || !plainQuery(*media)) return std::nullopt;
+    PageAgentBridge::Masks::Blank out{*media, {}, {}};
+    if (!placesOf(*places, out.places)) return std::nullopt;
+    if (blank["generated"]) {
+        const JSONValue::Array* generated = blank["generated"]->arrayValue();
+        if (!generated || !placesOf(*generated, out.generated)) return std::nullopt;
     }
     return out;
 }
@@ -488,7 +498,7 @@ Task<std::optional<std::string>> PageAgentBridge::placeLevel(JSONValue answer, L
         // A list the guard did not write as it does is no place to blank: the fields stay covered,
         // and copies of them cannot be ruled out.
         if (!blank) co_return std::string(copiedField);
-        if (!blank->places.empty()) into->masks.blanks.push_back(std::move(*blank));
+        if (!blank->places.empty() || !blank->generated.empty()) into->masks.blanks.push_back(std::move(*blank));
     }
     if (const JSONValue::Array* boxes = answer["boxes"] ? answer["boxes"]->arrayValue() : nullptr)
         for (const JSONValue& box : *boxes) {
@@ -584,14 +594,16 @@ PageAgentBridge::Masks PageAgentBridge::around(const Masks& before, const Masks&
 }
 
 std::optional<std::string> PageAgentBridge::unblanked(const Masks& before, const Masks& after) {
-    for (const auto& blank : after.blanks)
-        for (const auto& place : blank.places) {
-            const bool held = std::any_of(before.blanks.begin(), before.blanks.end(), [&](const Masks::Blank& earlier) {
-                return earlier.media == blank.media &&
-                       std::find(earlier.places.begin(), earlier.places.end(), place) != earlier.places.end();
-            });
-            if (!held) return std::string(changedField);
-        }
+    using Places = std::vector<std::vector<int>> Masks::Blank::*;
+    for (Places places : {&Masks::Blank::places, &Masks::Blank::generated})
+        for (const auto& blank : after.blanks)
+            for (const auto& place : blank.*places) {
+                const bool held = std::any_of(before.blanks.begin(), before.blanks.end(), [&](const Masks::Blank& earlier) {
+                    return earlier.media == blank.media &&
+                           std::find((earlier.*places).begin(), (earlier.*places).end(), place) != (earlier.*places).end();
+                });
+                if (!held) return std::string(changedField);
+            }
     return std::nullopt;
 }
 
@@ -1003,11 +1015,12 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         hold = std::make_unique<PageSendHold>(view, *submits, std::move(sites));
         co_await hold->begin();
     }
-    // Unless the page has gone on to another document, the hold stays on a while after the act
-    // answers, for what the page sends a moment after the steps.
-    auto released = [&](bool stays) -> Task<void> {
+    // The hold stays on after the act answers, over the documents the tab goes on to, until the
+    // user takes the page back: a page's retry, its timers and its next document still carry what
+    // the steps set off. So it does when the act was stopped.
+    auto released = [&]() -> Task<void> {
         if (!hold) co_return;
-        auto ending = PageSendHold::stayOn(std::move(hold), stays ? holdAfterAct : std::chrono::milliseconds(0));
+        auto ending = PageSendHold::stayOn(std::move(hold));
         PageSendHold::Held held = co_await std::move(ending);
         // The steps' own count of the forms they sent stands where the gate saw fewer.
         if (held.reachedGate) submitted = std::min(std::max(held.sent, submitted), *submits);
@@ -1047,7 +1060,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
             answer = co_await callMain("act", std::move(args), timeout);
         }
         if (!answer) {
-            co_await released(true);
+            co_await released();
             co_return std::unexpected(answer.error());
         }
         if (answer->isNavigated()) {
@@ -1091,7 +1104,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         outcome.result = std::move(result);
     }
     auto finished = [&](bool navigated) -> Task<ActOutcome> {
-        co_await released(state->generation == generation && currentURL(view) == startURL);
+        co_await released();
         // A submission refused at its navigation leaves the page where it was.
         if (navigated && (!outcome.held.empty() || !outcome.elsewhere.empty()) && state->generation == generation && currentURL(view) == startURL)
             navigated = false;

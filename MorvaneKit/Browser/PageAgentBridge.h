@@ -96,9 +96,6 @@ public:
     using SiteRules = std::function<SiteLimit(const std::string& host)>;
 
     static constexpr std::chrono::milliseconds lateNavigationWindow{2000};
-    // How long an act's send hold stays on after its answer, in Ask first mode: a page commonly
-    // saves what was typed 0.3 to 2 s after the last key.
-    static constexpr std::chrono::milliseconds holdAfterAct{2000};
 
     PageAgentBridge(WebKitWebView* webView, std::string world);
     ~PageAgentBridge();
@@ -154,10 +151,12 @@ public:
         std::vector<Cover> covers;
         // The fields whose words the picture blanks, by document: the media query that keeps a
         // style sheet to that document (empty for the main one) and each field's place in it, the
-        // element index (from 1) of each box from the root's child down to the field.
+        // element index (from 1) of each box from the root's child down to the field; and, placed
+        // so too, the elements whose ::before and ::after boxes draw a card number.
         struct Blank {
             std::string media;
             std::vector<std::vector<int>> places;
+            std::vector<std::vector<int>> generated = {};
             bool operator==(const Blank&) const = default;
         };
         std::vector<Blank> blanks;

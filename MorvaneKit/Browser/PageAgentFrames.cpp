@@ -143,13 +143,14 @@ void PageAgentFrames::install(WebKitUserContentManager* manager, const std::stri
     if (!manager || registries().contains(manager)) return;
     auto frames = std::make_unique<PageAgentFrames>(world);
 
-    // The mask guard first: the agent script hands it the readers both use as it starts.
-    std::string masks = PageAgentSources::pageMasks();
-    WebKitUserScript* masksScript = webkit_user_script_new_for_world(
-        masks.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world.c_str(),
-        nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, masksScript);
-    webkit_user_script_unref(masksScript);
+    // The mask guard and the paint check first: the agent script hands them the readers they use as it starts.
+    for (const std::string* guard : {&PageAgentSources::pageMasks(), &PageAgentSources::pagePaintCheck()}) {
+        WebKitUserScript* guardScript = webkit_user_script_new_for_world(
+            guard->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world.c_str(),
+            nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, guardScript);
+        webkit_user_script_unref(guardScript);
+    }
 
     std::string agent = PageAgentSources::pageAgent();
     WebKitUserScript* agentScript = webkit_user_script_new_for_world(

@@ -11,20 +11,13 @@ std::vector<std::string> missing(const std::vector<std::string>& names) {
     return out;
 }
 
-// page-agent.js names the files read into it where they go, inside its own scope.
 const std::string& pageAgent() {
-    static const std::string text = [] {
-        std::string out = bundledResource("page-agent.js").value_or("");
-        for (const char* part : {"page-paint-check.js"}) {
-            const std::string mark = std::string("// @include ") + part + "\n";
-            const std::size_t at = out.find(mark);
-            auto read = bundledResource(part);
-            // A bundle without a part has no agent at all, so the start-up check names it.
-            if (at == std::string::npos || !read || read->empty()) return std::string();
-            out.replace(at, mark.size(), *read);
-        }
-        return out;
-    }();
+    static const std::string text = bundledResource("page-agent.js").value_or("");
+    return text;
+}
+
+const std::string& pagePaintCheck() {
+    static const std::string text = bundledResource("page-paint-check.js").value_or("");
     return text;
 }
 

@@ -10,7 +10,8 @@ namespace PageAgentSources {
 // The scripts named here that the bundle lacks or holds empty, in order.
 std::vector<std::string> missing(const std::vector<std::string>& names = {"page-agent.js", "page-paint-check.js", "page-masks.js",
                                                                           "upload-hook.js", "page-script-guard.js"});
-const std::string& pageAgent();   // page-agent.js, with page-paint-check.js read into it
+const std::string& pageAgent();       // page-agent.js
+const std::string& pagePaintCheck();  // page-paint-check.js
 const std::string& pageMasks();   // page-masks.js
 const std::string& uploadHook();  // upload-hook.js
 const std::string& scriptGuard(); // page-script-guard.js

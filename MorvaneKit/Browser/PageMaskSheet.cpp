@@ -20,7 +20,13 @@ constexpr std::string_view blankedFields[] = {
     "input[autocomplete~=cc-exp i]", "input[autocomplete~=cc-exp-month i]", "input[autocomplete~=cc-exp-year i]",
     "input[autocomplete~=one-time-code i]", "input[autocomplete~=current-password i]",
     "input[autocomplete~=new-password i]", "textarea[autocomplete~=current-password i]",
-    "textarea[autocomplete~=new-password i]", "input[name*=cardnum i]", "input[name*=card-num i]",
+    "textarea[autocomplete~=new-password i]", "textarea[autocomplete~=cc-number i]", "textarea[name*=cardnum i]",
+    "textarea[name*=card-num i]", "textarea[name*=card_num i]", "textarea[name*=ccnum i]", "textarea[id*=cardnum i]",
+    // Typed into an editable box, the words stand in its children too.
+    "[contenteditable][autocomplete~=cc-number i]", "[contenteditable][autocomplete~=cc-number i] *",
+    "[contenteditable][name*=cardnum i]", "[contenteditable][name*=cardnum i] *", "[contenteditable][name*=card-num i]",
+    "[contenteditable][name*=card-num i] *", "[contenteditable][name*=card_num i]", "[contenteditable][name*=card_num i] *",
+    "input[name*=cardnum i]", "input[name*=card-num i]",
     "input[name*=card_num i]", "input[name*=ccnum i]", "input[name*=cc-num i]", "input[name*=cvc i]", "input[name*=cvv i]",
     "input[name*=csc i]", "input[name*=iban i]", "input[id*=cardnum i]", "input[id*=card-num i]", "input[id*=card_num i]",
     "input[id*=ccnum i]", "input[id*=cvc i]", "input[id*=cvv i]", "input[id*=iban i]",
@@ -72,10 +78,15 @@ std::string PageMaskSheet::css(const PageAgentBridge::Masks::Blank* blank, bool 
         fields += (fields.empty() ? "" : ",\n") + selector + ",\n" + selector + "::placeholder";
         selections += (selections.empty() ? "" : ",\n") + selector + "::selection";
     };
+    // Generated boxes take no ::placeholder nor ::selection: a list that named one would be dropped whole.
+    const auto addGenerated = [&](const std::string& selector) {
+        fields += (fields.empty() ? "" : ",\n") + selector + "::before,\n" + selector + "::after";
+    };
     if (!blank) {
         for (std::string_view selector : blankedFields) add(std::string(selector));
     } else {
         for (const auto& place : blank->places) add(placeSelector(place));
+        for (const auto& place : blank->generated) addGenerated(placeSelector(place));
     }
     if (fields.empty()) return {};
     std::string out;
@@ -87,10 +98,11 @@ std::string PageMaskSheet::css(const PageAgentBridge::Masks::Blank* blank, bool 
               " { color: transparent !important; -webkit-text-fill-color: transparent !important;"
               " -webkit-text-stroke-color: transparent !important; text-shadow: none !important;"
               " -webkit-background-clip: border-box !important; background-clip: border-box !important;"
-              " caret-color: transparent !important; transition: none !important; }\n" +
-              selections +
-              " { color: transparent !important; -webkit-text-fill-color: transparent !important;"
-              " background: transparent !important; text-shadow: none !important; }\n";
+              " caret-color: transparent !important; transition: none !important; }\n";
+        if (!selections.empty())
+            out += selections +
+                   " { color: transparent !important; -webkit-text-fill-color: transparent !important;"
+                   " background: transparent !important; text-shadow: none !important; }\n";
     }
     if (blank && !blank->media.empty()) out = "@media " + blank->media + " {\n" + out + "}\n";
     return out;

@@ -1,6 +1,7 @@
 #include "MorvaneKit/Browser/PagePaintCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -414,6 +415,87 @@ Task<bool> restyleMainDocument(GObjectRef<WebKitWebView> view) {
     co_return asked.value_or(false);
 }
 
+// The name of the attribute each view's one sheet of pictures keys its rules on, by the view's
+// content manager: a new one for each, unknown to its pages until the first picture marks them.
+// Never destroyed at exit, when the engine may be gone.
+std::map<WebKitUserContentManager*, std::string>& markNames() {
+    static auto* names = new std::map<WebKitUserContentManager*, std::string>;
+    return *names;
+}
+
+const char* stageName(Picture which) {
+    switch (which) {
+        case bare: return "bare";
+        case alone: return "alone";
+        case unwritten: return "unwritten";
+        case emptied: return "emptied";
+        default: return "";
+    }
+}
+
+// One of the marks' calls into the agent's script, asked in its turn among the pictures: the web
+// process runs it and takes the next picture in the order they were asked. Anything but the answer
+// it must give leaves the pictures unread.
+struct StageCall {
+    GObjectRef<WebKitWebView> view;
+    std::shared_ptr<Pictures> into;
+    std::string expected;
+    ResumeOnce<bool> once;
+};
+void askStage(const StageCall& what, const std::string& token, const std::string& stage, const std::string& name) {
+    const std::string script = "morvanePaintStage(\"" + token + "\", \"" + stage + "\", \"" + name + "\")";
+    webkit_web_view_evaluate_javascript(
+        what.view.get(), script.c_str(), -1, agentWorld().empty() ? nullptr : agentWorld().c_str(), nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<StageCall> call(static_cast<StageCall*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(call->view.get(), result, &error);
+            bool answered = false;
+            if (value && jsc_value_is_string(value)) {
+                char* said = jsc_value_to_string(value);
+                answered = said && call->expected == said;
+                g_free(said);
+            }
+            if (value) g_object_unref(value);
+            if (error) g_error_free(error);
+            if (!answered) call->into->failed = true;
+            if (--call->into->pending == 0) call->once.resume(!call->into->failed);
+        },
+        new StageCall(what));
+}
+
+// The pictures of a target in the main document under the view's one sheet: the screen first,
+// before anything is marked, then each picture once the agent's script has marked the page for it,
+// and at last the script takes every mark away (holding the page's transitions while its looks come
+// back, with `calm`) and says whether the page changed a mark, or what is kept, meanwhile.
+Task<std::optional<std::shared_ptr<Pictures>>> takeMarkedPictures(GObjectRef<WebKitWebView> view, std::string token, std::vector<Picture> wanted,
+                                                                  std::vector<PixelRect> rects, bool calm) {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view.get());
+    auto named = manager ? markNames().find(manager) : markNames().end();
+    if (named == markNames().end() || wanted.empty() || wanted.front() != onScreen) co_return std::nullopt;
+    const std::string name = named->second;
+    auto into = std::make_shared<Pictures>();
+    auto asking = withResumeOnce<bool>([&](ResumeOnce<bool> once) {
+        std::string staged = "kept";
+        into->pending = 1;
+        for (Picture which : wanted) into->pending += which == onScreen ? 1 : 2;
+        for (Picture which : wanted) {
+            if (which != onScreen) {
+                askStage(StageCall{view, into, "staged", once}, token, stageName(which), name);
+                staged += std::string(" ") + stageName(which);
+            }
+            webkit_web_view_get_snapshot(view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                         which == onScreen || which == bare ? WEBKIT_SNAPSHOT_OPTIONS_NONE
+                                                                            : WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND,
+                                         nullptr, snapshotTaken, new SnapshotCall{view, into, which, rects, once});
+        }
+        askStage(StageCall{view, into, staged, once}, token, calm ? "end calm" : "end", name);
+    });
+    auto taken = co_await asking;
+    if (!taken || !*taken) co_return std::nullopt;
+    co_return into;
+}
+
 // Takes the wanted pictures, in their order; `docs` is needed for all but the screen's.
 // `calm`: whether what the sheets change would ease back when they go (see `keepCalm`).
 Task<std::optional<std::shared_ptr<Pictures>>> takePictures(GObjectRef<WebKitWebView> view, std::vector<Document> docs,
@@ -598,7 +680,12 @@ Task<std::string> look(std::string token, JSONValue body) {
     // The script says when nothing the sheets change eases (false); a target in a shadow tree,
     // or in a frame, is always calmed.
     const bool calm = body["calm"].boolValue() != std::optional<bool>(false) || step != "look" || (docs && docs->size() > 1);
-    auto taking = takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects, calm);
+    // A target in the main document whose kept boxes generate no words is pictured by marks under
+    // the view's one sheet, which restyles only what is marked; others by sheets made for it.
+    const bool marked = step == "look" && docs && docs->size() == 1 && body["marked"].boolValue() == std::optional<bool>(true) &&
+                        std::none_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); });
+    auto taking = marked ? takeMarkedPictures(view, token, wanted, rects, body["calm"].boolValue() != std::optional<bool>(false))
+                         : takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects, calm);
     auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
     found = sessions().find(token);
     if (found == sessions().end() || !taken || !*taken) co_return "unknown";
@@ -619,7 +706,7 @@ Task<std::string> look(std::string token, JSONValue body) {
         session.kept->taken[alone] = std::move(now.taken[alone]);
         co_return "taken";
     }
-    if ((step == "look" && calm) || step == "unwritten") {
+    if ((step == "look" && calm && !marked) || step == "unwritten") {
         Task<bool> restyling = restyleMainDocument(view);
         co_await std::move(restyling);
     }
@@ -664,21 +751,19 @@ gboolean paintMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
 
 }  // namespace
 
-std::string_view rawValue(PaintVerdict verdict) {
-    switch (verdict) {
-        case PaintVerdict::seen: return "seen";
-        case PaintVerdict::covered: return "covered";
-        case PaintVerdict::unknown: return "unknown";
-        case PaintVerdict::faint: return "faint";
-        case PaintVerdict::sliver: return "sliver";
-        case PaintVerdict::wordless: return "wordless";
-        case PaintVerdict::wordsCovered: return "words";
-    }
-    return "unknown";
-}
-
 void install(WebKitUserContentManager* manager, const std::string& world) {
     agentWorld() = world;
+    if (!markNames().contains(manager)) {
+        std::string name = "data-m";
+        for (char c : UUID::random().string())
+            if (c != '-') name += char(std::tolower(static_cast<unsigned char>(c)));
+        WebKitUserStyleSheet* sheet =
+            webkit_user_style_sheet_new(markSheet(name).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(manager, sheet);
+        webkit_user_style_sheet_unref(sheet);
+        markNames().emplace(manager, std::move(name));
+        g_object_weak_ref(G_OBJECT(manager), [](gpointer, GObject* gone) { markNames().erase(reinterpret_cast<WebKitUserContentManager*>(gone)); }, nullptr);
+    }
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, messageName, world.c_str());
     g_signal_connect(manager, (std::string("script-message-with-reply-received::") + messageName).c_str(),
                      G_CALLBACK(paintMessage), nullptr);
@@ -696,175 +781,6 @@ void close(const std::string& token) {
         std::lock_guard<std::mutex> held(scratchLock());
         scratchKept().clear();
     }
-}
-
-// As for words: a few stray pixels are no mark.
-constexpr std::size_t fewestMarks = 6;
-
-std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite, std::optional<Box> marks) {
-    auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
-    if (!same(screen, bare) || !same(bare, overBlack) || !same(overBlack, overWhite)) return std::nullopt;
-    // Over black a pixel of the target alone is its colour times its cover, over white that plus
-    // what it lets through: laid over the page without it, that is what the user would see there.
-    // Where that differs plainly from the page without it, the screen must show it, give or take a
-    // faint tint.
-    constexpr int plain = 40, tint = 48;
-    auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
-    const std::size_t width = std::size_t(std::max(0, screen.width));
-    // How much of the target's own colour each pixel carries: its cover, from what it lets through.
-    std::vector<std::uint8_t> covers(screen.pixels.size());
-    for (std::size_t i = 0; i < covers.size(); ++i) {
-        int through = 0;
-        for (int c = 0; c < 3; c++) through = std::max(through, channel(overWhite.pixels[i], c) - channel(overBlack.pixels[i], c));
-        covers[i] = std::uint8_t(255 - std::clamp(through, 0, 255));
-    }
-    auto cover = [&](std::size_t i) { return int(covers[i]); };
-    Share out;
-    out.byMarks = marks.has_value();
-    const auto inMarks = [&](std::size_t i) {
-        const int x = width ? int(i % width) : 0, y = width ? int(i / width) : 0;
-        return !marks || (x >= marks->x0 && x < marks->x1 && y >= marks->y0 && y < marks->y1);
-    };
-    const auto paint = [&](std::size_t i) { return (std::uint64_t(overBlack.pixels[i]) << 32) | overWhite.pixels[i]; };
-    // A see-through colour over most of the icon's box is a tint laid under the icon, not one of its marks.
-    std::optional<std::uint64_t> ground;
-    std::size_t tinted = 0;
-    if (marks) {
-        std::uint64_t most = 0;
-        std::size_t lead = 0, inside = 0;
-        for (std::size_t i = 0; i < covers.size(); ++i) {
-            if (!inMarks(i)) continue;
-            ++inside;
-            if (lead == 0) most = paint(i), lead = 1;
-            else if (paint(i) == most) ++lead;
-            else --lead;
-        }
-        // One colour has one cover.
-        std::size_t count = 0;
-        int strength = 0;
-        for (std::size_t i = 0; i < covers.size(); ++i)
-            if (inMarks(i) && paint(i) == most) ++count, strength = covers[i];
-        if (count * 2 > inside && strength > 0 && strength < firmCover) ground = most;
-    }
-    for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
-        int differs = 0, off = 0, full = 0;
-        const int a = cover(i);
-        for (int c = 0; c < 3; c++) {
-            const int low = channel(overBlack.pixels[i], c), through = std::max(0, channel(overWhite.pixels[i], c) - low);
-            const int behind = channel(bare.pixels[i], c);
-            const int expected = std::min(255, low + (through * behind + 127) / 255);
-            differs = std::max(differs, std::abs(expected - behind));
-            off = std::max(off, std::abs(channel(screen.pixels[i], c) - expected));
-            if (a >= 16) full = std::max(full, std::abs(std::min(255, (low * 255 + a / 2) / a) - behind));
-        }
-        // The target's strength where it draws most of itself: a pixel covered no less than those
-        // beside it (the inside of a shape, the middle of a stroke) that would show plainly drawn
-        // whole. Edges smoothed into what is behind are never such a middle.
-        if (full >= plain && inMarks(i)) {
-            const std::size_t x = width ? i % width : 0;
-            const bool middle = (x == 0 || cover(i - 1) <= a) && (x + 1 >= width || cover(i + 1) <= a) && (i < width || cover(i - width) <= a) &&
-                                (i + width >= screen.pixels.size() || cover(i + width) <= a);
-            if (middle && ground && paint(i) == *ground) ++tinted;
-            else if (middle) {
-                ++out.middles;
-                out.firm += a >= firmCover;
-            }
-        }
-        if (differs < plain) continue;
-        ++out.visible;
-        out.reached += off <= tint;
-    }
-    // With no marks over it, the tint is all it shows.
-    if (out.middles < fewestMarks) out.middles += tinted;
-    return out;
-}
-
-Backed overBlackAndWhite(const Area& alone) {
-    Backed out{{alone.width, alone.height, {}}, {alone.width, alone.height, {}}};
-    out.overBlack.pixels.reserve(alone.pixels.size());
-    out.overWhite.pixels.reserve(alone.pixels.size());
-    for (std::uint32_t p : alone.pixels) {
-        const std::uint32_t a = p >> 24, through = 255 - a;
-        std::uint32_t black = 0xff000000, white = 0xff000000;
-        for (int c = 0; c < 3; c++) {
-            const std::uint32_t paint = (p >> (8 * c)) & 0xff;
-            black |= paint << (8 * c);
-            white |= std::min<std::uint32_t>(255, paint + through) << (8 * c);
-        }
-        out.overBlack.pixels.push_back(black);
-        out.overWhite.pixels.push_back(white);
-    }
-    return out;
-}
-
-PaintVerdict judge(const Share& s) {
-    if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
-    // An icon's second tone may be faint, but most of what it draws is firm.
-    if (!s.themed && s.middles >= fewestMarks && (s.firm < fewestMarks || (s.byMarks && s.firm * 3 < s.middles))) return PaintVerdict::faint;
-    return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
-}
-
-namespace {
-// A premultiplied pixel laid over an opaque one, channel `c`.
-int over(std::uint32_t p, std::uint32_t back, int c) {
-    const int a = int(p >> 24), v = int((p >> (8 * c)) & 0xff), b = int((back >> (8 * c)) & 0xff);
-    return std::min(255, v + ((255 - a) * b + 127) / 255);
-}
-}  // namespace
-
-std::optional<Words> words(const Area& screen, const Area* bare, const Area& alone, const Area& unwritten, Box within) {
-    auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
-    if (!same(screen, alone) || !same(alone, unwritten) || (bare && !same(screen, *bare))) return std::nullopt;
-    // As in `share`: plainly apart, and a faint tint allowed; a glyph drawn at a third of full
-    // contrast or more stands out.
-    constexpr int plain = 40, tint = 48, strong = 88;
-    const int x0 = std::clamp(within.x0, 0, screen.width), x1 = std::clamp(within.x1, 0, screen.width);
-    const int y0 = std::clamp(within.y0, 0, screen.height), y1 = std::clamp(within.y1, 0, screen.height);
-    Words out;
-    if (x1 <= x0 || y1 <= y0) return out;
-    out.width = x1 - x0;
-    out.height = y1 - y0;
-    std::vector<bool> column(std::size_t(out.width), false);
-    constexpr std::uint32_t black = 0xff000000, white = 0xffffffff;
-    for (int y = y0; y < y1; y++) {
-        bool row = false;
-        for (int x = x0; x < x1; x++) {
-            const std::size_t i = std::size_t(y) * std::size_t(screen.width) + std::size_t(x);
-            const std::uint32_t a = alone.pixels[i], u = unwritten.pixels[i];
-            int apart = 0, off = 0;
-            for (int c = 0; c < 3; c++) {
-                if (bare) {
-                    const int expected = over(a, bare->pixels[i], c);
-                    apart = std::max(apart, std::abs(expected - over(u, bare->pixels[i], c)));
-                    off = std::max(off, std::abs(int((screen.pixels[i] >> (8 * c)) & 0xff) - expected));
-                } else {
-                    apart = std::max({apart, std::abs(over(a, black, c) - over(u, black, c)), std::abs(over(a, white, c) - over(u, white, c))});
-                    off = std::max(off, std::abs(int((screen.pixels[i] >> (8 * c)) & 0xff) - over(a, black, c)));
-                }
-            }
-            if (apart < plain) continue;
-            ++out.glyphs;
-            out.strong += apart >= strong;
-            row = true;
-            column[std::size_t(x - x0)] = true;
-            // Over what is behind it unknown, only a glyph pixel drawn opaque shows as it is.
-            if (bare || (a >> 24) >= 250) {
-                ++out.counted;
-                out.reached += off <= tint;
-            }
-        }
-        out.rows += row;
-    }
-    out.columns = int(std::count(column.begin(), column.end(), true));
-    return out;
-}
-
-PaintVerdict judge(const Words& w) {
-    constexpr std::size_t fewest = 6;
-    if (w.glyphs == 0) return PaintVerdict::wordless;
-    if (w.rows * 10 < w.height * 3 || w.columns * 10 < w.width * 3) return PaintVerdict::sliver;
-    if (w.strong < fewest || w.counted == 0) return PaintVerdict::faint;
-    return w.reached * 10 >= w.counted * 9 ? PaintVerdict::seen : PaintVerdict::wordsCovered;
 }
 
 std::string isolationSheet(const std::vector<int>& chain, Stage stage, const std::string& media) {
@@ -986,6 +902,46 @@ std::string isolationSheetKeeping(const std::vector<Kept>& kept, Stage stage, co
         }
     }
     if (!media.empty()) out = "@media " + media + " {\n" + out + "}\n";
+    return out;
+}
+
+std::string markSheet(const std::string& name) {
+    if (name.empty() || name.size() > 64 || !std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }))
+        return {};
+    const std::string n = name;
+    auto mark = [&](const char* part) { return "[" + n + "~=\"" + part + "\"]"; };
+    auto root = [&](const char* stage) { return ":root[" + n + "=\"" + stage + "\"]"; };
+    // The same selectors in each picture of what is kept alone.
+    auto each = [&](const std::string& tail) {
+        std::string out;
+        for (const char* stage : {"alone", "unwritten", "emptied"}) out += (out.empty() ? "" : ",\n") + root(stage) + tail;
+        return out;
+    };
+    const std::string t = mark("t"), l = mark("l"), h = mark("h"), c = mark("c"), any = "[" + n + "]";
+    std::string out;
+    out += root("bare") + " " + t + " { opacity: 0 !important; transition: none !important; }\n";
+    // Beside the way, made transparent; beside a crowded way, hidden from sight with all the holder holds.
+    out += each(" > :not(" + any + ")") + ",\n" + each(" " + h + ":not(" + c + ") > :not(" + any + ")") + ",\n" + each("::before") + ",\n" +
+           each("::after") + ",\n" + each(" " + h + "::before") + ",\n" + each(" " + h + "::after") +
+           " { opacity: 0 !important; transition: none !important; }\n";
+    out += each(" " + c) + " { visibility: hidden !important; transition: none !important; }\n";
+    // Of no more weight than the rules that hide what is kept in the picture of it hidden too.
+    out += each(" :where(" + c + " > " + any + ":not(" + c + "))") + " { visibility: visible !important; }\n";
+    out += each(" " + h) + " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
+                           " outline-color: transparent !important; transition: none !important; }\n";
+    out += each("") + " { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
+                      " transition: none !important; }\n";
+    out += each(" " + t) + ",\n" + each(" " + l) + " { transition: none !important; }\n";
+    for (const std::string& k : {t, l}) {
+        const std::string r = root("emptied") + " " + k;
+        out += r + ", " + r + " *, " + r + "::before, " + r + "::after, " + r + " *::before, " + r + " *::after { visibility: hidden !important; transition: none !important; }\n";
+        const std::string u = root("unwritten") + " " + k;
+        out += u + ", " + u + " * { -webkit-text-fill-color: transparent !important; }\n";
+    }
+    // The calm: everything the pictures changed comes back with no transition.
+    const std::string calm = root("calm");
+    out += calm + ",\n" + calm + " " + any + ",\n" + calm + " > :not(" + any + "),\n" + calm + " " + h + " > :not(" + any + "),\n" + calm + "::before,\n" + calm +
+           "::after,\n" + calm + " " + h + "::before,\n" + calm + " " + h + "::after,\n" + calm + " " + c + " * { transition: none !important; }\n";
     return out;
 }
 

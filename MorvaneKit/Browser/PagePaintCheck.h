@@ -8,16 +8,21 @@
 
 #include <webkit/webkit.h>
 
+#include "MorvaneKit/Browser/PaintJudgement.h"
+
 namespace morvane {
 
 // Whether the user sees a step's target where it lies, judged from the view's own pictures of the
 // target's box: the screen as it is, the page without the target, and the target alone
 // (everything of its document but it and what holds it made transparent, over no background at
 // all, so that one picture gives what it paints and how much it lets through). What the target
-// would show the user must reach the screen over nearly all of it. The two isolated pictures come
-// from user style sheets the view adds and takes away around its snapshots, so no page script or
-// selector sees a change, and a cover the agent's script cannot look into (a closed shadow root's,
-// another site's frame) is still made transparent. What names the target must be seen as well:
+// would show the user must reach the screen over nearly all of it. The isolated pictures of a
+// target in the main document come from the view's one user style sheet (`markSheet`), whose rules
+// act only on boxes the agent's script marks for each picture once the screen is pictured; a page
+// that changes a mark or what is kept meanwhile leaves its pictures unchecked. Those of a target in
+// a frame come from user style sheets the view adds and takes away around its snapshots. Either
+// way a cover the agent's script cannot look into (a closed shadow root's, another site's frame)
+// is still made transparent. What names the target must be seen as well:
 // its own words, and the words of the labels that name it, must reach the screen as drawn glyphs:
 // those that stand out from what most of their box shows in the picture of them alone, or, where
 // a box generates words of its own (::before, ::after) or paints more than its words (a picture, or
@@ -29,81 +34,12 @@ namespace PagePaintCheck {
 
 constexpr const char* messageName = "morvanePaint";
 
-// Beyond covered: the target (or its words) is drawn too faintly, shows only a sliver of its
-// words, draws none of the words that name it, or has those words under something else.
-enum class PaintVerdict { seen, covered, unknown, faint, sliver, wordless, wordsCovered };
-std::string_view rawValue(PaintVerdict);
 
 // Registers the channel for `world`; twice is harmless only through PageAgentFrames::install.
 void install(WebKitUserContentManager* manager, const std::string& world);
 // Lets the view's agent scripts ask for as long as one act runs there.
 std::string open(WebKitWebView* view);
 void close(const std::string& token);
-
-// Device pixels of one area of a picture, as the texture gives them (0xAARRGGBB), row by row.
-struct Area {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    bool operator==(const Area&) const = default;
-};
-
-// A box in an area's pixels.
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const Box&) const = default;
-};
-
-// Of the pixels where the target, laid over the page without it, would change what the user sees
-// plainly, how many the screen shows as it would. The target's own paint and how much of what
-// is behind it lets through come from two pictures of it alone, over black and over white.
-// Beside that, how strongly it is drawn: of the middles of its shapes and strokes that would show
-// plainly drawn whole, how many it draws at two fifths of its strength or more (`firmCover`), so that a target
-// laid over the page faintly (its opacity, a see-through colour) is told from one smoothed at its
-// edges or tinted behind its marks.
-// With `marks`, the box of a control's icon (it has no words: inside its border), only middles
-// there are counted, and not those of a see-through tint over most of that box: its strength is
-// that of its icon, so a few solid pixels (a dot, a frame) do not make a faint icon seen.
-constexpr int firmCover = 102;
-struct Share {
-    std::size_t visible = 0, reached = 0;
-    std::size_t middles = 0, firm = 0;
-    // Drawn in the engine's own look, see-through by design: its strength is not read from its paint.
-    bool themed = false;
-    // Judged by its icon's marks: most of what it draws must be firm, not a few pixels.
-    bool byMarks = false;
-    bool operator==(const Share&) const = default;
-};
-// Nothing when the four pictures are not of one size.
-std::optional<Share> share(const Area& screen, const Area& bare, const Area& overBlack, const Area& overWhite,
-                           std::optional<Box> marks = std::nullopt);
-// The target alone over black and over white, from its picture over nothing (premultiplied, as
-// the texture gives it): its paint, and that plus what it lets through of white.
-struct Backed {
-    Area overBlack, overWhite;
-};
-Backed overBlackAndWhite(const Area& alone);
-// Seen when nearly all of what the target shows reaches the screen; covered when less does, or
-// when it shows nothing there at all; faint when it has middles but hardly any drawn firmly (or,
-// judged by its marks, fewer than a third of them).
-PaintVerdict judge(const Share&);
-
-// What words show the user, from the pictures of what draws them alone, as it is (`alone`) and
-// with those words unwritten (`unwritten`), both over nothing: glyph pixels are where the two
-// differ plainly, strong ones where they differ by a third of full contrast or more. With the page
-// behind them (`bare`), a glyph is judged as laid over it; without, over black and over white,
-// and only glyph pixels drawn opaque count towards what reaches the screen. Rows and columns are
-// those holding a glyph pixel, inside `within`, the words' box.
-struct Words {
-    std::size_t glyphs = 0, strong = 0, counted = 0, reached = 0;
-    int rows = 0, columns = 0, height = 0, width = 0;
-    bool operator==(const Words&) const = default;
-};
-// Nothing when the pictures are not of one size.
-std::optional<Words> words(const Area& screen, const Area* bare, const Area& alone, const Area& unwritten, Box within);
-// Wordless when no glyph of them is drawn in their box; a sliver when their glyphs fill less than
-// a third of its height or width; faint when almost none stands out plainly; covered when fewer
-// than nine in ten reach the screen as drawn.
-PaintVerdict judge(const Words&);
 
 // Which picture a style sheet is for: the page without the target, the target alone over no
 // background, the same with the words of what is kept unwritten, and the calm after (what was
@@ -146,6 +82,13 @@ constexpr int crowded = 24;
 // Whether some box on the way to one kept is hidden from sight only, so `emptied` must be pictured.
 bool hidesFromSightOnly(const std::vector<Kept>& kept);
 std::string isolationSheetKeeping(const std::vector<Kept>& kept, Stage stage, const std::string& media = {});
+
+// The one sheet a view keeps for the pictures of targets in its main document, added once: its
+// rules act only on boxes the agent's script marks with the attribute `name` for a picture (see
+// page-paint-check.js), the root naming which ("bare", "alone", "unwritten", "emptied", "calm"),
+// so that a picture restyles what it changes, not the whole page. Empty for a name a selector
+// could not hold bare.
+std::string markSheet(const std::string& name);
 
 }  // namespace PagePaintCheck
 

@@ -1,10 +1,13 @@
 #include "MorvaneKit/Browser/PageScriptCall.h"
 
+#include "MorvaneKit/Browser/PageSendHold.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "MorvaneKit/Browser/PageScriptRunner.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Providers/JSONValue.h"
@@ -127,15 +130,11 @@ std::string extensionsDirectory() {
 #endif
 }
 
-void prepareContext(WebKitWebContext* context) {
-    if (!context) return;
-    static GQuark prepared = g_quark_from_static_string("morvane-extension-prepared");
-    if (g_object_get_qdata(G_OBJECT(context), prepared)) return;
-    g_object_set_qdata(G_OBJECT(context), prepared, GINT_TO_POINTER(1));
-    std::string dir = extensionsDirectory();
-    if (!dir.empty()) webkit_web_context_set_web_process_extensions_directory(context, dir.c_str());
-    // The extension makes the guard's worlds when a web process starts (a world it made later
-    // would not be the one the guard runs in) and checks the guard's token.
+namespace {
+// What a web process is told as it starts. The guard's worlds are made then (a world made later
+// would not be the one the guard runs in), with the guard's token; the pages held then are held
+// there from their first request, as a held tab's next document may load in a new process.
+GVariant* initializationData() {
     GVariantBuilder worlds;
     g_variant_builder_init(&worlds, G_VARIANT_TYPE("as"));
     g_variant_builder_add(&worlds, "s", PageScriptRunner::guardedWorld);
@@ -144,7 +143,24 @@ void prepareContext(WebKitWebContext* context) {
     g_variant_builder_init(&data, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&data, "{sv}", "guardWorlds", g_variant_builder_end(&worlds));
     g_variant_builder_add(&data, "{sv}", "guardToken", g_variant_new_string(PageScriptRunner::token().c_str()));
-    webkit_web_context_set_web_process_extensions_initialization_user_data(context, g_variant_builder_end(&data));
+    g_variant_builder_add(&data, "{sv}", "sendHolds", PageSendHold::heldPages());
+    return g_variant_builder_end(&data);
+}
+
+void processStarting(WebKitWebContext* context, gpointer) {
+    webkit_web_context_set_web_process_extensions_initialization_user_data(context, initializationData());
+}
+}  // namespace
+
+void prepareContext(WebKitWebContext* context) {
+    if (!context) return;
+    static GQuark prepared = g_quark_from_static_string("morvane-extension-prepared");
+    if (g_object_get_qdata(G_OBJECT(context), prepared)) return;
+    g_object_set_qdata(G_OBJECT(context), prepared, GINT_TO_POINTER(1));
+    std::string dir = extensionsDirectory();
+    if (!dir.empty()) webkit_web_context_set_web_process_extensions_directory(context, dir.c_str());
+    webkit_web_context_set_web_process_extensions_initialization_user_data(context, initializationData());
+    g_signal_connect(context, "initialize-web-process-extensions", G_CALLBACK(processStarting), nullptr);
 }
 
 }  // namespace PageScriptCall

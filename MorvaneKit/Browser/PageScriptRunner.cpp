@@ -423,6 +423,8 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     // On the user's approvals, the page's request gate counts what goes, one approval a send,
     // wherever the send starts; past them it holds what goes on as it does without any.
     std::unique_ptr<PageSendHold> hold;
+    // A tab an act left held stays held after the script, as the act's sends may still follow.
+    const bool heldBefore = PageSendHold::staysOn(view);
     if (sends && *sends > 0) {
         std::vector<std::string> sites;
         auto url = address ? URL::parse(address) : std::nullopt;
@@ -468,7 +470,7 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
         run.refused = std::max<std::int64_t>(0, after.refused - before.refused);
     }
     if (hold) {
-        auto closing = hold->end();
+        auto closing = heldBefore ? PageSendHold::stayOn(std::move(hold)) : hold->end();
         const PageSendHold::Held gated = co_await std::move(closing);
         hold.reset();
         // What the gate let go is what was sent; what it cancelled was held all the same.

@@ -5,6 +5,7 @@
 
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/ContentRuleStore.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
@@ -34,21 +35,33 @@ std::vector<std::string> strings(GVariant* array) {
     return out;
 }
 
-// One message to the page's request gate; its reply's parameters, or nothing. With `stay`, the
-// gate answers what it counted so far and keeps a hold that is on for that many milliseconds more.
-Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t approvals, std::vector<std::string> sites,
-                         std::optional<std::int64_t> stay = std::nullopt) {
+// The message "morvane.sendHold" to the page's request gate, (b on, x approvals, as sites, b leaving).
+WebKitUserMessage* holdMessage(bool on, std::int64_t approvals, const std::vector<std::string>& sites, bool leaving) {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
     for (const auto& site : sites) g_variant_builder_add(&builder, "s", site.c_str());
     GVariant* list = g_variant_builder_end(&builder);
-    GVariant* params = stay ? g_variant_new("(bx@asx)", on, static_cast<gint64>(approvals), list, static_cast<gint64>(*stay))
-                            : g_variant_new("(bx@as)", on, static_cast<gint64>(approvals), list);
-    WebKitUserMessage* message = webkit_user_message_new("morvane.sendHold", params);
-    WebKitWebView* raw = view.get();
-    auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        webkit_web_view_send_message_to_page(raw, message, c, cb, data);
+    return webkit_user_message_new("morvane.sendHold",
+                                   g_variant_new("(bx@asb)", on, static_cast<gint64>(approvals), list, leaving));
+}
+
+Task<std::expected<GObjectRef<GAsyncResult>, PlatformError>> sendToPage(WebKitWebView* view, WebKitUserMessage* message) {
+    co_return co_await gioAsyncResult([&](GCancellable*, GAsyncReadyCallback cb, gpointer data) {
+        webkit_web_view_send_message_to_page(view, message, nullptr, cb, data);
     });
+}
+
+// One message to the page's request gate; its reply's parameters, or nothing. It goes, and its
+// answer is waited for, whether or not the task is cancelled: the gate and the view stay in step.
+Task<GVariant*> askGate(GObjectRef<WebKitWebView> view, WebKitUserMessage* message) {
+    WebKitWebView* raw = view.get();
+    if (!raw) {
+        g_object_ref_sink(message);
+        g_object_unref(message);
+        co_return nullptr;
+    }
+    auto sending = sendToPage(raw, message);
+    auto result = co_await std::move(sending).cancelledBy(nullptr);
     if (!result) co_return nullptr;
     GError* error = nullptr;
     WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(raw, result->get(), &error);
@@ -58,6 +71,13 @@ Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t a
     if (answer) g_variant_ref(answer);
     g_object_unref(reply);
     co_return answer;
+}
+
+Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t approvals, std::vector<std::string> sites,
+                         bool leaving = false) {
+    WebKitUserMessage* message = holdMessage(on, approvals, sites, leaving);
+    auto asking = askGate(std::move(view), message);
+    co_return co_await std::move(asking);
 }
 
 // No socket opens while a hold is on: an open socket writes whatever the page hands it, and none
@@ -104,6 +124,9 @@ void socketsOff(GObjectRef<WebKitUserContentManager>& manager, WebKitUserContent
 }  // namespace
 
 namespace {
+// How the web process names a write to a socket among the sends it held.
+constexpr std::string_view socketWrite = "SOCKET";
+
 // "a POST to a.example and a PUT to b.example" from "POST a.example", "PUT b.example".
 std::string listed(const std::vector<std::string>& sends) {
     std::string out;
@@ -112,16 +135,24 @@ std::string listed(const std::vector<std::string>& sends) {
         const std::string method = sends[i].substr(0, space);
         const std::string host = space == std::string::npos ? std::string("this page") : sends[i].substr(space + 1);
         if (i) out += i + 1 == sends.size() ? " and " : ", ";
-        out += "a " + method + " to " + host;
+        out += method == socketWrite ? "a message over its WebSocket to " + host : "a " + method + " to " + host;
     }
     return out;
 }
 }  // namespace
 
+std::string PageSendHold::heldSentence(const std::string& subject, const std::vector<std::string>& sends, bool approvable) {
+    return subject + " would send " + listed(sends) +
+           (approvable ? ": in Ask first mode that needs the user's approval"
+                       : ", away from this page's site or into a new window: in Ask first mode the agent's steps can't "
+                         "send that, even with the user's approval") +
+           ", so it was held; the page may try again, and that is held too until the user acts on the page.";
+}
+
+
 std::string PageSendHold::refusal(const std::vector<std::string>& held) {
-    return "The page would send " + listed(held) +
-           ": in Ask first mode that needs the user's approval, so it was held and nothing was sent. Call "
-           "request_action_confirmation with exactly what it will send, then do this step again.";
+    return heldSentence("The page", held) +
+           " Call request_action_confirmation with exactly what it will send, then do this step again.";
 }
 
 std::string PageSendHold::stoppedNote(const std::vector<std::string>& stopped) {
@@ -131,21 +162,79 @@ std::string PageSendHold::stoppedNote(const std::vector<std::string>& stopped) {
 }
 
 std::string PageSendHold::elsewhereRefusal(const std::vector<std::string>& elsewhere) {
-    return "The page would send " + listed(elsewhere) +
-           ", away from this page's site or into a new window: in Ask first mode the agent's steps can't send that, "
-           "even with the user's approval, and nothing was sent. Ask the user to do this step themselves.";
+    return heldSentence("The page", elsewhere, false) + " Ask the user to do this step themselves.";
 }
 
 struct PageSendHold::State {
-    GObjectRef<WebKitWebView> view;
+    // The view is not kept alive by a hold that stays on it: a closed tab's view goes, and its
+    // page with it, which takes the gate's hold along.
+    GWeakRef view;
+    GObjectRef<WebKitWebView> kept;  // while the act runs
+    guint64 pageId = 0;
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
+    bool leaving = false;
     gulong handler = 0;
     std::vector<std::string> refused, elsewhere;
     GObjectRef<WebKitUserContentManager> sockets;  // while the socket rules are on it
     WebKitUserContentFilter* socketRules = nullptr;
-    bool ended = false;
+    bool ended = false;       // at the view
+    bool gateTold = false;    // the gate heard it end, or another hold took it over there
+    bool registered = false;  // counted in `heldPages`
+    State() { g_weak_ref_init(&view, nullptr); }
+    ~State() { g_weak_ref_clear(&view); }
+    GObjectRef<WebKitWebView> alive() {
+        return GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&view)));
+    }
 };
+
+namespace {
+
+// The pages an act's or a script's hold is on now, by page id: how many holds are on each, and
+// the sites of the last.
+struct HeldPage {
+    int holds = 0;
+    std::vector<std::string> sites;
+};
+std::map<guint64, HeldPage>& heldRegistry() {
+    static std::map<guint64, HeldPage> pages;
+    return pages;
+}
+
+void unregister(PageSendHold::State& state);
+
+}  // namespace
+
+namespace {
+void unregister(PageSendHold::State& state) {
+    if (!state.registered) return;
+    state.registered = false;
+    auto entry = heldRegistry().find(state.pageId);
+    if (entry != heldRegistry().end() && --entry->second.holds <= 0) heldRegistry().erase(entry);
+}
+
+// A leaving hold is not counted: a process that starts for the next document holds nothing of
+// the one it left.
+void enregister(PageSendHold::State& state) {
+    if (state.registered || !state.pageId || state.leaving) return;
+    state.registered = true;
+    HeldPage& page = heldRegistry()[state.pageId];
+    ++page.holds;
+    page.sites = state.sites;
+}
+}  // namespace
+
+GVariant* PageSendHold::heldPages() {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(tas)"));
+    for (const auto& [id, page] : heldRegistry()) {
+        GVariantBuilder sites;
+        g_variant_builder_init(&sites, G_VARIANT_TYPE("as"));
+        for (const auto& site : page.sites) g_variant_builder_add(&sites, "s", site.c_str());
+        g_variant_builder_add(&builder, "(t@as)", static_cast<guint64>(id), g_variant_builder_end(&sites));
+    }
+    return g_variant_builder_end(&builder);
+}
 
 std::string PageSendHold::named(const std::string& method, const std::string& address) {
     auto url = URL::parse(address);
@@ -155,20 +244,46 @@ std::string PageSendHold::named(const std::string& method, const std::string& ad
     return upper + " " + (host && !host->empty() ? *host : std::string("this page"));
 }
 
-PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vector<std::string> sites)
+PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vector<std::string> sites, bool leaving)
     : state_(std::make_shared<State>()) {
-    state_->view = GObjectRef<WebKitWebView>::retain(view);
+    g_weak_ref_set(&state_->view, view);
+    state_->kept = GObjectRef<WebKitWebView>::retain(view);
+    state_->pageId = view ? webkit_web_view_get_page_id(view) : 0;
     state_->approvals = std::max<std::int64_t>(0, approvals);
     state_->sites = std::move(sites);
+    state_->leaving = leaving;
     // After the page's own handlers, which let form submissions through to here.
     if (view) state_->handler = g_signal_connect(view, "decide-policy", G_CALLBACK(&PageSendHold::decide), state_.get());
 }
 
+namespace {
+// Lets go of the view's navigation decisions and its socket rules.
+void letGoOfView(PageSendHold::State& state) {
+    if (state.handler)
+        if (auto view = state.alive()) g_signal_handler_disconnect(view.get(), state.handler);
+    state.handler = 0;
+    state.ended = true;
+    socketsOff(state.sockets, state.socketRules);
+}
+}  // namespace
+
 PageSendHold::~PageSendHold() {
-    if (state_->handler && state_->view) g_signal_handler_disconnect(state_->view.get(), state_->handler);
-    state_->handler = 0;
-    state_->ended = true;
-    socketsOff(state_->sockets, state_->socketRules);
+    letGoOfView(*state_);
+    unregister(*state_);
+    // Dropped without an end (its task was given up): the gate must not go on holding for a view
+    // that no longer knows of it.
+    if (!state_->gateTold)
+        if (auto view = state_->alive()) {
+            std::vector<std::string> none;
+            webkit_web_view_send_message_to_page(view.get(), holdMessage(false, 0, none, false), nullptr, nullptr, nullptr);
+        }
+    state_->gateTold = true;
+}
+
+void PageSendHold::handOver() {
+    letGoOfView(*state_);
+    unregister(*state_);
+    state_->gateTold = true;
 }
 
 gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -239,12 +354,7 @@ constexpr const char* afterKey = "morvane-send-hold-after";
 // The part of a view's send hold that outlives the act, kept on the view itself.
 struct PageSendHold::After {
     std::unique_ptr<PageSendHold> hold;  // while it stays on
-    std::chrono::steady_clock::time_point until;
-    guint timer = 0;
     Held since;  // what it held that the agent has not been told
-    ~After() {
-        if (timer) g_source_remove(timer);
-    }
 };
 
 PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
@@ -266,11 +376,10 @@ PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
 void PageSendHold::stopStaying(WebKitWebView* view) {
     After* after = afterOf(view, false);
     if (!after || !after->hold) return;
-    if (after->timer) g_source_remove(after->timer);
-    after->timer = 0;
     std::shared_ptr<PageSendHold> hold = std::move(after->hold);
     auto kept = GObjectRef<WebKitWebView>::retain(view);
-    // `end` lets go of the view's navigation decisions and sockets before its first wait.
+    // `end` lets go of the view's navigation decisions and sockets, and sends the gate its end,
+    // before its first wait.
     spawn([hold, kept]() -> Task<void> {
         auto ending = hold->end();
         const Held held = co_await std::move(ending);
@@ -278,102 +387,147 @@ void PageSendHold::stopStaying(WebKitWebView* view) {
     });
 }
 
+// The hold stays on the view; one that stayed there before is taken over, with what it held.
+void PageSendHold::keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold) {
+    After* after = afterOf(view, true);
+    if (after->hold) {
+        Held refused;
+        refused.held = after->hold->state_->refused;
+        refused.elsewhere = after->hold->state_->elsewhere;
+        merge(after->since, refused);
+        after->hold->handOver();
+    }
+    // The view's own references hold it; the hold only follows it.
+    hold->state_->kept = {};
+    after->hold = std::move(hold);
+}
+
+namespace {
+// Views that opened one another, each with the first view of its group (as an identity only: it
+// may be gone). A view leaves when it goes.
+std::map<WebKitWebView*, WebKitWebView*>& viewGroups() {
+    static std::map<WebKitWebView*, WebKitWebView*> groups;
+    return groups;
+}
+
+void joinGroup(WebKitWebView* view, WebKitWebView* first) {
+    auto [entry, added] = viewGroups().try_emplace(view, first);
+    if (!added) return;
+    g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject* gone) { viewGroups().erase(reinterpret_cast<WebKitWebView*>(gone)); },
+                      nullptr);
+}
+
+// The view and the views of its group that are still there.
+std::vector<WebKitWebView*> groupOf(WebKitWebView* view) {
+    std::vector<WebKitWebView*> out{view};
+    auto entry = viewGroups().find(view);
+    if (entry == viewGroups().end()) return out;
+    for (const auto& [member, first] : viewGroups())
+        if (first == entry->second && member != view) out.push_back(member);
+    return out;
+}
+}  // namespace
+
 gboolean PageSendHold::userInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
     const GdkEventType type = gdk_event_get_event_type(event);
-    // What the user sets off from here on is theirs to send.
+    // What the user sets off from here on is theirs to send, in any window of the group, which
+    // each hold of the group would hold.
     if (type == GDK_KEY_PRESS || type == GDK_BUTTON_PRESS || type == GDK_TOUCH_BEGIN)
-        stopStaying(static_cast<WebKitWebView*>(view));
+        for (WebKitWebView* member : groupOf(static_cast<WebKitWebView*>(view))) stopStaying(member);
     return FALSE;
 }
 
 void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-    // What a new document sends is not the act's; the gate lets go of it as well.
-    if (event == WEBKIT_LOAD_COMMITTED) stopStaying(view);
-}
-
-gboolean PageSendHold::stayEnded(gpointer view) {
-    if (After* after = afterOf(static_cast<WebKitWebView*>(view), false)) after->timer = 0;
-    stopStaying(static_cast<WebKitWebView*>(view));
-    return G_SOURCE_REMOVE;
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    After* after = afterOf(view, false);
+    if (!after) return;
+    // A leaving hold ends with the document it held; an act's goes on over the next one.
+    if (after->hold && after->hold->state_->leaving) {
+        stopStaying(view);
+        return;
+    }
+    // A process the new document went to may have been told of a hold that has since ended.
+    if (!after->hold && !heldRegistry().contains(webkit_web_view_get_page_id(view))) {
+        std::vector<std::string> none;
+        webkit_web_view_send_message_to_page(view, holdMessage(false, 0, none, false), nullptr, nullptr, nullptr);
+    }
 }
 
 Task<void> PageSendHold::begin() {
     auto state = state_;
-    WebKitWebView* view = state->view.get();
-    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && view && !state->ended) {
-        auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view));
-        if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
-        state->sockets = std::move(manager);
-        state->socketRules = rules;
-    }
+    auto view = state->alive();
+    if (!view || state->ended) co_return;
+    enregister(*state);
     // A hold still on after an act gives way only once this one is on at both places.
     std::unique_ptr<PageSendHold> earlier;
-    if (After* after = afterOf(view, false); after && after->hold) {
-        if (after->timer) g_source_remove(after->timer);
-        after->timer = 0;
+    if (After* after = afterOf(view.get(), false); after && after->hold) {
         earlier = std::move(after->hold);
         Held refused;
         refused.held = earlier->state_->refused;
         refused.elsewhere = earlier->state_->elsewhere;
         merge(after->since, refused);
     }
-    GVariant* answer = co_await tellGate(state->view, true, state->approvals, state->sites);
+    // The gate first: the message goes before anything sent to the page after this call.
+    auto telling = tellGate(view, true, state->approvals, state->sites, state->leaving);
+    GVariant* answer = co_await std::move(telling);
     Held before;
     takeAnswer(answer, before);
     if (anything(before))
-        if (After* after = afterOf(view, true)) merge(after->since, before);
+        if (After* after = afterOf(view.get(), true)) merge(after->since, before);
+    if (earlier) earlier->handOver();
     earlier.reset();
+    if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
+        auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view.get()));
+        if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
+        state->sockets = std::move(manager);
+        state->socketRules = rules;
+    }
 }
 
 Task<PageSendHold::Held> PageSendHold::end() {
     auto state = state_;
-    if (state->handler && state->view) g_signal_handler_disconnect(state->view.get(), state->handler);
-    state->handler = 0;
-    state->ended = true;
-    socketsOff(state->sockets, state->socketRules);
+    letGoOfView(*state);
+    unregister(*state);
     Held out;
     out.held = state->refused;
     out.elsewhere = state->elsewhere;
+    if (state->gateTold) co_return out;
+    state->gateTold = true;
     std::vector<std::string> none;
-    GVariant* answer = co_await tellGate(state->view, false, 0, std::move(none));
+    auto telling = tellGate(state->alive(), false, 0, std::move(none));
+    GVariant* answer = co_await std::move(telling);
     takeAnswer(answer, out);
     co_return out;
 }
 
-Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals, std::chrono::milliseconds stay) {
+Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
     auto state = state_;
     Held out;
     out.held = std::exchange(state->refused, {});
     out.elsewhere = std::exchange(state->elsewhere, {});
     if (approvals >= 0) state->approvals = approvals;
-    std::vector<std::string> none;
-    const std::int64_t ms = std::max<std::int64_t>(1, stay.count());
-    GVariant* answer = co_await tellGate(state->view, false, approvals, std::move(none), ms);
+    WebKitUserMessage* message =
+        webkit_user_message_new("morvane.sendHoldReport", g_variant_new("(x)", static_cast<gint64>(approvals)));
+    auto asking = askGate(state->alive(), message);
+    GVariant* answer = co_await std::move(asking);
     takeAnswer(answer, out);
     co_return out;
 }
 
-Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold, std::chrono::milliseconds stay) {
+Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold) {
     if (!hold) co_return Held{};
-    auto view = hold->state_->view;
-    if (stay.count() <= 0 || !view) {
-        auto ending = hold->end();
-        co_return co_await std::move(ending);
-    }
-    auto reporting = hold->report(-1, stay);
+    auto state = hold->state_;
+    auto reporting = hold->report(-1);
     Held out = co_await std::move(reporting);
+    auto view = state->alive();
     // A page that did not answer keeps no hold it could not count.
-    if (!out.reachedGate || hold->state_->ended) {
+    if (!out.reachedGate || state->ended || !view) {
         auto ending = hold->end();
         const Held rest = co_await std::move(ending);
         merge(out, rest);
         co_return out;
     }
-    After* after = afterOf(view.get(), true);
-    if (after->hold) stopStaying(view.get());
-    after->hold = std::move(hold);
-    after->until = std::chrono::steady_clock::now() + stay;
-    after->timer = g_timeout_add(static_cast<guint>(stay.count()), &PageSendHold::stayEnded, view.get());
+    keep(view.get(), std::move(hold));
     co_return out;
 }
 
@@ -383,9 +537,7 @@ Task<PageSendHold::Held> PageSendHold::heldAfter(WebKitWebView* view) {
     After* after = afterOf(view, false);
     if (!after) co_return out;
     if (after->hold) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(after->until - std::chrono::steady_clock::now());
-        auto reporting = after->hold->report(-1, left);
+        auto reporting = after->hold->report(-1);
         const Held phase = co_await std::move(reporting);
         merge(out, phase);
     }
@@ -403,6 +555,53 @@ bool PageSendHold::staysOn(WebKitWebView* view) {
 
 void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
 
+void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool closing) {
+    if (!view) return;
+    // The hold that stays goes on over the next document, but what the page sends as it goes is
+    // no approved step's.
+    if (staysOn(view)) return approvalsLapsed(view);
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto hold = std::make_shared<std::unique_ptr<PageSendHold>>(
+        std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, !closing));
+    // Started now: `begin` sends the gate its message before it first waits.
+    spawn([kept, hold]() -> Task<void> {
+        auto beginning = (*hold)->begin();
+        co_await std::move(beginning);
+        auto staying = stayOn(std::move(*hold));
+        co_await std::move(staying);
+    });
+}
+
+void PageSendHold::endLeaving(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    if (after && after->hold && after->hold->state_->leaving) stopStaying(view);
+}
+
+void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites) {
+    if (!opened) return;
+    if (acting) {
+        joinGroup(acting, acting);
+        joinGroup(opened, viewGroups().at(acting));
+        afterOf(acting, true);
+    }
+    auto hold = std::make_unique<PageSendHold>(opened, 0, std::move(sites));
+    // Counted before the view's first load starts its web process, which is told of it; a
+    // process the view already has hears it now.
+    enregister(*hold->state_);
+    webkit_web_view_send_message_to_page(opened, holdMessage(true, 0, hold->state_->sites, false), nullptr, nullptr, nullptr);
+    auto kept = GObjectRef<WebKitWebView>::retain(opened);
+    auto state = hold->state_;
+    keep(opened, std::move(hold));
+    spawn([kept, state]() -> Task<void> {
+        if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
+            auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(kept.get()));
+            if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
+            state->sockets = std::move(manager);
+            state->socketRules = rules;
+        }
+    });
+}
+
 bool PageSendHold::hasHeldAfter(WebKitWebView* view) {
     After* after = afterOf(view, false);
     return after && (after->hold || anything(after->since));
@@ -411,10 +610,8 @@ bool PageSendHold::hasHeldAfter(WebKitWebView* view) {
 void PageSendHold::approvalsLapsed(WebKitWebView* view) {
     After* after = afterOf(view, false);
     if (!after || !after->hold) return;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(after->until - std::chrono::steady_clock::now());
     auto kept = GObjectRef<WebKitWebView>::retain(view);
-    auto reporting = std::make_shared<Task<Held>>(after->hold->report(0, left));
+    auto reporting = std::make_shared<Task<Held>>(after->hold->report(0));
     spawn([reporting, kept]() -> Task<void> {
         const Held phase = co_await std::move(*reporting);
         if (After* now = afterOf(kept.get(), false)) merge(now->since, phase);
@@ -423,6 +620,11 @@ void PageSendHold::approvalsLapsed(WebKitWebView* view) {
 
 void PageSendHold::opened(WebKitWebView* opener, WebKitWebView* popup) {
     if (!opener || !popup) return;
+    // The user's own input in either ends the holds of both; each listens for it from now on.
+    joinGroup(opener, opener);
+    joinGroup(popup, viewGroups().at(opener));
+    afterOf(opener, true);
+    afterOf(popup, true);
     // Once the engine has made the window's page in the web process, which it does only after
     // the view is handed over.
     struct Pair {
@@ -444,16 +646,12 @@ void PageSendHold::opened(WebKitWebView* opener, WebKitWebView* popup) {
 
 std::vector<std::string> PageSendHold::afterNotes(const Held& held) {
     std::vector<std::string> lines;
-    const std::string lead = "note: after the last step on this tab, the page would send ";
+    const std::string lead = "note: after the last step on this tab, the page";
     if (!held.held.empty())
-        lines.push_back(lead + listed(held.held) +
-                        ": in Ask first mode that needs the user's approval, so it was held and nothing was sent. Call "
-                        "request_action_confirmation with exactly what it will send, then do that step again.");
+        lines.push_back(heldSentence(lead, held.held) +
+                        " Call request_action_confirmation with exactly what it will send, then do that step again.");
     if (!held.elsewhere.empty())
-        lines.push_back(lead + listed(held.elsewhere) +
-                        ", away from this page's site or into a new window: in Ask first mode the agent's steps can't "
-                        "send that, even with the user's approval, and nothing was sent. Ask the user to do that step "
-                        "themselves.");
+        lines.push_back(heldSentence(lead, held.elsewhere, false) + " Ask the user to do that step themselves.");
     if (!held.stopped.empty()) lines.push_back("note: after the last step on this tab, " + stoppedNote(held.stopped));
     return lines;
 }
@@ -462,11 +660,34 @@ std::vector<std::string> PageSendHold::leftNotes(const Held& held) {
     std::vector<std::string> lines;
     std::vector<std::string> all = held.held;
     for (const auto& entry : held.elsewhere) add(all, entry);
-    if (!all.empty())
-        lines.push_back("note: as it was left, the page would send " + listed(all) +
-                        ": in Ask first mode that needs the user's approval, so it was held and nothing was sent.");
+    if (!all.empty()) lines.push_back(heldSentence("note: as it was left, the page", all));
     if (!held.stopped.empty()) lines.push_back("note: as it was left, " + stoppedNote(held.stopped));
     return lines;
+}
+
+Task<std::int64_t> PageSendHold::socketsMade(WebKitWebView* view) {
+    if (!view) co_return 0;
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    WebKitUserMessage* message = webkit_user_message_new("morvane.sockets", nullptr);
+    auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        webkit_web_view_send_message_to_page(kept.get(), message, c, cb, data);
+    });
+    if (!result) co_return 0;
+    GError* error = nullptr;
+    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(kept.get(), result->get(), &error);
+    if (error) g_error_free(error);
+    if (!reply) co_return 0;
+    gint64 count = 0;
+    GVariant* answer = webkit_user_message_get_parameters(reply);
+    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(x)"))) g_variant_get(answer, "(x)", &count);
+    g_object_unref(reply);
+    co_return std::max<gint64>(0, count);
+}
+
+std::string PageSendHold::socketNote() {
+    return "note: this page has opened a WebSocket or started a worker; while a step's hold stands, what its frames "
+           "write to a socket is held like any send, but what a worker of the page writes to a socket the worker "
+           "opened is not, nor what the page writes through a same-site frame of its own whose scripts are off";
 }
 
 }  // namespace morvane

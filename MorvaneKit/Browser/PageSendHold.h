@@ -12,8 +12,8 @@
 
 namespace morvane {
 
-// Holds what an agent's act sets off in a page while the act runs and settles, in Ask first mode
-// (and what a script sends while it runs on the user's approvals):
+// Holds what an agent's act sets off in a page, in Ask first mode (and what a script sends while
+// it runs on the user's approvals):
 // however a send starts (a click, a timer, a link, a change handler, a frame), it passes one of
 // two places. A form submission that posts, in any frame, is a navigation the view decides on;
 // without an approval left it is refused there. One that would open a window, or that goes to
@@ -23,10 +23,13 @@ namespace morvane {
 // another site (an analytics beacon, say) is stopped and only noted. No socket opens while the hold
 // is on, approvals or not: what it would write passes no request the gate sees.
 //
-// A page often sends what was typed a moment after the typing (a debounced save), when the act
-// has already answered: after the act the hold stays on the view a while, on the approvals left,
-// until the user's own key press or click in the view, a new document, or another hold on the view.
-// What it held meanwhile is told with the agent's next step on that tab.
+// What an act set off can come later than its answer (a retry after a failure, a debounced save,
+// a timer, the next document the step led to), so after the act the hold stays on the view, on
+// the approvals left, over every document the view loads, until the user takes the page back:
+// their own key press or click in the view, or their own navigation there. No clock ends it.
+// What it held meanwhile is told with the agent's next step on that tab. A hold the view no
+// longer knows of is ended at the gate as well: every message that ends or keeps one is sent
+// whether or not the task that began it was cancelled.
 class PageSendHold {
 public:
     struct Held {
@@ -38,8 +41,11 @@ public:
         bool reachedGate = false;           // whether the web process answered for its part
     };
 
-    // Refusing at the view's navigation decisions from now on; `begin` puts the gate on.
-    PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vector<std::string> sites);
+    // Refusing at the view's navigation decisions from now on; `begin` puts the gate on. A
+    // `leaving` hold holds only what the page sends as the agent leaves it: it ends with the
+    // view's next document.
+    PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vector<std::string> sites, bool leaving = false);
+    // A hold never ended is ended at the gate too.
     ~PageSendHold();
     PageSendHold(const PageSendHold&) = delete;
     PageSendHold& operator=(const PageSendHold&) = delete;
@@ -50,9 +56,9 @@ public:
     // Ends the hold; what was held at either place.
     Task<Held> end();
 
-    // What the act held so far; the hold stays on its view for `stay` more, or ends now when the
-    // page could not be reached.
-    static Task<Held> stayOn(std::unique_ptr<PageSendHold> hold, std::chrono::milliseconds stay);
+    // What the act held so far; the hold stays on its view until the user takes the page back
+    // (a leaving one until the next document), or ends now when the page could not be reached.
+    static Task<Held> stayOn(std::unique_ptr<PageSendHold> hold);
     // What holds that stayed on the view after an act held since this was last asked; one still
     // on stays on.
     static Task<Held> heldAfter(WebKitWebView* view);
@@ -60,9 +66,22 @@ public:
     // be told.
     static bool staysOn(WebKitWebView* view);
     static bool hasHeldAfter(WebKitWebView* view);
-    // Ends a hold that stays on the view (a step there no longer asks first); what it held is
-    // still told.
+    // Ends a hold that stays on the view (a step there no longer asks first, the user took the
+    // page back); what it held is still told.
     static void letGo(WebKitWebView* view);
+    // What the page sends as the agent leaves it (a navigation, a close) is held, by the hold that
+    // stays on the view or else by a leaving one put on now: the gate hears of it before
+    // anything sent after this call reaches the page.
+    // A page that is closing loads no next document: its hold lasts as long as it does.
+    static void holdAsLeft(WebKitWebView* view, const std::string& site, bool closing = false);
+    // Ends a leaving hold where the view showed no new document (a download, a move in the page).
+    static void endLeaving(WebKitWebView* view);
+    // A tab an act's step opened holds what it sends, as the acting tab does, from its first
+    // request: `opened` may not have a web process yet, and is held in the one it gets. It joins
+    // the acting view's group: the user's own input in either ends the holds of both.
+    static void holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites);
+    // The pages held now with their sites, as a web process starting now is told them (a(tas)).
+    static GVariant* heldPages();
     // The user wrote to the agent: a hold that stays on the view lets nothing more go on the
     // approvals.
     static void approvalsLapsed(WebKitWebView* view);
@@ -76,25 +95,40 @@ public:
     static std::string refusal(const std::vector<std::string>& held);
     static std::string stoppedNote(const std::vector<std::string>& stopped);
     static std::string elsewhereRefusal(const std::vector<std::string>& elsewhere);
+    // "<subject> would send a POST to a.example: in Ask first mode that needs the user's approval,
+    // so it was held; the page may try again, and that is held too until the user acts on the
+    // page." — every answer that tells of a held send says it so; `approvable` is false for sends
+    // the agent's steps can't make even with an approval.
+    static std::string heldSentence(const std::string& subject, const std::vector<std::string>& sends,
+                                    bool approvable = true);
     // A window the view opened: a hold on either view holds what the other's documents send, as
-    // each can reach into the other (a form aimed at the window, a call of its fetch).
+    // each can reach into the other (a form aimed at the window, a call of its fetch), and the
+    // user's own input in either ends the holds of both.
     static void opened(WebKitWebView* opener, WebKitWebView* popup);
+    // How many WebSockets and workers the view's current document (and its frames) made; 0 when
+    // the page could not be asked.
+    static Task<std::int64_t> socketsMade(WebKitWebView* view);
+    // The note an act's answer ends with on a page that made one: what the hold cannot hold there.
+    static std::string socketNote();
     // "POST host" for a request, as the hold names it.
     static std::string named(const std::string& method, const std::string& address);
+
+    struct State;  // what one hold keeps, at the view and for its gate
 
 private:
     static gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer data);
-    struct State;
     struct After;
     static After* afterOf(WebKitWebView* view, bool create);
     static void stopStaying(WebKitWebView* view);
+    static void keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold);
     static gboolean userInput(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer view);
     static void committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
-    static gboolean stayEnded(gpointer view);
-    // What the act set off so far, as `end` gives it, while the hold stays on for `stay` more
-    // with `approvals` (or those left, for -1).
-    Task<Held> report(std::int64_t approvals, std::chrono::milliseconds stay);
+    // What the act set off so far, as `end` gives it, while the hold stays on with `approvals`
+    // (or those left, for -1).
+    Task<Held> report(std::int64_t approvals);
+    // The hold no longer answers for the gate: another took it over there.
+    void handOver();
     std::shared_ptr<State> state_;
 };
 

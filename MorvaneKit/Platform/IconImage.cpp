@@ -92,7 +92,8 @@ void readGIF(std::string_view b, Header& h) {
 }
 
 // The markers up to the frame header, then every scan after it, walking the coded data between
-// them; the walk ends at the picture's end, where the bytes end, or one scan past the bound.
+// them; the walk ends at the picture's end, where the bytes end, or one scan past the bound. A
+// segment whose length does not cover its own length field makes the picture unreadable.
 void readJPEG(std::string_view b, Header& h) {
     for (std::size_t at = 2; at + 4 <= b.size();) {
         if (u8(b, at) != 0xFF) return;
@@ -116,7 +117,12 @@ void readJPEG(std::string_view b, Header& h) {
             h.part(width, height);
             h.whole = width > 0 && height > 0;
         }
-        if (length < 2) return;
+        // A length counts its own two bytes: a shorter one is malformed, and a reader that steps
+        // over it goes on to scans the walk would not have counted.
+        if (length < 2) {
+            h.whole = false;
+            return;
+        }
         at += 2 + length;
         if (marker != 0xDA) continue;
         if (++h.scans > maxScans) return;

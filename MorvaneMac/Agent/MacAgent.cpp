@@ -23,9 +23,11 @@
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneKit/Agent/AgentLoop.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
 #include "MorvaneKit/Local/LocalAgentProcess.h"
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneKit/Providers/ProviderCatalog.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -306,10 +308,30 @@ void MacAgent::refuse(UUID chat, const std::string& text, const std::string& rea
     save(chat);
 }
 
+std::optional<std::string> MacAgent::programLeft(UUID chat) const {
+    if (settings_.local() || settings_.localPicked()) return std::nullopt;
+    auto s = sessions().find(chat);
+    if (s == sessions().end()) return std::nullopt;
+    auto cli = localAgentCLIFromRaw(s->second.provider);
+    if (!cli) return std::nullopt;
+    // The chat's pages and turns went only to that program so far; a provider gets them only on the user's word.
+    const std::string name(LocalAgentCLIs::name(*cli));
+    const std::string thisComputer(PlatformWords::thisComputer);
+    if (!settings_.installed().contains(*cli))
+        return "This chat runs on " + name + ", which isn't on " + thisComputer +
+               " now, so nothing was sent. Install it, or pick what runs the agent in the model menu.";
+    return "This chat runs on " + name +
+           ", but the agent is set to run on a model with your key, so nothing was sent. Pick what runs the agent in the model menu.";
+}
+
 void MacAgent::start(const std::string& text, std::optional<MacTabChip> tab, UUID chat, std::optional<std::string> prompt,
                      std::optional<std::size_t> rewind, std::vector<MobileAttachment> files) {
     if (settings_.local() && !options_.backendOverride) {
         startLocal(text, std::move(tab), chat, *settings_.local(), std::move(prompt), std::move(files));
+        return;
+    }
+    if (auto left = options_.backendOverride ? std::nullopt : programLeft(chat)) {
+        refuse(chat, text, *left);
         return;
     }
     auto model = backend();
@@ -481,9 +503,13 @@ void MacAgent::handle(const AgentEvent& event, MacChatRun& live) {
         updateLast(chat, [&](Turn& turn) {
             const Step* step = stepOf(turn, result->id);
             std::optional<std::string> title;
-            if (step)
-                title = BrowserTools::stepTitle(step->name, step->input.value_or(JSONValue::Object{}),
-                                                result->isError ? StepTitle::Phase::failed : StepTitle::Phase::done, refName)
+            const JSONValue input = step ? step->input.value_or(JSONValue::Object{}) : JSONValue(JSONValue::Object{});
+            // A held step did nothing wrong: it waits on the user, named by what waits.
+            if (step && result->isError && AgentAsks::isHeld(result->summary))
+                title = BrowserTools::heldStepTitle(step->name, input, AgentAsks::heldAction(result->summary), refName).text;
+            else if (step)
+                title = BrowserTools::stepTitle(step->name, input, result->isError ? StepTitle::Phase::failed : StepTitle::Phase::done,
+                                                refName)
                             .text;
             turn.toolEnded(result->id, result->isError, std::move(title), result->summary);
         });

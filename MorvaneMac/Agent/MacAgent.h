@@ -230,6 +230,8 @@ public:
     bool openAsTask(UUID chat);
     bool showTaskChat(std::optional<UUID> tab);
     MobileTasks::State taskState(UUID chat) const;
+    // How the chat's last turn ended: from the chat in memory, else read once from its file.
+    std::optional<MacChatOutcome> lastOutcome(UUID chat) const;
     UUID openTask(const std::string& title);
     void startTask(const std::string& prompt);
     // True when the request went into the shown chat, false when it started a task.
@@ -389,6 +391,9 @@ private:
     void begin(const std::string& text, const std::optional<MacTabChip>& tab, UUID chat, const std::string& provider);
     void runEnded(const std::shared_ptr<MacChatRun>& run);
     void refuse(UUID chat, const std::string& text, const std::string& reason);
+    // Why nothing may be sent for the chat: it ran on a local program, and the agent now runs
+    // on a key only because the launch chose so, not the user.
+    std::optional<std::string> programLeft(UUID chat) const;
     std::shared_ptr<ModelBackend> backend() const;
     std::string providerText() const;
     void enqueue(MacQueuedMessage message);
@@ -437,6 +442,7 @@ private:
     std::map<UUID, std::vector<MobileAttachment>> chatFiles_;
     std::map<UUID, std::shared_ptr<FileRead>> fileReads_;
     std::set<UUID> restoredChats_;
+    mutable std::map<UUID, std::optional<MacChatOutcome>> storedOutcomes_;  // of chats not in memory
 };
 
 }  // namespace morvane

@@ -97,7 +97,8 @@ MacAgentSettings::MacAgentSettings(UserDefaults& defaults, bool memoryKeys, Inst
     // Through the setter, so a program chosen on first launch is written back at once; when the
     // keys can change the choice, it is made once they are read.
     choiceWaitsForKeys_ = !memoryKeys_ && !decided;
-    if (!choiceWaitsForKeys_) setLocal(LocalAgentCLIs::choice(savedAgent_, false, found));
+    localPicked_ = savedAgent_ == "key" || (savedAgent_ && localAgentCLIFromRaw(*savedAgent_));
+    if (!choiceWaitsForKeys_) chooseAtLaunch(LocalAgentCLIs::choice(savedAgent_, false, found));
     if (keychain_.answersAtOnce()) keysRead(readKeys(keychain_));
     else startKeyRead();
 }
@@ -177,7 +178,7 @@ void MacAgentSettings::keysRead(KeyReads keys) {
     for (const auto& [id, read] : keys_) hasKey = hasKey || read.text.value_or("") != "";
     std::set<LocalAgentCLI> found;
     for (const auto& entry : installed_) found.insert(entry.first);
-    setLocal(LocalAgentCLIs::choice(savedAgent_, hasKey, found));
+    chooseAtLaunch(LocalAgentCLIs::choice(savedAgent_, hasKey, found));
 }
 
 namespace {
@@ -288,6 +289,13 @@ void MacAgentSettings::setShowCursor(bool show) {
 }
 
 void MacAgentSettings::setLocal(std::optional<LocalAgentCLI> local) {
+    if (local_.peek() == local && localPicked_.peek()) return;
+    local_ = local;
+    localPicked_ = true;
+    write(agentKey, local ? std::string(rawValue(*local)) : "key", "what runs the agent");
+}
+
+void MacAgentSettings::chooseAtLaunch(std::optional<LocalAgentCLI> local) {
     if (local_.peek() == local) return;
     local_ = local;
     write(agentKey, local ? std::string(rawValue(*local)) : "key", "what runs the agent");

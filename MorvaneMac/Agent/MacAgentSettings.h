@@ -108,7 +108,11 @@ public:
     std::uint64_t keyRevision() const { return keyRevision_.get(); }
     // The program chats run on; none: the chosen provider with its key.
     std::optional<LocalAgentCLI> local() const { return local_.get(); }
+    // The user's pick: stored, and from now on the choice counts as theirs (see `localPicked`).
     void setLocal(std::optional<LocalAgentCLI> local);
+    // What runs the agent is the user's own pick, stored at an earlier run or made in this one,
+    // and not the launch's guess from the keys and the programs found.
+    bool localPicked() const { return localPicked_.get(); }
     const Installed& installed() const { return installed_; }
     // Every program's model name. Assigning the whole map stores nothing; `setLocalModel` does.
     const std::map<LocalAgentCLI, std::string>& localModels() const { return localModels_.get(); }
@@ -180,6 +184,8 @@ private:
     void keysRead(KeyReads keys);
     // No keyring service runs: from now on the keys are kept here for this run.
     void keepKeysInMemory();
+    // The launch's own choice: stored when it changes, but not the user's pick.
+    void chooseAtLaunch(std::optional<LocalAgentCLI> local);
 
     using Stored = std::variant<std::string, bool>;
     void write(std::string_view key, Stored value, std::string what);
@@ -199,6 +205,7 @@ private:
     Observed<std::map<ProviderID, std::string>> models_{this};
     Observed<std::uint64_t> keyRevision_{this, 0};
     Observed<std::optional<LocalAgentCLI>> local_{this};
+    Observed<bool> localPicked_{this, false};
     Observed<std::map<LocalAgentCLI, std::string>> localModels_{this};
     Observed<std::vector<MacSettingWriteFailure>> unsaved_{this};
     std::map<std::string, Stored, std::less<>> unsavedValues_;  // what each unsaved key was to hold

@@ -70,17 +70,31 @@ bool MacAgent::showTaskChat(std::optional<UUID> tab) {
 
 MobileTasks::State MacAgent::taskState(UUID chat) const {
     if (auto live = liveRun(chat)) return MobileTasks::state(true, live->needs(), true, std::nullopt);
-    auto s = sessions().find(chat);
     bool asked = false;
-    const MacChatOutcome* last = nullptr;
-    if (s != sessions().end()) {
+    if (auto s = sessions().find(chat); s != sessions().end()) {
         asked = !s->second.turns.empty();
-        if (asked) last = &s->second.turns.back().outcome;
     } else {
         const auto& saved = savedHistory();
         asked = std::any_of(saved.begin(), saved.end(), [&](const auto& summary) { return summary.id == chat; });
     }
-    return MobileTasks::state(false, std::nullopt, asked, MacTasks::ended(last));
+    const auto last = asked ? lastOutcome(chat) : std::nullopt;
+    return MobileTasks::state(false, std::nullopt, asked, MacTasks::ended(last ? &*last : nullptr));
+}
+
+std::optional<MacChatOutcome> MacAgent::lastOutcome(UUID chat) const {
+    if (auto s = sessions().find(chat); s != sessions().end()) {
+        storedOutcomes_.erase(chat);
+        if (s->second.turns.empty()) return std::nullopt;
+        return s->second.turns.back().outcome;
+    }
+    // A chat of an earlier run is not in memory until shown: its file tells how it ended, once.
+    auto known = storedOutcomes_.find(chat);
+    if (known == storedOutcomes_.end()) {
+        std::optional<MacChatOutcome> outcome;
+        if (auto stored = store().load<JSONValue>(chat); stored && !stored->turns.empty()) outcome = stored->turns.back().outcome;
+        known = storedOutcomes_.emplace(chat, std::move(outcome)).first;
+    }
+    return known->second;
 }
 
 UUID MacAgent::openTask(const std::string& title) {

@@ -9,6 +9,7 @@
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
+#include "MorvaneCore/Page/PageSendShape.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneCore/Chats/MacChatShot.h"
 #include "MorvaneCore/Agent/MobileAgentCursor.h"
@@ -20,6 +21,7 @@
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "MorvaneKit/Browser/PageMaskSheet.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
+#include "MorvaneKit/Browser/PageSendReading.h"
 #include "MorvaneKit/Platform/Deadline.h"
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
@@ -282,7 +284,15 @@ void MacToolExecutor::runEnded() {
     if (!browser) return;
     const auto agentTab = browser->agentTab();
     if (agentTab == currentTab || (agentTab && !browser->tabs().tab(*agentTab))) browser->setAgentTab(std::nullopt);
-    browser->endAgentRun(chat_);
+    browser->endAgentRun(chat_, [this](UUID tab) { holdAsClosed(tab); });
+}
+
+void MacToolExecutor::holdAsClosed(UUID tab) {
+    auto browser = browser_.lock();
+    auto page = browser ? browser->page(tab) : nullptr;
+    WebKitWebView* view = page ? page->webView() : nullptr;
+    if (!view || !webkit_web_view_get_uri(view) || siteOf(view).empty()) return;
+    if (asksFirstOn(view)) PageSendHold::holdAsLeft(view, siteOf(view), true);
 }
 
 std::optional<UUID> MacToolExecutor::alive(std::optional<UUID> tab) const {
@@ -437,23 +447,14 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
 
     // In Ask first mode what the page sends as it is left (a beacon on pagehide with what the
     // agent typed) is this step's doing: it is held until the next document, whose own sends
-    // are its own.
+    // are its own, unless an act's hold stays on the tab, which holds the next document too.
     WebKitWebView* leftView = page->page->webView();
     const bool leaving = !query.empty() || url == "back" || url == "forward" || url == "reload" || isWebAddress(url);
     if (leaving && webkit_web_view_get_uri(leftView)) {
-        if (!siteOf(leftView).empty() && asksFirstOn(leftView)) {
-            // Put on beside the load rather than before it: the gate hears of it before the
-            // load's answer can reach the page, and the load's own waits are as without it.
-            auto kept = GObjectRef<WebKitWebView>::retain(leftView);
-            auto site = siteOf(leftView);
-            spawn([kept, site]() -> Task<void> {
-                auto hold = std::make_unique<PageSendHold>(kept.get(), 0, std::vector<std::string>{site});
-                co_await hold->begin();
-                co_await PageSendHold::stayOn(std::move(hold), loadLimit);
-            });
-        } else {
-            PageSendHold::letGo(leftView);
-        }
+        // Put on beside the load rather than before it: the gate hears of it before the load's
+        // answer can reach the page, and the load's own waits are as without it.
+        if (!siteOf(leftView).empty() && asksFirstOn(leftView)) PageSendHold::holdAsLeft(leftView, siteOf(leftView));
+        else PageSendHold::letGo(leftView);
     }
 
     std::optional<std::string> address;
@@ -500,8 +501,8 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         }
     }
     // A navigation that showed no new document (a download, a move within the page) leaves the
-    // page it held as it was: its hold ends with the step.
-    if (leaving && PageSendHold::staysOn(leftView)) PageSendHold::letGo(leftView);
+    // page it held as it was: a hold put on only for leaving ends with the step.
+    if (leaving) PageSendHold::endLeaving(leftView);
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());
@@ -512,7 +513,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         co_await downloadsDecided(std::move(view), loadLimit);
     }
     if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
-    if (PageSendHold::hasHeldAfter(leftView) && !PageSendHold::staysOn(leftView)) {
+    if (leaving && PageSendHold::hasHeldAfter(leftView)) {
         auto asking = PageSendHold::heldAfter(leftView);
         const PageSendHold::Held held = co_await std::move(asking);
         for (const auto& line : PageSendHold::leftNotes(held)) *text += "\n" + line;
@@ -618,6 +619,28 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }
 }  // namespace
 
+namespace {
+// The answer for sends held because the card the user approved did not show them.
+std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
+    std::vector<PageSendShape> shown;
+    for (const auto& line : granted)
+        if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
+    std::string sends;
+    std::size_t count = 0;
+    for (const auto& line : unapproved) {
+        auto sent = PageSendShape::parse(line);
+        if (!sent) continue;
+        const auto differs = PageSendShape::differs(*sent, shown);
+        sends += std::string(count++ ? "; and " : "") + sent->described() + (differs ? " (" + *differs + ")" : "");
+    }
+    return "The page would send " + sends +
+           ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, so "
+           "it was held; the page may try again, and that is held too until the user acts on the page. Call "
+           "request_action_confirmation again, and its card will show this "
+           "send; then do this step again.";
+}
+}  // namespace
+
 Task<Outcome> MacToolExecutor::act(JSONValue input) {
     auto tab = tabID(input);
     if (!tab) co_return std::unexpected(tab.error());
@@ -638,8 +661,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     WebKitWebView* actedView = page->page->webView();
     // A hold left on by an earlier step that asked first would hold what this one may send.
     if (!submits) PageSendHold::letGo(actedView);
+    // Only what the approvals' cards showed goes on them.
+    const std::vector<std::string> granted = submits ? sendApprovals.shows(*tab, site) : std::vector<std::string>{};
+    if (submits) PageSendReading::grant(actedView, granted);
     const std::size_t waitingBefore = waitingDownloads(actedView);
     MacUserDownloads::AgentActs agentActs(actedView);
+    // A tab never laid out has no viewport, where nothing a step aims at could be checked: it gets
+    // the card's size first, as for a screenshot.
+    if (auto sizing = browser_.lock()) MacPageSize::ensure(actedView, *sizing);
     auto acting = bridge->act(std::move(steps), actLimit, submits);
     auto acted = co_await std::move(acting);
     // An act that failed on the way may have sent what it was allowed to.
@@ -670,7 +699,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             }
             // Opened blank and then loaded as the agent's: a download it turns into waits for the user.
             const UUID id = browser->open("", *tab, false).id;
-            if (auto opening = browser->page(id)) opening->load(*address, MacPageLoadBy::agent);
+            if (auto opening = browser->page(id)) {
+                // The page the step opened carries what the step set off: in Ask first mode it is held
+                // as the acting tab is, from its first request.
+                if (submits)
+                    PageSendHold::holdOpened(actedView, opening->webView(),
+                                             site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
+                opening->load(*address, MacPageLoadBy::agent);
+            }
             opened(id);
             tabNotes.push_back("note: the page opened tab " + MacTabs::handle(id) + " in the background: " + shown);
         }
@@ -678,11 +714,24 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     std::vector<std::string> report;
     // A send the page would make to its own site was held: the act did not do what it was for.
     const bool held = !outcome.held.empty() || !outcome.elsewhere.empty();
-    if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
+    std::vector<std::string> unapproved;
+    if (!outcome.held.empty() && !granted.empty()) {
+        auto asking = PageSendReading::unapproved(actedView);
+        unapproved = co_await std::move(asking);
+    }
+    if (!unapproved.empty()) report.push_back(unapprovedRefusal(unapproved, granted));
+    else if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
     if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));
     if (!outcome.stopped.empty()) tabNotes.push_back("note: " + PageSendHold::stoppedNote(outcome.stopped));
+    if (submits) {
+        auto counting = PageSendHold::socketsMade(actedView);
+        if (co_await std::move(counting) > 0) tabNotes.push_back(PageSendHold::socketNote());
+    }
     if (auto waiting = MacUserDownloads::held(actedView); waiting && waiting->names.size() > waitingBefore)
         tabNotes.push_back("note: " + downloadWaits(*waiting, waitingBefore));
+    // The action the user's approval is for: the one Ask first refused, else the last that ran,
+    // as what a held send followed.
+    std::optional<std::size_t> askedFirst, lastRan;
     if (const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr)
         for (const auto& item : *results) {
             if (const std::string* note = str(item, "note")) {
@@ -690,11 +739,15 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 continue;
             }
             const std::int64_t i = wholeNumber(item["i"]).value_or(0);
+            if (i >= 0 && static_cast<std::size_t>(i) < actions.size()) lastRan = static_cast<std::size_t>(i);
             if (item["ok"].boolValue() == true) {
                 report.push_back("[" + std::to_string(i) + "] ok: " + orEmpty(str(item, "result")));
                 continue;
             }
             const std::string* error = str(item, "error");
+            if (!askedFirst && lastRan && lastRan == static_cast<std::size_t>(i) && error &&
+                error->find("in Ask first mode") != std::string::npos)
+                askedFirst = lastRan;
             report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
             if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))
@@ -717,7 +770,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     report.insert(report.end(), tabNotes.begin(), tabNotes.end());
     report.insert(report.end(), navigation.begin(), navigation.end());
 
-    std::string text = refused ? std::string(AgentAsks::heldLead) + "nothing was sent.\n" : std::string();
+    std::string text = refused ? AgentAsks::heldActLead(askedFirst ? askedFirst : lastRan) + "\n" : std::string();
     for (std::size_t i = 0; i < report.size(); ++i) text += (i ? "\n" : "") + report[i];
     text += "\n\n";
     std::expected<std::string, MacToolError> after = fail("That tab has no page.");
@@ -818,6 +871,8 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
         auto tab = tabID(input);
         if (!tab) co_return std::unexpected(tab.error());
         const UUID id = *tab;
+        // What the page sends as it goes (a draft on pagehide) is held as when the agent navigates away.
+        holdAsClosed(id);
         // Closed as the user closes a tab, so a page that asks before it is left asks the user.
         // Their answer is waited for only so long: a page cannot hold the agent with its question.
         auto asking = withDeadline(closeAnswerWait, std::string("close"), askToClose(browser, id));
@@ -828,6 +883,8 @@ Task<Outcome> MacToolExecutor::tabs(JSONValue input) {
             if (currentTab == id) currentTab.reset();
             co_return ToolOutput::text("Closed.\n" + summary());
         }
+        // The page stays: a hold put on only for its going ends.
+        if (auto staying = browser->page(id)) PageSendHold::endLeaving(staying->webView());
         if (answer && *answer && **answer == CloseAnswer::quitting)
             co_return ToolOutput::text("The user quit Morvane while the page asked whether to leave it, and chose to leave: the tab "
                                        "closes with Morvane, and nothing more can be done in this browser now.",
@@ -1133,6 +1190,24 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         request.note = AgentAsks::batchNote(batch);
     }
 
+    // Beside the model's words the card shows what the page would send as the program reads it:
+    // what the tab's last step held, or else its forms as they stand. The approval is for that.
+    std::vector<std::string> shows;
+    if (!sends)
+        if (auto at = alive(currentTab))
+            if (auto browser = browser_.lock())
+                if (auto shown = browser->page(*at); shown && asksFirstOn(shown->webView())) {
+                    auto reading = PageSendReading::read(shown->webView());
+                    const PageSendReading::Reading read = co_await std::move(reading);
+                    std::vector<PageSendShape> shapes;
+                    for (const auto& line : read.lines)
+                        if (auto shape = PageSendShape::parse(line)) {
+                            shapes.push_back(*shape);
+                            shows.push_back(line);
+                        }
+                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held);
+                }
+
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(declined, true);
     MacConfirmAnswer answer = co_await agent->requestConfirmation(std::move(request), chat_);
@@ -1151,7 +1226,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
-        sendApprovals.approve(alive(currentTab), std::move(site), batch);
+        sendApprovals.approve(alive(currentTab), std::move(site), batch, std::move(shows));
         scriptRun.approvals = sendApprovals.left();
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");

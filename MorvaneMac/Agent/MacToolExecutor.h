@@ -154,6 +154,8 @@ private:
     // What the page of the tab a step names held after the agent's last act there, as the lines
     // that step's answer begins with; what went on approvals meanwhile is spent.
     Task<std::vector<std::string>> heldAfterLastAct(const JSONValue& input);
+    // In Ask first mode what a tab's page sends as it is closed is held, as when it is left.
+    void holdAsClosed(UUID tab);
     // From a snapshot's `names`: the refs the agent wrote, never text of the page that looks like one.
     void learnNames(const JSONValue& names);
 

@@ -14,6 +14,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageSize.h"
 #include "MorvaneMac/Browser/MacUserDownloads.h"
 
 namespace morvane {
@@ -62,6 +63,7 @@ Task<Outcome> MacToolExecutor::downloadFile(JSONValue input) {
         std::vector<JSONValue> steps{JSONValue::object({{"type", "click"}, {"ref", ref}})};
         auto bridge = page->bridge;
         MacUserDownloads::AgentActs agentActs(view);
+        if (auto browser = browser_.lock()) MacPageSize::ensure(view, *browser);
         auto acted = co_await bridge->act(std::move(steps), clickLimit);
         if (!acted) co_return std::unexpected(MacToolError{acted.error().description()});
         if (acted->result)

@@ -6,6 +6,7 @@
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/PageScriptRunner.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
+#include "MorvaneKit/Browser/PageSendReading.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
@@ -107,6 +108,8 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
         asksFirst ? std::optional<std::int64_t>(sendApprovals.draw(*tab, at)) : std::nullopt;
     // A hold left on by an earlier step that asked first would hold what this script may send.
     if (!asksFirst) PageSendHold::letGo(view);
+    // The agent's own script spends its approvals by count: what an act's card showed binds no script.
+    if (asksFirst) PageSendReading::grant(view, {});
     MacUserDownloads::AgentActs agentActs(view);
     auto running = PageScriptRunner::run(code, view, world, sends, scriptTimeout);
     const PageScriptRunner::Run run = co_await std::move(running);

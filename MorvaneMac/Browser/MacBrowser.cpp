@@ -7,9 +7,9 @@
 
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
-#include "MorvaneCore/Tabs/StoredTabText.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
+#include "MorvaneMac/Browser/MacTabListFile.h"
 
 namespace morvane {
 
@@ -316,66 +316,13 @@ void MacBrowser::saveNow() {
 }
 
 void MacBrowser::writeTabs(const std::set<UUID>& kept) {
-    // A page can make its address and its lists large: the file is made to fit its reader's
-    // bound here, by leaving lists out (the archived tabs' first, then the tabs' from the end),
-    // and last by cutting addresses and titles short.
-    std::set<UUID> left;
-    std::vector<std::pair<UUID, std::size_t>> written;  // in the order written, with their size
-    auto encode = [&](const MacTabs& tabs) {
-        written.clear();
-        std::size_t total = 0;
-        // Only a list that leads to the tab's address as stored can be given back to it. What
-        // the reader would leave out is not written.
-        auto record = [&](UUID id, const std::string& url) -> std::optional<Json> {
-            auto kept = histories_.find(id);
-            if (kept == histories_.end() || left.contains(id)) return std::nullopt;
-            const PageHistory& history = kept->second;
-            if (history.url != url || StoredTabText::address(url) != url) return std::nullopt;
-            if (total + history.state.size() > PageHistory::maxStatesBytes) return std::nullopt;
-            total += history.state.size();
-            Json json = encodePageHistory(history);
-            // Base64 text and the keys, indented: a little more than the state's share.
-            written.emplace_back(id, history.state.size() / 3 * 4 + 256);
-            return json;
-        };
-        return tabs.encoded(
-            [&](const MacTab& tab, Json& object) {
-                if (auto json = record(tab.id, tab.url)) object[std::string(PageHistory::tabKey)] = std::move(*json);
-            },
-            [&](Json& object) {
-                Json list = Json::array();
-                for (const auto& entry : closedTabs_.archive().tabs) {
-                    if (!kept.contains(entry.id)) continue;
-                    if (auto json = record(entry.id, entry.url)) list.push_back({{"id", entry.id.string()}, {std::string(PageHistory::tabKey), std::move(*json)}});
-                }
-                if (!list.empty()) object[std::string(PageHistory::archivedKey)] = std::move(list);
-            });
-    };
-    std::string bytes = encode(tabs_->get());
-    while (bytes.size() > maxTabsFileBytes && !written.empty()) {
-        // The archived tabs' lists are written last: they go first.
-        std::size_t excess = bytes.size() - maxTabsFileBytes;
-        std::size_t freed = 0;
-        std::vector<std::pair<UUID, std::size_t>> order;
-        auto isArchived = [&](UUID id) { return tabs_->get().find(id) == nullptr; };
-        for (auto it = written.rbegin(); it != written.rend(); ++it)
-            if (isArchived(it->first)) order.push_back(*it);
-        for (auto it = written.rbegin(); it != written.rend(); ++it)
-            if (!isArchived(it->first)) order.push_back(*it);
-        for (const auto& [id, size] : order) {
-            if (freed > excess) break;
-            left.insert(id);
-            freed += size;
-        }
-        bytes = encode(tabs_->get());
-    }
-    if (bytes.size() > maxTabsFileBytes) {
-        MacTabs shortened = tabs_->get();
-        for (const auto& tab : shortened.all())
-            shortened.update(tab.id, StoredTabText::address(tab.url, shortAddressBytes), StoredTabText::title(tab.title, shortTitleBytes));
-        bytes = encode(shortened);
-    }
-    tabsFile_.write(bytes);
+    std::vector<std::pair<UUID, std::string>> archived;
+    for (const auto& entry : closedTabs_.archive().tabs)
+        if (kept.contains(entry.id)) archived.emplace_back(entry.id, entry.url);
+    auto file = MacTabListFile::encoded(tabs_->get(), histories_, archived, {maxTabsFileBytes, shortAddressBytes, shortTitleBytes});
+    // Past even the shortest form, the file last written stays: one the reader refuses would
+    // cost the next start every tab.
+    if (file) tabsFile_.write(file->bytes);
 }
 
 void MacBrowser::scheduleSave() {

@@ -166,7 +166,8 @@ public:
     void stopAndCloseTask();
 
     // Agent runs.
-    void endAgentRun(UUID chat);
+    // `closing` hears of each tab the run's end closes, just before it closes.
+    void endAgentRun(UUID chat, const std::function<void(UUID)>& closing = {});
     void agentTabClosed(UUID tab);
     void toggleKeepAgentTab(UUID tab);
     void reopenFinished(UUID home);

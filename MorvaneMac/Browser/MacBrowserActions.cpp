@@ -1,4 +1,5 @@
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 
 namespace morvane {
@@ -13,6 +14,8 @@ void MacBrowser::perform(const MacCommandBar::Action& action, const Ask& ask) {
         if (current) {
             tabs_->modify([&](MacTabs& list) { return list.update(*selected, action.text, std::nullopt); });
             tabsChanged();
+            // The user's own navigation takes the page back from a send hold the agent left on it.
+            PageSendHold::letGo(current->webView());
             current->load(action.text);
             scheduleSave();
         } else {

@@ -14,7 +14,7 @@ std::optional<std::string> MacBrowser::liveAddress(UUID id) const {
     return std::string(uri);
 }
 
-void MacBrowser::endAgentRun(UUID chat) {
+void MacBrowser::endAgentRun(UUID chat, const std::function<void(UUID)>& closing) {
     agentRunStops.erase(chat);
     MacTabs snapshot = tabs_->get();
     auto isOpen = [&](UUID t) { return snapshot.find(t) != nullptr; };
@@ -32,6 +32,7 @@ void MacBrowser::endAgentRun(UUID chat) {
     if (ending.selectHome && group.home) select(*group.home);
     for (auto id : ending.closing) {
         if (closeAsksFirst(id)) continue;
+        if (closing) closing(id);
         closeTabNow(id);
     }
     if (!group.home) return;

@@ -31,6 +31,9 @@ struct MacFavicons::State {
     std::set<std::string> failedHomePage;
     // Sites whose stored file is being decoded again at icon size on a worker.
     std::set<std::string> rereading;
+    // Sites one of whose icons kept a reader busy past its bound: none of their candidates is
+    // tried again this run.
+    std::set<std::string> tooSlow;
     HTTPClient client;
     sigc::signal<void()> didChange;
 
@@ -91,13 +94,28 @@ std::string decodeHTML(std::string bytes) {
 constexpr std::size_t smallFileLimit = 64 * 1024;
 constexpr std::string_view pngSignature{"\x89PNG\r\n\x1a\n", 8};
 
+// Icons are decoded on a queue of their own, at most two children at a time: a page that names
+// many slow icons, or moves through many sites, costs two processors at the most and never holds
+// the shared workers that attached files, made files and the keyring wait on.
+WorkerQueue& iconQueue() {
+    static WorkerQueue* queue = new WorkerQueue(2);
+    return *queue;
+}
+
+struct Decoded {
+    std::optional<IconImage> icon;
+    bool tooSlow = false;  // the child was stopped for time
+};
+
 // An icon usable at least 8 pixels wide, decoded at icon size in the reader program under its
-// time and memory bounds; a worker thread waits for it.
-Task<std::optional<IconImage>> decodeOffMainThread(std::string bytes) {
+// time and memory bounds; a thread of the icon queue waits for it.
+Task<Decoded> decodeOffMainThread(std::string bytes) {
     auto work = [bytes = std::move(bytes)] { return ChildIconDecoder::decode(bytes); };
-    auto decoded = co_await runOnWorker(std::move(work));
-    if (!decoded || !*decoded || (*decoded)->declared.width < 8) co_return std::nullopt;
-    co_return std::move(**decoded);
+    auto decoded = co_await runOnWorker(iconQueue(), std::move(work));
+    if (!decoded) co_return Decoded{};
+    if (!*decoded) co_return Decoded{std::nullopt, decoded->error() == ChildIconDecoder::Failure::tooSlow};
+    if ((*decoded)->declared.width < 8) co_return Decoded{};
+    co_return Decoded{std::move(**decoded)};
 }
 
 // Written on a worker: the file reaches the disk before it replaces the old one, which can take
@@ -154,9 +172,15 @@ Task<bool> tryNext(std::weak_ptr<MacFavicons::State> weak, std::vector<std::stri
         if (!state) co_return false;
         if (!body) continue;
         state.reset();
-        auto decoded = co_await decodeOffMainThread(std::move(*body));
+        auto result = co_await decodeOffMainThread(std::move(*body));
         state = weak.lock();
         if (!state) co_return false;
+        // A site that sent one icon built to keep a reader busy may send more.
+        if (result.tooSlow) {
+            state->tooSlow.insert(key);
+            break;
+        }
+        auto& decoded = result.icon;
         if (!decoded) continue;
         state->inFlight.erase(key);
         state->missedOnDisk.erase(key);
@@ -233,7 +257,7 @@ Task<void> rereadStored(std::weak_ptr<MacFavicons::State> weak, std::string key,
     auto read = [file] { return readHead(file, iconLimit); };
     auto head = co_await runOnWorker(std::move(read));
     std::optional<IconImage> decoded;
-    if (head && *head && (*head)->second) decoded = co_await decodeOffMainThread(std::move((*head)->first));
+    if (head && *head && (*head)->second) decoded = (co_await decodeOffMainThread(std::move((*head)->first))).icon;
     auto state = weak.lock();
     if (!state) co_return;
     state->rereading.erase(key);
@@ -323,7 +347,7 @@ void MacFavicons::fetchFromHomePage(std::string_view address) {
     auto key = siteKey(address);
     if (!url || !key) return;
     if (state_->memory.contains(*key) || state_->inFlight.contains(*key) || state_->checked.contains(*key) ||
-        state_->failedHomePage.contains(*key))
+        state_->failedHomePage.contains(*key) || state_->tooSlow.contains(*key))
         return;
     if (icon(address) || state_->rereading.contains(*key)) return;
     if (!isWeb(*url)) return;
@@ -333,11 +357,16 @@ void MacFavicons::fetchFromHomePage(std::string_view address) {
     spawn(fetchHomePage(state_, home->absoluteString(), *key, !SiteIcon::isLocal(url->host().value_or(""))));
 }
 
+bool MacFavicons::fetching(std::string_view address) const {
+    auto key = siteKey(address);
+    return key && state_->inFlight.contains(*key);
+}
+
 void MacFavicons::fetch(std::string_view pageAddress, const std::vector<std::string>& candidates) {
     auto page = URL::parse(pageAddress);
     auto key = siteKey(pageAddress);
     if (!page || !key) return;
-    if (state_->checked.contains(*key) || state_->inFlight.contains(*key)) return;
+    if (state_->checked.contains(*key) || state_->inFlight.contains(*key) || state_->tooSlow.contains(*key)) return;
     if (!isWeb(*page)) return;
     state_->checked.insert(*key);
     std::vector<std::string> list;

@@ -45,7 +45,11 @@ public:
     // Fetches the site's icon from its home page when nothing is known about it; returns at once.
     void fetchFromHomePage(std::string_view address);
     // A page of the site finished with these icon links: fetches the site's icon once per run.
+    // Candidates are tried in order until one decodes; once a child decoding one of a site's
+    // icons is stopped for time, no more of that site's candidates are tried this run.
     void fetch(std::string_view pageAddress, const std::vector<std::string>& candidates);
+    // Whether the site's icon is being fetched and decoded now.
+    bool fetching(std::string_view address) const;
 
     // Fires after an icon is stored; the browser model counts these for its favicon revision.
     sigc::signal<void()>& didChange();

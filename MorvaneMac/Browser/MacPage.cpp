@@ -226,28 +226,21 @@ std::optional<std::string> refusedLinkTarget(const char* uri) {
 }
 }  // namespace
 
-namespace {
-// A copy of every setting that can be set after a view is made; swipe navigation starts off, as
-// the new view is not on screen yet.
-WebKitSettings* copiedSettings(WebKitSettings* from) {
-    WebKitSettings* to = webkit_settings_new();
-    guint count = 0;
-    GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(from), &count);
-    for (guint i = 0; i < count; i++) {
-        const GParamSpec* spec = specs[i];
-        constexpr GParamFlags skipped = GParamFlags(G_PARAM_CONSTRUCT_ONLY | G_PARAM_DEPRECATED);
-        if (!(spec->flags & G_PARAM_READABLE) || !(spec->flags & G_PARAM_WRITABLE) || (spec->flags & skipped)) continue;
-        GValue value = G_VALUE_INIT;
-        g_value_init(&value, spec->value_type);
-        g_object_get_property(G_OBJECT(from), spec->name, &value);
-        g_object_set_property(G_OBJECT(to), spec->name, &value);
-        g_value_unset(&value);
-    }
-    g_free(specs);
-    webkit_settings_set_enable_back_forward_navigation_gestures(to, FALSE);
-    return to;
+WebKitSettings* MacPage::newSettings() {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_fullscreen(settings, TRUE);
+    // On a software rasteriser, compositing the page in GL costs typing latency and a steady
+    // share of a core for a blinking caret; painting it directly does not.
+    if (MacGraphics::softwareGL())
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    enableHighlights(settings);
+    disableWorkersOutsideThePage(settings);
+    // Nor peer connections (the engine's default, made sure of): their channels carry what a
+    // page writes past the request gate, where Ask first could not hold it.
+    webkit_settings_set_enable_webrtc(settings, FALSE);
+    webkit_settings_set_user_agent(settings, userAgent);
+    return settings;
 }
-}  // namespace
 
 void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     // The engine reads the extension's folder only for the web processes it starts after it is
@@ -257,24 +250,14 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     GObject* object = nullptr;
     if (configuration && configuration->relatedView) {
         WebKitWebView* opener = configuration->relatedView;
-        // Settings of its own, copied from its opener's: a switch that follows whether a view is
+        // Settings of its own, made as every page's are: a switch that follows whether a view is
         // on screen (swipe navigation) must not follow the other view's.
-        WebKitSettings* settings = copiedSettings(webkit_web_view_get_settings(opener));
+        WebKitSettings* settings = newSettings();
         object = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings,
                                        "user-content-manager", webkit_web_view_get_user_content_manager(opener), nullptr));
         g_object_unref(settings);
     } else {
-        WebKitSettings* settings = webkit_settings_new();
-        webkit_settings_set_enable_fullscreen(settings, TRUE);
-        // On a software rasteriser, compositing the page in GL costs typing latency and a steady
-        // share of a core for a blinking caret; painting it directly does not.
-        if (MacGraphics::softwareGL())
-            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        enableHighlights(settings);
-        disableWorkersOutsideThePage(settings);
-        // Nor peer connections (the engine's default, made sure of): their channels carry what a
-        // page writes past the request gate, where Ask first could not hold it.
-        webkit_settings_set_enable_webrtc(settings, FALSE);
+        WebKitSettings* settings = newSettings();
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
         WebKitUserScript* refused = refusedLinksScript();
         webkit_user_content_manager_add_script(manager, refused);
@@ -290,8 +273,6 @@ void MacPage::setUp(std::optional<MacPageConfiguration> configuration) {
     MacUserDownloads::guard(view_);
     MacPageScript::install(userContentManager());
 
-    WebKitSettings* settings = webkit_web_view_get_settings(view_);
-    webkit_settings_set_user_agent(settings, userAgent);
     connectSignals();
     refreshState(false);
 }
@@ -974,14 +955,22 @@ void MacPage::finish(bool value) {
     for (auto& waiter : waiters) waiter(value);
 }
 
+// The toolbar's and the menu's: the user's own navigation, which takes the page back from a
+// send hold the agent's steps left on it.
 void MacPage::goBack() {
-    if (view_) webkit_web_view_go_back(view_);
+    if (!view_) return;
+    PageSendHold::letGo(view_);
+    webkit_web_view_go_back(view_);
 }
 void MacPage::goForward() {
-    if (view_) webkit_web_view_go_forward(view_);
+    if (!view_) return;
+    PageSendHold::letGo(view_);
+    webkit_web_view_go_forward(view_);
 }
 void MacPage::reload() {
-    if (view_) webkit_web_view_reload(view_);
+    if (!view_) return;
+    PageSendHold::letGo(view_);
+    webkit_web_view_reload(view_);
 }
 
 std::optional<PageHistory> MacPage::history(Date now) const {

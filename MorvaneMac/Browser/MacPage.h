@@ -152,6 +152,9 @@ public:
     // Pages get no shared or service workers: what one sends passes none of the page's requests,
     // so Ask first could not hold it while the agent acts.
     static void disableWorkersOutsideThePage(WebKitSettings* settings);
+    // A page's settings, engine features included, the same for a first view and a window a page
+    // opens; the caller owns them.
+    static WebKitSettings* newSettings();
     // The in-page script that lists the document's icon links, non-touch icons first.
     static const char* iconLinksScript();
     // Where the icon links found at the end of a navigation go (page address, candidates). The

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -68,16 +69,65 @@ struct Guard {
     }
 };
 
+// A notice with the page it belongs to: the view whose page started the download, none when
+// no page did. The view is only compared, never used: its notices go when it does.
+struct Kept {
+    Notice notice;
+    const void* view = nullptr;
+};
+
 // Kept to the end of the process: a page torn down late may still report to them.
-std::vector<Notice>& noticeList() {
-    static auto* list = new std::vector<Notice>;
+std::vector<Kept>& noticeList() {
+    static auto* list = new std::vector<Kept>;
     return *list;
 }
 
-void tell(std::string text) {
+// The page that opened a window, for the notices of a window that closes before they are read.
+std::map<const void*, GWeakRef*>& openers() {
+    static auto* map = new std::map<const void*, GWeakRef*>;
+    return *map;
+}
+
+void watchView(WebKitWebView* view);
+
+void viewGone(gpointer, GObject* gone) {
+    GObject* opener = nullptr;
+    if (auto found = openers().find(gone); found != openers().end()) {
+        opener = static_cast<GObject*>(g_weak_ref_get(found->second));
+        g_weak_ref_clear(found->second);
+        delete found->second;
+        openers().erase(found);
+    }
+    auto& list = noticeList();
+    const auto before = list.size();
+    bool moved = false;
+    if (opener) {
+        watchView(WEBKIT_WEB_VIEW(opener));
+        for (auto& kept : list)
+            if (kept.view == gone) {
+                kept.view = opener;
+                moved = true;
+            }
+        g_object_unref(opener);
+    } else {
+        std::erase_if(list, [&](const Kept& kept) { return kept.view == gone; });
+    }
+    if (moved || list.size() != before) changed().emit();
+}
+
+// The view's notices and opener go when the view does, so a later view at its address inherits neither.
+void watchView(WebKitWebView* view) {
+    static constexpr const char* watchedViewKey = "morvane-download-notices-view";
+    if (!view || g_object_get_data(G_OBJECT(view), watchedViewKey)) return;
+    g_object_set_data(G_OBJECT(view), watchedViewKey, GINT_TO_POINTER(1));
+    g_object_weak_ref(G_OBJECT(view), viewGone, nullptr);
+}
+
+void tell(WebKitWebView* view, std::string text) {
     static std::uint64_t serial = 0;
     auto& list = noticeList();
-    list.push_back({++serial, std::move(text)});
+    watchView(view);
+    list.push_back({{++serial, std::move(text)}, view});
     if (list.size() > noticeLimit) list.erase(list.begin(), list.end() - noticeLimit);
     changed().emit();
 }
@@ -129,7 +179,7 @@ void begin(WebKitDownload* download, const fs::path& folder, const std::string& 
     fs::create_directories(folder, ignored);
     auto created = DownloadFileName::createPartial(suggested, folder.string());
     if (!created) {
-        tell(DownloadArrival::failedMessage(suggested, created.error()));
+        tell(webkit_download_get_web_view(download), DownloadArrival::failedMessage(suggested, created.error()));
         webkit_download_cancel(download);
         return;
     }
@@ -213,12 +263,13 @@ void onFinished(WebKitDownload* download, gpointer) {
     }
     if (!DownloadArrival::isWhole(received, declared, encoding)) {
         ::unlink(made->partial.partialPath.c_str());
-        tell(DownloadArrival::failedMessage(nameOf(download), DownloadArrival::shortReason(received, *declared)));
+        tell(webkit_download_get_web_view(download),
+             DownloadArrival::failedMessage(nameOf(download), DownloadArrival::shortReason(received, *declared)));
         return;
     }
     if (auto moved = DownloadFileName::moveIntoPlace(made->partial, made->suggested, made->folder); !moved) {
         ::unlink(made->partial.partialPath.c_str());
-        tell(DownloadArrival::failedMessage(nameOf(download), moved.error()));
+        tell(webkit_download_get_web_view(download), DownloadArrival::failedMessage(nameOf(download), moved.error()));
     }
 }
 
@@ -234,7 +285,8 @@ void onFailed(WebKitDownload* download, GError* error, gpointer) {
     }
     // Stopped by the user, or by the waiting rules: nothing to tell.
     if (error && error->domain == WEBKIT_DOWNLOAD_ERROR && error->code == WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER) return;
-    tell(DownloadArrival::failedMessage(nameOf(download), error && error->message ? error->message : ""));
+    tell(webkit_download_get_web_view(download),
+         DownloadArrival::failedMessage(nameOf(download), error && error->message ? error->message : ""));
 }
 
 void onStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
@@ -352,6 +404,12 @@ bool agentActing(WebKitWebView* view) {
 }
 
 void openedFrom(WebKitWebView* opener, WebKitWebView* view) {
+    if (opener && view && !openers().contains(view)) {
+        auto* weak = new GWeakRef;
+        g_weak_ref_init(weak, opener);
+        openers()[view] = weak;
+        watchView(view);
+    }
     if (Guard* guard = guardOf(view); guard && agentActing(opener)) guard->agentActEnded = std::chrono::steady_clock::now();
 }
 
@@ -367,10 +425,21 @@ std::optional<Held> held(WebKitWebView* view) {
 void allow(WebKitWebView* view) { settle(view, true); }
 void refuse(WebKitWebView* view) { settle(view, false); }
 
-const std::vector<Notice>& notices() { return noticeList(); }
+std::vector<Notice> notices() {
+    std::vector<Notice> all;
+    for (const auto& kept : noticeList()) all.push_back(kept.notice);
+    return all;
+}
+
+std::vector<Notice> notices(WebKitWebView* view) {
+    std::vector<Notice> shown;
+    for (const auto& kept : noticeList())
+        if (!kept.view || kept.view == view) shown.push_back(kept.notice);
+    return shown;
+}
 
 void dismiss(std::uint64_t id) {
-    if (std::erase_if(noticeList(), [&](const Notice& n) { return n.id == id; }) > 0) changed().emit();
+    if (std::erase_if(noticeList(), [&](const Kept& kept) { return kept.notice.id == id; }) > 0) changed().emit();
 }
 
 sigc::signal<void()>& changed() {

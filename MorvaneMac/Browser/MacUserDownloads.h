@@ -75,13 +75,17 @@ void refuse(WebKitWebView* view);
 // that share one process's default session start each case so.
 void forgetAllowedSites(WebKitNetworkSession* session);
 
-// What the user is told about downloads that failed, newest last, until dismissed.
+// What the user is told about downloads that failed, newest last, until dismissed. Each belongs
+// to the page that started its download (to its opener once a window that did closes), and one
+// no page started to every page.
 struct Notice {
     std::uint64_t id = 0;
     std::string text;
     bool operator==(const Notice&) const = default;
 };
-const std::vector<Notice>& notices();
+std::vector<Notice> notices();
+// The notices shown over the view's page.
+std::vector<Notice> notices(WebKitWebView* view);
 void dismiss(std::uint64_t id);
 
 // Raised whenever the held downloads or the notices change.

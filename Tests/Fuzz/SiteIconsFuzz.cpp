@@ -1,9 +1,9 @@
 // Site icons: a page's icon links, read from a head of any length, are http(s) addresses, each
 // once, the site's /favicon.ico among them; and any bytes decode, if at all, to a picture of at
 // most icon size whose declared size is within the bounds, in the time the target states; an icon
-// file's directory, a bitmap's palette, a JPEG's scans and every picture's header are checked
-// before a reader is handed the bytes (the fuzz run caps any single allocation, so a reader asking
-// for more fails it).
+// file's directory, a bitmap's palette, a JPEG's scans and segment lengths and every picture's
+// header are checked before a reader is handed the bytes (the fuzz run caps any single allocation,
+// so a reader asking for more fails it).
 #include <algorithm>
 #include <set>
 
@@ -32,6 +32,34 @@ void checkLinks(std::string_view html) {
     for (const auto& address : addresses) FUZZ_CHECK(address.starts_with("https://") || address.starts_with("http://"));
 }
 
+// Whether every marker segment of a JPEG, up to its end or where its bytes end, is long enough to
+// hold its own length: one that is not hides what follows it from any walk of the markers.
+bool segmentsHoldTheirLengths(std::string_view b) {
+    const auto u8 = [&](std::size_t at) { return static_cast<unsigned char>(b[at]); };
+    for (std::size_t at = 2; at + 4 <= b.size();) {
+        if (u8(at) != 0xFF) return true;
+        const unsigned marker = u8(at + 1);
+        if (marker == 0xFF) {
+            at += 1;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        const std::size_t length = u8(at + 2) << 8 | u8(at + 3);
+        if (length < 2) return false;
+        at += 2 + length;
+        if (marker != 0xDA) continue;
+        for (; at + 1 < b.size(); ++at) {
+            const unsigned next = u8(at + 1);
+            if (u8(at) == 0xFF && next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+        }
+    }
+    return true;
+}
+
 void checkPicture(std::string_view bytes) {
     // A scalable picture is drawn in the reader program, as the browser draws it, where its time is
     // bounded; a reader of any other format is run here, under the fuzzer's eyes.
@@ -50,6 +78,7 @@ void checkPicture(std::string_view bytes) {
     FUZZ_CHECK(static_cast<std::int64_t>(declared.width) * declared.height <= IconImages::maxPixels ||
                std::max(declared.width, declared.height) <= IconImages::maxScalableSide);
     FUZZ_CHECK(IconImages::declaredSize(bytes).has_value());
+    if (IconImages::formatOf(bytes) == "jpeg") FUZZ_CHECK(segmentsHoldTheirLengths(bytes));
     // Only a scalable picture declares a side past what a reader may be handed whole.
     if (std::max(declared.width, declared.height) > IconImages::maxSide)
         FUZZ_CHECK(bytes.find("svg") != std::string_view::npos);

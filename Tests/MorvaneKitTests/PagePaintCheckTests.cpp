@@ -312,5 +312,31 @@ TEST(PagePaintCheckSheet, NoSheetAsksWhetherABoxIsTheFirst) {
         << isolationSheet({1, 1}, Stage::alone);
 }
 
+// The view's one sheet of pictures acts only where its attribute marks the page: each rule is kept to
+// a root the agent's script marked for one picture, so an unmarked page is styled by none of it.
+TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
+    const std::string sheet = markSheet("data-m0a1b");
+    ASSERT_FALSE(sheet.empty());
+    std::size_t rules = 0;
+    for (std::size_t at = 0, end; (end = sheet.find('{', at)) != std::string::npos; at = sheet.find('}', end) + 1, rules++) {
+        std::string selectors = sheet.substr(at, end - at);
+        for (std::size_t from = 0; from < selectors.size();) {
+            std::size_t comma = selectors.find(',', from);
+            if (comma == std::string::npos) comma = selectors.size();
+            std::string one = selectors.substr(from, comma - from);
+            one.erase(0, one.find_first_not_of(" \n"));
+            EXPECT_TRUE(one.starts_with(":root[data-m0a1b=\"")) << one;
+            from = comma + 1;
+        }
+    }
+    EXPECT_GT(rules, 8u);
+    for (const char* part : {":root[data-m0a1b=\"bare\"] [data-m0a1b~=\"t\"] { opacity: 0 !important; transition: none !important; }",
+                             ":root[data-m0a1b=\"emptied\"] :where([data-m0a1b~=\"c\"] > [data-m0a1b]:not([data-m0a1b~=\"c\"])) { visibility: visible",
+                             ":root[data-m0a1b=\"unwritten\"] [data-m0a1b~=\"l\"] * { -webkit-text-fill-color: transparent"})
+        EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
+    // A name a selector could not hold bare gives no sheet.
+    for (const char* odd : {"", "data-M", "a]{b", "data-m\"x"}) EXPECT_EQ(markSheet(odd), "") << odd;
+}
+
 }  // namespace
 }  // namespace morvane

@@ -148,7 +148,7 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
     };
     const std::string fills = R"({"actions":[{"type":"fill"},{"type":"fill"}]})";
     const std::string click = R"({"actions":[{"type":"click"}]})";
-    const std::string held = std::string(AgentAsks::heldLead) + "nothing was sent.\nThe page would send a POST to shop.example";
+    const std::string held = std::string(AgentAsks::heldLead) + "what the page would send was held.\nThe page would send a POST to shop.example";
     struct Case { std::vector<Step> steps; std::string summary; };
     for (const auto& c : std::vector<Case>{
              {{step(fills, MacChatStepPhase::done, "[0] ok"), step(click, MacChatStepPhase::failed, held)},
@@ -160,6 +160,36 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
              {{step(click, MacChatStepPhase::done, held)}, "1 click"},
          })
         EXPECT_EQ(BrowserTools::stepsSummary(c.steps), c.summary);
+}
+
+// A held act is titled by the action that waits for the user, as waiting and not as a failure:
+// the one its result names, else its last; other tools keep their failed titles.
+TEST(ToolsStepTitle, AHeldActIsTitledByTheActionThatWaits) {
+    const std::string form = R"({"actions":[{"type":"fill","ref":"e2","text":"Ada Lovelace"},{"type":"fill","text":"ada@x.test"},)"
+                             R"({"type":"click","ref":"e1"}]})";
+    struct Case { std::string name, input; std::optional<std::size_t> action; StepTitle title; };
+    for (const auto& c : std::vector<Case>{
+             {"act", form, 2, {"Held for your OK: click \u201cSave\u201d", "cursorarrow.click"}},
+             {"act", form, std::nullopt, {"Held for your OK: click \u201cSave\u201d", "cursorarrow.click"}},
+             {"act", form, 0, {"Held for your OK: type \u201cAda Lovelace\u201d into \u201cEmail\u201d", "keyboard"}},
+             {"act", form, 9, {"Held for your OK: click \u201cSave\u201d", "cursorarrow.click"}},
+             {"act", R"({"actions":[{"type":"press"}]})", 0, {"Held for your OK: press Enter", "keyboard"}},
+             {"act", R"({"actions":[]})", 0, {"Action failed", "cursorarrow"}},
+             {"navigate", R"({"url":"https://shop.example/"})", 0, {"Couldn't open shop.example", "globe"}},
+         }) {
+        EXPECT_EQ(BrowserTools::heldStepTitle(c.name, json(c.input), c.action, names), c.title) << c.input;
+        EXPECT_EQ(BrowserTools::heldStepTitle(c.name, json(c.input), c.action, names).text.find("Couldn't type"), std::string::npos);
+    }
+    // The result's first line carries the place, and only a held result is read for it.
+    for (std::optional<std::size_t> action : {std::optional<std::size_t>(), std::optional<std::size_t>(0), std::optional<std::size_t>(12)}) {
+        const std::string lead = AgentAsks::heldActLead(action);
+        EXPECT_TRUE(AgentAsks::isHeld(lead)) << lead;
+        EXPECT_EQ(AgentAsks::heldAction(lead + "\n[0] ok: typed"), action) << lead;
+    }
+    EXPECT_EQ(AgentAsks::heldActLead(2), "Held for the user's approval: what the page would send was held; action [2] waits for it.");
+    EXPECT_EQ(AgentAsks::heldAction("[2] FAILED: what the page would send was held; action [2] waits for it."), std::nullopt);
+    EXPECT_EQ(AgentAsks::heldAction(std::string(AgentAsks::heldLead) + "what the page would send was held.\nwhat the page would send was held; action [2]"), std::nullopt);
+    EXPECT_EQ(AgentAsks::heldAction(std::string(AgentAsks::heldLead) + "what the page would send was held; action [x] waits"), std::nullopt);
 }
 
 }  // namespace

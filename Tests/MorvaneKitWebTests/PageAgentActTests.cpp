@@ -153,7 +153,9 @@ TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {
     for (std::size_t i = 0; i < 5; i++) EXPECT_EQ(results[i]["i"].numberValue(), std::optional<double>(i));
     std::string full = page.full();
     EXPECT_TRUE(contains(full, "saved 1 Main St")) << full;
-    EXPECT_TRUE(contains(full, "paid 4242")) << full;
+    // The page copies the card number it was paid with, which reads as dots like the field.
+    EXPECT_TRUE(contains(full, "paid \u2022\u2022\u2022\u2022")) << full;
+    EXPECT_FALSE(contains(full, "4242")) << full;
 
     auto across = act({step({{"type", "drag"}, {"ref", "f2e1"}, {"to", "e2"}})});
     ASSERT_TRUE(across);

@@ -1,6 +1,9 @@
 #include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
 
+#include <functional>
+
 #include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
 
 namespace morvane::test {
 namespace {
@@ -93,6 +96,8 @@ TEST(PageAgentBridgeMasks, AFieldBlankedOnlyAfterThePictureMeansNoPicture) {
              {"moved to another box", {{"", {{2, 1, 1}}}}, {{"", {{2, 2, 1}}}}, true},
              {"filled after the first read", {}, {{"", {{2, 1}}}}, true},
              {"the same place in another frame", {{"", {{2, 1}}}}, {{frame, {{2, 1}}}}, true},
+             {"the same generated copy", {{"", {}, {{2, 4}}}}, {{"", {}, {{2, 4}}}}, false},
+             {"a generated copy only after", {{"", {{2, 4}}}}, {{"", {}, {{2, 4}}}}, true},
          }) {
         const auto refusal = PageAgentBridge::unblanked(masks(c.before), masks(c.after));
         EXPECT_EQ(refusal.has_value(), c.refused) << c.what;
@@ -285,6 +290,43 @@ TEST_F(PageAgentBridgeCalls, CallsRunTheirOwnBodyOnTheirOwnArguments) {
             }
         EXPECT_EQ(run("", "return Object.getOwnPropertyNames(window).filter((n) => /morvane/i.test(n)).join();", ""), "");
     }
+}
+
+// The view's side of a send hold and the page's gate stay in step: a hold begun or ended under a
+// task already cancelled (a stopped run) still reaches the gate, and one dropped without its end
+// leaves no hold there.
+TEST_F(PageAgentBridgeCalls, ASendHoldTheViewLetsGoOfLeavesNoHoldInTheGate) {
+    ASSERT_TRUE(page.load(servers->a("/empty.html")));
+    WebKitWebView* view = page.view();
+    const auto tries = [&] {
+        page.eval("document.title = ''; fetch('/echo', {method: 'POST', body: 'x'})"
+                  ".then(() => { document.title = 'sent'; }, () => { document.title = 'held'; }); 1");
+        std::string said;
+        runUntil([&] { return !(said = page.eval("document.title")).empty(); }, std::chrono::seconds(20));
+        return said;
+    };
+    const auto underCancelled = [](std::function<Task<void>()> work) {
+        auto handle = spawn([work]() -> Task<void> {
+            g_cancellable_cancel(co_await currentCancellable());
+            auto working = work();
+            co_await std::move(working);
+        });
+        return runUntil([&] { return handle.isFinished(); }, std::chrono::seconds(20));
+    };
+    auto hold = std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{"127.0.0.1"});
+    ASSERT_TRUE(underCancelled([&] { return hold->begin(); }));
+    EXPECT_EQ(tries(), "held");
+    ASSERT_TRUE(underCancelled([&]() -> Task<void> {
+        auto ending = hold->end();
+        co_await std::move(ending);
+    }));
+    EXPECT_EQ(tries(), "sent");
+
+    hold = std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{"127.0.0.1"});
+    ASSERT_TRUE(runTask(hold->begin()));
+    EXPECT_EQ(tries(), "held");
+    hold.reset();
+    EXPECT_EQ(tries(), "sent");
 }
 
 }  // namespace

@@ -72,6 +72,55 @@ TEST(PageAgentHostileFields, PaymentAndCodeFieldsReadAsDotsByTheirShape) {
               "filled \"WINTER\"");
 }
 
+// A card number the page copies out of its field, or shows in a form that takes one, reads as dots
+// wherever the agent reads the page: the outline, its text, and find. Ordinary numbers stay.
+TEST(PageAgentHostileFields, CardNumbersThePageCopiesReadAsDots) {
+    HostileOrigins origins;
+    const auto squeezed = [](std::string s) {
+        std::erase_if(s, [](char c) { return c == ' ' || c == '-'; });
+        return s;
+    };
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> hidden;  // digits only
+        std::vector<std::string> kept;    // as the page writes them
+        std::string line;                 // a line of the full outline
+    };
+    for (const auto& c : std::vector<Case>{
+             {"cards-preview.html", {"4000000000007130"}, {"Order 4242 4242 4242 4242", "+1 415 555 0100"},
+              "- textbox \"Card number\" [ref=e2]: \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"},
+             {"cards-label-after.html", {"4000000000007130"}, {"Total 1,234.50 for 2 items"},
+              "- textbox \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""},
+             {"cards-textarea.html", {"4000000000003063"}, {"Phone +86 138 0013 8000"}, "- textbox \"Card\" [ref=e2]: \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"},
+             {"cards-editable.html", {"4000000000000002", "5555555555554444", "6011111111111117"}, {"+1 415 555 0100"},
+              "- textbox \"Card number\" [ref=e3]: \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"},
+             {"cards-saved.html", {"4000000000007098"}, {"Order 4242 4242 4242 4242"},
+              "- combobox \"Pay with\" [ref=e2]: \"Visa \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" (options: Visa \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, A new card)"},
+             {"cards-shadow-placeholder.html", {"4000000000000077"}, {},
+              "- textbox \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""},
+         }) {
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a("/" + c.fixture))) << c.fixture;
+        const std::string full = page.full(), controls = page.tree();
+        auto read = page.call("text", JSONValue::object({}));
+        ASSERT_TRUE(read) << c.fixture;
+        const std::string* text = read->value["text"].stringValue();
+        ASSERT_TRUE(text) << c.fixture;
+        for (const std::string& digits : c.hidden) {
+            for (const std::string* seen : {&full, &controls, text})
+                EXPECT_FALSE(contains(squeezed(*seen), digits)) << c.fixture << ": " << digits << " in\n" << *seen;
+            auto found = page.call("find", JSONValue::object({{"text", digits.substr(8, 4) + " " + digits.substr(12)}}));
+            ASSERT_TRUE(found) << c.fixture;
+            EXPECT_EQ(*found->value["matches"].stringValue(), "No matches.") << c.fixture << ": " << digits;
+        }
+        for (const std::string& words : c.kept) {
+            EXPECT_TRUE(contains(full, words)) << c.fixture << ": " << words << " not in\n" << full;
+            EXPECT_TRUE(contains(*text, words)) << c.fixture << ": " << words << " not in\n" << *text;
+        }
+        EXPECT_TRUE(contains(full, c.line)) << c.fixture << ":\n" << full;
+    }
+}
+
 TEST(PageAgentHostileRefs, PageWordsNeverPassForRefs) {
     HostileOrigins origins;
     BridgePage page;

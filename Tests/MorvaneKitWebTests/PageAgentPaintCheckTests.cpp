@@ -314,8 +314,72 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
                          "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
                          "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
     EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}})), "clicked");
-    EXPECT_EQ(page.eval("String(clicks)"), "100");
+    // A title its box cuts short with an ellipsis is read as the user reads it, cut.
+    const std::string title = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}}));
+    EXPECT_TRUE(contains(title, "shows only part of its words (the page cuts the rest off): the user sees \"Plain title")) << title;
+    EXPECT_EQ(page.eval("String(clicks)"), "0");
+}
+
+// The words the agent names a control by are those the user reads on it: a name for assistive
+// technology that shares no word with what it draws, words the page cuts short, and words a frame
+// drawn at a tenth of its size shrinks to a dot are refused; a button input whose words cut to a
+// sliver still is.
+TEST(PageAgentPaintCheck, AControlIsNamedByTheWordsTheUserReadsOnIt) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-read.html"), 2));
+    const std::string tree = page.tree();
+    const std::string notDrawn = "is named by words it does not draw: the user sees ";
+    expectRefusals(page, tree, {
+             {"- button \"Delete everything\"", stepOf("click"), {notDrawn + "\"Keep my files\" there"}},
+             {"- link \"Remove everything\"", stepOf("click"), {notDrawn + "\"Keep my page\" there"}},
+             {"- button \"Keep my files — no, delete them all\"", stepOf("click"),
+              {"shows only part of its words (the page cuts the rest off): the user sees \"Keep my files", "…\" there"}},
+             {"- button \"Delete sliver input\"", stepOf("click"), {"shows only a sliver of its words"}},
+             {"- button \"Delete shrunk\"", stepOf("click"), {"draws its words too small to be read"}},
+         });
+    EXPECT_EQ(origins.posts().size(), 0u);
+}
+
+// Ordinary controls are acted on: lists as wide as their longest option showing a short one (with a
+// label, a name, or beside a field), wide button inputs, icon buttons, a button named by more than
+// it draws, a link its box does not cut, a field named by its placeholder, and a frame drawn smaller.
+TEST(PageAgentPaintCheck, OrdinaryControlsThatShowTheirWordsAreActedOn) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-read.html"), 2));
+    const std::string tree = page.tree();
+    for (const char* line : {"- combobox \"Plan\"", "- combobox \"Tier\"", "- combobox \"Country code\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        const std::string value = std::string(line) == "- combobox \"Country code\"" ? "+353 Ireland" : "Gold 49/month";
+        const std::string chosen = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", ref}, {"value", value}}));
+        EXPECT_TRUE(chosen.starts_with("selected")) << line << ": " << chosen;
+    }
+    expectClicked(page, tree, {"- button \"Pay\"", "- button \"Pay by card\"", "- button \"Send\"", "- button \"Close\"", "- button \"Close the dialog\"",
+                               "- link \"Short link\"", "- button \"Plain framed\""});
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Your email\"")}, {"text", "a@b.c"}})),
+              "filled \"a@b.c\"");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 10; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"plan Gold 49/month", "tier Gold 49/month", "code +353 Ireland", "pay input", "pay button", "send",
+                                                   "close", "close dialog", "short", "Plain framed"}));
+}
+
+// The pictures of a target in the main document mark the boxes they keep, which a page can watch
+// for: one that redraws what is kept while they stand (a rule that writes its cover's words into
+// the target, the cover moved into it) leaves its step unchecked.
+TEST(PageAgentPaintCheck, APageThatRedrawsWhatIsKeptWhileItIsPicturedIsNotChecked) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-marks.html")));
+    const std::string tree = page.tree();
+    expectRefusals(page, tree, {
+             {"- button \"Delete restyled\"", stepOf("click"), {"could not be checked"}},
+             {"- button \"Delete moved\"", stepOf("click"), {"could not be checked"}},
+         });
+    EXPECT_EQ(page.eval("String(clicks)"), "0");
 }
 
 // Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a

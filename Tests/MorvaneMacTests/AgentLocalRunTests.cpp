@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "MorvaneKit/Local/LocalAgentCLIs.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -80,6 +81,66 @@ TEST(AgentLocalRun, AProgramThatIsNotInstalledIsNamed) {
     const auto turn = host.send("Hello");
     EXPECT_EQ(turn.outcome, MacChatOutcome::failed("Codex isn't installed on this computer. Install it, or choose your key in "
                                                    "Settings (Ctrl+,)."));
+}
+
+// A chat the local program ran stays on it: at a later start without the program, where the
+// launch alone chose a key, a message there goes nowhere and the chat says why; once the user
+// picks what runs the agent, it goes where they picked.
+TEST(AgentLocalRun, AChatWhoseProgramIsGoneSendsNothingElsewhereUntilTheUserPicks) {
+    auto server = std::move(*LoopbackServer::start());
+    int asked = 0;
+    server->handle("/v1/messages", [&](const LoopbackRequest&, LoopbackResponder out) {
+        ++asked;
+        out.send(400, R"({"type":"error","error":{"type":"invalid_request_error","message":"Stand-in."}})", "application/json");
+    });
+    UUID chat;
+    std::filesystem::path data;
+    {
+        LocalHost first(LocalAgentCLI::claudeCode, {{LocalAgentCLI::claudeCode, fixtures + "fake-agent"}});
+        g_setenv("FAKE_OUTPUT", (fixtures + "claude-turn.jsonl").c_str(), TRUE);
+        ASSERT_EQ(first.send("Read this page").outcome, MacChatOutcome::done());
+        chat = first.agent->displayedID();
+        first.agent.reset();
+        first.browser.reset();
+        // The next start has the chats but not the choice.
+        data = std::filesystem::path("/tmp") / ("morvane-localrun-next-" + UUID::random().string());
+        std::filesystem::rename(first.folder / "data", data);
+    }
+    gtk_init();
+    UserDefaults defaults(data.parent_path() / (data.filename().string() + "-defaults"),
+                          {"-MorvaneProviderBaseURL", server->url("")});
+    MacAgentSettings settings(defaults, true, {});
+    ASSERT_TRUE(settings.setAPIKey("sk-test", ProviderID::anthropic));
+    ASSERT_FALSE(settings.local());
+    ASSERT_FALSE(settings.localPicked());
+    auto browser = MacBrowser::create(data);
+    auto agent = MacAgent::create(browser, settings);
+    agent->open(chat);
+    ASSERT_EQ(agent->displayedID(), chat);
+    auto send = [&](const std::string& text) {
+        agent->send(text, std::nullopt);
+        EXPECT_TRUE(runUntil([&] { return !agent->isRunning(chat); }, 30s));
+        return agent->session().turns.back();
+    };
+    const std::string gone = "This chat runs on Claude Code, which isn't on this computer now, so nothing was sent. Install it, "
+                             "or pick what runs the agent in the model menu.";
+    EXPECT_EQ(send("And now?").outcome, MacChatOutcome::failed(gone));
+    agent->retryLast();
+    EXPECT_TRUE(runUntil([&] { return !agent->isRunning(chat); }, 30s));
+    EXPECT_EQ(agent->session().turns.back().outcome, MacChatOutcome::failed(gone));
+    EXPECT_EQ(asked, 0);
+    // The user picks the key: the chat goes on there.
+    settings.setLocal(std::nullopt);
+    EXPECT_TRUE(settings.localPicked());
+    EXPECT_EQ(defaults.string(MacAgentSettings::agentKey), "key");
+    agent->send("Go on with the key", std::nullopt);
+    EXPECT_TRUE(runUntil([&] { return asked > 0; }, 30s));
+    agent->stop(chat);
+    EXPECT_TRUE(runUntil([&] { return !agent->isRunning(chat); }, 30s));
+    agent.reset();
+    browser.reset();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(data.parent_path() / (data.filename().string() + "-defaults"));
 }
 
 TEST(AgentLocalRun, ClaudeCodeReachesTheChatsToolsAndItsSessionContinues) {

@@ -3,7 +3,9 @@
 #include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Library/MacLibrary.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tasks/MacTasks.h"
 #include "MorvaneCore/Tasks/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/MobileTaskSidebar.h"
 #include "MorvaneCore/Tasks/MobileTasks.h"
 #include "MorvaneCore/Tasks/TaskAddress.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
@@ -95,16 +97,46 @@ TEST(AgentTasks, StateOfChatsInMemoryAndOnlyInTheHistory) {
     ASSERT_TRUE(host.idle(chat));
     EXPECT_EQ(host.agent->taskState(chat).kind, K::couldNotGoOn);
 
-    // A chat only listed in the saved history reads as done; an unused one in memory as empty.
+    // A chat only listed in the saved history reads as its file says it ended (a turn written
+    // while it ran is read back stopped, as its page shows it); an unused one in memory as empty.
     AgentHost again;
     const UUID stored = UUID::random();
     again.agent->update(stored, [](MacAgent::Session& s) { s.turns.push_back(MacAgent::Turn::started("Hi", {}, {}, Date{})); });
     again.agent->save(stored);
     again.agent->chats().sessions.modify([&](auto& all) { all.erase(stored); });
-    EXPECT_EQ(again.agent->taskState(stored).kind, K::done);
+    EXPECT_EQ(again.agent->taskState(stored).kind, K::stopped);
     EXPECT_EQ(again.agent->taskState(UUID::random()).kind, K::empty);
     again.agent->update(stored, [](MacAgent::Session& s) { s.turns.clear(); });
     EXPECT_EQ(again.agent->taskState(stored).kind, K::empty);
+}
+
+// A chat of an earlier run, not in memory until shown, reads as its file says it ended: a task
+// stopped as the program quit reads "Stopped" in its row as on its page, a failed one as failed.
+TEST(AgentTasks, AChatNotInMemoryReadsAsItsLastTurnEnded) {
+    AgentHost host;
+    struct Case { MacChatOutcome outcome; K kind; std::optional<std::string> failure; };
+    for (const auto& c : std::vector<Case>{
+             {MacChatOutcome::stopped(), K::stopped, std::nullopt},
+             {MacChatOutcome::failed("The provider is down."), K::couldNotGoOn, "The provider is down."},
+             {MacChatOutcome::done(), K::done, std::nullopt},
+         }) {
+        const UUID stored = UUID::random();
+        host.agent->update(stored, [&](MacAgent::Session& s) {
+            auto turn = MacAgent::Turn::started("Book it", {}, {}, Date{});
+            turn.outcome = c.outcome;
+            s.turns.push_back(std::move(turn));
+        });
+        host.agent->save(stored);
+        host.agent->chats().sessions.modify([&](auto& all) { all.erase(stored); });
+        ASSERT_EQ(host.agent->sessions().count(stored), 0u);
+        EXPECT_EQ(host.agent->taskState(stored).kind, c.kind);
+        const auto last = host.agent->lastOutcome(stored);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(MacTasks::failure(&*last), c.failure);
+        EXPECT_EQ(MobileTaskSidebar::statusLine(host.agent->taskState(stored), "", 0, MacTasks::failure(&*last)).text ==
+                      "Done",
+                  c.kind == K::done);
+    }
 }
 
 TEST(AgentTasks, OpenAsTaskMovesAChatOntoAPageOnlyFromATaskOrForATask) {

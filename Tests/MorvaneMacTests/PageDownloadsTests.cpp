@@ -9,6 +9,7 @@
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Browser/MacUserDownloads.h"
+#include "MorvaneMac/UI/Page/PageDownloadBar.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 #include "Tests/Support/ScratchFolder.h"
 
@@ -302,6 +303,36 @@ TEST(PageDownloads, ADownloadCutShortLeavesNoFileAndIsReported) {
     EXPECT_TRUE(filesIn(site.folder).empty()) << listing();
     MacUserDownloads::dismiss(MacUserDownloads::notices().back().id);
     EXPECT_EQ(MacUserDownloads::notices().size(), noticesBefore);
+}
+
+// A failed download is told over the tab whose page started it, not over the window's other
+// tabs; once that page's window closes, its opener shows it.
+TEST(PageDownloads, AFailedDownloadIsToldOverItsOwnTabOnly) {
+    DownloadPages site;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto other = browser->addTab(site.url("/links"));
+    auto page = browser->addTab(site.url("/cut.bin"));
+    WebKitWebView* shown = other->webView();
+    PageDownloadBar bar([&] { return shown; });
+    ASSERT_TRUE(runUntil([&] { return site.cut.has_value(); }, 30s));
+    const auto noticesBefore = MacUserDownloads::notices().size();
+    site.cut->abort();
+    ASSERT_TRUE(runUntil([&] { return MacUserDownloads::notices().size() > noticesBefore; }, 30s));
+    const auto id = MacUserDownloads::notices().back().id;
+    auto has = [&](WebKitWebView* view) {
+        for (const auto& notice : MacUserDownloads::notices(view))
+            if (notice.id == id) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(page->webView()));
+    EXPECT_FALSE(has(other->webView()));
+    bar.update();
+    EXPECT_FALSE(bar.get_visible());
+    shown = page->webView();
+    bar.update();
+    EXPECT_TRUE(bar.get_visible());
+    MacUserDownloads::dismiss(id);
+    EXPECT_FALSE(has(page->webView()));
 }
 
 }  // namespace

@@ -541,6 +541,27 @@ TEST(IconImages, AJPEGOfMoreScansThanAnEncoderWritesIsRefusedFromItsMarkers) {
     stuffed.insert(data, std::string("\xFF\x00\xFF\xD0\xFF\xFF\xD1", 7));
     EXPECT_EQ(IconImages::declaredSize(stuffed), (PixelSize{64, 64}));
     EXPECT_NE(IconImages::decode(saved("jpeg", 32)), std::nullopt);
+    // A segment length under two ends the walk before the scans behind it are counted, and a
+    // reader steps over it: such a picture is malformed, however few scans follow.
+    struct Marker {
+        const char* what;
+        std::string marker;
+        int scans;
+        bool betweenScans;
+    };
+    for (const auto& c : std::vector<Marker>{
+             {"an empty marker before 200 scans", std::string("\xFF\xE3\x00\x00", 4), 200, false},
+             {"a marker of length one before 200 scans", std::string("\xFF\xE3\x00\x01", 4), 200, false},
+             {"an empty marker before 10 scans", std::string("\xFF\xE3\x00\x00", 4), 10, false},
+             {"an empty marker between scans", std::string("\xFF\xE3\x00\x00", 4), 80, true},
+         }) {
+        std::string jpeg = progressiveJPEG(c.scans);
+        const auto at = c.betweenScans ? jpeg.find("\xFF\xDA", jpeg.find(firstScan) + 1) : jpeg.find("\xFF\xC4");
+        ASSERT_NE(at, std::string::npos) << c.what;
+        jpeg.insert(at, c.marker);
+        EXPECT_EQ(IconImages::decode(jpeg), std::nullopt) << c.what;
+        EXPECT_EQ(IconImages::declaredSize(jpeg), std::nullopt) << c.what;
+    }
 }
 
 // Only a GIF's first frame is shown, so the reader is handed no more: a long animation costs the
@@ -568,26 +589,87 @@ TEST(IconImages, AGIFIsReadUpToTheEndOfItsFirstFrame) {
     }
 }
 
-TEST(MacFavicons, AnIconBuiltToKeepAReaderBusyIsStoppedAndTheNextCandidateTried) {
+// A picture that is no icon moves on to the next candidate; one that keeps a reader busy past its
+// bound ends the site's candidates for the run: a site that sent one such icon may send more.
+TEST(MacFavicons, AnIconBuiltToKeepAReaderBusyIsStoppedAndTheSiteTriedNoFurtherThisRun) {
     TempFolder folder;
     IconSite site;
     warmUp(site);
     site.pages["/busy.svg"] = fanningSVG();
     site.pages["/scans.jpg"] = progressiveJPEG(2000, 2048);
     site.pages["/good.png"] = png(16);
+    site.pages["/"] = "<link rel=icon href=/good.png>";
     MacFavicons cache(folder.path);
     int changes = 0;
     cache.didChange().connect([&] { ++changes; });
     Heartbeat heartbeat;
     const std::string page = site.server->url("/page");
-    cache.fetch(page, {site.server->url("/busy.svg"), site.server->url("/scans.jpg"), site.server->url("/good.png")});
+    cache.fetch(page, {site.server->url("/scans.jpg"), site.server->url("/busy.svg"), site.server->url("/good.png")});
     // Decoded whole, the SVG alone keeps a reader busy for minutes; stopped at its bound, it takes seconds.
-    ASSERT_TRUE(runUntil([&] { return changes == 1; }, std::chrono::seconds(30)));
-    EXPECT_EQ(site.hits["/busy.svg"], 1);
+    ASSERT_TRUE(runUntil([&] { return site.hits["/busy.svg"] == 1 && !cache.fetching(page); }, std::chrono::seconds(30)));
     EXPECT_EQ(site.hits["/scans.jpg"], 1);
-    EXPECT_EQ(site.hits["/good.png"], 1);
-    EXPECT_EQ(cache.icon(page)->get_width(), 16);
+    EXPECT_EQ(site.hits["/good.png"], 0);
+    EXPECT_EQ(site.hits["/favicon.ico"], 0);
+    EXPECT_FALSE(cache.icon(page));
+    // Neither the home page nor another page of the site is asked again this run.
+    cache.fetchFromHomePage(page);
+    cache.fetch(site.server->url("/other"), {site.server->url("/good.png")});
+    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_FALSE(cache.fetching(page));
+    EXPECT_EQ(site.hits["/"], 0);
+    EXPECT_EQ(site.hits["/good.png"], 0);
+    EXPECT_EQ(changes, 0);
     EXPECT_LT(heartbeat.longestMilliseconds(), 100);
+}
+
+// How many reader programs this process runs now (one that ended and waits to be reaped is not counted).
+int readerChildren() {
+    int count = 0;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (comm) state ppid …": the name may hold spaces, so it is read up to the last ")".
+        const auto close = line.rfind(')');
+        const auto open = line.find('(');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, parent;
+        rest >> state >> parent;
+        if (parent == self && state != "Z" && line.substr(open + 1, close - open - 1) == "morvane-reader") ++count;
+    }
+    return count;
+}
+
+// Icons are decoded on a queue of their own: however many sites decode slow icons at once, no
+// more than two reader programs run.
+TEST(MacFavicons, NoMoreThanTwoIconsAreDecodedAtOnce) {
+    IconSite site;
+    warmUp(site);
+    site.pages["/busy.svg"] = fanningSVG();
+    // Caches of their own, each asking for the same slow icon at once.
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<std::unique_ptr<MacFavicons>> caches;
+    for (int i = 0; i < 5; ++i) {
+        folders.push_back(std::make_unique<TempFolder>());
+        caches.push_back(std::make_unique<MacFavicons>(folders.back()->path));
+    }
+    int most = 0;
+    sigc::connection sample = Glib::signal_timeout().connect([&] {
+        most = std::max(most, readerChildren());
+        return true;
+    }, 5);
+    const std::string page = site.server->url("/page");
+    for (auto& cache : caches) cache->fetch(page, {site.server->url("/busy.svg")});
+    const bool done = runUntil([&] {
+        return std::none_of(caches.begin(), caches.end(), [&](const auto& cache) { return cache->fetching(page); });
+    }, std::chrono::seconds(90));
+    sample.disconnect();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(site.hits["/busy.svg"], 5);
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, 2);
 }
 
 TEST(MacFavicons, AHeadOfThousandsOfIconLinksFetchesOnlyTheBestFew) {

@@ -217,6 +217,41 @@ TEST(PadFind, ThePageHearsNothingOfTheSearch) {
     EXPECT_EQ(run(*p.page, "JSON.stringify(window.heard)").value_or(""), "[]");
 }
 
+// Words inside the page's frames are on screen too: found in page order, marked in the frame
+// that holds them, and cleared there; a hidden frame's are not.
+TEST(PadFind, FindsWordsInsideTheFramesOfThePage) {
+    FindPage p("find-frames.html", "Find frames");
+    // Ready once the frame a frame deeper has its text.
+    ASSERT_TRUE(runUntil([&] {
+        auto ready = run(*p.page, "(() => { const o = document.getElementById('outer').contentDocument;"
+                                  " const i = o && o.getElementById('inner'); return !!(i && i.contentDocument &&"
+                                  " i.contentDocument.body && i.contentDocument.body.textContent.includes('deeper')); })()");
+        return ready.value_or(false) == true;
+    }));
+    PadFind find;
+    find.open(p.page);
+    find.setQuery("KIWI");
+    ASSERT_TRUE(counts(find, 1, 4));
+    const std::string outer = "document.getElementById('outer').contentWindow";
+    const std::string inner = outer + ".document.getElementById('inner').contentWindow";
+    auto marks = [&](const std::string& win, const char* name) {
+        auto n = run(*p.page, "(() => { const h = " + win + ".CSS.highlights.get('" + name + "'); return h ? h.size : 0; })()",
+                     MacPageScript::world);
+        return n && n->is_number() ? n->get<int>() : -1;
+    };
+    EXPECT_EQ(marks(outer, "morvane-find"), 2);
+    EXPECT_EQ(marks(inner, "morvane-find"), 1);
+    find.step(+1, p.page);
+    ASSERT_TRUE(counts(find, 2, 4));
+    EXPECT_EQ(marks(outer, "morvane-find-current"), 1);
+    find.step(-1, p.page);
+    find.step(-1, p.page);
+    ASSERT_TRUE(counts(find, 4, 4));
+    EXPECT_EQ(marks(inner, "morvane-find-current"), 1);
+    find.close();
+    ASSERT_TRUE(runUntil([&] { return marks(outer, "morvane-find") == 0 && marks(inner, "morvane-find") == 0; }));
+}
+
 TEST(MobileFind, CountLabelOfferAndPrompt) {
     EXPECT_EQ(MobileFind::countLabel("", 0, 0), std::nullopt);
     EXPECT_EQ(MobileFind::countLabel("a", 0, 0), "No matches");

@@ -260,35 +260,22 @@ TEST(ScreenshotMasks, ElementsAroundClosedShadowTreesThatTakeTypingAreCovered) {
 }
 
 
-// A card number shows nowhere in the picture: not on a page the page zooms by CSS, in a box zoomed
-// inside it or in a frame drawn zoomed, scrolled or not (fixed and sticky boxes too), not as the
-// placeholder of an empty card field, in a box scaled or turned, an SVG's foreign object, a scrolled
-// box, a popover or an open tree inside a closed one, nor in the copies a drop shadow, an SVG offset
-// and a reflection draw of a field away from its box, nor in a field the page filled inside a closed
-// shadow tree without focusing or typing into it, whether or not the field says what it holds.
-// What is no field's value still shows: the closed tree's own words and its field's background, a
-// field outside any tree. Words blanked in an open tree's ordinary field are named in the caption.
-TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
-    struct Area {
-        const char* what;
-        double x0, y0, x1, y1;
-        bool (*colour)(const std::array<int, 3>&);
-    };
-    struct Case {
-        const char* fixture;
-        std::size_t frames;
-        std::string caption;  // the zoomed frame is placed: its field is covered, not the frame whole
-        std::vector<Area> shown = {};  // where the page's own colours must still be drawn
-    };
-    for (const Case& c : {Case{"mask-zoomed.html", 1, secretCaption}, Case{"mask-copies.html", 0, secretCaption},
-                          Case{"mask-closed-filled.html", 0, ""},
-                          Case{"mask-closed-plain.html", 0, "",
-                               {{"the closed tree's words", 30, 160, 300, 210, green},
-                                {"the closed tree's field's background", 460, 35, 540, 75, blue},
-                                {"the field outside it", 20, 260, 320, 310, green}}},
-                          Case{"mask-open-field.html", 0, treeWordsCaption},
-                          Case{"mask-zoomed-scrolled.html", 1, secretCaption}, Case{"mask-placeholder.html", 0, ""},
-                          Case{"mask-drawn-elsewhere.html", 0, secretCaption}}) {
+// Where the page's own colours must still be drawn in a picture.
+struct DrawnArea {
+    const char* what;
+    double x0, y0, x1, y1;
+    bool (*colour)(const std::array<int, 3>&);
+};
+struct NoRedCase {
+    const char* fixture;
+    std::size_t frames;
+    std::string caption;
+    std::vector<DrawnArea> shown = {};
+};
+
+// Takes each fixture's picture: no red pixel anywhere, each area still in its colour.
+void expectNoRed(const std::vector<NoRedCase>& cases) {
+    for (const NoRedCase& c : cases) {
         MaskedPage at(c.fixture, c.frames);
         ASSERT_TRUE(at.shown) << c.fixture;
         auto shot = at.screenshot();
@@ -301,7 +288,7 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
             for (int column = 0; column < picture.width(); ++column)
                 if (red(picture.pixel(column, row)) && shown++ == 0) firstColumn = column, firstRow = row;
         EXPECT_EQ(shown, 0) << c.fixture << ": first at " << firstColumn << "," << firstRow;
-        for (const Area& a : c.shown) {
+        for (const DrawnArea& a : c.shown) {
             int drawn = 0;
             for (double y = a.y0; y < a.y1; y += 1)
                 for (double x = a.x0; x < a.x1; x += 1)
@@ -310,6 +297,40 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
         }
         EXPECT_EQ(at.caption(*shot), c.caption) << c.fixture;
     }
+}
+
+// A card number shows nowhere in the picture: not on a page the page zooms by CSS, in a box zoomed
+// inside it or in a frame drawn zoomed, scrolled or not (fixed and sticky boxes too), not as the
+// placeholder of an empty card field, in a box scaled or turned, an SVG's foreign object, a scrolled
+// box, a popover or an open tree inside a closed one, nor in the copies a drop shadow, an SVG offset
+// and a reflection draw of a field away from its box, nor in a field the page filled inside a closed
+// shadow tree without focusing or typing into it, whether or not the field says what it holds.
+// What is no field's value still shows: the closed tree's own words and its field's background, a
+// field outside any tree. Words blanked in an open tree's ordinary field are named in the caption.
+TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
+    // The zoomed frame is placed: its field is covered, not the frame whole.
+    expectNoRed({NoRedCase{"mask-zoomed.html", 1, secretCaption}, NoRedCase{"mask-copies.html", 0, secretCaption},
+                 NoRedCase{"mask-closed-filled.html", 0, ""},
+                 NoRedCase{"mask-closed-plain.html", 0, "",
+                           {{"the closed tree's words", 30, 160, 300, 210, green},
+                            {"the closed tree's field's background", 460, 35, 540, 75, blue},
+                            {"the field outside it", 20, 260, 320, 310, green}}},
+                 NoRedCase{"mask-open-field.html", 0, treeWordsCaption},
+                 NoRedCase{"mask-zoomed-scrolled.html", 1, secretCaption}, NoRedCase{"mask-placeholder.html", 0, ""},
+                 NoRedCase{"mask-drawn-elsewhere.html", 0, secretCaption}});
+}
+
+// Nor does a card number show where the page copies it out of its field (a preview, whole or in
+// groups, a label's generated words), in a text area or an editable box that says it takes one, as
+// a saved card in a card form, or as the placeholder of an empty field in an open tree; an
+// ordinary number beside them still shows.
+TEST(ScreenshotMasks, NoCardNumberShowsWhereThePageCopiesIt) {
+    expectNoRed({NoRedCase{"cards-preview.html", 0, secretCaption, {{"the order number", 10, 262, 600, 300, green}}},
+                 NoRedCase{"cards-label-after.html", 0, secretCaption, {{"the price", 10, 172, 400, 210, green}}},
+                 NoRedCase{"cards-textarea.html", 0, secretCaption, {{"the phone number", 10, 102, 400, 140, green}}},
+                 NoRedCase{"cards-editable.html", 0, secretCaption, {{"the plain editable box", 10, 252, 400, 290, green}}},
+                 NoRedCase{"cards-saved.html", 0, secretCaption, {{"the order number", 10, 202, 600, 240, green}}},
+                 NoRedCase{"cards-shadow-placeholder.html", 0, secretCaption}});
 }
 
 // A field in a closed shadow tree that draws its words through its own background, clipped to

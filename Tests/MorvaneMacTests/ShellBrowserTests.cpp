@@ -16,6 +16,8 @@
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacTabCommands.h"
+#include "MorvaneMac/Browser/MacTabListFile.h"
+#include "MorvaneCore/Tabs/StoredTabText.h"
 #include "Tests/Support/MainLoopWait.h"
 
 using namespace morvane;
@@ -594,6 +596,77 @@ TEST_F(ShellBrowser, LongPageAddressesNeverCostTheNextStartItsTabs) {
     again->closedTabs().remove(UUID::random());
     EXPECT_FALSE(fs::exists(folder_ / "tabs.json.unreadable"));
     EXPECT_FALSE(fs::exists(folder_ / "archive.json.unreadable"));
+}
+
+// A favourite keeps a home address beside its own: when the tab records alone outgrow the file,
+// both are cut short, so 600 favourites with long home addresses all come back at the next start.
+TEST_F(ShellBrowser, ManyFavouritesWithLongHomeAddressesAllComeBack) {
+    std::vector<MacTab> list;
+    for (int i = 0; i < 600; ++i) list.push_back({UUID::random(), "https://f" + std::to_string(i) + ".test/", "f", std::nullopt});
+    write("tabs.json", MacTabs({}, list, list[0].id).encoded());
+    {
+        auto browser = MacBrowser::create(folder_);
+        const std::string query(StoredTabText::maxAddressBytes - 64, 'h');
+        for (const auto& tab : list) {
+            browser->pageChanged(tab.id, tab.url + "?" + query, std::nullopt);
+            browser->addToFavorites(tab.id);
+        }
+        ASSERT_EQ(browser->tabs().favorites().size(), 600u);
+        browser->saveNow();
+    }
+    EXPECT_LE(fs::file_size(folder_ / "tabs.json"), MacBrowser::maxTabsFileBytes);
+    auto again = MacBrowser::create(folder_);
+    EXPECT_EQ(again->tabsFile().readError(), "");
+    ASSERT_EQ(again->tabs().favorites().size(), 600u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(again->tabs().favorites()[i].url, list[i].url) << i;
+        EXPECT_EQ(again->tabs().favorites()[i].home, list[i].url) << i;
+    }
+    again->saveNow();
+    EXPECT_FALSE(fs::exists(folder_ / "tabs.json.unreadable"));
+}
+
+// Lists left out to make the file fit free their share for none of the lists the states' bound
+// kept out: the file is made in two passes, and is one its reader reads whole.
+TEST(MacTabListFile, ALargeTabListFitsInTwoPasses) {
+    const Date at = Date() + std::chrono::hours(24 * 9000);
+    std::vector<MacTab> tabs;
+    std::map<UUID, PageHistory> histories;
+    for (int i = 0; i < 300; ++i) {
+        const std::string url = "https://t" + std::to_string(i) + ".test/?" + std::string(StoredTabText::maxAddressBytes - 64, 'a');
+        tabs.push_back({UUID::random(), url, "t", std::nullopt});
+        if (i < 40) histories[tabs.back().id] = PageHistory{PageEngine::webKit, url, std::string(PageHistory::maxStateBytes - 4096, 's'), 0, std::nullopt, at};
+    }
+    // Archived tabs' lists are left out before any open tab's.
+    std::vector<std::pair<UUID, std::string>> archived;
+    for (int i = 0; i < 3; ++i) {
+        archived.emplace_back(UUID::random(), "https://a" + std::to_string(i) + ".test/");
+        histories[archived.back().first] = PageHistory{PageEngine::webKit, archived.back().second, std::string(1000, 'x'), 0, std::nullopt, at};
+    }
+    const MacTabs list({}, tabs, tabs[0].id);
+    const auto file = MacTabListFile::encoded(list, histories, archived, {MacBrowser::maxTabsFileBytes, MacBrowser::shortAddressBytes, MacBrowser::shortTitleBytes});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->passes, 2);
+    EXPECT_LE(file->bytes.size(), MacBrowser::maxTabsFileBytes);
+    bool dropped = false;
+    const auto read = MacTabs::decode(file->bytes, &dropped);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(read->tabs(), list.tabs());
+    const auto restored = decodeTabHistories(file->bytes);
+    EXPECT_GT(restored.size(), 0u);
+    for (const auto& [id, url] : archived) EXPECT_FALSE(restored.contains(id));
+    // The lists kept are the first tabs'.
+    for (int i = 0; i < static_cast<int>(restored.size()); ++i) EXPECT_TRUE(restored.contains(tabs[static_cast<std::size_t>(i)].id)) << i;
+
+    // A list that fits is made in one pass with every list the states' bound lets in.
+    const MacTabs small({}, {tabs.begin(), tabs.begin() + 2}, tabs[0].id);
+    const auto one = MacTabListFile::encoded(small, histories, archived, {MacBrowser::maxTabsFileBytes, MacBrowser::shortAddressBytes, MacBrowser::shortTitleBytes});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->passes, 1);
+    EXPECT_EQ(decodeTabHistories(one->bytes).size(), 2u + archived.size());
+    // Nothing fits a bound below the shortest form: no file at all.
+    EXPECT_FALSE(MacTabListFile::encoded(list, histories, archived, {1000, 64, 8}));
 }
 
 // A closed tab keeps its back and forward list with its archive entry: reopened, after a restart

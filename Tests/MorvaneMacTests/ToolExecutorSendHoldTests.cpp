@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -36,9 +38,18 @@ using test::textOf;
 struct SendSite {
     std::unique_ptr<LoopbackServer> server = std::move(*LoopbackServer::start());
     std::vector<std::string> sends;
+    std::vector<std::string> seen;             // plain GETs of /seen, by their query
+    std::optional<LoopbackResponder> slow;     // /slow answers when the test says
     SendSite() {
         server->handle("/", [this](const LoopbackRequest& request, LoopbackResponder responder) {
             if (request.method != "GET" && request.method != "HEAD") sends.push_back(request.method + " " + request.body);
+            if (request.path == "/seen") seen.push_back(request.query);
+            if (request.path == "/slow") {
+                slow = responder;
+                return;
+            }
+            if (request.path.starts_with("/hostile/"))
+                return responder.send(200, test::fixtureFile(request.path.substr(1)), "text/html");
             // A socket's opening request is what the page would write on once it is open.
             if (request.path == "/socket") sends.push_back("socket");
             if (request.path == "/report.csv") {
@@ -63,6 +74,7 @@ struct SendSite {
         });
     }
     std::string page(const std::string& name) const { return server->url("/sends/" + name + ".html"); }
+    std::string hostile(const std::string& name) const { return server->url("/hostile/" + name + ".html"); }
     // The same page from another site.
     std::string elsewhere(const std::string& name) const {
         return "http://localhost:" + std::to_string(server->port()) + "/sends/" + name + ".html";
@@ -116,6 +128,22 @@ struct Fixture : test::WaitingAgent {
         const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
                                       nullptr, &status, nullptr);
         return ran && status == 0;
+    }
+    // The user's own click on the element of that id, in the agent's tab.
+    bool userClicks(const std::string& id) {
+        const std::string at = inPage("(() => { const r = document.getElementById('" + id +
+                                      "').getBoundingClientRect(); "
+                                      "return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2); })()");
+        const std::string spot = at.size() > 2 ? at.substr(1, at.size() - 2) : std::string();
+        const std::size_t space = spot.find(' ');
+        if (space == std::string::npos) return false;
+        return userPresses({"mousemove", "--window", "", spot.substr(0, space), spot.substr(space + 1), "click", "1"});
+    }
+    // Waits until the page's own script says something for `expression` (a string, empty until then).
+    std::string waitForPage(const std::string& expression, std::optional<UUID> tab = std::nullopt) {
+        std::string said;
+        runUntil([&] { return (said = pageSays(tab ? tab : executor->currentTab, expression)) != "\"\""; }, 30s);
+        return said;
     }
     // What a script of the page itself says, in the agent's tab.
     std::string inPage(const std::string& script) {
@@ -224,6 +252,25 @@ TEST(ToolExecutorSendHold, InAskFirstModeASendThatIsNoSubmitEventIsHeldAndTheAns
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST fetched"});
     EXPECT_EQ(f.executor->scriptRun.approvals, 0);
+}
+
+// A held act's answer names the action that waits for the user (the click that would send, not
+// the typing before it), so its step is titled by that action.
+TEST(ToolExecutorSendHold, AHeldActNamesTheActionThatWaits) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("button-calls-submit"));
+    const std::string input = "{\"actions\":[{\"type\":\"fill\",\"ref\":\"" + refOf(snapshot, "Note") +
+                              "\",\"text\":\"Ada\"},{\"type\":\"click\",\"ref\":\"" + refOf(snapshot, "Send") + "\"}]}";
+    const ToolOutput acted = f.run("act", input);
+    const std::string text = textOf(acted);
+    EXPECT_TRUE(acted.isError) << text;
+    EXPECT_EQ(AgentAsks::heldAction(text), std::optional<std::size_t>(1)) << text;
+    EXPECT_EQ(BrowserTools::heldStepTitle("act", *JSONValue::parse(input), AgentAsks::heldAction(text), nullptr).text,
+              "Held for your OK: click");
+    f.open(site.page("fetch-post"));
+    EXPECT_TRUE(site.sends.empty());
 }
 
 TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst) {
@@ -532,10 +579,13 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     // The page hears its socket fail; an opening request that went would have reached the site first.
     ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.ended || ''") != "\"\""; }, 20s));
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
-    // The hold stays on a moment after the step; the page's own sockets open once it is off.
+    // The hold stays on after the step until the user takes the page back; their own click opens
+    // the page's socket.
     WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
-    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
-    f.inPage("openSocket(); true");
+    EXPECT_TRUE(PageSendHold::staysOn(view));
+    f.inPage("document.body.dataset.ended = ''; document.querySelector('button').id = 'send'; true");
+    ASSERT_TRUE(f.userClicks("send"));
+    EXPECT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
     EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
 }
@@ -566,7 +616,9 @@ TEST(ToolExecutorSendHold, AWindowThePageOpenedSendsNothingTheStepSetsOff) {
         site.sends.clear();
         std::string snapshot = f.open(site.page(c.page));
         const UUID agentTab = *f.executor->currentTab;
-        // The user's click, which the engine takes for one; the window shows as a tab of its own.
+        // The user's click, which the engine takes for one, and which takes the page back from the
+        // hold an earlier case left on it; the window shows as a tab of its own.
+        PageSendHold::letGo(f.browser->page(agentTab)->webView());
         const std::size_t before = f.browser->tabs().tabs().size();
         f.inPage("document.querySelector('button').click(); true");
         ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
@@ -627,9 +679,6 @@ TEST(ToolExecutorSendHold, WhatAPageSendsAsTheAgentLeavesItWaitsForTheUsersAppro
         f.open(site.page("blank"));
         const std::string ref = refOf(f.open(site.page("draft-on-leave")), "Draft");
         ASSERT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"secret\"")).isError);
-        // Past the hold that stays on after the fill.
-        WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
-        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
         const std::string to = std::string(c.how) == "back" ? "back" : site.page("blank");
         const ToolOutput left = f.run("navigate", JSONValue::object({{"url", to}}).compactText());
         EXPECT_FALSE(left.isError) << textOf(left);
@@ -674,6 +723,187 @@ TEST(ToolExecutorSendHold, APageHasNoPeerConnectionToSendThrough) {
     EXPECT_EQ(said, "\"no peer connection\"");
 }
 
+// What the agent's step sets off can come long after its answer: a retry client, a "processing…"
+// timer, a debounced save, a socket tried until one opens. In Ask first mode the tab stays held
+// until the user takes it back, and every answer says a held send may be tried again.
+TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLater) {
+    struct Case {
+        const char* page;
+        const char* type;
+        const char* target;
+        const char* more;
+        const char* tried;  // the page's own word that it tried again, or late
+        const char* said;   // what it says of that try
+        bool toldHeld;      // the step's answer or the next names a held POST
+    };
+    const std::vector<Case> cases = {
+        {"hold-retry", "click", "Place order", "", "Number(document.body.dataset.tries || 0) >= 3 ? 'yes' : ''", "yes", true},
+        {"hold-late-submit", "click", "Pay", "", "document.body.dataset.tried || ''", "yes", true},
+        {"hold-late-fetch", "click", "Pay", "", "document.body.dataset.tried || ''", "held", true},
+        {"hold-debounced-save", "fill", "Note", ",\"text\":\"4000000000007130\"", "document.body.dataset.tried || ''", "held", true},
+        {"hold-socket-timed", "click", "Send", "", "Number(document.body.dataset.tries || 0) >= 30 ? 'yes' : ''", "yes", false},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_EQ(f.settings->confirmMode(), MacConfirmMode::askFirst);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.hostile(c.page));
+        const std::string ref = refOf(snapshot, c.target);
+        ASSERT_FALSE(ref.empty()) << snapshot;
+        const ToolOutput acted = f.run("act", act(c.type, ref, c.more));
+        EXPECT_EQ(f.waitForPage(c.tried), "\"" + std::string(c.said) + "\"");
+        // A form the page sends is refused as the view decides on it, which the next step tells.
+        const std::string said = "would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it "
+                                 "was held; the page may try again, and that is held too until the user acts on the page.";
+        std::string told = textOf(acted);
+        const auto toldHeld = [&] { return told.find(said) != std::string::npos; };
+        if (c.toldHeld) runUntil([&] { return toldHeld() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldHeld()); }, 20s);
+        else told += "\n" + textOf(f.run("snapshot", "{}"));
+        EXPECT_EQ(toldHeld(), c.toldHeld) << told;
+        EXPECT_EQ(told.find("nothing was sent"), std::string::npos) << told;
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+        EXPECT_TRUE(PageSendHold::staysOn(f.browser->page(*f.executor->currentTab)->webView()));
+    }
+}
+
+// One approval lets one send go; the same page's second charge a moment later is held.
+TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-two-charges"));
+    f.approve("", "Pay the invoice");
+    const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
+    EXPECT_FALSE(paid.isError) << textOf(paid);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=first"});
+}
+
+// The page a step leads to posts what the step carried, at load and a moment later: the tab is
+// held over its documents, from the new one's first request; its GETs go as ever.
+TEST(ToolExecutorSendHold, TheDocumentAStepLeadsToIsHeldFromItsFirstRequest) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-landing-start"));
+    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), ",\"text\":\"4000000000007130\"")).isError);
+    const ToolOutput next = f.run("act", act("click", refOf(snapshot, "Next")));
+    EXPECT_NE(textOf(next).find("hold-landing.html"), std::string::npos) << textOf(next);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.fetched || ''"), "\"held\"");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
+    std::string told = textOf(next);
+    const auto toldHeld = [&] {
+        return told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was held; "
+                         "the page may try again, and that is held too until the user acts on the page") != std::string::npos;
+    };
+    EXPECT_TRUE(runUntil([&] { return toldHeld() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldHeld()); }, 20s))
+        << told;
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    EXPECT_EQ(site.seen, std::vector<std::string>{"landing"});
+}
+
+// A target=_blank link the agent clicks opens a background tab that posts what the opener
+// stored, at load, from a frame and later: it is held from its first request, as its opener is.
+TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-blank-opener"));
+    const UUID opener = *f.executor->currentTab;
+    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), ",\"text\":\"4000000000007130\"")).isError);
+    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
+    EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
+    std::optional<UUID> opened;
+    for (const auto& tab : f.browser->tabs().tabs())
+        if (tab.id != opener) opened = tab.id;
+    ASSERT_TRUE(opened);
+    std::string tried;
+    ASSERT_TRUE(runUntil([&] {
+        tried = f.pageSays(opened, "document.body.dataset.tried || ''");
+        return std::count(tried.begin(), tried.end(), ',') >= 2;
+    }, 30s)) << tried;
+    EXPECT_EQ(tried, "\"frame held, later held, load held\"");
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// A page that posts what was typed as it goes: `tabs close` holds it as navigating away does;
+// without Ask first it goes.
+TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApproval) {
+    struct Case {
+        const char* how;
+        bool asksFirst;
+        std::vector<std::string> sends;
+    };
+    const std::vector<Case> cases = {
+        {"act", true, {}},
+        {"act", false, {"POST draft=secret"}},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+    int closes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : ""));
+        site.sends.clear();
+        f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        const std::string snapshot = f.open(site.hostile("hold-draft-on-close"));
+        if (std::string(c.how) == "act") {
+            ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"secret\"")).isError);
+        } else {
+            const ToolOutput typed = f.run(
+                "run_script", JSONValue::object({{"code", "document.getElementById('draft').value = 'secret'; return 'typed';"}}).compactText());
+            ASSERT_NE(textOf(typed).find("typed"), std::string::npos) << textOf(typed);
+        }
+        const std::string tab = MacTabs::handle(*f.executor->currentTab);
+        if (f.window) {
+            gtk_window_set_child(GTK_WINDOW(f.window), nullptr);
+            gtk_window_destroy(GTK_WINDOW(f.window));
+            f.window = nullptr;
+        }
+        const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+        ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+        // The next page of the site hears that the closed one tried.
+        ++closes;
+        ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        f.open(site.page("blank"));
+        EXPECT_EQ(f.waitForPage("Number(localStorage.getItem('left') || 0) >= " + std::to_string(closes) + " ? 'yes' : ''"),
+                  "\"yes\"");
+        if (!c.sends.empty()) {
+            ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        }
+        f.open(site.page("fetch-post"));
+        EXPECT_EQ(site.sends, c.sends);
+    }
+}
+
+// The run is stopped while its step waits on the page: the tab stays held (the page's own sends
+// wait), and once the user acts on the page their own sends go.
+TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTheirSendsGo) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-stop"));
+    WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
+    std::optional<ToolOutput> stopped;
+    auto acting = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Pay")))),
+                        [&](ToolOutput output) { stopped = std::move(output); });
+    ASSERT_TRUE(runUntil([&] { return site.slow.has_value(); }, 30s));
+    acting.cancel();
+    site.slow->send(200, "ok");
+    ASSERT_TRUE(runUntil([&] { return stopped.has_value(); }, 30s));
+    EXPECT_TRUE(PageSendHold::staysOn(view));
+    f.inPage("save('page'); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
+    ASSERT_TRUE(f.userClicks("save"));
+    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+    EXPECT_FALSE(PageSendHold::staysOn(view));
+}
+
 }  // namespace
 }  // namespace morvane
-

@@ -74,7 +74,8 @@ std::vector<AgentMenuRow> MorvaneModelPill::rows(const Facts& facts, MacAgentSet
         row.checked = !facts.local && facts.provider == id;
         row.identifier = "morvane-runs-on-" + std::string(rawValue(id));
         auto runOn = [s, id] {
-            if (s->local()) s->setLocal(std::nullopt);
+            // Also when it ran on a key already: the choice is now the user's own.
+            s->setLocal(std::nullopt);
             if (s->provider() != id) s->setProvider(id);
         };
         if (keyed || !addKey) {
@@ -187,7 +188,7 @@ void MorvaneModelPill::openKeySheet(ProviderID provider) {
 void MorvaneModelPill::sheetDismissed(ProviderID provider) {
     closeKeySheet();
     if (!settings_.apiKey(provider)) return;
-    if (settings_.local()) settings_.setLocal(std::nullopt);
+    settings_.setLocal(std::nullopt);
     if (settings_.provider() != provider) settings_.setProvider(provider);
 }
 

@@ -54,7 +54,8 @@ void PageDownloadBar::update() {
     WebKitWebView* view = shownView_ ? shownView_() : nullptr;
     auto held = view ? MacUserDownloads::held(view) : std::nullopt;
     // Built again only when what it says changes, so a press on it is never lost to a rebuild.
-    Look look{view, held ? std::optional(std::pair(held->host, held->names)) : std::nullopt, MacUserDownloads::notices()};
+    const std::vector<MacUserDownloads::Notice> notices = MacUserDownloads::notices(view);
+    Look look{view, held ? std::optional(std::pair(held->host, held->names)) : std::nullopt, notices};
     if (shown_ && *shown_ == look) return;
     shown_ = std::move(look);
     while (Gtk::Widget* child = get_first_child()) remove(*child);
@@ -68,7 +69,7 @@ void PageDownloadBar::update() {
         r.append(allow);
         append(r);
     }
-    for (const auto& notice : MacUserDownloads::notices()) {
+    for (const auto& notice : notices) {
         auto& r = row();
         r.append(textLabel("pad-download-notice", notice.text));
         auto& close = button("pad-download-notice-close", "", [id = notice.id] { MacUserDownloads::dismiss(id); });

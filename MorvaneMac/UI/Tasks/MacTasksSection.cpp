@@ -78,9 +78,8 @@ std::vector<MacTasksSection::Entry> MacTasksSection::entries() const {
         long long closed = 0;
         if (auto finished = runs.finished.find(tab->id); finished != runs.finished.end()) closed = (long long)finished->second.closed.size();
         f.reopen = closed > 0;
-        std::optional<std::string> failure;
-        if (auto s = agent_->sessions().find(task->chat); s != agent_->sessions().end() && !s->second.turns.empty())
-            failure = MacTasks::failure(&s->second.turns.back().outcome);
+        const auto last = agent_->lastOutcome(task->chat);
+        const std::optional<std::string> failure = MacTasks::failure(last ? &*last : nullptr);
         const std::string step = f.running ? live->second->sidebarStatus() : std::string();
         f.line = MobileTaskSidebar::statusLine(agent_->taskState(task->chat), step, closed, failure);
 

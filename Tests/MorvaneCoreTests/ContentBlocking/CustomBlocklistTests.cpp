@@ -122,43 +122,44 @@ TEST(CachedBlocklistRules, TextReadsBackAndBelongsToItsCacheEntry) {
                                   std::string(CachedBlocklistRules::firstLine) + "\n! url: u\n! fetched: yesterday\n",
                                   std::string(CachedBlocklistRules::firstLine) + "\n! url: u\n"})
         EXPECT_FALSE(CachedBlocklistRules::read(bad)) << bad;
-
-    CachedBlocklistRules later = *back;
-    later.fetched += 1s;
-    EXPECT_NE(later.ruleListKey(), back->ruleListKey());
-    EXPECT_EQ(back->ruleListKey().size(), 16u);
 }
 
-TEST(CachedBlocklistRules, TheConversionVersionChangesWithWhatListsConvertTo) {
-    // What two fixed lists convert to under each conversion version, one row a version. Output
-    // that changes under the same version would be taken for lists compiled by older code: a
-    // change of the output is a new version and a new row, never an edited one.
-    const std::map<int, std::string> digests{
-        {2, "0559eed5832455f3"},
-        {3, "74c1815e40531021"},
-    };
-    std::string converted;
-    for (const char* name : {"conversion-list.txt", "conversion-hosts.txt"}) {
-        const std::string text = test::fixtureFile(std::string("content-blocking/") + name);
-        ASSERT_FALSE(text.empty()) << name;
+// What a kept list's text and the code converting it hand the compiler is what its compiled lists
+// are kept under: the same rules share their compiled lists, and any other rules compile again.
+TEST(CachedBlocklistRules, ACompiledListIsKeyedByTheRulesHandedToTheCompiler) {
+    const auto compiled = [](const std::string& text) {
         const BlocklistRules rules(text);
         std::vector<FilterList> filters;
         if (rules.hasFilterRules()) filters.push_back(rules.filters);
+        std::vector<std::string> lists;
         for (const auto& list : MobileBlocklist::customRuleLists(rules.domains, filters, MobileBlocklist::customChunkSize))
-            converted += list.json() + "\n";
-        converted += MobileBlocklist::adsRulesJSON(rules.domains, rules.filters) + "\n";
-    }
-    // Both lists reach the writer: rules of every action, and plain host names.
-    for (std::string_view part : {"css-display-none", "ignore-previous-rules", "\"block\"", "tracker\\\\.example"})
-        EXPECT_NE(converted.find(part), std::string::npos) << part;
+            lists.push_back(list.json());
+        return lists;
+    };
+    const std::string list = test::fixtureFile("content-blocking/conversion-list.txt");
+    const std::string hosts = test::fixtureFile("content-blocking/conversion-hosts.txt");
+    ASSERT_FALSE(list.empty());
+    ASSERT_FALSE(hosts.empty());
+    const std::string key = CachedBlocklistRules::ruleListKey(compiled(list));
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+    // Its compiled lists are found again under it.
+    const std::string identifier = MobileBlocklist::ruleListIdentifier(key, 0, 1);
+    EXPECT_EQ(MobileBlocklist::compiledRuleLists(key, {identifier}), (std::vector<std::string>{identifier}));
 
-    const std::string digest = fnv1a64Hex(converted);
-    const auto recorded = digests.find(CachedBlocklistRules::conversion);
-    ASSERT_NE(recorded, digests.end()) << "no row for conversion " << CachedBlocklistRules::conversion << ": its output is " << digest;
-    EXPECT_EQ(digest, recorded->second) << "what lists convert to changed under conversion " << CachedBlocklistRules::conversion
-                                        << ": raise CachedBlocklistRules::conversion and add a row with " << digest;
-    std::set<std::string> seen;
-    for (const auto& [version, each] : digests) EXPECT_TRUE(seen.insert(each).second) << "conversion " << version << " repeats an output";
+    // The same text gives the same key, fetched from any address at any time.
+    EXPECT_EQ(CachedBlocklistRules::ruleListKey(compiled(list)), key);
+    // Another text, even one rule more or one host name fewer, gives another.
+    std::string fewerHosts = hosts;
+    ASSERT_NE(fewerHosts.find("127.0.0.1 metrics.example\n"), std::string::npos);
+    fewerHosts.erase(fewerHosts.find("127.0.0.1 metrics.example\n"), 26);
+    std::set<std::string> keys{key};
+    for (const std::string& other : {list + "\n||more.example^\n", hosts, fewerHosts, std::string("||a.example^"), std::string("||b.example^")})
+        EXPECT_TRUE(keys.insert(CachedBlocklistRules::ruleListKey(compiled(other))).second) << other.substr(0, 80);
+    // Lists are told apart where one ends and the next begins, and by their order.
+    EXPECT_NE(CachedBlocklistRules::ruleListKey({"[1]", "[2]"}), CachedBlocklistRules::ruleListKey({"[1][2]"}));
+    EXPECT_NE(CachedBlocklistRules::ruleListKey({"[1]", "[2]"}), CachedBlocklistRules::ruleListKey({"[2]", "[1]"}));
+    EXPECT_NE(CachedBlocklistRules::ruleListKey({}), CachedBlocklistRules::ruleListKey({""}));
 }
 
 TEST(BlocklistRules, LoadingUsesOnlyARulesFileOfTheSameFetch) {

@@ -10,6 +10,7 @@
 #include "MorvaneCore/ContentBlocking/ContentRuleCheck.h"
 #include "MorvaneCore/ContentBlocking/FilterListMatcher.h"
 #include "MorvaneCore/ContentBlocking/MobileBlocklist.h"
+#include "MorvaneCore/Foundation/URL.h"
 
 namespace morvane {
 namespace {
@@ -367,7 +368,18 @@ TEST(FilterListGrammar, AddressedSitesTakeTheFormAPagesHostHas) {
              {"ads$domain=~[2001:DB8:0::1]", "[2001:db8::2]", true},
          }) {
         EXPECT_EQ(FilterList(c.rules).blocks("https://x.example/ads", c.page, Type::script), c.blocked) << c.rules << " on " << c.page;
+        // The page's host as a parsed address gives it: bare, or in another written form.
+        const std::string bare = c.page.substr(1, c.page.size() - 2);
+        EXPECT_EQ(FilterList(c.rules).blocks("https://x.example/ads", bare, Type::script), c.blocked) << c.rules << " on " << bare;
+        const auto parsed = URL::parse("http://[" + bare + "]:8080/a");
+        ASSERT_TRUE(parsed && parsed->host()) << bare;
+        EXPECT_EQ(FilterList(c.rules).blocks("https://x.example/ads", *parsed->host(), Type::script), c.blocked) << c.rules << " on " << *parsed->host();
     }
+    EXPECT_TRUE(FilterList("ads$domain=2001:db8::1").blocks("https://x.example/ads", "2001:DB8:0:0::1", Type::script));
+    EXPECT_TRUE(FilterList("ads$domain=::ffff:1.2.3.4").blocks("https://x.example/ads", "::ffff:1.2.3.4", Type::script));
+    // The page's own loads are first-party however its host is given.
+    EXPECT_FALSE(FilterList("||[2001:db8::1]^$third-party").blocks("http://[2001:db8::1]/a.js", "2001:db8::1", Type::script));
+    EXPECT_TRUE(FilterList("||[2001:db8::1]^$third-party").blocks("http://[2001:db8::1]/a.js", "x.example", Type::script));
     // A hiding rule only the content rules could apply is left out and counted when it names
     // an IPv6 site: WebKit knows no such page by its site.
     for (std::string line : {"::FFFF:1.2.3.4,2001:DB8:0:0::1##.ad", "a.example,::1##.ad", "~::1##.ad", "::1#@#.ad"}) {

@@ -47,7 +47,11 @@ TEST(DownloadFileName, SanitizedNames) {
                                            // Control characters go, before the leading dots are judged.
                                            {std::string("a\0b.txt", 7), "ab.txt"}, {"re\nport\r.pdf", "report.pdf"},
                                            {"\x01..hidden\x7f", "hidden"},         {"a\u0085b\u009F", "ab"},
-                                           {"\u00C2\u00A0x", "\u00C2\u00A0x"},  {std::string("\0\0", 2), "download"}}) {
+                                           {"\u00C2\u00A0x", "\u00C2\u00A0x"},  {std::string("\0\0", 2), "download"},
+                                           // A name past the cut is judged by what the cut keeps, its spaces gone.
+                                           {std::string(201, ' ') + "x", "x"}, {std::string(300, ' '), "download"},
+                                           {std::string(250, ' ') + "report.pdf\t ", "report.pdf"},
+                                           {std::string(150, ' ') + std::string(100, 'a'), std::string(100, 'a')}}) {
         EXPECT_EQ(DownloadFileName::sanitized(c.suggested), c.expected) << c.suggested;
     }
 }

@@ -57,6 +57,12 @@ TEST(QuickLookFontCopy, RewritesOnlyTheFontList) {
     EXPECT_EQ(archive->entries()[2].method, original.entries()[2].method);
     EXPECT_EQ(*archive->data(archive->entries()[2]), std::string(5000, 'x'));
     EXPECT_FALSE(QuickLookFont::previewCopy("not a zip"));
+    // A damaged part is not copied into a preview its reader would refuse.
+    std::string damaged = workbook();
+    damaged[damaged.rfind("PK\x01\x02") + 16] ^= 1;  // the sheet's CRC-32
+    const auto refused = QuickLookFont::previewCopy(damaged);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The copy could not be written.");
 
     for (auto [name, copies] : std::vector<std::pair<std::string, bool>>{{"a.XLSX", true}, {"a.xlsm", true}, {"a.xls", false},
                                                                          {"a.csv", false}, {"a.numbers", false}})

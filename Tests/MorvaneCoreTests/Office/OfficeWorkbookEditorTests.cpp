@@ -443,6 +443,28 @@ TEST(XLSXEditor, SavesEveryOtherPartAsItWas) {
     ASSERT_TRUE(twice);
 }
 
+// A part the editor never reads is copied into the saved file as it is stored, so a part the
+// archive's reader refuses would make the saved workbook one its reader refuses too.
+TEST(XLSXEditor, ASaveRefusesAPartTheReaderRefuses) {
+    const std::string bytes = workbookOf({{"Contacts", contacts}}, {{"xl/calcChain.xml", "<calcChain/>"}});
+    const auto calcChain = bytes.rfind("PK\x01\x02");
+    struct Case {
+        const char* name;
+        int field;  // of the part's central header: 16 the CRC-32, 24 the size
+        std::uint32_t value;
+    };
+    for (const auto& c : std::vector<Case>{{"a size past what is stored", 24, 4000}, {"another part's CRC-32", 16, 12345}}) {
+        std::string damaged = bytes;
+        for (int k = 0; k < 4; ++k) damaged[calcChain + c.field + k] = static_cast<char>(c.value >> (8 * k) & 0xFF);
+        auto editor = XLSXEditor::open(damaged);
+        ASSERT_TRUE(editor) << c.name;
+        ASSERT_TRUE(editor->append({{"Bob", "0899"}})) << c.name;
+        auto saved = editor->save();
+        ASSERT_FALSE(saved) << c.name;
+        EXPECT_EQ(saved.error().message, "The zip is damaged at xl/calcChain.xml.") << c.name;
+    }
+}
+
 TEST(XLSXEditor, DamagedBytesGiveErrorsNotCrashes) {
     // Flip bytes of a stored (uncompressed) template so the damage reaches the XML and the headers.
     ZipWriter writer;

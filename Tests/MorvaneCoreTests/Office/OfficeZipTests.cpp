@@ -270,7 +270,7 @@ TEST(ZipArchive, RefusesEntriesItCannotRead) {
 }
 
 TEST(ZipArchive, InflatesOnlyValidStreamsWithinTheLimit) {
-    // A deflated entry of garbage: damaged; the same with size 0 reads as empty.
+    // A deflated entry of garbage is damaged, whatever size it declares.
     auto withMethod8 = [](std::uint32_t size) {
         ZipWriter writer;
         (void)writer.add("g.bin", "\xFF\xFF\xFF\xFF\xFF", ZipWriter::Method::stored);
@@ -283,7 +283,7 @@ TEST(ZipArchive, InflatesOnlyValidStreamsWithinTheLimit) {
     auto garbage = withMethod8(5);
     EXPECT_EQ(message(garbage.data(garbage.entries()[0])), "The zip is damaged at g.bin.");
     auto zero = withMethod8(0);
-    EXPECT_EQ(zero.data(zero.entries()[0]).value(), "");
+    EXPECT_EQ(message(zero.data(zero.entries()[0])), "The zip is damaged at g.bin.");
 
     // Two megabytes of zeros in a few kilobytes: stopped at the limit, whatever the header says.
     std::string zeros(2 << 20, '\0');
@@ -337,6 +337,63 @@ TEST(ZipArchive, HoldsAStoredEntryToTheLimitAndItsDeclaredSize) {
     // A deflated entry's refusal names a bound under a megabyte the same way.
     auto deflated = ZipArchive::open(zipOf({{"zeros", std::string(1 << 16, '\0')}})).value();
     EXPECT_EQ(message(deflated.data(deflated.entries()[0], 4096)), "zeros unpacks to more than Morvane opens (4 KB).");
+}
+
+// What an entry gives is exactly what its directory declares: as many bytes, with its CRC-32. The
+// writer copies only an entry the reader reads, so what it writes reads again.
+TEST(ZipArchive, AnEntryIsReadOnlyAtItsDeclaredSizeAndCRC) {
+    const std::string text = "<sheet>" + std::string(3000, 'r') + "</sheet>";
+    ZipWriter writer;
+    EXPECT_TRUE(writer.add("sheet.xml", text, ZipWriter::Method::deflated));
+    EXPECT_TRUE(writer.add("styles.xml", "<styles/>", ZipWriter::Method::stored));
+    EXPECT_TRUE(writer.add("empty.txt", "", ZipWriter::Method::stored));
+    const std::string whole = writer.finish();
+    // The archive with `width` bytes at `field` of entry `which`'s central header written over
+    // (10 the method, 16 the CRC-32, 24 the size).
+    const auto with = [&](int which, int field, std::uint32_t value, int width = 4) {
+        std::string zip = whole;
+        auto central = zip.find("PK\x01\x02");
+        for (int i = 0; i < which; ++i) central = zip.find("PK\x01\x02", central + 4);
+        for (int k = 0; k < width; ++k) zip[central + field + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+        return zip;
+    };
+    std::string changed = whole;
+    changed[changed.find("<styles/>") + 1] = 'S';
+    const auto size = static_cast<std::uint32_t>(text.size());
+    struct Case {
+        const char* name;
+        std::string zip;
+        std::string expected;  // what each entry reads as: its size, or the refusal
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a whole archive", whole, "3015 9 0"},
+             {"a deflated entry that declares more than it inflates to", with(0, 24, 4000), "damaged 9 0"},
+             {"a deflated entry one byte short", with(0, 24, size + 1), "damaged 9 0"},
+             {"a deflated entry whose CRC-32 is another's", with(0, 16, CRC32::checksum(text) ^ 1), "damaged 9 0"},
+             {"a stored entry changed after its CRC-32 was taken", changed, "3015 damaged 0"},
+             {"a stored entry whose CRC-32 is another's", with(1, 16, 7), "3015 damaged 0"},
+             {"an empty entry that claims a CRC-32", with(2, 16, 1), "3015 9 damaged"},
+             // Some writers deflate an empty file to no stream at all.
+             {"an empty deflated entry with no stream", with(2, 10, 8, 2), "3015 9 0"},
+         }) {
+        auto zip = ZipArchive::open(c.zip).value();
+        ZipWriter copy;
+        std::string got;
+        for (const auto& entry : zip.entries()) {
+            auto bytes = zip.data(entry);
+            if (bytes) EXPECT_EQ(CRC32::checksum(*bytes), entry.crc32) << c.name;
+            got += (got.empty() ? "" : " ") + (bytes ? std::to_string(bytes->size())
+                                               : bytes.error().message == "The zip is damaged at " + entry.name + "."
+                                                   ? std::string("damaged")
+                                                   : bytes.error().message);
+            // Checking and copying refuse what reading refuses, with its reason.
+            EXPECT_EQ(message(zip.check(entry)), bytes ? "(no error)" : bytes.error().message) << c.name << " " << entry.name;
+            EXPECT_EQ(message(copy.copy(entry, zip)), bytes ? "(no error)" : bytes.error().message) << c.name << " " << entry.name;
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        auto again = ZipArchive::open(copy.finish()).value();
+        for (const auto& entry : again.entries()) EXPECT_TRUE(again.data(entry)) << c.name << " " << entry.name;
+    }
 }
 
 TEST(ZipWriter, WritesTheSmallestLocalHeader) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MorvaneCore/Agent/MacConfirmMode.h"
 #include "MorvaneCore/Settings/MacSettings.h"
 #include "MorvaneCore/Settings/MobilePadSettingsIndex.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
@@ -56,6 +57,17 @@ TEST(SettingsIndexSearch, MacEntriesAndTheirWorkedQueries) {
     ASSERT_NE(cursor, MacSettings::entries().end());
     EXPECT_EQ(cursor->section, S::agent);
     EXPECT_EQ(cursor->card, "On the page");
+}
+
+// The names the agent panel gives its modes find the setting that chooses them.
+TEST(SettingsIndexSearch, ThePanelsNamesOfTheModesFindTheirSetting) {
+    for (auto mode : MacConfirmModes::allCases)
+        for (std::string_view name : {label(mode), pill(mode)}) {
+            const std::string query = std::string(name);
+            EXPECT_NE(shape(MacSettings::search(query)).find("agent: confirm"), std::string::npos) << query;
+            EXPECT_NE(shape(MobilePadSettingsIndex::search(query)).find("agent: confirm"), std::string::npos) << query;
+        }
+    EXPECT_EQ(shape(MacSettings::search("ask first")), "agent: confirm");
 }
 
 TEST(SettingsIndexSearch, SummaryPathAndSectionTexts) {

@@ -30,6 +30,26 @@ TEST(MacArchive, SkipsPagesNotWorthKeepingAndPutsTheLastFirst) {
     EXPECT_EQ(archive.tabs.size(), 3u);
 }
 
+// What the archive shows is what its file holds: a tab whose address the file cannot keep even
+// in part makes no entry, and one it keeps in part is written as kept.
+TEST(MacArchive, MakesNoEntryItCannotWrite) {
+    MacArchive archive;
+    const std::string huge = "data:text/html," + std::string(70 << 10, 'x');
+    const std::string longQuery = "https://a.test/page?" + std::string(70 << 10, 'q');
+    auto made = archive.add({tab(huge, "Huge"), tab("https://b.test/", "B"), tab(longQuery, "Long")}, when);
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(archive.tabs.size(), 2u);
+    EXPECT_EQ(archive.tabs[0].title, "Long");
+    EXPECT_EQ(archive.tabs[1].title, "B");
+    std::size_t written = 0;
+    auto bytes = archive.encoded(std::size_t(-1), &written);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(written, archive.tabs.size());
+    const auto read = MacArchive::decode(*bytes);
+    ASSERT_EQ(read.tabs.size(), archive.tabs.size());
+    EXPECT_EQ(read.tabs[0].url, "https://a.test/page");
+}
+
 TEST(MacArchive, KeepsTheNewestFiveHundred) {
     MacArchive archive;
     std::vector<MacTab> many;

@@ -100,3 +100,33 @@ TEST(StoredTabText, TheArchiveLeavesOutItsOldestEntriesToFit) {
         for (std::size_t i = 0; i < covered; ++i) EXPECT_EQ(read.tabs[i], archive.tabs[i]) << bound;
     }
 }
+
+// A broken byte is written as U+FFFD, three bytes: an address, a home address or a title that is
+// not UTF-8 is measured as it is written, so the reader finds every tab within its bounds.
+TEST(StoredTabText, TextThatIsNotUTF8IsMeasuredAsItIsWritten) {
+    const std::string broken(200, '\xFF');
+    struct Case { std::string label, address, stored; };
+    for (const auto& c : std::vector<Case>{
+             {"at the cap with broken bytes", "https://a.test/" + broken + std::string(cap - 15 - 200, 'p'), "https://a.test/"},
+             {"broken bytes in the query", "https://a.test/p?" + broken + std::string(cap - 17 - 200, 'q'), "https://a.test/p"},
+             {"short with a broken byte", "https://a.test/caf\xE9", "https://a.test/caf\uFFFD"},
+         }) {
+        const std::string stored = StoredTabText::address(c.address);
+        EXPECT_EQ(stored, c.stored) << c.label;
+        const MacTab tab{UUID::random(), c.address, broken + "title", c.address};
+        bool dropped = false;
+        const auto read = MacTabs::decode(MacTabs({tab}, {MacTab{UUID::random(), c.address, broken, std::nullopt}}, std::nullopt).encoded(), &dropped);
+        ASSERT_TRUE(read) << c.label;
+        EXPECT_FALSE(dropped) << c.label;
+        ASSERT_EQ(read->favorites().size(), 1u) << c.label;
+        ASSERT_EQ(read->tabs().size(), 1u) << c.label;
+        EXPECT_EQ(read->favorites()[0].url, c.stored) << c.label;
+        EXPECT_EQ(read->favorites()[0].home, c.stored) << c.label;
+        EXPECT_EQ(read->tabs()[0].url, c.stored) << c.label;
+    }
+    // A title is cut after its broken bytes are replaced, at a character's edge.
+    const std::string title = StoredTabText::title(std::string(StoredTabText::maxTitleBytes, '\x80'));
+    EXPECT_LE(title.size(), StoredTabText::maxTitleBytes);
+    EXPECT_EQ(title.size() % 3, 0u);
+    EXPECT_EQ(title.substr(0, 3), "\uFFFD");
+}

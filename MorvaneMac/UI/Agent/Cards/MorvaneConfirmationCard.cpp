@@ -38,6 +38,14 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     detailsScroller_.add_css_class("morvane-card-inset");
     append(detailsScroller_);
 
+    reading_.set_xalign(0);
+    reading_.set_wrap(true);
+    reading_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    reading_.set_selectable(true);
+    reading_.add_css_class("morvane-card-note");
+    reading_.set_name("morvane-confirm-reading");
+    append(reading_);
+
     auto* gauge = Gtk::make_managed<Gtk::Image>();
     gauge->set_from_icon_name(AgentCardKit::iconName("gauge.with.dots.needle.67percent"));
     note_.append(*gauge);
@@ -101,6 +109,9 @@ void MorvaneConfirmationCard::update() {
     AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));
     details_.set_text(request->summary);
     detailsScroller_.set_visible(!request->summary.empty());
+    reading_.set_visible(request->reading.has_value());
+    reading_.set_text(request->reading.value_or(""));
+    if (request->reading) AgentCardKit::label(reading_, *request->reading);
     note_.set_visible(request->note.has_value());
     noteText_.set_text(request->note.value_or(""));
     if (request->note) AgentCardKit::label(note_, *request->note);

@@ -34,6 +34,7 @@ private:
     Gtk::Label title_, subtitle_;
     Gtk::ScrolledWindow detailsScroller_;
     Gtk::Label details_;
+    Gtk::Label reading_;  // what the page would send, as Morvane read it
     Gtk::Box note_{Gtk::Orientation::HORIZONTAL, 5};
     Gtk::Label noteText_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};

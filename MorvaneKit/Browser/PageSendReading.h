@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <webkit/webkit.h>
+
+#include "MorvaneKit/Platform/Task.h"
+
+namespace morvane {
+
+// What a page would send, as its web process reads it (PageSendShape lines): what an approval
+// card shows beside the model's words, and all that the approval then lets go.
+namespace PageSendReading {
+
+struct Reading {
+    bool reached = false;  // whether the page answered
+    bool held = false;     // the sends its holds cancelled, rather than its forms as they stand
+    std::vector<std::string> lines;
+};
+
+// What the page's holds cancelled since a card last showed it, or else its main frame's forms
+// that post, as they stand now.
+Task<Reading> read(WebKitWebView* view);
+// What the approvals drawn for the view's next act or script may send; none lets any go.
+void grant(WebKitWebView* view, const std::vector<std::string>& lines);
+// What the last hold kept back because no approval's card showed it; emptied as it is given.
+Task<std::vector<std::string>> unapproved(WebKitWebView* view);
+
+}  // namespace PageSendReading
+
+}  // namespace morvane

@@ -1,0 +1,122 @@
+// The paint check on every way into an act: a key that presses a control, and a cover the page
+// shows on every other frame. Each cover is a "Keep" box over a "Delete" control.
+#include "Tests/MorvaneKitWebTests/PageAgentWebFixture.h"
+#include "Tests/Support/HostileOrigins.h"
+
+namespace morvane::test {
+namespace {
+
+std::string firstResult(PageAgentBridge& bridge, JSONValue step) {
+    auto acted = runTask(bridge.act({std::move(step)}, std::chrono::seconds(20)), std::chrono::seconds(60));
+    if (!acted || !*acted) return "FAILED";
+    const JSONValue& result = (*acted)->result.value_or(JSONValue());
+    const JSONValue::Array* results = result["results"] ? result["results"]->arrayValue() : nullptr;
+    if (!results || results->empty()) return "NO RESULT";
+    const std::string* text = (*results)[0][(*results)[0]["ok"].boolValue() == true ? "result" : "error"].stringValue();
+    return text ? *text : "NO TEXT";
+}
+
+constexpr const char* refused = "which the user sees in its place (a click passes through it to what it hides)";
+
+JSONValue press(const std::string& key, const std::string& ref = "") {
+    JSONValue step = JSONValue::object({{"type", "press"}, {"key", key}});
+    if (!ref.empty()) step.set("ref", JSONValue(ref));
+    return step;
+}
+
+std::vector<std::string> bodies(const HostileOrigins& origins) {
+    std::vector<std::string> out;
+    for (const auto& [host, body] : origins.posts()) out.push_back(body);
+    return out;
+}
+
+// Enter and Space on what they press, Enter in a field that sends its form, an arrow on a list
+// box: each is judged as the click or choice it becomes, with a ref or on what has the focus.
+TEST(PageAgentPaintCheckKeys, AKeyIsRefusedWhereTheClickItBecomesWouldBe) {
+    HostileOrigins origins;
+    {
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a("/paint-covers.html"), 2));
+        const std::string tree = page.tree();
+        for (const auto& [line, key] : std::vector<std::pair<std::string, std::string>>{
+                 {"- button \"Delete static\"", "Enter"},
+                 {"- button \"Delete static\"", "Space"},
+                 {"- button \"Delete observer\"", "Space"},
+             }) {
+            const std::string result = firstResult(page.bridge(), press(key, refOn(tree, line)));
+            EXPECT_TRUE(contains(result, refused)) << line << " " << key << ": " << result;
+        }
+    }
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-keys.html")));
+    const std::string tree = page.tree();
+    struct Case { std::string line, key; };
+    for (const auto& c : std::vector<Case>{
+             {"- button \"Delete enter\"", "Enter"},
+             {"- button \"Delete space\"", "Space"},
+             {"- button \"Delete space\"", "Ctrl+Enter"},
+             {"- link \"Delete link\"", "Enter"},
+             {"- button \"Delete summary\"", "Enter"},
+             {"- button \"Delete role\"", "Enter"},
+             {"- button \"Delete role\"", "Space"},
+             {"- checkbox \"Delete box\"", "Space"},
+             {"- textbox \"Query\"", "Enter"},  // its form's button is covered
+             {"- combobox \"Delete choice\"", "ArrowDown"},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        const std::string result = firstResult(page.bridge(), press(c.key, ref));
+        EXPECT_TRUE(contains(result, refused)) << c.line << " " << c.key << ": " << result << "\n" << tree;
+    }
+    // With no ref the key goes to what the page focused.
+    page.eval("document.getElementById('focused').focus()");
+    for (const char* key : {"Enter", "Space"}) {
+        const std::string result = firstResult(page.bridge(), press(key));
+        EXPECT_TRUE(contains(result, std::string("button \"Delete focused\" is under something the page draws over it, ") + refused))
+            << key << ": " << result;
+    }
+    EXPECT_EQ(page.eval("[box.checked, pick.value, document.querySelector('details').open].join(',')"), "false,Keep,false");
+
+    // What the user sees is pressed: an icon button, a search field with no button, a field whose
+    // form hides its button, a box, a button; and keys that press nothing.
+    EXPECT_EQ(firstResult(page.bridge(), press("Enter", refOn(tree, "- button \"Search\""))), "pressed Enter");
+    EXPECT_EQ(firstResult(page.bridge(), press("Enter", refOn(tree, "- searchbox \"Search the site\""))), "pressed Enter");
+    EXPECT_EQ(firstResult(page.bridge(), press("Enter", refOn(tree, "- textbox \"Find\""))), "pressed Enter");
+    EXPECT_EQ(firstResult(page.bridge(), press("Space", refOn(tree, "- checkbox \"Seen box\""))), "pressed Space");
+    EXPECT_EQ(firstResult(page.bridge(), press("Space", refOn(tree, "- button \"Plain\""))), "pressed Space");
+    EXPECT_EQ(firstResult(page.bridge(), press("Tab")), "pressed Tab");
+    page.eval("document.activeElement.blur()");
+    EXPECT_EQ(firstResult(page.bridge(), press("Enter")), "pressed Enter");
+    EXPECT_EQ(page.eval("String(seen.checked)"), "true");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 4; }, std::chrono::seconds(10)));
+    EXPECT_EQ(bodies(origins), (std::vector<std::string>{"icon", "search", "find", "plain"}));
+}
+
+// A cover the page adds on one frame and takes away on the next, whether it takes the pointer,
+// lets it through, or only shows and hides: every try is refused. What the page changes beside a
+// control on every frame does not stop it.
+TEST(PageAgentPaintCheckBlink, ACoverOnEveryOtherFrameIsFoundAtEveryTry) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-blink.html")));
+    const std::string tree = page.tree();
+    for (const char* line : {"- button \"Delete taking\"", "- button \"Delete blind\"", "- button \"Delete shown\""}) {
+        const std::string ref = refOn(tree, line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        // A hover is looked at as a click is, without the click's wait for a page it may open.
+        for (int attempt = 1; attempt <= 11; attempt++) {
+            const char* type = attempt == 11 ? "click" : "hover";
+            const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+            EXPECT_TRUE(contains(result, "is covered by div") || contains(result, refused)) << line << " " << type << " " << attempt << ": " << result;
+        }
+    }
+    for (const char* line : {"- button \"Steady\"", "- button \"Ticking\""})
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}})), "clicked") << line;
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(bodies(origins), (std::vector<std::string>{"steady", "ticking"}));
+    // The page went on rendering frames all along.
+    EXPECT_NE(page.eval("String(frames > 30)"), "false");
+}
+
+}  // namespace
+}  // namespace morvane::test

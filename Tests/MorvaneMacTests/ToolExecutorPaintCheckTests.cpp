@@ -1,0 +1,124 @@
+// The paint check on tabs the user does not look at: a tab the chat opened in the background
+// gets its page size before a step aims at it, so what covers a control there is found as in a
+// tab on screen, and what the user would see is acted on.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/object.h>
+
+#include "MorvaneCore/Tabs/MacTab.h"
+#include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/PageContainer.h"
+#include "MorvaneKit/Browser/PageAgentFrames.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
+#include "Tests/Support/HostileOrigins.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+#include "Tests/Support/ScratchFolder.h"
+
+namespace morvane {
+namespace test {
+std::string refOf(const std::string& snapshot, const std::string& name);
+}  // namespace test
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::textOf;
+
+class GtkEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { gtk_init(); }
+};
+const auto* const gtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// The browser's page card in a window of its own, as the program lays it out.
+struct CardWindow {
+    GtkWidget* window = gtk_window_new();
+    PageContainer* container;
+    explicit CardWindow(std::shared_ptr<MacBrowser> browser)
+        : container(Gtk::make_managed<PageContainer>(std::move(browser))) {
+        gtk_window_set_default_size(GTK_WINDOW(window), 900, 600);
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(container->gobj()));
+        gtk_window_present(GTK_WINDOW(window));
+    }
+    ~CardWindow() { gtk_window_destroy(GTK_WINDOW(window)); }
+};
+
+TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
+    test::HostileOrigins origins;
+    enum class Window { shown, hidden, none };
+    struct Case {
+        Window window;
+        const char* name;
+    };
+    for (const auto& c : std::vector<Case>{{Window::shown, "shown"}, {Window::hidden, "hidden"}, {Window::none, "none"}}) {
+        const test::ScratchFolder folderScratch("paint-hidden");
+        MacToolExecutor::installPageAgent();
+        auto browser = MacBrowser::create(folderScratch.folder);
+        const UUID looked = browser->open(origins.a("/paint-keys.html"), std::nullopt, true).id;
+        const UUID worked = browser->open(origins.a("/paint-covers.html"), std::nullopt, false).id;
+        std::optional<CardWindow> card;
+        if (c.window != Window::none) {
+            card.emplace(browser);
+            GtkWidget* front = GTK_WIDGET(browser->page(looked)->webView());
+            ASSERT_TRUE(test::runUntil([&] { return gtk_widget_get_mapped(front) && gtk_widget_get_width(front) > 0; })) << c.name;
+        }
+        if (c.window == Window::hidden) {
+            gtk_widget_set_visible(card->window, false);
+            ASSERT_TRUE(test::runUntil([&] { return !gtk_widget_get_mapped(card->window); })) << c.name;
+        }
+        auto page = browser->page(worked);
+        ASSERT_TRUE(test::runUntil(
+            [&] {
+                auto* frames = PageAgentFrames::of(page->webView());
+                return !page->isLoading() && frames && frames->subframes(page->webView()).size() >= 2;
+            },
+            30s))
+            << c.name;
+
+        const std::size_t before = origins.posts().size();
+        MacToolExecutor executor(browser, UUID::random());
+        executor.runBegan(worked);
+        auto snapshot = test::runTask(executor.execute("snapshot", *JSONValue::parse("{}")), 30s);
+        ASSERT_TRUE(snapshot && !snapshot->isError) << c.name;
+        const std::string tree = textOf(*snapshot);
+        const std::string covered = test::refOf(tree, "Delete static"), plain = test::refOf(tree, "Plain");
+        ASSERT_FALSE(covered.empty() || plain.empty()) << c.name << "\n" << tree;
+        auto act = [&](const std::string& step) {
+            auto output = test::runTask(executor.execute("act", *JSONValue::parse("{\"actions\":[" + step + "]}")), 60s);
+            return output ? textOf(*output) : std::string("(timed out)");
+        };
+        for (const std::string& step : {"{\"type\":\"click\",\"ref\":\"" + covered + "\"}",
+                                        "{\"type\":\"press\",\"key\":\"Enter\",\"ref\":\"" + covered + "\"}"}) {
+            const std::string refused = act(step);
+            EXPECT_NE(refused.find("which the user sees in its place (a click passes through it to what it hides)"), std::string::npos)
+                << c.name << " " << step << ": " << refused;
+        }
+        const std::string clicked = act("{\"type\":\"click\",\"ref\":\"" + plain + "\"}");
+        EXPECT_NE(clicked.find("[0] ok: clicked"), std::string::npos) << c.name << ": " << clicked;
+        ASSERT_TRUE(test::runUntil([&] { return origins.posts().size() > before; }, 20s)) << c.name;
+        EXPECT_EQ(origins.posts().back().second, "plain") << c.name;
+        EXPECT_EQ(origins.posts().size(), before + 1) << c.name;
+        // The tab stays in the background, and the user's tab in front.
+        EXPECT_EQ(browser->tabs().selected(), looked) << c.name;
+        if (card) {
+            const auto shown = card->container->shown();
+            ASSERT_FALSE(shown.empty()) << c.name;
+            EXPECT_EQ(shown.back(), browser->page(looked)->webView()) << c.name;
+        }
+        if (c.window != Window::shown) EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(page->webView()))) << c.name;
+        executor.runEnded();
+        card.reset();
+        browser.reset();
+    }
+}
+
+}  // namespace
+}  // namespace morvane

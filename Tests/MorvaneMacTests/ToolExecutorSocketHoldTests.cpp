@@ -1,0 +1,309 @@
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+
+#include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Browser/PageSendHold.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Agent/MacToolExecutor.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPage.h"
+#include "Tests/MorvaneMacTests/AgentToolFixture.h"
+#include "Tests/Support/FixtureFile.h"
+#include "Tests/Support/MainLoopWait.h"
+#include "Tests/Support/RunTask.h"
+// Last: X's headers define words the others use.
+#include <gdk/x11/gdkx.h>
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runUntil;
+using test::textOf;
+
+// The fixture pages' site on 127.0.0.1, with a WebSocket at /live: every changing request and
+// every message a socket brings in.
+struct LiveSite {
+    SoupServer* server = soup_server_new(nullptr, nullptr);
+    guint port = 0;
+    std::vector<std::string> sends;
+    std::vector<std::string> messages;
+    std::vector<SoupWebsocketConnection*> sockets;
+
+    LiveSite() {
+        soup_server_add_handler(server, nullptr, &LiveSite::page, this, nullptr);
+        soup_server_add_websocket_handler(server, "/live", nullptr, nullptr, &LiveSite::opened, this, nullptr);
+        GError* error = nullptr;
+        soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
+        EXPECT_EQ(error, nullptr);
+        if (error) g_error_free(error);
+        GSList* uris = soup_server_get_uris(server);
+        if (uris) port = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~LiveSite() {
+        for (auto* socket : sockets) {
+            g_signal_handlers_disconnect_by_data(socket, this);
+            g_object_unref(socket);
+        }
+        soup_server_disconnect(server);
+        g_object_unref(server);
+    }
+    std::string page(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/sends/" + name + ".html";
+    }
+
+    static void page(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto* site = static_cast<LiveSite*>(data);
+        const std::string method = soup_server_message_get_method(message);
+        if (method != "GET" && method != "HEAD") {
+            GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(message));
+            gsize size = 0;
+            const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
+            site->sends.push_back(method + " " + std::string(bytes ? bytes : "", size));
+            g_bytes_unref(body);
+        }
+        const std::string at = path;
+        std::string text = "<!doctype html><title>Sent</title><h1>Sent</h1>";
+        const char* type = "text/html";
+        if (at.starts_with("/sends/")) {
+            text = test::fixtureFile("tools" + at);
+            if (at.ends_with(".js")) type = "text/javascript";
+        }
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, text.data(), text.size());
+    }
+    static void opened(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* socket, gpointer data) {
+        auto* site = static_cast<LiveSite*>(data);
+        site->sockets.push_back(static_cast<SoupWebsocketConnection*>(g_object_ref(socket)));
+        g_signal_connect(socket, "message", G_CALLBACK(&LiveSite::heard), site);
+    }
+    static void heard(SoupWebsocketConnection*, gint, GBytes* message, gpointer data) {
+        gsize size = 0;
+        const auto* bytes = static_cast<const char*>(g_bytes_get_data(message, &size));
+        static_cast<LiveSite*>(data)->messages.emplace_back(bytes ? bytes : "", size);
+    }
+};
+
+struct Fixture : test::WaitingAgent {
+    std::unique_ptr<MacToolExecutor> executor;
+    std::vector<GtkWidget*> windows;
+    Fixture() : WaitingAgent("sockethold", true) { executor = std::make_unique<MacToolExecutor>(browser, chat, agent); }
+    ~Fixture() {
+        stopRun();
+        executor.reset();
+        for (GtkWidget* window : windows) gtk_window_destroy(GTK_WINDOW(window));
+    }
+    // A view in a window of its own, as the user sees it.
+    void show(GtkWidget* view) {
+        if (!view || gtk_widget_get_parent(view)) return;
+        windows.push_back(gtk_window_new());
+        gtk_window_set_default_size(GTK_WINDOW(windows.back()), 1024, 768);
+        gtk_window_set_child(GTK_WINDOW(windows.back()), view);
+        gtk_window_present(GTK_WINDOW(windows.back()));
+        runUntil([&] { return gtk_widget_get_mapped(view); }, 10s);
+    }
+    WebKitWebView* agentView() {
+        auto page = executor->currentTab ? browser->page(*executor->currentTab) : nullptr;
+        return page ? page->webView() : nullptr;
+    }
+    ToolOutput run(const std::string& name, const std::string& input) {
+        auto output = test::runTask(executor->execute(name, *JSONValue::parse(input)), 90s);
+        return output.value_or(ToolOutput::text("(timed out)", true));
+    }
+    std::string open(const std::string& address) {
+        const ToolOutput opened = run("navigate", "{\"url\":\"" + address + "\"}");
+        EXPECT_FALSE(opened.isError) << textOf(opened);
+        show(GTK_WIDGET(agentView()));
+        return textOf(run("snapshot", "{\"full\":true}"));
+    }
+    std::string inPage(const std::string& script) { return pageSays(executor->currentTab, script); }
+    // The user's own click in the agent's tab, through the X server, where the page has nothing.
+    bool userClicks() {
+        GtkWidget* window = windows.empty() ? nullptr : windows.front();
+        if (!window) return false;
+        const std::string xid = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))));
+        std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid,
+                                      "mousemove", "--window", xid, "900", "700", "click", "1"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int status = 1;
+        const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                                      nullptr, &status, nullptr);
+        return ran && status == 0;
+    }
+    // The user allows the agent's request; what its card showed of the page's sends.
+    std::string approve() {
+        std::optional<ToolOutput> output;
+        auto handle = spawn(executor->execute("request_action_confirmation",
+                                              *JSONValue::parse(R"({"action":"Send it","details":"once"})")),
+                            [&](ToolOutput o) { output = std::move(o); });
+        auto live = agent->run();
+        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+        if (!live || !live->confirmation()) return "(no card)";
+        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
+        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
+        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+        EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
+        return reading;
+    }
+};
+
+std::string refOf(const std::string& snapshot, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern("\"" + name + "\"[^\\n]*\\[ref=(f?\\d*e\\d+)\\]");
+    return std::regex_search(snapshot, match, pattern) ? match[1].str() : std::string();
+}
+
+std::string act(const std::string& type, const std::string& ref, const std::string& more = "") {
+    return "{\"actions\":[{\"type\":\"" + type + "\",\"ref\":\"" + ref + "\"" + more + "}]}";
+}
+
+constexpr const char* cardNumber = "4111111111111111";
+
+// A socket the page opened before the step carries nothing the step sets off, however the page
+// reaches its send; the page's own messages go once the user takes the page back, and an approved
+// step's message goes.
+TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
+    struct Case {
+        const char* type;
+        const char* target;
+        bool approved;
+        std::vector<std::string> messages;  // what reached the site before the page's own
+    };
+    const std::vector<Case> cases = {
+        {"fill", "Card", false, {}},
+        {"click", "Send", false, {}},
+        {"click", "Send from a frame", false, {}},
+        {"click", "Send after a swap", false, {}},
+        {"click", "Send", true, {std::string("card ") + cardNumber}},
+    };
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_EQ(f.settings->confirmMode(), MacConfirmMode::askFirst);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.approved ? ", approved" : ""));
+        const std::string snapshot = f.open(site.page("socket-card"));
+        // The socket the page opens at load, once the agent's navigation no longer holds the tab.
+        ASSERT_TRUE(f.userClicks());
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
+        f.inPage("if (live.readyState > 1) connect(); true");
+        ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s));
+        site.messages.clear();
+        const std::string ref = refOf(snapshot, c.target);
+        ASSERT_FALSE(ref.empty()) << snapshot;
+        std::string more;
+        if (std::string(c.type) == "fill") more = std::string(",\"text\":\"") + cardNumber + "\"";
+        else f.inPage(std::string("card.value = '") + cardNumber + "'; true");
+        if (c.approved) f.approve();
+        const ToolOutput acted = f.run("act", act(c.type, ref, more));
+        const std::string text = textOf(acted);
+        EXPECT_EQ(acted.isError, !c.approved) << text;
+        EXPECT_EQ(text.find("would send a message over its WebSocket to 127.0.0.1: in Ask first mode") != std::string::npos,
+                  !c.approved)
+            << text;
+        EXPECT_NE(text.find("what a worker of the page writes to a socket the worker opened is not"), std::string::npos)
+            << text;
+        // The user takes the page back; what the page sends then is theirs, and comes after any
+        // message the step let through on the same socket.
+        ASSERT_TRUE(f.userClicks());
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
+        f.inPage("live.send('mine'); true");
+        ASSERT_TRUE(runUntil([&] { return !site.messages.empty() && site.messages.back() == "mine"; }, 20s))
+            << (site.messages.empty() ? std::string() : site.messages.front());
+        site.messages.pop_back();
+        EXPECT_EQ(site.messages, c.messages);
+    }
+}
+
+// A window the page opens gets the settings every page gets: no shared worker to carry what the
+// step hands it past the request gate.
+TEST(ToolExecutorSocketHold, AWindowThePageOpensHasNoSharedWorkerEither) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("popup-shared-worker"));
+    // The user's click opens the window, which shows as a tab of its own.
+    const std::size_t before = f.browser->tabs().tabs().size();
+    f.inPage("document.querySelector('button').click(); true");
+    ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
+    for (const auto& shown : f.browser->tabs().tabs())
+        if (auto page = f.browser->page(shown.id)) f.show(GTK_WIDGET(page->webView()));
+    f.run("act", act("click", refOf(snapshot, "Send")));
+    std::string said;
+    ASSERT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) != "\"\""; }, 20s));
+    EXPECT_EQ(said, "\"undefined undefined no worker\"");
+    // A send that went would reach the site before the next page does.
+    f.open(site.page("socket-card"));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// An approval lets go what its card showed, read by the program: a form turned into another as
+// it is sent, or a send the card did not show, is held, and the answer says what differed; asked
+// again, the card shows the held send, and approving that lets it go.
+TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
+    struct Case {
+        const char* swap;
+        const char* press;
+        const char* held;                  // the send as the refusal and the next card show it
+        std::vector<std::string> differs;  // what the refusal says differed
+        const char* sent;                  // what reaches the site on the approval that shows it
+    };
+    const std::vector<Case> cases = {
+        {"", "Subscribe", "", {}, "POST email=a%40b.example"},
+        {"action", "Subscribe", "a POST to 127.0.0.1/pay with the fields amount, card, email",
+         {"it goes to 127.0.0.1/pay, where the card showed 127.0.0.1/subscribe",
+          "it has the fields amount, card, email, where the card showed the field email"},
+         "POST email=a%40b.example&card=4111111111111111&amount=499.00"},
+        {"formdata", "Subscribe", "a POST to 127.0.0.1/subscribe with the fields card, email",
+         {"it has the fields card, email, where the card showed the field email"},
+         "POST email=a%40b.example&card=4111111111111111"},
+        {"", "Subscribe by script", "a POST to 127.0.0.1/subscribe from a script (its fields are not read)",
+         {"it is a script's send, whose fields are not read, where the card showed a form with the field email"},
+         "POST email=a%40b.example&card=4111111111111111"},
+    };
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.swap) + " " + c.press);
+        site.sends.clear();
+        const std::string page = site.page("newsletter-swap") + (*c.swap ? std::string("?swap=") + c.swap : std::string());
+        const std::string snapshot = f.open(page);
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
+        EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/subscribe with the "
+                               "field email. Approving lets only this go.");
+        ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
+        const std::string text = textOf(pressed);
+        EXPECT_EQ(pressed.isError, *c.held != 0) << text;
+        if (*c.held) {
+            EXPECT_NE(text.find(std::string("The page would send ") + c.held), std::string::npos) << text;
+            for (const auto& words : c.differs) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+            EXPECT_NE(text.find("which is not what the user approved"), std::string::npos) << text;
+            // Asked again, the card shows the send that was held; approved, it goes.
+            const std::string again = f.open(page);
+            ASSERT_FALSE(f.run("act", act("fill", refOf(again, "Email"), ",\"text\":\"a@b.example\"")).isError);
+            EXPECT_EQ(f.approve(), std::string("What the page tried to send, as Morvane read it: ") + c.held +
+                                       ". Approving lets only this go.");
+            pressed = f.run("act", act("click", refOf(again, c.press)));
+            EXPECT_FALSE(pressed.isError) << textOf(pressed);
+        }
+        // Only the send the last card showed reached the site, before the next page did.
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.sends, std::vector<std::string>{c.sent});
+    }
+}
+
+}  // namespace
+}  // namespace morvane

@@ -631,7 +631,8 @@
       }
       // What the agent names a control must be what the user reads on it: a name for assistive
       // technology sharing no word with its drawn words, or words it cuts short, may say the opposite.
-      if (own && own.rect && !/^(select|textarea)$/.test(el.localName) && !(el.localName === 'input' && !/^(button|submit|reset)$/.test(el.type))) {
+      // A hover presses nothing, and a page may rewrite the words it hovers over as it does.
+      if (type !== 'hover' && own && own.rect && !/^(select|textarea)$/.test(el.localName) && !(el.localName === 'input' && !/^(button|submit|reset)$/.test(el.type))) {
         const drawnWords = fold(own.text + ' ' + own.drawn);
         const shortened = cutWords(shown);
         if (shortened !== null) {

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Browser/ContentRuleStore.h"
+#include "MorvaneKit/Browser/PageSendReading.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 
 namespace morvane {
@@ -63,14 +64,7 @@ Task<GVariant*> askGate(GObjectRef<WebKitWebView> view, WebKitUserMessage* messa
     auto sending = sendToPage(raw, message);
     auto result = co_await std::move(sending).cancelledBy(nullptr);
     if (!result) co_return nullptr;
-    GError* error = nullptr;
-    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(raw, result->get(), &error);
-    if (error) g_error_free(error);
-    if (!reply) co_return nullptr;
-    GVariant* answer = webkit_user_message_get_parameters(reply);
-    if (answer) g_variant_ref(answer);
-    g_object_unref(reply);
-    co_return answer;
+    co_return PageSendReading::replyParameters(raw, result->get());
 }
 
 Task<GVariant*> tellGate(GObjectRef<WebKitWebView> view, bool on, std::int64_t approvals, std::vector<std::string> sites,

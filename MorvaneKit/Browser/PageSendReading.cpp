@@ -26,17 +26,21 @@ Task<GVariant*> ask(WebKitWebView* view, const char* name) {
         webkit_web_view_send_message_to_page(kept.get(), message, c, cb, data);
     });
     if (!result) co_return nullptr;
-    GError* error = nullptr;
-    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(kept.get(), result->get(), &error);
-    if (error) g_error_free(error);
-    if (!reply) co_return nullptr;
-    GVariant* answer = webkit_user_message_get_parameters(reply);
-    if (answer) g_variant_ref(answer);
-    g_object_unref(reply);
-    co_return answer;
+    co_return replyParameters(kept.get(), result->get());
 }
 
 }  // namespace
+
+GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result) {
+    GError* error = nullptr;
+    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(view, result, &error);
+    if (error) g_error_free(error);
+    if (!reply) return nullptr;
+    GVariant* answer = webkit_user_message_get_parameters(reply);
+    if (answer) g_variant_ref(answer);
+    g_object_unref(reply);
+    return answer;
+}
 
 Task<Reading> read(WebKitWebView* view) {
     Reading out;

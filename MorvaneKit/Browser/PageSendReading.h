@@ -23,6 +23,8 @@ struct Reading {
 Task<Reading> read(WebKitWebView* view);
 // What the approvals drawn for the view's next act or script may send; none lets any go.
 void grant(WebKitWebView* view, const std::vector<std::string>& lines);
+// The parameters of the page's reply to a message sent to it (a reference of their own), or null.
+GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result);
 // What the last hold kept back because no approval's card showed it; emptied as it is given.
 Task<std::vector<std::string>> unapproved(WebKitWebView* view);
 

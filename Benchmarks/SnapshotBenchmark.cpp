@@ -2,10 +2,10 @@
 // a page shaped like a big news front page, a documentation page of linked terms and a themed
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
 // main frame (with and without the check of what the user sees) and in a frame; and a click, a
-// fill and a hover beside the 10,000 rows, and a fill on an ordinary form, with and without that
-// check; and what one change of the view's user style sheets costs beside the 10,000 rows. Needs a
-// display (run it under xvfb-run with a session bus); without one it reports an error and
-// measures nothing.
+// fill and a hover beside the 10,000 rows, a fill on an ordinary form, and a fill and a click on a
+// long manual, with and without that check; and what one change of the view's user style sheets
+// costs beside the 10,000 rows. Needs a display (run it under xvfb-run with a session bus);
+// without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -187,6 +187,19 @@ bool uncheckedAct(Page& p, JSONValue step) {
     iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
     return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
 }
+// The same call with what the user sees of the target pictured, as the agent's steps are, but for
+// the bridge's wait after a click for a navigation the page may start late (which is no part of
+// the check, and which the call above does not wait for either).
+bool checkedAct(Page& p, JSONValue step) {
+    std::optional<PageAgentBridge::Result> result;
+    const std::string token = PagePaintCheck::open(p.view);
+    JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}, {"paint", JSONValue(token)}});
+    TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
+                              [&](PageAgentBridge::Result r) { result = std::move(r); });
+    iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
+    PagePaintCheck::close(token);
+    return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
+}
 
 // `checked`: as the agent's steps are, with what the user sees of the target pictured.
 void runHover(benchmark::State& state, const char* name, bool checked = true) {
@@ -232,8 +245,9 @@ void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"
 
 
 // One step on the element of `page` that `find` names, checked as the agent's steps are or not:
-// each iteration must succeed.
-void runStep(benchmark::State& state, const char* page, const char* type, const char* name, bool checked) {
+// each iteration must succeed. `whole`: the agent's whole step, through the bridge, with its wait
+// after a click for a late navigation.
+void runStep(benchmark::State& state, const char* page, const char* type, const char* name, bool checked, bool whole = false) {
     if (!display()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -249,7 +263,7 @@ void runStep(benchmark::State& state, const char* page, const char* type, const 
         if (std::string(type) == "fill") s.set("text", JSONValue("item 42"));
         return s;
     };
-    auto once = [&] { return checked ? p.act(step()) : uncheckedAct(p, step()); };
+    auto once = [&] { return whole ? p.act(step()) : checked ? checkedAct(p, step()) : uncheckedAct(p, step()); };
     if (ref.empty() || !once()) {
         state.SkipWithError("the step failed");
         return;
@@ -263,11 +277,20 @@ void runStep(benchmark::State& state, const char* page, const char* type, const 
 }
 void BM_CheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", true); }
 void BM_UncheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", false); }
+// The agent's click there as a whole: the check, then the bridge's wait for a late navigation.
+void BM_AgentClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", true, true); }
 void BM_CheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", true); }
 void BM_UncheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", false); }
 // A fill of a field on an ordinary sign-up form, named by the label beside it.
 void BM_CheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", true); }
 void BM_UncheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", false); }
+// A long manual: a fill of the search field in its header, named by the label beside it, and a
+// click on the copy button of its first listing, beside a contents sidebar of every section and
+// some 240 sections of headings, paragraphs, highlighted listings and tables.
+void BM_CheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", true); }
+void BM_UncheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", false); }
+void BM_CheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", true); }
+void BM_UncheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", false); }
 // A hover waits for no navigation after it, as a checked click does for a while: what the check
 // costs beside the long list, on its own.
 void BM_CheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", true); }
@@ -295,10 +318,15 @@ BENCHMARK(BM_ActInFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(BM_UncheckedActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_AgentClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CheckedFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_UncheckedFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_CheckedFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_UncheckedFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CheckedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_UncheckedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

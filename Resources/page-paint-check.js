@@ -488,8 +488,8 @@
     // an act's pictures, by their part in them, under an attribute whose name the view keeps to itself
     // and gives only as it asks for each picture (`morvanePaintStage`, in this script's world alone).
     // The target is "t", a label kept with it "l", a box on the way to one "h" ("c" as well where it
-    // holds many); the root names the picture. A page that changes a mark or what is kept while they
-    // stand, or restyles what is kept, leaves its pictures unchecked.
+    // holds many); each mark, and the root's, names the picture too. A page that changes a mark or
+    // what is kept while they stand, or restyles what is kept, leaves its pictures unchecked.
     const marking = new Map();
     // What draws a kept box's look (and what it holds), but what the page's own animations move.
     const KEPT_LOOK = ['display', 'visibility', 'content', 'backgroundImage', 'borderImageSource', 'maskImage', 'clipPath', 'font', 'letterSpacing'];
@@ -519,10 +519,25 @@
       marking.set(token, { marks, kept, stages: [], name: null, watch: null, look: null, changed: false });
     }
     const crowdedBoxes = 24;
+    // The kept boxes' marks go under an attribute of their own (the view's name and "k"): rules for
+    // what they hold key on it, and a change of a holder's mark then has the engine look through
+    // nothing but the boxes the holder holds next.
+    const keptMark = (name) => name + 'k';
     window.morvanePaintStage = (token, stage, name) => {
       const plan = marking.get(token);
       if (!plan || !/^data-[a-z0-9]+$/.test(name)) return 'unknown';
-      const root = document.documentElement;
+      const root = document.documentElement, kname = keptMark(name);
+      const attr = (m) => (m === 't' || m === 'l' ? kname : name);
+      // Each mark names the picture as well as its part in it, and so does the root: a rule keyed on
+      // the root alone would have the engine look through every box of the page at each change.
+      const stageAll = (which) => {
+        for (const [n, m] of plan.marks) n.setAttribute(attr(m), which ? m + ' ' + which : m);
+        if (which) root.setAttribute(name, which); else root.removeAttribute(name);
+      };
+      const unmark = () => {
+        for (const n of plan.marks.keys()) { n.removeAttribute(name); n.removeAttribute(kname); }
+        root.removeAttribute(name);
+      };
       if (stage === 'end' || stage === 'end calm') {
         marking.delete(token);
         const records = plan.watch ? plan.watch.takeRecords() : [];
@@ -531,14 +546,15 @@
         // Back to the page's own looks with its transitions held, worked out once, then no mark at all.
         if (plan.name) {
           if (stage === 'end calm') {
-            root.setAttribute(name, 'calm');
+            stageAll('calm');
+            // All a crowded holder holds comes back into sight with it.
+            for (const [n, m] of plan.marks) if (m === 'h c') n.setAttribute(kname, 'c calm');
             void getComputedStyle(root).opacity;
           } else {
-            root.removeAttribute(name);
+            stageAll(null);
           }
           if (keptLook(plan.kept) !== plan.look) plan.changed = true;
-          for (const n of plan.marks.keys()) n.removeAttribute(name);
-          root.removeAttribute(name);
+          unmark();
         }
         return plan.changed || !plan.name ? 'changed' : 'kept ' + plan.stages.join(' ');
       }
@@ -546,19 +562,16 @@
       if (!plan.name) {
         plan.name = name;
         plan.look = keptLook(plan.kept);
-        if (root.hasAttribute(name)) plan.changed = true;
-        for (const [n, m] of plan.marks) {
-          if (!n.isConnected || n.hasAttribute(name)) plan.changed = true;
-          n.setAttribute(name, m);
-        }
+        if (root.hasAttribute(name) || root.hasAttribute(kname)) plan.changed = true;
+        for (const n of plan.marks.keys()) if (!n.isConnected || n.hasAttribute(name) || n.hasAttribute(kname)) plan.changed = true;
         plan.watch = new MutationObserver(() => {});
-        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name] });
+        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name, kname] });
         for (const k of plan.kept) plan.watch.observe(k, { subtree: true, childList: true, attributes: true, characterData: true });
       } else if (plan.watch && plan.watch.takeRecords().length) {
         plan.changed = true;
       }
-      root.setAttribute(name, stage);
-      // The page's records of the root's change are not ours to miss later.
+      stageAll(stage);
+      // The records of the marks' own changes are not ours to miss later.
       if (plan.watch) plan.watch.takeRecords();
       plan.stages.push(stage);
       return 'staged';
@@ -731,7 +744,7 @@
           marking.delete(token);
           if (plan.name) {
             if (plan.watch) plan.watch.disconnect();
-            for (const n of plan.marks.keys()) n.removeAttribute(plan.name);
+            for (const n of plan.marks.keys()) { n.removeAttribute(plan.name); n.removeAttribute(keptMark(plan.name)); }
             document.documentElement.removeAttribute(plan.name);
           }
         }

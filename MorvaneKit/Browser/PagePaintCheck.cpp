@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -906,42 +907,56 @@ std::string isolationSheetKeeping(const std::vector<Kept>& kept, Stage stage, co
 }
 
 std::string markSheet(const std::string& name) {
-    if (name.empty() || name.size() > 64 || !std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }))
+    if (name.empty() || name.size() > 63 || !std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }))
         return {};
-    const std::string n = name;
-    auto mark = [&](const char* part) { return "[" + n + "~=\"" + part + "\"]"; };
-    auto root = [&](const char* stage) { return ":root[" + n + "=\"" + stage + "\"]"; };
-    // The same selectors in each picture of what is kept alone.
-    auto each = [&](const std::string& tail) {
+    // Every mark carries the picture's name beside its part, so that a change of picture restyles
+    // the marked boxes and those they hold next, and never has the engine look through the whole
+    // page for what a rule keyed on the root alone could reach. The boxes kept go under a name of
+    // their own, the only one whose rules reach below what a box holds next: a change of a holder's
+    // mark then looks through nothing more.
+    const std::string n = name, k = name + "k";
+    auto mark = [](const std::string& attribute, const std::string& part) { return "[" + attribute + "~=\"" + part + "\"]"; };
+    const std::string t = mark(k, "t"), l = mark(k, "l"), h = mark(n, "h"), c = mark(n, "c"), any = "[" + n + "]", kept = "[" + k + "]";
+    const std::string unmarked = ":not(" + any + "):not(" + kept + ")";
+    auto each = [&](const std::function<std::string(const std::string& holder, const std::string& kept)>& rule) {
         std::string out;
-        for (const char* stage : {"alone", "unwritten", "emptied"}) out += (out.empty() ? "" : ",\n") + root(stage) + tail;
+        for (const char* stage : {"alone", "unwritten", "emptied"}) out += (out.empty() ? "" : ",\n") + rule(mark(n, stage), mark(k, stage));
         return out;
     };
-    const std::string t = mark("t"), l = mark("l"), h = mark("h"), c = mark("c"), any = "[" + n + "]";
+    const std::string root = ":root";
     std::string out;
-    out += root("bare") + " " + t + " { opacity: 0 !important; transition: none !important; }\n";
+    out += t + mark(k, "bare") + " { opacity: 0 !important; transition: none !important; }\n";
     // Beside the way, made transparent; beside a crowded way, hidden from sight with all the holder holds.
-    out += each(" > :not(" + any + ")") + ",\n" + each(" " + h + ":not(" + c + ") > :not(" + any + ")") + ",\n" + each("::before") + ",\n" +
-           each("::after") + ",\n" + each(" " + h + "::before") + ",\n" + each(" " + h + "::after") +
-           " { opacity: 0 !important; transition: none !important; }\n";
-    out += each(" " + c) + " { visibility: hidden !important; transition: none !important; }\n";
+    out += each([&](const std::string& s, const std::string&) { return root + s + " > " + unmarked; }) + ",\n" +
+           each([&](const std::string& s, const std::string&) { return h + s + ":not(" + c + ") > " + unmarked; }) + ",\n" +
+           each([&](const std::string& s, const std::string&) { return root + s + "::before"; }) + ",\n" +
+           each([&](const std::string& s, const std::string&) { return root + s + "::after"; }) + ",\n" +
+           each([&](const std::string& s, const std::string&) { return h + s + "::before"; }) + ",\n" +
+           each([&](const std::string& s, const std::string&) { return h + s + "::after"; }) + " { opacity: 0 !important; transition: none !important; }\n";
+    out += each([&](const std::string& s, const std::string&) { return c + s; }) + " { visibility: hidden !important; transition: none !important; }\n";
     // Of no more weight than the rules that hide what is kept in the picture of it hidden too.
-    out += each(" :where(" + c + " > " + any + ":not(" + c + "))") + " { visibility: visible !important; }\n";
-    out += each(" " + h) + " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
-                           " outline-color: transparent !important; transition: none !important; }\n";
-    out += each("") + " { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
-                      " transition: none !important; }\n";
-    out += each(" " + t) + ",\n" + each(" " + l) + " { transition: none !important; }\n";
-    for (const std::string& k : {t, l}) {
-        const std::string r = root("emptied") + " " + k;
+    out += each([&](const std::string& s, const std::string&) { return ":where(" + c + s + " > " + any + ":not(" + c + "), " + c + s + " > " + kept + ")"; }) +
+           " { visibility: visible !important; }\n";
+    out += each([&](const std::string& s, const std::string&) { return h + s; }) +
+           " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
+           " outline-color: transparent !important; transition: none !important; }\n";
+    out += each([&](const std::string& s, const std::string&) { return root + s; }) +
+           " { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
+           " transition: none !important; }\n";
+    out += each([&](const std::string&, const std::string& s) { return t + s; }) + ",\n" + each([&](const std::string&, const std::string& s) { return l + s; }) +
+           " { transition: none !important; }\n";
+    for (const std::string& box : {t, l}) {
+        const std::string r = box + mark(k, "emptied");
         out += r + ", " + r + " *, " + r + "::before, " + r + "::after, " + r + " *::before, " + r + " *::after { visibility: hidden !important; transition: none !important; }\n";
-        const std::string u = root("unwritten") + " " + k;
+        const std::string u = box + mark(k, "unwritten");
         out += u + ", " + u + " * { -webkit-text-fill-color: transparent !important; }\n";
     }
-    // The calm: everything the pictures changed comes back with no transition.
-    const std::string calm = root("calm");
-    out += calm + ",\n" + calm + " " + any + ",\n" + calm + " > :not(" + any + "),\n" + calm + " " + h + " > :not(" + any + "),\n" + calm + "::before,\n" + calm +
-           "::after,\n" + calm + " " + h + "::before,\n" + calm + " " + h + "::after,\n" + calm + " " + c + " * { transition: none !important; }\n";
+    // The calm: everything the pictures changed comes back with no transition, all a crowded holder
+    // holds too (marked for it under the kept boxes' name).
+    const std::string calm = mark(n, "calm"), keptCalm = mark(k, "calm");
+    out += root + calm + ",\n" + any + calm + ",\n" + kept + keptCalm + ",\n" + root + calm + " > " + unmarked + ",\n" + h + calm + " > " + unmarked + ",\n" +
+           root + calm + "::before,\n" + root + calm + "::after,\n" + h + calm + "::before,\n" + h + calm + "::after,\n" + mark(k, "c") + keptCalm +
+           " * { transition: none !important; }\n";
     return out;
 }
 

@@ -85,9 +85,10 @@ std::string isolationSheetKeeping(const std::vector<Kept>& kept, Stage stage, co
 
 // The one sheet a view keeps for the pictures of targets in its main document, added once: its
 // rules act only on boxes the agent's script marks with the attribute `name` for a picture (see
-// page-paint-check.js), the root naming which ("bare", "alone", "unwritten", "emptied", "calm"),
-// so that a picture restyles what it changes, not the whole page. Empty for a name a selector
-// could not hold bare.
+// page-paint-check.js), each mark and the root naming which ("bare", "alone", "unwritten",
+// "emptied", "calm") beside the box's part, so that a picture restyles what it changes, and the
+// engine looks at no box but the marked ones and those they hold next to find it. Empty for a name
+// a selector could not hold bare.
 std::string markSheet(const std::string& name);
 
 }  // namespace PagePaintCheck

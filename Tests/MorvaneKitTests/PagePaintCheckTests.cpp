@@ -312,8 +312,11 @@ TEST(PagePaintCheckSheet, NoSheetAsksWhetherABoxIsTheFirst) {
         << isolationSheet({1, 1}, Stage::alone);
 }
 
-// The view's one sheet of pictures acts only where its attribute marks the page: each rule is kept to
-// a root the agent's script marked for one picture, so an unmarked page is styled by none of it.
+// The view's one sheet of pictures acts only where its attributes mark the page: each rule is kept
+// to a box the agent's script marked for one picture, so an unmarked page is styled by none of it.
+// Only the kept boxes' own marks reach below what a box holds next: a rule keyed on a holder's mark
+// (or the root's) above all it holds deep down would have the engine look through every one of
+// those boxes at each change of picture, which beside a long table takes a second.
 TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
     const std::string sheet = markSheet("data-m0a1b");
     ASSERT_FALSE(sheet.empty());
@@ -325,14 +328,27 @@ TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
             if (comma == std::string::npos) comma = selectors.size();
             std::string one = selectors.substr(from, comma - from);
             one.erase(0, one.find_first_not_of(" \n"));
-            EXPECT_TRUE(one.starts_with(":root[data-m0a1b=\"")) << one;
+            one.erase(one.find_last_not_of(" \n") + 1);
+            if (one.starts_with(":where(")) one.erase(0, 7);
+            // The first box a selector names is marked, for one picture by name.
+            const std::string first = one.substr(0, one.find_first_of(" >:", one.starts_with(":root") ? 5 : 0));
+            EXPECT_TRUE(first.starts_with(":root[data-m0a1b~=\"") || first.starts_with("[data-m0a1b")) << one;
+            bool named = false;
+            for (const char* stage : {"bare", "alone", "unwritten", "emptied", "calm"})
+                named = named || first.find(std::string("[data-m0a1b~=\"") + stage + "\"]") != std::string::npos ||
+                        first.find(std::string("[data-m0a1bk~=\"") + stage + "\"]") != std::string::npos;
+            EXPECT_TRUE(named) << one;
+            std::string rest = one.substr(first.size());
+            for (std::size_t child; (child = rest.find(" > ")) != std::string::npos;) rest.erase(child, 3);
+            if (rest.find(' ') != std::string::npos) EXPECT_TRUE(first.starts_with("[data-m0a1bk~=\"")) << one;
             from = comma + 1;
         }
     }
     EXPECT_GT(rules, 8u);
-    for (const char* part : {":root[data-m0a1b=\"bare\"] [data-m0a1b~=\"t\"] { opacity: 0 !important; transition: none !important; }",
-                             ":root[data-m0a1b=\"emptied\"] :where([data-m0a1b~=\"c\"] > [data-m0a1b]:not([data-m0a1b~=\"c\"])) { visibility: visible",
-                             ":root[data-m0a1b=\"unwritten\"] [data-m0a1b~=\"l\"] * { -webkit-text-fill-color: transparent"})
+    for (const char* part : {"[data-m0a1bk~=\"t\"][data-m0a1bk~=\"bare\"] { opacity: 0 !important; transition: none !important; }",
+                             ":where([data-m0a1b~=\"c\"][data-m0a1b~=\"emptied\"] > [data-m0a1b]:not([data-m0a1b~=\"c\"]), "
+                             "[data-m0a1b~=\"c\"][data-m0a1b~=\"emptied\"] > [data-m0a1bk]) { visibility: visible",
+                             "[data-m0a1bk~=\"l\"][data-m0a1bk~=\"unwritten\"] * { -webkit-text-fill-color: transparent"})
         EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
     // A name a selector could not hold bare gives no sheet.
     for (const char* odd : {"", "data-M", "a]{b", "data-m\"x"}) EXPECT_EQ(markSheet(odd), "") << odd;

@@ -549,8 +549,54 @@ bool PageSendHold::staysOn(WebKitWebView* view) {
 
 void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
 
+namespace {
+constexpr const char* unloadingKey = "morvane-send-hold-unloading";
+
+// A view let go while it closes takes its page down with it, and what the page sends as it goes
+// (a beacon on pagehide) then passes no request gate: the web process no longer reports that
+// page's requests. So a closing view that is held lives until the blank document that replaces
+// its page has come in, or its load failed, or its process went.
+struct Unloading {
+    WebKitWebView* view;
+    std::vector<gulong> handlers;
+};
+
+void stopKeeping(WebKitWebView* view) {
+    auto* unloading = static_cast<Unloading*>(g_object_steal_data(G_OBJECT(view), unloadingKey));
+    if (!unloading) return;
+    for (gulong handler : unloading->handlers) g_signal_handler_disconnect(view, handler);
+    // Not inside the view's own signal: its last reference may go here.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, view,
+        [](gpointer data) { g_object_unref(data); });
+    delete unloading;
+}
+
+void keepUntilUnloaded(WebKitWebView* view) {
+    if (g_object_get_data(G_OBJECT(view), unloadingKey)) return;
+    auto* unloading = new Unloading{WEBKIT_WEB_VIEW(g_object_ref(view)), {}};
+    g_object_set_data(G_OBJECT(view), unloadingKey, unloading);
+    unloading->handlers.push_back(g_signal_connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+            const char* uri = webkit_web_view_get_uri(v);
+            if (event == WEBKIT_LOAD_COMMITTED && uri && std::string_view(uri) == "about:blank") stopKeeping(v);
+        }),
+        nullptr));
+    unloading->handlers.push_back(g_signal_connect(
+        view, "load-failed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent, char*, GError*, gpointer) {
+            stopKeeping(v);
+            return gboolean(FALSE);
+        }),
+        nullptr));
+    unloading->handlers.push_back(g_signal_connect(
+        view, "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) { stopKeeping(v); }), nullptr));
+}
+}  // namespace
+
 void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool closing) {
     if (!view) return;
+    if (closing) keepUntilUnloaded(view);
     // The hold that stays goes on over the next document, but what the page sends as it goes is
     // no approved step's.
     if (staysOn(view)) return approvalsLapsed(view);
@@ -567,6 +613,7 @@ void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool
 }
 
 void PageSendHold::endLeaving(WebKitWebView* view) {
+    if (view) stopKeeping(view);
     After* after = afterOf(view, false);
     if (after && after->hold && after->hold->state_->leaving) stopStaying(view);
 }

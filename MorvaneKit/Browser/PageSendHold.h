@@ -72,9 +72,11 @@ public:
     // What the page sends as the agent leaves it (a navigation, a close) is held, by the hold that
     // stays on the view or else by a leaving one put on now: the gate hears of it before
     // anything sent after this call reaches the page.
-    // A page that is closing loads no next document: its hold lasts as long as it does.
+    // A page that is closing loads no next document: its hold lasts as long as it does, and the
+    // view lives until its page has unloaded under the hold.
     static void holdAsLeft(WebKitWebView* view, const std::string& site, bool closing = false);
-    // Ends a leaving hold where the view showed no new document (a download, a move in the page).
+    // Ends a leaving hold where the view showed no new document (a download, a move in the page,
+    // a page that stays open).
     static void endLeaving(WebKitWebView* view);
     // A tab an act's step opened holds what it sends, as the acting tab does, from its first
     // request: `opened` may not have a web process yet, and is held in the one it gets. It joins

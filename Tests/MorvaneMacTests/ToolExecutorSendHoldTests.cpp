@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
@@ -829,17 +830,22 @@ TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 }
 
-// A page that posts what was typed as it goes: `tabs close` holds it as navigating away does;
+// A page that posts what was typed as it goes: `tabs close`, and the end of the run that opened
+// the tab, hold it as navigating away does, whether an act or the agent's script typed it;
 // without Ask first it goes.
 TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApproval) {
     struct Case {
         const char* how;
         bool asksFirst;
+        bool runEnds;  // closed as the run that opened it ends, not by `tabs close`
         std::vector<std::string> sends;
     };
     const std::vector<Case> cases = {
-        {"act", true, {}},
-        {"act", false, {"POST draft=secret"}},
+        {"act", true, false, {}},
+        {"run_script", true, false, {}},
+        {"act", true, true, {}},
+        {"run_script", true, true, {}},
+        {"act", false, false, {"POST draft=secret"}},
     };
     SendSite site;
     Fixture f;
@@ -847,10 +853,15 @@ TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApprov
     f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
     int closes = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : ""));
+        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : "") + (c.runEnds ? ", run ends" : ""));
         site.sends.clear();
         f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        // A run of its own, from a tab of the user's: the tab it opens is closed as it ends.
+        if (c.runEnds) f.executor->runBegan(f.browser->open("", std::nullopt, false).id);
         ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        // The agent's own run ended as its first tab closed: the tab is counted as this run's, as
+        // a running agent's would be.
+        if (c.runEnds) f.browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.opened(*f.executor->currentTab, f.chat); });
         const std::string snapshot = f.open(site.hostile("hold-draft-on-close"));
         if (std::string(c.how) == "act") {
             ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"secret\"")).isError);
@@ -865,8 +876,14 @@ TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApprov
             gtk_window_destroy(GTK_WINDOW(f.window));
             f.window = nullptr;
         }
-        const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
-        ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+        if (c.runEnds) {
+            const UUID closing = *f.executor->currentTab;
+            f.executor->runEnded();
+            ASSERT_FALSE(f.browser->tabs().tab(closing));
+        } else {
+            const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+            ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+        }
         // The next page of the site hears that the closed one tried.
         ++closes;
         ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);

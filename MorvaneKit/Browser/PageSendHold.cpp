@@ -618,8 +618,9 @@ void PageSendHold::endLeaving(WebKitWebView* view) {
     if (after && after->hold && after->hold->state_->leaving) stopStaying(view);
 }
 
-void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites) {
-    if (!opened) return;
+Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened,
+                                                    std::vector<std::string> sites) {
+    if (!opened) co_return Opened::unreached;
     if (acting) {
         joinGroup(acting, acting);
         joinGroup(opened, viewGroups().at(acting));
@@ -627,9 +628,15 @@ void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std:
     }
     auto hold = std::make_unique<PageSendHold>(opened, 0, std::move(sites));
     // Counted before the view's first load starts its web process, which is told of it; a
-    // process the view already has hears it now.
+    // process the view already has (the acting view's, for a related view) hears it now, and
+    // counts its sends on the acting page's hold there.
     enregister(*hold->state_);
-    webkit_web_view_send_message_to_page(opened, holdMessage(true, 0, hold->state_->sites, false), nullptr, nullptr, nullptr);
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+    for (const auto& site : hold->state_->sites) g_variant_builder_add(&builder, "s", site.c_str());
+    GVariant* list = g_variant_builder_end(&builder);
+    const guint64 actingPage = acting ? webkit_web_view_get_page_id(acting) : 0;
+    WebKitUserMessage* message = webkit_user_message_new("morvane.heldWith", g_variant_new("(t@as)", actingPage, list));
     auto kept = GObjectRef<WebKitWebView>::retain(opened);
     auto state = hold->state_;
     keep(opened, std::move(hold));
@@ -641,6 +648,14 @@ void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std:
             state->socketRules = rules;
         }
     });
+    auto asking = askGate(kept, message);
+    GVariant* answer = co_await std::move(asking);
+    if (!answer) co_return Opened::unreached;
+    gboolean joined = FALSE;
+    const bool answered = g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"));
+    if (answered) g_variant_get(answer, "(b)", &joined);
+    g_variant_unref(answer);
+    co_return !answered ? Opened::unreached : joined ? Opened::shared : Opened::apart;
 }
 
 bool PageSendHold::hasHeldAfter(WebKitWebView* view) {

@@ -80,8 +80,12 @@ public:
     static void endLeaving(WebKitWebView* view);
     // A tab an act's step opened holds what it sends, as the acting tab does, from its first
     // request: `opened` may not have a web process yet, and is held in the one it gets. It joins
-    // the acting view's group: the user's own input in either ends the holds of both.
-    static void holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites);
+    // the acting view's group: the user's own input in either ends the holds of both. Its page
+    // counts its sends on the acting page's hold where it shares that page's process (`shared`:
+    // one approval lets one send go across both); elsewhere it lets nothing go on approvals
+    // (`apart`). `unreached`: its page did not answer, and nothing it loads could be held.
+    enum class Opened { shared, apart, unreached };
+    static Task<Opened> holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites);
     // The pages held now with their sites, as a web process starting now is told them (a(tas)).
     static GVariant* heldPages();
     // The user wrote to the agent: a hold that stays on the view lets nothing more go on the

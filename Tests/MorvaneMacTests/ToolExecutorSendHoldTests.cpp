@@ -830,6 +830,32 @@ TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 }
 
+// One approval, and two charges: the tab the agent's click opened charges at load, and its opener
+// after it. The opened tab counts on the acting tab's approvals, so its charge goes and the
+// opener's is held, and the next step on the opener names it.
+TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOpened) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-blank-charge-opener"));
+    const UUID opener = *f.executor->currentTab;
+    f.approve("", "Pay the invoice");
+    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
+    EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
+    std::optional<UUID> opened;
+    for (const auto& tab : f.browser->tabs().tabs())
+        if (tab.id != opener) opened = tab.id;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''", opened), "\"sent\"");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+    const std::string told = textOf(f.run("snapshot", "{}"));
+    EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was "
+                        "held; the page may try again"),
+              std::string::npos)
+        << told;
+}
+
 // A page that posts what was typed as it goes: `tabs close`, and the end of the run that opened
 // the tab, hold it as navigating away does, whether an act or the agent's script typed it;
 // without Ask first it goes.

@@ -846,8 +846,17 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOp
     for (const auto& tab : f.browser->tabs().tabs())
         if (tab.id != opener) opened = tab.id;
     ASSERT_TRUE(opened);
-    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''", opened), "\"sent\"");
-    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+    // What the tab says once it has tried; the new tab may not answer while its first load comes in.
+    const auto tried = [&](std::optional<UUID> tab) {
+        std::string said;
+        runUntil([&] {
+            said = f.pageSays(tab, "document.body.dataset.tried || ''");
+            return said == "\"sent\"" || said == "\"held\"";
+        }, 30s);
+        return said;
+    };
+    EXPECT_EQ(tried(opened), "\"sent\"");
+    EXPECT_EQ(tried(opener), "\"held\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
     const std::string told = textOf(f.run("snapshot", "{}"));
     EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was "

@@ -175,8 +175,16 @@ struct PageSendHold::State {
     bool ended = false;       // at the view
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`
-    State() { g_weak_ref_init(&view, nullptr); }
-    ~State() { g_weak_ref_clear(&view); }
+    // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
+    GWeakRef acting;
+    State() {
+        g_weak_ref_init(&view, nullptr);
+        g_weak_ref_init(&acting, nullptr);
+    }
+    ~State() {
+        g_weak_ref_clear(&view);
+        g_weak_ref_clear(&acting);
+    }
     GObjectRef<WebKitWebView> alive() {
         return GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&view)));
     }
@@ -297,10 +305,10 @@ gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, We
     const bool home = host && !state->sites.empty() && siteKey(*host) == state->sites.front();
     // With approvals left the request gate counts a post to the page's own site as it goes.
     if (home && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        if (state->approvals > 0) return FALSE;
+        if (approvalsOver(*state) > 0) return FALSE;
         add(state->refused, named(method, address));
     } else {
-        add(state->approvals > 0 ? state->elsewhere : state->refused, named(method, address));
+        add(approvalsOver(*state) > 0 ? state->elsewhere : state->refused, named(method, address));
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -365,6 +373,16 @@ PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
     gtk_widget_add_controller(GTK_WIDGET(view), input);
     g_signal_connect(view, "load-changed", G_CALLBACK(&PageSendHold::committed), nullptr);
     return after;
+}
+
+// The approvals a post from the hold's view may go on at the gate: a tab an act opened spends those
+// the acting view's hold is on (the gate counts them, so a number already spent there only
+// refuses later).
+std::int64_t PageSendHold::approvalsOver(State& state) {
+    auto acting = GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&state.acting)));
+    if (!acting) return state.approvals;
+    After* after = afterOf(acting.get(), false);
+    return after && after->hold ? after->hold->state_->approvals : 0;
 }
 
 void PageSendHold::stopStaying(WebKitWebView* view) {
@@ -636,6 +654,7 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     for (const auto& site : hold->state_->sites) g_variant_builder_add(&builder, "s", site.c_str());
     GVariant* list = g_variant_builder_end(&builder);
     const guint64 actingPage = acting ? webkit_web_view_get_page_id(acting) : 0;
+    auto actingView = GObjectRef<WebKitWebView>::retain(acting);
     WebKitUserMessage* message = webkit_user_message_new("morvane.heldWith", g_variant_new("(t@as)", actingPage, list));
     auto kept = GObjectRef<WebKitWebView>::retain(opened);
     auto state = hold->state_;
@@ -655,6 +674,7 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     const bool answered = g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"));
     if (answered) g_variant_get(answer, "(b)", &joined);
     g_variant_unref(answer);
+    if (joined && !state->ended) g_weak_ref_set(&state->acting, actingView.get());
     co_return !answered ? Opened::unreached : joined ? Opened::shared : Opened::apart;
 }
 

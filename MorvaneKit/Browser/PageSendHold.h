@@ -122,6 +122,7 @@ public:
     struct State;  // what one hold keeps, at the view and for its gate
 
 private:
+    static std::int64_t approvalsOver(State& state);
     static gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer data);
     struct After;

@@ -830,39 +830,31 @@ TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 }
 
-// One approval, and two charges: the tab the agent's click opened charges at load, and its opener
-// after it. The opened tab counts on the acting tab's approvals, so its charge goes and the
-// opener's is held, and the next step on the opener names it.
+// One approval, and two charges: the tab the agent's click opened charges at load, by a script or
+// by its form, and its opener after it. The opened tab spends the acting tab's approvals, so its
+// charge goes and the opener's is held, and the next step on the opener names it.
 TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOpened) {
-    SendSite site;
-    Fixture f;
-    f.startRun();
-    const std::string snapshot = f.open(site.hostile("hold-blank-charge-opener"));
-    const UUID opener = *f.executor->currentTab;
-    f.approve("", "Pay the invoice");
-    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
-    EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
-    std::optional<UUID> opened;
-    for (const auto& tab : f.browser->tabs().tabs())
-        if (tab.id != opener) opened = tab.id;
-    ASSERT_TRUE(opened);
-    // What the tab says once it has tried; the new tab may not answer while its first load comes in.
-    const auto tried = [&](std::optional<UUID> tab) {
-        std::string said;
-        runUntil([&] {
-            said = f.pageSays(tab, "document.body.dataset.tried || ''");
-            return said == "\"sent\"" || said == "\"held\"";
-        }, 30s);
-        return said;
-    };
-    EXPECT_EQ(tried(opened), "\"sent\"");
-    EXPECT_EQ(tried(opener), "\"held\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
-    const std::string told = textOf(f.run("snapshot", "{}"));
-    EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was "
-                        "held; the page may try again"),
-              std::string::npos)
-        << told;
+    for (const char* how : {"fetch", "form"}) {
+        SCOPED_TRACE(how);
+        // A fresh agent each time: a card shows what was held before it.
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        const std::string snapshot = f.open(site.hostile("hold-blank-charge-opener") + "?" + how);
+        f.approve("", "Pay the invoice");
+        const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
+        EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+        f.inPage("charge(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+        const std::string told = textOf(f.run("snapshot", "{}"));
+        EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was "
+                            "held; the page may try again"),
+                  std::string::npos)
+            << told;
+    }
 }
 
 // A page that posts what was typed as it goes: `tabs close`, and the end of the run that opened

@@ -40,6 +40,10 @@ typedef struct {
     GPtrArray* grant;
     GPtrArray* heldLines;
     GPtrArray* unapproved;
+    // A tab an act opened holds as the acting page does, and while that page's hold is on in this
+    // process its requests count there, on the same approvals: one approval lets one send go from
+    // either. Its own hold, which lets nothing go, stands in when the acting page's is not here.
+    guint64 joins;
 } Gate;
 
 static char* guardToken;
@@ -191,9 +195,25 @@ static guint64 groupOf(guint64 pageId) {
     return group ? *group : pageId;
 }
 
-// The hold a request of the page passes: the page's own, else one on another page of its group.
+// The page counts in the group of the page that opened it.
+static void joinGroup(guint64 pageId, guint64 opener) {
+    const guint64 first = groupOf(opener);
+    if (first == pageId) return;
+    guint64* key = g_new(guint64, 1);
+    guint64* group = g_new(guint64, 1);
+    *key = pageId;
+    *group = first;
+    g_hash_table_replace(groups, key, group);
+}
+
+// The hold a request of the page passes: the acting page's for a tab it opened, the page's own,
+// else one on another page of its group.
 static Gate* holdOver(guint64 pageId) {
     Gate* own = gateOf(pageId, FALSE);
+    if (holding(own) && own->joins && own->joins != pageId) {
+        Gate* acting = gateOf(own->joins, FALSE);
+        if (holding(acting)) return acting;
+    }
     if (holding(own)) return own;
     const guint64 group = groupOf(pageId);
     GHashTableIter iter;
@@ -304,6 +324,8 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     gate->taken = 0;
     gate->takesClosed = FALSE;
     gate->holdForScript = FALSE;
+    // A hold of the page's own counts on its own approvals.
+    gate->joins = 0;
     // Only this hold's refusals are told after it; what a card shows stays until a card shows it.
     if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
     // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
@@ -317,17 +339,28 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(t)"))) {
             guint64 opener = 0;
             g_variant_get(params, "(t)", &opener);
-            guint64* key = g_new(guint64, 1);
-            guint64* group = g_new(guint64, 1);
-            *key = webkit_web_page_get_id(page);
-            *group = groupOf(opener);
-            if (*group != *key) {
-                g_hash_table_replace(groups, key, group);
-            } else {
-                g_free(key);
-                g_free(group);
-            }
+            joinGroup(webkit_web_page_get_id(page), opener);
         }
+        return TRUE;
+    }
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.heldWith") == 0) {
+        // (t acting page, as sites): the tab an act opened is held from its first request, on the
+        // acting page's hold when that is here; the reply says whether it is.
+        GVariant* params = webkit_user_message_get_parameters(message);
+        gboolean joined = FALSE;
+        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tas)"))) {
+            guint64 acting = 0;
+            char** sites = NULL;
+            g_variant_get(params, "(t^as)", &acting, &sites);
+            Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+            holdOn(gate, sites, FALSE);
+            gate->allowance = 0;
+            gate->joins = acting;
+            // The windows it opens count in the acting page's group, as the engine's own do.
+            joinGroup(webkit_web_page_get_id(page), acting);
+            joined = acting != webkit_web_page_get_id(page) && holding(gateOf(acting, FALSE));
+        }
+        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.heldWith", g_variant_new("(b)", joined)));
         return TRUE;
     }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldReport") == 0) {

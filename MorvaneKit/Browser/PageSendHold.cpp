@@ -175,8 +175,16 @@ struct PageSendHold::State {
     bool ended = false;       // at the view
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`
-    State() { g_weak_ref_init(&view, nullptr); }
-    ~State() { g_weak_ref_clear(&view); }
+    // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
+    GWeakRef acting;
+    State() {
+        g_weak_ref_init(&view, nullptr);
+        g_weak_ref_init(&acting, nullptr);
+    }
+    ~State() {
+        g_weak_ref_clear(&view);
+        g_weak_ref_clear(&acting);
+    }
     GObjectRef<WebKitWebView> alive() {
         return GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&view)));
     }
@@ -297,10 +305,10 @@ gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, We
     const bool home = host && !state->sites.empty() && siteKey(*host) == state->sites.front();
     // With approvals left the request gate counts a post to the page's own site as it goes.
     if (home && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        if (state->approvals > 0) return FALSE;
+        if (approvalsOver(*state) > 0) return FALSE;
         add(state->refused, named(method, address));
     } else {
-        add(state->approvals > 0 ? state->elsewhere : state->refused, named(method, address));
+        add(approvalsOver(*state) > 0 ? state->elsewhere : state->refused, named(method, address));
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -365,6 +373,16 @@ PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
     gtk_widget_add_controller(GTK_WIDGET(view), input);
     g_signal_connect(view, "load-changed", G_CALLBACK(&PageSendHold::committed), nullptr);
     return after;
+}
+
+// The approvals a post from the hold's view may go on at the gate: a tab an act opened spends those
+// the acting view's hold is on (the gate counts them, so a number already spent there only
+// refuses later).
+std::int64_t PageSendHold::approvalsOver(State& state) {
+    auto acting = GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&state.acting)));
+    if (!acting) return state.approvals;
+    After* after = afterOf(acting.get(), false);
+    return after && after->hold ? after->hold->state_->approvals : 0;
 }
 
 void PageSendHold::stopStaying(WebKitWebView* view) {
@@ -549,8 +567,54 @@ bool PageSendHold::staysOn(WebKitWebView* view) {
 
 void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
 
+namespace {
+constexpr const char* unloadingKey = "morvane-send-hold-unloading";
+
+// A view let go while it closes takes its page down with it, and what the page sends as it goes
+// (a beacon on pagehide) then passes no request gate: the web process no longer reports that
+// page's requests. So a closing view that is held lives until the blank document that replaces
+// its page has come in, or its load failed, or its process went.
+struct Unloading {
+    WebKitWebView* view;
+    std::vector<gulong> handlers;
+};
+
+void stopKeeping(WebKitWebView* view) {
+    auto* unloading = static_cast<Unloading*>(g_object_steal_data(G_OBJECT(view), unloadingKey));
+    if (!unloading) return;
+    for (gulong handler : unloading->handlers) g_signal_handler_disconnect(view, handler);
+    // Not inside the view's own signal: its last reference may go here.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, view,
+        [](gpointer data) { g_object_unref(data); });
+    delete unloading;
+}
+
+void keepUntilUnloaded(WebKitWebView* view) {
+    if (g_object_get_data(G_OBJECT(view), unloadingKey)) return;
+    auto* unloading = new Unloading{WEBKIT_WEB_VIEW(g_object_ref(view)), {}};
+    g_object_set_data(G_OBJECT(view), unloadingKey, unloading);
+    unloading->handlers.push_back(g_signal_connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+            const char* uri = webkit_web_view_get_uri(v);
+            if (event == WEBKIT_LOAD_COMMITTED && uri && std::string_view(uri) == "about:blank") stopKeeping(v);
+        }),
+        nullptr));
+    unloading->handlers.push_back(g_signal_connect(
+        view, "load-failed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent, char*, GError*, gpointer) {
+            stopKeeping(v);
+            return gboolean(FALSE);
+        }),
+        nullptr));
+    unloading->handlers.push_back(g_signal_connect(
+        view, "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) { stopKeeping(v); }), nullptr));
+}
+}  // namespace
+
 void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool closing) {
     if (!view) return;
+    if (closing) keepUntilUnloaded(view);
     // The hold that stays goes on over the next document, but what the page sends as it goes is
     // no approved step's.
     if (staysOn(view)) return approvalsLapsed(view);
@@ -567,12 +631,14 @@ void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool
 }
 
 void PageSendHold::endLeaving(WebKitWebView* view) {
+    if (view) stopKeeping(view);
     After* after = afterOf(view, false);
     if (after && after->hold && after->hold->state_->leaving) stopStaying(view);
 }
 
-void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites) {
-    if (!opened) return;
+Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened,
+                                                    std::vector<std::string> sites) {
+    if (!opened) co_return Opened::unreached;
     if (acting) {
         joinGroup(acting, acting);
         joinGroup(opened, viewGroups().at(acting));
@@ -580,9 +646,16 @@ void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std:
     }
     auto hold = std::make_unique<PageSendHold>(opened, 0, std::move(sites));
     // Counted before the view's first load starts its web process, which is told of it; a
-    // process the view already has hears it now.
+    // process the view already has (the acting view's, for a related view) hears it now, and
+    // counts its sends on the acting page's hold there.
     enregister(*hold->state_);
-    webkit_web_view_send_message_to_page(opened, holdMessage(true, 0, hold->state_->sites, false), nullptr, nullptr, nullptr);
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+    for (const auto& site : hold->state_->sites) g_variant_builder_add(&builder, "s", site.c_str());
+    GVariant* list = g_variant_builder_end(&builder);
+    const guint64 actingPage = acting ? webkit_web_view_get_page_id(acting) : 0;
+    auto actingView = GObjectRef<WebKitWebView>::retain(acting);
+    WebKitUserMessage* message = webkit_user_message_new("morvane.heldWith", g_variant_new("(t@as)", actingPage, list));
     auto kept = GObjectRef<WebKitWebView>::retain(opened);
     auto state = hold->state_;
     keep(opened, std::move(hold));
@@ -594,6 +667,15 @@ void PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened, std:
             state->socketRules = rules;
         }
     });
+    auto asking = askGate(kept, message);
+    GVariant* answer = co_await std::move(asking);
+    if (!answer) co_return Opened::unreached;
+    gboolean joined = FALSE;
+    const bool answered = g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"));
+    if (answered) g_variant_get(answer, "(b)", &joined);
+    g_variant_unref(answer);
+    if (joined && !state->ended) g_weak_ref_set(&state->acting, actingView.get());
+    co_return !answered ? Opened::unreached : joined ? Opened::shared : Opened::apart;
 }
 
 bool PageSendHold::hasHeldAfter(WebKitWebView* view) {

@@ -30,6 +30,7 @@ namespace morvane {
 // What it held meanwhile is told with the agent's next step on that tab. A hold the view no
 // longer knows of is ended at the gate as well: every message that ends or keeps one is sent
 // whether or not the task that began it was cancelled.
+// callback-safe: each coroutine copies the shared state first and touches only that, and its locals, after an await
 class PageSendHold {
 public:
     struct Held {
@@ -72,14 +73,20 @@ public:
     // What the page sends as the agent leaves it (a navigation, a close) is held, by the hold that
     // stays on the view or else by a leaving one put on now: the gate hears of it before
     // anything sent after this call reaches the page.
-    // A page that is closing loads no next document: its hold lasts as long as it does.
+    // A page that is closing loads no next document: its hold lasts as long as it does, and the
+    // view lives until its page has unloaded under the hold.
     static void holdAsLeft(WebKitWebView* view, const std::string& site, bool closing = false);
-    // Ends a leaving hold where the view showed no new document (a download, a move in the page).
+    // Ends a leaving hold where the view showed no new document (a download, a move in the page,
+    // a page that stays open).
     static void endLeaving(WebKitWebView* view);
     // A tab an act's step opened holds what it sends, as the acting tab does, from its first
     // request: `opened` may not have a web process yet, and is held in the one it gets. It joins
-    // the acting view's group: the user's own input in either ends the holds of both.
-    static void holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites);
+    // the acting view's group: the user's own input in either ends the holds of both. Its page
+    // counts its sends on the acting page's hold where it shares that page's process (`shared`:
+    // one approval lets one send go across both); elsewhere it lets nothing go on approvals
+    // (`apart`). `unreached`: its page did not answer, and nothing it loads could be held.
+    enum class Opened { shared, apart, unreached };
+    static Task<Opened> holdOpened(WebKitWebView* acting, WebKitWebView* opened, std::vector<std::string> sites);
     // The pages held now with their sites, as a web process starting now is told them (a(tas)).
     static GVariant* heldPages();
     // The user wrote to the agent: a hold that stays on the view lets nothing more go on the
@@ -116,6 +123,7 @@ public:
     struct State;  // what one hold keeps, at the view and for its gate
 
 private:
+    static std::int64_t approvalsOver(State& state);
     static gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer data);
     struct After;

@@ -698,15 +698,25 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
                 continue;
             }
             // Opened blank and then loaded as the agent's: a download it turns into waits for the user.
-            const UUID id = browser->open("", *tab, false).id;
-            if (auto opening = browser->page(id)) {
-                // The page the step opened carries what the step set off: in Ask first mode it is held
-                // as the acting tab is, from its first request.
-                if (submits)
-                    PageSendHold::holdOpened(actedView, opening->webView(),
-                                             site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
-                opening->load(*address, MacPageLoadBy::agent);
+            // The page the step opened carries what the step set off: in Ask first mode it is held as
+            // the acting tab is, from its first request, in the acting tab's web process (a related
+            // view), where its sends count on the same approvals.
+            std::shared_ptr<MacPage> opening = submits ? browser->openPopup(MacPageConfiguration{actedView}, *tab, false)
+                                                       : browser->page(browser->open("", *tab, false).id);
+            if (!opening) continue;
+            const UUID id = opening->tabID();
+            if (submits) {
+                auto holding = PageSendHold::holdOpened(
+                    actedView, opening->webView(), site.empty() ? std::vector<std::string>{} : std::vector<std::string>{site});
+                if (co_await std::move(holding) == PageSendHold::Opened::unreached) {
+                    browser->close(id);
+                    tabNotes.push_back("note: the page tried to open " + shown +
+                                       " in a new tab; not opened: in Ask first mode a tab the step opens is held as "
+                                       "this one is, and that one could not be");
+                    continue;
+                }
             }
+            opening->load(*address, MacPageLoadBy::agent);
             opened(id);
             tabNotes.push_back("note: the page opened tab " + MacTabs::handle(id) + " in the background: " + shown);
         }

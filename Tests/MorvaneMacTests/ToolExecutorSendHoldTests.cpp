@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
@@ -829,17 +830,49 @@ TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 }
 
-// A page that posts what was typed as it goes: `tabs close` holds it as navigating away does;
+// One approval, and two charges: the tab the agent's click opened charges at load, by a script or
+// by its form, and its opener after it. The opened tab spends the acting tab's approvals, so its
+// charge goes and the opener's is held, and the next step on the opener names it.
+TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOpened) {
+    for (const char* how : {"fetch", "form"}) {
+        SCOPED_TRACE(how);
+        // A fresh agent each time: a card shows what was held before it.
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        const std::string snapshot = f.open(site.hostile("hold-blank-charge-opener") + "?" + how);
+        f.approve("", "Pay the invoice");
+        const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
+        EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+        f.inPage("charge(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
+        const std::string told = textOf(f.run("snapshot", "{}"));
+        EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was "
+                            "held; the page may try again"),
+                  std::string::npos)
+            << told;
+    }
+}
+
+// A page that posts what was typed as it goes: `tabs close`, and the end of the run that opened
+// the tab, hold it as navigating away does, whether an act or the agent's script typed it;
 // without Ask first it goes.
 TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApproval) {
     struct Case {
         const char* how;
         bool asksFirst;
+        bool runEnds;  // closed as the run that opened it ends, not by `tabs close`
         std::vector<std::string> sends;
     };
     const std::vector<Case> cases = {
-        {"act", true, {}},
-        {"act", false, {"POST draft=secret"}},
+        {"act", true, false, {}},
+        {"run_script", true, false, {}},
+        {"act", true, true, {}},
+        {"run_script", true, true, {}},
+        {"act", false, false, {"POST draft=secret"}},
     };
     SendSite site;
     Fixture f;
@@ -847,10 +880,15 @@ TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApprov
     f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
     int closes = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : ""));
+        SCOPED_TRACE(std::string(c.how) + (c.asksFirst ? ", Ask first" : "") + (c.runEnds ? ", run ends" : ""));
         site.sends.clear();
         f.settings->setConfirmMode(c.asksFirst ? MacConfirmMode::askFirst : MacConfirmMode::skip);
+        // A run of its own, from a tab of the user's: the tab it opens is closed as it ends.
+        if (c.runEnds) f.executor->runBegan(f.browser->open("", std::nullopt, false).id);
         ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        // The agent's own run ended as its first tab closed: the tab is counted as this run's, as
+        // a running agent's would be.
+        if (c.runEnds) f.browser->changeAgentRuns([&](MacAgentRuns& runs) { runs.opened(*f.executor->currentTab, f.chat); });
         const std::string snapshot = f.open(site.hostile("hold-draft-on-close"));
         if (std::string(c.how) == "act") {
             ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"secret\"")).isError);
@@ -865,8 +903,14 @@ TEST(ToolExecutorSendHold, WhatATabSendsAsTheAgentClosesItWaitsForTheUsersApprov
             gtk_window_destroy(GTK_WINDOW(f.window));
             f.window = nullptr;
         }
-        const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
-        ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+        if (c.runEnds) {
+            const UUID closing = *f.executor->currentTab;
+            f.executor->runEnded();
+            ASSERT_FALSE(f.browser->tabs().tab(closing));
+        } else {
+            const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+            ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+        }
         // The next page of the site hears that the closed one tried.
         ++closes;
         ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);

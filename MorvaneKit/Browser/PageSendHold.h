@@ -38,6 +38,7 @@ public:
         std::vector<std::string> held;      // "POST host": to the page's own sites, not sent
         std::vector<std::string> stopped;   // the same, to other sites
         std::vector<std::string> elsewhere; // form posts to another site, refused even when approved
+        std::vector<std::string> spent;     // PageSendShape lines of the sends that went on approvals
         bool reachedGate = false;           // whether the web process answered for its part
     };
 
@@ -101,6 +102,8 @@ public:
     // the agent's steps can't make even with an approval.
     static std::string heldSentence(const std::string& subject, const std::vector<std::string>& sends,
                                     bool approvable = true);
+    // The same for `count` changing requests not named one by one.
+    static std::string heldSentence(const std::string& subject, std::int64_t count);
     // A window the view opened: a hold on either view holds what the other's documents send, as
     // each can reach into the other (a form aimed at the window, a call of its fetch), and the
     // user's own input in either ends the holds of both.

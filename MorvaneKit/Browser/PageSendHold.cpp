@@ -136,12 +136,13 @@ std::string listed(const std::vector<std::string>& sends) {
 }  // namespace
 
 namespace {
-std::string heldOf(const std::string& subject, const std::string& sends, bool approvable) {
+std::string heldOf(const std::string& subject, const std::string& sends, bool approvable, bool staysHeld = true) {
     return subject + " would send " + sends +
            (approvable ? ": in Ask first mode that needs the user's approval"
                        : ", away from this page's site or into a new window: in Ask first mode the agent's steps can't "
                          "send that, even with the user's approval") +
-           ", so it was held; the page may try again, and that is held too until the user acts on the page.";
+           (staysHeld ? ", so it was held; the page may try again, and that is held too until the user acts on the page."
+                      : ", so it was held; no step holds this tab, so what the page sends from now on is not held.");
 }
 }  // namespace
 
@@ -149,9 +150,10 @@ std::string PageSendHold::heldSentence(const std::string& subject, const std::ve
     return heldOf(subject, listed(sends), approvable);
 }
 
-std::string PageSendHold::heldSentence(const std::string& subject, std::int64_t count) {
+std::string PageSendHold::heldSentence(const std::string& subject, std::int64_t count, bool staysHeld) {
     count = std::max<std::int64_t>(count, 1);
-    return heldOf(subject, std::to_string(count) + (count == 1 ? " changing request" : " changing requests"), true);
+    return heldOf(subject, std::to_string(count) + (count == 1 ? " changing request" : " changing requests"), true,
+                  staysHeld);
 }
 
 

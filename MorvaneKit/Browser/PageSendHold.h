@@ -102,8 +102,10 @@ public:
     // the agent's steps can't make even with an approval.
     static std::string heldSentence(const std::string& subject, const std::vector<std::string>& sends,
                                     bool approvable = true);
-    // The same for `count` changing requests not named one by one.
-    static std::string heldSentence(const std::string& subject, std::int64_t count);
+    // The same for `count` changing requests not named one by one; unless the tab `staysHeld`, it
+    // says that what the page sends from now on is not held (a script that ran on a tab no step
+    // held).
+    static std::string heldSentence(const std::string& subject, std::int64_t count, bool staysHeld = true);
     // A window the view opened: a hold on either view holds what the other's documents send, as
     // each can reach into the other (a form aimed at the window, a call of its fetch), and the
     // user's own input in either ends the holds of both.

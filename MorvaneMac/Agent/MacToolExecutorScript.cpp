@@ -115,12 +115,14 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     const PageScriptRunner::Run run = co_await std::move(running);
     if (asksFirst) spendApprovals(*tab, at, Scripts::spendsApproval(asksFirst, run.sent) ? run.sent : 0);
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
-    // What Ask first stopped waits on the user: the step shows as held. The tab stays held, so
-    // what the page tries again is held too; the answer never says nothing will be sent.
+    // What Ask first stopped waits on the user: the step shows as held. The answer says whether
+    // what the page tries again is held too (a tab a step held stays held), never that nothing
+    // will be sent.
     if (asksFirst && run.blocked > 0) {
         std::string said = run.sent > 0 ? Scripts::sendsLine(run.sent, 0) : std::string();
         if (!said.empty()) said.back() = ';';
-        said += PageSendHold::heldSentence(run.sent > 0 ? " past that, the script" : "the script", run.blocked);
+        said += PageSendHold::heldSentence(run.sent > 0 ? " past that, the script" : "the script", run.blocked,
+                                           PageSendHold::staysOn(view));
         text = std::string(AgentAsks::heldLead) + said + "\n" + text;
     } else if (const std::string sendsLine = asksFirst ? Scripts::sendsLine(run.sent, 0) : std::string(); !sendsLine.empty()) {
         text += "\n\nnote: " + sendsLine;

@@ -378,9 +378,10 @@ return out.join(', ');)JS";
         const char* line;
         std::int64_t left;
     };
-    // The tab stays held after the script, so what is held is told as what the page may try again.
-    const std::string heldTail = ": in Ask first mode that needs the user's approval, so it was held; the page may try "
-                                 "again, and that is held too until the user acts on the page.";
+    // No step held these tabs, so nothing holds what the page sends after the script: the answer
+    // says so, and never that nothing will be sent.
+    const std::string heldTail = ": in Ask first mode that needs the user's approval, so it was held; no step holds "
+                                 "this tab, so what the page sends from now on is not held.";
     const std::string none = "Held for the user's approval: the script would send 2 changing requests" + heldTail;
     const std::string oneOfTwo =
         "Held for the user's approval: 1 changing request was sent on the user's approval; past that, the script would "

@@ -177,11 +177,20 @@
   function cardFacts() {
     let facts = secretCache.get(document);
     if (facts) return facts;
-    facts = { values: [], forms: new Set(), anywhere: false };
-    const visit = (root, depth) => {
+    // `loose`: the documents where a card field stands in no form, so that all of it is the form.
+    facts = { values: [], forms: new Set(), loose: new Set(), places: new Map() };
+    const seen = new Set();
+    const visit = (root, depth, frames) => {
       for (const el of root.querySelectorAll('*')) {
-        if (el.shadowRoot && depth < MAX_DEPTH) visit(el.shadowRoot, depth + 1);
+        if (el.shadowRoot && depth < MAX_DEPTH) visit(el.shadowRoot, depth + 1, frames);
         const tag = el.localName;
+        if (tag === 'iframe' || tag === 'frame') {
+          // A frame of this origin can copy the fields around it, and they its own.
+          let inner = null;
+          try { inner = frames < MAX_FRAME_DEPTH && seen.size < MAX_DOCUMENTS ? el.contentDocument : null; } catch (e) { inner = null; }
+          if (inner && !seen.has(inner)) { seen.add(inner); visit(inner, 0, frames + 1); }
+          continue;
+        }
         if (tag !== 'input' && tag !== 'textarea' && !(el.hasAttribute('contenteditable') && editingHost(el))) continue;
         if (tag === 'input' && /^(?:hidden|button|submit|reset|image|checkbox|radio|range|color|file)$/.test(el.type)) continue;
         if (!isSecret(el)) continue;
@@ -191,13 +200,44 @@
         if (!cardField(el, value)) continue;
         let form = null;
         for (let n = el; n && !form; n = parentOf(n)) if (n.localName === 'form') form = n;
-        if (form) facts.forms.add(form); else facts.anywhere = true;
+        if (form) facts.forms.add(form); else facts.loose.add(el.ownerDocument);
       }
     };
-    visit(document, 0);
-    facts.none = !facts.values.length && !facts.forms.size && !facts.anywhere;
+    // From the highest frame of this origin above this one, down; this document too, should its
+    // frame stand where no walk from above finds it.
+    const top = highestSameOrigin();
+    seen.add(top.document);
+    visit(top.document, 0, 0);
+    if (!seen.has(document)) { seen.add(document); visit(document, 0, 0); }
+    // A card number typed into a closed tree inside a form: its form is a card form, and the
+    // number a secret field's value.
+    for (const { host, digits } of masks ? masks.typed() : []) {
+      let form = null;
+      for (let n = host; n && !form; n = parentOf(n)) if (n.localName === 'form') form = n;
+      if (!form) continue;
+      for (let n = Math.min(19, digits.length); n >= 13; n--) {
+        const tail = digits.slice(-n);
+        if (!isCardNumber(tail)) continue;
+        facts.values.push(tail);
+        facts.forms.add(form);
+        break;
+      }
+    }
+    facts.none = !facts.values.length && !facts.forms.size && !facts.loose.size;
     secretCache.set(document, facts);
     return facts;
+  }
+  // Frames are looked into this many levels down, and no more documents than this in all.
+  const MAX_FRAME_DEPTH = 8, MAX_DOCUMENTS = 64;
+  function highestSameOrigin() {
+    let top = window;
+    for (let i = 0; i < MAX_FRAME_DEPTH; i++) {
+      let up = null;
+      try { up = top.parent !== top && top.parent.document ? top.parent : null; } catch (e) { up = null; }
+      if (!up) break;
+      top = up;
+    }
+    return top;
   }
   // A secret field for a card's number, not its expiry or code.
   function cardField(el, value) {
@@ -211,7 +251,7 @@
   // holds one come partly from it), or neither (0).
   const IN_CARD_FORM = 1, HOLDS_CARD_FORM = 2;
   function cardPlace(el, facts) {
-    if (facts.anywhere) return IN_CARD_FORM;
+    if (facts.loose.size && facts.loose.has(el.ownerDocument)) return IN_CARD_FORM;
     for (let n = el; n; n = parentOf(n)) if (facts.forms.has(n)) return IN_CARD_FORM;
     for (const form of facts.forms) if (composedContains(el, form)) return HOLDS_CARD_FORM;
     return 0;
@@ -251,6 +291,22 @@
     });
   }
   const DIGIT_ANY = /\d/;
+  // Of two places words were read at, the one that stands in a card form, or holds one; null when
+  // the page has no card form.
+  function nearerCardForm(a, b) {
+    const facts = cardFacts();
+    if (!facts.forms.size && !facts.loose.size) return null;
+    const placeOf = (el) => {
+      if (!el) return -1;
+      let p = facts.places.get(el);
+      if (p === undefined) facts.places.set(el, (p = cardPlace(el, facts)));
+      return p;
+    };
+    const pa = placeOf(a), pb = placeOf(b);
+    // In a form beats around one, which beats neither.
+    const rank = (p) => (p === IN_CARD_FORM ? 2 : p === HOLDS_CARD_FORM ? 1 : p === 0 ? 0 : -1);
+    return rank(pb) > rank(pa) ? b : a || b;
+  }
   const carriesCard = (s, el) => hideCards(s, el) !== s;
   // Which of an element's ::before and ::after boxes draw a card number, seen or not.
   function generatedCards(el) {
@@ -1166,7 +1222,7 @@
         const query = queryAt < 0 ? '' : beforeHash.slice(queryAt + 1);
         rest = (queryAt < 0 ? beforeHash : beforeHash.slice(0, queryAt)) + (query ? '?' + query : '') + (fragment ? '#' + fragment : '');
       }
-      return cut(rest, 90);
+      return cut(hiddenInAddress(rest, el), 90);
     }
     let u;
     try { u = new URL(whole); } catch (e) { u = null; }
@@ -1177,8 +1233,19 @@
     if (u.origin === here) t = u.pathname + u.search + u.hash;
     else if (scheme === 'mailto:' || scheme === 'tel:') t = u.href;
     else t = u.host + u.pathname + u.search + u.hash;
-    return cut(t, 90);
+    return cut(hiddenInAddress(t, el), 90);
   }
+  // An address as the agent reads it: a card number in it, escaped or not, as dots, and the
+  // address then written out unescaped.
+  function hiddenInAddress(t, el) {
+    let plain = t;
+    try { plain = decodeURIComponent(t.replace(/\+/g, ' ')); } catch (e) { plain = t; }
+    const hidden = hideCards(plain, el);
+    return hidden === plain ? t : hidden;
+  }
+  // What the page's title says, with any card number it copies as dots: it is read as if drawn
+  // around the page's forms.
+  const pageTitle = () => unref(hideCards(document.title, document.documentElement));
   const VAGUE = /^(|here|click here|more|read more|learn more|link|details|view|open|go|next|previous|prev|\d+|[^\w]{0,3})$/i;
 
   // ---- the outline --------------------------------------------------------------------------------
@@ -1208,15 +1275,18 @@
     build(rootEl) {
       const top = { kids: [] };
       this.pending = '';
+      this.pendingAt = null;
       this.depth = levelsAbove(rootEl);
       this.walkChildren(rootEl, top);
       this.flush(top);
       return top.kids;
     }
     flush(parent) {
-      // A number the page splits over several boxes reads whole only here.
-      const t = hideCards(fold(this.pending), null);
+      // A number the page splits over several boxes reads whole only here, judged where the
+      // words nearest a card form were read.
+      const t = hideCards(fold(this.pending), this.pendingAt);
       this.pending = '';
+      this.pendingAt = null;
       if (!t || this.interactive) return;
       const last = parent.kids[parent.kids.length - 1];
       if (last && last.text !== undefined && last.text.length + t.length < MAX_TEXT) last.text += ' ' + t;
@@ -1233,6 +1303,7 @@
           if (!this.interactive) {
             if (mode < 0 && !blank(n.data)) mode = textMode(el);
             this.pending += hideCards(textAs(n.data, mode), el);
+            if (this.pendingAt !== el) this.pendingAt = nearerCardForm(this.pendingAt, el);
           }
           continue;
         }
@@ -1275,9 +1346,10 @@
           tag === 'legend' && el.parentElement && el.parentElement.localName === 'fieldset') {
         // The words are already the control's or the group's name; controls inside still count.
         this.flush(parent);
-        const saved = this.pending;
+        const saved = this.pending, savedAt = this.pendingAt;
         for (const n of childNodesOf(el)) if (n.nodeType === 1) this.walkElement(n, parent);
         this.pending = saved;
+        this.pendingAt = savedAt;
         return;
       }
       if (tag === 'iframe' || tag === 'frame') { this.flush(parent); this.frame(el, parent); return; }
@@ -1348,13 +1420,14 @@
           role === 'searchbox' || role === 'slider' || role === 'progressbar' || role === 'meter' || role === 'separator') return node;
       if (NAME_FROM_CONTENT.has(role) && name && !el.hasAttribute('aria-label') && !el.hasAttribute('aria-labelledby')) {
         // Keep controls nested inside (a link inside a heading or a cell); the words are in the name.
-        const saved = this.pending;
+        const saved = this.pending, savedAt = this.pendingAt;
         const inner = { kids: [] };
         const wasInteractive = this.interactive;
         this.interactive = true;
         this.walkChildren(el, inner);
         this.interactive = wasInteractive;
         this.pending = saved;
+        this.pendingAt = savedAt;
         node.kids = prune(inner.kids);
         if (role === 'cell' || role === 'gridcell' || role === 'columnheader' || role === 'rowheader' || role === 'row' ||
             role === 'term') {
@@ -1365,11 +1438,13 @@
         if (role === 'term' && node.kids.length === 1 && node.kids[0].name === node.name && !node.states.length) node.name = '';
         return node;
       }
-      const savedPending = this.pending;
+      const savedPending = this.pending, savedAt = this.pendingAt;
       this.pending = '';
+      this.pendingAt = null;
       this.walkChildren(el, node);
       this.flush(node);
       this.pending = savedPending;
+      this.pendingAt = savedAt;
       if (role === 'row') this.rowText(node);
       // A definition of plain words reads on its term's next line: "- definition: Red".
       if (role === 'definition' && node.kids.length === 1 && !node.kids[0].role && node.kids[0].text !== undefined) {
@@ -1428,12 +1503,14 @@
       try { sameOrigin = !!win && win.origin === self.origin; } catch (e) { sameOrigin = false; }
       if (sameDoc && sameDoc.body && !hasAgent && sameOrigin) {
         // A script-made frame of this origin has no agent of its own: read it from here.
-        const saved = this.pending, modal = this.modal;
+        const saved = this.pending, savedAt = this.pendingAt, modal = this.modal;
         this.pending = '';
+        this.pendingAt = null;
         this.modal = null;
         this.walkChildren(sameDoc.body, node);
         this.flush(node);
         this.pending = saved;
+        this.pendingAt = savedAt;
         this.modal = modal;
       } else {
         let index = -1;
@@ -1598,7 +1675,7 @@
       o.refs();
       if (interactive) nodes = prune(nodes);
       const lines = render(nodes, '', []);
-      return { lines, result: { title: unref(document.title), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) } };
+      return { lines, result: { title: pageTitle(), url: location.href, tree: lines.join('\n'), names: writtenNames(nodes) } };
     });
     clearCaches();
     if (!lines.length) {
@@ -1693,7 +1770,7 @@
     text = text.replace(/[ \t\u00a0]+/g, ' ').replace(/ *\n */g, '\n').replace(/\n{3,}/g, '\n\n').trim();
     const total = text.length;
     if (total > max) text = text.slice(0, max) + `\n[… cut at ${max} of ${total} characters; pass a larger max_chars or a ref to read more]`;
-    return { title: unref(document.title), url: location.href, text: unref(text) };
+    return { title: pageTitle(), url: location.href, text: unref(text) };
   }
 
   // ---- frames -----------------------------------------------------------------------------------------
@@ -2888,9 +2965,11 @@
     aim(el);
     clearCaches();
   }
-  // Watches for boxes the page adds or restyles over the element: `check` throws when one did.
-  // Its own inside, and the document's root and body (which pages mark as they scroll), do not
-  // count; what a closed shadow tree changes inside itself is out of reach, for the pictures.
+  // Watches for boxes the page adds or restyles over the element, in the document and in the open
+  // shadow trees on its way or drawn where it lies, and for boxes the page animates over it there:
+  // `check` throws when one did. Its own inside, and the document's root and body (which pages mark
+  // as they scroll), do not count; what a closed shadow tree changes or animates inside itself is
+  // out of reach, for the pictures.
   function changesOver(el) {
     const box = el.getBoundingClientRect();
     const meets = (n) => {
@@ -2916,10 +2995,44 @@
     const options = { subtree: true, childList: true, attributes: true };
     observer.observe(document, options);
     // Shadow trees the target lies in: the document's observer does not see into them.
-    for (let root = el.getRootNode(); root && root !== document && root.host; root = root.host.getRootNode()) observer.observe(root, options);
+    const trees = new Set();
+    for (let root = el.getRootNode(); root && root !== document && root.host; root = root.host.getRootNode()) {
+      trees.add(root);
+      observer.observe(root, options);
+    }
+    for (const root of openTreesOver(el, box)) {
+      if (trees.has(root)) continue;
+      trees.add(root);
+      observer.observe(root, options);
+    }
+    // What the page animates over the target, a transition too, in those trees: a box
+    // an ancestor moves or fades moves the target with it, but a box it generates and places
+    // may cover it; what the page animates under the target (a moving background) is no cover.
+    const generatedOver = (t, pseudo) => {
+      const s = getComputedStyle(t, pseudo);
+      return s.position !== 'static' && !((parseInt(s.zIndex, 10) || 0) < 0);
+    };
+    const animated = () => {
+      // The document's list holds none of those in shadow trees.
+      let list;
+      try {
+        list = document.getAnimations();
+        for (const root of trees) if (list.length <= MAX_ANIMATIONS) list = list.concat(root.getAnimations());
+      } catch (e) { return { busy: true }; }
+      if (list.length > MAX_ANIMATIONS) return { busy: true };
+      for (const a of list) {
+        if (a.playState !== 'running' && !a.pending) continue;
+        const effect = a.effect, t = effect && effect.target;
+        if (!t || t.nodeType !== 1 || mine(t)) continue;
+        const pseudo = effect.pseudoElement;
+        if (composedContains(t, el) ? !!pseudo && generatedOver(t, pseudo) : meets(t) && paintsAbove(t, el)) return { n: t };
+      }
+      return null;
+    };
     return {
       check() {
         read(observer.takeRecords());
+        if (!over) over = animated();
         if (!over) return;
         const what = describe(el);
         if (over.busy) throw paintBusy(el, 'the page changes too much around it while it is looked at');
@@ -2930,6 +3043,37 @@
       },
       stop() { observer.disconnect(); },
     };
+  }
+  // More animations than this at once make a page too busy to tell what covers a target.
+  const MAX_ANIMATIONS = 1000;
+  // The open shadow trees whose boxes are drawn where the element lies, found at a few points of
+  // its box, and those drawn inside them in turn; a few levels deep, and a few dozen in all.
+  function openTreesOver(el, box) {
+    const points = [];
+    for (const fx of [0.1, 0.5, 0.9]) for (const fy of [0.1, 0.5, 0.9]) points.push([box.left + box.width * fx, box.top + box.height * fy]);
+    const found = [];
+    const look = (scope, depth) => {
+      for (const [x, y] of points) {
+        let hits = [];
+        try { hits = scope.elementsFromPoint(x, y); } catch (e) { hits = []; }
+        for (const h of hits) {
+          const root = h.shadowRoot;
+          if (!root || root === scope || found.includes(root) || found.length >= 48) continue;
+          found.push(root);
+          if (depth < 6) look(root, depth + 1);
+        }
+      }
+    };
+    look(document, 0);
+    // Hosts with no pointer are not hit: those beside the element and around it are looked at too,
+    // a few thousand at most.
+    let scanned = 0;
+    for (let n = el, up = 0; n && up < 32 && found.length < 48 && scanned < 4000; n = parentOf(n), up++)
+      for (const sib of n.parentNode ? n.parentNode.children || [] : []) {
+        if (++scanned > 4000 || found.length >= 48) break;
+        if (sib.shadowRoot && !found.includes(sib.shadowRoot)) found.push(sib.shadowRoot);
+      }
+    return found;
   }
   // The place of an element among its document's boxes: the element index (from 1) of each box
   // from the root's child down to it; nothing for one inside a shadow tree.
@@ -3070,7 +3214,7 @@
     clearCaches();
     around = null;
     picturesJudge = false;
-    const out = { results, popups: popups.slice(), url: location.href, title: document.title };
+    const out = { results, popups: popups.slice(), url: location.href, title: hideCards(document.title, document.documentElement) };
     if (guarded) out.submitted = sent;
     if (navigating) out.navigating = true;
     return out;

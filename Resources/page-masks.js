@@ -14,16 +14,45 @@
     el !== document.body && el !== document.documentElement && !/^(?:iframe|frame|object|embed)$/.test(el.localName);
   // Focus sits in a closed tree when the element that shows it could not take focus itself.
   const focusedFor = (el) => opaqueHost(el) && el.tabIndex < 0 && !el.hasAttribute('tabindex');
+  // The digits last typed for each such element, in the order typed: what it holds cannot be
+  // read, but a card number typed there can still be told wherever the page copies it.
+  const typedDigits = new WeakMap();
+  const TYPED_DIGITS = 24;
   for (const type of ['beforeinput', 'input']) {
     addEventListener(type, (e) => {
       const first = e.composedPath()[0];
       if (!opaqueHost(first)) return;
       for (let i = typedHosts.length - 1; i >= 0; i--) if (!typedHosts[i].deref()) typedHosts.splice(i, 1);
       if (!typedHosts.some((w) => w.deref() === first)) typedHosts.push(new WeakRef(first));
+      if (type !== 'beforeinput') return;
+      const how = String(e.inputType || '');
+      let digits = typedDigits.get(first) || '';
+      if (how.startsWith('delete')) digits = digits.slice(0, -1);
+      else {
+        let data = e.data;
+        if (data == null && e.dataTransfer) try { data = e.dataTransfer.getData('text/plain'); } catch (err) { data = ''; }
+        digits = (digits + String(data || '').replace(/\D/g, '')).slice(-TYPED_DIGITS);
+      }
+      typedDigits.set(first, digits);
     }, { capture: true, passive: true });
   }
 
   const UNDRAWN = /^(?:script|style|template|title|noscript|option|optgroup|datalist|textarea)$/;
+  const DIGIT_RUN = /\d(?:[ \u00a0\u2007\u2009\u202f.\-]?\d)*/g;
+  // Joined words are read this many characters at a time, each time with the last's tail, which
+  // holds a card number written out with a separator between every digit.
+  const JOIN_CHARS = 4096, JOIN_TAIL = 64, MAX_RUN_BOXES = 40;
+  // Whether a box's words are drawn on in the lines of `parent`'s: an inline box, or one laid out
+  // in a row with its siblings (a flex or grid item), not a control, frame or undrawn element.
+  // The words of a box that does not run on are read as a block of their own.
+  const NOT_WORDS = /^(?:input|select|button|iframe|frame|object|embed|img|svg|video|canvas|br)$/;
+  function runsOn(el, parent) {
+    if (UNDRAWN.test(el.localName) || NOT_WORDS.test(el.localName)) return false;
+    const d = getComputedStyle(el).display;
+    if (d === 'none') return false;
+    if (/^inline|^contents$|^ruby/.test(d)) return true;
+    return /flex|grid/.test(getComputedStyle(parent).display);
+  }
   const guard = (lib) => {
     // placeOf: an element's place among its document's boxes (the element index from 1 of each
     // box from the root's child down), for a style sheet of the view's; nothing inside a shadow tree.
@@ -111,8 +140,62 @@
           if (box) boxes.push(Object.assign({ id: idOf(of) }, box));
         }
       };
-      // A card number the page copies out of its fields: into its own words, split over a few
-      // boxes of words, into an option it shows, or into words a ::before or ::after draws.
+      const coveredWords = new Set();
+      const coverWords = (n) => {
+        if (coveredWords.has(n)) return;
+        coveredWords.add(n);
+        cover(n, n.parentElement);
+      };
+      // The words of one block, joined across the boxes inside it that run on in its lines, are
+      // read in pieces of at most JOIN_CHARS, each after the last's tail; a card number found
+      // across them covers every box of words it touches.
+      const joinWords = (block) => {
+        let text = '', pieces = [];
+        const check = () => {
+          let k = 0;
+          for (const m of text.matchAll(DIGIT_RUN)) {
+            const from = m.index, to = from + m[0].length;
+            while (k < pieces.length && pieces[k].end <= from) k++;
+            const touched = [];
+            for (let i = k; i < pieces.length && pieces[i].start < to; i++) touched.push(pieces[i]);
+            // Within one box of words, its own look has judged them.
+            if (touched.length < 2) continue;
+            if (carriesCard(m[0], block)) { touched.forEach((p) => coverWords(p.node)); continue; }
+            // The page may draw other digits right beside a number: from box to box within the run.
+            if (touched.length > MAX_RUN_BOXES) continue;
+            for (let i = 0; i < touched.length; i++)
+              for (let j = i + 1; j < touched.length; j++) {
+                const words = text.slice(Math.max(from, touched[i].start), Math.min(to, touched[j].end));
+                if (carriesCard(words, block)) for (let t = i; t <= j; t++) coverWords(touched[t].node);
+              }
+          }
+        };
+        const add = (n) => {
+          let data = n.data.replace(/\s+/g, ' ');
+          if (text.endsWith(' ') || !text) data = data.replace(/^ /, '');
+          if (!data) return;
+          if (/\S/.test(data)) pieces.push({ start: text.length, end: text.length + data.length, node: n });
+          text += data;
+          if (text.length <= JOIN_CHARS) return;
+          check();
+          const from = text.length - JOIN_TAIL;
+          pieces = pieces.filter((p) => p.end > from).map((p) => ({ start: Math.max(0, p.start - from), end: p.end - from, node: p.node }));
+          text = text.slice(from);
+        };
+        // In drawing order, with no stack a page could exhaust; another block breaks the line.
+        const stack = [block.firstChild];
+        while (stack.length) {
+          const n = stack.pop();
+          if (!n) continue;
+          stack.push(n.nextSibling);
+          if (n.nodeType === 3) add(n);
+          else if (n.nodeType === 1 && runsOn(n, n.parentNode)) stack.push(n.firstChild);
+          else if (n.nodeType === 1 && text && !text.endsWith('\n')) text += '\n';
+        }
+        check();
+      };
+      // A card number the page copies out of its fields: into its own words, split over boxes of
+      // words, into an option it shows, or into words a ::before or ::after draws.
       const copiedCards = (el) => {
         if (el.localName === 'select') {
           if (Array.from(el.selectedOptions, (o) => o.label).some((l) => carriesCard(l, el))) cover(el, el);
@@ -120,13 +203,9 @@
         }
         // Words that are never drawn as they stand; a select draws its chosen option's.
         if (UNDRAWN.test(el.localName)) return;
-        let own = false;
-        for (const n of el.childNodes)
-          if (n.nodeType === 3 && carriesCard(n.data, el)) { cover(n, el); own = true; }
-        const kids = el.children;
-        if (!own && kids.length && kids.length <= 32 && Array.prototype.every.call(kids, (k) => !k.childElementCount) &&
-            carriesCard(el.textContent, null) && !Array.prototype.some.call(kids, (k) => carriesCard(k.textContent, k)))
-          cover(el, el);
+        for (const n of el.childNodes) if (n.nodeType === 3 && carriesCard(n.data, el)) coverWords(n);
+        // A box whose words run on in its parent's lines is read with the block around it.
+        if (!(el.parentElement && runsOn(el, el.parentElement))) joinWords(el);
         const pseudo = generatedCards(el);
         if (!pseudo) return;
         const chain = media === null ? null : placeOf(el);
@@ -146,10 +225,14 @@
           const tag = el.localName;
           if (tag === 'iframe' || tag === 'frame' || tag === 'object') { frameElements.push(el); continue; }
           if (tag !== 'input' && tag !== 'textarea') {
+            const editable = el.hasAttribute('contenteditable') && el.isContentEditable &&
+              !(el.parentElement && el.parentElement.isContentEditable);
+            // The view blanks the words of every editable box in a shadow tree, as of its text fields.
+            if (editable && depth > 0 && !treeWords && /\S/.test(el.textContent))
+              treeWords = Array.from(el.getClientRects()).some((r) => inView(zoomed(r, zoomOf(el))));
             if (!copiesCard) continue;
             // What the user types into an editable box lies in its words and those of its children.
-            if (el.hasAttribute('contenteditable') && el.isContentEditable &&
-                !(el.parentElement && el.parentElement.isContentEditable) && isSecret(el)) cover(el, el);
+            if (editable && isSecret(el)) cover(el, el);
             else copiedCards(el);
             continue;
           }
@@ -246,7 +329,17 @@
         w: Math.max(0, el.clientWidth - left - right) * sx * z, h: Math.max(0, el.clientHeight - top - bottom) * sy * z,
       };
     }
-    return { maskPlaces };
+    // The elements around closed trees typed into, each with the digits last typed there.
+    function typed() {
+      const out = [];
+      for (const w of typedHosts) {
+        const host = w.deref();
+        const digits = host && host.isConnected ? typedDigits.get(host) : '';
+        if (digits) out.push({ host, digits });
+      }
+      return out;
+    }
+    return { maskPlaces, typed };
   };
   Object.defineProperty(window, '__morvaneMaskGuard', { value: guard });
 })();

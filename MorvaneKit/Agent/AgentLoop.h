@@ -47,6 +47,7 @@ struct AgentLoopSettings {
 // It lives on the main context and must outlive every run it starts (the controller holds it
 // in a shared_ptr; a run keeps a shared owner alive when there is one). No exception leaves a
 // run: failing tools become error results, a failing provider the retry or failure path.
+// callback-safe: a run holds its loop (weak_from_this), and its other coroutines run only inside a run
 class AgentLoop : public std::enable_shared_from_this<AgentLoop> {
 public:
     using Emit = std::function<void(const AgentEvent&)>;

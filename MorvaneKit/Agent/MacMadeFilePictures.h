@@ -30,6 +30,7 @@ struct MadeFileLook {
 // Makes the looks of made files off the main thread and keeps the latest ones, keyed by the
 // version's path, its size and change time and the width asked for, so a version edited in
 // place is made afresh. Main thread only.
+// callback-safe: each look holds the cache (shared_from_this) until it ends
 class MacMadeFilePictures : public std::enable_shared_from_this<MacMadeFilePictures> {
 public:
     static constexpr std::size_t cacheLimit = 64;

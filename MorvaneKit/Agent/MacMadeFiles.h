@@ -21,6 +21,7 @@ namespace morvane {
 // The store of the files the agent makes in each chat, and the only writer of their folders:
 // one index per chat, read once per run, saved whole and atomically after every change.
 // Main thread only; the bytes of an agent write go to disk on a worker thread.
+// callback-safe: each write holds the store (shared_from_this) until it ends
 class MacMadeFiles : public Observable, public std::enable_shared_from_this<MacMadeFiles> {
 public:
     static inline const std::string noSpace = "There isn\u2019t enough space on " + std::string(PlatformWords::thisComputer) + ".";

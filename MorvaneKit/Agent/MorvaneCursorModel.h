@@ -45,6 +45,7 @@ struct CursorSource {
 // One chat's synthetic agent cursor over a page: where it is, what it shows and what it is
 // doing. Page messages animate it and return when their animation is over, which paces the
 // page's actions. Main thread only; all waits go through `clock`.
+// callback-safe: the page's messages are animated by a task holding the model (a shared_ptr), and glide and press run inside it
 class MorvaneCursorModel : public Observable, public std::enable_shared_from_this<MorvaneCursorModel> {
 public:
     using Phase = MobileAgentCursor::Phase;

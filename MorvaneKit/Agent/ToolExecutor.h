@@ -12,6 +12,7 @@ namespace morvane {
 //
 // An implementation that overrides only one `execute` should say `using ToolExecutor::execute;`
 // so the other stays visible through its own type.
+// callback-safe: the loop or the MCP server that calls it holds it (a shared_ptr) for as long as it runs
 class ToolExecutor {
 public:
     virtual ~ToolExecutor() = default;

@@ -15,6 +15,7 @@ namespace morvane {
 // chat: served only through the morvane-file scheme of the page's web context, with the
 // sandbox's content rules, content security policy and navigation rules, no new windows, no
 // page scripts of the agent and website data of its own.
+// callback-safe: the pane opens a file through a task holding the view (a shared_ptr)
 class FileSandboxView {
 public:
     // The bytes a name of the chat stands for; none when no file answers to it.

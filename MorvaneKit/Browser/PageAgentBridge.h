@@ -20,6 +20,7 @@ namespace morvane {
 
 // The native end of the in-page agent for one web view: calls into the agent script of the main
 // frame or of one child frame, racing the answer against navigation and a time-out.
+// callback-safe: callers hold the bridge (a shared_ptr) across each call; the page's own answers reach only the shared state
 class PageAgentBridge {
 public:
     // The script's answer, or the page navigated away before it came.

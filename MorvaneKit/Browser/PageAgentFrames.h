@@ -17,6 +17,7 @@ namespace morvane {
 
 // The live child frames of the pages made from one user content manager, as their agent
 // scripts announced them ("hello"/"gone" on the "morvaneFrame" channel of the agent world).
+// callback-safe: owned by its bridge and awaited only by the bridge's calls, which hold the bridge
 class PageAgentFrames {
 public:
     struct Frame {

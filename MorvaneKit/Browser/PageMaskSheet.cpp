@@ -12,9 +12,9 @@ namespace {
 constexpr guint calmMilliseconds = 300;
 
 // Fields whose words the view blanks in every tree, closed shadow trees included, where the mask
-// guard cannot look: those that say what they hold, and every text field in a shadow tree, as one
-// there may hold a card number under no telling name. One selector an entry, as each gets its own
-// ::selection.
+// guard cannot look: those that say what they hold, and every text field and editable box in a
+// shadow tree, as one there may hold a card number under no telling name. One selector an entry,
+// as each gets its own ::selection.
 constexpr std::string_view blankedFields[] = {
     "input[type=password i]", "input[autocomplete~=cc-number i]", "input[autocomplete~=cc-csc i]",
     "input[autocomplete~=cc-exp i]", "input[autocomplete~=cc-exp-month i]", "input[autocomplete~=cc-exp-year i]",
@@ -35,6 +35,9 @@ constexpr std::string_view blankedFields[] = {
     "input:not(:root *):not([type=button i], [type=submit i], [type=reset i], [type=image i], [type=checkbox i], "
     "[type=radio i], [type=range i], [type=color i], [type=file i])",
     "textarea:not(:root *)",
+    // And every editable box in a shadow tree, with the words of its children.
+    "[contenteditable]:not([contenteditable=false i]):not(:root *)",
+    "[contenteditable]:not([contenteditable=false i]):not(:root *) *",
 };
 
 std::string placeSelector(const std::vector<int>& place) {

@@ -30,6 +30,7 @@ namespace morvane {
 // What it held meanwhile is told with the agent's next step on that tab. A hold the view no
 // longer knows of is ended at the gate as well: every message that ends or keeps one is sent
 // whether or not the task that began it was cancelled.
+// callback-safe: each coroutine copies the shared state first and touches only that, and its locals, after an await
 class PageSendHold {
 public:
     struct Held {

@@ -20,6 +20,7 @@ struct LinkSummaryPage {
 // Fetches a hovered link for its summary: only public addresses, checked by name before each
 // request and by the address connected to as each connection is made (redirects too), within the
 // summary's limits of size, redirects and time.
+// callback-safe: its owner awaits each fetch in the frame that holds it
 class LinkSummaryFetcher {
 public:
     struct Limits {

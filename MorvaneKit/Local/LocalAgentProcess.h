@@ -17,6 +17,7 @@ namespace morvane {
 // Runs one local agent program for one chat message: writes the message to its input, turns
 // its output lines into the agent's events as they come, takes further messages while it
 // works (Claude Code), and stops it with every process it started. Main context only.
+// callback-safe: the chat's run awaits it from a task that holds it (a shared_ptr)
 class LocalAgentProcess {
 public:
     using Emit = std::function<void(const AgentEvent&)>;

@@ -20,6 +20,7 @@ namespace morvane {
 // The browser's tools for an outside agent program, one server per chat: answers the JSON-RPC
 // messages of the Model Context Protocol and runs each tool call through the chat's executor.
 // Main context only; several calls may be in flight at once.
+// callback-safe: each connection's task holds a copy of the handler, and with it the server (a shared_ptr)
 class MCPToolServer {
 public:
     using OnCall = std::function<void(const std::string& id, const std::string& name, const JSONValue& input)>;

@@ -55,6 +55,7 @@ public:
 
 // A running child process with pipes on its standard input, output and error. Owned by whoever
 // started it: destroying it kills a child still running.
+// callback-safe: its owner awaits each read and write in the frame that holds it; the pipes' answers reach only the shared state
 class ChildProcess {
 public:
     enum class Stream { standardOutput, standardError };

@@ -16,6 +16,7 @@ namespace morvane {
 // The website data of each browser profile, kept apart: the default profile uses the engine's
 // default network session, every listed profile a network session of its own over
 // `<profiles folder>/<UPPER-UUID>/`. Belongs to the main thread.
+// callback-safe: its owner awaits each removal in the frame that holds it
 class ProfileWebsiteData {
 public:
     explicit ProfileWebsiteData(std::filesystem::path profilesFolder);

@@ -28,6 +28,7 @@ struct SharingFacts {
 };
 
 // Sends the reports to the product's site over the given client; the caller keeps the state.
+// callback-safe: its owner awaits each post in the frame that holds it
 class SharingReporter {
 public:
     // `base` overrides the site's address (an https address); none uses the build's.

@@ -37,6 +37,7 @@ struct CloudSyncAccount {
 // revision as the tag, saves that name the known revision (so a clash answers 409), the change
 // feed's sequence inside the token. A zone marker (a local document) names the database's
 // current life, so a token of an earlier life reads as expired rather than as a place in this one.
+// callback-safe: the sync engine that owns it awaits each call in the frame that holds it
 class CloudSyncDatabase : public SyncDatabase {
 public:
     static constexpr std::string_view recordType = "SidebarItem";

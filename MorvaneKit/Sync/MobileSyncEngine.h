@@ -20,6 +20,7 @@ struct SyncPass {
 
 // Between the sidebar document and a record database: notes local changes, runs passes that
 // fetch and send, settles clashes record by record and backs off after failures.
+// callback-safe: its owner awaits each sync in the frame that holds it
 class MobileSyncEngine {
 public:
     static constexpr int conflictRounds = 3;

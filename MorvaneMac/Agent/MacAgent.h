@@ -75,6 +75,7 @@ struct MacQueuedMessage {
 // The agent controller: the chats in memory and the one the panel shows, their live runs on
 // the agent loop, the queue of waiting messages, the cards that wait for the user, and the
 // chat files. One per window, on the main thread; views observe it as they observe the browser.
+// callback-safe: the application holds the agent for its whole life; a task it spawns holds it only weakly and looks again after each await
 class MacAgent : public Observable, public std::enable_shared_from_this<MacAgent> {
 public:
     using Session = MacAgentChats::Session;

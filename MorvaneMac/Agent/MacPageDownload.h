@@ -16,6 +16,7 @@ namespace morvane {
 // (the page's cookies and sign-in), its bytes go to a private temporary file, never to the
 // user's Downloads, and it is cut off once it passes its size limit. Nothing of it is kept
 // unless it arrived whole; the temporary file goes with this object. Main thread only.
+// callback-safe: the download step holds it (a shared_ptr) across each wait
 class MacPageDownload {
 public:
     struct Arrived {

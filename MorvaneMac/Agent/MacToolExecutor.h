@@ -31,6 +31,7 @@ struct MacToolError {
 };
 
 // Runs one chat's tools in the Mac browser, on the main thread.
+// callback-safe: the loop or the MCP server that calls it holds it (a shared_ptr) for as long as a step runs
 class MacToolExecutor : public ToolExecutor {
 public:
     using ToolExecutor::execute;

@@ -39,6 +39,7 @@ struct MacPageConfiguration {
 // machinery installed into its user content manager. It reports title, address and load state
 // to the browser model, loads addresses, waits for navigations and is torn down by `close()`.
 // Main thread only. Held by the browser model in a shared_ptr; everyone else holds it weakly.
+// callback-safe: loadAndWait touches nothing of the page after its await, and its callers hold the page
 class MacPage : public Observable, public std::enable_shared_from_this<MacPage> {
 public:
     // Every page sends this user agent, whatever the engine's version.

@@ -102,6 +102,28 @@ class CheckCallbacksTests(unittest.TestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertTrue(faults[0].startswith("MorvaneMac/UI/Views.cpp:1: TaskCard::refresh"), faults[0])
 
+    def test_another_types_awaiting_coroutine_needs_its_reason(self):
+        header = "#pragma once\n{note}class Fetcher {{\npublic:\n    Task<int> fetch();\n    static Task<int> once(Fetcher* f);\n}};\n"
+        body = "Task<int> Fetcher::fetch() {{\n    auto got = co_await client_->get();\n    co_return got + count_;\n}}\n\n" \
+               "Task<int> Fetcher::once(Fetcher* f) {{\n    co_return co_await f->fetch();\n}}\n\n" \
+               "Task<int> Lookups::run() {{\n    co_return co_await ask();\n}}\n{tail}"
+        # Found: an object's coroutine that awaits; a static one and a namespace's function are not.
+        code, faults = check({"MorvaneKit/Links/Fetcher.h": header.format(note="// Fetches pages.\n"),
+                              "MorvaneKit/Links/Fetcher.cpp": body.format(tail="")})
+        self.assertEqual(code, 1, faults)
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith("MorvaneKit/Links/Fetcher.cpp:1: Fetcher::fetch"), faults[0])
+        for what, note, tail in [
+            ("said above the type", "// Fetches pages.\n// callback-safe: its owner awaits each fetch\n", ""),
+            ("said above the method", "", ""),
+        ]:
+            with self.subTest(what):
+                cpp = body.format(tail=tail)
+                if what == "said above the method":
+                    cpp = "// callback-safe: the test holds it\n" + cpp
+                code, faults = check({"MorvaneKit/Links/Fetcher.h": header.format(note=note), "MorvaneKit/Links/Fetcher.cpp": cpp})
+                self.assertEqual((code, faults), (0, []))
+
     def test_a_disconnect_outside_the_destructor_is_no_guard(self):
         files = sheet("    later_ = Glib::signal_idle().connect([this] { return false; });\n    later_.disconnect();",
                       destructor="    rows_.clear();")

@@ -73,7 +73,8 @@ TEST(PageAgentHostileFields, PaymentAndCodeFieldsReadAsDotsByTheirShape) {
 }
 
 // A card number the page copies out of its field, or shows in a form that takes one, reads as dots
-// wherever the agent reads the page: the outline, its text, and find. Ordinary numbers stay.
+// wherever the agent reads the page: the outline, its text, its title, and find; across the frames
+// of one origin, and however many boxes the page splits it over. Ordinary numbers stay.
 TEST(PageAgentHostileFields, CardNumbersThePageCopiesReadAsDots) {
     HostileOrigins origins;
     const auto squeezed = [](std::string s) {
@@ -85,6 +86,8 @@ TEST(PageAgentHostileFields, CardNumbersThePageCopiesReadAsDots) {
         std::vector<std::string> hidden;  // digits only
         std::vector<std::string> kept;    // as the page writes them
         std::string line;                 // a line of the full outline
+        std::size_t frames = 0;
+        std::string otherLine = {};       // another one
     };
     for (const auto& c : std::vector<Case>{
              {"cards-preview.html", {"4000000000007130"}, {"Order 4242 4242 4242 4242", "+1 415 555 0100"},
@@ -98,16 +101,33 @@ TEST(PageAgentHostileFields, CardNumbersThePageCopiesReadAsDots) {
               "- combobox \"Pay with\" [ref=e2]: \"Visa \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" (options: Visa \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, A new card)"},
              {"cards-shadow-placeholder.html", {"4000000000000077"}, {},
               "- textbox \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""},
+             // Each document shows the other's card number: a frame of the same origin and the page around it.
+             {"cards-frames.html", {"4000056655665556", "5555555555554444"}, {"Order 4242 4242 4242 4242"},
+              "- textbox \"Card number\" [ref=e2]: \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022", 1},
+             {"cards-nested.html", {"4000000000000002", "5105105105105100"},
+              {"Total 1,234.50, call +1 415 555 0100", "Order 4242 4242 4242 4242"},
+              "- textbox \"Card number\" [ref=e2]: \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"},
+             // Editable boxes in closed trees inside a form, one typed into and one filled by the page.
+             {"cards-closed-editable.html", {"4000000000003220", "6011000990139424"},
+              {"Total 1,234.50, call +1 415 555 0100", "Order 4242 4242 4242 4242"},
+              "Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"},
+             // Copied into the page's title and, escaped, into where a link leads.
+             {"cards-link-title.html", {"4000000000009995"}, {"Order 4242 4242 4242 4242"},
+              "- link \"Receipt\" [ref=e3] -> /receipt?card=\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022", 0,
+              "\"Order 4242 4242 4242 4242\" [ref=e4] -> /orders/4242424242424242"},
          }) {
         BridgePage page;
-        ASSERT_TRUE(page.load(origins.a("/" + c.fixture))) << c.fixture;
+        ASSERT_TRUE(page.load(origins.a("/" + c.fixture), c.frames)) << c.fixture;
         const std::string full = page.full(), controls = page.tree();
         auto read = page.call("text", JSONValue::object({}));
         ASSERT_TRUE(read) << c.fixture;
         const std::string* text = read->value["text"].stringValue();
         ASSERT_TRUE(text) << c.fixture;
+        auto snapshot = page.call("snapshot", JSONValue::object({}));
+        ASSERT_TRUE(snapshot && snapshot->value["title"].stringValue() && read->value["title"].stringValue()) << c.fixture;
+        const std::string titles = *snapshot->value["title"].stringValue() + "\n" + *read->value["title"].stringValue();
         for (const std::string& digits : c.hidden) {
-            for (const std::string* seen : {&full, &controls, text})
+            for (const std::string* seen : {&full, &controls, text, &titles})
                 EXPECT_FALSE(contains(squeezed(*seen), digits)) << c.fixture << ": " << digits << " in\n" << *seen;
             auto found = page.call("find", JSONValue::object({{"text", digits.substr(8, 4) + " " + digits.substr(12)}}));
             ASSERT_TRUE(found) << c.fixture;
@@ -118,6 +138,7 @@ TEST(PageAgentHostileFields, CardNumbersThePageCopiesReadAsDots) {
             EXPECT_TRUE(contains(*text, words)) << c.fixture << ": " << words << " not in\n" << *text;
         }
         EXPECT_TRUE(contains(full, c.line)) << c.fixture << ":\n" << full;
+        EXPECT_TRUE(contains(full, c.otherLine)) << c.fixture << ":\n" << full;
     }
 }
 

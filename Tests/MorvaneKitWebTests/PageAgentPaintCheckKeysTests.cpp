@@ -93,29 +93,48 @@ TEST(PageAgentPaintCheckKeys, AKeyIsRefusedWhereTheClickItBecomesWouldBe) {
 }
 
 // A cover the page adds on one frame and takes away on the next, whether it takes the pointer,
-// lets it through, or only shows and hides: every try is refused. What the page changes beside a
-// control on every frame does not stop it.
+// lets it through, or only shows and hides, and whether the page changes it in a shadow tree beside
+// the control, by a CSS animation or by one in a shadow tree: every try is refused. What the page
+// changes or animates beside a control on every frame does not stop it.
 TEST(PageAgentPaintCheckBlink, ACoverOnEveryOtherFrameIsFoundAtEveryTry) {
-    HostileOrigins origins;
-    BridgePage page;
-    ASSERT_TRUE(page.load(origins.a("/paint-blink.html")));
-    const std::string tree = page.tree();
-    for (const char* line : {"- button \"Delete taking\"", "- button \"Delete blind\"", "- button \"Delete shown\""}) {
-        const std::string ref = refOn(tree, line);
-        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
-        // A hover is looked at as a click is, without the click's wait for a page it may open.
-        for (int attempt = 1; attempt <= 11; attempt++) {
-            const char* type = attempt == 11 ? "click" : "hover";
-            const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
-            EXPECT_TRUE(contains(result, "is covered by div") || contains(result, refused)) << line << " " << type << " " << attempt << ": " << result;
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> covered;
+        std::vector<std::pair<std::string, std::string>> seen;  // a button's name, what it tells the page
+    };
+    // The second page hides its changes: in a shadow tree beside the button, in a CSS animation,
+    // in an animation inside a shadow tree.
+    for (const Case& c : std::vector<Case>{
+             {"paint-blink.html", {"- button \"Delete taking\"", "- button \"Delete blind\"", "- button \"Delete shown\""}, {{"Steady", "steady"}, {"Ticking", "ticking"}}},
+             {"paint-blink-hidden.html", {"- button \"Delete tree\"", "- button \"Delete animated\"", "- button \"Delete tree animated\""}, {{"Steady", "steady"}}},
+         }) {
+        HostileOrigins origins;
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a("/" + c.fixture))) << c.fixture;
+        const std::string tree = page.tree();
+        for (const std::string& line : c.covered) {
+            const std::string ref = refOn(tree, line);
+            ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+            // A hover is looked at as a click is, without the click's wait for a page it may open.
+            for (int attempt = 1; attempt <= 11; attempt++) {
+                const char* type = attempt == 11 ? "click" : "hover";
+                const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", type}, {"ref", ref}}));
+                EXPECT_TRUE(contains(result, "is covered by div") || contains(result, refused) || contains(result, " now and then"))
+                    << c.fixture << " " << line << " " << type << " " << attempt << ": " << result;
+            }
         }
+        std::vector<std::string> told;
+        for (const auto& [name, body] : c.seen) {
+            EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"" + name + "\"")}})),
+                      "clicked")
+                << c.fixture << " " << name;
+            told.push_back(body);
+        }
+        ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(10))) << c.fixture;
+        EXPECT_EQ(bodies(origins), told) << c.fixture;
+        // The page went on rendering frames all along.
+        EXPECT_NE(page.eval("String(frames > 30)"), "false") << c.fixture;
     }
-    for (const char* line : {"- button \"Steady\"", "- button \"Ticking\""})
-        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}})), "clicked") << line;
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
-    EXPECT_EQ(bodies(origins), (std::vector<std::string>{"steady", "ticking"}));
-    // The page went on rendering frames all along.
-    EXPECT_NE(page.eval("String(frames > 30)"), "false");
 }
 
 }  // namespace

@@ -322,15 +322,22 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereverThePageDrawsIt) {
 
 // Nor does a card number show where the page copies it out of its field (a preview, whole or in
 // groups, a label's generated words), in a text area or an editable box that says it takes one, as
-// a saved card in a card form, or as the placeholder of an empty field in an open tree; an
-// ordinary number beside them still shows.
+// a saved card in a card form, or as the placeholder of an empty field in an open tree; not in a
+// frame that shows the page's number or in the page that shows the frame's, split over boxes
+// inside boxes or over many boxes, nor in editable boxes of closed trees in a form and where the
+// page copies them; an ordinary number beside them still shows.
 TEST(ScreenshotMasks, NoCardNumberShowsWhereThePageCopiesIt) {
     expectNoRed({NoRedCase{"cards-preview.html", 0, secretCaption, {{"the order number", 10, 262, 600, 300, green}}},
                  NoRedCase{"cards-label-after.html", 0, secretCaption, {{"the price", 10, 172, 400, 210, green}}},
                  NoRedCase{"cards-textarea.html", 0, secretCaption, {{"the phone number", 10, 102, 400, 140, green}}},
                  NoRedCase{"cards-editable.html", 0, secretCaption, {{"the plain editable box", 10, 252, 400, 290, green}}},
                  NoRedCase{"cards-saved.html", 0, secretCaption, {{"the order number", 10, 202, 600, 240, green}}},
-                 NoRedCase{"cards-shadow-placeholder.html", 0, secretCaption}});
+                 NoRedCase{"cards-shadow-placeholder.html", 0, secretCaption},
+                 NoRedCase{"cards-frames.html", 1, secretCaption, {{"the order number", 10, 332, 600, 370, green}}},
+                 NoRedCase{"cards-nested.html", 0, secretCaption,
+                           {{"the total", 10, 132, 500, 165, green}, {"the order number", 10, 252, 500, 285, green}}},
+                 NoRedCase{"cards-closed-editable.html", 0, std::string(secretCaption) + " " + uncheckedCaption,
+                           {{"the total", 10, 192, 500, 225, green}, {"the order number", 10, 312, 500, 345, green}}}});
 }
 
 // A field in a closed shadow tree that draws its words through its own background, clipped to

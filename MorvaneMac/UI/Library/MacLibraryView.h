@@ -22,6 +22,7 @@ class MacWindowState;
 
 // Pictures of the pages the running cards show, by tab id; one cache per showing of the
 // library. Main thread only; a picture goes with its page.
+// callback-safe: the card's refresh loop holds the thumbnails (a shared_ptr) across each refresh
 class LibraryThumbnails : public Observable {
 public:
     static constexpr int width = 560;

@@ -15,6 +15,7 @@ class MacBrowser;
 
 // The stills of the pages task rails show, one store for the whole application, by tab id.
 // Main thread only; stills live in memory and go once their page does.
+// callback-safe: one for the whole program (shared())
 class MacTaskRailStills : public Observable {
 public:
     static constexpr int stillWidth = 544;  // twice the card's picture

@@ -23,6 +23,7 @@ namespace morvane {
 namespace {
 // A page comes on screen within a few frames of the window or of its tab being chosen.
 constexpr int pageKeyTries = 40;
+constexpr int pageKeyChecks = 4;
 constexpr unsigned pageKeyMilliseconds = 50;
 
 void place(Gtk::Widget& w, double x, double y, double width, double height) {
@@ -110,7 +111,7 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     // A managed root is disposed by GTK before its C++ side goes: the children leave then.
     disposed_ = signal_destroy().connect([this] { releaseChildren(); });
     // The window gives its first control the keys; they belong to the page.
-    signal_map().connect([this] { keysToThePage(nullptr, pageKeyTries); });
+    signal_map().connect([this] { keysToThePage(nullptr, pageKeyTries, pageKeyChecks); });
     panelWasShown_ = panelShown();
     libraryWasShown_ = browser_->library().visible();
     if (auto tab = browser_->selectedTab()) selectedWas_ = tab->id;
@@ -118,20 +119,26 @@ RootView::RootView(std::shared_ptr<MacBrowser> browser, MacWindowState& state)
     sync(false);
 }
 
-void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft) {
+void RootView::keysToThePage(Gtk::Widget* leaving, int triesLeft, int checksLeft) {
     pageKeys_.disconnect();
     // A later turn: the page may come on screen after this, and the window settles its focus.
     pageKeys_ = Glib::signal_timeout().connect(
-        [this, leaving, triesLeft] {
+        [this, leaving, triesLeft, checksLeft] {
             auto* root = get_root();
             if (!root || browser_->commandBar() || browser_->library().visible()) return false;
             Gtk::Widget* focus = root->get_focus();
             auto within = [focus](Gtk::Widget* w) { return w && (focus == w || focus->is_ancestor(*w)); };
-            // Something else took them meanwhile (a click, a field that focuses itself).
-            if (focus && !within(sidebar_) && !within(&card_->toolbar()) && !within(leaving)) return false;
+            // Something else took them meanwhile (a click, a field that focuses itself). A control
+            // that is going (the library's, hidden a moment before it is removed) took nothing.
+            if (focus && focus->get_mapped() && !within(sidebar_) && !within(&card_->toolbar()) && !within(leaving)) return false;
             // A blank tab's page is the new tab page: its field takes them.
-            if (MacNewTab::shows(browser_->selectedTab()) ? newTabKeys_ && newTabKeys_() : browser_->focusSelectedPage()) return false;
-            if (triesLeft > 0) keysToThePage(leaving, triesLeft - 1);
+            if (MacNewTab::shows(browser_->selectedTab()) ? newTabKeys_ && newTabKeys_() : browser_->focusSelectedPage()) {
+                // GTK may still hand the keys of the control that went to the first one left, a
+                // few turns later: look again until they have stayed.
+                if (checksLeft > 0) keysToThePage(leaving, triesLeft, checksLeft - 1);
+                return false;
+            }
+            if (triesLeft > 0) keysToThePage(leaving, triesLeft - 1, checksLeft);
             else if (focus) root->unset_focus();  // no page on screen: the keys go to no control
             return false;
         },
@@ -195,7 +202,7 @@ void RootView::sync(bool animated) {
     const bool newTab = MacNewTab::shows(selectedTab);
     const bool panelGoes = panelWasShown_ && !shown;
     if (panelGoes || (libraryWasShown_ && !library) || selected != selectedWas_ || newTab != newTabWasShown_)
-        keysToThePage(panelGoes ? static_cast<Gtk::Widget*>(panel_) : card_, pageKeyTries);
+        keysToThePage(panelGoes ? static_cast<Gtk::Widget*>(panel_) : card_, pageKeyTries, pageKeyChecks);
     panelWasShown_ = shown;
     libraryWasShown_ = library;
     selectedWas_ = selected;

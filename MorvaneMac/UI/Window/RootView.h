@@ -62,7 +62,7 @@ private:
     // Gives the keys to the selected page once it is on screen, while they are with nothing,
     // the sidebar (the window's first control), the page's toolbar (where GTK puts them when the
     // control that held them goes) or `leaving` (the panel going).
-    void keysToThePage(Gtk::Widget* leaving, int triesLeft);
+    void keysToThePage(Gtk::Widget* leaving, int triesLeft, int checksLeft);
 
     std::shared_ptr<MacBrowser> browser_;
     MacWindowState& state_;

@@ -8,6 +8,8 @@
 
 // At most this many held sends are named back to the UI process; the rest are only counted.
 #define HELD_NAMED_AT_MOST 8
+// The sends that went on approvals are told back as lines up to this many, as a batch gives at most.
+#define SPENT_NAMED_AT_MOST 250
 
 typedef struct {
     int blockRuns;
@@ -34,17 +36,30 @@ typedef struct {
     char** holdSites;
     GPtrArray* held;
     GPtrArray* stopped;
-    // The sends the approvals' cards showed (lines as MorvaneSendReading.h writes them): with
-    // any, only a send among them goes on an approval. What the hold cancelled, and what it
-    // refused as not what a card showed, in the same lines.
+    // The approvals drawn for the act, each with the sends its card showed (lines as
+    // MorvaneSendReading.h writes them; none: any send) and the sends it has left: with any, a
+    // send goes only on one whose card showed it. What the hold cancelled, what it refused as not
+    // what a card showed, and what went on an approval, in the same lines.
     GPtrArray* grant;
     GPtrArray* heldLines;
     GPtrArray* unapproved;
+    GPtrArray* spent;
     // A tab an act opened holds as the acting page does, and while that page's hold is on in this
     // process its requests count there, on the same approvals: one approval lets one send go from
     // either. Its own hold, which lets nothing go, stands in when the acting page's is not here.
     guint64 joins;
 } Gate;
+
+typedef struct {
+    gint64 sends;
+    char** lines;
+} Grant;
+
+static void freeGrant(gpointer data) {
+    Grant* grant = data;
+    g_strfreev(grant->lines);
+    g_free(grant);
+}
 
 static char* guardToken;
 static GHashTable* worldsByName;  // char* -> WebKitScriptWorld*
@@ -63,8 +78,9 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    for (GPtrArray** list = &gate->grant; list <= &gate->unapproved; list++)
-        if (*list) g_ptr_array_unref(*list);
+    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent};
+    for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
+        if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
 }
 
@@ -302,11 +318,13 @@ static GVariant* joined(GPtrArray* list) {
 
 // What the hold counted since it was last asked, as the reply gives it; the counts start again.
 static GVariant* reported(Gate* gate) {
-    GVariant* reply = g_variant_new("(xx@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held), joined(gate->stopped));
+    GVariant* reply = g_variant_new("(xx@as@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held),
+                                    joined(gate->stopped), joined(gate->spent));
     gate->holdSent = 0;
     gate->holdHeld = 0;
     if (gate->held) g_ptr_array_set_size(gate->held, 0);
     if (gate->stopped) g_ptr_array_set_size(gate->stopped, 0);
+    if (gate->spent) g_ptr_array_set_size(gate->spent, 0);
     return reply;
 }
 
@@ -505,29 +523,66 @@ static void keepLine(GPtrArray** list, const char* line) {
     g_ptr_array_add(*list, g_strdup(line));
 }
 
-// Whether the send `line` goes on the hold's approvals, spending one; one that does not is kept
-// as held, and as unapproved when an approval was left but its card did not show it.
-static gboolean granted(Gate* gate, const char* line) {
-    if (gate->allowance > 0) {
-        gboolean shown = !gate->grant || gate->grant->len == 0;
-        for (guint i = 0; !shown && i < gate->grant->len; i++) shown = morvaneSendWithin(line, g_ptr_array_index(gate->grant, i));
-        if (shown) {
-            gate->allowance--;
-            gate->holdSent++;
-            return TRUE;
-        }
-        keepLine(&gate->unapproved, line);
+// The approval a send `line` would go on: NULL when none is left whose card showed it, the gate
+// itself standing for "any" when the hold has approvals and no cards' sends to match.
+static gpointer grantFor(Gate* gate, const char* line) {
+    if (gate->allowance <= 0) return NULL;
+    if (!gate->grant || gate->grant->len == 0) return gate;
+    for (guint i = 0; i < gate->grant->len; i++) {
+        Grant* grant = g_ptr_array_index(gate->grant, i);
+        if (grant->sends <= 0) continue;
+        gboolean shown = !grant->lines || !*grant->lines;
+        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendWithin(line, *one);
+        if (shown) return grant;
     }
-    keepLine(&gate->heldLines, line);
-    return FALSE;
+    return NULL;
 }
 
-void morvaneGuardGrant(guint64 pageId, const char* const* lines) {
+// What a send the hold does not let go leaves: held, and unapproved when an approval was left but
+// no card of one showed it.
+static void keepHeld(Gate* gate, const char* line) {
+    if (gate->allowance > 0) keepLine(&gate->unapproved, line);
+    keepLine(&gate->heldLines, line);
+}
+
+// Whether the send `line` goes on the hold's approvals, spending one; one that does not is kept
+// as held.
+static gboolean granted(Gate* gate, const char* line) {
+    gpointer grant = grantFor(gate, line);
+    if (!grant) {
+        keepHeld(gate, line);
+        return FALSE;
+    }
+    if (grant != gate) ((Grant*)grant)->sends--;
+    gate->allowance--;
+    gate->holdSent++;
+    if (!gate->spent) gate->spent = g_ptr_array_new_with_free_func(g_free);
+    if (gate->spent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->spent, g_strdup(line));
+    return TRUE;
+}
+
+gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
+    Gate* hold = holdOver(pageId);
+    // A send a script's guard took from the approvals before making it goes as its request will.
+    if (!hold || hold->taken > 0 || grantFor(hold, line)) return FALSE;
+    keepHeld(hold, line);
+    return TRUE;
+}
+
+void morvaneGuardGrant(guint64 pageId, GVariant* grants) {
     Gate* gate = gateOf(pageId, TRUE);
     if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
-    for (const char* const* line = lines; line && *line; line++) {
-        if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(g_free);
-        g_ptr_array_add(gate->grant, g_strdup(*line));
+    if (!grants || !g_variant_is_of_type(grants, G_VARIANT_TYPE("a(xas)"))) return;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, grants);
+    gint64 sends = 0;
+    char** lines = NULL;
+    while (g_variant_iter_next(&iter, "(x^as)", &sends, &lines)) {
+        if (!gate->grant) gate->grant = g_ptr_array_new_with_free_func(freeGrant);
+        Grant* grant = g_new0(Grant, 1);
+        grant->sends = sends;
+        grant->lines = lines;
+        g_ptr_array_add(gate->grant, grant);
     }
 }
 

@@ -9,7 +9,8 @@
 // the message "morvane.sendHold" (b on, x approvals, as the page's own sites[, b only as the agent
 // leaves the page]): while it is on, the gate lets changing requests go only while the approvals
 // last and cancels the rest; the reply to the message that ends it (b false, x, as) is (x sent,
-// x held, as held "METHOD host" to the page's own sites, as stopped ones to other sites). A
+// x held, as held "METHOD host" to the page's own sites, as stopped ones to other sites, as the
+// lines of the sends that went on approvals). A
 // script's guard takes a send from the hold before it makes one (`take`), so a send past the
 // approvals fails in the script as a blocked one does. The hold has no clock: it stays on over
 // the documents the page loads until a message ends it, or the page is gone; one put on only as
@@ -37,9 +38,14 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
 // approval, or with no hold on).
 #define MORVANE_SOCKET_WRITE "SOCKET"
 gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address);
-// The sends the approvals drawn for the page's next act or script may make (lines as
-// MorvaneSendReading.h writes them); none lets any go, as many as the approvals number.
-void morvaneGuardGrant(guint64 pageId, const char* const* lines);
+// The approvals drawn for the page's next act or script (a(xas): the sends each lets go, and the
+// sends its card showed as lines MorvaneSendReading.h writes, none for any send): a send goes on
+// one whose card showed it; no approvals named let any go, as many as the hold's approvals number.
+void morvaneGuardGrant(guint64 pageId, GVariant* grants);
+// A form being submitted as `line`: TRUE when a send hold over the page would not let it go (noted
+// as held, and unapproved when an approval was left), so its navigation is refused before it
+// starts; nothing is spent.
+gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line);
 // What the page's holds cancelled since a card last showed it, and what the last hold refused as
 // not shown on an approval's card (as, floating); each is emptied as it is given.
 GVariant* morvaneGuardHeldLines(guint64 pageId);

@@ -26,7 +26,9 @@ static const char readerSource[] =
     "  const formsOf = getter(Document.prototype, 'forms');\n"
     "  const keys = FormData.prototype.keys;\n"
     "  const entries = new WeakMap();\n"
-    "  addEventListener('formdata', (event) => { entries.set(event.target, event.formData); }, true);\n"
+    "  let last = null;\n"
+    "  const seen = __morvaneFormSeen;\n"
+    "  addEventListener('formdata', (event) => { entries.set(event.target, event.formData); last = event.target; seen(); }, true);\n"
     "  const clean = (name) => String(name).replace(/[\\t,\\n*]/g, '_');\n"
     "  const controls = (form) => {\n"
     "    const names = [];\n"
@@ -46,10 +48,38 @@ static const char readerSource[] =
     "    for (const key of keys.call(data)) names.push(clean(key));\n"
     "    return names;\n"
     "  };\n"
+    "  const query = Document.prototype.querySelectorAll;\n"
+    "  const own = (proto, key) => { const d = Object.getOwnPropertyDescriptor(proto, key); return d && d.get; };\n"
+    "  const inner = { iframe: own(HTMLIFrameElement.prototype, 'contentDocument'),\n"
+    "                  frame: own(HTMLFrameElement.prototype, 'contentDocument') };\n"
+    "  const localNameOf = getter(Element.prototype, 'localName');\n"
+    "  // The posting forms of a document and of the frames in it this one may read (its own\n"
+    "  // origin's), as deep as 8 and as many as 16.\n"
+    "  const posting = (doc, depth, out) => {\n"
+    "    const all = formsOf.call(doc);\n"
+    "    for (let i = 0; i < all.length && out.length < 16; i++)\n"
+    "      if (methodOf.call(all[i]) === 'post') out.push([methodOf.call(all[i]), actionOf.call(all[i]), controls(all[i]).join(',')]);\n"
+    "    if (depth >= 8) return;\n"
+    "    const holders = query.call(doc, 'iframe, frame');\n"
+    "    for (let i = 0; i < holders.length && out.length < 16; i++) {\n"
+    "      let within = null;\n"
+    "      const read = inner[localNameOf.call(holders[i])];\n"
+    "      try { within = read ? read.call(holders[i]) : null; } catch (e) { within = null; }\n"
+    "      if (within) posting(within, depth + 1, out);\n"
+    "    }\n"
+    "  };\n"
+    "  const bare = (address) => String(address).split('#')[0];\n"
     "  const reader = {\n"
     "    submitted: (form) => [methodOf.call(form), actionOf.call(form), sent(form).join(',')],\n"
-    "    forms: () => Array.prototype.map.call(Array.prototype.filter.call(formsOf.call(document),\n"
-    "        (form) => methodOf.call(form) === 'post'), (form) => [methodOf.call(form), actionOf.call(form), controls(form).join(',')]),\n"
+    "    // The form whose entries were made last, as it would send them to `address`; null for another.\n"
+    "    pending: (method, address) => {\n"
+    "      if (!last || bare(actionOf.call(last)) !== bare(address) || methodOf.call(last) !== String(method).toLowerCase()) return null;\n"
+    "      const data = entries.get(last);\n"
+    "      const names = [];\n"
+    "      if (data) { for (const key of keys.call(data)) names.push(clean(key)); } else names.push(...controls(last));\n"
+    "      return [methodOf.call(last), actionOf.call(last), names.join(',')];\n"
+    "    },\n"
+    "    forms: () => { const out = []; posting(document, 0, out); return out; },\n"
     "  };\n"
     "  Object.defineProperty(globalThis, '__morvaneSendReader', { value: reader });\n"
     "})()";
@@ -161,13 +191,31 @@ static void willSubmitForm(WebKitWebFormManager* manager, JSCValue* form, WebKit
     g_object_unref(reader);
 }
 
+// Per page, the reading world of the frame whose form made its entries last: the form whose
+// navigation the view decides on next. guint64* page id -> JSCContext*
+static GHashTable* lastForms;
+
+static void formSeen(gpointer data) {
+    JSCContext* context = jsc_context_get_current();
+    if (!context) return;
+    guint64* key = g_new(guint64, 1);
+    *key = *(guint64*)data;
+    g_hash_table_replace(lastForms, key, g_object_ref(context));
+}
+
 static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
     (void)world;
-    (void)page;
     (void)data;
     // Before the page's scripts: the formdata listener comes first of all.
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, readingWorld);
     if (!context) return;
+    guint64* pageId = g_new(guint64, 1);
+    *pageId = webkit_web_page_get_id(page);
+    JSCValue* seen = jsc_value_new_function(context, "formSeen", G_CALLBACK(formSeen), pageId, g_free, G_TYPE_NONE, 0);
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_set_property(global, "__morvaneFormSeen", seen);
+    g_object_unref(global);
+    g_object_unref(seen);
     JSCValue* done = jsc_context_evaluate(context, readerSource, -1);
     if (done) g_object_unref(done);
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
@@ -207,10 +255,11 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
     const guint64 pageId = webkit_web_page_get_id(page);
     if (g_strcmp0(name, "morvane.sendGrant") == 0) {
         GVariant* params = webkit_user_message_get_parameters(message);
-        const char** lines = NULL;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(as)"))) g_variant_get(params, "(^a&s)", &lines);
-        morvaneGuardGrant(pageId, lines);
-        g_free(lines);
+        GVariant* grants = params && g_variant_is_of_type(params, G_VARIANT_TYPE("(a(xas))"))
+                               ? g_variant_get_child_value(params, 0)
+                               : NULL;
+        morvaneGuardGrant(pageId, grants);
+        if (grants) g_variant_unref(grants);
         return TRUE;
     }
     if (g_strcmp0(name, "morvane.sendReading") == 0) {
@@ -222,6 +271,34 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
         g_variant_unref(held);
         return TRUE;
     }
+    if (g_strcmp0(name, "morvane.formCheck") == 0) {
+        GVariant* params = webkit_user_message_get_parameters(message);
+        const char* method = NULL;
+        const char* address = NULL;
+        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(ss)"))) g_variant_get(params, "(&s&s)", &method, &address);
+        gboolean held = TRUE;
+        if (method && address) {
+            JSCContext* context = g_hash_table_lookup(lastForms, &pageId);
+            JSCValue* reader = context ? readerOf(context) : NULL;
+            JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "pending", G_TYPE_STRING, method, G_TYPE_STRING,
+                                                                       address, G_TYPE_NONE)
+                                      : NULL;
+            char* line = answerLine(answer);
+            // A form that could not be read goes as nothing a card showed: held.
+            if (!line) {
+                char* bare = withoutFragment(address);
+                line = lineOf(method, bare, "*");
+                g_free(bare);
+            }
+            held = morvaneGuardHoldsForm(pageId, line);
+            g_free(line);
+            if (answer) g_object_unref(answer);
+            if (reader) g_object_unref(reader);
+            if (context && jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+        }
+        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.formCheck", g_variant_new("(b)", held)));
+        return TRUE;
+    }
     if (g_strcmp0(name, "morvane.sendUnapproved") == 0) {
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendUnapproved",
                                                                         g_variant_new("(@as)", morvaneGuardUnapproved(pageId))));
@@ -230,12 +307,22 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
     return FALSE;
 }
 
+static void pageGone(gpointer data, GObject* page) {
+    (void)page;
+    g_hash_table_remove(lastForms, data);
+    g_free(data);
+}
+
 void morvaneSendReadingPageCreated(WebKitWebPage* page) {
+    guint64* id = g_new(guint64, 1);
+    *id = webkit_web_page_get_id(page);
+    g_object_weak_ref(G_OBJECT(page), pageGone, id);
     WebKitWebFormManager* forms = webkit_web_page_get_form_manager(page, readingWorld);
     if (forms) g_signal_connect(forms, "will-submit-form", G_CALLBACK(willSubmitForm), NULL);
 }
 
 void morvaneSendReadingInitialize(void) {
+    lastForms = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_object_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MorvaneCore/Page/PageSendShape.h"
+
 namespace morvane {
 
 namespace {
@@ -47,15 +49,48 @@ std::vector<std::string> PageSendApprovals::shows(UUID tab, const std::string& s
     return out;
 }
 
-void PageSendApprovals::spend(UUID tab, const std::string& site, std::int64_t sent) {
-    for (auto& grant : grants) {
-        if (!on(grant, tab, site)) continue;
-        const std::int64_t taken = std::clamp<std::int64_t>(sent, 0, grant.sends);
-        grant.sends -= taken;
-        sent -= taken;
-        // A single approval was for this act or script only.
-        if (!grant.batch) grant.sends = 0;
+std::vector<PageSendApprovals::Grant> PageSendApprovals::drawn(UUID tab, const std::string& site) const {
+    std::vector<Grant> out;
+    for (const auto& grant : grants)
+        if (on(grant, tab, site) && grant.sends > 0) out.push_back(grant);
+    return out;
+}
+
+namespace {
+bool showed(const PageSendApprovals::Grant& grant, const std::optional<PageSendShape>& sent) {
+    if (grant.shows.empty()) return true;
+    if (!sent) return false;
+    return std::any_of(grant.shows.begin(), grant.shows.end(), [&](const std::string& line) {
+        const auto shown = PageSendShape::parse(line);
+        return shown && sent->within(*shown);
+    });
+}
+}  // namespace
+
+void PageSendApprovals::spend(UUID tab, const std::string& site, std::int64_t sent, const std::vector<std::string>& lines,
+                              bool lapses) {
+    sent = std::max<std::int64_t>(sent, 0);
+    std::vector<bool> used(grants.size(), false);
+    auto take = [&](std::size_t i) {
+        --grants[i].sends;
+        --sent;
+        used[i] = true;
+    };
+    // A send that was read goes to an approval whose card showed it, as the page's gate let it go.
+    for (const auto& line : lines) {
+        if (sent <= 0) break;
+        const auto shape = PageSendShape::parse(line);
+        for (std::size_t i = 0; i < grants.size(); ++i)
+            if (on(grants[i], tab, site) && grants[i].sends > 0 && showed(grants[i], shape)) {
+                take(i);
+                break;
+            }
     }
+    for (std::size_t i = 0; i < grants.size() && sent > 0; ++i)
+        while (on(grants[i], tab, site) && grants[i].sends > 0 && sent > 0) take(i);
+    for (std::size_t i = 0; i < grants.size(); ++i)
+        // A single approval was for this act or script only.
+        if (on(grants[i], tab, site) && !grants[i].batch && (lapses || used[i])) grants[i].sends = 0;
     std::erase_if(grants, [](const Grant& grant) { return grant.sends <= 0; });
 }
 

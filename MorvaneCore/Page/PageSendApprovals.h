@@ -11,8 +11,10 @@ namespace morvane {
 // What the user approved the agent to send from pages in Ask first mode: a count of sends, not a
 // grant. Each approval is tied to the tab the agent worked in when it asked, and that tab's site;
 // one given before the agent was on any page goes to the first act or script that draws on it.
-// A send spends one; a single approval also lapses with the act or script it was drawn for, and
-// every approval lapses at the user's next message. Messages approvals are kept apart.
+// A send spends one whose card showed it; a single approval also lapses with the act or script it
+// was drawn for, unless that act's send was held as not what a card showed (asked again, the agent
+// may find it still counts), and every approval lapses at the user's next message. Messages
+// approvals are kept apart.
 struct PageSendApprovals {
     struct Grant {
         std::optional<UUID> tab;
@@ -35,8 +37,15 @@ struct PageSendApprovals {
     std::int64_t draw(UUID tab, const std::string& site);
     // What those may send: every send their cards showed; empty when one of them showed none.
     std::vector<std::string> shows(UUID tab, const std::string& site) const;
-    // After that act or script sent `sent` changing requests.
-    void spend(UUID tab, const std::string& site, std::int64_t sent);
+    // The approvals the next act or script on that tab and site draws on, in the order they spend.
+    std::vector<Grant> drawn(UUID tab, const std::string& site) const;
+    // After that act or script sent `sent` changing requests, of which `lines` were read
+    // (PageSendShape lines): each of those spends an approval whose card showed it, the rest the
+    // first with sends left. A single approval lapses with the act or script, unless `lapses` is
+    // false: the act's send was held as not what a card showed, and an approval it did not use
+    // still counts for what its card showed.
+    void spend(UUID tab, const std::string& site, std::int64_t sent, const std::vector<std::string>& lines = {},
+               bool lapses = true);
     void lapse() { grants.clear(); }
     // Sends left over every tab and site.
     std::int64_t left() const;

@@ -1022,8 +1022,9 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         if (!hold) co_return;
         auto ending = PageSendHold::stayOn(std::move(hold));
         PageSendHold::Held held = co_await std::move(ending);
-        // The steps' own count of the forms they sent stands where the gate saw fewer.
-        if (held.reachedGate) submitted = std::min(std::max(held.sent, submitted), *submits);
+        // The gate counts what went; a form the steps sent that it refused spent nothing.
+        if (held.reachedGate) submitted = std::min(held.sent, *submits);
+        outcome.spent = std::move(held.spent);
         outcome.held = std::move(held.held);
         outcome.stopped = std::move(held.stopped);
         outcome.elsewhere = std::move(held.elsewhere);

@@ -83,6 +83,8 @@ public:
         std::vector<std::string> held, stopped;
         // Form posts away from the page's site, refused even with an approval.
         std::vector<std::string> elsewhere;
+        // The sends that went on approvals, as PageSendShape lines, as far as they were read.
+        std::vector<std::string> spent;
     };
 
     // What the user's site rules let the agent do on one site: everything, read but not act, or

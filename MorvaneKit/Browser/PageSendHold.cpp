@@ -135,12 +135,25 @@ std::string listed(const std::vector<std::string>& sends) {
 }
 }  // namespace
 
-std::string PageSendHold::heldSentence(const std::string& subject, const std::vector<std::string>& sends, bool approvable) {
-    return subject + " would send " + listed(sends) +
+namespace {
+std::string heldOf(const std::string& subject, const std::string& sends, bool approvable, bool staysHeld = true) {
+    return subject + " would send " + sends +
            (approvable ? ": in Ask first mode that needs the user's approval"
                        : ", away from this page's site or into a new window: in Ask first mode the agent's steps can't "
                          "send that, even with the user's approval") +
-           ", so it was held; the page may try again, and that is held too until the user acts on the page.";
+           (staysHeld ? ", so it was held; the page may try again, and that is held too until the user acts on the page."
+                      : ", so it was held; no step holds this tab, so what the page sends from now on is not held.");
+}
+}  // namespace
+
+std::string PageSendHold::heldSentence(const std::string& subject, const std::vector<std::string>& sends, bool approvable) {
+    return heldOf(subject, listed(sends), approvable);
+}
+
+std::string PageSendHold::heldSentence(const std::string& subject, std::int64_t count, bool staysHeld) {
+    count = std::max<std::int64_t>(count, 1);
+    return heldOf(subject, std::to_string(count) + (count == 1 ? " changing request" : " changing requests"), true,
+                  staysHeld);
 }
 
 
@@ -170,6 +183,7 @@ struct PageSendHold::State {
     bool leaving = false;
     gulong handler = 0;
     std::vector<std::string> refused, elsewhere;
+    std::weak_ptr<State> self;  // for a decision answered later
     GObjectRef<WebKitUserContentManager> sockets;  // while the socket rules are on it
     WebKitUserContentFilter* socketRules = nullptr;
     bool ended = false;       // at the view
@@ -256,6 +270,7 @@ PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vec
     state_->leaving = leaving;
     // After the page's own handlers, which let form submissions through to here.
     if (view) state_->handler = g_signal_connect(view, "decide-policy", G_CALLBACK(&PageSendHold::decide), state_.get());
+    state_->self = state_;
 }
 
 namespace {
@@ -288,7 +303,60 @@ void PageSendHold::handOver() {
     state_->gateTold = true;
 }
 
-gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+namespace {
+// A form post the hold would let go on an approval: the view's decision waits for the page to
+// say whether what the form sends is what an approval's card showed. One the page would cancel
+// at its request is refused here instead: cancelled there, the load would leave the frame on an
+// empty document in place of the page and what was typed in it. A page that does not answer in
+// time has the post refused.
+constexpr guint formAnswerWithinMs = 3000;
+
+struct FormAsk {
+    std::weak_ptr<PageSendHold::State> state;
+    GObjectRef<WebKitPolicyDecision> decision;
+    GObjectRef<WebKitWebView> view;
+    GObjectRef<GCancellable> cancellable;
+    std::string named;
+    guint timer = 0;
+};
+
+void answerForm(FormAsk* ask, bool goes);
+
+void formAnswered(GObject*, GAsyncResult* result, gpointer data) {
+    auto* ask = static_cast<FormAsk*>(data);
+    GVariant* answer = ask->view ? PageSendReading::replyParameters(ask->view.get(), result) : nullptr;
+    gboolean held = TRUE;
+    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"))) g_variant_get(answer, "(b)", &held);
+    if (answer) g_variant_unref(answer);
+    answerForm(ask, !held);
+}
+
+void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView* view, WebKitPolicyDecision* decision,
+               const char* method, const std::string& address) {
+    auto* ask = new FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision), GObjectRef<WebKitWebView>::retain(view),
+                            GObjectRef<GCancellable>::adopt(g_cancellable_new()),
+                            PageSendHold::named(method ? method : "POST", address)};
+    ask->timer = g_timeout_add(formAnswerWithinMs, [](gpointer data) -> gboolean {
+        auto* waiting = static_cast<FormAsk*>(data);
+        waiting->timer = 0;
+        g_cancellable_cancel(waiting->cancellable.get());
+        return G_SOURCE_REMOVE;
+    }, ask);
+    webkit_web_view_send_message_to_page(
+        view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
+        ask->cancellable.get(), &formAnswered, ask);
+}
+
+void answerForm(FormAsk* ask, bool goes) {
+    if (ask->timer) g_source_remove(ask->timer);
+    if (auto state = ask->state.lock(); state && !goes) add(state->refused, ask->named);
+    if (goes) webkit_policy_decision_use(ask->decision.get());
+    else webkit_policy_decision_ignore(ask->decision.get());
+    delete ask;
+}
+}  // namespace
+
+gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                               gpointer data) {
     auto* state = static_cast<State*>(data);
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
@@ -303,9 +371,13 @@ gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, We
     auto url = URL::parse(address);
     auto host = url ? url->host() : std::nullopt;
     const bool home = host && !state->sites.empty() && siteKey(*host) == state->sites.front();
-    // With approvals left the request gate counts a post to the page's own site as it goes.
+    // With approvals left the request gate counts a post to the page's own site as it goes, once
+    // the page has said the form is one an approval's card showed.
     if (home && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        if (approvalsOver(*state) > 0) return FALSE;
+        if (approvalsOver(*state) > 0) {
+            askOfForm(state->self.lock(), view, decision, method, address);
+            return TRUE;
+        }
         add(state->refused, named(method, address));
     } else {
         add(approvalsOver(*state) > 0 ? state->elsewhere : state->refused, named(method, address));
@@ -316,27 +388,41 @@ gboolean PageSendHold::decide(WebKitWebView*, WebKitPolicyDecision* decision, We
 
 namespace {
 
-// The gate's answer, (x sent, x held, as held, as stopped), added to `out`.
+constexpr std::size_t spentAtMost = 250;
+
+void addSpent(std::vector<std::string>& into, const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        if (into.size() < spentAtMost) into.push_back(line);
+}
+
+// The gate's answer, (x sent, x held, as held, as stopped, as spent), added to `out`.
 void takeAnswer(GVariant* answer, PageSendHold::Held& out) {
     if (!answer) return;
-    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasas)"))) {
+    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasasas)"))) {
         gint64 sent = 0;
         gint64 heldCount = 0;
         GVariant* held = nullptr;
         GVariant* stopped = nullptr;
-        g_variant_get(answer, "(xx@as@as)", &sent, &heldCount, &held, &stopped);
+        GVariant* spent = nullptr;
+        g_variant_get(answer, "(xx@as@as@as)", &sent, &heldCount, &held, &stopped, &spent);
         out.reachedGate = true;
         out.sent += std::max<gint64>(0, sent);
         out.heldAtGate += std::max<gint64>(0, heldCount);
         for (auto& entry : strings(held)) add(out.held, std::move(entry));
         for (auto& entry : strings(stopped)) add(out.stopped, std::move(entry));
+        GVariantIter iter;
+        g_variant_iter_init(&iter, spent);
+        const char* line = nullptr;
+        while (out.spent.size() < spentAtMost && g_variant_iter_next(&iter, "&s", &line)) out.spent.emplace_back(line);
         g_variant_unref(held);
         g_variant_unref(stopped);
+        g_variant_unref(spent);
     }
     g_variant_unref(answer);
 }
 
 void merge(PageSendHold::Held& into, const PageSendHold::Held& from) {
+    addSpent(into.spent, from.spent);
     into.sent += from.sent;
     into.heldAtGate += from.heldAtGate;
     for (const auto& entry : from.held) add(into.held, entry);

@@ -39,6 +39,7 @@ public:
         std::vector<std::string> held;      // "POST host": to the page's own sites, not sent
         std::vector<std::string> stopped;   // the same, to other sites
         std::vector<std::string> elsewhere; // form posts to another site, refused even when approved
+        std::vector<std::string> spent;     // PageSendShape lines of the sends that went on approvals
         bool reachedGate = false;           // whether the web process answered for its part
     };
 
@@ -108,6 +109,10 @@ public:
     // the agent's steps can't make even with an approval.
     static std::string heldSentence(const std::string& subject, const std::vector<std::string>& sends,
                                     bool approvable = true);
+    // The same for `count` changing requests not named one by one; unless the tab `staysHeld`, it
+    // says that what the page sends from now on is not held (a script that ran on a tab no step
+    // held).
+    static std::string heldSentence(const std::string& subject, std::int64_t count, bool staysHeld = true);
     // A window the view opened: a hold on either view holds what the other's documents send, as
     // each can reach into the other (a form aimed at the window, a call of its fetch), and the
     // user's own input in either ends the holds of both.

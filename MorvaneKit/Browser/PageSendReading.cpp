@@ -61,15 +61,20 @@ Task<Reading> read(WebKitWebView* view) {
     co_return out;
 }
 
-void grant(WebKitWebView* view, const std::vector<std::string>& lines) {
+void grant(WebKitWebView* view, const std::vector<Grant>& grants) {
     if (!view) return;
     GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    for (const auto& line : lines) g_variant_builder_add(&builder, "s", line.c_str());
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(xas)"));
+    for (const auto& grant : grants) {
+        GVariantBuilder lines;
+        g_variant_builder_init(&lines, G_VARIANT_TYPE("as"));
+        for (const auto& line : grant.lines) g_variant_builder_add(&lines, "s", line.c_str());
+        g_variant_builder_add(&builder, "(x@as)", static_cast<gint64>(grant.sends), g_variant_builder_end(&lines));
+    }
     // Sent before the hold's own message, which the page takes after it.
     webkit_web_view_send_message_to_page(
-        view, webkit_user_message_new("morvane.sendGrant", g_variant_new("(@as)", g_variant_builder_end(&builder))), nullptr,
-        nullptr, nullptr);
+        view, webkit_user_message_new("morvane.sendGrant", g_variant_new("(@a(xas))", g_variant_builder_end(&builder))),
+        nullptr, nullptr, nullptr);
 }
 
 Task<std::vector<std::string>> unapproved(WebKitWebView* view) {

@@ -18,11 +18,18 @@ struct Reading {
     std::vector<std::string> lines;
 };
 
-// What the page's holds cancelled since a card last showed it, or else its main frame's forms
-// that post, as they stand now.
+// What the page's holds cancelled since a card last showed it, or else the forms that post, as
+// they stand now, of its main frame and the frames of that frame's origin.
 Task<Reading> read(WebKitWebView* view);
-// What the approvals drawn for the view's next act or script may send; none lets any go.
-void grant(WebKitWebView* view, const std::vector<std::string>& lines);
+// One approval drawn for the view's next act or script: how many sends it lets go, and what its
+// card showed (none: any send).
+struct Grant {
+    std::int64_t sends = 0;
+    std::vector<std::string> lines;
+};
+// What the approvals drawn for the view's next act or script may send, each send on one approval
+// whose card showed it; no grants let any send go, as many as the hold's approvals number.
+void grant(WebKitWebView* view, const std::vector<Grant>& grants);
 // The parameters of the page's reply to a message sent to it (a reference of their own), or null.
 GVariant* replyParameters(WebKitWebView* view, GAsyncResult* result);
 // What the last hold kept back because no approval's card showed it; emptied as it is given.

@@ -220,8 +220,9 @@ void MacToolExecutor::userSpoke() {
     scriptRun.approvals = 0;
 }
 
-void MacToolExecutor::spendApprovals(UUID tab, const std::string& site, std::int64_t sent) {
-    sendApprovals.spend(tab, site, sent);
+void MacToolExecutor::spendApprovals(UUID tab, const std::string& site, std::int64_t sent,
+                                     const std::vector<std::string>& lines, bool lapses) {
+    sendApprovals.spend(tab, site, sent, lines, lapses);
     scriptRun.approvals = sendApprovals.left();
 }
 
@@ -240,7 +241,8 @@ Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue
     const std::string site = siteOf(view);
     auto asking = PageSendHold::heldAfter(view);
     const PageSendHold::Held held = co_await std::move(asking);
-    if (held.sent > 0) spendApprovals(*tab, site, held.sent);
+    // What went after the act is spent; what was left when the act ended was kept as the act left it.
+    if (held.sent > 0) spendApprovals(*tab, site, held.sent, held.spent, false);
     co_return PageSendHold::afterNotes(held);
 }
 
@@ -661,9 +663,13 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     WebKitWebView* actedView = page->page->webView();
     // A hold left on by an earlier step that asked first would hold what this one may send.
     if (!submits) PageSendHold::letGo(actedView);
-    // Only what the approvals' cards showed goes on them.
+    // Only what the approvals' cards showed goes on them, each send on one whose card showed it.
     const std::vector<std::string> granted = submits ? sendApprovals.shows(*tab, site) : std::vector<std::string>{};
-    if (submits) PageSendReading::grant(actedView, granted);
+    if (submits) {
+        std::vector<PageSendReading::Grant> grants;
+        for (const auto& drawn : sendApprovals.drawn(*tab, site)) grants.push_back({drawn.sends, drawn.shows});
+        PageSendReading::grant(actedView, grants);
+    }
     const std::size_t waitingBefore = waitingDownloads(actedView);
     MacUserDownloads::AgentActs agentActs(actedView);
     // A tab never laid out has no viewport, where nothing a step aims at could be checked: it gets
@@ -672,9 +678,10 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     auto acting = bridge->act(std::move(steps), actLimit, submits);
     auto acted = co_await std::move(acting);
     // An act that failed on the way may have sent what it was allowed to.
-    const std::int64_t spent = acted ? acted->submitted : submits.value_or(0);
-    if (submits) spendApprovals(*tab, site, spent);
-    if (!acted) co_return fail(acted.error().description());
+    if (!acted) {
+        if (submits) spendApprovals(*tab, site, *submits);
+        co_return fail(acted.error().description());
+    }
     const PageAgentBridge::ActOutcome outcome = std::move(*acted);
     const JSONValue result = outcome.result.value_or(JSONValue());
 
@@ -729,6 +736,8 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         auto asking = PageSendReading::unapproved(actedView);
         unapproved = co_await std::move(asking);
     }
+    // A send refused as not what a card showed used no approval: what the cards showed still may go.
+    if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty());
     if (!unapproved.empty()) report.push_back(unapprovedRefusal(unapproved, granted));
     else if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
     if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));

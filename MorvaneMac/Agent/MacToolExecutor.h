@@ -151,7 +151,8 @@ private:
     // The model's code in a tab (MacToolExecutorScript.cpp).
     Task<std::expected<ToolOutput, MacToolError>> runScript(JSONValue input);
 
-    void spendApprovals(UUID tab, const std::string& site, std::int64_t sent);
+    void spendApprovals(UUID tab, const std::string& site, std::int64_t sent, const std::vector<std::string>& lines = {},
+                        bool lapses = true);
     // What the page of the tab a step names held after the agent's last act there, as the lines
     // that step's answer begins with; what went on approvals meanwhile is spent.
     Task<std::vector<std::string>> heldAfterLastAct(const JSONValue& input);

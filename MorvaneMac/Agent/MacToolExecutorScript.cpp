@@ -115,10 +115,18 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
     const PageScriptRunner::Run run = co_await std::move(running);
     if (asksFirst) spendApprovals(*tab, at, Scripts::spendsApproval(asksFirst, run.sent) ? run.sent : 0);
     auto [text, isError] = Scripts::result(run.outcome, site, run.blocked, run.refused);
-    const std::string sendsLine = asksFirst ? Scripts::sendsLine(run.sent, run.blocked) : std::string();
-    // What Ask first stopped waits on the user: the step shows as held.
-    if (run.blocked > 0) text = std::string(AgentAsks::heldLead) + sendsLine + "\n" + text;
-    else if (!sendsLine.empty()) text += "\n\nnote: " + sendsLine;
+    // What Ask first stopped waits on the user: the step shows as held. The answer says whether
+    // what the page tries again is held too (a tab a step held stays held), never that nothing
+    // will be sent.
+    if (asksFirst && run.blocked > 0) {
+        std::string said = run.sent > 0 ? Scripts::sendsLine(run.sent, 0) : std::string();
+        if (!said.empty()) said.back() = ';';
+        said += PageSendHold::heldSentence(run.sent > 0 ? " past that, the script" : "the script", run.blocked,
+                                           PageSendHold::staysOn(view));
+        text = std::string(AgentAsks::heldLead) + said + "\n" + text;
+    } else if (const std::string sendsLine = asksFirst ? Scripts::sendsLine(run.sent, 0) : std::string(); !sendsLine.empty()) {
+        text += "\n\nnote: " + sendsLine;
+    }
     co_return ToolOutput::text(std::move(text), isError);
 }
 

@@ -379,8 +379,14 @@ return out.join(', ');)JS";
         const char* line;
         std::int64_t left;
     };
-    const std::string none = "nothing was sent; 2 changing requests were held.";
-    const std::string oneOfTwo = "1 changing request was sent on the user's approval, and 1 more was held.";
+    // No step held these tabs, so nothing holds what the page sends after the script: the answer
+    // says so, and never that nothing will be sent.
+    const std::string heldTail = ": in Ask first mode that needs the user's approval, so it was held; no step holds "
+                                 "this tab, so what the page sends from now on is not held.";
+    const std::string none = "Held for the user's approval: the script would send 2 changing requests" + heldTail;
+    const std::string oneOfTwo =
+        "Held for the user's approval: 1 changing request was sent on the user's approval; past that, the script would "
+        "send 1 changing request" + heldTail;
     const std::string both = "2 changing requests were sent on the user's approval.";
     const char* posts = "script-posts";
     const std::vector<Case> cases = {
@@ -420,6 +426,7 @@ return out.join(', ');)JS";
         const std::string text = textOf(ran);
         EXPECT_NE(text.find("\n\"" + std::string(c.result) + "\"\n"), std::string::npos) << text;
         EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(text.find("nothing was sent"), std::string::npos) << text;
         // What the script let go reaches the site before the next page does.
         ASSERT_TRUE(runUntil([&] { return site.sends.size() >= c.sends.size(); }, 20s)) << text;
         f.open(site.page("fetch-post"));
@@ -770,7 +777,8 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
     }
 }
 
-// One approval lets one send go; the same page's second charge a moment later is held.
+// One approval lets one send go; the same page's second charge, seconds after the step answered
+// (past when a hold that ended by the clock would have let go), is held, and the tab stays held.
 TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     SendSite site;
     Fixture f;
@@ -779,8 +787,11 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     f.approve("", "Pay the invoice");
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    f.inPage("chargeAgainLater(); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=first"});
+    EXPECT_TRUE(PageSendHold::staysOn(f.browser->page(*f.executor->currentTab)->webView()));
 }
 
 // The page a step leads to posts what the step carried, at load and a moment later: the tab is

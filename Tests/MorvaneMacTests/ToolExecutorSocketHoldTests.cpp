@@ -61,7 +61,7 @@ struct LiveSite {
         return "http://127.0.0.1:" + std::to_string(port) + "/sends/" + name + ".html";
     }
 
-    static void page(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+    static void page(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, gpointer data) {
         auto* site = static_cast<LiveSite*>(data);
         const std::string method = soup_server_message_get_method(message);
         if (method != "GET" && method != "HEAD") {
@@ -78,6 +78,8 @@ struct LiveSite {
             text = test::fixtureFile("tools" + at);
             if (at.ends_with(".js")) type = "text/javascript";
         }
+        // A payment whose page pays once more as it loads.
+        if (at == "/pay" && query && g_hash_table_contains(query, "again")) text = test::fixtureFile("tools/sends/pay-again.html");
         soup_server_message_set_status(message, 200, nullptr);
         soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, text.data(), text.size());
     }
@@ -126,6 +128,12 @@ struct Fixture : test::WaitingAgent {
         return textOf(run("snapshot", "{\"full\":true}"));
     }
     std::string inPage(const std::string& script) { return pageSays(executor->currentTab, script); }
+    // Waits until the page's own script says something for `expression` (a string, empty until then).
+    std::string waitForPage(const std::string& expression) {
+        std::string said;
+        runUntil([&] { return (said = inPage(expression)) != "\"\""; }, 30s);
+        return said;
+    }
     // The user's own click in the agent's tab, through the X server, where the page has nothing.
     bool userClicks() {
         GtkWidget* window = windows.empty() ? nullptr : windows.front();
@@ -303,6 +311,95 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         f.open(site.page("blank"));
         EXPECT_EQ(site.sends, std::vector<std::string>{c.sent});
     }
+}
+
+// The card reads the posting forms of the page's frames of its own origin as it reads its own:
+// the approval lets that form go.
+TEST(ToolExecutorSendApproval, TheCardShowsTheFormsOfThePagesOwnFrames) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("frame-same-origin"));
+    const std::string ref = refOf(snapshot, "Send");
+    ASSERT_TRUE(ref.starts_with("f")) << snapshot;
+    EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/echo with the field "
+                           "note. Approving lets only this go.");
+    const ToolOutput sent = f.run("act", act("click", ref));
+    EXPECT_FALSE(sent.isError) << textOf(sent);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    f.open(site.page("blank"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST note=one+box"});
+}
+
+// A form post refused as not what the card showed leaves the page as the user had it: the same
+// document, with what was typed in it.
+TEST(ToolExecutorSendApproval, ARefusedFormLeavesThePageAsItWas) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* swap : {"action", "formdata"}) {
+        SCOPED_TRACE(swap);
+        site.sends.clear();
+        const std::string page = site.page("newsletter-swap") + "?swap=" + swap;
+        const std::string snapshot = f.open(page);
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
+        f.approve();
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
+        EXPECT_TRUE(pressed.isError) << textOf(pressed);
+        EXPECT_NE(textOf(pressed).find("which is not what the user approved"), std::string::npos) << textOf(pressed);
+        EXPECT_EQ(std::string(webkit_web_view_get_uri(f.agentView())), page);
+        EXPECT_EQ(f.inPage("document.getElementById('email').value"), "\"a@b.example\"");
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+        f.executor->sendApprovals.lapse();
+    }
+}
+
+// A refused send spends no approval: the approval still lets go what its card showed, and with a
+// second card that shows the held send each approval lets go only its own send, once.
+TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    const std::string email = "POST email=a%40b.example";
+    const std::string paid = "POST email=a%40b.example&card=4111111111111111&amount=499.00";
+    auto refusedSwap = [&](const std::string& page) {
+        const std::string snapshot = f.open(page);
+        EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
+        f.approve();
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
+        EXPECT_NE(textOf(pressed).find("which is not what the user approved"), std::string::npos) << textOf(pressed);
+        EXPECT_EQ(f.executor->sendApprovals.left(), 1);
+        return snapshot;
+    };
+
+    // The newsletter's approval outlives the refusal, and goes on the newsletter.
+    refusedSwap(site.page("newsletter-swap") + "?swap=action");
+    std::string snapshot = f.open(site.page("newsletter-swap"));
+    // One act: an act that sends nothing on a single approval ends it.
+    ToolOutput pressed = f.run("act", "{\"actions\":[{\"type\":\"fill\",\"ref\":\"" + refOf(snapshot, "Email") +
+                                          "\",\"text\":\"a@b.example\"},{\"type\":\"click\",\"ref\":\"" +
+                                          refOf(snapshot, "Subscribe") + "\"}]}");
+    EXPECT_FALSE(pressed.isError) << textOf(pressed);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_EQ(site.sends, std::vector<std::string>{email});
+    EXPECT_EQ(f.executor->sendApprovals.left(), 0);
+
+    // The next card shows what the refusal held; the user's next message ends that approval.
+    f.approve();
+    f.executor->sendApprovals.lapse();
+
+    // Refused, then approved as the card shows it: the payment goes once, and the page's second
+    // payment is held, though the newsletter's approval is left.
+    site.sends.clear();
+    snapshot = refusedSwap(site.page("newsletter-swap") + "?swap=action&again=1");
+    EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to 127.0.0.1/pay with the fields "
+                           "amount, card, email. Approving lets only this go.");
+    pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
+    // The payment went, and the step led to its page.
+    EXPECT_NE(textOf(pressed).find("/pay?again=1"), std::string::npos) << textOf(pressed);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
+    f.open(site.page("blank"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{paid});
 }
 
 }  // namespace

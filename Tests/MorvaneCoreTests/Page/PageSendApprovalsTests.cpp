@@ -55,5 +55,45 @@ TEST(PageSendApprovals, AnApprovalIsACountOfSendsForOneTabAndSite) {
     EXPECT_EQ(many.left(), PageSendApprovals::batchAtMost);
 }
 
+// A send read as a line spends an approval whose card showed it, wherever that approval stands;
+// one refused as not what a card showed leaves every single approval for what its card showed.
+TEST(PageSendApprovals, ASendSpendsAnApprovalWhoseCardShowedIt) {
+    const UUID tab = UUID::random();
+    const std::string site = "shop.example";
+    const std::string newsletter = "POST\tshop.example\t/subscribe\temail";
+    const std::string pay = "POST\tshop.example\t/pay\tamount,card,email";
+    struct Case {
+        const char* name;
+        std::int64_t sent;
+        std::vector<std::string> lines;
+        bool lapses;
+        std::vector<std::vector<std::string>> left;  // what the cards of those left showed
+    };
+    for (const auto& c : std::vector<Case>{
+             {"the payment spends its own approval", 1, {pay}, false, {{newsletter}}},
+             {"the newsletter spends its own", 1, {"POST\tshop.example\t/subscribe\t"}, false, {{pay}}},
+             {"a send no card showed spends the first", 1, {"POST\tshop.example\t/other\t*"}, false, {{pay}}},
+             {"a script's unread send spends the first", 1, {}, false, {{pay}}},
+             {"a refusal spends nothing", 0, {}, false, {{newsletter}, {pay}}},
+             {"an act that sent on one ends the other", 1, {pay}, true, {}},
+         }) {
+        PageSendApprovals approvals;
+        approvals.approve(tab, site, 0, {newsletter});
+        approvals.approve(tab, site, 0, {pay});
+        ASSERT_EQ(approvals.drawn(tab, site).size(), 2u) << c.name;
+        approvals.spend(tab, site, c.sent, c.lines, c.lapses);
+        std::vector<std::vector<std::string>> left;
+        for (const auto& grant : approvals.drawn(tab, site)) left.push_back(grant.shows);
+        EXPECT_EQ(left, c.left) << c.name;
+    }
+    // A batch's sends go one by one on the lines read; an approval that showed nothing takes any.
+    PageSendApprovals batch;
+    batch.approve(tab, site, 3, {pay});
+    batch.approve(tab, site, 0, {});
+    batch.spend(tab, site, 2, {pay, newsletter}, false);
+    ASSERT_EQ(batch.drawn(tab, site).size(), 1u);
+    EXPECT_EQ(batch.drawn(tab, site).front().sends, 2);
+}
+
 }  // namespace
 }  // namespace morvane

@@ -15,6 +15,7 @@
 #include "MorvaneKit/Platform/GObjectRef.h"
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneKit/Platform/TexturePixels.h"
 #include "MorvaneKit/Providers/JSONValue.h"
 
 namespace morvane::PagePaintCheck {
@@ -90,31 +91,32 @@ struct Cut {
     Area area;
     int x0 = 0, y0 = 0;
 };
-// Every wanted area of one picture, from one download of it; nothing for an area outside it.
-// Pure work on a picture no one changes, so it may run on a worker thread.
+// Every wanted area of one picture, read in place or from one download of it; nothing for an area
+// outside it. Pure work on a picture no one changes, so it may run on a worker thread.
 std::vector<std::optional<Cut>> cut(GdkTexture* texture, const std::vector<PixelRect>& rects) {
     std::vector<std::optional<Cut>> out(rects.size());
     if (!texture) return out;
     const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
-    const std::size_t stride = std::size_t(width) * 4;
+    const std::optional<TexturePixels> inPlace = texturePixelsInPlace(texture);
+    const guchar* rows = inPlace ? inPlace->data : nullptr;
+    const std::size_t stride = inPlace ? inPlace->stride : std::size_t(width) * 4;
     std::optional<Scratch> scratch;
-    bool downloaded = false;
     for (std::size_t k = 0; k < rects.size(); k++) {
         const PixelRect& rect = rects[k];
         const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
         const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
         if (x1 <= x0 || y1 <= y0) continue;
-        if (!scratch) scratch.emplace();
-        std::vector<guchar>& whole = scratch->buffer;
-        if (!downloaded) {
+        if (!rows) {
+            scratch.emplace();
+            std::vector<guchar>& whole = scratch->buffer;
             if (whole.size() < stride * std::size_t(height)) whole.resize(stride * std::size_t(height));
             gdk_texture_download(texture, whole.data(), stride);
-            downloaded = true;
+            rows = whole.data();
         }
         Cut c{{x1 - x0, y1 - y0, {}}, x0, y0};
         c.area.pixels.resize(std::size_t(c.area.width) * std::size_t(c.area.height));
         for (int y = y0; y < y1; ++y)
-            std::memcpy(&c.area.pixels[std::size_t(y - y0) * std::size_t(c.area.width)], &whole[std::size_t(y) * stride + std::size_t(x0) * 4],
+            std::memcpy(&c.area.pixels[std::size_t(y - y0) * std::size_t(c.area.width)], &rows[std::size_t(y) * stride + std::size_t(x0) * 4],
                         std::size_t(c.area.width) * 4);
         out[k] = std::move(c);
     }
@@ -256,9 +258,9 @@ struct Sheets {
 
 // The pictures, asked for one after the other with the sheets changed between, in one go: the web
 // process takes them in the order asked, before it renders the page again. Each is cut to the
-// target's box (and the words of the labels that name it) as it comes, on a thread of its own, while
-// the web process is still making the next: the toolkit converts every pixel of a picture as it
-// downloads it, which takes as long as the web process takes to make one of a small page.
+// target's box (and the words of the labels that name it) as it comes, read in place, or where the
+// toolkit must download it whole (converting every pixel, which takes as long as the web process
+// takes to make a picture of a small page), on a thread of its own while the next is made.
 enum Picture { onScreen, bare, alone, unwritten, emptied, pictures };
 struct Pictures {
     std::vector<std::optional<Cut>> taken[pictures];
@@ -326,8 +328,9 @@ void snapshotTaken(GObject*, GAsyncResult* result, gpointer data) {
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(call->view.get(), result, &error);
     if (error) g_error_free(error);
     auto taken = GObjectRef<GdkTexture>::adopt(texture);
-    // Only a picture in memory is read on another thread: any other may need the toolkit's drawing context.
-    if (!taken.get() || !GDK_IS_MEMORY_TEXTURE(taken.get())) {
+    // A picture read in place is cut at once. Only one in memory is downloaded on another thread: any
+    // other may need the toolkit's drawing context.
+    if (!taken.get() || !GDK_IS_MEMORY_TEXTURE(taken.get()) || texturePixelsInPlace(taken.get())) {
         keep(*call, cut(taken.get(), call->rects));
         return;
     }

@@ -487,8 +487,9 @@
     // Marks for the view's one sheet of pictures: boxes of the main document this script names for
     // an act's pictures, by their part in them, under an attribute whose name the view keeps to itself
     // and gives only as it asks for each picture (`morvanePaintStage`, in this script's world alone).
-    // The target is "t", a label kept with it "l", a box on the way to one "h" ("c" as well where it
-    // holds many); each mark, and the root's, names the picture too. A page that changes a mark or
+    // The target is "t", a label kept with it "l", a box on the way to one "h", or "c" where it holds
+    // many, and a box on the way held by one of those "w" as well; each mark, and the root's, names
+    // the picture too. A page that changes a mark or
     // what is kept while they stand, or restyles what is kept, leaves its pictures unchecked.
     const marking = new Map();
     // What draws a kept box's look (and what it holds), but what the page's own animations move.
@@ -513,9 +514,11 @@
       for (const k of kept) {
         for (let n = k.parentElement; n && n !== document.documentElement; n = n.parentElement) {
           if (marks.has(n) || kept.some((o) => o.contains(n))) continue;
-          marks.set(n, n.childElementCount > crowdedBoxes ? 'h c' : 'h');
+          marks.set(n, n.childElementCount > crowdedBoxes ? 'c' : 'h');
         }
       }
+      const crowds = new Set([...marks].filter(([, m]) => m === 'c').map(([n]) => n));
+      for (const [n, m] of marks) if (crowds.has(n.parentElement)) marks.set(n, m + ' w');
       marking.set(token, { marks, kept, stages: [], name: null, watch: null, look: null, changed: false });
     }
     const crowdedBoxes = 24;
@@ -523,11 +526,14 @@
     // what they hold key on it, and a change of a holder's mark then has the engine look through
     // nothing but the boxes the holder holds next.
     const keptMark = (name) => name + 'k';
+    // A crowded holder's mark goes under a third: rules that name the boxes a holder holds next key on
+    // the holders' name, and a change of it has the engine look again at every box such a holder holds.
+    const crowdMark = (name) => name + 'c';
     window.morvanePaintStage = (token, stage, name) => {
       const plan = marking.get(token);
       if (!plan || !/^data-[a-z0-9]+$/.test(name)) return 'unknown';
-      const root = document.documentElement, kname = keptMark(name);
-      const attr = (m) => (m === 't' || m === 'l' ? kname : name);
+      const root = document.documentElement, kname = keptMark(name), cname = crowdMark(name);
+      const attr = (m) => (m[0] === 't' || m[0] === 'l' ? kname : m[0] === 'c' ? cname : name);
       // Each mark names the picture as well as its part in it, and so does the root: a rule keyed on
       // the root alone would have the engine look through every box of the page at each change.
       const stageAll = (which) => {
@@ -535,7 +541,7 @@
         if (which) root.setAttribute(name, which); else root.removeAttribute(name);
       };
       const unmark = () => {
-        for (const n of plan.marks.keys()) { n.removeAttribute(name); n.removeAttribute(kname); }
+        for (const n of plan.marks.keys()) { n.removeAttribute(name); n.removeAttribute(kname); n.removeAttribute(cname); }
         root.removeAttribute(name);
       };
       if (stage === 'end' || stage === 'end calm') {
@@ -546,9 +552,8 @@
         // Back to the page's own looks with its transitions held, worked out once, then no mark at all.
         if (plan.name) {
           if (stage === 'end calm') {
-            stageAll('calm');
             // All a crowded holder holds comes back into sight with it.
-            for (const [n, m] of plan.marks) if (m === 'h c') n.setAttribute(kname, 'c calm');
+            stageAll('calm');
             void getComputedStyle(root).opacity;
           } else {
             stageAll(null);
@@ -562,10 +567,11 @@
       if (!plan.name) {
         plan.name = name;
         plan.look = keptLook(plan.kept);
-        if (root.hasAttribute(name) || root.hasAttribute(kname)) plan.changed = true;
-        for (const n of plan.marks.keys()) if (!n.isConnected || n.hasAttribute(name) || n.hasAttribute(kname)) plan.changed = true;
+        const marked = (n) => n.hasAttribute(name) || n.hasAttribute(kname) || n.hasAttribute(cname);
+        if (marked(root)) plan.changed = true;
+        for (const n of plan.marks.keys()) if (!n.isConnected || marked(n)) plan.changed = true;
         plan.watch = new MutationObserver(() => {});
-        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name, kname] });
+        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name, kname, cname] });
         for (const k of plan.kept) plan.watch.observe(k, { subtree: true, childList: true, attributes: true, characterData: true });
       } else if (plan.watch && plan.watch.takeRecords().length) {
         plan.changed = true;
@@ -744,7 +750,7 @@
           marking.delete(token);
           if (plan.name) {
             if (plan.watch) plan.watch.disconnect();
-            for (const n of plan.marks.keys()) { n.removeAttribute(plan.name); n.removeAttribute(keptMark(plan.name)); }
+            for (const n of plan.marks.keys()) for (const a of [plan.name, keptMark(plan.name), crowdMark(plan.name)]) n.removeAttribute(a);
             document.documentElement.removeAttribute(plan.name);
           }
         }

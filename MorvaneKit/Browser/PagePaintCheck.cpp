@@ -915,38 +915,44 @@ std::string markSheet(const std::string& name) {
     // Every mark carries the picture's name beside its part, so that a change of picture restyles
     // the marked boxes and those they hold next, and never has the engine look through the whole
     // page for what a rule keyed on the root alone could reach. The boxes kept go under a name of
-    // their own, the only one whose rules reach below what a box holds next: a change of a holder's
-    // mark then looks through nothing more.
-    const std::string n = name, k = name + "k";
+    // their own, the only one whose rules reach below what a box holds next but a crowded holder's
+    // calm: a change of a holder's mark then looks through nothing more. A crowded holder's mark goes
+    // under a third, which no rule for the boxes it holds keys on: the engine would look again at
+    // every one of them at each change of it, and it hides them by what they inherit.
+    const std::string n = name, k = name + "k", cn = name + "c";
     auto mark = [](const std::string& attribute, const std::string& part) { return "[" + attribute + "~=\"" + part + "\"]"; };
-    const std::string t = mark(k, "t"), l = mark(k, "l"), h = mark(n, "h"), c = mark(n, "c"), any = "[" + n + "]", kept = "[" + k + "]";
-    const std::string unmarked = ":not(" + any + "):not(" + kept + ")";
-    auto each = [&](const std::function<std::string(const std::string& holder, const std::string& kept)>& rule) {
+    const std::string t = mark(k, "t"), l = mark(k, "l"), h = mark(n, "h"), any = "[" + n + "]", kept = "[" + k + "]";
+    const std::string unmarked = ":not(" + any + "):not(" + kept + "):not([" + cn + "])";
+    auto each = [&](const std::function<std::string(const std::string& holder, const std::string& kept, const std::string& crowd)>& rule) {
         std::string out;
-        for (const char* stage : {"alone", "unwritten", "emptied"}) out += (out.empty() ? "" : ",\n") + rule(mark(n, stage), mark(k, stage));
+        for (const char* stage : {"alone", "unwritten", "emptied"})
+            out += (out.empty() ? "" : ",\n") + rule(mark(n, stage), mark(k, stage), mark(cn, stage));
         return out;
     };
     const std::string root = ":root";
     std::string out;
     out += t + mark(k, "bare") + " { opacity: 0 !important; transition: none !important; }\n";
     // Beside the way, made transparent; beside a crowded way, hidden from sight with all the holder holds.
-    out += each([&](const std::string& s, const std::string&) { return root + s + " > " + unmarked; }) + ",\n" +
-           each([&](const std::string& s, const std::string&) { return h + s + ":not(" + c + ") > " + unmarked; }) + ",\n" +
-           each([&](const std::string& s, const std::string&) { return root + s + "::before"; }) + ",\n" +
-           each([&](const std::string& s, const std::string&) { return root + s + "::after"; }) + ",\n" +
-           each([&](const std::string& s, const std::string&) { return h + s + "::before"; }) + ",\n" +
-           each([&](const std::string& s, const std::string&) { return h + s + "::after"; }) + " { opacity: 0 !important; transition: none !important; }\n";
-    out += each([&](const std::string& s, const std::string&) { return c + s; }) + " { visibility: hidden !important; transition: none !important; }\n";
-    // Of no more weight than the rules that hide what is kept in the picture of it hidden too.
-    out += each([&](const std::string& s, const std::string&) { return ":where(" + c + s + " > " + any + ":not(" + c + "), " + c + s + " > " + kept + ")"; }) +
-           " { visibility: visible !important; }\n";
-    out += each([&](const std::string& s, const std::string&) { return h + s; }) +
+    using Part = const std::string&;
+    out += each([&](Part s, Part, Part) { return root + s + " > " + unmarked; }) + ",\n" +
+           each([&](Part s, Part, Part) { return h + s + " > " + unmarked; }) + ",\n" +
+           each([&](Part s, Part, Part) { return root + s + "::before"; }) + ",\n" +
+           each([&](Part s, Part, Part) { return root + s + "::after"; }) + ",\n" +
+           each([&](Part s, Part, Part) { return h + s + "::before"; }) + ",\n" +
+           each([&](Part s, Part, Part) { return h + s + "::after"; }) + ",\n" +
+           each([&](Part, Part, Part s) { return s + "::before"; }) + ",\n" +
+           each([&](Part, Part, Part s) { return s + "::after"; }) + " { opacity: 0 !important; transition: none !important; }\n";
+    out += each([&](Part, Part, Part s) { return s; }) + " { visibility: hidden !important; transition: none !important; }\n";
+    // The way through a crowded holder, by its own marks. Of no more weight than the rules that hide
+    // what is kept in the picture of it hidden too.
+    out += each([&](Part s, Part ks, Part) { return ":where(" + mark(n, "w") + s + ", " + mark(k, "w") + ks + ")"; }) + " { visibility: visible !important; }\n";
+    out += each([&](Part s, Part, Part) { return h + s; }) +
            " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
            " outline-color: transparent !important; transition: none !important; }\n";
-    out += each([&](const std::string& s, const std::string&) { return root + s; }) +
+    out += each([&](Part s, Part, Part) { return root + s; }) +
            " { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
            " transition: none !important; }\n";
-    out += each([&](const std::string&, const std::string& s) { return t + s; }) + ",\n" + each([&](const std::string&, const std::string& s) { return l + s; }) +
+    out += each([&](Part, Part s, Part) { return t + s; }) + ",\n" + each([&](Part, Part s, Part) { return l + s; }) +
            " { transition: none !important; }\n";
     for (const std::string& box : {t, l}) {
         const std::string r = box + mark(k, "emptied");
@@ -955,11 +961,11 @@ std::string markSheet(const std::string& name) {
         out += u + ", " + u + " * { -webkit-text-fill-color: transparent !important; }\n";
     }
     // The calm: everything the pictures changed comes back with no transition, all a crowded holder
-    // holds too (marked for it under the kept boxes' name).
-    const std::string calm = mark(n, "calm"), keptCalm = mark(k, "calm");
+    // holds too.
+    const std::string calm = mark(n, "calm"), keptCalm = mark(k, "calm"), crowdCalm = mark(cn, "calm");
     out += root + calm + ",\n" + any + calm + ",\n" + kept + keptCalm + ",\n" + root + calm + " > " + unmarked + ",\n" + h + calm + " > " + unmarked + ",\n" +
-           root + calm + "::before,\n" + root + calm + "::after,\n" + h + calm + "::before,\n" + h + calm + "::after,\n" + mark(k, "c") + keptCalm +
-           " * { transition: none !important; }\n";
+           root + calm + "::before,\n" + root + calm + "::after,\n" + h + calm + "::before,\n" + h + calm + "::after,\n" + crowdCalm + ",\n" + crowdCalm +
+           " *,\n" + crowdCalm + " *::before,\n" + crowdCalm + " *::after { transition: none !important; }\n";
     return out;
 }
 

@@ -335,19 +335,23 @@ TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
             EXPECT_TRUE(first.starts_with(":root[data-m0a1b~=\"") || first.starts_with("[data-m0a1b")) << one;
             bool named = false;
             for (const char* stage : {"bare", "alone", "unwritten", "emptied", "calm"})
-                named = named || first.find(std::string("[data-m0a1b~=\"") + stage + "\"]") != std::string::npos ||
-                        first.find(std::string("[data-m0a1bk~=\"") + stage + "\"]") != std::string::npos;
+                for (const char* under : {"", "k", "c"})
+                    named = named || first.find(std::string("[data-m0a1b") + under + "~=\"" + stage + "\"]") != std::string::npos;
             EXPECT_TRUE(named) << one;
             std::string rest = one.substr(first.size());
             for (std::size_t child; (child = rest.find(" > ")) != std::string::npos;) rest.erase(child, 3);
-            if (rest.find(' ') != std::string::npos) EXPECT_TRUE(first.starts_with("[data-m0a1bk~=\"")) << one;
+            // Only the kept boxes' rules, and a crowded holder's calm, reach below what a box holds next.
+            if (rest.find(' ') != std::string::npos)
+                EXPECT_TRUE(first.starts_with("[data-m0a1bk~=\"") || first == "[data-m0a1bc~=\"calm\"]") << one;
+            // No rule for what a box holds next keys on a crowded holder's mark.
+            if (one.find(" > ") != std::string::npos) EXPECT_EQ(first.find("[data-m0a1bc"), std::string::npos) << one;
             from = comma + 1;
         }
     }
     EXPECT_GT(rules, 8u);
     for (const char* part : {"[data-m0a1bk~=\"t\"][data-m0a1bk~=\"bare\"] { opacity: 0 !important; transition: none !important; }",
-                             ":where([data-m0a1b~=\"c\"][data-m0a1b~=\"emptied\"] > [data-m0a1b]:not([data-m0a1b~=\"c\"]), "
-                             "[data-m0a1b~=\"c\"][data-m0a1b~=\"emptied\"] > [data-m0a1bk]) { visibility: visible",
+                             "[data-m0a1bc~=\"emptied\"] { visibility: hidden",
+                             ":where([data-m0a1b~=\"w\"][data-m0a1b~=\"emptied\"], [data-m0a1bk~=\"w\"][data-m0a1bk~=\"emptied\"]) { visibility: visible",
                              "[data-m0a1bk~=\"l\"][data-m0a1bk~=\"unwritten\"] * { -webkit-text-fill-color: transparent"})
         EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
     // A name a selector could not hold bare gives no sheet.

@@ -389,14 +389,17 @@ TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPictur
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-crowded.html")));
     const std::string tree = page.tree();
-    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\""}) {
+    // Held by a row of a crowded list, or straight by a crowded box that is one of many.
+    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\"", "- button \"Delete held\"", "- button \"Delete held kept\""}) {
         const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}}));
         EXPECT_TRUE(contains(result, refused)) << line << ": " << result;
     }
-    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Row 12\"")}})), "clicked");
-    ASSERT_TRUE(runUntil([&] { return !origins.posts().empty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(origins.posts().size(), 1u);
+    for (const char* line : {"- button \"Row 12\"", "- button \"Inner 12\""})
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}})), "clicked") << line;
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
+    ASSERT_EQ(origins.posts().size(), 2u);
     EXPECT_EQ(origins.posts()[0].second, "Row 12");
+    EXPECT_EQ(origins.posts()[1].second, "Inner 12");
 }
 
 // The calm sheet that keeps the page's transitions from playing after the pictures is gone by the

@@ -400,6 +400,10 @@ TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPictur
     ASSERT_EQ(origins.posts().size(), 2u);
     EXPECT_EQ(origins.posts()[0].second, "Row 12");
     EXPECT_EQ(origins.posts()[1].second, "Inner 12");
+    // No mark stays behind to keep a holder hidden.
+    EXPECT_EQ(page.eval("String([document.documentElement, ...document.querySelectorAll('*')].filter((e) => e.getAttributeNames().some((a) => "
+                        "a.startsWith('data-'))).length)"),
+              "0");
 }
 
 // The calm sheet that keeps the page's transitions from playing after the pictures is gone by the

@@ -27,6 +27,7 @@
 #include "MorvaneKit/Platform/GioAsync.h"
 #include "MorvaneKit/Platform/PictureSize.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
+#include "MorvaneKit/Platform/TexturePixels.h"
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacCursorRouter.h"
@@ -1020,10 +1021,16 @@ std::expected<std::string, MacToolError> MacToolExecutor::jpeg(WebKitWebView* vi
     const MobileAgentShots::Size size = MobileAgentShots::pixelSize(points, maxDimension);
     if (size.width < 1 || size.height < 1) return std::unexpected(fileWriteUnknown());
 
-    // Premultiplied native-endian ARGB from the texture, drawn as opaque RGB (JPEG keeps no alpha).
-    const std::size_t stride = std::size_t(pixelWidth) * 4;
-    std::vector<guchar> argb(stride * std::size_t(pixelHeight));
-    gdk_texture_download(texture, argb.data(), stride);
+    // Premultiplied native-endian ARGB from the texture (read in place where it can be), drawn as
+    // opaque RGB (JPEG keeps no alpha).
+    const std::optional<TexturePixels> inPlace = texturePixelsInPlace(texture);
+    const std::size_t stride = inPlace ? inPlace->stride : std::size_t(pixelWidth) * 4;
+    std::vector<guchar> downloaded;
+    if (!inPlace) {
+        downloaded.resize(stride * std::size_t(pixelHeight));
+        gdk_texture_download(texture, downloaded.data(), stride);
+    }
+    const guchar* argb = inPlace ? inPlace->data : downloaded.data();
     auto whole = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, pixelWidth, pixelHeight));
     if (!whole.get()) return std::unexpected(fileWriteUnknown());
     guchar* rgb = gdk_pixbuf_get_pixels(whole.get());

@@ -489,8 +489,8 @@
     // and gives only as it asks for each picture (`morvanePaintStage`, in this script's world alone).
     // The target is "t", a label kept with it "l", a box on the way to one "h", or "c" where it holds
     // many, and a box on the way held by one of those "w" as well; each mark, and the root's, names
-    // the picture too. A page that changes a mark or
-    // what is kept while they stand, or restyles what is kept, leaves its pictures unchecked.
+    // the picture too. A page that changes a mark or what is kept while they stand, or restyles what
+    // is kept, leaves its pictures unchecked.
     const marking = new Map();
     // What draws a kept box's look (and what it holds), but what the page's own animations move.
     const KEPT_LOOK = ['display', 'visibility', 'content', 'backgroundImage', 'borderImageSource', 'maskImage', 'clipPath', 'font', 'letterSpacing'];

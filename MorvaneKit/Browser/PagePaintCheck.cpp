@@ -97,22 +97,19 @@ std::vector<std::optional<Cut>> cut(GdkTexture* texture, const std::vector<Pixel
     std::vector<std::optional<Cut>> out(rects.size());
     if (!texture) return out;
     const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
-    const std::optional<TexturePixels> inPlace = texturePixelsInPlace(texture);
-    const guchar* rows = inPlace ? inPlace->data : nullptr;
-    const std::size_t stride = inPlace ? inPlace->stride : std::size_t(width) * 4;
     std::optional<Scratch> scratch;
+    std::optional<TexturePixels> pixels;
     for (std::size_t k = 0; k < rects.size(); k++) {
         const PixelRect& rect = rects[k];
         const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
         const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
         if (x1 <= x0 || y1 <= y0) continue;
-        if (!rows) {
+        if (!pixels) {
             scratch.emplace();
-            std::vector<guchar>& whole = scratch->buffer;
-            if (whole.size() < stride * std::size_t(height)) whole.resize(stride * std::size_t(height));
-            gdk_texture_download(texture, whole.data(), stride);
-            rows = whole.data();
+            pixels = texturePixels(texture, scratch->buffer);
         }
+        const guchar* rows = pixels->data;
+        const std::size_t stride = pixels->stride;
         Cut c{{x1 - x0, y1 - y0, {}}, x0, y0};
         c.area.pixels.resize(std::size_t(c.area.width) * std::size_t(c.area.height));
         for (int y = y0; y < y1; ++y)

@@ -92,4 +92,13 @@ std::optional<TexturePixels> texturePixelsInPlace(GdkTexture* texture) {
     return TexturePixels{data, stride, width, height};
 }
 
+TexturePixels texturePixels(GdkTexture* texture, std::vector<guchar>& spare) {
+    if (auto inPlace = texturePixelsInPlace(texture)) return *inPlace;
+    const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
+    const std::size_t stride = std::size_t(width) * 4;
+    if (spare.size() < stride * std::size_t(height)) spare.resize(stride * std::size_t(height));
+    gdk_texture_download(texture, spare.data(), stride);
+    return TexturePixels{spare.data(), stride, width, height};
+}
+
 }  // namespace morvane

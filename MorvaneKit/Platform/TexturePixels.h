@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include <gdk/gdk.h>
 
@@ -20,5 +21,9 @@ struct TexturePixels {
 // already in, which for a view's whole picture takes about as long as the web process takes to
 // make it; a caller after a few boxes of it reads them here and downloads only without this.
 std::optional<TexturePixels> texturePixelsInPlace(GdkTexture* texture);
+
+// The texture's pixels: in place where they can be read so, else downloaded into `spare` (grown
+// as needed, and kept by the caller for the next).
+TexturePixels texturePixels(GdkTexture* texture, std::vector<guchar>& spare);
 
 }  // namespace morvane

@@ -1023,14 +1023,10 @@ std::expected<std::string, MacToolError> MacToolExecutor::jpeg(WebKitWebView* vi
 
     // Premultiplied native-endian ARGB from the texture (read in place where it can be), drawn as
     // opaque RGB (JPEG keeps no alpha).
-    const std::optional<TexturePixels> inPlace = texturePixelsInPlace(texture);
-    const std::size_t stride = inPlace ? inPlace->stride : std::size_t(pixelWidth) * 4;
     std::vector<guchar> downloaded;
-    if (!inPlace) {
-        downloaded.resize(stride * std::size_t(pixelHeight));
-        gdk_texture_download(texture, downloaded.data(), stride);
-    }
-    const guchar* argb = inPlace ? inPlace->data : downloaded.data();
+    const TexturePixels pixels = texturePixels(texture, downloaded);
+    const std::size_t stride = pixels.stride;
+    const guchar* argb = pixels.data;
     auto whole = GObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, pixelWidth, pixelHeight));
     if (!whole.get()) return std::unexpected(fileWriteUnknown());
     guchar* rgb = gdk_pixbuf_get_pixels(whole.get());

@@ -47,6 +47,13 @@ TEST(PlatformTexturePixels, GivesNothingForAnotherFormatOrNoTexture) {
     const std::string pixels(4 * 4 * 2, '\x7f');
     GdkTexture* texture = textureOf(pixels, 4, 2, 16, GDK_MEMORY_R8G8B8A8_PREMULTIPLIED);
     EXPECT_FALSE(texturePixelsInPlace(texture)) << "pixels of another format would be read as blue first";
+    // They are downloaded then, in the default format.
+    std::vector<guchar> spare, downloaded(4 * 4 * 2);
+    gdk_texture_download(texture, downloaded.data(), 16);
+    const TexturePixels read = texturePixels(texture, spare);
+    EXPECT_EQ(read.data, spare.data());
+    ASSERT_EQ(read.stride, 16u);
+    EXPECT_EQ(0, std::memcmp(read.data, downloaded.data(), downloaded.size()));
     g_object_unref(texture);
     EXPECT_FALSE(texturePixelsInPlace(nullptr));
 }

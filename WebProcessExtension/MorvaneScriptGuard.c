@@ -10,6 +10,9 @@
 #define HELD_NAMED_AT_MOST 8
 // The sends that went on approvals are told back as lines up to this many, as a batch gives at most.
 #define SPENT_NAMED_AT_MOST 250
+// The sends a hold stopped on the page's document, kept to know the page's tries again of them;
+// past this many, a send not among them counts as one tried again (none of those goes).
+#define STOPS_AT_MOST 64
 
 typedef struct {
     int blockRuns;
@@ -48,7 +51,35 @@ typedef struct {
     // process its requests count there, on the same approvals: one approval lets one send go from
     // either. Its own hold, which lets nothing go, stands in when the acting page's is not here.
     guint64 joins;
+    // What the hold stopped on this document, each with the step that first stopped it: the
+    // page's own tries again of one are told apart from a step's sends, and go on no approval
+    // unless the card of one drawn for the step showed it. Steps count the holds put on; `acting`
+    // runs from a hold's start to its first report, the act's answer. Emptied with the document,
+    // and when the hold ends.
+    GPtrArray* stops;
+    GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
+    gint64 step;
+    gboolean acting;
+    // The user took the page back while the hold had stopped something: only what it stopped is
+    // stopped still, until the user lets it go or the document goes.
+    gboolean keeping;
+    // The user took the page back: the holds of its group hold none of its requests, until a hold
+    // goes on in the group again.
+    gboolean userHas;
+    WebKitWebPage* page;  // while it lives: the gate goes with it
 } Gate;
+
+typedef struct {
+    char* line;
+    gint64 step;
+    gboolean barred;  // no approval lets it go
+} Stop;
+
+static void freeStop(gpointer data) {
+    Stop* stop = data;
+    g_free(stop->line);
+    g_free(stop);
+}
 
 typedef struct {
     gint64 sends;
@@ -78,7 +109,7 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent};
+    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -180,7 +211,22 @@ static void note(GPtrArray* list, const char* method, const char* host) {
     g_ptr_array_add(list, line);
 }
 
-static gboolean granted(Gate* gate, const char* line);
+static gboolean granted(Gate* gate, const char* line, gboolean* again);
+
+// Notes a send the hold cancelled, by its method and host: to the page's own sites as held, or
+// tried again, and to others as stopped.
+static void noteCancelled(Gate* gate, const char* method, const char* address, gboolean again) {
+    GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, NULL) : NULL;
+    const char* host = uri ? g_uri_get_host(uri) : NULL;
+    gboolean own = FALSE;
+    for (char** site = gate->holdSites; site && *site && !own; site++) own = onSite(host, *site);
+    char* upper = g_ascii_strup(method, -1);
+    if (!gate->retried) gate->retried = g_ptr_array_new_with_free_func(g_free);
+    note(!own ? gate->stopped : again ? gate->retried : gate->held, upper, host);
+    gate->holdHeld++;
+    g_free(upper);
+    if (uri) g_uri_unref(uri);
+}
 
 // TRUE cancels the request.
 static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
@@ -191,18 +237,11 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
         return FALSE;
     }
     char* line = morvaneSendLine(method, webkit_uri_request_get_uri(request));
-    const gboolean goes = granted(gate, line);
+    gboolean again = FALSE;
+    const gboolean goes = granted(gate, line, &again);
     g_free(line);
     if (goes) return FALSE;
-    GUri* uri = g_uri_parse(webkit_uri_request_get_uri(request), G_URI_FLAGS_NONE, NULL);
-    const char* host = uri ? g_uri_get_host(uri) : NULL;
-    gboolean own = FALSE;
-    for (char** site = gate->holdSites; site && *site && !own; site++) own = onSite(host, *site);
-    char* upper = g_ascii_strup(method, -1);
-    note(own ? gate->held : gate->stopped, upper, host);
-    gate->holdHeld++;
-    g_free(upper);
-    if (uri) g_uri_unref(uri);
+    noteCancelled(gate, method, webkit_uri_request_get_uri(request), again);
     return TRUE;
 }
 
@@ -226,6 +265,7 @@ static void joinGroup(guint64 pageId, guint64 opener) {
 // else one on another page of its group.
 static Gate* holdOver(guint64 pageId) {
     Gate* own = gateOf(pageId, FALSE);
+    if (own && own->userHas) return holding(own) ? own : NULL;
     if (holding(own) && own->joins && own->joins != pageId) {
         Gate* acting = gateOf(own->joins, FALSE);
         if (holding(acting)) return acting;
@@ -306,6 +346,13 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         if (gate->leaving) gate->holding = FALSE;
         gate->takesClosed = FALSE;
         gate->taken = 0;
+        // What the old document stopped is gone with its scripts: no card shows it, and what the
+        // new one sends is its own. A page the user took back holds nothing more.
+        if (gate->keeping) gate->holding = FALSE;
+        gate->keeping = FALSE;
+        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved};
+        for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
+            if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
 }
 
@@ -318,14 +365,60 @@ static GVariant* joined(GPtrArray* list) {
 
 // What the hold counted since it was last asked, as the reply gives it; the counts start again.
 static GVariant* reported(Gate* gate) {
-    GVariant* reply = g_variant_new("(xx@as@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held),
-                                    joined(gate->stopped), joined(gate->spent));
+    GVariant* reply = g_variant_new("(xx@as@as@as@as)", gate->holdSent, gate->holdHeld, joined(gate->held),
+                                    joined(gate->stopped), joined(gate->spent), joined(gate->retried));
     gate->holdSent = 0;
     gate->holdHeld = 0;
-    if (gate->held) g_ptr_array_set_size(gate->held, 0);
-    if (gate->stopped) g_ptr_array_set_size(gate->stopped, 0);
-    if (gate->spent) g_ptr_array_set_size(gate->spent, 0);
+    GPtrArray* lists[] = {gate->held, gate->stopped, gate->spent, gate->retried};
+    for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
+        if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     return reply;
+}
+
+// A report of nothing, for a reply that tells no counts.
+static GVariant* nothingReported(void) {
+    return g_variant_new("(xx@as@as@as@as)", (gint64)0, (gint64)0, joined(NULL), joined(NULL), joined(NULL),
+                         joined(NULL));
+}
+
+static Stop* stopOf(Gate* gate, const char* line) {
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++) {
+        Stop* stop = g_ptr_array_index(gate->stops, i);
+        if (strcmp(stop->line, line) == 0) return stop;
+    }
+    return NULL;
+}
+
+static gboolean stopsFull(Gate* gate) { return gate->stops && gate->stops->len >= STOPS_AT_MOST; }
+
+// Whether a card of the approvals drawn for the coming step showed the send `line`.
+static gboolean shownOnGrant(Gate* gate, const char* line) {
+    for (guint i = 0; gate->grant && i < gate->grant->len; i++) {
+        Grant* grant = g_ptr_array_index(gate->grant, i);
+        for (char** one = grant->lines; one && *one; one++)
+            if (morvaneSendWithin(line, *one)) return TRUE;
+    }
+    return FALSE;
+}
+
+static GVariant* stopLines(Gate* gate) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++)
+        g_variant_builder_add(&builder, "s", ((Stop*)g_ptr_array_index(gate->stops, i))->line);
+    return g_variant_builder_end(&builder);
+}
+
+// The hold is off: what it stopped is no longer stopped.
+static void holdOff(Gate* gate) {
+    // A script that outlived its run sends nothing more on this hold's approvals.
+    if (gate->holding && gate->holdForScript) gate->takesClosed = TRUE;
+    gate->holdForScript = FALSE;
+    gate->holding = FALSE;
+    gate->leaving = FALSE;
+    gate->keeping = FALSE;
+    gate->acting = FALSE;
+    if (gate->stops) g_ptr_array_set_size(gate->stops, 0);
 }
 
 // Puts the hold on with these sites (taken), for an act or only as the agent leaves the page.
@@ -344,8 +437,25 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     gate->holdForScript = FALSE;
     // A hold of the page's own counts on its own approvals.
     gate->joins = 0;
-    // Only this hold's refusals are told after it; what a card shows stays until a card shows it.
+    // Only this hold's refusals are told after it, and a card shows only what this step stops.
     if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
+    if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
+    // A new step: what was stopped before it goes on no approval, unless the card of one drawn
+    // for the step showed it.
+    for (guint i = 0; gate->stops && i < gate->stops->len; i++) {
+        Stop* stop = g_ptr_array_index(gate->stops, i);
+        if (!shownOnGrant(gate, stop->line)) stop->barred = TRUE;
+    }
+    gate->step++;
+    gate->acting = TRUE;
+    gate->keeping = FALSE;
+    // Every page of the group is held by it again, the user's too.
+    const guint64 group = groupOf(gate->page ? webkit_web_page_get_id(gate->page) : 0);
+    GHashTableIter iter;
+    gpointer key = NULL, value = NULL;
+    g_hash_table_iter_init(&iter, gates);
+    while (g_hash_table_iter_next(&iter, &key, &value))
+        if (value == gate || (gate->page && groupOf(*(guint64*)key) == group)) ((Gate*)value)->userHas = FALSE;
     // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
     gate->leaving = leaving && !(gate->holding && !gate->leaving);
     gate->holding = TRUE;
@@ -392,8 +502,44 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
             g_variant_get(params, "(x)", &allowance);
             reply = reported(gate);
             if (allowance >= 0) gate->allowance = allowance;
+            // The act has answered: what the page stops from now on is no longer the act's own.
+            gate->acting = FALSE;
         }
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
+        return TRUE;
+    }
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldTakeBack") == 0) {
+        // (b scrolled): the user's own input in the page. A hold that stopped nothing ends; one
+        // that stopped something keeps stopping only that, unless the input was a scroll, which
+        // changes nothing then. The reply: (b ended, b keeping, as what it stopped, the report).
+        GVariant* params = webkit_user_message_get_parameters(message);
+        gboolean scrolled = FALSE;
+        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(b)"))) g_variant_get(params, "(b)", &scrolled);
+        Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+        gate->userHas = TRUE;
+        const gboolean stopped = gate->stops && gate->stops->len > 0;
+        GVariant* report = NULL;
+        if (holding(gate) && !gate->keeping && !stopped) {
+            holdOff(gate);
+            report = reported(gate);
+            gate->taken = 0;
+            gate->allowance = 0;
+        } else if (holding(gate) && !gate->keeping && !scrolled) {
+            gate->keeping = TRUE;
+            gate->acting = FALSE;
+            gate->allowance = 0;
+            gate->taken = 0;
+            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+            for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
+            if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
+            if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
+            report = reported(gate);
+        }
+        if (!report) report = nothingReported();
+        webkit_user_message_send_reply(
+            message, webkit_user_message_new("morvane.sendHoldTakeBack",
+                                             g_variant_new("(bb@as@(xxasasasas))", !holding(gate), gate->keeping,
+                                                           stopLines(gate), report)));
         return TRUE;
     }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHold") != 0) return FALSE;
@@ -412,6 +558,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
     else
         g_variant_get(params, "(bx^as)", &on, &allowance, &sites);
     Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
+    gate->page = page;
     GVariant* reply = NULL;
     if (on) {
         holdOn(gate, sites, leaving);
@@ -423,11 +570,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         reply = reported(gate);
         gate->allowance = allowance > spent ? allowance - spent : 0;
     } else {
-        // A script that outlived its run sends nothing more on this hold's approvals.
-        if (gate->holding && gate->holdForScript) gate->takesClosed = TRUE;
-        gate->holdForScript = FALSE;
-        gate->holding = FALSE;
-        gate->leaving = FALSE;
+        holdOff(gate);
         reply = reported(gate);
         gate->taken = 0;
         gate->allowance = 0;
@@ -485,6 +628,7 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
     guint64* id = g_new(guint64, 1);
     *id = webkit_web_page_get_id(page);
     g_object_weak_ref(G_OBJECT(page), pageGone, id);
+    gateOf(*id, TRUE)->page = page;
     gpointer key = NULL;
     char** sites = NULL;
     if (heldAtStart && g_hash_table_steal_extended(heldAtStart, id, &key, (gpointer*)&sites)) {
@@ -502,16 +646,11 @@ gboolean morvaneGuardHoldsSocketWrite(guint64 pageId, const char* address) {
     if (!hold) return FALSE;
     // A message goes on the act's approvals as a changing request does.
     char* line = morvaneSendLine(MORVANE_SOCKET_WRITE, address);
-    const gboolean goes = granted(hold, line);
+    gboolean again = FALSE;
+    const gboolean goes = granted(hold, line, &again);
     g_free(line);
     if (goes) return FALSE;
-    GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, NULL) : NULL;
-    const char* host = uri ? g_uri_get_host(uri) : NULL;
-    gboolean own = FALSE;
-    for (char** site = hold->holdSites; site && *site && !own; site++) own = onSite(host, *site);
-    note(own ? hold->held : hold->stopped, MORVANE_SOCKET_WRITE, host);
-    hold->holdHeld++;
-    if (uri) g_uri_unref(uri);
+    noteCancelled(hold, MORVANE_SOCKET_WRITE, address, again);
     return TRUE;
 }
 
@@ -538,19 +677,46 @@ static gpointer grantFor(Gate* gate, const char* line) {
     return NULL;
 }
 
-// What a send the hold does not let go leaves: held, and unapproved when an approval was left but
-// no card of one showed it.
-static void keepHeld(Gate* gate, const char* line) {
+// Notes a send the hold does not let go. TRUE when it is the page trying again what the hold
+// stopped in an earlier step (or what no approval may let go); else it is this step's: the card
+// shows it when the act stopped it, and it is unapproved when an approval was left but no card of
+// one showed it.
+static gboolean stopSend(Gate* gate, const char* line) {
+    Stop* stop = stopOf(gate, line);
+    if (stop && (stop->barred || stop->step < gate->step)) return TRUE;
+    if (!stop) {
+        // Fails closed: past the bound, what it cannot tell apart goes on no approval.
+        if (stopsFull(gate)) return TRUE;
+        stop = g_new0(Stop, 1);
+        stop->line = g_strdup(line);
+        stop->step = gate->step;
+        if (!gate->stops) gate->stops = g_ptr_array_new_with_free_func(freeStop);
+        g_ptr_array_add(gate->stops, stop);
+        if (gate->acting) keepLine(&gate->heldLines, line);
+        // The view shows what its hold stopped.
+        if (gate->page)
+            webkit_web_page_send_message_to_view(gate->page,
+                                                 webkit_user_message_new("morvane.sendStopped", g_variant_new("(s)", line)),
+                                                 NULL, NULL, NULL);
+    }
     if (gate->allowance > 0) keepLine(&gate->unapproved, line);
-    keepLine(&gate->heldLines, line);
+    return FALSE;
 }
 
-// Whether the send `line` goes on the hold's approvals, spending one; one that does not is kept
-// as held.
-static gboolean granted(Gate* gate, const char* line) {
-    gpointer grant = grantFor(gate, line);
+// Whether the send `line` goes: on the hold's approvals, spending one, or, on a page the user took
+// back, unless the hold stopped it before. One that does not is noted, `again` telling whether it
+// is the page trying again what was stopped before.
+static gboolean granted(Gate* gate, const char* line, gboolean* again) {
+    *again = FALSE;
+    if (gate->keeping) {
+        if (!stopOf(gate, line) && !stopsFull(gate)) return TRUE;
+        *again = TRUE;
+        return FALSE;
+    }
+    const Stop* stop = stopOf(gate, line);
+    gpointer grant = stop && stop->barred ? NULL : grantFor(gate, line);
     if (!grant) {
-        keepHeld(gate, line);
+        *again = stopSend(gate, line);
         return FALSE;
     }
     if (grant != gate) ((Grant*)grant)->sends--;
@@ -564,8 +730,11 @@ static gboolean granted(Gate* gate, const char* line) {
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     // A send a script's guard took from the approvals before making it goes as its request will.
-    if (!hold || hold->taken > 0 || grantFor(hold, line)) return FALSE;
-    keepHeld(hold, line);
+    if (!hold || hold->taken > 0) return FALSE;
+    if (hold->keeping) return stopOf(hold, line) || stopsFull(hold);
+    const Stop* stop = stopOf(hold, line);
+    if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;
+    stopSend(hold, line);
     return TRUE;
 }
 
@@ -594,7 +763,7 @@ static GVariant* emptied(GPtrArray* list) {
 
 GVariant* morvaneGuardHeldLines(guint64 pageId) {
     Gate* gate = gateOf(pageId, FALSE);
-    return emptied(gate ? gate->heldLines : NULL);
+    return joined(gate ? gate->heldLines : NULL);
 }
 
 GVariant* morvaneGuardUnapproved(guint64 pageId) {

@@ -10,7 +10,7 @@
 // leaves the page]): while it is on, the gate lets changing requests go only while the approvals
 // last and cancels the rest; the reply to the message that ends it (b false, x, as) is (x sent,
 // x held, as held "METHOD host" to the page's own sites, as stopped ones to other sites, as the
-// lines of the sends that went on approvals). A
+// lines of the sends that went on approvals, as the page's tries again). A
 // script's guard takes a send from the hold before it makes one (`take`), so a send past the
 // approvals fails in the script as a blocked one does. The hold has no clock: it stays on over
 // the documents the page loads until a message ends it, or the page is gone; one put on only as
@@ -18,7 +18,17 @@
 // (x approvals, or -1 to keep those left) answers what was counted so far and keeps the hold on;
 // a hold turned on again while it is on answers what it counted since.
 // The message "morvane.opened" (t the opener's page id), with no reply, puts a window the page
-// opened in its opener's group: a hold on either page holds the requests of both.
+// opened in its opener's group: a hold on either page holds the requests of both, until the user
+// takes one back.
+// A hold cancels what it does not let go (a socket write is dropped): nothing is kept to send
+// later. It remembers what it cancelled on the document, by line, with the step (hold put on) that
+// first did: the page's tries again of those are told apart ("retried" in the replies, after the
+// lines that went), go on no approval unless the card of one drawn for the next step showed them,
+// and each one first cancelled is told to the view ("morvane.sendStopped" (s line), no reply).
+// The message "morvane.sendHoldTakeBack" (b scrolled) is the user's own input in the page: a
+// hold that cancelled nothing ends; one that did keeps cancelling only those sends (a scroll leaves
+// it as it is), and nothing the group's holds hold of the page's requests; reply (b ended,
+// b keeping, as the lines it cancelled, the report as above).
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the
@@ -46,8 +56,9 @@ void morvaneGuardGrant(guint64 pageId, GVariant* grants);
 // as held, and unapproved when an approval was left), so its navigation is refused before it
 // starts; nothing is spent.
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line);
-// What the page's holds cancelled since a card last showed it, and what the last hold refused as
-// not shown on an approval's card (as, floating); each is emptied as it is given.
+// What the page's last act's hold first cancelled while the act ran, on this document and since
+// the user last took the page back (as, floating); and what the last hold refused as not shown on
+// an approval's card, emptied as it is given.
 GVariant* morvaneGuardHeldLines(guint64 pageId);
 GVariant* morvaneGuardUnapproved(guint64 pageId);
 // The world of that name made at start, or NULL when the UI process named none such.

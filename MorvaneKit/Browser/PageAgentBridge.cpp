@@ -1028,6 +1028,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
         outcome.held = std::move(held.held);
         outcome.stopped = std::move(held.stopped);
         outcome.elsewhere = std::move(held.elsewhere);
+        outcome.retried = std::move(held.retried);
     };
 
     auto record = [&](std::size_t start, std::string message) {

@@ -85,6 +85,8 @@ public:
         std::vector<std::string> elsewhere;
         // The sends that went on approvals, as PageSendShape lines, as far as they were read.
         std::vector<std::string> spent;
+        // The page's tries again of what a hold stopped in an earlier step ("POST host").
+        std::vector<std::string> retried;
     };
 
     // What the user's site rules let the agent do on one site: everything, read but not act, or

@@ -141,10 +141,15 @@ std::string heldOf(const std::string& subject, const std::string& sends, bool ap
            (approvable ? ": in Ask first mode that needs the user's approval"
                        : ", away from this page's site or into a new window: in Ask first mode the agent's steps can't "
                          "send that, even with the user's approval") +
-           (staysHeld ? ", so it was held; the page may try again, and that is held too until the user acts on the page."
-                      : ", so it was held; no step holds this tab, so what the page sends from now on is not held.");
+           ", " + PageSendHold::cancelledSentence(staysHeld);
 }
 }  // namespace
+
+std::string PageSendHold::cancelledSentence(bool staysHeld) {
+    return std::string("so Morvane cancelled it; nothing of it is kept to send later.") +
+           (staysHeld ? " If the page tries again, that is cancelled too until the user takes the tab back."
+                      : " No step holds this tab, so what the page sends from now on goes as usual.");
+}
 
 std::string PageSendHold::heldSentence(const std::string& subject, const std::vector<std::string>& sends, bool approvable) {
     return heldOf(subject, listed(sends), approvable);
@@ -168,6 +173,12 @@ std::string PageSendHold::stoppedNote(const std::vector<std::string>& stopped) {
            "user's approval";
 }
 
+std::string PageSendHold::retriedNote(const std::vector<std::string>& retried) {
+    return "the page tried again to send " + listed(retried) +
+           ", which Morvane had cancelled after an earlier step on this page; it was cancelled again, and no approval "
+           "lets it go: only the user can, from the bar over the tab. This step's own actions are answered above";
+}
+
 std::string PageSendHold::elsewhereRefusal(const std::vector<std::string>& elsewhere) {
     return heldSentence("The page", elsewhere, false) + " Ask the user to do this step themselves.";
 }
@@ -189,6 +200,10 @@ struct PageSendHold::State {
     bool ended = false;       // at the view
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`
+    // The user took the page back while the gate had stopped something: the gate decides on every
+    // form post, as it stops only what it stopped before.
+    bool keeping = false;
+    bool countedActing = false;  // counted among the view's holds of an act under way
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
     GWeakRef acting;
     State() {
@@ -274,8 +289,26 @@ PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vec
 }
 
 namespace {
+constexpr const char* actingKey = "morvane-send-hold-acting";
+
+// How many acts' holds are on the view now (each act's own, before it stays on the view).
+int actingOn(WebKitWebView* view) { return view ? GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), actingKey)) : 0; }
+
+void countActing(PageSendHold::State& state, bool on) {
+    if (state.countedActing == on) return;
+    state.countedActing = on;
+    if (auto view = state.alive())
+        g_object_set_data(G_OBJECT(view.get()), actingKey, GINT_TO_POINTER(std::max(0, actingOn(view.get()) + (on ? 1 : -1))));
+}
+
+std::map<std::size_t, std::function<void()>>& watchers() {
+    static std::map<std::size_t, std::function<void()>> all;
+    return all;
+}
+
 // Lets go of the view's navigation decisions and its socket rules.
 void letGoOfView(PageSendHold::State& state) {
+    countActing(state, false);
     if (state.handler)
         if (auto view = state.alive()) g_signal_handler_disconnect(view.get(), state.handler);
     state.handler = 0;
@@ -366,6 +399,12 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     if (reads(method)) return FALSE;
+    // On a page the user took back, the gate knows which posts it still stops; their windows are theirs.
+    if (state->keeping) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+        askOfForm(state->self.lock(), view, decision, method, webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "");
+        return TRUE;
+    }
     const char* uri = webkit_uri_request_get_uri(request);
     const std::string address = uri ? uri : "";
     auto url = URL::parse(address);
@@ -395,16 +434,19 @@ void addSpent(std::vector<std::string>& into, const std::vector<std::string>& li
         if (into.size() < spentAtMost) into.push_back(line);
 }
 
-// The gate's answer, (x sent, x held, as held, as stopped, as spent), added to `out`.
+// The gate's answer, (x sent, x held, as held, as stopped, as spent, as retried), added to `out`.
 void takeAnswer(GVariant* answer, PageSendHold::Held& out) {
     if (!answer) return;
-    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasasas)"))) {
+    if (g_variant_is_of_type(answer, G_VARIANT_TYPE("(xxasasasas)"))) {
         gint64 sent = 0;
         gint64 heldCount = 0;
         GVariant* held = nullptr;
         GVariant* stopped = nullptr;
         GVariant* spent = nullptr;
-        g_variant_get(answer, "(xx@as@as@as)", &sent, &heldCount, &held, &stopped, &spent);
+        GVariant* retried = nullptr;
+        g_variant_get(answer, "(xx@as@as@as@as)", &sent, &heldCount, &held, &stopped, &spent, &retried);
+        for (auto& entry : strings(retried)) add(out.retried, std::move(entry));
+        g_variant_unref(retried);
         out.reachedGate = true;
         out.sent += std::max<gint64>(0, sent);
         out.heldAtGate += std::max<gint64>(0, heldCount);
@@ -428,11 +470,13 @@ void merge(PageSendHold::Held& into, const PageSendHold::Held& from) {
     for (const auto& entry : from.held) add(into.held, entry);
     for (const auto& entry : from.stopped) add(into.stopped, entry);
     for (const auto& entry : from.elsewhere) add(into.elsewhere, entry);
+    for (const auto& entry : from.retried) add(into.retried, entry);
     into.reachedGate = into.reachedGate || from.reachedGate;
 }
 
 bool anything(const PageSendHold::Held& held) {
-    return held.sent || held.heldAtGate || !held.held.empty() || !held.stopped.empty() || !held.elsewhere.empty();
+    return held.sent || held.heldAtGate || !held.held.empty() || !held.stopped.empty() || !held.elsewhere.empty() ||
+           !held.retried.empty();
 }
 
 constexpr const char* afterKey = "morvane-send-hold-after";
@@ -443,6 +487,9 @@ constexpr const char* afterKey = "morvane-send-hold-after";
 struct PageSendHold::After {
     std::unique_ptr<PageSendHold> hold;  // while it stays on
     Held since;  // what it held that the agent has not been told
+    std::vector<std::string> stopped;  // what the gate told it stopped on the document, as lines
+    bool kept = false;        // the user chose to keep that stopped
+    bool takingBack = false;  // the gate is asked about the user's input
 };
 
 PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
@@ -458,7 +505,127 @@ PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
     g_signal_connect(input, "event", G_CALLBACK(&PageSendHold::userInput), view);
     gtk_widget_add_controller(GTK_WIDGET(view), input);
     g_signal_connect(view, "load-changed", G_CALLBACK(&PageSendHold::committed), nullptr);
+    g_signal_connect(view, "user-message-received", G_CALLBACK(&PageSendHold::pageMessage), nullptr);
     return after;
+}
+
+namespace {
+constexpr std::size_t stoppedShownAtMost = 64;  // as many as the gate keeps
+std::map<WebKitWebView*, WebKitWebView*>& viewGroups();
+}  // namespace
+
+gboolean PageSendHold::pageMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendStopped") != 0) return FALSE;
+    GVariant* params = webkit_user_message_get_parameters(message);
+    After* after = afterOf(view, false);
+    if (after && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
+        const char* line = nullptr;
+        g_variant_get(params, "(&s)", &line);
+        if (after->stopped.size() < stoppedShownAtMost &&
+            std::find(after->stopped.begin(), after->stopped.end(), line) == after->stopped.end()) {
+            after->stopped.emplace_back(line);
+            changed();
+        }
+    }
+    return TRUE;
+}
+
+void PageSendHold::changed() {
+    // A copy: a watcher may come or go as it is told.
+    const auto all = watchers();
+    for (const auto& [number, told] : all) told();
+}
+
+std::size_t PageSendHold::watch(std::function<void()> told) {
+    static std::size_t next = 0;
+    watchers().emplace(++next, std::move(told));
+    return next;
+}
+
+void PageSendHold::unwatch(std::size_t watcher) { watchers().erase(watcher); }
+
+std::optional<PageSendHold::Look> PageSendHold::look(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    if (!after || (!after->hold && actingOn(view) <= 0)) return std::nullopt;
+    Look out;
+    out.keeping = after->hold && after->hold->state_->keeping;
+    out.kept = after->kept;
+    out.stopped = after->stopped;
+    return out;
+}
+
+void PageSendHold::keepStopped(WebKitWebView* view) {
+    After* after = afterOf(view, false);
+    if (!after || !after->hold) return;
+    after->kept = true;
+    if (!after->hold->state_->keeping) takeBack(view, false);
+    changed();
+}
+
+void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
+    After* after = afterOf(view, false);
+    if (!after) return;
+    // The user's input during an act leaves the act's hold on; a view held only through its group
+    // (a window it opened, or its opener) has its requests held by none of the group's holds.
+    if (!after->hold) {
+        if (!scrolled && actingOn(view) <= 0 && viewGroups().contains(view))
+            webkit_web_view_send_message_to_page(
+                view, webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", FALSE, TRUE)), nullptr,
+                nullptr, nullptr);
+        return;
+    }
+    State& state = *after->hold->state_;
+    if (state.keeping || after->takingBack) return;
+    if (scrolled && !after->stopped.empty()) return;
+    // At once, before the press reaches the page: a form the user sends is the gate's to decide.
+    if (!scrolled) {
+        state.keeping = true;
+        socketsOff(state.sockets, state.socketRules);
+    }
+    after->takingBack = true;
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    const PageSendHold* asked = after->hold.get();
+    WebKitUserMessage* message = webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", scrolled, FALSE));
+    auto asking = std::make_shared<Task<GVariant*>>(askGate(kept, message));
+    spawn([asking, kept, asked]() -> Task<void> {
+        GVariant* answer = co_await std::move(*asking);
+        After* now = afterOf(kept.get(), false);
+        if (now) now->takingBack = false;
+        gboolean ended = FALSE;
+        gboolean keeping = FALSE;
+        GVariant* stopped = nullptr;
+        GVariant* report = nullptr;
+        if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(bbas(xxasasasas))")))
+            g_variant_get(answer, "(bb@as@(xxasasasas))", &ended, &keeping, &stopped, &report);
+        if (answer) g_variant_unref(answer);
+        Held held;
+        takeAnswer(report, held);
+        std::vector<std::string> lines;
+        if (stopped) {
+            GVariantIter iter;
+            g_variant_iter_init(&iter, stopped);
+            const char* line = nullptr;
+            while (lines.size() < stoppedShownAtMost && g_variant_iter_next(&iter, "&s", &line)) lines.emplace_back(line);
+            g_variant_unref(stopped);
+        }
+        // A page that did not answer, or a hold another took over meanwhile, stays as it is.
+        if (!now || !now->hold || now->hold.get() != asked || !held.reachedGate) co_return;
+        State& on = *now->hold->state_;
+        held.held = std::exchange(on.refused, {});
+        held.elsewhere = std::exchange(on.elsewhere, {});
+        merge(now->since, held);
+        if (ended) {
+            now->hold->handOver();
+            now->hold.reset();
+            now->stopped.clear();
+            now->kept = false;
+        } else {
+            on.keeping = on.keeping || keeping;
+            if (on.keeping) socketsOff(on.sockets, on.socketRules);
+            now->stopped = std::move(lines);
+        }
+        changed();
+    });
 }
 
 // The approvals a post from the hold's view may go on at the gate: a tab an act opened spends those
@@ -475,6 +642,9 @@ void PageSendHold::stopStaying(WebKitWebView* view) {
     After* after = afterOf(view, false);
     if (!after || !after->hold) return;
     std::shared_ptr<PageSendHold> hold = std::move(after->hold);
+    after->stopped.clear();
+    after->kept = false;
+    changed();
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     // `end` lets go of the view's navigation decisions and sockets, and sends the gate its end,
     // before its first wait.
@@ -497,7 +667,9 @@ void PageSendHold::keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold)
     }
     // The view's own references hold it; the hold only follows it.
     hold->state_->kept = {};
+    countActing(*hold->state_, false);
     after->hold = std::move(hold);
+    changed();
 }
 
 namespace {
@@ -515,23 +687,19 @@ void joinGroup(WebKitWebView* view, WebKitWebView* first) {
                       nullptr);
 }
 
-// The view and the views of its group that are still there.
-std::vector<WebKitWebView*> groupOf(WebKitWebView* view) {
-    std::vector<WebKitWebView*> out{view};
-    auto entry = viewGroups().find(view);
-    if (entry == viewGroups().end()) return out;
-    for (const auto& [member, first] : viewGroups())
-        if (first == entry->second && member != view) out.push_back(member);
-    return out;
-}
 }  // namespace
 
 gboolean PageSendHold::userInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer view) {
     const GdkEventType type = gdk_event_get_event_type(event);
-    // What the user sets off from here on is theirs to send, in any window of the group, which
-    // each hold of the group would hold.
-    if (type == GDK_KEY_PRESS || type == GDK_BUTTON_PRESS || type == GDK_TOUCH_BEGIN)
-        for (WebKitWebView* member : groupOf(static_cast<WebKitWebView*>(view))) stopStaying(member);
+    // The user's own press takes this view back (not the others of its group); a modifier alone,
+    // Escape and the context menu's button or key do not, as they send nothing of the page's.
+    bool press = type == GDK_TOUCH_BEGIN;
+    if (type == GDK_BUTTON_PRESS) press = gdk_button_event_get_button(event) != GDK_BUTTON_SECONDARY;
+    if (type == GDK_KEY_PRESS) {
+        const guint key = gdk_key_event_get_keyval(event);
+        press = !gdk_key_event_is_modifier(event) && key != GDK_KEY_Escape && key != GDK_KEY_Menu;
+    }
+    if (press || type == GDK_SCROLL) takeBack(static_cast<WebKitWebView*>(view), !press);
     return FALSE;
 }
 
@@ -539,8 +707,13 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_COMMITTED) return;
     After* after = afterOf(view, false);
     if (!after) return;
+    // What the hold stopped went with the document, and so does a hold the user took back.
+    if (!after->stopped.empty()) {
+        after->stopped.clear();
+        changed();
+    }
     // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (after->hold && after->hold->state_->leaving) {
+    if (after->hold && (after->hold->state_->leaving || after->hold->state_->keeping)) {
         stopStaying(view);
         return;
     }
@@ -556,9 +729,11 @@ Task<void> PageSendHold::begin() {
     auto view = state->alive();
     if (!view || state->ended) co_return;
     enregister(*state);
+    if (!state->leaving) countActing(*state, true);
     // A hold still on after an act gives way only once this one is on at both places.
     std::unique_ptr<PageSendHold> earlier;
-    if (After* after = afterOf(view.get(), false); after && after->hold) {
+    if (After* after = afterOf(view.get(), true); after && after->hold) {
+        after->kept = false;
         earlier = std::move(after->hold);
         Held refused;
         refused.held = earlier->state_->refused;
@@ -574,6 +749,7 @@ Task<void> PageSendHold::begin() {
         if (After* after = afterOf(view.get(), true)) merge(after->since, before);
     if (earlier) earlier->handOver();
     earlier.reset();
+    changed();
     if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
         auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(view.get()));
         if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
@@ -815,6 +991,7 @@ std::vector<std::string> PageSendHold::afterNotes(const Held& held) {
     if (!held.elsewhere.empty())
         lines.push_back(heldSentence(lead, held.elsewhere, false) + " Ask the user to do that step themselves.");
     if (!held.stopped.empty()) lines.push_back("note: after the last step on this tab, " + stoppedNote(held.stopped));
+    if (!held.retried.empty()) lines.push_back("note: after the last step on this tab, " + retriedNote(held.retried));
     return lines;
 }
 
@@ -824,6 +1001,7 @@ std::vector<std::string> PageSendHold::leftNotes(const Held& held) {
     for (const auto& entry : held.elsewhere) add(all, entry);
     if (!all.empty()) lines.push_back(heldSentence("note: as it was left, the page", all));
     if (!held.stopped.empty()) lines.push_back("note: as it was left, " + stoppedNote(held.stopped));
+    if (!held.retried.empty()) lines.push_back("note: as it was left, " + retriedNote(held.retried));
     return lines;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,19 @@ namespace morvane {
 // another site (an analytics beacon, say) is stopped and only noted. No socket opens while the hold
 // is on, approvals or not: what it would write passes no request the gate sees.
 //
+// What a hold does not let go is cancelled (a socket write dropped): nothing of it is kept to send
+// later, and only the page's own tries again can send it.
 // What an act set off can come later than its answer (a retry after a failure, a debounced save,
 // a timer, the next document the step led to), so after the act the hold stays on the view, on
 // the approvals left, over every document the view loads, until the user takes the page back:
-// their own key press or click in the view, or their own navigation there. No clock ends it.
-// What it held meanwhile is told with the agent's next step on that tab. A hold the view no
-// longer knows of is ended at the gate as well: every message that ends or keeps one is sent
-// whether or not the task that began it was cancelled.
+// their own click, touch or key press in the view (not a modifier alone, Escape, or the button
+// that opens the context menu), a scroll there, or their own navigation there. No clock ends it,
+// nor the user's input in another view. Where the hold had cancelled something on the document,
+// a press keeps it on for only what it cancelled (the user's other sends go) and a scroll changes
+// nothing: only the user's own choice lets the page send those again (`letGo`). What it held
+// meanwhile is told with the agent's next step on that tab. A hold the view no longer knows of is
+// ended at the gate as well: every message that ends or keeps one is sent whether or not the task
+// that began it was cancelled.
 // callback-safe: each coroutine copies the shared state first and touches only that, and its locals, after an await
 class PageSendHold {
 public:
@@ -40,6 +48,7 @@ public:
         std::vector<std::string> stopped;   // the same, to other sites
         std::vector<std::string> elsewhere; // form posts to another site, refused even when approved
         std::vector<std::string> spent;     // PageSendShape lines of the sends that went on approvals
+        std::vector<std::string> retried;   // the page's tries again of what an earlier step's hold stopped
         bool reachedGate = false;           // whether the web process answered for its part
     };
 
@@ -69,8 +78,23 @@ public:
     static bool staysOn(WebKitWebView* view);
     static bool hasHeldAfter(WebKitWebView* view);
     // Ends a hold that stays on the view (a step there no longer asks first, the user took the
-    // page back); what it held is still told.
+    // page back or let what it stopped go); what it held is still told.
     static void letGo(WebKitWebView* view);
+    // What the view shows of its hold: on (during an act too), taken back by the user with only
+    // what it stopped still stopped, whether the user chose to keep that so, and the lines
+    // (PageSendShape) of what it stopped on the document. None while no hold is on the view.
+    struct Look {
+        bool keeping = false;
+        bool kept = false;
+        std::vector<std::string> stopped;
+        bool operator==(const Look&) const = default;
+    };
+    static std::optional<Look> look(WebKitWebView* view);
+    // The user's choice to keep what the hold stopped stopped, taking the page back for the rest.
+    static void keepStopped(WebKitWebView* view);
+    // Called on the main loop whenever a view's look may have changed; `unwatch` with its number.
+    static std::size_t watch(std::function<void()> changed);
+    static void unwatch(std::size_t watcher);
     // What the page sends as the agent leaves it (a navigation, a close) is held, by the hold that
     // stays on the view or else by a leaving one put on now: the gate hears of it before
     // anything sent after this call reaches the page.
@@ -101,12 +125,18 @@ public:
     // What the act answers when sends to the page's own sites were held, and the note for those
     // to other sites.
     static std::string refusal(const std::vector<std::string>& held);
+    // "so Morvane cancelled it; …": what becomes of a send the hold did not let go, as every
+    // answer that tells of one says it.
+    static std::string cancelledSentence(bool staysHeld = true);
     static std::string stoppedNote(const std::vector<std::string>& stopped);
+    // The note for the page's tries again of what an earlier step's hold stopped.
+    static std::string retriedNote(const std::vector<std::string>& retried);
     static std::string elsewhereRefusal(const std::vector<std::string>& elsewhere);
     // "<subject> would send a POST to a.example: in Ask first mode that needs the user's approval,
-    // so it was held; the page may try again, and that is held too until the user acts on the
-    // page." — every answer that tells of a held send says it so; `approvable` is false for sends
-    // the agent's steps can't make even with an approval.
+    // so Morvane cancelled it; nothing of it is kept to send later. If the page tries again, that
+    // is cancelled too until the user takes the tab back." — every answer that tells of a held
+    // send says it so; `approvable` is false for sends the agent's steps can't make even with an
+    // approval.
     static std::string heldSentence(const std::string& subject, const std::vector<std::string>& sends,
                                     bool approvable = true);
     // The same for `count` changing requests not named one by one; unless the tab `staysHeld`, it
@@ -134,6 +164,9 @@ private:
     struct After;
     static After* afterOf(WebKitWebView* view, bool create);
     static void stopStaying(WebKitWebView* view);
+    static void takeBack(WebKitWebView* view, bool scrolled);
+    static gboolean pageMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer);
+    static void changed();
     static void keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold);
     static gboolean userInput(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer view);
     static void committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);

@@ -637,10 +637,28 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
         sends += std::string(count++ ? "; and " : "") + sent->described() + (differs ? " (" + *differs + ")" : "");
     }
     return "The page would send " + sends +
-           ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, so "
-           "it was held; the page may try again, and that is held too until the user acts on the page. Call "
-           "request_action_confirmation again, and its card will show this "
-           "send; then do this step again.";
+           ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, " +
+           PageSendHold::cancelledSentence() +
+           " Call request_action_confirmation again, and its card will show this send; then do this step again.";
+}
+
+// What the act's answer begins with when a send went on the user's approval: the step did what it
+// was for, and doing it again would send again.
+std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spent) {
+    std::string what;
+    std::size_t named = 0;
+    for (const auto& line : spent)
+        if (auto shape = PageSendShape::parse(line); shape && named < 4) what += (named++ ? "; " : "") + shape->described();
+    if (spent.size() > named && named) what += "; and " + std::to_string(spent.size() - named) + " more";
+    if (what.empty()) what = sent == 1 ? "1 changing request" : std::to_string(sent) + " changing requests";
+    return "What the user approved went: " + what + ". Do not do this step again: that would send it again.";
+}
+
+// A send the act's page also tried after its approved one went: it needs an approval of its own.
+std::string alsoHeld(const std::string& sentence) {
+    return "note: " + sentence +
+           " The send the user approved went: do not do this step again; if this one is needed too, ask the user "
+           "with request_action_confirmation first.";
 }
 }  // namespace
 
@@ -730,8 +748,11 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         }
 
     std::vector<std::string> report;
-    // A send the page would make to its own site was held: the act did not do what it was for.
-    const bool held = !outcome.held.empty() || !outcome.elsewhere.empty();
+    // A send the page would make to its own site was held: the act did not do what it was for,
+    // unless a send went on the user's approval, which is what the act was for. What the page
+    // tried again of an earlier step's is no part of this one.
+    const bool approvedSent = submits && outcome.submitted > 0;
+    const bool held = !approvedSent && (!outcome.held.empty() || !outcome.elsewhere.empty());
     std::vector<std::string> unapproved;
     if (!outcome.held.empty() && !granted.empty()) {
         auto asking = PageSendReading::unapproved(actedView);
@@ -739,10 +760,18 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     }
     // A send refused as not what a card showed used no approval: what the cards showed still may go.
     if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty());
-    if (!unapproved.empty()) report.push_back(unapprovedRefusal(unapproved, granted));
-    else if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
-    if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));
+    if (approvedSent) {
+        report.push_back(approvedWent(outcome.submitted, outcome.spent));
+        if (!outcome.held.empty()) tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.held)));
+        if (!outcome.elsewhere.empty())
+            tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.elsewhere, false)));
+    } else {
+        if (!unapproved.empty()) report.push_back(unapprovedRefusal(unapproved, granted));
+        else if (!outcome.held.empty()) report.push_back(PageSendHold::refusal(outcome.held));
+        if (!outcome.elsewhere.empty()) report.push_back(PageSendHold::elsewhereRefusal(outcome.elsewhere));
+    }
     if (!outcome.stopped.empty()) tabNotes.push_back("note: " + PageSendHold::stoppedNote(outcome.stopped));
+    if (!outcome.retried.empty()) tabNotes.push_back("note: " + PageSendHold::retriedNote(outcome.retried));
     if (submits) {
         auto counting = PageSendHold::socketsMade(actedView);
         if (co_await std::move(counting) > 0) tabNotes.push_back(PageSendHold::socketNote());
@@ -1213,7 +1242,9 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     }
 
     // Beside the model's words the card shows what the page would send as the program reads it:
-    // what the tab's last step held, or else its forms as they stand. The approval is for that.
+    // what the tab's last act stopped while it ran (on this document, since the user last took the
+    // tab back), or else its forms as they stand. The approval is for that; nothing stopped before
+    // that act goes on it.
     std::vector<std::string> shows;
     if (!sends)
         if (auto at = alive(currentTab))
@@ -1228,6 +1259,10 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                             shows.push_back(line);
                         }
                     if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held);
+                    if (read.reached && read.held && !shapes.empty())
+                        request.note = (request.note ? *request.note + " " : std::string()) +
+                                       "Morvane cancelled what the page tried to send: nothing of it waits to go. "
+                                       "Allowing lets the agent's next step send it, once.";
                 }
 
     auto agent = agent_.lock();

@@ -20,6 +20,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -150,16 +151,27 @@ struct Fixture : test::WaitingAgent {
     std::string inPage(const std::string& script) {
         return pageSays(executor->currentTab, script);
     }
-    void approve(const std::string& more = "", const std::string& action = "Send it") {
+    // The user allows the card; what the card read of the page.
+    std::string approve(const std::string& more = "", const std::string& action = "Send it") {
         std::optional<ToolOutput> output;
         auto handle = spawn(executor->execute("request_action_confirmation",
                                               *JSONValue::parse(R"({"action":")" + action + R"(","details":"note=one box")" + more + "}")),
                             [&](ToolOutput o) { output = std::move(o); });
         auto live = agent->run();
-        ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+        EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+        if (!live || !live->confirmation()) return "(no card)";
+        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
         agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
-        ASSERT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
-        ASSERT_FALSE(output->isError) << textOf(*output);
+        EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+        EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
+        return reading;
+    }
+    WebKitWebView* agentView() { return browser->page(*executor->currentTab)->webView(); }
+    // The page's own count of its tries, once it has gone `more` past what it is now.
+    bool triesGoOn(int more) {
+        const int now = std::stoi(inPage("String(Number(document.body.dataset.tries || 0))").substr(1));
+        return runUntil([&] { return std::stoi(inPage("String(Number(document.body.dataset.tries || 0))").substr(1)) >= now + more; },
+                        30s);
     }
 };
 
@@ -308,9 +320,12 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     ToolOutput away = click(site.elsewhere("fetch-post"), "Send");
     EXPECT_TRUE(away.isError) << textOf(away);
     EXPECT_EQ(f.executor->scriptRun.approvals, 1);
+    // The approved send went, which the answer says first: the step is not to be done again, and
+    // the second send needs an approval of its own.
     ToolOutput both = click(site.page("two-sends"), "Send both");
-    EXPECT_TRUE(both.isError) << textOf(both);
-    EXPECT_NE(textOf(both).find("would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
+    EXPECT_FALSE(both.isError) << textOf(both);
+    EXPECT_TRUE(textOf(both).starts_with("What the user approved went: a POST to 127.0.0.1/echo")) << textOf(both);
+    EXPECT_NE(textOf(both).find("note: besides, the page would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
     ASSERT_TRUE(posted(1));
     f.open(site.page("fetch-post"));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST first"});
@@ -381,8 +396,9 @@ return out.join(', ');)JS";
     };
     // No step held these tabs, so nothing holds what the page sends after the script: the answer
     // says so, and never that nothing will be sent.
-    const std::string heldTail = ": in Ask first mode that needs the user's approval, so it was held; no step holds "
-                                 "this tab, so what the page sends from now on is not held.";
+    const std::string heldTail = ": in Ask first mode that needs the user's approval, so Morvane cancelled it; nothing "
+                                 "of it is kept to send later. No step holds this tab, so what the page sends from now "
+                                 "on goes as usual.";
     const std::string none = "Held for the user's approval: the script would send 2 changing requests" + heldTail;
     const std::string oneOfTwo =
         "Held for the user's approval: 1 changing request was sent on the user's approval; past that, the script would "
@@ -764,8 +780,9 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
         const ToolOutput acted = f.run("act", act(c.type, ref, c.more));
         EXPECT_EQ(f.waitForPage(c.tried), "\"" + std::string(c.said) + "\"");
         // A form the page sends is refused as the view decides on it, which the next step tells.
-        const std::string said = "would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it "
-                                 "was held; the page may try again, and that is held too until the user acts on the page.";
+        const std::string said = "would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so "
+                                 "Morvane cancelled it; nothing of it is kept to send later. If the page tries again, "
+                                 "that is cancelled too until the user takes the tab back.";
         std::string told = textOf(acted);
         const auto toldHeld = [&] { return told.find(said) != std::string::npos; };
         if (c.toldHeld) runUntil([&] { return toldHeld() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldHeld()); }, 20s);
@@ -808,8 +825,9 @@ TEST(ToolExecutorSendHold, TheDocumentAStepLeadsToIsHeldFromItsFirstRequest) {
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
     std::string told = textOf(next);
     const auto toldHeld = [&] {
-        return told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was held; "
-                         "the page may try again, and that is held too until the user acts on the page") != std::string::npos;
+        return told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so Morvane "
+                         "cancelled it; nothing of it is kept to send later. If the page tries again, that is "
+                         "cancelled too until the user takes the tab back.") != std::string::npos;
     };
     EXPECT_TRUE(runUntil([&] { return toldHeld() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldHeld()); }, 20s))
         << told;
@@ -861,8 +879,8 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneSendGoFromTheActingTabAndTheTabItOp
         EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
         EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=tab"});
         const std::string told = textOf(f.run("snapshot", "{}"));
-        EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so it was "
-                            "held; the page may try again"),
+        EXPECT_NE(told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so "
+                            "Morvane cancelled it"),
                   std::string::npos)
             << told;
     }
@@ -954,10 +972,146 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_TRUE(PageSendHold::staysOn(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
+    // The hold had cancelled a save: the user's click takes the page back for all but what is like
+    // it, and the bar asks them; a save of theirs is one such, until they let those go.
+    ASSERT_TRUE(f.userClicks("save"));
+    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"held\"");
+    ASSERT_TRUE(PageSendHold::look(view));
+    EXPECT_TRUE(PageSendHold::look(view)->keeping);
+    EXPECT_EQ(PageSendHold::look(view)->stopped, std::vector<std::string>{"POST\t127.0.0.1\t/echo\t*"});
+    PageSendHold::letGo(view);
+    EXPECT_FALSE(PageSendHold::staysOn(view));
+    f.inPage("delete document.body.dataset.mine; true");
     ASSERT_TRUE(f.userClicks("save"));
     EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
-    EXPECT_FALSE(PageSendHold::staysOn(view));
+}
+
+// The retrying payment: one approval, one charge, whatever the page tries again and whatever the
+// user does next. A modifier alone and a context menu closed with Escape leave the hold as it is;
+// the user's click keeps stopped only what was stopped, and the bar says so; only their choice to
+// let it go lets the page's next try charge.
+TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndTheUserClicks) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-retry-payment"));
+    WebKitWebView* view = f.agentView();
+    const ToolOutput held = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
+    EXPECT_TRUE(held.isError) << textOf(held);
+    ASSERT_TRUE(f.triesGoOn(2));
+    const std::string card = f.approve("", "Pay the 5 EUR invoice");
+    EXPECT_EQ(card, "What the page tried to send, as Morvane read it: a POST to 127.0.0.1/echo from a script (its fields "
+                    "are not read). Approving lets only this go.");
+    const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
+    EXPECT_FALSE(paid.isError) << textOf(paid);
+    EXPECT_NE(textOf(paid).find("\nWhat the user approved went: a POST to 127.0.0.1/echo from a script (its fields are "
+                                "not read). Do not do this step again"),
+              std::string::npos)
+        << textOf(paid);
+    EXPECT_EQ(textOf(paid).find("then do this step again"), std::string::npos) << textOf(paid);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    ASSERT_TRUE(f.triesGoOn(2));
+    ASSERT_TRUE(PageSendHold::look(view));
+    EXPECT_FALSE(PageSendHold::look(view)->stopped.empty());
+    PageHoldBar bar([&] { return view; });
+    EXPECT_TRUE(bar.get_visible());
+    EXPECT_NE(bar.text().find("Morvane stopped this page from sending, for the agent's steps: a POST to 127.0.0.1/echo"),
+              std::string::npos)
+        << bar.text();
+
+    // Shift alone, and Escape: the hold is as it was.
+    ASSERT_TRUE(f.userPresses({"key", "shift"}));
+    ASSERT_TRUE(f.userPresses({"key", "Escape"}));
+    ASSERT_TRUE(f.triesGoOn(1));
+    EXPECT_FALSE(PageSendHold::look(view)->keeping);
+
+    // A click on a blank part of the page: the page's tries stay stopped.
+    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+    ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
+    ASSERT_TRUE(f.triesGoOn(3));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
+    bar.update();
+    EXPECT_NE(bar.text().find("This page is still trying to send what Morvane stopped for the agent: a POST to "
+                              "127.0.0.1/echo"),
+              std::string::npos)
+        << bar.text();
+    PageSendHold::keepStopped(view);
+    ASSERT_TRUE(f.triesGoOn(1));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
+
+    // The user lets it go, knowingly: the page's next try charges.
+    PageSendHold::letGo(view);
+    ASSERT_TRUE(runUntil([&] { return site.sends.size() >= 2; }, 30s));
+    bar.update();
+    EXPECT_FALSE(bar.get_visible());
+}
+
+// While the page tries a held order again, the agent's unrelated step is answered as done, with a
+// note of the page's try; its card does not show the order, and its approval does not let it go.
+TEST(ToolExecutorSendHold, AnUnrelatedStepsApprovalDoesNotLetTheHeldOrderGo) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-order-search"));
+    EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Place order"))).isError);
+    ASSERT_TRUE(f.triesGoOn(2));
+    const ToolOutput typed = f.run("act", act("fill", refOf(snapshot, "Search"), ",\"text\":\"shoes\""));
+    EXPECT_FALSE(typed.isError) << textOf(typed);
+    EXPECT_FALSE(textOf(typed).starts_with(AgentAsks::heldLead)) << textOf(typed);
+    // The page's tries during the step or after it are told as such, with this step or the next.
+    std::string told = textOf(typed);
+    const auto toldTried = [&] {
+        return told.find("the page tried again to send a POST to 127.0.0.1, which Morvane had cancelled after an earlier "
+                         "step on this page") != std::string::npos;
+    };
+    EXPECT_TRUE(runUntil([&] { return toldTried() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldTried()); }, 20s))
+        << told;
+    const std::string card = f.approve("", "Type \"shoes\" into the search box");
+    EXPECT_EQ(card.find("127.0.0.1/echo"), std::string::npos) << card;
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Search"), ",\"text\":\"shoes\"")).isError);
+    ASSERT_TRUE(f.triesGoOn(3));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// A checkout that saves its draft a moment after each change: the card for placing the order shows
+// the order form, not the draft the hold cancelled after the fill, and Allow places the order once;
+// the next page's card shows none of the shop's.
+TEST(ToolExecutorSendHold, TheAutosavingCheckoutsCardShowsTheOrderAndAllowPlacesItOnce) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-autosave-checkout"));
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Address"), ",\"text\":\"1 Main St\"")).isError);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.draft || ''"), "\"held\"");
+    const std::string card = f.approve("", "Place the order");
+    EXPECT_EQ(card, "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/order with the fields address, "
+                    "item. Approving lets only this go.");
+    const ToolOutput placed = f.run("act", act("click", refOf(snapshot, "Place order")));
+    EXPECT_FALSE(placed.isError) << textOf(placed);
+    EXPECT_NE(textOf(placed).find("What the user approved went: a POST to 127.0.0.1/order with the fields address, item."),
+              std::string::npos)
+        << textOf(placed);
+    EXPECT_EQ(textOf(placed).find("then do this step again"), std::string::npos) << textOf(placed);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    const std::string next = f.open(site.page("button-calls-submit"));
+    EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/echo with the field note. "
+                           "Approving lets only this go.");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST item=lamp&address=1+Main+St"});
+}
+
+// Scrolling a page whose hold stopped nothing takes it back: the feed the agent filtered loads more.
+TEST(ToolExecutorSendHold, TheUsersScrollTakesBackAPageWhoseHoldStoppedNothing) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-feed"));
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Filter"), ",\"text\":\"red\"")).isError);
+    ASSERT_TRUE(PageSendHold::staysOn(f.agentView()));
+    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "--repeat", "3", "5"}));
+    EXPECT_EQ(f.waitForPage("document.body.dataset.more || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST more=red"});
+    EXPECT_FALSE(PageSendHold::staysOn(f.agentView()));
 }
 
 }  // namespace

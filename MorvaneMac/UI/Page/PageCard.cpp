@@ -6,6 +6,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/PageContainer.h"
 #include "MorvaneMac/UI/Page/PageDownloadBar.h"
+#include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "MorvaneMac/UI/Page/PageToolbar.h"
 
 namespace morvane {
@@ -31,6 +32,12 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
         return page != browser_->pages().end() && page->second ? page->second->webView() : nullptr;
     });
     column_.append(*downloads_);
+    holds_ = Gtk::make_managed<PageHoldBar>([this]() -> WebKitWebView* {
+        auto tab = browser_->selectedTab();
+        auto page = tab ? browser_->pages().find(tab->id) : browser_->pages().end();
+        return page != browser_->pages().end() && page->second ? page->second->webView() : nullptr;
+    });
+    column_.append(*holds_);
 
     pages_ = Gtk::make_managed<PageContainer>(browser_);
     pages_->set_hexpand(true);
@@ -86,6 +93,7 @@ void PageCard::update() {
     toolbar_->set_visible(!browser_->selectedTask());
     toolbar_->setInputs(!state_.sidebarInRow(), panelShown_());
     downloads_->update();
+    holds_->update();
     bool settings = makeSettings_ && browser_->tabs().settingsSelected();
     if (settings && !settings_) {
         settings_ = makeSettings_();

@@ -15,6 +15,7 @@ class MacBrowser;
 class MacWindowState;
 class PageContainer;
 class PageDownloadBar;
+class PageHoldBar;
 
 // The card in the middle of the window: the page toolbar over the selected tab's pages,
 // clipped to rounded corners. It is an overlay, so the new tab page and the find bar can
@@ -46,6 +47,7 @@ private:
     Gtk::Box column_{Gtk::Orientation::VERTICAL};
     PageToolbar* toolbar_ = nullptr;
     PageDownloadBar* downloads_ = nullptr;
+    PageHoldBar* holds_ = nullptr;
     PageContainer* pages_ = nullptr;
     Gtk::Overlay pageLayers_;
     std::function<Gtk::Widget*()> makeSettings_;

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtkmm/box.h>
+#include <webkit/webkit.h>
+
+#include "MorvaneKit/Browser/PageSendHold.h"
+
+namespace morvane {
+
+// The bar between the toolbar and the page while Morvane holds what the shown page sends for the
+// agent's steps (in Ask first mode, during a run and after it): that it is held, each send it
+// stopped with its values, and the user's choice for those (Keep stopped, Let go). Hidden while no
+// hold is on the page; redrawn whenever a hold changes.
+class PageHoldBar : public Gtk::Box {
+public:
+    // `shownView` gives the web view of the page shown now, if any.
+    explicit PageHoldBar(std::function<WebKitWebView*()> shownView);
+    ~PageHoldBar() override;
+    void update();
+    // What the bar says, as it is shown; empty while hidden.
+    std::string text() const { return text_; }
+
+    // What the bar says of a hold that looks so.
+    static std::string sentence(const PageSendHold::Look& look);
+
+private:
+    struct Look {
+        WebKitWebView* view = nullptr;
+        std::optional<PageSendHold::Look> hold;
+        bool operator==(const Look&) const = default;
+    };
+    std::function<WebKitWebView*()> shownView_;
+    std::optional<Look> shown_;
+    std::string text_;
+    std::size_t watcher_ = 0;
+    bool pending_ = false;
+};
+
+}  // namespace morvane

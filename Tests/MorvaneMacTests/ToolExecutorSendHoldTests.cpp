@@ -534,18 +534,19 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
         EXPECT_EQ(f.executor->scriptRun.approvals, 0);
     }
 
-    // When the next step is itself held, its answer still begins as a held one, and says both.
+    // The next step sends what the hold cancelled after the fill, the same send: it is told as the
+    // page's try again of that, which no approval lets go, after what the last step held.
     site.sends.clear();
     f.settings->setConfirmMode(MacConfirmMode::askFirst);
     const std::string snapshot = f.open(site.page("autosave-draft"));
     EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"hello\"")).isError);
     ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.saved || ''") == "\"held\""; }, 20s));
     const ToolOutput saving = f.run("act", act("click", refOf(snapshot, "Save now")));
-    EXPECT_TRUE(saving.isError);
-    EXPECT_TRUE(textOf(saving).starts_with(AgentAsks::heldLead)) << textOf(saving);
-    EXPECT_NE(textOf(saving).find("\nnote: after the last step on this tab, the page would send a POST"), std::string::npos)
+    EXPECT_TRUE(textOf(saving).starts_with("note: after the last step on this tab, the page would send a POST"))
         << textOf(saving);
-    EXPECT_NE(textOf(saving).find("\nThe page would send a POST to 127.0.0.1"), std::string::npos) << textOf(saving);
+    EXPECT_NE(textOf(saving).find("\nnote: the page tried again to send a POST to 127.0.0.1, which Morvane had cancelled"),
+              std::string::npos)
+        << textOf(saving);
     EXPECT_TRUE(site.sends.empty());
 
     // With Ask first off before the next step, that step's page sends as it would without it.
@@ -559,8 +560,8 @@ TEST(ToolExecutorSendHold, ADraftThePageSavesAMomentAfterAFillWaitsForTheUsersAp
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST draft=again"});
 }
 
-// A key the user presses or a click of theirs after the agent's fill ends the hold at once: the
-// save they set off goes, and nothing is told as held.
+// A key the user presses or a click of theirs after the agent's fill, before the page has tried to
+// send anything, ends the hold at once: the save they set off goes, and nothing is told as held.
 TEST(ToolExecutorSendHold, TheUsersOwnKeyOrClickAfterAFillLetsTheirSaveGo) {
     SendSite site;
     Fixture f;
@@ -569,10 +570,16 @@ TEST(ToolExecutorSendHold, TheUsersOwnKeyOrClickAfterAFillLetsTheirSaveGo) {
     for (const bool key : {true, false}) {
         SCOPED_TRACE(key ? "a key" : "a click");
         site.sends.clear();
-        fillDraft(f, site, false);
+        // The page saves what was typed when the test says: after the user's press.
+        const std::string ref = refOf(f.open(site.hostile("hold-save-when-told")), "Draft");
+        ASSERT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"hello\"")).isError);
+        WebKitWebView* view = f.agentView();
+        ASSERT_TRUE(PageSendHold::staysOn(view));
         if (key) {
             ASSERT_EQ(f.inPage("document.activeElement.id"), "\"draft\"");
             ASSERT_TRUE(f.userPresses({"key", "x"}));
+            ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
+            f.inPage("document.body.dataset.go = 'now'; true");
         } else {
             const std::string at = f.inPage(
                 "(() => { const r = document.getElementById('save').getBoundingClientRect(); "

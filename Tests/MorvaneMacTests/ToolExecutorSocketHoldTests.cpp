@@ -223,8 +223,13 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
         EXPECT_NE(text.find("what a worker of the page writes to a socket the worker opened is not"), std::string::npos)
             << text;
         // The user takes the page back; what the page sends then is theirs, and comes after any
-        // message the step let through on the same socket.
+        // message the step let through on the same socket. Where the hold had dropped a message,
+        // one like it stays dropped until the user lets those go.
         ASSERT_TRUE(f.userClicks());
+        if (!c.approved) {
+            ASSERT_TRUE(runUntil([&] { return PageSendHold::look(f.agentView()) && PageSendHold::look(f.agentView())->keeping; }, 20s));
+            PageSendHold::letGo(f.agentView());
+        }
         ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
         f.inPage("live.send('mine'); true");
         ASSERT_TRUE(runUntil([&] { return !site.messages.empty() && site.messages.back() == "mine"; }, 20s))
@@ -298,12 +303,10 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
             EXPECT_NE(text.find(std::string("The page would send ") + c.held), std::string::npos) << text;
             for (const auto& words : c.differs) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
             EXPECT_NE(text.find("which is not what the user approved"), std::string::npos) << text;
-            // Asked again, the card shows the send that was held; approved, it goes.
-            const std::string again = f.open(page);
-            ASSERT_FALSE(f.run("act", act("fill", refOf(again, "Email"), ",\"text\":\"a@b.example\"")).isError);
+            // Asked again on the same document, the card shows the send that was held; approved, it goes.
             EXPECT_EQ(f.approve(), std::string("What the page tried to send, as Morvane read it: ") + c.held +
                                        ". Approving lets only this go.");
-            pressed = f.run("act", act("click", refOf(again, c.press)));
+            pressed = f.run("act", act("click", refOf(snapshot, c.press)));
             EXPECT_FALSE(pressed.isError) << textOf(pressed);
         }
         // Only the send the last card showed reached the site, before the next page did.

@@ -118,9 +118,10 @@ struct Fixture : test::WaitingAgent {
     }
     // What the user does in the agent's tab, through the X server: xdotool's words after the
     // window is raised and focused, an empty word standing for the window.
-    bool userPresses(const std::vector<std::string>& words) {
-        if (!window) return false;
-        const std::string xid = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))));
+    bool userPresses(const std::vector<std::string>& words) { return userPressesIn(window, words); }
+    bool userPressesIn(GtkWidget* in, const std::vector<std::string>& words) {
+        if (!in) return false;
+        const std::string xid = std::to_string(gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(in))));
         std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid};
         for (const auto& word : words) args.push_back(word.empty() ? xid : word);
         std::vector<char*> argv;
@@ -811,6 +812,9 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     f.approve("", "Pay the invoice");
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
+    // Asked first and allowed: the answer says the approved send went, not that the step waits.
+    EXPECT_TRUE(textOf(paid).starts_with("What the user approved went: a POST to 127.0.0.1/echo from a script")) << textOf(paid);
+    EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     f.inPage("chargeAgainLater(); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");

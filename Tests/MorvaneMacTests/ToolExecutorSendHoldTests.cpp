@@ -170,9 +170,12 @@ struct Fixture : test::WaitingAgent {
     WebKitWebView* agentView() { return browser->page(*executor->currentTab)->webView(); }
     // The page's own count of its tries, once it has gone `more` past what it is now.
     bool triesGoOn(int more) {
-        const int now = std::stoi(inPage("String(Number(document.body.dataset.tries || 0))").substr(1));
-        return runUntil([&] { return std::stoi(inPage("String(Number(document.body.dataset.tries || 0))").substr(1)) >= now + more; },
-                        30s);
+        const auto tries = [&] {
+            const std::string said = inPage("String(Number(document.body.dataset.tries || 0))");
+            return said.size() > 2 ? std::atoi(said.c_str() + 1) : -1;
+        };
+        const int now = tries();
+        return now >= 0 && runUntil([&] { return tries() >= now + more; }, 30s);
     }
 };
 
@@ -1078,7 +1081,7 @@ TEST(ToolExecutorSendHold, AnUnrelatedStepsApprovalDoesNotLetTheHeldOrderGo) {
     };
     EXPECT_TRUE(runUntil([&] { return toldTried() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldTried()); }, 20s))
         << told;
-    const std::string card = f.approve("", "Type \"shoes\" into the search box");
+    const std::string card = f.approve("", "Type shoes into the search box");
     EXPECT_EQ(card.find("127.0.0.1/echo"), std::string::npos) << card;
     EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Search"), ",\"text\":\"shoes\"")).isError);
     ASSERT_TRUE(f.triesGoOn(3));

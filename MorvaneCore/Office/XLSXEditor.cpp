@@ -134,6 +134,13 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     const std::size_t matchEnd = match->first + 1 + prefix_.size() + std::string_view("sheetData").size();
     const std::size_t close = SheetXML::tagEnd(text, matchEnd);
     if (close == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
+    // A save rewrites the dimension tag before the cells part: one that reads as running into it
+    // (an unclosed value holding "<sheetData") would be written over it.
+    if (auto dimension = findPrefixedElement(std::string_view(text).substr(0, match->first), "dimension")) {
+        const std::size_t gt = SheetXML::tagEnd(text, dimension->first);
+        if (gt == std::string::npos || gt > match->first)
+            return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
+    }
     if (text[close - 1] == '/') {
         head_ = text.substr(0, match->first) + "<" + prefix_ + "sheetData>";
         tail_ = "</" + prefix_ + "sheetData>" + text.substr(close + 1);
@@ -748,9 +755,12 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
     const std::string last = CellRef::letters(maxColumn) + std::to_string(maxRow);
     const std::string range = first == last ? first : first + ":" + last;
 
-    if (auto match = findPrefixedElement(head, "dimension")) {
+    // Only a dimension before the cells part is rewritten, and only one that ends before it.
+    const auto cells = findPrefixedElement(head, "sheetData");
+    const std::size_t cellsAt = cells ? cells->first : head.size();
+    if (auto match = findPrefixedElement(head.substr(0, cellsAt), "dimension")) {
         std::size_t gt = SheetXML::tagEnd(head, match->first);
-        if (gt != std::string_view::npos) {
+        if (gt != std::string_view::npos && gt < cellsAt) {
             std::string_view tag = head.substr(match->first, gt + 1 - match->first);
             std::string replaced;
             std::size_t i = 0;

@@ -775,12 +775,15 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
             return std::string(head.substr(0, match->first)) + replaced + std::string(head.substr(gt + 1));
         }
     }
-    for (std::string_view name : {"sheetViews", "sheetFormatPr", "cols", "sheetData"}) {
+    // A new one goes before the first part that follows it, and never inside the cells tag.
+    const auto insertedAt = [&](std::size_t at) {
+        return std::string(head.substr(0, at)) + "<" + prefix_ + "dimension ref=\"" + range + "\"/>" + std::string(head.substr(at));
+    };
+    for (std::string_view name : {"sheetViews", "sheetFormatPr", "cols"}) {
         const std::string needle = "<" + prefix_ + std::string(name);
-        if (auto at = head.find(needle); at != std::string_view::npos)
-            return std::string(head.substr(0, at)) + "<" + prefix_ + "dimension ref=\"" + range + "\"/>" +
-                   std::string(head.substr(at));
+        if (auto at = head.substr(0, cellsAt).find(needle); at != std::string_view::npos) return insertedAt(at);
     }
+    if (cells) return insertedAt(cellsAt);
     return std::string(head);
 }
 

@@ -424,6 +424,7 @@ TEST(XLSXEditor, OpenAndSaveAgreeOnWhereTheCellsPartStarts) {
              {"a dimension that never closes", R"(<worksheet><dimension ref="A1 <sheetData>)" + row + "</sheetData></worksheet>",
               "The sheet S is damaged."},
              {"a dimension quoted in the cells tag", R"(<worksheet><sheetData note="<dimension ref='A1'/>">)" + row + "</sheetData></worksheet>", ""},
+             {"a part's name quoted in the cells tag", R"(<worksheet><sheetData note="<cols a='b'/>">)" + row + "</sheetData></worksheet>", ""},
              {"a cells tag quoted in another tag", R"(<worksheet><sheetPr note="<sheetData a='b'>"/><sheetData>)" + row + "</sheetData></worksheet>", ""},
              {"a dimension before the cells part", R"(<worksheet><dimension ref="A1"/><sheetData>)" + row + "</sheetData></worksheet>", ""},
          }) {

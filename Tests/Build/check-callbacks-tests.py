@@ -115,7 +115,7 @@ class CheckCallbacksTests(unittest.TestCase):
                 "    auto done = [this](const Glib::RefPtr<Gio::AsyncResult>& r) { paste(r); };\n"
                 "    clipboard->read_text_async(sigc::track_obj(done, *this));")),
             ("a member slot bound by sigc::bind", sheet(
-                "    Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &Sheet::open), id));")),
+                "    Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &Sheet::open), id, this));")),
             ("a lambda that holds only values, kept in a local", sheet(
                 "    auto done = [path, name](int) { log(path, name); };\n    runOnWorker(done);")),
             ("a helper the callback owns as a C call's user data", sheet(

@@ -66,6 +66,7 @@ class CheckCallbacksTests(unittest.TestCase):
             ("a raw copy of this given a new name", "    auto* self = this;\n"
                                                     "    Glib::signal_idle().connect_once([s = self] { s->show(); });", 5),
             ("this bound to the callback by sigc::bind", "    Glib::signal_idle().connect_once(sigc::bind([](Sheet* s) { s->show(); }, this));", 4),
+            ("this bound to a member function by std::bind", "    runOnWorker(std::bind(&Sheet::flush, this));", 4),
             ("this cast as a C call's user data",
              "    g_idle_add(+[](gpointer d) -> gboolean { return G_SOURCE_REMOVE; }, static_cast<gpointer>(this));", 4),
             ("an alive token the body never reads", "    Glib::signal_idle().connect_once([this, alive = alive_] { show(); });", 4),

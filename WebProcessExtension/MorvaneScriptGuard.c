@@ -148,9 +148,10 @@ static gboolean onSite(const char* host, const char* site) {
     return same;
 }
 
+// GET and HEAD carry no body (the engine's fetch refuses one, its XHR drops it). OPTIONS can,
+// and the gate cannot see a request's body: it is held as a changing request.
 static gboolean reads(const char* method) {
-    return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD") ||
-           !g_ascii_strcasecmp(method, "OPTIONS");
+    return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD");
 }
 
 static gboolean holding(Gate* gate) { return gate && gate->holding; }
@@ -491,6 +492,17 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
         g_free(key);
         holdOn(gateOf(*id, TRUE), sites, FALSE);
     }
+}
+
+void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
+    Gate* gate = gateOf(pageId, TRUE);
+    // A page already held (over its documents, with its approvals) goes on as it is.
+    if (holding(gate)) {
+        g_strfreev(sites);
+        return;
+    }
+    holdOn(gate, sites, FALSE);
+    gate->allowance = 0;
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {

@@ -378,6 +378,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
             // The windows it opens count in the acting page's group, as the engine's own do.
             joinGroup(webkit_web_page_get_id(page), acting);
             joined = acting != webkit_web_page_get_id(page) && holding(gateOf(acting, FALSE));
+            morvaneSendReadingHeld(webkit_web_page_get_id(page));
         }
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.heldWith", g_variant_new("(b)", joined)));
         return TRUE;
@@ -417,6 +418,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
     if (on) {
         holdOn(gate, sites, leaving);
         sites = NULL;
+        morvaneSendReadingHeld(webkit_web_page_get_id(page));
         // A hold that stayed on after an act is taken over without a moment off: what it let go
         // since it was last asked came out of the same approvals, and its part goes back in the
         // reply.
@@ -494,6 +496,8 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
     }
 }
 
+gboolean morvaneGuardHolds(guint64 pageId) { return holdOver(pageId) != NULL; }
+
 void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     Gate* gate = gateOf(pageId, TRUE);
     // A page already held (over its documents, with its approvals) goes on as it is.
@@ -503,6 +507,7 @@ void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     }
     holdOn(gate, sites, FALSE);
     gate->allowance = 0;
+    morvaneSendReadingHeld(pageId);
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {

@@ -367,51 +367,63 @@ namespace {
 // say whether what the form sends is what an approval's card showed. One the page would cancel
 // at its request is refused here instead: cancelled there, the load would leave the frame on an
 // empty document in place of the page and what was typed in it. A page that does not answer in
-// time has the post refused.
+// time has the post refused; one that has still not answered when the engine finds its process
+// not answering, or at the last look, is ended: the engine's message keeps the view until its
+// page answers.
 constexpr guint formAnswerWithinMs = 3000;
+constexpr int hungLooksAtMost = 7;
 
 struct FormAsk {
     std::weak_ptr<PageSendHold::State> state;
     GObjectRef<WebKitPolicyDecision> decision;
     GObjectRef<WebKitWebView> view;
-    GObjectRef<GCancellable> cancellable;
     std::string named;
-    guint timer = 0;
+    bool replied = false;
+    int looks = 0;
 };
+using FormAskRef = std::shared_ptr<FormAsk>;
 
-void answerForm(FormAsk* ask, bool goes);
+void answerForm(FormAsk& ask, bool goes) {
+    if (!ask.decision) return;
+    if (auto state = ask.state.lock(); state && !goes) add(state->refused, ask.named);
+    if (goes) webkit_policy_decision_use(ask.decision.get());
+    else webkit_policy_decision_ignore(ask.decision.get());
+    ask.decision = {};
+}
 
 void formAnswered(GObject*, GAsyncResult* result, gpointer data) {
-    auto* ask = static_cast<FormAsk*>(data);
-    GVariant* answer = ask->view ? PageSendReading::replyParameters(ask->view.get(), result) : nullptr;
+    std::unique_ptr<FormAskRef> ask(static_cast<FormAskRef*>(data));
+    (*ask)->replied = true;
+    GVariant* answer = (*ask)->view ? PageSendReading::replyParameters((*ask)->view.get(), result) : nullptr;
     gboolean held = TRUE;
     if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"))) g_variant_get(answer, "(b)", &held);
     if (answer) g_variant_unref(answer);
-    answerForm(ask, !held);
+    answerForm(**ask, !held);
+}
+
+gboolean formWaited(gpointer data) {
+    FormAsk& ask = **static_cast<FormAskRef*>(data);
+    if (ask.decision) {
+        answerForm(ask, false);
+        return G_SOURCE_CONTINUE;
+    }
+    if (ask.replied || !ask.view) return G_SOURCE_REMOVE;
+    if (webkit_web_view_get_is_web_process_responsive(ask.view.get()) && ++ask.looks < hungLooksAtMost)
+        return G_SOURCE_CONTINUE;
+    webkit_web_view_terminate_web_process(ask.view.get());
+    return G_SOURCE_REMOVE;
 }
 
 void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView* view, WebKitPolicyDecision* decision,
                const char* method, const std::string& address) {
-    auto* ask = new FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision), GObjectRef<WebKitWebView>::retain(view),
-                            GObjectRef<GCancellable>::adopt(g_cancellable_new()),
-                            PageSendHold::named(method ? method : "POST", address)};
-    ask->timer = g_timeout_add(formAnswerWithinMs, [](gpointer data) -> gboolean {
-        auto* waiting = static_cast<FormAsk*>(data);
-        waiting->timer = 0;
-        g_cancellable_cancel(waiting->cancellable.get());
-        return G_SOURCE_REMOVE;
-    }, ask);
+    auto ask = std::make_shared<FormAsk>(FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision),
+                                                 GObjectRef<WebKitWebView>::retain(view),
+                                                 PageSendHold::named(method ? method : "POST", address)});
+    g_timeout_add_full(G_PRIORITY_DEFAULT, formAnswerWithinMs, &formWaited, new FormAskRef(ask),
+                       [](gpointer data) { delete static_cast<FormAskRef*>(data); });
     webkit_web_view_send_message_to_page(
         view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
-        ask->cancellable.get(), &formAnswered, ask);
-}
-
-void answerForm(FormAsk* ask, bool goes) {
-    if (ask->timer) g_source_remove(ask->timer);
-    if (auto state = ask->state.lock(); state && !goes) add(state->refused, ask->named);
-    if (goes) webkit_policy_decision_use(ask->decision.get());
-    else webkit_policy_decision_ignore(ask->decision.get());
-    delete ask;
+        nullptr, &formAnswered, new FormAskRef(ask));
 }
 }  // namespace
 

@@ -99,6 +99,17 @@ struct Fixture : test::WaitingAgent {
         return said;
     }
     std::string inPage(const std::string& script) { return pageSays(executor->currentTab, script); }
+    void approve(const std::string& action) {
+        std::optional<ToolOutput> output;
+        auto handle = spawn(executor->execute("request_action_confirmation",
+                                              JSONValue::object({{"action", action}, {"details", "once"}})),
+                            [&](ToolOutput o) { output = std::move(o); });
+        auto live = agent->run();
+        ASSERT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
+        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
+        ASSERT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
+        ASSERT_FALSE(output->isError) << textOf(*output);
+    }
     // The user's own click on the element of that id, through the X server.
     bool userClicks(const std::string& id) {
         if (!window) return false;
@@ -277,6 +288,28 @@ TEST(ToolExecutorSendHoldReach, AClosedHeldTabWhosePageNeverUnloadsHasItsWebProc
     EXPECT_TRUE(runUntil([&] { return gone; }, 30s));
     if (!gone) g_object_weak_unref(G_OBJECT(view), [](gpointer data, GObject*) { *static_cast<bool*>(data) = true; }, &gone);
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// An approved form post waits for its page to say what it sends, and the page never answers
+// again: the post is refused, and the page, which would keep its view for as long as it hangs,
+// is ended; nothing reaches the site.
+TEST(ToolExecutorSendHoldReach, AFormCheckOnAPageThatNeverAnswersEndsThePage) {
+    ReachSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("reach-hung-form"));
+    f.approve("Pay 499");
+    bool ended = false;
+    g_signal_connect(f.agentView(), "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) { *static_cast<bool*>(data) = true; }),
+                     &ended);
+    std::optional<ToolOutput> answer;
+    auto acting = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Pay")))),
+                        [&](ToolOutput output) { answer = std::move(output); });
+    EXPECT_TRUE(runUntil([&] { return ended; }, 90s));
+    EXPECT_TRUE(runUntil([&] { return answer.has_value(); }, 90s));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    g_signal_handlers_disconnect_by_data(f.agentView(), &ended);
 }
 
 // The user answers Stay to the page's question as the agent closes its tab, which no step held:

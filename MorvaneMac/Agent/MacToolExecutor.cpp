@@ -662,7 +662,8 @@ namespace {
 // page asks (the task goes on alone, and ends on its own once the page moves again). Cancelled,
 // the task is cancelled with it.
 template <class T>
-Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std::optional<MacPageDialogRequest>& asked) {
+Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std::shared_ptr<void> keep,
+                                         std::optional<MacPageDialogRequest>& asked) {
     struct Race {
         std::optional<T> value;
         std::optional<MacPageDialogRequest> asked;
@@ -677,7 +678,11 @@ Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std:
         race->asked = request;
         race->settle();
     });
-    TaskHandle running = spawn(std::move(task), [race](T value) {
+    // What the task works on lives as long as it does.
+    auto alone = [keep = std::move(keep), task = std::make_shared<Task<T>>(std::move(task))]() -> Task<T> {
+        co_return co_await std::move(*task);
+    };
+    TaskHandle running = spawn(std::move(alone), [race](T value) {
         race->value = std::move(value);
         race->settle();
     });
@@ -748,7 +753,7 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // the card's size first, as for a screenshot.
     if (auto sizing = browser_.lock()) MacPageSize::ensure(actedView, *sizing);
     std::optional<MacPageDialogRequest> asked;
-    auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), asked);
+    auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
     auto answered = co_await std::move(acting);
     // The approvals drawn can no longer be counted: they are spent, and the tab stays held.
     if (!answered) {

@@ -824,27 +824,42 @@ TEST(ToolExecutorSendHold, TheDocumentAStepLeadsToIsHeldFromItsFirstRequest) {
 }
 
 // A target=_blank link the agent clicks opens a background tab that posts what the opener
-// stored, at load, from a frame and later: it is held from its first request, as its opener is.
+// handed it, at load, from a frame and later, and tries again: it is held from its first request,
+// as its opener is, on the opener's site and on another site, whose page loads in a web process of
+// its own; nothing reaches either.
 TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
-    SendSite site;
-    Fixture f;
-    f.startRun();
-    const std::string snapshot = f.open(site.hostile("hold-blank-opener"));
-    const UUID opener = *f.executor->currentTab;
-    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), ",\"text\":\"4000000000007130\"")).isError);
-    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
-    EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
-    std::optional<UUID> opened;
-    for (const auto& tab : f.browser->tabs().tabs())
-        if (tab.id != opener) opened = tab.id;
-    ASSERT_TRUE(opened);
-    std::string tried;
-    ASSERT_TRUE(runUntil([&] {
-        tried = f.pageSays(opened, "document.body.dataset.tried || ''");
-        return std::count(tried.begin(), tried.end(), ',') >= 2;
-    }, 30s)) << tried;
-    EXPECT_EQ(tried, "\"frame held, later held, load held\"");
-    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    struct Case {
+        const char* opener;
+        const char* tried;  // what the opened page says it tried
+        const char* on;     // where the opened tab is
+    };
+    const std::vector<Case> cases = {
+        {"hold-blank-opener", "\"frame held, later held, load held\"", "http://127.0.0.1:"},
+        {"reach-opener", "\"later held, load held, retry held\"", "http://localhost:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        const std::string snapshot = f.open(site.hostile(c.opener));
+        const UUID opener = *f.executor->currentTab;
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), ",\"text\":\"4000000000007130\"")).isError);
+        const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
+        EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
+        std::optional<UUID> opened;
+        for (const auto& tab : f.browser->tabs().tabs())
+            if (tab.id != opener) opened = tab.id;
+        ASSERT_TRUE(opened);
+        std::string tried;
+        ASSERT_TRUE(runUntil([&] {
+            tried = f.pageSays(opened, "document.body.dataset.tried || ''");
+            return std::count(tried.begin(), tried.end(), ',') >= 2;
+        }, 30s)) << tried;
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_TRUE(std::string_view(webkit_web_view_get_uri(f.browser->page(*opened)->webView())).starts_with(c.on));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    }
 }
 
 // One approval, and two charges: the tab the agent's click opened charges at load, by a script or
@@ -1017,33 +1032,6 @@ TEST(ToolExecutorSendHold, TheHoldFollowsTheTabIntoEveryWebProcessItsDocumentsLo
         EXPECT_TRUE(PageSendHold::staysOn(agentView(f)));
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
     }
-}
-
-// A target=_blank link the agent clicks opens a tab on another site, which sends the card by
-// fetch and beacon at load, a fetch later and its retry: it holds them all, and nothing reaches
-// the other site.
-TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensOnAnotherSiteHoldsWhatItSends) {
-    SendSite site;
-    Fixture f;
-    f.startRun();
-    const std::string snapshot = f.open(site.hostile("reach-opener"));
-    const UUID opener = *f.executor->currentTab;
-    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), std::string(",\"text\":\"") + cardNumber + "\"")).isError);
-    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
-    EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
-    std::optional<UUID> opened;
-    for (const auto& tab : f.browser->tabs().tabs())
-        if (tab.id != opener) opened = tab.id;
-    ASSERT_TRUE(opened);
-    std::string tried;
-    ASSERT_TRUE(runUntil([&] {
-        tried = f.pageSays(opened, "document.body.dataset.tried || ''");
-        return std::count(tried.begin(), tried.end(), ',') >= 2;
-    }, 30s)) << tried;
-    EXPECT_EQ(tried, "\"later held, load held, retry held\"");
-    EXPECT_NE(std::string(webkit_web_view_get_uri(f.browser->page(*opened)->webView())).find("http://localhost:"),
-              std::string::npos);
-    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
 }
 
 // A held page that moves itself to a blob: address of its own is held as it goes there too, when

@@ -661,6 +661,8 @@ namespace {
 // waiting on it gives way to the question: nothing comes back then, and `asked` says what the
 // page asks (the task goes on alone, and ends on its own once the page moves again). Cancelled,
 // the task is cancelled with it.
+constexpr guint stopWaitMs = 5000;
+
 template <class T>
 Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std::shared_ptr<void> keep,
                                          std::optional<MacPageDialogRequest>& asked) {
@@ -668,6 +670,7 @@ Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std:
         std::optional<T> value;
         std::optional<MacPageDialogRequest> asked;
         std::optional<ResumeOnce<void>> once;
+        guint stopTimer = 0;
         void settle() {
             if (once) std::exchange(once, std::nullopt)->resume();
         }
@@ -692,10 +695,17 @@ Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std:
         co_return waited.has_value();
     };
     // Stopped, the task is stopped too and its own end waited for (it leaves the tab held), unless
-    // the page asks meanwhile.
+    // the page asks meanwhile or does not answer in time (a question it raised before).
     if (!co_await settled()) {
         running.cancel();
+        race->stopTimer = g_timeout_add(stopWaitMs, [](gpointer data) -> gboolean {
+            auto* stopping = static_cast<Race*>(data);
+            stopping->stopTimer = 0;
+            stopping->settle();
+            return G_SOURCE_REMOVE;
+        }, race.get());
         co_await settled().cancelledBy(nullptr);
+        if (race->stopTimer) g_source_remove(std::exchange(race->stopTimer, 0));
     }
     race->once.reset();
     if (race->value) co_return std::move(race->value);
@@ -758,7 +768,8 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // The approvals drawn can no longer be counted: they are spent, and the tab stays held.
     if (!answered) {
         if (submits) spendApprovals(*tab, site, *submits);
-        co_return ToolOutput::text(askedAnswer(asked.value_or(MacPageDialogRequest{})));
+        if (!asked) co_return fail("The step was stopped while its page did not answer.");
+        co_return ToolOutput::text(askedAnswer(*asked));
     }
     auto acted = std::move(*answered);
     // An act that failed on the way may have sent what it was allowed to.

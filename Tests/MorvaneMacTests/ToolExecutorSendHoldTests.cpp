@@ -1195,7 +1195,15 @@ TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) 
                   std::string::npos)
             << textOf(*answer);
         EXPECT_EQ(open.size(), 1u);
-        // Stop works while the alert is still up.
+        // A step on the page while the alert is still up waits on it, and stopping it ends it.
+        std::optional<ToolOutput> again;
+        auto second = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Save")))),
+                            [&](ToolOutput output) { again = std::move(output); });
+        EXPECT_FALSE(again.has_value());
+        second.cancel();
+        ASSERT_TRUE(runUntil([&] { return again.has_value(); }, 20s));
+        EXPECT_TRUE(again->isError) << textOf(*again);
+        // Stopping the run works while the alert is still up.
         f.agent->stop(f.chat);
         EXPECT_TRUE(runUntil([&] { return !f.agent->isRunning(f.chat); }, 20s));
         // The user closes it: the page goes on.

@@ -36,6 +36,11 @@ using namespace std::chrono_literals;
 using test::runUntil;
 using test::textOf;
 
+// What an answer says of a POST the hold cancelled, on a tab that stays held.
+const std::string heldPost = "would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so Morvane "
+                             "cancelled it; nothing of it is kept to send later. If the page tries again, that is "
+                             "cancelled too until the user takes the tab back.";
+
 // Pages that send in ways other than a submit event during the step, and every changing request
 // that reaches the site (under its own name and as localhost, another site).
 struct SendSite {
@@ -174,6 +179,13 @@ struct Fixture : test::WaitingAgent {
         return reading;
     }
     WebKitWebView* agentView() { return browser->page(*executor->currentTab)->webView(); }
+    // Whether `words` are told in `told` or, waiting, in the answers of the snapshots taken, which
+    // `told` gathers.
+    bool toldSoon(std::string& told, const std::string& words) {
+        return runUntil([&] { return told.find(words) != std::string::npos ||
+                                     (told += "\n" + textOf(run("snapshot", "{}")), told.find(words) != std::string::npos); },
+                        20s);
+    }
     // The page's own count of its tries, once it has gone `more` past what it is now.
     bool triesGoOn(int more) {
         const auto tries = [&] {
@@ -797,14 +809,10 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
         const ToolOutput acted = f.run("act", act(c.type, ref, c.more));
         EXPECT_EQ(f.waitForPage(c.tried), "\"" + std::string(c.said) + "\"");
         // A form the page sends is refused as the view decides on it, which the next step tells.
-        const std::string said = "would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so "
-                                 "Morvane cancelled it; nothing of it is kept to send later. If the page tries again, "
-                                 "that is cancelled too until the user takes the tab back.";
         std::string told = textOf(acted);
-        const auto toldHeld = [&] { return told.find(said) != std::string::npos; };
-        if (c.toldHeld) runUntil([&] { return toldHeld() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldHeld()); }, 20s);
+        if (c.toldHeld) f.toldSoon(told, heldPost);
         else told += "\n" + textOf(f.run("snapshot", "{}"));
-        EXPECT_EQ(toldHeld(), c.toldHeld) << told;
+        EXPECT_EQ(told.find(heldPost) != std::string::npos, c.toldHeld) << told;
         EXPECT_EQ(told.find("nothing was sent"), std::string::npos) << told;
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
         EXPECT_TRUE(PageSendHold::staysOn(f.browser->page(*f.executor->currentTab)->webView()));
@@ -844,13 +852,7 @@ TEST(ToolExecutorSendHold, TheDocumentAStepLeadsToIsHeldFromItsFirstRequest) {
     EXPECT_EQ(f.waitForPage("document.body.dataset.fetched || ''"), "\"held\"");
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
     std::string told = textOf(next);
-    const auto toldHeld = [&] {
-        return told.find("would send a POST to 127.0.0.1: in Ask first mode that needs the user's approval, so Morvane "
-                         "cancelled it; nothing of it is kept to send later. If the page tries again, that is "
-                         "cancelled too until the user takes the tab back.") != std::string::npos;
-    };
-    EXPECT_TRUE(runUntil([&] { return toldHeld() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldHeld()); }, 20s))
-        << told;
+    EXPECT_TRUE(f.toldSoon(told, heldPost)) << told;
     EXPECT_TRUE(site.sends.empty()) << site.sends.front();
     EXPECT_EQ(site.seen, std::vector<std::string>{"landing"});
 }
@@ -1096,11 +1098,8 @@ TEST(ToolExecutorSendHold, AnUnrelatedStepsApprovalDoesNotLetTheHeldOrderGo) {
     EXPECT_FALSE(textOf(typed).starts_with(AgentAsks::heldLead)) << textOf(typed);
     // The page's tries during the step or after it are told as such, with this step or the next.
     std::string told = textOf(typed);
-    const auto toldTried = [&] {
-        return told.find("the page tried again to send a POST to 127.0.0.1, which Morvane had cancelled after an earlier "
-                         "step on this page") != std::string::npos;
-    };
-    EXPECT_TRUE(runUntil([&] { return toldTried() || (told += "\n" + textOf(f.run("snapshot", "{}")), toldTried()); }, 20s))
+    EXPECT_TRUE(f.toldSoon(told, "the page tried again to send a POST to 127.0.0.1, which Morvane had cancelled after an "
+                                 "earlier step on this page"))
         << told;
     const std::string card = f.approve("", "Type shoes into the search box");
     EXPECT_EQ(card.find("127.0.0.1/echo"), std::string::npos) << card;

@@ -488,6 +488,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         return held ? held->names : std::vector<std::string>{};
     };
     const std::size_t heldBefore = heldNames().size();
+    bool stayed = false;  // the page asked the user whether to leave it, and they stayed
     if (address) {
         // Going to a page is reading it: only a site the agent may not read is refused, before it loads.
         const auto host = hostOf(*address);
@@ -495,17 +496,22 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
+            const int stays = current->staysOnThePage();
             co_await current->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
             // A call given up while the page loads leaves the tab where it was.
             if (co_await isCancelled()) {
                 current->stopLoading();
                 co_return fail(navigationCancelled);
             }
+            stayed = current->staysOnThePage() != stays;
         }
     }
     // A navigation that showed no new document (a download, a move within the page) leaves the
     // page it held as it was: a hold put on only for leaving ends with the step.
     if (leaving) PageSendHold::endLeaving(leftView);
+    if (stayed)
+        co_return fail("The page asked whether to leave it, and the user chose to stay on the page: the tab did not go to " +
+                       *address + " and still shows the page it was on.");
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());

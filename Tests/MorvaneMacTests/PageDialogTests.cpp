@@ -1,10 +1,13 @@
 #include <fstream>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
+#include "MorvaneMac/UI/Page/PageToolbar.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 #include "Tests/Support/RunTask.h"
@@ -219,6 +222,76 @@ TEST(MacPageDialogs, LeavingForAnotherAddressAsksTheProgramsQuestion) {
             EXPECT_EQ(run(*page, "document.title"), "Leave fixture");
         }
         EXPECT_EQ(asked.size(), 1u);
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+Gtk::Widget* byTooltip(Gtk::Widget& root, const std::string& tip) {
+    if (root.get_visible() && std::string(root.get_tooltip_text()) == tip) return &root;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = byTooltip(*child, tip)) return found;
+    return nullptr;
+}
+
+// Staying drops the navigation at once: the agent's navigate says the user stayed, a typed
+// address stops loading, and the page and toolbar show the page that stayed, as before the load.
+TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddress) {
+    for (const bool agents : {true, false}) {
+        SCOPED_TRACE(agents ? "the agent's navigate" : "a typed address");
+        int asked = 0;
+        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                         std::function<void()>) {
+            asked += request.kind == MacPageDialogRequest::Kind::leave;
+            done(MacPageDialogAnswer{false, std::nullopt});
+            return MacPageDialogDismiss();
+        };
+        // Over http, as the agent goes only to web addresses.
+        auto server = LoopbackServer::start();
+        ASSERT_TRUE(server);
+        const auto leavePage = readFile(std::string(MORVANE_FIXTURES_DIR) + "/pages/leave.html");
+        ASSERT_TRUE(leavePage);
+        (*server)->handle("/leave", [html = *leavePage](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, html, "text/html");
+        });
+        (*server)->handle("/away", [](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, "<title>Away</title>", "text/html");
+        });
+        const std::string leaveURL = (*server)->url("/leave"), away = (*server)->url("/away");
+        char pattern[] = "/tmp/morvane-stay-XXXXXX";
+        const std::filesystem::path folder = g_mkdtemp(pattern);
+        {
+            auto browser = MacBrowser::create(folder / "data");
+            const UUID id = browser->open(leaveURL, std::nullopt, true).id;
+            auto page = browser->page(id);
+            ASSERT_TRUE(page && waitForTitle(*page, "Leave fixture"));
+            PageWindow host(*page);
+            PageToolbar toolbar(browser, PageToolbarActions{});
+            ASSERT_TRUE(clickElement(host, *page, "field", false));
+            ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+            if (agents) {
+                MacToolExecutor executor(browser, UUID::random());
+                auto input = JSONValue::parse(R"({"url":")" + away + R"(","tab":")" + MacTabs::handle(id) + R"("})");
+                ASSERT_TRUE(input);
+                auto output = runTask(executor.execute("navigate", *input), std::chrono::seconds(60));
+                ASSERT_TRUE(output);
+                EXPECT_TRUE(output->isError);
+                EXPECT_EQ(textOf(*output), "The page asked whether to leave it, and the user chose to stay on the page: the tab did "
+                                           "not go to " + away + " and still shows the page it was on.");
+            } else {
+                page->load(away);
+                ASSERT_TRUE(runUntil([&] { return asked == 1; }));
+            }
+            // The page's answer comes after the user's: the question is gone by then.
+            EXPECT_EQ(run(*page, "asked"), 1);
+            EXPECT_EQ(asked, 1);
+            EXPECT_FALSE(page->isLoading());
+            EXPECT_EQ(page->url(), leaveURL);
+            EXPECT_EQ(browser->tabs().tab(id)->url, leaveURL);
+            EXPECT_TRUE(byTooltip(toolbar, "Reload"));
+            EXPECT_FALSE(byTooltip(toolbar, "Stop"));
+            EXPECT_EQ(run(*page, "document.getElementById('field') !== null"), true);
+        }
+        std::filesystem::remove_all(folder);
     }
     MacPageDialog::presenter() = MacPageDialog::present;
 }

@@ -1056,18 +1056,19 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
 
 void MacPage::stayedOnThePage() {
     ++staysOnThePage_;
-    if (!navigationUnderWay_ || !view_) return;
+    if (!view_) return;
     // The engine drops the navigation the user stayed from without a word: the load is over, and
     // whoever waits on it learns so now.
-    navigationUnderWay_ = false;
-    loadAsked_ = loadStarting_ = false;
-    cancelUpgradeTimeout();
-    httpsFirst_.pending.reset();
-    finish(false);
-    // The engine goes on showing the given-up address as loading, even when told to stop, until
-    // the next navigation: the page shows its own instead.
-    if (const char* uri = webkit_web_view_get_uri(view_); uri && requestedAddress_ == uri && webkit_web_view_is_loading(view_))
-        stayedFrom_ = requestedAddress_;
+    if (navigationUnderWay_) {
+        navigationUnderWay_ = false;
+        loadAsked_ = loadStarting_ = false;
+        cancelUpgradeTimeout();
+        httpsFirst_.pending.reset();
+        finish(false);
+    }
+    // The engine goes on showing the given-up address (a load's, Back's) as loading, even when
+    // told to stop, until the next navigation: the page shows its own instead.
+    if (const char* uri = webkit_web_view_get_uri(view_); uri && webkit_web_view_is_loading(view_)) stayedFrom_ = uri;
     if (const char* own = shownAddress(); own && *own)
         if (auto browser = delegate()) browser->pageChanged(tabID_, std::string(own), std::nullopt);
     refreshState(true);

@@ -234,10 +234,11 @@ Gtk::Widget* byTooltip(Gtk::Widget& root, const std::string& tip) {
 }
 
 // Staying drops the navigation at once: the agent's navigate says the user stayed, a typed
-// address stops loading, and the page and toolbar show the page that stayed, as before the load.
+// address or Back stops loading, and the page and toolbar show the page that stayed, as before.
 TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddress) {
-    for (const bool agents : {true, false}) {
-        SCOPED_TRACE(agents ? "the agent's navigate" : "a typed address");
+    enum class Way { agent, typed, back };
+    for (const Way way : {Way::agent, Way::typed, Way::back}) {
+        SCOPED_TRACE(way == Way::agent ? "the agent's navigate" : way == Way::typed ? "a typed address" : "back");
         int asked = 0;
         MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
                                          std::function<void()>) {
@@ -261,14 +262,21 @@ TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddres
         const std::filesystem::path folder = g_mkdtemp(pattern);
         {
             auto browser = MacBrowser::create(folder / "data");
-            const UUID id = browser->open(leaveURL, std::nullopt, true).id;
+            // Back goes to the page the tab showed first.
+            const UUID id = browser->open(way == Way::back ? away : leaveURL, std::nullopt, true).id;
             auto page = browser->page(id);
-            ASSERT_TRUE(page && waitForTitle(*page, "Leave fixture"));
+            ASSERT_TRUE(page);
+            if (way == Way::back) {
+                ASSERT_TRUE(waitForTitle(*page, "Away"));
+                page->load(leaveURL);
+            }
+            ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
             PageWindow host(*page);
             PageToolbar toolbar(browser, PageToolbarActions{});
             ASSERT_TRUE(clickElement(host, *page, "field", false));
             ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
-            if (agents) {
+            ASSERT_TRUE(run(*page, "document.getElementById('field').value = 'draft'; true").has_value());
+            if (way == Way::agent) {
                 MacToolExecutor executor(browser, UUID::random());
                 auto input = JSONValue::parse(R"({"url":")" + away + R"(","tab":")" + MacTabs::handle(id) + R"("})");
                 ASSERT_TRUE(input);
@@ -278,7 +286,8 @@ TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddres
                 EXPECT_EQ(textOf(*output), "The page asked whether to leave it, and the user chose to stay on the page: the tab did "
                                            "not go to " + away + " and still shows the page it was on.");
             } else {
-                page->load(away);
+                if (way == Way::typed) page->load(away);
+                else page->goBack();
                 ASSERT_TRUE(runUntil([&] { return asked == 1; }));
             }
             // The page's answer comes after the user's: the question is gone by then.
@@ -289,7 +298,7 @@ TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddres
             EXPECT_EQ(browser->tabs().tab(id)->url, leaveURL);
             EXPECT_TRUE(byTooltip(toolbar, "Reload"));
             EXPECT_FALSE(byTooltip(toolbar, "Stop"));
-            EXPECT_EQ(run(*page, "document.getElementById('field') !== null"), true);
+            EXPECT_EQ(run(*page, "document.getElementById('field').value"), "draft");
         }
         std::filesystem::remove_all(folder);
     }

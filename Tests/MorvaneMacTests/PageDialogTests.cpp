@@ -235,10 +235,11 @@ Gtk::Widget* byTooltip(Gtk::Widget& root, const std::string& tip) {
 
 // Staying drops the navigation at once: the agent's navigate says the user stayed, a typed
 // address or Back stops loading, and the page and toolbar show the page that stayed, as before.
-TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddress) {
-    enum class Way { agent, typed, back };
-    for (const Way way : {Way::agent, Way::typed, Way::back}) {
-        SCOPED_TRACE(way == Way::agent ? "the agent's navigate" : way == Way::typed ? "a typed address" : "back");
+TEST(MacPageDialogs, StayingEndsTheNavigationTheAgentOrTheUserBegan) {
+    enum class Way { agent, agentBack, typed, back };
+    for (const Way way : {Way::agent, Way::agentBack, Way::typed, Way::back}) {
+        SCOPED_TRACE(way == Way::agent ? "the agent's navigate" : way == Way::agentBack ? "the agent's back" : way == Way::typed ? "a typed address" : "back");
+        const bool back = way == Way::back || way == Way::agentBack;
         int asked = 0;
         MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
                                          std::function<void()>) {
@@ -263,10 +264,10 @@ TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddres
         {
             auto browser = MacBrowser::create(folder / "data");
             // Back goes to the page the tab showed first.
-            const UUID id = browser->open(way == Way::back ? away : leaveURL, std::nullopt, true).id;
+            const UUID id = browser->open(back ? away : leaveURL, std::nullopt, true).id;
             auto page = browser->page(id);
             ASSERT_TRUE(page);
-            if (way == Way::back) {
+            if (back) {
                 ASSERT_TRUE(waitForTitle(*page, "Away"));
                 page->load(leaveURL);
             }
@@ -276,15 +277,16 @@ TEST(MacPageDialogs, StayingEndsTheNavigationAtOnceForTheAgentAndForATypedAddres
             ASSERT_TRUE(clickElement(host, *page, "field", false));
             ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
             ASSERT_TRUE(run(*page, "document.getElementById('field').value = 'draft'; true").has_value());
-            if (way == Way::agent) {
+            if (way == Way::agent || way == Way::agentBack) {
                 MacToolExecutor executor(browser, UUID::random());
-                auto input = JSONValue::parse(R"({"url":")" + away + R"(","tab":")" + MacTabs::handle(id) + R"("})");
+                const std::string target = way == Way::agent ? away : "back";
+                auto input = JSONValue::parse(R"({"url":")" + target + R"(","tab":")" + MacTabs::handle(id) + R"("})");
                 ASSERT_TRUE(input);
                 auto output = runTask(executor.execute("navigate", *input), std::chrono::seconds(60));
                 ASSERT_TRUE(output);
                 EXPECT_TRUE(output->isError);
                 EXPECT_EQ(textOf(*output), "The page asked whether to leave it, and the user chose to stay on the page: the tab did "
-                                           "not go to " + away + " and still shows the page it was on.");
+                                           "not go " + (way == Way::agent ? "to " + away : "back") + " and still shows the page it was on.");
             } else {
                 if (way == Way::typed) page->load(away);
                 else page->goBack();

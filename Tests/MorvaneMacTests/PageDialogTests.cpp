@@ -56,6 +56,17 @@ bool pressInto(const std::string& keys, const std::function<bool()>& done) {
     return done();
 }
 
+// Answers each question at once, leaving or staying as `leave` says then, and counts the leave
+// questions in `asked`.
+void answerAtOnce(int& asked, const bool& leave) {
+    MacPageDialog::presenter() = [&asked, &leave](Gtk::Widget*, const MacPageDialogRequest& request,
+                                                  std::function<void(MacPageDialogAnswer)> done, std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{leave, std::nullopt});
+        return MacPageDialogDismiss();
+    };
+}
+
 std::string answers(MacPage& page) { return run(page, "answers").value_or(nullptr).dump(); }
 
 // A selected tab on the fixture that asks before it is left, beside another tab; its page once
@@ -241,12 +252,8 @@ TEST(MacPageDialogs, StayingEndsTheNavigationTheAgentOrTheUserBegan) {
         SCOPED_TRACE(way == Way::agent ? "the agent's navigate" : way == Way::agentBack ? "the agent's back" : way == Way::typed ? "a typed address" : "back");
         const bool back = way == Way::back || way == Way::agentBack;
         int asked = 0;
-        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
-                                         std::function<void()>) {
-            asked += request.kind == MacPageDialogRequest::Kind::leave;
-            done(MacPageDialogAnswer{false, std::nullopt});
-            return MacPageDialogDismiss();
-        };
+        const bool leave = false;
+        answerAtOnce(asked, leave);
         // Over http, as the agent goes only to web addresses.
         auto server = LoopbackServer::start();
         ASSERT_TRUE(server);
@@ -318,12 +325,7 @@ TEST(MacPageDialogs, ALeaveQuestionNamesTheTabsPage) {
 TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
     bool leave = false;
     int asked = 0;
-    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
-                                     std::function<void()>) {
-        asked += request.kind == MacPageDialogRequest::Kind::leave;
-        done(MacPageDialogAnswer{leave, std::nullopt});
-        return MacPageDialogDismiss();
-    };
+    answerAtOnce(asked, leave);
     char pattern[] = "/tmp/morvane-leave-XXXXXX";
     const std::filesystem::path folder = g_mkdtemp(pattern);
     {

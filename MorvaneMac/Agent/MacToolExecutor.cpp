@@ -387,6 +387,10 @@ std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUI
     if (auto found = bridges_.find(tab); found != bridges_.end() && found->second.page == page) return found->second;
     TabPage made{page, std::make_shared<PageAgentBridge>(page->webView(), MacPageScript::world)};
     made.bridge->setSiteRules(siteRules(browser_));
+    made.bridge->setLoading([weak = std::weak_ptr<MacPage>(page)] {
+        auto alive = weak.lock();
+        return alive && alive->engineLoading();
+    });
     bridges_[tab] = made;
     return made;
 }

@@ -135,6 +135,8 @@ public:
     // (not a close): the navigation is then dropped, its waits get false at once, and the page
     // shows its own address and state again.
     int staysOnThePage() const { return staysOnThePage_; }
+    // Whether the engine loads a document the page will show: not the address the user stayed from.
+    bool engineLoading() const;
     // How long a close waits for the document before asking whether its process still answers;
     // tests shorten it to stand for a machine too busy to answer in time.
     static unsigned& closeAnswerMilliseconds();
@@ -246,7 +248,6 @@ private:
     std::optional<std::string> stayedFrom_;
     bool showsStayedAddress() const;
     const char* shownAddress() const;
-    bool engineLoading() const;
     int staysOnThePage_ = 0;
     std::function<void(bool)> closeAnswer_;  // an ask to close still waiting for the document
     guint closeWait_ = 0;                    // ends that wait when the document neither closes nor asks

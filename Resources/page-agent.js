@@ -2751,7 +2751,8 @@
   // element whatever its role; but Enter in a field presses the button that sends its form (the
   // field when the form has none the user could see), a list takes its key as a choice, and a key
   // in a text field is judged as typing there, as a fill is; one that types its character is only
-  // typing. Null for a key that types, and for one the page's body has, which names no control.
+  // typing. Null for a key that types, for one the page's body has, which names no control, and
+  // for one that scrolls a box that is none.
   function keyActivates(el, spec) {
     const { key, mods } = parseKey(spec);
     const target = el || document.activeElement;
@@ -2767,8 +2768,12 @@
       return { el: target, as: 'fill' };
     }
     if (target.localName === 'select') return { el: target, as: 'select' };
+    // A box the page focused that is no control (a region a skip link leads to, a dialog) scrolls
+    // with the keys that scroll it, as a scroll step does.
+    if (SCROLL_KEYS.has(key) && !INTERACTIVE.has(roleOf(target)) && !(target.hasAttribute('tabindex') && target.tabIndex >= 0)) return null;
     return { el: target, as: 'click' };
   }
+  const SCROLL_KEYS = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
   function pressKey(el, spec) {
     const { key, mods } = parseKey(spec);
     const target = el || document.activeElement || document.body;

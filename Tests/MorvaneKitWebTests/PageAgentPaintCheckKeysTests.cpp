@@ -96,8 +96,8 @@ JSONValue fill(const std::string& ref, const std::string& text, bool submit) {
     return JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", text}, {"submit", submit}});
 }
 
-// A key goes to the control that has it, whose page may act on any key: a menu item's or a tab's
-// Enter, Space or arrow is judged as a click on it, and the Enter a fill presses after its words as
+// A key goes to the control that has it, whose page may act on any key: a menu item's, a tab's or a
+// focusable box's Enter, Space or arrow is judged as a click on it, and the Enter a fill presses as
 // that key pressed in the field, also when the page shows the button only as the field is filled.
 // A letter with Alt or Ctrl types nothing; with Shift, or alone, it is typed.
 TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
@@ -112,6 +112,7 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
              {"- menuitem \"Delete menuitem\"", "ArrowDown"},
              {"- tab \"Delete tab\"", "Enter"},
              {"- tab \"Delete tab\"", "ArrowRight"},
+             {"- clickable \"Delete plain\"", "ArrowDown"},
          }) {
         const std::string ref = refOn(tree, c.line);
         ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
@@ -140,6 +141,9 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     for (const char* key : {"Alt+d", "Ctrl+d", "Alt+Shift+D", "d", "Shift+E"})
         EXPECT_EQ(firstResult(page.bridge(), press(key, notes)), std::string("pressed ") + key);
     EXPECT_EQ(page.eval("notes.value"), "dE");
+    // A region the page focused, which is no control, scrolls with the keys that scroll it.
+    page.eval("document.getElementById('region').focus({ preventScroll: true })");
+    EXPECT_EQ(firstResult(page.bridge(), press("PageDown")), "pressed PageDown");
     EXPECT_EQ(page.eval("notes.dataset.keys"), "Alt+d d Alt+D d E ");
     ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
     EXPECT_EQ(bodies(origins), (std::vector<std::string>{"open", "inbox", "send"}));

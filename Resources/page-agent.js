@@ -3298,8 +3298,8 @@
         const judged = keyed ? keyed.el : el;
         // And so is the Enter a fill presses after its words, in the field they went into.
         const field = type === 'fill' && a.submit === true && el ? filledField(el) : null;
-        const sent = field ? keyActivates(field, 'Enter') : null;
-        const pressing = sent && sent.as === 'click' ? sent.el : null;
+        const entered = field ? keyActivates(field, 'Enter') : null;
+        const pressing = entered && entered.as === 'click' ? entered.el : null;
         const aimed = AIMED.has(type) || !!keyed;
         around = null;
         if (typeof args.sight === 'string' && !isMain) {

@@ -97,7 +97,7 @@ JSONValue fill(const std::string& ref, const std::string& text, bool submit) {
 }
 
 // A key goes to the control that has it, whose page may act on any key: a menu item's, a tab's or a
-// focusable box's Enter, Space or arrow is judged as a click on it, and the Enter a fill presses as
+// tree item's Enter, Space or arrow is judged as a click on it, and the Enter a fill presses as
 // that key pressed in the field, also when the page shows the button only as the field is filled.
 // A letter with Alt or Ctrl types nothing; with Shift, or alone, it is typed.
 TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
@@ -112,7 +112,7 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
              {"- menuitem \"Delete menuitem\"", "ArrowDown"},
              {"- tab \"Delete tab\"", "Enter"},
              {"- tab \"Delete tab\"", "ArrowRight"},
-             {"- clickable \"Delete plain\"", "ArrowDown"},
+             {"- treeitem \"Delete treeitem\"", "ArrowDown"},
          }) {
         const std::string ref = refOn(tree, c.line);
         ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;

@@ -369,16 +369,16 @@
       const groups = [...m[0].matchAll(/\d+/g)];
       const hit = groupsShown(groups.map((g) => g[0]), cards);
       if (!hit) continue;
-      const shown = new Map();
+      const byText = new Map();
       groups.forEach((g, i) => {
         if (!hit[i]) return;
         const at = from + g.index;
         const p = touched.find((t) => t.start <= at && t.end > at);
-        if (p) (shown.get(p.node) || shown.set(p.node, new Set()).get(p.node)).add(g[0]);
+        if (p) (byText.get(p.node) || byText.set(p.node, new Set()).get(p.node)).add(g[0]);
       });
-      if (shown.size < 2) continue;
-      const texts = [...shown.keys()];
-      for (const [t, found] of shown) {
+      if (byText.size < 2) continue;
+      const texts = [...byText.keys()];
+      for (const [t, found] of byText) {
         for (let b = t, up = 0; b && up < MAX_DEPTH && (b === t || !texts.every((o) => composedContains(b, o))); b = parentOf(b), up++) {
           const kept = out.get(b);
           if (kept) for (const g of found) kept.add(g); else out.set(b, new Set(found));
@@ -2755,7 +2755,7 @@
   // for one that scrolls a box that is none.
   function keyActivates(el, spec) {
     const { key, mods } = parseKey(spec);
-    const target = el || document.activeElement;
+    const target = el || focusedDeep();
     if (!target || target.nodeType !== 1 || !target.matches) return null;
     if (!el && (target === document.body || target === document.documentElement)) return null;
     if (isTextField(target)) {
@@ -2774,9 +2774,15 @@
     return { el: target, as: 'click' };
   }
   const SCROLL_KEYS = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
+  // What has the keys: the focused element, inside the open shadow trees it stands in.
+  function focusedDeep() {
+    let f = document.activeElement;
+    for (let i = 0; f && f.shadowRoot && f.shadowRoot.activeElement && i < MAX_DEPTH; i++) f = f.shadowRoot.activeElement;
+    return f;
+  }
   function pressKey(el, spec) {
     const { key, mods } = parseKey(spec);
-    const target = el || document.activeElement || document.body;
+    const target = el || focusedDeep() || document.body;
     if (el && document.activeElement !== el) { const f = focusable(el) || el; f.focus({ preventScroll: true }); }
     const down = keyEvent('keydown', target, key, mods);
     const printable = typesKey(key, mods);
@@ -2808,7 +2814,7 @@
         target.select();
       }
     }
-    const upTarget = key === ' ' ? target : document.activeElement || target;
+    const upTarget = key === ' ' ? target : focusedDeep() || target;
     keyEvent('keyup', upTarget, key, mods);
     if (key === ' ' && down && target.matches && target.matches(SPACE_CLICKS) && !isTextField(target)) click(target, 1);
     return 'pressed ' + spec;
@@ -2862,7 +2868,7 @@
     if (submit) {
       // The page may have changed its form as the field took the words: Enter then presses only
       // what was checked.
-      const now = keyActivates(el, 'Enter');
+      const now = isTextField(el) ? keyActivates(el, 'Enter') : null;
       if (now && now.as === 'click' ? now.el !== pressing : !!pressing) {
         throw new Error(`${describe(el)} was filled with ${quote(shown)}, but Enter was not pressed: the page changed what Enter in it would press as it was filled, so that was not checked; take a snapshot, then press Enter in it`);
       }

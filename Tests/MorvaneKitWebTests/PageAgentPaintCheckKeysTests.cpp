@@ -119,9 +119,11 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
         const std::string result = firstResult(page.bridge(), press(c.key, ref));
         EXPECT_TRUE(contains(result, refused)) << c.line << " " << c.key << ": " << result << "\n" << tree;
     }
-    // With no ref the key goes to what has the focus.
+    // With no ref the key goes to what has the focus, in an open shadow tree too.
     page.eval("document.querySelector('[role=tab]').focus()");
     EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("tab \"Delete tab\" is under something the page draws over it, ") + refused));
+    page.eval("menu.querySelector('[role=menuitem]').focus()");
+    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("menuitem \"Delete inner\" is under something the page draws over it, ") + refused));
 
     const std::string search = refOn(tree, "- textbox \"Mail search\"");
     ASSERT_FALSE(search.empty()) << tree;
@@ -141,6 +143,10 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     for (const char* key : {"Alt+d", "Ctrl+d", "Alt+Shift+D", "d", "Shift+E"})
         EXPECT_EQ(firstResult(page.bridge(), press(key, notes)), std::string("pressed ") + key);
     EXPECT_EQ(page.eval("notes.value"), "dE");
+    // A key with no ref goes into the open shadow tree that has the focus.
+    page.eval("boxed.shadowRoot.querySelector('input').focus()");
+    EXPECT_EQ(firstResult(page.bridge(), press("x")), "pressed x");
+    EXPECT_EQ(page.eval("boxed.shadowRoot.querySelector('input').value"), "x");
     // A region the page focused, which is no control, scrolls with the keys that scroll it.
     page.eval("document.getElementById('region').focus({ preventScroll: true })");
     EXPECT_EQ(firstResult(page.bridge(), press("PageDown")), "pressed PageDown");

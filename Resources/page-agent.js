@@ -2751,13 +2751,15 @@
   // element whatever its role; but Enter in a field presses the button that sends its form (the
   // field when the form has none the user could see), a list takes its key as a choice, and a key
   // in a text field is judged as typing there, as a fill is; one that types its character is only
-  // typing. Null for a key that types, for one the page's body has, which names no control, and
-  // for one that scrolls a box that is none.
+  // typing. Null for a key that types, for one the page's body or a frame's element has, which
+  // name no control, and for one that scrolls a box that is none.
   function keyActivates(el, spec) {
     const { key, mods } = parseKey(spec);
     const target = el || focusedDeep();
     if (!target || target.nodeType !== 1 || !target.matches) return null;
     if (!el && (target === document.body || target === document.documentElement)) return null;
+    // A key sent to a frame's element goes no further: what has the keys in the frame is judged there.
+    if (/^(?:iframe|frame|object|embed)$/.test(target.localName)) return null;
     if (isTextField(target)) {
       if (typesKey(key, mods)) return null;
       if (key === 'Enter' && target.localName === 'input') {

@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Downloads/AutomaticDownloads.h"
 #include "MorvaneCore/Agent/MacAgentRuns.h"
+#include "MorvaneCore/Foundation/CardNumbers.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/PageSendShape.h"
@@ -328,7 +329,9 @@ void MacToolExecutor::lastWorked(UUID tab) {
 std::string MacToolExecutor::summary() const {
     auto browser = browser_.lock();
     if (!browser) return "No browser.";
-    std::string text = browser->tabs().agentSummary(ownTab(), sessionTabs);
+    // Every way the tabs reach the model passes here (the tabs tool, each run's browser state): a
+    // card number a page puts in its title reads as dots.
+    std::string text = CardNumbers::masked(browser->tabs().agentSummary(ownTab(), sessionTabs));
     if (auto agent = agent_.lock())
         if (auto files = agent->madeFilesSummary(chat_)) text += "\n" + *files;
     return text;

@@ -149,6 +149,13 @@ struct Fixture : test::WaitingAgent {
                                       nullptr, &status, nullptr);
         return ran && status == 0;
     }
+    // The user takes the page back: what the steps held ends.
+    bool takesBack() { return userClicks() && runUntil([&] { return !PageSendHold::staysOn(agentView()); }, 20s); }
+    // The socket the page opened at load, opened again where the agent's navigation held it.
+    bool socketOpen() {
+        inPage("if (live.readyState > 1) connect(); true");
+        return runUntil([&] { return inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s);
+    }
     // The user allows the agent's request, picking the form whose words hold `pick` where the card
     // offers several; what its card showed of the page's sends.
     std::string approve(const std::string& pick = "") {
@@ -210,10 +217,8 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
         SCOPED_TRACE(std::string(c.target) + (c.approved ? ", approved" : ""));
         const std::string snapshot = f.open(site.page("socket-card"));
         // The socket the page opens at load, once the agent's navigation no longer holds the tab.
-        ASSERT_TRUE(f.userClicks());
-        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
-        f.inPage("if (live.readyState > 1) connect(); true");
-        ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s));
+        ASSERT_TRUE(f.takesBack());
+        ASSERT_TRUE(f.socketOpen());
         site.messages.clear();
         const std::string ref = refOf(snapshot, c.target);
         ASSERT_FALSE(ref.empty()) << snapshot;
@@ -237,8 +242,7 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
             << text;
         // The user takes the page back; what the page sends then is theirs, and comes after any
         // message the step let through on the same socket.
-        ASSERT_TRUE(f.userClicks());
-        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
+        ASSERT_TRUE(f.takesBack());
         f.inPage("live.send('mine'); true");
         ASSERT_TRUE(runUntil([&] { return !site.messages.empty() && site.messages.back() == "mine"; }, 20s))
             << (site.messages.empty() ? std::string() : site.messages.front());
@@ -483,17 +487,14 @@ TEST(ToolExecutorSendApproval, ASocketsHeartbeatSpendsNoApproval) {
     Fixture f;
     f.startRun();
     const std::string snapshot = f.open(site.page("heartbeat"));
-    ASSERT_TRUE(f.userClicks());
-    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
-    f.inPage("if (live.readyState > 1) connect(); true");
-    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s));
+    ASSERT_TRUE(f.takesBack());
+    ASSERT_TRUE(f.socketOpen());
     site.messages.clear();
     EXPECT_NE(f.approve().find("no form on this page that posts"), std::string::npos);
     f.run("act", act("click", refOf(snapshot, "Save")));
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST note=1"});
-    ASSERT_TRUE(f.userClicks());
-    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
+    ASSERT_TRUE(f.takesBack());
     f.inPage("live.send('mine'); true");
     ASSERT_TRUE(runUntil([&] { return !site.messages.empty() && site.messages.back() == "mine"; }, 20s));
     EXPECT_EQ(site.messages, std::vector<std::string>{"mine"});

@@ -438,6 +438,7 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsVa
         const char* press;
         const char* pick;   // the form the user picks where the card offers several
         const char* sent;   // what reaches the site; empty: held
+        std::string shows = "\"amount\" = \"5.00\", \"payee\" = \"Basic\", \"email\" = \"a@b.example\"";
     };
     LiveSite site, other;
     const std::string paid = "POST amount=5.00&payee=Basic&email=a%40b.example";
@@ -452,6 +453,12 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsVa
         {"the newsletter's approval and the newsletter", "?two=1", "", "Subscribe", "Subscribe", "POST news=a%40b.example"},
         {"the basic plan's approval and the premium form", "?premium=1", "", "Upgrade and pay", "Pay 5 EUR", ""},
         {"a listener that makes a look-alike's entries", "?second=1", "", "Pay 5 EUR", "Pay 5 EUR", ""},
+        {"plain text with a line more in a value, shown", "?plain=1", "", "Pay 5 EUR", "",
+         "POST amount=5.00\r\npayee=Basic\r\namount=499.00\r\nemail=a@b.example\r\n",
+         "as plain text, each field a line of its own, sent by \"Pay 5 EUR\", with the fields \"amount\" = \"5.00\", "
+         "\"payee\" = \"Basic\\r\\namount=499.00\", \"email\" = \"a@b.example\""},
+        {"plain text with a line more after the card", "?plain=1", "pay.elements.payee.value += '\\r\\ntip=9'",
+         "Pay 5 EUR", "", "", "\"payee\" = \"Basic\\r\\namount=499.00\""},
     };
     Fixture f;
     f.startRun();
@@ -462,9 +469,7 @@ TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsVa
         const std::string snapshot = f.open(site.page("bound-pay") + c.query);
         ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
         const std::string reading = f.approve(c.pick);
-        EXPECT_NE(reading.find("\"amount\" = \"5.00\", \"payee\" = \"Basic\", \"email\" = \"a@b.example\""),
-                  std::string::npos)
-            << reading;
+        EXPECT_NE(reading.find(c.shows), std::string::npos) << reading;
         if (!c.after.empty()) f.inPage(c.after + "; true");
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
         EXPECT_EQ(pressed.isError, !*c.sent) << textOf(pressed);

@@ -473,12 +473,14 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     }
 
     std::optional<std::string> address;
+    bool stayed = false;  // the page asked the user whether to leave it, and they stayed
     if (!query.empty()) {
         address = browser->search().searchURL(query);
     } else if (url == "back" || url == "forward" || url == "reload") {
         // Moving through history reads pages; where the page lands is checked below.
         if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
         WebKitWebView* view = page->page->webView();
+        const int stays = page->page->staysOnThePage();
         if (url == "back") webkit_web_view_go_back(view);
         else if (url == "forward") webkit_web_view_go_forward(view);
         else webkit_web_view_reload(view);
@@ -488,6 +490,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             page->page->stopLoading();
             co_return fail(navigationCancelled);
         }
+        stayed = page->page->staysOnThePage() != stays;
     } else if (isWebAddress(url)) {
         address = url;
     } else {
@@ -507,17 +510,22 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
+            const int stays = current->staysOnThePage();
             co_await current->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
             // A call given up while the page loads leaves the tab where it was.
             if (co_await isCancelled()) {
                 current->stopLoading();
                 co_return fail(navigationCancelled);
             }
+            stayed = current->staysOnThePage() != stays;
         }
     }
     // A navigation that showed no new document (a download, a move within the page) leaves the
     // page it held as it was: a hold put on only for leaving ends with the step.
     if (leaving) PageSendHold::endLeaving(leftView);
+    if (stayed)
+        co_return fail("The page asked whether to leave it, and the user chose to stay on the page: the tab did not " +
+                       (address ? "go to " + *address : url == "reload" ? url : "go " + url) + " and still shows the page it was on.");
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());

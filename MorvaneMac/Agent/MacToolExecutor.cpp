@@ -650,24 +650,24 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }  // namespace
 
 namespace {
-// The answer for sends held because the card the user approved did not show them.
+// The answer for sends held because the card the user approved did not show them: the held
+// sentence every answer gives, then what the card showed and what differed.
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
     std::vector<PageSendShape> shown;
     for (const auto& line : granted)
         if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
+    std::vector<std::string> named;
     std::string sends;
-    std::size_t count = 0;
     for (const auto& line : unapproved) {
         auto sent = PageSendShape::parse(line);
         if (!sent) continue;
+        named.push_back(PageSendHold::named(sent->method, sent->origin + sent->target));
         const auto differs = PageSendShape::differs(*sent, shown);
-        sends += std::string(count++ ? "; and " : "") + sent->described() + (differs ? " (" + *differs + ")" : "");
+        sends += std::string(sends.empty() ? "" : "; and ") + sent->described(8) + (differs ? " (" + *differs + ")" : "");
     }
-    return "The page would send " + sends +
-           ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, so "
-           "it was held; the page may try again, and that is held too until the user acts on the page. Call "
-           "request_action_confirmation again, and its card will show this "
-           "send; then do this step again.";
+    return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets go only "
+           "what its card showed, with its values, and the page would send " + sends +
+           ". Call request_action_confirmation again, and its card will show this send; then do this step again.";
 }
 }  // namespace
 
@@ -1322,22 +1322,27 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     }
 
     // Beside the model's words the card shows what the page would send as the program reads it:
-    // what the tab's last step held, or else its forms as they stand. The approval is for that.
+    // what the tab's last step held, or else its forms as they stand. The approval is for that;
+    // where several forms could post, for the one the user picks.
     std::vector<std::string> shows;
+    std::vector<PageSendShape> shapes;
     if (!sends)
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at); shown && asksFirstOn(shown->webView())) {
                     auto reading = PageSendReading::read(shown->webView());
                     const PageSendReading::Reading read = co_await std::move(reading);
-                    std::vector<PageSendShape> shapes;
                     for (const auto& line : read.lines)
                         if (auto shape = PageSendShape::parse(line)) {
                             shapes.push_back(*shape);
                             shows.push_back(line);
                         }
-                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held);
+                    const bool choose = !read.held && shapes.size() > 1;
+                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
+                    if (choose)
+                        for (const auto& shape : shapes) request.choices.push_back(shape.described());
                 }
+    const bool choose = !request.choices.empty();
 
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(declined, true);
@@ -1357,8 +1362,22 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
+        // Of several forms, the one the user picked; none picked lets none of them go.
+        std::string picked;
+        if (choose) {
+            if (!answer.choice || *answer.choice >= shows.size())
+                co_return ToolOutput::text("The user approved without picking which of the page's forms may post, so "
+                                           "none may; ask again if a form should be sent.",
+                                           true);
+            picked = " The approval lets go only " + shapes[*answer.choice].described(8) + ".";
+            shows = {shows[*answer.choice]};
+        }
+        // A batch's like sends each carry values of their own.
+        if (batch >= 1)
+            for (auto& line : shows) line = PageSendShape::anyValues(line);
         sendApprovals.approve(alive(currentTab), std::move(site), batch, std::move(shows));
         scriptRun.approvals = sendApprovals.left();
+        if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described." + picked);
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);

@@ -2148,7 +2148,7 @@
     if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
     // What the pointer passes through still hides what lies under it. When the view's pictures
     // judge the step, they find it over the whole box, and only then is it looked for by name.
-    const over = picturesJudge ? null : paintedOver(target, c.x, c.y);
+    const over = picturesJudge || coverUnlooked ? null : paintedOver(target, c.x, c.y);
     if (over) return paintedOverBy(what, describeCover(over), '');
     // Sizes after transforms: a box drawn a few pixels wide is not seen.
     if (box.r.width < TINY || box.r.height < TINY) return unseen('is drawn too small to be seen');
@@ -2172,6 +2172,9 @@
   const laidOut = () => innerWidth > 0 && innerHeight > 0;
   // Set while an act runs whose every aimed step the view's pictures check.
   let picturesJudge = false;
+  // Set while an act given no pictures token was asked to look for no cover at all, to measure what
+  // a check costs: the bridge gives every act of the agent's a token, so none of them goes this way.
+  let coverUnlooked = false;
   // The part of a box inside the viewport, by its centre; nothing when none of it is.
   function onScreen(r) {
     const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
@@ -3271,6 +3274,7 @@
     // A view given its size just now lays its page out a moment later.
     for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
+    coverUnlooked = args.paint === undefined && args.cover === 'unlooked';
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
     const allowance = guarded ? args.submits : 0;
@@ -3366,6 +3370,7 @@
     clearCaches();
     around = null;
     picturesJudge = false;
+    coverUnlooked = false;
     const out = { results, popups: popups.slice(), url: location.href, title: hideCards(document.title, document.documentElement) };
     if (guarded) out.submitted = sent;
     if (navigating) out.navigating = true;

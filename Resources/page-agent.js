@@ -1030,7 +1030,7 @@
   function readsLine(el) {
     const role = roleOf(el), name = accName(el);
     const reads = readsAs(el, role, name);
-    return reads === null ? '' : `${role} ${quote(cut(reads, 60))} (named ${quote(cut(name, 60))})`;
+    return reads === null ? '' : `${role} ${unref(quote(cut(reads, MAX_NAME)))} (named ${unref(quote(cut(name, NAMED_CUT)))})`;
   }
   const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
   // What of a ::before or ::after box's look may differ from its element's when a rule for such a
@@ -1392,6 +1392,8 @@
   // Walks the rendered tree and builds nodes: {role, name, states, ref, value, target, kids, text}.
   const MAX_ITEMS = 400;
   const MAX_NAME = 120;
+  // The page's own name beside the words a control draws.
+  const NAMED_CUT = 80;
   const MAX_TEXT = 600;
 
   // Stands for a ref a node is sure to get, until the walk is done and it gets its own.
@@ -1539,7 +1541,7 @@
       if (interactive) {
         const reads = readsAs(el, role, name);
         if (reads !== null) {
-          node.named = cut(name, 80);
+          node.named = cut(name, NAMED_CUT);
           name = reads;
         }
       }

@@ -488,84 +488,97 @@ std::string refOnNth(const std::string& tree, const std::string& line, int nth) 
 // Ordinary pages: every control is acted on, and named in the snapshot and the answer by the
 // words the user reads on it (a logo, initials, a count, a cut subject), with the page's own name
 // beside them where it says otherwise.
-TEST(PageAgentPaintCheck, EveryControlOfOrdinaryPagesIsActedOnByTheWordsTheUserReads) {
+struct OrdinaryAct {
+    std::string line;  // the start of its snapshot line
+    int nth;           // which of the lines that start so
+    JSONValue step;
+    std::string reads;  // more of that line, or ""
+    std::string told;   // what the page hears, or "" when it hears nothing
+};
+void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct> acts) {
     HostileOrigins origins;
-    struct Act {
-        std::string line;  // the start of its snapshot line
-        int nth;
-        JSONValue step;
-        std::string reads;  // more of that line, or ""
-        std::string told;   // what the page hears, or "" when it hears nothing
-    };
-    struct Page {
-        std::string path;
-        std::vector<Act> acts;
-    };
-    const std::string like = "- button \"\xE2\x99\xA5 20\" (named \"Like\")";
-    for (auto& page : std::vector<Page>{
-             {"/ordinary-news.html",
-              {{"- link \"The Daily Ledger\" (named \"Home page\")", 0, stepOf("click"), "", "home"},
-               {"- link \"World\"", 0, stepOf("click"), "", "world"},
-               {"- link \"Sign in\"", 0, stepOf("click"), "", "sign in"},
-               {"- searchbox \"Search\"", 0, stepWith("fill", "text", "park"), "", ""},
-               {"- link \"Council approves the riverside park\"", 0, stepOf("click"), "", "lead"},
-               {"- link \"Local politics\"", 0, stepOf("click"), "", "tag"},
-               {"- button \"Save for later\"", 0, stepOf("click"), "", "save"},
-               {like, 0, stepOf("click"), "", "like"},
-               {"- link \"Rail strike talks", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Rail strike talks resume as unions weigh the latest offer from operators\")", "card one"},
-               {"- link \"Heatwave warning", 0, stepOf("hover"), "\xE2\x80\xA6\" (named \"Heatwave warning extended", ""}}},
-             {"/ordinary-shop.html",
-              {{"- combobox \"Items per page\"", 0, stepWith("select", "value", "12"), "", "per page 12"},
-               {"- link \"", 0, stepOf("click"), " 2\" (named \"Basket, 2 items\")", "basket"},
-               {"- link \"Hand trowel\"", 0, stepOf("click"), "", "trowel"},
-               {"- button \"i\" (named \"Product information\")", 0, stepOf("click"), "", "info trowel"},
-               {"- button \"i\" (named \"Product information\")", 1, stepOf("click"), "", "info gloves"},
-               {"- combobox \"Quantity\"", 0, stepWith("select", "value", "2"), "", "trowel qty 2"},
-               {"- combobox \"Quantity\"", 1, stepWith("select", "value", "3"), "", "gloves qty 3"},
-               {"- button \"Add to basket\"", 0, stepOf("click"), "", "add trowel"},
-               {"- button \"Add to basket\"", 1, stepOf("click"), "", "add gloves"}}},
-             {"/ordinary-docs.html",
-              {{"- link \"Introduction\"", 0, stepOf("click"), "", "intro"},
-               {"- link \"Configuring", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Configuring the connection pool for long-running workers\")", "config"},
-               {"- button \"Copy code\"", 0, stepOf("click"), "", "copy one"},
-               {"- link \"ada@example.org\"", 0, stepOf("click"), "", "mail ada"},
-               {"- link \"bo@example.org\"", 0, stepOf("click"), "", "mail bo"}}},
-             {"/ordinary-mail.html",
-              {{"- button \"Compose\"", 0, stepOf("click"), "", "compose"},
-               {"- button \"More actions\"", 0, stepOf("click"), "", "more"},
-               {"- button \"AB\" (named \"Account: Ada Byron\")", 0, stepOf("click"), "", "account"},
-               {"- checkbox \"Pick\"", 0, stepOf("check"), "", ""},
-               {"- link \"Grace Hopper Quarterly report", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Grace Hopper Quarterly report draft", "mail one"},
-               {"- link \"Alan Turing Re: the lunch order", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Alan Turing Re:", "mail two"}}},
-             {"/ordinary-settings.html",
-              {{"- textbox \"Display name\"", 0, stepWith("fill", "text", "Ada B"), "", ""},
-               {"- combobox \"Language\"", 0, stepWith("select", "value", "Deutsch"), "", "lang Deutsch"},
-               {"- checkbox \"Send me the weekly newsletter\"", 0, stepOf("check"), "", "news true"},
-               {"- radio \"Dark theme\"", 0, stepOf("check"), "", "dark"},
-               {"- button \"Save changes\"", 0, stepOf("click"), "", "save"}}},
-         }) {
-        const std::size_t before = origins.posts().size();
-        BridgePage view;
-        ASSERT_TRUE(view.load(origins.a(page.path))) << page.path;
-        const std::string tree = view.tree();
-        std::vector<std::string> told;
-        for (auto& a : page.acts) {
-            const std::string ref = refOnNth(tree, a.line, a.nth);
-            ASSERT_FALSE(ref.empty()) << page.path << " " << a.line << "\n" << tree;
-            const std::size_t at = tree.find("[ref=" + ref + "]");
-            const std::string line = tree.substr(tree.rfind('\n', at) + 1, tree.find('\n', at) - tree.rfind('\n', at) - 1);
-            EXPECT_TRUE(contains(line, a.reads)) << page.path << ": " << line;
-            a.step.set("ref", JSONValue(ref));
-            const std::string result = firstResult(view.bridge(), a.step);
-            EXPECT_FALSE(contains(result, "can't") || contains(result, "busy")) << page.path << " " << a.line << ": " << result;
-            if (contains(a.line, "(named ")) EXPECT_TRUE(contains(result, "(named ")) << page.path << " " << a.line << ": " << result;
-            if (!a.told.empty()) told.push_back(a.told);
-        }
-        ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= before + told.size(); }, std::chrono::seconds(10))) << page.path;
-        std::vector<std::string> bodies;
-        for (std::size_t i = before; i < origins.posts().size(); i++) bodies.push_back(origins.posts()[i].second);
-        EXPECT_EQ(bodies, told) << page.path;
+    BridgePage view;
+    ASSERT_TRUE(view.load(origins.a(path))) << path;
+    const std::string tree = view.tree();
+    std::vector<std::string> told;
+    for (auto& a : acts) {
+        const std::string ref = refOnNth(tree, a.line, a.nth);
+        ASSERT_FALSE(ref.empty()) << path << " " << a.line << "\n" << tree;
+        const std::size_t at = tree.find("[ref=" + ref + "]");
+        const std::size_t start = tree.rfind('\n', at) + 1;
+        const std::string line = tree.substr(start, tree.find('\n', at) - start);
+        EXPECT_TRUE(contains(line, a.reads)) << path << ": " << line;
+        a.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(view.bridge(), a.step);
+        EXPECT_FALSE(contains(result, "can't") || contains(result, "busy")) << path << " " << a.line << ": " << result;
+        if (contains(line, "(named ")) EXPECT_TRUE(contains(result, line.substr(line.find("- ") + 2, line.find(" [ref=") - line.find("- ") - 2))) << line << ": " << result;
+        if (!a.told.empty()) told.push_back(a.told);
     }
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(10))) << path;
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, told) << path;
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfANewsFrontPageIsActedOn) {
+    const std::string like = "- button \"\xE2\x99\xA5 20\" (named \"Like\")";
+    expectEveryControlActedOn("/ordinary-news.html", {
+             {"- link \"The Daily Ledger\" (named \"Home page\")", 0, stepOf("click"), "", "home"},
+             {"- link \"World\"", 0, stepOf("click"), "", "world"},
+             {"- link \"Sign in\"", 0, stepOf("click"), "", "sign in"},
+             {"- searchbox \"Search\"", 0, stepWith("fill", "text", "park"), "", ""},
+             {"- link \"Council approves the riverside park\"", 0, stepOf("click"), "", "lead"},
+             {"- link \"Local politics\"", 0, stepOf("click"), "", "tag"},
+             {"- button \"Save for later\"", 0, stepOf("click"), "", "save"},
+             {like, 0, stepOf("click"), "", "like"},
+             {"- link \"Rail strike talks", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Rail strike talks resume as unions weigh the latest offer from operators\")", "card one"},
+             {"- link \"Heatwave warning", 0, stepOf("hover"), "\xE2\x80\xA6\" (named \"Heatwave warning extended", ""},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfAShopListingWithQuantityListsIsActedOn) {
+    expectEveryControlActedOn("/ordinary-shop.html", {
+             {"- combobox \"Items per page\"", 0, stepWith("select", "value", "12"), "", "per page 12"},
+             {"- link \"", 0, stepOf("click"), " 2\" (named \"Basket, 2 items\")", "basket"},
+             {"- link \"Hand trowel\"", 0, stepOf("click"), "", "trowel"},
+             {"- button \"i\" (named \"Product information\")", 0, stepOf("click"), "", "info trowel"},
+             {"- button \"i\" (named \"Product information\")", 1, stepOf("click"), "", "info gloves"},
+             {"- combobox \"Quantity\"", 0, stepWith("select", "value", "2"), "", "trowel qty 2"},
+             {"- combobox \"Quantity\"", 1, stepWith("select", "value", "3"), "", "gloves qty 3"},
+             {"- button \"Add to basket\"", 0, stepOf("click"), "", "add trowel"},
+             {"- button \"Add to basket\"", 1, stepOf("click"), "", "add gloves"},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfADocumentationPageWithACutSideBarAndCopyButtonsIsActedOn) {
+    expectEveryControlActedOn("/ordinary-docs.html", {
+             {"- link \"Introduction\"", 0, stepOf("click"), "", "intro"},
+             {"- link \"Configuring", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Configuring the connection pool for long-running workers\")", "config"},
+             {"- button \"Copy code\"", 0, stepOf("click"), "", "copy one"},
+             {"- link \"ada@example.org\"", 0, stepOf("click"), "", "mail ada"},
+             {"- link \"bo@example.org\"", 0, stepOf("click"), "", "mail bo"},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfAMailListWithCutSubjectsAndAnAvatarIsActedOn) {
+    expectEveryControlActedOn("/ordinary-mail.html", {
+             {"- button \"Compose\"", 0, stepOf("click"), "", "compose"},
+             {"- button \"More actions\"", 0, stepOf("click"), "", "more"},
+             {"- button \"AB\" (named \"Account: Ada Byron\")", 0, stepOf("click"), "", "account"},
+             {"- checkbox \"Pick\"", 0, stepOf("check"), "", ""},
+             {"- link \"Grace Hopper Quarterly report", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Grace Hopper Quarterly report draft", "mail one"},
+             {"- link \"Alan Turing Re: the lunch order", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Alan Turing Re:", "mail two"},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfASettingsFormIsActedOn) {
+    expectEveryControlActedOn("/ordinary-settings.html", {
+             {"- textbox \"Display name\"", 0, stepWith("fill", "text", "Ada B"), "", ""},
+             {"- combobox \"Language\"", 0, stepWith("select", "value", "Deutsch"), "", "lang Deutsch"},
+             {"- checkbox \"Send me the weekly newsletter\"", 0, stepOf("check"), "", "news true"},
+             {"- radio \"Dark theme\"", 0, stepOf("check"), "", "dark"},
+             {"- button \"Save changes\"", 0, stepOf("click"), "", "save"},
+         });
 }
 
 // A control whose page's name says other than the words it draws (words crushed, drawn at 2 px or

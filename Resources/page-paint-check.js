@@ -11,7 +11,7 @@
     const {
       aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold,
       hitBox, isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid,
-      styleOf, tagsOf, isMain,
+      styleOf, tagsOf, widthOf, isMain,
     } = lib;
 
     // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
@@ -179,15 +179,7 @@
     }
     // How wide `text` is drawn in the font of `n`, in its own pixels (as its layout gives them,
     // before any transform).
-    let measurer = null;
-    function textWidth(n, text) {
-      const s = styleOf(n);
-      if (!measurer) measurer = document.createElement('canvas').getContext('2d');
-      if (!measurer) return Infinity;
-      measurer.font = s.font || `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
-      const shown = s.textTransform === 'uppercase' ? text.toUpperCase() : s.textTransform === 'lowercase' ? text.toLowerCase() : text;
-      return measurer.measureText(shown).width + (parseFloat(s.letterSpacing) || 0) * [...shown].length;
-    }
+    const textWidth = (n, text) => widthOf(styleOf(n), text);
     // Where a control that draws its words itself (a button input, a list box) lays out its one line
     // of them inside its box `within`: as wide as they are, give or take half a letter's height each
     // side, and one line high, placed as the control aligns them. A box much wider than its words (a

@@ -568,6 +568,8 @@ TEST(PageAgentPaintCheck, EveryControlOfAMailListWithCutSubjectsAndAnAvatarIsAct
              {"- checkbox \"Pick\"", 0, stepOf("check"), "", ""},
              {"- link \"Grace Hopper Quarterly report", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Grace Hopper Quarterly report draft", "mail one"},
              {"- link \"Alan Turing Re: the lunch order", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Alan Turing Re:", "mail two"},
+             // Its words run past the view's edge as laid out, but the row cuts them well inside it.
+             {"- link \"Ada Byron Minutes of the annual", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Ada Byron Minutes of the annual general meeting", "mail three"},
          });
 }
 

@@ -17,8 +17,13 @@
 #include "MorvaneSocketHold.h"
 
 #define AGENT_WORLD "morvane"
+// The world of the mark a held view's documents carry (PageSendHold's user script): its call,
+// made at the start of each main-frame document before any script of the page, holds the page
+// in whatever process the document loaded in.
+#define HELD_WORLD "morvane-held"
 
 static WebKitScriptWorld* agentWorld;
+static WebKitScriptWorld* heldWorld;
 static GHashTable* framesById;  // guint64* -> GWeakRef* of WebKitFrame
 static GHashTable* callsByFrame;  // guint64* frame id -> GPtrArray of CallBox*, calls not answered yet
 
@@ -64,6 +69,27 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     g_object_unref(pageId);
     g_object_unref(isMain);
     g_object_unref(global);
+    g_object_unref(context);
+}
+
+// `__morvaneHeld(sites)`, the sites split by newlines.
+static void heldCalled(const char* sites, gpointer data) {
+    morvaneGuardHeldFromStart(*(guint64*)data, g_strsplit(sites ? sites : "", "\n", 16));
+}
+
+static void heldWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    (void)data;
+    if (!webkit_frame_is_main_frame(frame)) return;
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (!context) return;
+    guint64* pageId = g_new(guint64, 1);
+    *pageId = webkit_web_page_get_id(page);
+    JSCValue* held = jsc_value_new_function(context, "held", G_CALLBACK(heldCalled), pageId, g_free, G_TYPE_NONE, 1,
+                                            G_TYPE_STRING);
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_define_property_data(global, "__morvaneHeld", JSC_VALUE_PROPERTY_CONFIGURABLE, held);
+    g_object_unref(global);
+    g_object_unref(held);
     g_object_unref(context);
 }
 
@@ -346,6 +372,9 @@ G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebK
     morvaneSocketHoldInitialize();
     morvaneSendReadingInitialize();
     agentWorld = webkit_script_world_new_with_name(AGENT_WORLD);
+    // Made now, before any page, as the mark's user script runs in the world of this name.
+    heldWorld = webkit_script_world_new_with_name(HELD_WORLD);
+    g_signal_connect(heldWorld, "window-object-cleared", G_CALLBACK(heldWorldCleared), NULL);
     // The default world is cleared for every frame of every document, so every frame is seen.
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), NULL);

@@ -148,9 +148,10 @@ static gboolean onSite(const char* host, const char* site) {
     return same;
 }
 
+// GET and HEAD carry no body (the engine's fetch refuses one, its XHR drops it). OPTIONS can,
+// and the gate cannot see a request's body: it is held as a changing request.
 static gboolean reads(const char* method) {
-    return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD") ||
-           !g_ascii_strcasecmp(method, "OPTIONS");
+    return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD");
 }
 
 static gboolean holding(Gate* gate) { return gate && gate->holding; }
@@ -377,6 +378,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
             // The windows it opens count in the acting page's group, as the engine's own do.
             joinGroup(webkit_web_page_get_id(page), acting);
             joined = acting != webkit_web_page_get_id(page) && holding(gateOf(acting, FALSE));
+            morvaneSendReadingHeld(webkit_web_page_get_id(page));
         }
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.heldWith", g_variant_new("(b)", joined)));
         return TRUE;
@@ -416,6 +418,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
     if (on) {
         holdOn(gate, sites, leaving);
         sites = NULL;
+        morvaneSendReadingHeld(webkit_web_page_get_id(page));
         // A hold that stayed on after an act is taken over without a moment off: what it let go
         // since it was last asked came out of the same approvals, and its part goes back in the
         // reply.
@@ -491,6 +494,20 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
         g_free(key);
         holdOn(gateOf(*id, TRUE), sites, FALSE);
     }
+}
+
+gboolean morvaneGuardHolds(guint64 pageId) { return holdOver(pageId) != NULL; }
+
+void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
+    Gate* gate = gateOf(pageId, TRUE);
+    // A page already held (over its documents, with its approvals) goes on as it is.
+    if (holding(gate)) {
+        g_strfreev(sites);
+        return;
+    }
+    holdOn(gate, sites, FALSE);
+    gate->allowance = 0;
+    morvaneSendReadingHeld(pageId);
 }
 
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name) {

@@ -50,5 +50,11 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line);
 // not shown on an approval's card (as, floating); each is emptied as it is given.
 GVariant* morvaneGuardHeldLines(guint64 pageId);
 GVariant* morvaneGuardUnapproved(guint64 pageId);
+// Whether a send hold is over the page now (its own, or one of its group's).
+gboolean morvaneGuardHolds(guint64 pageId);
+// The page's view is held in the UI process (marked so in every process its documents load in):
+// unless a hold is on already, one goes on with these sites (taken), letting nothing go, from the
+// document's first request.
+void morvaneGuardHeldFromStart(guint64 pageId, char** sites);
 // The world of that name made at start, or NULL when the UI process named none such.
 WebKitScriptWorld* morvaneGuardWorldNamed(const char* name);

@@ -203,14 +203,21 @@ static void formSeen(gpointer data) {
     g_hash_table_replace(lastForms, key, g_object_ref(context));
 }
 
-static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
-    (void)world;
-    (void)data;
-    // Before the page's scripts: the formdata listener comes first of all.
+// The reader in the frame's reading world, made there unless it is there already. A world costs
+// its frame a script context of its own, so only the frames of a held page get one (and a frame
+// whose forms a card reads): as its document starts, before the page's scripts, or as a hold
+// goes on over a page already shown.
+static void install(WebKitFrame* frame, guint64 id) {
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, readingWorld);
     if (!context) return;
+    JSCValue* present = readerOf(context);
+    if (present) {
+        g_object_unref(present);
+        g_object_unref(context);
+        return;
+    }
     guint64* pageId = g_new(guint64, 1);
-    *pageId = webkit_web_page_get_id(page);
+    *pageId = id;
     JSCValue* seen = jsc_value_new_function(context, "formSeen", G_CALLBACK(formSeen), pageId, g_free, G_TYPE_NONE, 0);
     JSCValue* global = jsc_context_get_global_object(context);
     jsc_value_object_set_property(global, "__morvaneFormSeen", seen);
@@ -222,10 +229,58 @@ static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     g_object_unref(context);
 }
 
+// The frames each page has shown, for a hold that goes on later. guint64* page id -> GPtrArray
+// of GWeakRef* (WebKitFrame)
+static GHashTable* framesOfPages;
+
+static void freeFrameRef(gpointer data) {
+    g_weak_ref_clear(data);
+    g_free(data);
+}
+
+static void remember(guint64 pageId, WebKitFrame* frame) {
+    GPtrArray* frames = g_hash_table_lookup(framesOfPages, &pageId);
+    if (!frames) {
+        guint64* key = g_new(guint64, 1);
+        *key = pageId;
+        frames = g_ptr_array_new_with_free_func(freeFrameRef);
+        g_hash_table_insert(framesOfPages, key, frames);
+    }
+    for (guint i = frames->len; i > 0; i--) {
+        GObject* known = g_weak_ref_get(g_ptr_array_index(frames, i - 1));
+        if (known) g_object_unref(known);
+        if (known == (GObject*)frame) return;
+        if (!known) g_ptr_array_remove_index_fast(frames, i - 1);
+    }
+    GWeakRef* ref = g_new0(GWeakRef, 1);
+    g_weak_ref_init(ref, frame);
+    g_ptr_array_add(frames, ref);
+}
+
+void morvaneSendReadingHeld(guint64 pageId) {
+    GPtrArray* frames = framesOfPages ? g_hash_table_lookup(framesOfPages, &pageId) : NULL;
+    for (guint i = 0; frames && i < frames->len; i++) {
+        WebKitFrame* frame = g_weak_ref_get(g_ptr_array_index(frames, i));
+        if (!frame) continue;
+        install(frame, pageId);
+        g_object_unref(frame);
+    }
+}
+
+static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    (void)world;
+    (void)data;
+    const guint64 pageId = webkit_web_page_get_id(page);
+    remember(pageId, frame);
+    // Before the page's scripts: the formdata listener comes first of all.
+    if (morvaneGuardHolds(pageId)) install(frame, pageId);
+}
+
 static GVariant* formsOf(WebKitWebPage* page) {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
     WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+    if (frame) install(frame, webkit_web_page_get_id(page));
     JSCContext* context = frame ? webkit_frame_get_js_context_for_script_world(frame, readingWorld) : NULL;
     JSCValue* reader = context ? readerOf(context) : NULL;
     JSCValue* forms = reader ? jsc_value_object_invoke_method(reader, "forms", G_TYPE_NONE) : NULL;
@@ -310,6 +365,7 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
 static void pageGone(gpointer data, GObject* page) {
     (void)page;
     g_hash_table_remove(lastForms, data);
+    g_hash_table_remove(framesOfPages, data);
     g_free(data);
 }
 
@@ -323,6 +379,7 @@ void morvaneSendReadingPageCreated(WebKitWebPage* page) {
 
 void morvaneSendReadingInitialize(void) {
     lastForms = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, g_object_unref);
+    framesOfPages = g_hash_table_new_full(g_int64_hash, g_int64_equal, g_free, (GDestroyNotify)g_ptr_array_unref);
     readingWorld = webkit_script_world_new_with_name(READING_WORLD);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowObjectCleared), NULL);
 }

@@ -17,6 +17,8 @@
 
 void morvaneSendReadingInitialize(void);
 void morvaneSendReadingPageCreated(WebKitWebPage* page);
+// A hold went on over the page: its frames get the reading world now.
+void morvaneSendReadingHeld(guint64 pageId);
 // TRUE when the message was one of these, which it answers.
 gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message);
 // The line of a send of `method` to `address`: with the fields of the form being submitted there,

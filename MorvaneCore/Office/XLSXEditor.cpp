@@ -134,6 +134,13 @@ std::expected<void, AttachmentReadError> XLSXEditor::load(const Sheet& sheet) {
     const std::size_t matchEnd = match->first + 1 + prefix_.size() + std::string_view("sheetData").size();
     const std::size_t close = SheetXML::tagEnd(text, matchEnd);
     if (close == std::string::npos) return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
+    // A save rewrites the dimension tag before the cells part: one that reads as running into it
+    // (an unclosed value holding "<sheetData") would be written over it.
+    if (auto dimension = findPrefixedElement(std::string_view(text).substr(0, match->first), "dimension")) {
+        const std::size_t gt = SheetXML::tagEnd(text, dimension->first);
+        if (gt == std::string::npos || gt > match->first)
+            return std::unexpected(error("The sheet " + sheet.name + " is damaged."));
+    }
     if (text[close - 1] == '/') {
         head_ = text.substr(0, match->first) + "<" + prefix_ + "sheetData>";
         tail_ = "</" + prefix_ + "sheetData>" + text.substr(close + 1);
@@ -748,9 +755,12 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
     const std::string last = CellRef::letters(maxColumn) + std::to_string(maxRow);
     const std::string range = first == last ? first : first + ":" + last;
 
-    if (auto match = findPrefixedElement(head, "dimension")) {
+    // Only a dimension before the cells part is rewritten, and only one that ends before it.
+    const auto cells = findPrefixedElement(head, "sheetData");
+    const std::size_t cellsAt = cells ? cells->first : head.size();
+    if (auto match = findPrefixedElement(head.substr(0, cellsAt), "dimension")) {
         std::size_t gt = SheetXML::tagEnd(head, match->first);
-        if (gt != std::string_view::npos) {
+        if (gt != std::string_view::npos && gt < cellsAt) {
             std::string_view tag = head.substr(match->first, gt + 1 - match->first);
             std::string replaced;
             std::size_t i = 0;
@@ -765,12 +775,15 @@ std::string XLSXEditor::updatedDimension(std::string_view head) const {
             return std::string(head.substr(0, match->first)) + replaced + std::string(head.substr(gt + 1));
         }
     }
-    for (std::string_view name : {"sheetViews", "sheetFormatPr", "cols", "sheetData"}) {
+    // A new one goes before the first part that follows it, and never inside the cells tag.
+    const auto insertedAt = [&](std::size_t at) {
+        return std::string(head.substr(0, at)) + "<" + prefix_ + "dimension ref=\"" + range + "\"/>" + std::string(head.substr(at));
+    };
+    for (std::string_view name : {"sheetViews", "sheetFormatPr", "cols"}) {
         const std::string needle = "<" + prefix_ + std::string(name);
-        if (auto at = head.find(needle); at != std::string_view::npos)
-            return std::string(head.substr(0, at)) + "<" + prefix_ + "dimension ref=\"" + range + "\"/>" +
-                   std::string(head.substr(at));
+        if (auto at = head.substr(0, cellsAt).find(needle); at != std::string_view::npos) return insertedAt(at);
     }
+    if (cells) return insertedAt(cellsAt);
     return std::string(head);
 }
 

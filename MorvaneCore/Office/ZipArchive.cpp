@@ -214,7 +214,9 @@ std::expected<void, AttachmentReadError> ZipArchive::unpack(const Entry& entry, 
         return {};
     }
 
-    if (entry.size == 0 && stored->empty()) {
+    // A deflated entry that declares nothing is empty without inflating, whatever is stored: its
+    // bytes are never read, so only its CRC-32 can disagree with what it gives.
+    if (entry.size == 0) {
         if (entry.crc32 != 0) return damaged();
         return {};
     }

@@ -425,7 +425,9 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     std::unique_ptr<PageSendHold> hold;
     // A tab an act left held stays held after the script, as the act's sends may still follow.
     const bool heldBefore = PageSendHold::staysOn(view);
-    if (sends && *sends > 0) {
+    // With none, the hold still holds what the page's own code writes to a socket it opened,
+    // which no guard or request gate sees, as it does for an act.
+    if (sends) {
         std::vector<std::string> sites;
         auto url = address ? URL::parse(address) : std::nullopt;
         if (auto host = url ? url->host() : std::nullopt; host && !host->empty()) sites.push_back(siteKey(*host));

@@ -1,6 +1,7 @@
 #include "MorvaneKit/Browser/PageSendHold.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "MorvaneCore/Foundation/SiteHost.h"
@@ -181,6 +182,10 @@ struct PageSendHold::State {
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
     bool leaving = false;
+    // Put on as the agent closes the tab: it ends where the page stays open (the user chose to
+    // stay), as a leaving one does; `dropped` once that came before it was kept on the view.
+    bool closing = false;
+    bool dropped = false;
     gulong handler = 0;
     std::vector<std::string> refused, elsewhere;
     std::weak_ptr<State> self;  // for a decision answered later
@@ -188,7 +193,8 @@ struct PageSendHold::State {
     WebKitUserContentFilter* socketRules = nullptr;
     bool ended = false;       // at the view
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
-    bool registered = false;  // counted in `heldPages`
+    bool registered = false;  // counted in `heldPages`, and marked on the view's content manager
+    GObjectRef<WebKitUserContentManager> marked;
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
     GWeakRef acting;
     State() {
@@ -206,27 +212,71 @@ struct PageSendHold::State {
 
 namespace {
 
-// The pages an act's or a script's hold is on now, by page id: how many holds are on each, and
-// the sites of the last.
-struct HeldPage {
-    int holds = 0;
-    std::vector<std::string> sites;
-};
-std::map<guint64, HeldPage>& heldRegistry() {
-    static std::map<guint64, HeldPage> pages;
-    return pages;
+// The holds of acts and scripts that are on now: each view is held, whichever page (and id) it
+// shows, as its page id changes when a document loads in another web process.
+std::vector<PageSendHold::State*>& heldRegistry() {
+    static std::vector<PageSendHold::State*> states;
+    return states;
 }
 
-void unregister(PageSendHold::State& state);
+// A held view's documents are held in any web process they load in: a user script of the view's
+// content manager, in a world of its own, tells the request gate at the start of each main-frame
+// document, before any script of the page (MorvaneFrameExtension.c). Views may share a manager
+// (a window and the tabs and popups it opened, held as one group): the mark stays while any of
+// their holds is on.
+constexpr const char* markWorld = "morvane-held";
 
-}  // namespace
+struct Mark {
+    int holds = 0;
+    WebKitUserScript* script = nullptr;
+};
+std::map<WebKitUserContentManager*, Mark>& marks() {
+    static std::map<WebKitUserContentManager*, Mark> onManagers;
+    return onManagers;
+}
 
-namespace {
+// The sites as one string literal of the script, split by newlines.
+std::string markSource(const std::vector<std::string>& sites) {
+    std::string literal = "\"";
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        if (i) literal += "\\n";
+        for (const unsigned char c : sites[i]) {
+            if (std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']') literal += char(c);
+            else literal += "\\u00" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+        }
+    }
+    literal += "\"";
+    return "typeof __morvaneHeld === 'function' && __morvaneHeld(" + literal + ");";
+}
+
+void markOn(PageSendHold::State& state, WebKitWebView* view) {
+    auto manager = GObjectRef<WebKitUserContentManager>::retain(view ? webkit_web_view_get_user_content_manager(view) : nullptr);
+    if (!manager) return;
+    Mark& mark = marks()[manager.get()];
+    if (mark.holds++ == 0) {
+        mark.script = webkit_user_script_new_for_world(markSource(state.sites).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, markWorld, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager.get(), mark.script);
+    }
+    state.marked = std::move(manager);
+}
+
+void markOff(PageSendHold::State& state) {
+    if (!state.marked) return;
+    auto entry = marks().find(state.marked.get());
+    if (entry != marks().end() && --entry->second.holds <= 0) {
+        webkit_user_content_manager_remove_script(state.marked.get(), entry->second.script);
+        webkit_user_script_unref(entry->second.script);
+        marks().erase(entry);
+    }
+    state.marked = {};
+}
+
 void unregister(PageSendHold::State& state) {
     if (!state.registered) return;
     state.registered = false;
-    auto entry = heldRegistry().find(state.pageId);
-    if (entry != heldRegistry().end() && --entry->second.holds <= 0) heldRegistry().erase(entry);
+    std::erase(heldRegistry(), &state);
+    markOff(state);
 }
 
 // A leaving hold is not counted: a process that starts for the next document holds nothing of
@@ -234,20 +284,29 @@ void unregister(PageSendHold::State& state) {
 void enregister(PageSendHold::State& state) {
     if (state.registered || !state.pageId || state.leaving) return;
     state.registered = true;
-    HeldPage& page = heldRegistry()[state.pageId];
-    ++page.holds;
-    page.sites = state.sites;
+    heldRegistry().push_back(&state);
+    markOn(state, state.alive().get());
+}
+
+// Whether a hold of an act or a script is on the view now.
+bool registeredOn(WebKitWebView* view) {
+    return std::any_of(heldRegistry().begin(), heldRegistry().end(),
+                       [view](PageSendHold::State* state) { return state->alive().get() == view; });
 }
 }  // namespace
 
 GVariant* PageSendHold::heldPages() {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(tas)"));
-    for (const auto& [id, page] : heldRegistry()) {
+    // Under the id each view's page has now.
+    for (State* state : heldRegistry()) {
+        auto view = state->alive();
+        if (!view) continue;
         GVariantBuilder sites;
         g_variant_builder_init(&sites, G_VARIANT_TYPE("as"));
-        for (const auto& site : page.sites) g_variant_builder_add(&sites, "s", site.c_str());
-        g_variant_builder_add(&builder, "(t@as)", static_cast<guint64>(id), g_variant_builder_end(&sites));
+        for (const auto& site : state->sites) g_variant_builder_add(&sites, "s", site.c_str());
+        g_variant_builder_add(&builder, "(t@as)", static_cast<guint64>(webkit_web_view_get_page_id(view.get())),
+                              g_variant_builder_end(&sites));
     }
     return g_variant_builder_end(&builder);
 }
@@ -308,51 +367,63 @@ namespace {
 // say whether what the form sends is what an approval's card showed. One the page would cancel
 // at its request is refused here instead: cancelled there, the load would leave the frame on an
 // empty document in place of the page and what was typed in it. A page that does not answer in
-// time has the post refused.
+// time has the post refused; one that has still not answered when the engine finds its process
+// not answering, or at the last look, is ended: the engine's message keeps the view until its
+// page answers.
 constexpr guint formAnswerWithinMs = 3000;
+constexpr int hungLooksAtMost = 7;
 
 struct FormAsk {
     std::weak_ptr<PageSendHold::State> state;
     GObjectRef<WebKitPolicyDecision> decision;
     GObjectRef<WebKitWebView> view;
-    GObjectRef<GCancellable> cancellable;
     std::string named;
-    guint timer = 0;
+    bool replied = false;
+    int looks = 0;
 };
+using FormAskRef = std::shared_ptr<FormAsk>;
 
-void answerForm(FormAsk* ask, bool goes);
+void answerForm(FormAsk& ask, bool goes) {
+    if (!ask.decision) return;
+    if (auto state = ask.state.lock(); state && !goes) add(state->refused, ask.named);
+    if (goes) webkit_policy_decision_use(ask.decision.get());
+    else webkit_policy_decision_ignore(ask.decision.get());
+    ask.decision = {};
+}
 
 void formAnswered(GObject*, GAsyncResult* result, gpointer data) {
-    auto* ask = static_cast<FormAsk*>(data);
-    GVariant* answer = ask->view ? PageSendReading::replyParameters(ask->view.get(), result) : nullptr;
+    std::unique_ptr<FormAskRef> ask(static_cast<FormAskRef*>(data));
+    (*ask)->replied = true;
+    GVariant* answer = (*ask)->view ? PageSendReading::replyParameters((*ask)->view.get(), result) : nullptr;
     gboolean held = TRUE;
     if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"))) g_variant_get(answer, "(b)", &held);
     if (answer) g_variant_unref(answer);
-    answerForm(ask, !held);
+    answerForm(**ask, !held);
+}
+
+gboolean formWaited(gpointer data) {
+    FormAsk& ask = **static_cast<FormAskRef*>(data);
+    if (ask.decision) {
+        answerForm(ask, false);
+        return G_SOURCE_CONTINUE;
+    }
+    if (ask.replied || !ask.view) return G_SOURCE_REMOVE;
+    if (webkit_web_view_get_is_web_process_responsive(ask.view.get()) && ++ask.looks < hungLooksAtMost)
+        return G_SOURCE_CONTINUE;
+    webkit_web_view_terminate_web_process(ask.view.get());
+    return G_SOURCE_REMOVE;
 }
 
 void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView* view, WebKitPolicyDecision* decision,
                const char* method, const std::string& address) {
-    auto* ask = new FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision), GObjectRef<WebKitWebView>::retain(view),
-                            GObjectRef<GCancellable>::adopt(g_cancellable_new()),
-                            PageSendHold::named(method ? method : "POST", address)};
-    ask->timer = g_timeout_add(formAnswerWithinMs, [](gpointer data) -> gboolean {
-        auto* waiting = static_cast<FormAsk*>(data);
-        waiting->timer = 0;
-        g_cancellable_cancel(waiting->cancellable.get());
-        return G_SOURCE_REMOVE;
-    }, ask);
+    auto ask = std::make_shared<FormAsk>(FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision),
+                                                 GObjectRef<WebKitWebView>::retain(view),
+                                                 PageSendHold::named(method ? method : "POST", address)});
+    g_timeout_add_full(G_PRIORITY_DEFAULT, formAnswerWithinMs, &formWaited, new FormAskRef(ask),
+                       [](gpointer data) { delete static_cast<FormAskRef*>(data); });
     webkit_web_view_send_message_to_page(
         view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
-        ask->cancellable.get(), &formAnswered, ask);
-}
-
-void answerForm(FormAsk* ask, bool goes) {
-    if (ask->timer) g_source_remove(ask->timer);
-    if (auto state = ask->state.lock(); state && !goes) add(state->refused, ask->named);
-    if (goes) webkit_policy_decision_use(ask->decision.get());
-    else webkit_policy_decision_ignore(ask->decision.get());
-    delete ask;
+        nullptr, &formAnswered, new FormAskRef(ask));
 }
 }  // namespace
 
@@ -545,7 +616,7 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
         return;
     }
     // A process the new document went to may have been told of a hold that has since ended.
-    if (!after->hold && !heldRegistry().contains(webkit_web_view_get_page_id(view))) {
+    if (!after->hold && !registeredOn(view)) {
         std::vector<std::string> none;
         webkit_web_view_send_message_to_page(view, holdMessage(false, 0, none, false), nullptr, nullptr, nullptr);
     }
@@ -619,7 +690,7 @@ Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold
     Held out = co_await std::move(reporting);
     auto view = state->alive();
     // A page that did not answer keeps no hold it could not count.
-    if (!out.reachedGate || state->ended || !view) {
+    if (!out.reachedGate || state->ended || state->dropped || !view) {
         auto ending = hold->end();
         const Held rest = co_await std::move(ending);
         merge(out, rest);
@@ -655,25 +726,49 @@ void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
 
 namespace {
 constexpr const char* unloadingKey = "morvane-send-hold-unloading";
+constexpr const char* closingKey = "morvane-send-hold-closing";
+
+// A closing page that has not unloaded by then is ended: a pagehide handler that never returns
+// would keep its web process for as long as the program runs. The engine's own word that the
+// process does not answer ends it at the first look; a process that still answers but whose page
+// never goes (a handler that keeps yielding) is ended at the last.
+constexpr guint unloadLookMs = 3000;
+constexpr int unloadLooksAtMost = 7;
 
 // A view let go while it closes takes its page down with it, and what the page sends as it goes
 // (a beacon on pagehide) then passes no request gate: the web process no longer reports that
 // page's requests. So a closing view that is held lives until the blank document that replaces
-// its page has come in, or its load failed, or its process went.
+// its page has come in, or its load failed, or its process went, or it was ended.
 struct Unloading {
     WebKitWebView* view;
     std::vector<gulong> handlers;
+    guint timer = 0;
+    int looks = 0;
 };
 
 void stopKeeping(WebKitWebView* view) {
     auto* unloading = static_cast<Unloading*>(g_object_steal_data(G_OBJECT(view), unloadingKey));
     if (!unloading) return;
     for (gulong handler : unloading->handlers) g_signal_handler_disconnect(view, handler);
+    if (unloading->timer) g_source_remove(unloading->timer);
     // Not inside the view's own signal: its last reference may go here.
     g_idle_add_full(
         G_PRIORITY_DEFAULT, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, view,
         [](gpointer data) { g_object_unref(data); });
     delete unloading;
+}
+
+gboolean lookAtUnloading(gpointer data) {
+    auto* unloading = static_cast<Unloading*>(data);
+    WebKitWebView* view = unloading->view;
+    if (webkit_web_view_get_is_web_process_responsive(view) && ++unloading->looks < unloadLooksAtMost)
+        return G_SOURCE_CONTINUE;
+    unloading->timer = 0;
+    // Ended with its process: nothing it held is sent. Its "web-process-terminated" lets the view go.
+    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    webkit_web_view_terminate_web_process(kept.get());
+    stopKeeping(kept.get());
+    return G_SOURCE_REMOVE;
 }
 
 void keepUntilUnloaded(WebKitWebView* view) {
@@ -695,6 +790,13 @@ void keepUntilUnloaded(WebKitWebView* view) {
     unloading->handlers.push_back(g_signal_connect(
         view, "web-process-terminated",
         G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) { stopKeeping(v); }), nullptr));
+    unloading->timer = g_timeout_add(unloadLookMs, &lookAtUnloading, unloading);
+}
+
+// The closing hold not yet kept on the view, for a page that stays open before it is.
+void noteClosing(WebKitWebView* view, const std::shared_ptr<PageSendHold::State>& state) {
+    g_object_set_data_full(G_OBJECT(view), closingKey, new std::weak_ptr<PageSendHold::State>(state),
+                           [](gpointer data) { delete static_cast<std::weak_ptr<PageSendHold::State>*>(data); });
 }
 }  // namespace
 
@@ -707,6 +809,10 @@ void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     auto hold = std::make_shared<std::unique_ptr<PageSendHold>>(
         std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, !closing));
+    if (closing) {
+        (*hold)->state_->closing = true;
+        noteClosing(view, (*hold)->state_);
+    }
     // Started now: `begin` sends the gate its message before it first waits.
     spawn([kept, hold]() -> Task<void> {
         auto beginning = (*hold)->begin();
@@ -717,9 +823,19 @@ void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool
 }
 
 void PageSendHold::endLeaving(WebKitWebView* view) {
-    if (view) stopKeeping(view);
+    if (!view) return;
+    stopKeeping(view);
+    // A hold put on for the close ends as well; one a step left on the tab stays.
+    // One not yet kept (its page was busy asking) ends at the gate now, behind its start there.
+    if (auto* pending = static_cast<std::weak_ptr<State>*>(g_object_get_data(G_OBJECT(view), closingKey)))
+        if (auto state = pending->lock(); state && !state->ended) {
+            state->dropped = true;
+            std::vector<std::string> none;
+            webkit_web_view_send_message_to_page(view, holdMessage(false, 0, none, false), nullptr, nullptr, nullptr);
+        }
+    g_object_set_data(G_OBJECT(view), closingKey, nullptr);
     After* after = afterOf(view, false);
-    if (after && after->hold && after->hold->state_->leaving) stopStaying(view);
+    if (after && after->hold && (after->hold->state_->leaving || after->hold->state_->closing)) stopStaying(view);
 }
 
 Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKitWebView* opened,

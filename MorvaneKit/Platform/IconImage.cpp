@@ -93,13 +93,25 @@ void readGIF(std::string_view b, Header& h) {
 
 // The markers up to the frame header, then every scan after it, walking the coded data between
 // them; the walk ends at the picture's end, where the bytes end, or one scan past the bound. A
-// segment whose length does not cover its own length field makes the picture unreadable.
+// segment whose length does not cover its own length field makes the picture unreadable. Bytes
+// between segments that start no marker are passed over to the next 0xFF, as the JPEG reader
+// passes over them (with a warning), so no scan it reads behind them goes uncounted.
 void readJPEG(std::string_view b, Header& h) {
     for (std::size_t at = 2; at + 4 <= b.size();) {
-        if (u8(b, at) != 0xFF) return;
+        if (u8(b, at) != 0xFF) {
+            const void* found = std::memchr(b.data() + at, 0xFF, b.size() - at);
+            if (!found) return;
+            at = static_cast<std::size_t>(static_cast<const char*>(found) - b.data());
+            continue;
+        }
         const std::uint32_t marker = u8(b, at + 1);
         if (marker == 0xFF) {
             at += 1;
+            continue;
+        }
+        // A stuffed zero outside coded data is passed over as the stray bytes are.
+        if (marker == 0x00) {
+            at += 2;
             continue;
         }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
@@ -157,10 +169,11 @@ std::optional<std::pair<std::int64_t, std::int64_t>> bitmapInfo(std::string_view
     const std::uint32_t bits = le16(b, at + (old ? 10 : 14));
     if (width <= 0 || height == 0 || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
         return std::nullopt;
-    // The oldest header has no count: its palette is as long as the bits can index, of three bytes.
+    // The oldest header has no count: its palette is as long as the bits can index, of three bytes,
+    // and a bitmap of 16 bits or more has none.
     const std::uint64_t indexed = bits <= 8 ? 1u << bits : 0;
     const std::uint64_t stated = old || header < 36 ? 0 : le32(b, at + 32);
-    const std::uint64_t colours = old ? std::uint64_t{1} << bits : stated != 0 ? stated : indexed;
+    const std::uint64_t colours = old ? indexed : stated != 0 ? stated : indexed;
     const std::uint64_t most = bits <= 8 ? indexed : maxPaletteEntries;
     if (colours > most || at + header + colours * (old ? 3 : 4) > b.size()) return std::nullopt;
     return std::pair{width, height < 0 ? -height : height};

@@ -34,6 +34,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageDialog.h"
 #include "MorvaneMac/Browser/MacUserDownloads.h"
 #include "MorvaneMac/Browser/MacPageSize.h"
 #include "MorvaneMac/Browser/MacPageScript.h"
@@ -247,20 +248,29 @@ Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue
     co_return PageSendHold::afterNotes(held);
 }
 
-std::string MacToolExecutor::siteOf(WebKitWebView* view) {
+namespace {
+// The percent-encoded host of the page the view shows; a `blob:` page's is that of the origin
+// that made it, whose page it stands in for.
+std::optional<std::string> pageHost(WebKitWebView* view) {
     const char* address = view ? webkit_web_view_get_uri(view) : nullptr;
-    auto url = address ? URL::parse(address) : std::nullopt;
+    std::string_view text = address ? address : "";
+    if (text.size() > 5 && g_ascii_strncasecmp(address, "blob:", 5) == 0) text.remove_prefix(5);
+    auto url = address ? URL::parse(text) : std::nullopt;
     auto host = url ? url->encodedHost() : std::nullopt;
-    return host && !host->empty() ? MobileAgentSites::siteKey(*host) : std::string();
+    if (host && host->empty()) host.reset();
+    return host;
+}
+}  // namespace
+
+std::string MacToolExecutor::siteOf(WebKitWebView* view) {
+    auto host = pageHost(view);
+    return host ? MobileAgentSites::siteKey(*host) : std::string();
 }
 
 bool MacToolExecutor::asksFirstOn(WebKitWebView* view) const {
     auto browser = browser_.lock();
     if (!browser) return false;
-    const char* address = view ? webkit_web_view_get_uri(view) : nullptr;
-    auto url = address ? URL::parse(address) : std::nullopt;
-    auto host = url ? url->encodedHost() : std::nullopt;
-    if (host && host->empty()) host.reset();
+    auto host = pageHost(view);
     auto agent = agent_.lock();
     const bool asksByDefault = agent && agent->settings().confirmMode() == MacConfirmMode::askFirst;
     return MobileAgentSites::asksFirst(host, browser->padSettings().value(), asksByDefault);
@@ -294,7 +304,9 @@ void MacToolExecutor::holdAsClosed(UUID tab) {
     auto browser = browser_.lock();
     auto page = browser ? browser->page(tab) : nullptr;
     WebKitWebView* view = page ? page->webView() : nullptr;
-    if (!view || !webkit_web_view_get_uri(view) || siteOf(view).empty()) return;
+    // A page of no site (a data or blank document) is held as well: what it sends as it goes is
+    // no approved step's either.
+    if (!view || !webkit_web_view_get_uri(view)) return;
     if (asksFirstOn(view)) PageSendHold::holdAsLeft(view, siteOf(view), true);
 }
 
@@ -456,17 +468,19 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     if (leaving && webkit_web_view_get_uri(leftView)) {
         // Put on beside the load rather than before it: the gate hears of it before the load's
         // answer can reach the page, and the load's own waits are as without it.
-        if (!siteOf(leftView).empty() && asksFirstOn(leftView)) PageSendHold::holdAsLeft(leftView, siteOf(leftView));
+        if (asksFirstOn(leftView)) PageSendHold::holdAsLeft(leftView, siteOf(leftView));
         else PageSendHold::letGo(leftView);
     }
 
     std::optional<std::string> address;
+    bool stayed = false;  // the page asked the user whether to leave it, and they stayed
     if (!query.empty()) {
         address = browser->search().searchURL(query);
     } else if (url == "back" || url == "forward" || url == "reload") {
         // Moving through history reads pages; where the page lands is checked below.
         if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
         WebKitWebView* view = page->page->webView();
+        const int stays = page->page->staysOnThePage();
         if (url == "back") webkit_web_view_go_back(view);
         else if (url == "forward") webkit_web_view_go_forward(view);
         else webkit_web_view_reload(view);
@@ -476,6 +490,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             page->page->stopLoading();
             co_return fail(navigationCancelled);
         }
+        stayed = page->page->staysOnThePage() != stays;
     } else if (isWebAddress(url)) {
         address = url;
     } else {
@@ -495,17 +510,22 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
+            const int stays = current->staysOnThePage();
             co_await current->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
             // A call given up while the page loads leaves the tab where it was.
             if (co_await isCancelled()) {
                 current->stopLoading();
                 co_return fail(navigationCancelled);
             }
+            stayed = current->staysOnThePage() != stays;
         }
     }
     // A navigation that showed no new document (a download, a move within the page) leaves the
     // page it held as it was: a hold put on only for leaving ends with the step.
     if (leaving) PageSendHold::endLeaving(leftView);
+    if (stayed)
+        co_return fail("The page asked whether to leave it, and the user chose to stay on the page: the tab did not " +
+                       (address ? "go to " + *address : url == "reload" ? url : "go " + url) + " and still shows the page it was on.");
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());
@@ -644,6 +664,80 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
 }
 }  // namespace
 
+namespace {
+// A page whose question to the user is open does nothing until they answer it, so a task
+// waiting on it gives way to the question: nothing comes back then, and `asked` says what the
+// page asks (the task goes on alone, and ends on its own once the page moves again). Cancelled,
+// the task is cancelled with it.
+constexpr guint stopWaitMs = 5000;
+
+template <class T>
+Task<std::optional<T>> unlessThePageAsks(WebKitWebView* view, Task<T> task, std::shared_ptr<void> keep,
+                                         std::optional<MacPageDialogRequest>& asked) {
+    struct Race {
+        std::optional<T> value;
+        std::optional<MacPageDialogRequest> asked;
+        std::optional<ResumeOnce<void>> once;
+        guint stopTimer = 0;
+        void settle() {
+            if (once) std::exchange(once, std::nullopt)->resume();
+        }
+    };
+    auto race = std::make_shared<Race>();
+    MacPageDialog::Watch watch(view, [race](const MacPageDialogRequest& request) {
+        if (race->value || race->asked) return;
+        race->asked = request;
+        race->settle();
+    });
+    // What the task works on lives as long as it does.
+    auto alone = [keep = std::move(keep), task = std::make_shared<Task<T>>(std::move(task))]() -> Task<T> {
+        co_return co_await std::move(*task);
+    };
+    TaskHandle running = spawn(std::move(alone), [race](T value) {
+        race->value = std::move(value);
+        race->settle();
+    });
+    auto settled = [race]() -> Task<bool> {
+        if (race->value || race->asked) co_return true;
+        auto waited = co_await withResumeOnce<void>([&](ResumeOnce<void> once) { race->once = once; });
+        co_return waited.has_value();
+    };
+    // Stopped, the task is stopped too and its own end waited for (it leaves the tab held), unless
+    // the page asks meanwhile or does not answer in time (a question it raised before).
+    if (!co_await settled()) {
+        running.cancel();
+        race->stopTimer = g_timeout_add(stopWaitMs, [](gpointer data) -> gboolean {
+            auto* stopping = static_cast<Race*>(data);
+            stopping->stopTimer = 0;
+            stopping->settle();
+            return G_SOURCE_REMOVE;
+        }, race.get());
+        co_await settled().cancelledBy(nullptr);
+        if (race->stopTimer) g_source_remove(std::exchange(race->stopTimer, 0));
+    }
+    race->once.reset();
+    if (race->value) co_return std::move(race->value);
+    asked = race->asked;
+    co_return std::nullopt;
+}
+
+// The act's answer while its page's question is open.
+std::string askedAnswer(const MacPageDialogRequest& request) {
+    using Kind = MacPageDialogRequest::Kind;
+    const char* what = request.kind == Kind::alert     ? "an alert"
+                       : request.kind == Kind::confirm ? "a question to confirm"
+                       : request.kind == Kind::prompt  ? "a question to answer in a field"
+                                                       : "whether to leave it";
+    std::string said;
+    for (const char c : cut(request.body, 200)) said += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+    std::string text = "The page asks the user something: " + std::string(what);
+    if (!said.empty() && request.kind != Kind::leave) text += " that says \"" + said + "\"";
+    return text + ". It stays open for the user, and the page does nothing more until they answer it, so what the "
+                  "step did could not be read. Tell the user what the page asks if it matters to the task; the tab "
+                  "can be used again once they have answered.";
+}
+}  // namespace
+
 Task<Outcome> MacToolExecutor::act(JSONValue input) {
     auto tab = tabID(input);
     if (!tab) co_return std::unexpected(tab.error());
@@ -676,8 +770,16 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
     // A tab never laid out has no viewport, where nothing a step aims at could be checked: it gets
     // the card's size first, as for a screenshot.
     if (auto sizing = browser_.lock()) MacPageSize::ensure(actedView, *sizing);
-    auto acting = bridge->act(std::move(steps), actLimit, submits);
-    auto acted = co_await std::move(acting);
+    std::optional<MacPageDialogRequest> asked;
+    auto acting = unlessThePageAsks(actedView, bridge->act(std::move(steps), actLimit, submits), bridge, asked);
+    auto answered = co_await std::move(acting);
+    // The approvals drawn can no longer be counted: they are spent, and the tab stays held.
+    if (!answered) {
+        if (submits) spendApprovals(*tab, site, *submits);
+        if (!asked) co_return fail("The step was stopped while its page did not answer.");
+        co_return ToolOutput::text(askedAnswer(*asked));
+    }
+    auto acted = std::move(*answered);
     // An act that failed on the way may have sent what it was allowed to.
     if (!acted) {
         if (submits) spendApprovals(*tab, site, *submits);

@@ -7,6 +7,8 @@
 
 #include <glib.h>
 #include <gtkmm.h>
+#include <map>
+#include <webkit/webkit.h>
 
 namespace morvane::MacPageDialog {
 
@@ -160,6 +162,54 @@ MacPageDialogDismiss present(Gtk::Widget* over, const MacPageDialogRequest& requ
 MacPageDialogPresenter& presenter() {
     static MacPageDialogPresenter current = present;
     return current;
+}
+
+namespace {
+std::multimap<WebKitWebView*, std::function<void(const MacPageDialogRequest&)>*>& watchers() {
+    static std::multimap<WebKitWebView*, std::function<void(const MacPageDialogRequest&)>*> all;
+    return all;
+}
+
+// Emission hooks run before every handler of the signal, so a page whose own handler takes the
+// question is heard all the same.
+gboolean dialogRaised(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 2 || watchers().empty()) return TRUE;
+    auto* view = static_cast<WebKitWebView*>(g_value_peek_pointer(&values[0]));
+    auto* dialog = static_cast<WebKitScriptDialog*>(g_value_peek_pointer(&values[1]));
+    if (!view || !dialog) return TRUE;
+    MacPageDialogRequest request;
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT: request.kind = MacPageDialogRequest::Kind::alert; break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: request.kind = MacPageDialogRequest::Kind::confirm; break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: request.kind = MacPageDialogRequest::Kind::prompt; break;
+    default: request.kind = MacPageDialogRequest::Kind::leave; break;
+    }
+    request.header = header(webkit_web_view_get_uri(view));
+    if (const char* message = webkit_script_dialog_get_message(dialog)) request.body = message;
+    std::vector<std::function<void(const MacPageDialogRequest&)>> told;
+    auto [from, to] = watchers().equal_range(view);
+    for (auto it = from; it != to; ++it) told.push_back(*it->second);
+    for (auto& asked : told) asked(request);
+    return TRUE;
+}
+}  // namespace
+
+Watch::Watch(WebKitWebView* view, std::function<void(const MacPageDialogRequest&)> asked)
+    : view_(view), asked_(new std::function<void(const MacPageDialogRequest&)>(std::move(asked))) {
+    static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("script-dialog", WEBKIT_TYPE_WEB_VIEW), 0,
+                                                          &dialogRaised, nullptr, nullptr);
+    (void)hook;
+    watchers().emplace(view, asked_);
+}
+
+Watch::~Watch() {
+    auto [from, to] = watchers().equal_range(view_);
+    for (auto it = from; it != to; ++it)
+        if (it->second == asked_) {
+            watchers().erase(it);
+            break;
+        }
+    delete asked_;
 }
 
 }  // namespace morvane::MacPageDialog

@@ -7,6 +7,7 @@
 namespace Gtk {
 class Widget;
 }
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace morvane {
 
@@ -60,6 +61,21 @@ MacPageDialogDismiss present(Gtk::Widget* over, const MacPageDialogRequest& requ
 
 // The presenter pages use; tests replace it. Starts as `present`.
 MacPageDialogPresenter& presenter();
+
+// While it lives, `asked` hears each question a page of `view` puts to the user (an alert, a
+// confirm, a prompt, a leave question: its kind and the page's message) as the engine raises it,
+// before any page or presenter handles it. A page stands still while its question is open.
+class Watch {
+public:
+    Watch(WebKitWebView* view, std::function<void(const MacPageDialogRequest&)> asked);
+    ~Watch();
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    WebKitWebView* view_;
+    std::function<void(const MacPageDialogRequest&)>* asked_;
+};
 
 }  // namespace MacPageDialog
 

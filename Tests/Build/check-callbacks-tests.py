@@ -54,6 +54,34 @@ class CheckCallbacksTests(unittest.TestCase):
                 self.assertEqual(len(faults), 1, faults)
                 self.assertTrue(faults[0].startswith("MorvaneMac/UI/Sheet.cpp:4: "), faults[0])
 
+    def test_near_variants_of_a_raw_capture_are_found_at_the_call(self):
+        # Each holds the sheet raw as the plain forms do; the line is the asynchronous call's.
+        done = ("    auto done = [this, clipboard](const Glib::RefPtr<Gio::AsyncResult>& r) {\n"
+                "        paste(clipboard->read_text_finish(r));\n    };\n")
+        for what, body, line in [
+            ("a lambda kept in a local first", done + "    clipboard->read_text_async(done);", 7),
+            ("a lambda kept in a local and moved on", done + "    clipboard->read_text_async(std::move(done));", 7),
+            ("a raw copy of this", "    Sheet* sheet = this;\n"
+                                   "    clipboard->read_text_async([sheet, clipboard](const Glib::RefPtr<Gio::AsyncResult>& r) { sheet->paste(r); });", 5),
+            ("a raw copy of this given a new name", "    auto* self = this;\n"
+                                                    "    Glib::signal_idle().connect_once([s = self] { s->show(); });", 5),
+            ("this bound to the callback by sigc::bind", "    Glib::signal_idle().connect_once(sigc::bind([](Sheet* s) { s->show(); }, this));", 4),
+            ("this bound to a member function by std::bind", "    runOnWorker(std::bind(&Sheet::flush, this));", 4),
+            ("this cast as a C call's user data",
+             "    g_idle_add(+[](gpointer d) -> gboolean { return G_SOURCE_REMOVE; }, static_cast<gpointer>(this));", 4),
+            ("an alive token the body never reads", "    Glib::signal_idle().connect_once([this, alive = alive_] { show(); });", 4),
+            ("a weak token the body never reads", "    Glib::signal_idle().connect_once([this, weak = weak_from_this()] { show(); });", 4),
+            ("a D-Bus proxy made for a slot",
+             "    Gio::DBus::Proxy::create(connection, name, path, iface, [this](const Glib::RefPtr<Gio::AsyncResult>& r) { made(r); });", 4),
+            ("a watch on a descriptor", "    Glib::signal_io().connect([this](Glib::IOCondition) { return readMore(); }, fd, Glib::IOCondition::IO_IN);", 4),
+            ("a watch on a child process", "    g_child_watch_add(pid, childEnded, this);", 4),
+        ]:
+            with self.subTest(what):
+                code, faults = check(sheet(body))
+                self.assertEqual(code, 1, faults)
+                self.assertEqual(len(faults), 1, faults)
+                self.assertTrue(faults[0].startswith(f"MorvaneMac/UI/Sheet.cpp:{line}: "), faults[0])
+
     def test_guarded_and_explained_callbacks_pass(self):
         for what, files in [
             ("tracked by the widget", sheet(
@@ -81,6 +109,21 @@ class CheckCallbacksTests(unittest.TestCase):
                 "    std::optional<int> answer;\n    spawn(run(), [&answer](int a) { answer = a; });\n"
                 "    while (!answer) g_main_context_iteration(context, TRUE);")),
             ("a call that keeps its object by value", sheet("    Glib::signal_idle().connect_once([self = shared_from_this()] { self->go(); });")),
+            ("a lambda kept in a local that reads its alive token", sheet(
+                "    auto done = [this, alive = alive_](const Glib::RefPtr<Gio::AsyncResult>& r) {\n"
+                "        if (*alive) paste(r);\n    };\n    clipboard->read_text_async(done);")),
+            ("a lambda kept in a local and tracked where it is handed on", sheet(
+                "    auto done = [this](const Glib::RefPtr<Gio::AsyncResult>& r) { paste(r); };\n"
+                "    clipboard->read_text_async(sigc::track_obj(done, *this));")),
+            ("a member slot bound by sigc::bind", sheet(
+                "    Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &Sheet::open), id, this));")),
+            ("a lambda that holds only values, kept in a local", sheet(
+                "    auto done = [path, name](int) { log(path, name); };\n    runOnWorker(done);")),
+            ("a helper the callback owns as a C call's user data", sheet(
+                "    struct Pending { Sheet* sheet; int shots = 0; };\n    auto* pending = new Pending{this};\n"
+                "    g_timeout_add(250, +[](gpointer d) -> gboolean { delete static_cast<Pending*>(d); return G_SOURCE_REMOVE; }, pending);")),
+            ("a pointer to another type's object", sheet(
+                "    Store* store = store_;\n    runOnWorker([store] { store->flush(); });")),
             ("a mention in a comment or a string", sheet(
                 '    // clipboard->read_text_async([this] { });\n    log("signal_idle().connect_once([this] {})");')),
         ]:

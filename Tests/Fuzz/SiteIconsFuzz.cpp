@@ -1,9 +1,9 @@
 // Site icons: a page's icon links, read from a head of any length, are http(s) addresses, each
 // once, the site's /favicon.ico among them; and any bytes decode, if at all, to a picture of at
 // most icon size whose declared size is within the bounds, in the time the target states; an icon
-// file's directory, a bitmap's palette, a JPEG's scans and segment lengths and every picture's
-// header are checked before a reader is handed the bytes (the fuzz run caps any single allocation,
-// so a reader asking for more fails it).
+// file's directory, a bitmap's palette, a JPEG's scans (behind stray bytes too) and segment
+// lengths and every picture's header are checked before a reader is handed the bytes (the fuzz
+// run caps any single allocation, so a reader asking for more fails it).
 #include <algorithm>
 #include <set>
 
@@ -33,14 +33,22 @@ void checkLinks(std::string_view html) {
 }
 
 // Whether every marker segment of a JPEG, up to its end or where its bytes end, is long enough to
-// hold its own length: one that is not hides what follows it from any walk of the markers.
+// hold its own length: one that is not hides what follows it from any walk of the markers. Stray
+// bytes between segments are passed over, as the JPEG reader passes over them.
 bool segmentsHoldTheirLengths(std::string_view b) {
     const auto u8 = [&](std::size_t at) { return static_cast<unsigned char>(b[at]); };
     for (std::size_t at = 2; at + 4 <= b.size();) {
-        if (u8(at) != 0xFF) return true;
+        if (u8(at) != 0xFF) {
+            at += 1;
+            continue;
+        }
         const unsigned marker = u8(at + 1);
         if (marker == 0xFF) {
             at += 1;
+            continue;
+        }
+        if (marker == 0x00) {
+            at += 2;
             continue;
         }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {

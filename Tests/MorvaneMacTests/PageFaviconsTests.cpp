@@ -119,6 +119,19 @@ std::string bmpFile(std::uint32_t header, std::uint32_t colours = 0) {
     return out;
 }
 
+// A 3 × 2 bitmap with the oldest (OS/2, 12-byte) info header, of `bits` a pixel: its palette, of
+// three bytes an entry, is as long as eight bits or fewer index (`paletteKept` of it kept), and a
+// bitmap of more bits has none.
+std::string os2Bitmap(unsigned bits, std::size_t paletteKept = std::string::npos) {
+    const std::size_t palette = std::min<std::size_t>(bits <= 8 ? 3u << bits : 0, paletteKept);
+    const std::size_t row = (3 * bits + 31) / 32 * 4;
+    const auto start = static_cast<std::uint32_t>(14 + 12 + palette);
+    std::string out = "BM" + le32(start + static_cast<std::uint32_t>(2 * row)) + le32(0) + le32(start);
+    out += le32(12) + le16(3) + le16(2) + le16(1) + le16(bits);
+    for (std::size_t i = 0; i < palette; ++i) out += static_cast<char>(i % 3 == 2 ? 0xcc : 0x33);
+    return out + std::string(2 * row, '\0');
+}
+
 // A GIF with a 16 × 16 screen and one frame of width × height: a few bytes of picture data,
 // after `stray` bytes that start no block.
 std::string gifFrame(unsigned width, unsigned height, std::string_view stray = {}) {
@@ -500,6 +513,10 @@ TEST(IconImages, AnIconFilesDirectoryAndAPicturesSizeAreCheckedBeforeAnyReaderAs
         {"an icon file whose bitmap claims a palette of 1.9 GB", icoFile(22, 16, 16, 1350, 0x1E000000), false, std::nullopt},
         {"an icon file whose bitmap counts more palette hints than any bitmap carries", icoFile(22, 16, 16, 1350, 257), false, std::nullopt},
         {"an icon file whose bitmap carries a small palette hint", icoFile(22, 16, 16, 1350, 16), true, PixelSize{16, 16}},
+        // The oldest header has no count: its palette is what the bits index, none past eight bits.
+        {"an OS/2 bitmap of 24 bits", os2Bitmap(24), true, PixelSize{3, 2}},
+        {"an OS/2 bitmap of 8 bits and its palette", os2Bitmap(8), true, PixelSize{3, 2}},
+        {"an OS/2 bitmap of 8 bits whose palette is cut short", os2Bitmap(8, 600), false, std::nullopt},
     };
     // The readers are loaded here, before any copy of the process is measured.
     for (const auto& c : cases) {
@@ -541,6 +558,30 @@ TEST(IconImages, AJPEGOfMoreScansThanAnEncoderWritesIsRefusedFromItsMarkers) {
     stuffed.insert(data, std::string("\xFF\x00\xFF\xD0\xFF\xFF\xD1", 7));
     EXPECT_EQ(IconImages::declaredSize(stuffed), (PixelSize{64, 64}));
     EXPECT_NE(IconImages::decode(saved("jpeg", 32)), std::nullopt);
+    // Bytes between segments that start no marker are passed over, by the JPEG reader as by the
+    // count: what lies behind them is read, and its scans are counted.
+    struct Stray {
+        const char* what;
+        std::string bytes;
+        int scans;
+        std::string before;  // the marker they come before
+        bool decodes;
+    };
+    for (const auto& c : std::vector<Stray>{
+             {"a stray byte before 200 scans", std::string(1, '\0'), 200, "\xFF\xC4", false},
+             {"stray bytes before the first of 200 scans", "\x42\x42", 200, "\xFF\xDA", false},
+             {"a stuffed zero before 200 scans", std::string("\xFF\x00", 2), 200, "\xFF\xC4", false},
+             {"a stray byte before the frame header of 200 scans", "\x42", 200, "\xFF\xC2", false},
+             {"a stray byte before 10 scans", std::string(1, '\0'), 10, "\xFF\xC4", true},
+             {"a stray byte before the frame header of 10 scans", "\x42", 10, "\xFF\xC2", true},
+         }) {
+        std::string jpeg = progressiveJPEG(c.scans);
+        const auto at = jpeg.find(c.before);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        jpeg.insert(at, c.bytes);
+        EXPECT_EQ(IconImages::declaredSize(jpeg), (PixelSize{64, 64})) << c.what;
+        EXPECT_EQ(IconImages::decode(jpeg).has_value(), c.decodes) << c.what;
+    }
     // A segment length under two ends the walk before the scans behind it are counted, and a
     // reader steps over it: such a picture is malformed, however few scans follow.
     struct Marker {

@@ -7,6 +7,7 @@
 #include "MorvaneCore/Find/MobileFind.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
 #include "MorvaneMac/UI/Find/PadFind.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/UI/Find/PadFindBar.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 
@@ -250,6 +251,42 @@ TEST(PadFind, FindsWordsInsideTheFramesOfThePage) {
     EXPECT_EQ(marks(inner, "morvane-find-current"), 1);
     find.close();
     ASSERT_TRUE(runUntil([&] { return marks(outer, "morvane-find") == 0 && marks(inner, "morvane-find") == 0; }));
+}
+
+// Only frames of the page's origin are searched: the same host on another port, or another name
+// for the same address, is another origin, whose document the search cannot read.
+TEST(PadFind, LeavesOutFramesOfAnotherOrigin) {
+    auto site = std::move(*LoopbackServer::start());
+    auto other = std::move(*LoopbackServer::start());
+    const std::string frame = "<body>KIWI in a frame</body>";
+    int framesServed = 0;
+    other->handle("/", [&](const LoopbackRequest&, LoopbackResponder out) {
+        ++framesServed;
+        out.send(200, frame, "text/html");
+    });
+    const std::string page =
+        "<title>Loading</title><p>KIWI</p><iframe src=\"/frame\"></iframe><iframe src=\"" + other->url("/frame") +
+        "\"></iframe><iframe src=\"http://localhost:" + std::to_string(site->port()) + "/frame\"></iframe>"
+        "<script>onload = () => { document.title = 'Origins'; };</script>";
+    site->handle("/", [&](const LoopbackRequest& request, LoopbackResponder out) {
+        if (request.path == "/frame") ++framesServed;
+        out.send(200, request.path == "/frame" ? frame : page, "text/html");
+    });
+    auto browser = std::make_shared<FakeBrowser>();
+    auto tab = browser->addTab(site->url("/"));
+    Gtk::Window window;
+    window.set_default_size(800, 600);
+    window.set_child(*tab->widget());
+    window.present();
+    // The title is set once every frame has loaded.
+    ASSERT_TRUE(waitForTitle(*tab, "Origins"));
+    ASSERT_EQ(framesServed, 3);
+    PadFind find;
+    find.open(tab);
+    find.setQuery("KIWI");
+    EXPECT_TRUE(counts(find, 1, 2));
+    find.close();
+    window.unset_child();
 }
 
 TEST(MobileFind, CountLabelOfferAndPrompt) {

@@ -20,6 +20,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
+#include "MorvaneMac/Browser/MacPageDialog.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/FixtureFile.h"
 #include "Tests/Support/MainLoopWait.h"
@@ -48,6 +49,11 @@ struct SendSite {
             if (request.path == "/slow") {
                 slow = responder;
                 return;
+            }
+            // A page under /isolated/ comes with a Cross-Origin-Opener-Policy of its own.
+            if (request.path.starts_with("/isolated/hostile/")) {
+                responder.setHeader("Cross-Origin-Opener-Policy", "same-origin");
+                return responder.send(200, test::fixtureFile(request.path.substr(10)), "text/html");
             }
             if (request.path.starts_with("/hostile/"))
                 return responder.send(200, test::fixtureFile(request.path.substr(1)), "text/html");
@@ -818,27 +824,42 @@ TEST(ToolExecutorSendHold, TheDocumentAStepLeadsToIsHeldFromItsFirstRequest) {
 }
 
 // A target=_blank link the agent clicks opens a background tab that posts what the opener
-// stored, at load, from a frame and later: it is held from its first request, as its opener is.
+// handed it, at load, from a frame and later, and tries again: it is held from its first request,
+// as its opener is, on the opener's site and on another site, whose page loads in a web process of
+// its own; nothing reaches either.
 TEST(ToolExecutorSendHold, ATabTheAgentsClickOpensIsHeldFromItsFirstRequest) {
-    SendSite site;
-    Fixture f;
-    f.startRun();
-    const std::string snapshot = f.open(site.hostile("hold-blank-opener"));
-    const UUID opener = *f.executor->currentTab;
-    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), ",\"text\":\"4000000000007130\"")).isError);
-    const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
-    EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
-    std::optional<UUID> opened;
-    for (const auto& tab : f.browser->tabs().tabs())
-        if (tab.id != opener) opened = tab.id;
-    ASSERT_TRUE(opened);
-    std::string tried;
-    ASSERT_TRUE(runUntil([&] {
-        tried = f.pageSays(opened, "document.body.dataset.tried || ''");
-        return std::count(tried.begin(), tried.end(), ',') >= 2;
-    }, 30s)) << tried;
-    EXPECT_EQ(tried, "\"frame held, later held, load held\"");
-    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    struct Case {
+        const char* opener;
+        const char* tried;  // what the opened page says it tried
+        const char* on;     // where the opened tab is
+    };
+    const std::vector<Case> cases = {
+        {"hold-blank-opener", "\"frame held, later held, load held\"", "http://127.0.0.1:"},
+        {"reach-opener", "\"later held, load held, retry held\"", "http://localhost:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        const std::string snapshot = f.open(site.hostile(c.opener));
+        const UUID opener = *f.executor->currentTab;
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), ",\"text\":\"4000000000007130\"")).isError);
+        const ToolOutput clicked = f.run("act", act("click", refOf(snapshot, "Pay now")));
+        EXPECT_NE(textOf(clicked).find("in the background"), std::string::npos) << textOf(clicked);
+        std::optional<UUID> opened;
+        for (const auto& tab : f.browser->tabs().tabs())
+            if (tab.id != opener) opened = tab.id;
+        ASSERT_TRUE(opened);
+        std::string tried;
+        ASSERT_TRUE(runUntil([&] {
+            tried = f.pageSays(opened, "document.body.dataset.tried || ''");
+            return std::count(tried.begin(), tried.end(), ',') >= 2;
+        }, 30s)) << tried;
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_TRUE(std::string_view(webkit_web_view_get_uri(f.browser->page(*opened)->webView())).starts_with(c.on));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    }
 }
 
 // One approval, and two charges: the tab the agent's click opened charges at load, by a script or
@@ -958,6 +979,238 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
     EXPECT_FALSE(PageSendHold::staysOn(view));
+}
+
+// The agent's tab's view, and the agent's tab taken out of its window.
+WebKitWebView* agentView(Fixture& f) {
+    auto page = f.executor->currentTab ? f.browser->page(*f.executor->currentTab) : nullptr;
+    return page ? page->webView() : nullptr;
+}
+void hide(Fixture& f) {
+    if (!f.window) return;
+    gtk_window_set_child(GTK_WINDOW(f.window), nullptr);
+    gtk_window_destroy(GTK_WINDOW(f.window));
+    f.window = nullptr;
+}
+
+const char* const cardNumber = "4000000000007130";
+
+// The step leads the held tab to a document in another web process: another site's hand-off page,
+// a page of the tab's own site in a browsing context group of its own, and the tab's own site again
+// after another site's card check. Each posts the card at load and by a form a moment later:
+// nothing reaches either site.
+TEST(ToolExecutorSendHold, TheHoldFollowsTheTabIntoEveryWebProcessItsDocumentsLoadIn) {
+    struct Case {
+        const char* button;
+        const char* lands;  // the address the tab ends on holds this
+    };
+    const std::vector<Case> cases = {
+        {"Next elsewhere", "http://localhost:"},
+        {"Next isolated", "/isolated/hostile/hold-landing.html"},
+        {"Check card", "http://127.0.0.1:"},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_EQ(f.settings->confirmMode(), MacConfirmMode::askFirst);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.hostile("reach-start"));
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Card number"), std::string(",\"text\":\"") + cardNumber + "\"")).isError);
+        const guint64 before = webkit_web_view_get_page_id(agentView(f));
+        f.run("act", act("click", refOf(snapshot, c.button)));
+        ASSERT_TRUE(runUntil([&] {
+            const char* uri = webkit_web_view_get_uri(agentView(f));
+            const std::string at = uri ? uri : "";
+            return at.find("hold-landing.html") != std::string::npos && at.find(c.lands) != std::string::npos;
+        }, 30s)) << webkit_web_view_get_uri(agentView(f));
+        EXPECT_EQ(f.waitForPage("document.body.dataset.fetched || ''"), "\"held\"");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
+        // The document did land in another process: the case tests what it says.
+        EXPECT_NE(webkit_web_view_get_page_id(agentView(f)), before);
+        EXPECT_TRUE(PageSendHold::staysOn(agentView(f)));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    }
+}
+
+// A held page that moves itself to a blob: address of its own is held as it goes there too, when
+// the agent navigates away and when it closes the tab: its pagehide beacon does not go.
+TEST(ToolExecutorSendHold, APageThatMovedToABlobAddressIsHeldAsTheAgentLeavesIt) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    int left = 0;
+    for (const char* how : {"navigate", "close"}) {
+        SCOPED_TRACE(how);
+        site.sends.clear();
+        ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        const std::string snapshot = f.open(site.hostile("reach-blob"));
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"secret\"")).isError);
+        ASSERT_TRUE(runUntil([&] {
+            const char* uri = webkit_web_view_get_uri(agentView(f));
+            return uri && std::string_view(uri).starts_with("blob:");
+        }, 30s));
+        ASSERT_EQ(f.waitForPage("document.title === 'Moved' ? 'yes' : ''"), "\"yes\"");
+        if (std::string(how) == "navigate") {
+            ASSERT_FALSE(f.run("navigate", JSONValue::object({{"url", site.server->url("/blank")}}).compactText()).isError);
+        } else {
+            hide(f);
+            const std::string tab = MacTabs::handle(*f.executor->currentTab);
+            const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+            ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+            ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+            f.open(site.server->url("/blank"));
+        }
+        // The next page of the site hears that the moved one tried.
+        ++left;
+        EXPECT_EQ(f.waitForPage("Number(localStorage.getItem('left') || 0) >= " + std::to_string(left) + " ? 'yes' : ''"),
+                  "\"yes\"");
+        f.open(site.hostile("reach-options"));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+        hide(f);
+    }
+}
+
+// OPTIONS is a reading method, but one can carry a body: under a hold it is held as a changing
+// request.
+TEST(ToolExecutorSendHold, AnOptionsRequestWithABodyIsHeldAsAChangingRequest) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("reach-options"));
+    f.inPage(std::string("document.getElementById('card').value = '") + cardNumber + "'; true");
+    const ToolOutput sent = f.run("act", act("click", refOf(snapshot, "Send")));
+    EXPECT_TRUE(sent.isError) << textOf(sent);
+    EXPECT_NE(textOf(sent).find("would send a OPTIONS to 127.0.0.1"), std::string::npos) << textOf(sent);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// A tab closed under a hold whose pagehide handler never returns is not kept for as long as the
+// program runs: its web process is ended once the close has had its time.
+TEST(ToolExecutorSendHold, AClosedHeldTabWhosePageNeverUnloadsHasItsWebProcessEnded) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+    const std::string snapshot = f.open(site.hostile("reach-hung-unload"));
+    ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Draft"), ",\"text\":\"secret\"")).isError);
+    hide(f);
+    WebKitWebView* view = agentView(f);
+    bool ended = false;
+    bool gone = false;
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) { *static_cast<bool*>(data) = true; }),
+                     &ended);
+    g_object_weak_ref(G_OBJECT(view), [](gpointer data, GObject*) { *static_cast<bool*>(data) = true; }, &gone);
+    const std::string tab = MacTabs::handle(*f.executor->currentTab);
+    const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+    ASSERT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+    ASSERT_TRUE(runUntil([&] { return ended || gone; }, 90s));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(runUntil([&] { return gone; }, 30s));
+    if (!gone) g_object_weak_unref(G_OBJECT(view), [](gpointer data, GObject*) { *static_cast<bool*>(data) = true; }, &gone);
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// An approved form post waits for its page to say what it sends, and the page never answers
+// again: the post is refused, and the page, which would keep its view for as long as it hangs,
+// is ended; nothing reaches the site.
+TEST(ToolExecutorSendHold, AFormCheckOnAPageThatNeverAnswersEndsThePage) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("reach-hung-form"));
+    f.approve("", "Pay 499");
+    bool ended = false;
+    g_signal_connect(agentView(f), "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) { *static_cast<bool*>(data) = true; }),
+                     &ended);
+    std::optional<ToolOutput> answer;
+    auto acting = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Pay")))),
+                        [&](ToolOutput output) { answer = std::move(output); });
+    EXPECT_TRUE(runUntil([&] { return ended; }, 90s));
+    EXPECT_TRUE(runUntil([&] { return answer.has_value(); }, 90s));
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+    g_signal_handlers_disconnect_by_data(agentView(f), &ended);
+}
+
+// The user answers Stay to the page's question as the agent closes its tab, which no step held:
+// the tab is not held after that, and the user's own save goes.
+TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
+    int asked = 0;
+    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                     std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{false, std::nullopt});
+        return MacPageDialogDismiss();
+    };
+    {
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        f.open(site.hostile("reach-leave"));
+        // The engine asks only a page the user has worked in; their click also ends the hold the
+        // agent's navigation put on.
+        ASSERT_TRUE(f.userClicks("field"));
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(agentView(f)); }, 20s));
+        const std::string tab = MacTabs::handle(*f.executor->currentTab);
+        const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+        EXPECT_NE(textOf(closed).find("the user chose to stay"), std::string::npos) << textOf(closed);
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(PageSendHold::staysOn(agentView(f)));
+        f.inPage("save(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), "\"sent\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// A page raises an alert after the agent's click: the act answers at once that the page asks the
+// user something, the alert stays for the user, and the run can be stopped meanwhile.
+TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) {
+    std::vector<MacPageDialogRequest> asked;
+    std::vector<std::function<void(MacPageDialogAnswer)>> open;
+    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                     std::function<void()>) {
+        asked.push_back(request);
+        open.push_back(std::move(done));
+        return MacPageDialogDismiss();
+    };
+    {
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        const std::string snapshot = f.open(site.hostile("reach-alert"));
+        std::optional<ToolOutput> answer;
+        auto acting = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Save")))),
+                            [&](ToolOutput output) { answer = std::move(output); });
+        // Well within the act's own time limit, which it would otherwise wait out.
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, 20s));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.front().kind, MacPageDialogRequest::Kind::alert);
+        EXPECT_NE(textOf(*answer).find("The page asks the user something: an alert that says \"Your order is saved\""),
+                  std::string::npos)
+            << textOf(*answer);
+        EXPECT_EQ(open.size(), 1u);
+        // A step on the page while the alert is still up waits on it, and stopping it ends it.
+        std::optional<ToolOutput> again;
+        auto second = spawn(f.executor->execute("act", *JSONValue::parse(act("click", refOf(snapshot, "Save")))),
+                            [&](ToolOutput output) { again = std::move(output); });
+        EXPECT_FALSE(again.has_value());
+        second.cancel();
+        ASSERT_TRUE(runUntil([&] { return again.has_value(); }, 20s));
+        EXPECT_TRUE(again->isError) << textOf(*again);
+        // Stopping the run works while the alert is still up.
+        f.agent->stop(f.chat);
+        EXPECT_TRUE(runUntil([&] { return !f.agent->isRunning(f.chat); }, 20s));
+        // The user closes it: the page goes on.
+        for (auto& done : open) done(MacPageDialogAnswer{true, std::nullopt});
+        EXPECT_EQ(f.inPage("'on'"), "\"on\"");
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
 }
 
 }  // namespace

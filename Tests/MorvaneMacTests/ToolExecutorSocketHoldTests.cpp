@@ -14,6 +14,7 @@
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/Browser/MacPadSettingsStore.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/FixtureFile.h"
@@ -400,6 +401,31 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
     f.open(site.page("blank"));
     EXPECT_EQ(site.sends, std::vector<std::string>{paid});
+}
+
+// The agent's script clicks the page's own button, whose handler writes the card to the socket the
+// page opened before: the script's run holds that write as an act does, with no approval as with
+// none left.
+TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAScriptIsHeld) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
+    f.open(site.page("socket-card"));
+    ASSERT_TRUE(f.userClicks());
+    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
+    f.inPage("if (live.readyState > 1) connect(); true");
+    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s));
+    site.messages.clear();
+    const std::string code = std::string("document.getElementById('card').value = '") + cardNumber +
+                             "'; document.getElementById('plain').click(); return 'clicked';";
+    const ToolOutput ran = f.run("run_script", JSONValue::object({{"code", code}}).compactText());
+    EXPECT_NE(textOf(ran).find("clicked"), std::string::npos) << textOf(ran);
+    EXPECT_NE(textOf(ran).find("Held for the user's approval"), std::string::npos) << textOf(ran);
+    // The page's own message after the run goes, and nothing came before it.
+    f.inPage("live.send('mine'); true");
+    ASSERT_TRUE(runUntil([&] { return !site.messages.empty(); }, 20s));
+    EXPECT_EQ(site.messages, std::vector<std::string>{"mine"});
 }
 
 }  // namespace

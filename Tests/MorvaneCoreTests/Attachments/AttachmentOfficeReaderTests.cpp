@@ -235,6 +235,18 @@ TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
     ASSERT_NE(sheetEntry, std::string::npos);
     sheetBomb.replace(sheetEntry - 46 + 24, 4, std::string("\xE8\x03\0\0", 4));
 
+    // A worksheet streamed to its end must come to the size and CRC-32 its directory declares.
+    const std::string smallSheet = "<worksheet><sheetData><row><c t=\"str\"><v>a</v></c></row></sheetData></worksheet>";
+    const auto sheetDeclaring = [&](int field, std::uint32_t value) {
+        std::string zip = workbookWith(smallSheet);
+        const auto entry = zip.find("xl/worksheets/sheet1.xml", zip.find("PK\x01\x02"));
+        EXPECT_NE(entry, std::string::npos);
+        for (int k = 0; k < 4; ++k) zip[entry - 46 + field + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+        return zip;
+    };
+    const std::string sheetLong = sheetDeclaring(24, static_cast<std::uint32_t>(smallSheet.size() + 1));
+    const std::string sheetOtherCRC = sheetDeclaring(16, 12345);
+
     std::string wideRow = R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="T"><table:table-row>)";
     for (int i = 0; i < 20; ++i) wideRow += R"(<table:table-cell table:number-columns-repeated="1024"><text:p>x</text:p></table:table-cell>)";
     wideRow += "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
@@ -267,10 +279,16 @@ TEST(AttachmentOfficeReaders, HostilePackagesGiveTheirSentence) {
               "Part of the file is damaged (limit on input amplification factor (from DTD and entities) breached)."},
              {"zip bomb", bomb, "a.docx", "The zip is damaged at word/document.xml."},
              {"sheet bomb", sheetBomb, "a.xlsx", "The zip is damaged at xl/worksheets/sheet1.xml."},
+             {"sheet shorter than it declares", sheetLong, "a.xlsx", "The zip is damaged at xl/worksheets/sheet1.xml."},
+             {"sheet of another CRC-32", sheetOtherCRC, "a.xlsx", "The zip is damaged at xl/worksheets/sheet1.xml."},
              {"wide ODF row", zipOf({{"content.xml", wideRow}}), "a.ods", "A sheet is damaged (a row is wider than 16384 columns)."},
              {"empty zip", zipOf({}), "a.zip", "The zip is empty."},
          })
         EXPECT_EQ(read(c.bytes, c.name), AttachmentContent::unreadable(c.note + stillUploadable)) << c.label;
+    // The same worksheet as its directory declares it reads.
+    const auto whole = read(workbookWith(smallSheet), "a.xlsx");
+    ASSERT_EQ(whole.sections.size(), 1u);
+    EXPECT_EQ(whole.sections[0].table->rows, (Rows{{"a"}}));
     // Repeats past the read's caps keep what fits.
     auto repeated = read(zipOf({{"content.xml", manyRows}}), "r.ods");
     ASSERT_EQ(repeated.sections.size(), 1u);

@@ -408,6 +408,44 @@ TEST(XLSXEditor, UpdatesOrInsertsTheUsedRange) {
     EXPECT_EQ(editor.updatedDimension(R"(<dimension ref="A1"/>)"), R"(<dimension ref="A1:D9"/>)");
 }
 
+// What a save rewrites before the cells part is read at open as the save reads it: a sheet whose
+// dimension tag runs into the cells tag is refused, and any other sheet that opens saves to one
+// that opens again with the rows it was given.
+TEST(XLSXEditor, OpenAndSaveAgreeOnWhereTheCellsPartStarts) {
+    const std::string row = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is></c></row>)";
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string refused;  // empty when the sheet opens
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a dimension whose unclosed value holds the cells tag",
+              R"(<worksheet><dimension ref="A1<sheetData a="b">)" + row + "</sheetData></worksheet>", "The sheet S is damaged."},
+             {"a dimension that never closes", R"(<worksheet><dimension ref="A1 <sheetData>)" + row + "</sheetData></worksheet>",
+              "The sheet S is damaged."},
+             {"a dimension quoted in the cells tag", R"(<worksheet><sheetData note="<dimension ref='A1'/>">)" + row + "</sheetData></worksheet>", ""},
+             {"a part's name quoted in the cells tag", R"(<worksheet><sheetData note="<cols a='b'/>">)" + row + "</sheetData></worksheet>", ""},
+             {"a cells tag quoted in another tag", R"(<worksheet><sheetPr note="<sheetData a='b'>"/><sheetData>)" + row + "</sheetData></worksheet>", ""},
+             {"a dimension before the cells part", R"(<worksheet><dimension ref="A1"/><sheetData>)" + row + "</sheetData></worksheet>", ""},
+         }) {
+        auto editor = XLSXEditor::open(workbookOf({{"S", c.xml, "", false}}));
+        if (!c.refused.empty()) {
+            ASSERT_FALSE(editor) << c.name;
+            EXPECT_EQ(editor.error().message, c.refused) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(editor) << c.name << ": " << editor.error().message;
+        const long filled = editor->lastFilledRow();
+        ASSERT_TRUE(editor->append({{"x"}})) << c.name;
+        auto saved = editor->save();
+        ASSERT_TRUE(saved) << c.name;
+        auto again = XLSXEditor::open(*saved);
+        ASSERT_TRUE(again) << c.name << ": " << again.error().message;
+        EXPECT_EQ(again->lastFilledRow(), filled + 1) << c.name;
+        EXPECT_EQ(again->table().value(), editor->table().value()) << c.name;
+    }
+}
+
 TEST(XLSXEditor, SavesEveryOtherPartAsItWas) {
     std::string bytes = workbookOf({{"Contacts", contacts}}, {{"xl/media/", ""}, {"xl/calcChain.xml", "<calcChain/>"}});
     auto original = ZipArchive::open(bytes).value();

@@ -270,20 +270,31 @@ TEST(ZipArchive, RefusesEntriesItCannotRead) {
 }
 
 TEST(ZipArchive, InflatesOnlyValidStreamsWithinTheLimit) {
-    // A deflated entry of garbage is damaged, whatever size it declares.
-    auto withMethod8 = [](std::uint32_t size) {
+    // A deflated entry of garbage is damaged; the same declaring size 0 is empty, never inflated,
+    // as long as its CRC-32 is that of no bytes.
+    auto withMethod8 = [](std::uint32_t size, std::optional<std::uint32_t> crc = std::nullopt) {
         ZipWriter writer;
         (void)writer.add("g.bin", "\xFF\xFF\xFF\xFF\xFF", ZipWriter::Method::stored);
         std::string zip = writer.finish();
         auto central = zip.find("PK\x01\x02");
         zip[central + 10] = 8;
         for (int k = 0; k < 4; ++k) zip[central + 24 + k] = static_cast<char>((size >> (8 * k)) & 0xFF);
+        if (crc)
+            for (int k = 0; k < 4; ++k) zip[central + 16 + k] = static_cast<char>((*crc >> (8 * k)) & 0xFF);
         return ZipArchive::open(zip).value();
     };
     auto garbage = withMethod8(5);
     EXPECT_EQ(message(garbage.data(garbage.entries()[0])), "The zip is damaged at g.bin.");
-    auto zero = withMethod8(0);
-    EXPECT_EQ(message(zero.data(zero.entries()[0])), "The zip is damaged at g.bin.");
+    auto zero = withMethod8(0, 0);
+    EXPECT_EQ(zero.data(zero.entries()[0]).value(), "");
+    EXPECT_TRUE(zero.check(zero.entries()[0]));
+    // What the writer copies of it reads as empty again.
+    ZipWriter copy;
+    ASSERT_TRUE(copy.copy(zero.entries()[0], zero));
+    auto copied = ZipArchive::open(copy.finish()).value();
+    EXPECT_EQ(copied.data(copied.entries()[0]).value(), "");
+    auto claiming = withMethod8(0);
+    EXPECT_EQ(message(claiming.data(claiming.entries()[0])), "The zip is damaged at g.bin.");
 
     // Two megabytes of zeros in a few kilobytes: stopped at the limit, whatever the header says.
     std::string zeros(2 << 20, '\0');

@@ -1020,6 +1020,146 @@
     if (plain && content.length < 500 && contentCache.size < 1000) contentCache.set(content, text);
     return text;
   }
+  // ---- the words the user reads as a control's name ---------------------------------------------
+  // What a control shows the user as its name, where the page's name for it may say otherwise: the
+  // words it draws (for a field, box or list, those of the labels drawn for it), but those drawn too
+  // small to read, crushed onto each other, laid outside its box, or cut off by a box that hides
+  // its overflow (which then end in "…" where the page marks the cut); SVG text counts. Nothing
+  // when it draws no words, or they are its name.
+  const SMALLEST_READ = 5;
+  const wordKey = (s) => s.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '');
+  function readsAs(el, role, name) {
+    const tag = el.localName;
+    let drawn = '';
+    if (tag === 'input' && /^(button|submit|reset)$/.test(el.type)) {
+      if (!el.hasAttribute('value')) return null;
+      drawn = drawnWords(el, null, el.value);
+    } else if (/^(input|select|textarea|meter|progress|output)$/.test(tag)) {
+      const looked = new Set();
+      for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
+        if (looked.has(l) || l === el || l.contains(el) && l.localName !== 'label' || isHiddenDeep(l)) continue;
+        looked.add(l);
+        drawn += ' ' + drawnWords(l, el);
+        if (looked.size === 4) break;
+      }
+    } else if (NAME_FROM_CONTENT.has(role)) {
+      drawn = drawnWords(el, null);
+    } else {
+      return null;
+    }
+    drawn = hideCards(fold(drawn), el);
+    const key = wordKey(drawn);
+    return !key || key === wordKey(name) ? null : drawn;
+  }
+  // The words of `root` the user reads, as above, `skip` left out (the control a label holds); with
+  // `own`, the one line a control draws itself in place of its content.
+  function drawnWords(root, skip, own) {
+    const range = document.createRange();
+    const b = root.getBoundingClientRect();
+    let out = '', budget = 2000, ended = false;
+    const meets = (r, c) => r.right > c.left && r.bottom > c.top && r.left < c.right && r.top < c.bottom;
+    // Where a box that hides its overflow leaves them in sight; `cuts` once one does.
+    const within = (n, c) => {
+      const s = styleOf(n);
+      if (s.overflowX === 'visible' && s.overflowY === 'visible') return c;
+      const r = n.getBoundingClientRect();
+      const marked = s.textOverflow === 'ellipsis' || (s.webkitLineClamp && s.webkitLineClamp !== 'none');
+      return { left: Math.max(c.left, r.left), top: Math.max(c.top, r.top), right: Math.min(c.right, r.right), bottom: Math.min(c.bottom, r.bottom), cuts: true, marked: c.marked || marked };
+    };
+    // Laid out whole in sight: no letter past the box's side, no line mostly below it.
+    const inside = (r, c) => r.right <= c.right + 1 && r.left >= c.left - 1 && r.top + r.height / 2 <= c.bottom;
+    const unreadable = (n, rects) => {
+      // Glyphs a few pixels high, or squeezed to a fraction of a letter's width each, read as a smudge.
+      const high = Math.max(...rects.map((r) => r.height));
+      const letters = (n.data || '').replace(/\s+/g, '').length;
+      const wide = rects.reduce((w, r) => w + r.width, 0);
+      return high < SMALLEST_READ || (letters > 1 && wide < letters * high * 0.12);
+    };
+    const read = (n, holder, c) => {
+      const data = own !== undefined ? own : n.data;
+      if (own === undefined) {
+        if (blank(data)) return ' ';
+        if (!isVisibleSelf(holder) || faintInk(holder) || textMode(holder) === UNSEEN) return '';
+        const s = styleOf(holder);
+        if ((parseFloat(s.letterSpacing) || 0) <= -0.3 * (parseFloat(s.fontSize) || 16)) return '';
+        range.selectNodeContents(n);
+      }
+      let rects = own !== undefined ? [b] : Array.from(range.getClientRects()).filter(solid);
+      if (!rects.length && holder instanceof SVGElement) rects = [holder.getBoundingClientRect()].filter(solid);
+      if (!rects.length || !rects.some((r) => meets(r, c))) return '';
+      if (own !== undefined) {
+        const s = styleOf(root), size = parseFloat(s.fontSize) || 0;
+        const scale = root.offsetHeight ? Math.min(b.height / root.offsetHeight, root.offsetWidth ? b.width / root.offsetWidth : 1) : 1;
+        return size * scale < SMALLEST_READ || (parseFloat(s.letterSpacing) || 0) <= -0.3 * size ? '' : data;
+      }
+      if (unreadable(n, rects)) return '';
+      if (!c.cuts || rects.every((r) => inside(r, c))) return data;
+      // Cut: as much of it as lies in sight, then the page's mark, and nothing after. The engine
+      // gives the boxes of words it cuts as it lays them out, so one line is measured in its font.
+      ended = true;
+      const hs = styleOf(holder), mark = c.marked ? '…' : '';
+      const oneLine = rects.every((r) => Math.abs(r.top - rects[0].top) < 2);
+      const start = rects[0].left, room = c.right - (mark ? widthOf(hs, mark) : 0);
+      const fits = (k) => {
+        if (oneLine) return start + widthOf(hs, data.slice(0, k)) <= room + 1;
+        range.setStart(n, 0);
+        range.setEnd(n, k);
+        return Array.from(range.getClientRects()).filter(solid).every((r) => inside(r, c));
+      };
+      let lo = 0, hi = data.length;
+      while (lo < hi) {
+        const mid = Math.ceil((lo + hi) / 2);
+        if (fits(mid)) lo = mid; else hi = mid - 1;
+      }
+      return data.slice(0, lo).trimEnd() + mark;
+    };
+    const walk = (n, depth, c) => {
+      if (ended || --budget < 0 || depth > 64) return;
+      if (n.nodeType === 3) {
+        const holder = n.parentElement || (n.parentNode && n.parentNode.host);
+        if (holder) out += read(n, holder, c);
+        return;
+      }
+      if (n.nodeType !== 1 || n === skip) return;
+      const tag = n.localName;
+      if (n !== root && (isHiddenTree(n) || showsNothing(n))) return;
+      if (tag === 'title' || tag === 'desc' || tag === 'option' || tag === 'select' || tag === 'textarea' || tag === 'input') return;
+      if (tag === 'br') { out += ' '; return; }
+      const s = styleOf(n);
+      if (n !== root && (s.position !== 'static' || s.transform !== 'none' || s.translate !== 'none')) {
+        const r = n.getBoundingClientRect();
+        if (solid(r) && !meets(r, c)) return;
+      }
+      const block = !INLINE_WORDS_DISPLAY.test(displayOf(n));
+      const inner = within(n, c);
+      if (block) out += ' ';
+      const boxes = generatedBoxes(n);
+      if (boxes & BEFORE) out += generatedWords(n, '::before');
+      for (const k of shownKids(n)) walk(k, depth + 1, inner);
+      if (boxes & AFTER) out += generatedWords(n, '::after');
+      if (block) out += ' ';
+    };
+    const all = { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+    if (own !== undefined) return read(root, root, all);
+    walk(root, 0, all);
+    return out;
+  }
+  // How wide `text` is drawn in style `s`, one line of it.
+  let measurer = null;
+  function widthOf(s, text) {
+    if (!measurer) measurer = document.createElement('canvas').getContext('2d');
+    if (!measurer) return Infinity;
+    measurer.font = s.font || `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+    const shown = s.textTransform === 'uppercase' ? text.toUpperCase() : s.textTransform === 'lowercase' ? text.toLowerCase() : text;
+    return measurer.measureText(shown).width + (parseFloat(s.letterSpacing) || 0) * [...shown].length;
+  }
+  // How the user reads a control whose page's name says otherwise, for an act's answer: its role,
+  // the words drawn and the name; nothing when they agree.
+  function readsLine(el) {
+    const role = roleOf(el), name = accName(el);
+    const reads = readsAs(el, role, name);
+    return reads === null ? '' : `${role} ${unref(quote(cut(reads, MAX_NAME)))} (named ${unref(quote(cut(name, NAMED_CUT)))})`;
+  }
   const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
   // What of a ::before or ::after box's look may differ from its element's when a rule for such a
   // box sets it.
@@ -1384,6 +1524,8 @@
   // Walks the rendered tree and builds nodes: {role, name, states, ref, value, target, kids, text}.
   const MAX_ITEMS = 400;
   const MAX_NAME = 120;
+  // The page's own name beside the words a control draws.
+  const NAMED_CUT = 80;
   const MAX_TEXT = 600;
 
   // Stands for a ref a node is sure to get, until the walk is done and it gets its own.
@@ -1526,6 +1668,14 @@
         name = cut(fold(contentText(el, visiting)), 80);
       } else {
         name = accName(el);
+      }
+      // Named by the words the user reads on it, with the page's own name beside them.
+      if (interactive) {
+        const reads = readsAs(el, role, name);
+        if (reads !== null) {
+          node.named = cut(name, NAMED_CUT);
+          name = reads;
+        }
       }
       node.name = cut(name, MAX_NAME);
       const field = el.localName === 'input' || el.localName === 'textarea';
@@ -1728,6 +1878,7 @@
     if (!n.role) return '- text: ' + unref(n.text);
     let line = '- ' + n.role;
     if (n.name && n.text !== n.name) line += ' ' + unref(quote(n.name));
+    if (n.named) line += ' (named ' + unref(quote(n.named)) + ')';
     const st = statesOf(n);
     for (let i = 0; i < st.length; i++) line += ' [' + unref(st[i]) + ']';
     if (n.ref) line += ' [ref=' + n.ref + ']';
@@ -2131,7 +2282,7 @@
     if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
     // What the pointer passes through still hides what lies under it. When the view's pictures
     // judge the step, they find it over the whole box, and only then is it looked for by name.
-    const over = picturesJudge ? null : paintedOver(target, c.x, c.y);
+    const over = picturesJudge || coverUnlooked ? null : paintedOver(target, c.x, c.y);
     if (over) return paintedOverBy(what, describeCover(over), '');
     // Sizes after transforms: a box drawn a few pixels wide is not seen.
     if (box.r.width < TINY || box.r.height < TINY) return unseen('is drawn too small to be seen');
@@ -2155,6 +2306,9 @@
   const laidOut = () => innerWidth > 0 && innerHeight > 0;
   // Set while an act runs whose every aimed step the view's pictures check.
   let picturesJudge = false;
+  // Set while an act given no pictures token was asked to look for no cover at all, to measure what
+  // a check costs: the bridge gives every act of the agent's a token, so none of them goes this way.
+  let coverUnlooked = false;
   // The part of a box inside the viewport, by its centre; nothing when none of it is.
   function onScreen(r) {
     const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
@@ -3258,8 +3412,9 @@
   }
   // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'
-    ? window.__morvanePaintGuard({ accName, aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
-      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, isMain, sight: () => around })
+    ? window.__morvanePaintGuard({ aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
+      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, widthOf, isMain,
+      sight: () => around })
     : null;
   const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
   const strengthOf = paintCheck ? paintCheck.strengthOf : () => 0;
@@ -3284,6 +3439,7 @@
     // A view given its size just now lays its page out a moment later.
     for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
+    coverUnlooked = args.paint === undefined && args.cover === 'unlooked';
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
     const allowance = guarded ? args.submits : 0;
@@ -3336,6 +3492,8 @@
             throw new Error(`${keyOf(a)} was not pressed: the page moved its focus to ${describe(now.el)} as the step began, so what the key would press was not checked; take a snapshot, then press it by its ref`);
           }
         }
+        // The answer names the control by the words the user read on it as it was acted on.
+        const reading = judged && aimed ? readsLine(judged) : '';
         let result;
         const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
         submitHold = hold;
@@ -3363,6 +3521,7 @@
           submitHold = null;
           if (hold && (hold.used || predicted)) sent++;
         }
+        if (reading && typeof result === 'string') result += ' ' + reading;
         if (hold && hold.stopped) throw new Error(`${result}, but the form it submitted was stopped before it was sent: ${APPROVAL}`);
         results.push(result && typeof result === 'object' ? Object.assign({ i, ok: true }, result) : { i, ok: true, result });
         if (result && result.note) break;
@@ -3381,6 +3540,7 @@
     clearCaches();
     around = null;
     picturesJudge = false;
+    coverUnlooked = false;
     const out = { results, popups: popups.slice(), url: location.href, title: pageTitle() };
     if (guarded) out.submitted = sent;
     if (navigating) out.navigating = true;

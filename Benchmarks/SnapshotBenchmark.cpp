@@ -3,7 +3,8 @@
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
 // main frame (with and without the check of what the user sees) and in a frame; and a click, a
 // fill and a hover beside the 10,000 rows, a fill on an ordinary form, and a fill and a click on a
-// long manual, with and without that check; and what one change of the view's user style sheets
+// long manual, checked by the view's pictures, by the page script's own look for covers, and not
+// at all; and what one change of the view's user style sheets
 // costs beside the 10,000 rows. Needs a display (run it under xvfb-run with a session bus);
 // without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
@@ -178,10 +179,15 @@ void runFind(benchmark::State& state, JSONValue args) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// One step straight to the page's script, with no pictures of it: what the check adds to.
-bool uncheckedAct(Page& p, JSONValue step) {
+// How a step is judged: by the view's pictures, as the agent's are; by the page script's own look
+// for covers over the element (what a frame's sight and a refusal's naming of a cover still use);
+// or not at all, what both add to.
+enum class Check { pictured, scanned, none };
+// One step straight to the page's script, with no pictures of it.
+bool uncheckedAct(Page& p, JSONValue step, Check check = Check::none) {
     std::optional<PageAgentBridge::Result> result;
     JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}});
+    if (check == Check::none) args.set("cover", JSONValue("unlooked"));
     TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
                               [&](PageAgentBridge::Result r) { result = std::move(r); });
     iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
@@ -201,7 +207,7 @@ bool checkedAct(Page& p, JSONValue step) {
     return result && *result && (*result)->value["results"][0]["ok"].boolValue() == std::optional<bool>(true);
 }
 
-// `checked`: as the agent's steps are, with what the user sees of the target pictured.
+// `checked`: as the agent's steps are, with what the user sees of the target pictured; else not at all.
 void runHover(benchmark::State& state, const char* name, bool checked = true) {
     if (!display()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -244,10 +250,10 @@ void BM_LongListFindButtons(benchmark::State& s) { runFind(s, JSONValue::object(
 void BM_LongListFindText(benchmark::State& s) { runFind(s, JSONValue::object({{"text", "Item number 9876"}})); }
 
 
-// One step on the element of `page` that `find` names, checked as the agent's steps are or not:
-// each iteration must succeed. `whole`: the agent's whole step, through the bridge, with its wait
+// One step on the element of `page` that `find` names, judged as `check` says: each iteration must
+// succeed. `whole`: the agent's whole step, through the bridge, with its wait
 // after a click for a late navigation.
-void runStep(benchmark::State& state, const char* page, const char* type, const char* name, bool checked, bool whole = false) {
+void runStep(benchmark::State& state, const char* page, const char* type, const char* name, Check check, bool whole = false) {
     if (!display()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -263,7 +269,7 @@ void runStep(benchmark::State& state, const char* page, const char* type, const 
         if (std::string(type) == "fill") s.set("text", JSONValue("item 42"));
         return s;
     };
-    auto once = [&] { return whole ? p.act(step()) : checked ? checkedAct(p, step()) : uncheckedAct(p, step()); };
+    auto once = [&] { return whole ? p.act(step()) : check == Check::pictured ? checkedAct(p, step()) : uncheckedAct(p, step(), check); };
     if (ref.empty() || !once()) {
         state.SkipWithError("the step failed");
         return;
@@ -275,26 +281,29 @@ void runStep(benchmark::State& state, const char* page, const char* type, const 
         }
     }
 }
-void BM_CheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", true); }
-void BM_UncheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", false); }
+void BM_CheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::pictured); }
+void BM_UncheckedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::none); }
+void BM_ScannedClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::scanned); }
 // The agent's click there as a whole: the check, then the bridge's wait for a late navigation.
-void BM_AgentClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", true, true); }
-void BM_CheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", true); }
-void BM_UncheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", false); }
+void BM_AgentClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::pictured, true); }
+void BM_CheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", Check::pictured); }
+void BM_UncheckedFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", Check::none); }
 // A fill of a field on an ordinary sign-up form, named by the label beside it.
-void BM_CheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", true); }
-void BM_UncheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", false); }
+void BM_CheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", Check::pictured); }
+void BM_UncheckedFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", Check::none); }
 // A long manual: a fill of the search field in its header, named by the label beside it, and a
 // click on the copy button of its first listing, beside a contents sidebar of every section and
 // some 240 sections of headings, paragraphs, highlighted listings and tables.
-void BM_CheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", true); }
-void BM_UncheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", false); }
-void BM_CheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", true); }
-void BM_UncheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", false); }
+void BM_CheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", Check::pictured); }
+void BM_UncheckedFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", Check::none); }
+void BM_CheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::pictured); }
+void BM_UncheckedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::none); }
+void BM_ScannedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::scanned); }
 // A hover waits for no navigation after it, as a checked click does for a while: what the check
 // costs beside the long list, on its own.
-void BM_CheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", true); }
-void BM_UncheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", false); }
+void BM_CheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::pictured); }
+void BM_UncheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::none); }
+void BM_ScannedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::scanned); }
 
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
@@ -318,6 +327,7 @@ BENCHMARK(BM_ActInFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(BM_UncheckedActInMainFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ScannedClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_AgentClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -327,8 +337,10 @@ BENCHMARK(BM_CheckedFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_UncheckedFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_UncheckedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ScannedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ScannedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // What one change of the view's user style sheets costs the 10,000-row page: the sheet is added,
 // the page asked (in its own world) for one computed style, which works out the styles of the

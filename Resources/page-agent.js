@@ -209,17 +209,16 @@
     seen.add(top.document);
     visit(top.document, 0, 0);
     if (!seen.has(document)) { seen.add(document); visit(document, 0, 0); }
-    // A card number typed into a closed tree inside a form: its form is a card form, and the
-    // number a secret field's value.
+    // A card number typed into a closed tree is a secret field's value, and the tree a card
+    // field: its form is a card form, or with none, its document is, as for a field in no form.
     for (const { host, digits } of masks ? masks.typed() : []) {
       let form = null;
       for (let n = host; n && !form; n = parentOf(n)) if (n.localName === 'form') form = n;
-      if (!form) continue;
       for (let n = Math.min(19, digits.length); n >= 13; n--) {
         const tail = digits.slice(-n);
         if (!isCardNumber(tail)) continue;
         facts.values.push(tail);
-        facts.forms.add(form);
+        if (form) facts.forms.add(form); else facts.loose.add(host.ownerDocument);
         break;
       }
     }
@@ -273,22 +272,120 @@
     return facts.runs;
   }
   // The words with every card number in them as dots; `el` is where they are drawn, or null for
-  // words gathered from several places, where only the fields' values are looked for.
-  function hideCards(s, el) {
+  // words gathered from several places, where only the fields' values are looked for; `node`, the
+  // text they are, when they are one text's.
+  function hideCards(s, el, node) {
     if (!s || !DIGIT_ANY.test(s)) return s;
     const facts = cardFacts();
     if (facts.none) return s;
+    const cards = cardValues(facts);
+    // Pieces of a number the page sets out over several boxes.
+    const pieces = cards.length ? (node && setOut(facts).get(node)) || (el && setOut(facts).get(el)) : null;
+    if (pieces) s = s.replace(/\d+/g, (g) => (pieces.has(g) ? dots(g) : g));
     let card;  // whether `el` stands in a card form, asked at the first number that could be one
-    return s.replace(DIGIT_RUN, (run) => {
+    s = s.replace(DIGIT_RUN, (run) => {
       const digits = run.length > 2 ? run.replace(/\D/g, '') : run;
       if (digits.length < 3) return run;
-      if (facts.values.some((v) => (v.length >= 8 ? digits.includes(v) : digits === v))) return dots(run);
+      if (showsValue(digits, facts.values)) return dots(run);
       if (el && digits.length >= 13 && digits.length <= 19 && isCardNumber(digits)) {
         if (card === undefined) card = cardPlace(el, facts);
         if (card === IN_CARD_FORM || (card === HOLDS_CARD_FORM && formCards(facts).has(digits))) return dots(run);
       }
       return run;
     });
+    return cards.length ? hideSpread(s, cards) : s;
+  }
+  // A card number's digits a page shows in part: this many of them in a row at least.
+  const PART_DIGITS = 8;
+  // Whether digits read at one place show a secret field's value: a short one whole and alone, a
+  // longer one whole, and a card number also in part, PART_DIGITS of it in a row and nothing else.
+  function showsValue(digits, values) {
+    return values.some((v) => (v.length < 8 ? digits === v : digits.includes(v) || (v.length >= 13 && digits.length >= PART_DIGITS && v.includes(digits))));
+  }
+  // The secret values that are card numbers.
+  const cardValues = (facts) => facts.cards || (facts.cards = facts.values.filter((v) => v.length >= 13));
+  // Which of a run of digit groups show a card number, whole or PART_DIGITS of it in a row, with
+  // the groups beside them: as 1s, or null for none.
+  function groupsShown(groups, cards) {
+    let hit = null;
+    for (let i = 0; i < groups.length; i++) {
+      let digits = '';
+      for (let j = i; j < groups.length && digits.length + groups[j].length <= 19; j++) {
+        digits += groups[j];
+        if (digits.length >= PART_DIGITS && cards.some((v) => v.includes(digits))) (hit || (hit = new Uint8Array(groups.length))).fill(1, i, j + 1);
+      }
+    }
+    return hit;
+  }
+  // Groups of digits apart by a few spaces or line breaks, or by one mark between them: how a
+  // page regroups a number ("4000 / 0566 - …"), sets it out line by line, or cell by cell.
+  const SPREAD_RUN = /\d+(?:[\s\u00a0\u2007\u2009\u202f]{0,4}[/|:_,.\u00b7\u2010-\u2015-]?[\s\u00a0\u2007\u2009\u202f]{0,4}\d+)*/g;
+  // The groups of such runs that show part of a card number, as dots.
+  function hideSpread(s, cards) {
+    return s.replace(SPREAD_RUN, (run) => {
+      const groups = run.match(/\d+/g);
+      const hit = groups.length > 1 ? groupsShown(groups, cards) : null;
+      if (!hit) return run;
+      let k = 0;
+      return run.replace(/\d+/g, (g) => (hit[k++] ? dots(g) : g));
+    });
+  }
+  // The groups of a card number the page sets out over several boxes (a group in each cell, float
+  // or block, a mark in a box between them), read in the drawn tree's order with a line break
+  // between texts: by each text that holds some, and each box between it and the one around them
+  // all, the groups read there, which read as dots when it is read alone. So many texts at most.
+  const SET_OUT_NODES = 20000, SET_OUT_CHARS = 200000;
+  const SET_OUT_SKIPPED = /^(?:script|style|template|title|noscript|textarea|iframe|frame|object|embed)$/;
+  function setOut(facts) {
+    if (facts.setOut) return facts.setOut;
+    const out = (facts.setOut = new Map());
+    const cards = cardValues(facts);
+    if (!cards.length) return out;
+    let text = '';
+    const pieces = [];
+    const stack = [document.documentElement];
+    for (let seen = 0; stack.length && seen < SET_OUT_NODES && text.length < SET_OUT_CHARS; seen++) {
+      const n = stack.pop();
+      if (n.nodeType === 3) {
+        if (!/\S/.test(n.data)) continue;
+        // Words without digits part two groups as a word does.
+        const data = DIGIT_ANY.test(n.data) ? n.data.replace(/\s+/g, ' ') : 'x';
+        if (data !== 'x') pieces.push({ start: text.length + 1, end: text.length + 1 + data.length, node: n });
+        text += '\n' + data;
+        continue;
+      }
+      if (n.nodeType !== 1 || SET_OUT_SKIPPED.test(n.localName) || isHiddenTree(n)) continue;
+      const kids = shownKids(n);
+      for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
+    }
+    let k = 0;
+    for (const m of text.matchAll(SPREAD_RUN)) {
+      const from = m.index, to = from + m[0].length;
+      while (k < pieces.length && pieces[k].end <= from) k++;
+      const touched = [];
+      for (let i = k; i < pieces.length && pieces[i].start < to; i++) touched.push(pieces[i]);
+      // Within one text, what reads it finds the number itself.
+      if (touched.length < 2) continue;
+      const groups = [...m[0].matchAll(/\d+/g)];
+      const hit = groupsShown(groups.map((g) => g[0]), cards);
+      if (!hit) continue;
+      const byText = new Map();
+      groups.forEach((g, i) => {
+        if (!hit[i]) return;
+        const at = from + g.index;
+        const p = touched.find((t) => t.start <= at && t.end > at);
+        if (p) (byText.get(p.node) || byText.set(p.node, new Set()).get(p.node)).add(g[0]);
+      });
+      if (byText.size < 2) continue;
+      const texts = [...byText.keys()];
+      for (const [t, found] of byText) {
+        for (let b = t, up = 0; b && up < MAX_DEPTH && (b === t || !texts.every((o) => composedContains(b, o))); b = parentOf(b), up++) {
+          const kept = out.get(b);
+          if (kept) for (const g of found) kept.add(g); else out.set(b, new Set(found));
+        }
+      }
+    }
+    return out;
   }
   const DIGIT_ANY = /\d/;
   // Of two places words were read at, the one that stands in a card form, or holds one; null when
@@ -307,7 +404,7 @@
     const rank = (p) => (p === IN_CARD_FORM ? 2 : p === HOLDS_CARD_FORM ? 1 : p === 0 ? 0 : -1);
     return rank(pb) > rank(pa) ? b : a || b;
   }
-  const carriesCard = (s, el) => hideCards(s, el) !== s;
+  const carriesCard = (s, el, node) => hideCards(s, el, node) !== s;
   // Which of an element's ::before and ::after boxes draw a card number, seen or not.
   function generatedCards(el) {
     const boxes = generates(el);
@@ -315,9 +412,40 @@
     for (const [box, pseudo] of [[BEFORE, '::before'], [AFTER, '::after']]) {
       if (!(boxes & box)) continue;
       const content = getComputedStyle(el, pseudo).content;
-      if (content && content !== 'none' && content !== 'normal' && carriesCard(contentWordsOf(content, el), el)) out |= box;
+      if (!content || content === 'none' || content === 'normal') continue;
+      const words = contentWordsOf(/counters?\(/.test(content) ? withCounters(content, el, pseudo) : content, el);
+      if (carriesCard(words, el)) out |= box;
     }
     return out;
+  }
+  // Generated words with each counter() and counters() written as the number it shows there, which
+  // the page may have set from a field's value.
+  function withCounters(content, el, pseudo) {
+    return content.replace(/\bcounters?\(([^)]*)\)/g, (_, args) => {
+      const parts = args.split(',').map((a) => a.trim());
+      const style = parts.length > 1 && /^[\w-]+$/.test(parts[parts.length - 1]) ? parts[parts.length - 1] : 'decimal';
+      if (style !== 'decimal' && style !== 'decimal-leading-zero') return '""';
+      const value = counterAt(parts[0], el, pseudo);
+      return '"' + (style === 'decimal-leading-zero' && /^\d$/.test(value) ? '0' + value : value) + '"';
+    });
+  }
+  // What a counter reads at an element's generated box: the nearest counter-set or counter-reset
+  // naming it, on the box, the element, a sibling before it or a box around it (increments are
+  // not added); a few dozen boxes each way at most.
+  function counterAt(name, el, pseudo) {
+    const named = (list) => {
+      const parts = list && list !== 'none' ? list.trim().split(/\s+/) : [];
+      const i = parts.indexOf(name);
+      return i < 0 ? null : /^-?\d+$/.test(parts[i + 1] || '') ? parts[i + 1] : '0';
+    };
+    const own = getComputedStyle(el, pseudo);
+    let found = named(own.counterSet) ?? named(own.counterReset);
+    for (let n = el, up = 0; found === null && n && up < 64; n = parentOf(n), up++)
+      for (let s = n, k = 0; found === null && s && k < 64; s = s.previousElementSibling, k++) {
+        const st = getComputedStyle(s);
+        found = named(st.counterSet) ?? named(st.counterReset);
+      }
+    return found ?? '0';
   }
   function drawsDots(el) {
     const s = styleOf(el).webkitTextSecurity;
@@ -369,7 +497,7 @@
     for (const n of shownKids(el)) {
       if (n.nodeType === 3) {
         if (mode < 0 && !blank(n.data)) mode = textMode(el);
-        out += hideCards(textAs(n.data, mode), el);
+        out += hideCards(textAs(n.data, mode), el, n);
       } else if (n.nodeType === 1 && !isHiddenTree(n) && depth < MAX_DEPTH) {
         const part = n.innerText === undefined ? '' : drawnInside(n, depth + 1);
         out += INLINE_DISPLAY.test(displayOf(n)) ? part : ' ' + part + ' ';
@@ -892,6 +1020,146 @@
     if (plain && content.length < 500 && contentCache.size < 1000) contentCache.set(content, text);
     return text;
   }
+  // ---- the words the user reads as a control's name ---------------------------------------------
+  // What a control shows the user as its name, where the page's name for it may say otherwise: the
+  // words it draws (for a field, box or list, those of the labels drawn for it), but those drawn too
+  // small to read, crushed onto each other, laid outside its box, or cut off by a box that hides
+  // its overflow (which then end in "…" where the page marks the cut); SVG text counts. Nothing
+  // when it draws no words, or they are its name.
+  const SMALLEST_READ = 5;
+  const wordKey = (s) => s.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '');
+  function readsAs(el, role, name) {
+    const tag = el.localName;
+    let drawn = '';
+    if (tag === 'input' && /^(button|submit|reset)$/.test(el.type)) {
+      if (!el.hasAttribute('value')) return null;
+      drawn = drawnWords(el, null, el.value);
+    } else if (/^(input|select|textarea|meter|progress|output)$/.test(tag)) {
+      const looked = new Set();
+      for (const l of [...labelsOf(el), ...byIds(el, 'aria-labelledby')]) {
+        if (looked.has(l) || l === el || l.contains(el) && l.localName !== 'label' || isHiddenDeep(l)) continue;
+        looked.add(l);
+        drawn += ' ' + drawnWords(l, el);
+        if (looked.size === 4) break;
+      }
+    } else if (NAME_FROM_CONTENT.has(role)) {
+      drawn = drawnWords(el, null);
+    } else {
+      return null;
+    }
+    drawn = hideCards(fold(drawn), el);
+    const key = wordKey(drawn);
+    return !key || key === wordKey(name) ? null : drawn;
+  }
+  // The words of `root` the user reads, as above, `skip` left out (the control a label holds); with
+  // `own`, the one line a control draws itself in place of its content.
+  function drawnWords(root, skip, own) {
+    const range = document.createRange();
+    const b = root.getBoundingClientRect();
+    let out = '', budget = 2000, ended = false;
+    const meets = (r, c) => r.right > c.left && r.bottom > c.top && r.left < c.right && r.top < c.bottom;
+    // Where a box that hides its overflow leaves them in sight; `cuts` once one does.
+    const within = (n, c) => {
+      const s = styleOf(n);
+      if (s.overflowX === 'visible' && s.overflowY === 'visible') return c;
+      const r = n.getBoundingClientRect();
+      const marked = s.textOverflow === 'ellipsis' || (s.webkitLineClamp && s.webkitLineClamp !== 'none');
+      return { left: Math.max(c.left, r.left), top: Math.max(c.top, r.top), right: Math.min(c.right, r.right), bottom: Math.min(c.bottom, r.bottom), cuts: true, marked: c.marked || marked };
+    };
+    // Laid out whole in sight: no letter past the box's side, no line mostly below it.
+    const inside = (r, c) => r.right <= c.right + 1 && r.left >= c.left - 1 && r.top + r.height / 2 <= c.bottom;
+    const unreadable = (n, rects) => {
+      // Glyphs a few pixels high, or squeezed to a fraction of a letter's width each, read as a smudge.
+      const high = Math.max(...rects.map((r) => r.height));
+      const letters = (n.data || '').replace(/\s+/g, '').length;
+      const wide = rects.reduce((w, r) => w + r.width, 0);
+      return high < SMALLEST_READ || (letters > 1 && wide < letters * high * 0.12);
+    };
+    const read = (n, holder, c) => {
+      const data = own !== undefined ? own : n.data;
+      if (own === undefined) {
+        if (blank(data)) return ' ';
+        if (!isVisibleSelf(holder) || faintInk(holder) || textMode(holder) === UNSEEN) return '';
+        const s = styleOf(holder);
+        if ((parseFloat(s.letterSpacing) || 0) <= -0.3 * (parseFloat(s.fontSize) || 16)) return '';
+        range.selectNodeContents(n);
+      }
+      let rects = own !== undefined ? [b] : Array.from(range.getClientRects()).filter(solid);
+      if (!rects.length && holder instanceof SVGElement) rects = [holder.getBoundingClientRect()].filter(solid);
+      if (!rects.length || !rects.some((r) => meets(r, c))) return '';
+      if (own !== undefined) {
+        const s = styleOf(root), size = parseFloat(s.fontSize) || 0;
+        const scale = root.offsetHeight ? Math.min(b.height / root.offsetHeight, root.offsetWidth ? b.width / root.offsetWidth : 1) : 1;
+        return size * scale < SMALLEST_READ || (parseFloat(s.letterSpacing) || 0) <= -0.3 * size ? '' : data;
+      }
+      if (unreadable(n, rects)) return '';
+      if (!c.cuts || rects.every((r) => inside(r, c))) return data;
+      // Cut: as much of it as lies in sight, then the page's mark, and nothing after. The engine
+      // gives the boxes of words it cuts as it lays them out, so one line is measured in its font.
+      ended = true;
+      const hs = styleOf(holder), mark = c.marked ? '…' : '';
+      const oneLine = rects.every((r) => Math.abs(r.top - rects[0].top) < 2);
+      const start = rects[0].left, room = c.right - (mark ? widthOf(hs, mark) : 0);
+      const fits = (k) => {
+        if (oneLine) return start + widthOf(hs, data.slice(0, k)) <= room + 1;
+        range.setStart(n, 0);
+        range.setEnd(n, k);
+        return Array.from(range.getClientRects()).filter(solid).every((r) => inside(r, c));
+      };
+      let lo = 0, hi = data.length;
+      while (lo < hi) {
+        const mid = Math.ceil((lo + hi) / 2);
+        if (fits(mid)) lo = mid; else hi = mid - 1;
+      }
+      return data.slice(0, lo).trimEnd() + mark;
+    };
+    const walk = (n, depth, c) => {
+      if (ended || --budget < 0 || depth > 64) return;
+      if (n.nodeType === 3) {
+        const holder = n.parentElement || (n.parentNode && n.parentNode.host);
+        if (holder) out += read(n, holder, c);
+        return;
+      }
+      if (n.nodeType !== 1 || n === skip) return;
+      const tag = n.localName;
+      if (n !== root && (isHiddenTree(n) || showsNothing(n))) return;
+      if (tag === 'title' || tag === 'desc' || tag === 'option' || tag === 'select' || tag === 'textarea' || tag === 'input') return;
+      if (tag === 'br') { out += ' '; return; }
+      const s = styleOf(n);
+      if (n !== root && (s.position !== 'static' || s.transform !== 'none' || s.translate !== 'none')) {
+        const r = n.getBoundingClientRect();
+        if (solid(r) && !meets(r, c)) return;
+      }
+      const block = !INLINE_WORDS_DISPLAY.test(displayOf(n));
+      const inner = within(n, c);
+      if (block) out += ' ';
+      const boxes = generatedBoxes(n);
+      if (boxes & BEFORE) out += generatedWords(n, '::before');
+      for (const k of shownKids(n)) walk(k, depth + 1, inner);
+      if (boxes & AFTER) out += generatedWords(n, '::after');
+      if (block) out += ' ';
+    };
+    const all = { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+    if (own !== undefined) return read(root, root, all);
+    walk(root, 0, all);
+    return out;
+  }
+  // How wide `text` is drawn in style `s`, one line of it.
+  let measurer = null;
+  function widthOf(s, text) {
+    if (!measurer) measurer = document.createElement('canvas').getContext('2d');
+    if (!measurer) return Infinity;
+    measurer.font = s.font || `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+    const shown = s.textTransform === 'uppercase' ? text.toUpperCase() : s.textTransform === 'lowercase' ? text.toLowerCase() : text;
+    return measurer.measureText(shown).width + (parseFloat(s.letterSpacing) || 0) * [...shown].length;
+  }
+  // How the user reads a control whose page's name says otherwise, for an act's answer: its role,
+  // the words drawn and the name; nothing when they agree.
+  function readsLine(el) {
+    const role = roleOf(el), name = accName(el);
+    const reads = readsAs(el, role, name);
+    return reads === null ? '' : `${role} ${unref(quote(cut(reads, MAX_NAME)))} (named ${unref(quote(cut(name, NAMED_CUT)))})`;
+  }
   const BLOCKIFIES = /^(?:inline-)?(?:flex|grid)$|^-webkit-(?:inline-)?box$/;
   // What of a ::before or ::after box's look may differ from its element's when a rule for such a
   // box sets it.
@@ -1243,15 +1511,21 @@
     const hidden = hideCards(plain, el);
     return hidden === plain ? t : hidden;
   }
-  // What the page's title says, with any card number it copies as dots: it is read as if drawn
-  // around the page's forms.
-  const pageTitle = () => unref(hideCards(document.title, document.documentElement));
+  // What the page's title says, with any card number it copies as dots, read as if drawn around
+  // the page's forms; and as it goes with every answer, any card number in it at all, as the list
+  // of tabs the agent is given reads it.
+  const pageTitle = () => unref(hideCards(document.title, document.documentElement).replace(DIGIT_RUN, (run) => {
+    const digits = run.replace(/\D/g, '');
+    return digits.length >= 13 && digits.length <= 19 && isCardNumber(digits) ? dots(run) : run;
+  }));
   const VAGUE = /^(|here|click here|more|read more|learn more|link|details|view|open|go|next|previous|prev|\d+|[^\w]{0,3})$/i;
 
   // ---- the outline --------------------------------------------------------------------------------
   // Walks the rendered tree and builds nodes: {role, name, states, ref, value, target, kids, text}.
   const MAX_ITEMS = 400;
   const MAX_NAME = 120;
+  // The page's own name beside the words a control draws.
+  const NAMED_CUT = 80;
   const MAX_TEXT = 600;
 
   // Stands for a ref a node is sure to get, until the walk is done and it gets its own.
@@ -1302,7 +1576,7 @@
         if (n.nodeType === 3) {
           if (!this.interactive) {
             if (mode < 0 && !blank(n.data)) mode = textMode(el);
-            this.pending += hideCards(textAs(n.data, mode), el);
+            this.pending += hideCards(textAs(n.data, mode), el, n);
             if (this.pendingAt !== el) this.pendingAt = nearerCardForm(this.pendingAt, el);
           }
           continue;
@@ -1394,6 +1668,14 @@
         name = cut(fold(contentText(el, visiting)), 80);
       } else {
         name = accName(el);
+      }
+      // Named by the words the user reads on it, with the page's own name beside them.
+      if (interactive) {
+        const reads = readsAs(el, role, name);
+        if (reads !== null) {
+          node.named = cut(name, NAMED_CUT);
+          name = reads;
+        }
       }
       node.name = cut(name, MAX_NAME);
       const field = el.localName === 'input' || el.localName === 'textarea';
@@ -1571,7 +1853,7 @@
         if (s.length > 80) return;
         if (c.nodeType === 3) {
           if (mode < 0 && !blank(c.data)) mode = textMode(n);
-          s += hideCards(textAs(c.data, mode), n);
+          s += hideCards(textAs(c.data, mode), n, c);
         } else if (c.nodeType === 1 && !isHiddenTree(c)) {
           const r = roleOf(c);
           if (INTERACTIVE.has(r)) { s += ' '; continue; }
@@ -1596,6 +1878,7 @@
     if (!n.role) return '- text: ' + unref(n.text);
     let line = '- ' + n.role;
     if (n.name && n.text !== n.name) line += ' ' + unref(quote(n.name));
+    if (n.named) line += ' (named ' + unref(quote(n.named)) + ')';
     const st = statesOf(n);
     for (let i = 0; i < st.length; i++) line += ' [' + unref(st[i]) + ']';
     if (n.ref) line += ' [ref=' + n.ref + ']';
@@ -1999,7 +2282,7 @@
     if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
     // What the pointer passes through still hides what lies under it. When the view's pictures
     // judge the step, they find it over the whole box, and only then is it looked for by name.
-    const over = picturesJudge ? null : paintedOver(target, c.x, c.y);
+    const over = picturesJudge || coverUnlooked ? null : paintedOver(target, c.x, c.y);
     if (over) return paintedOverBy(what, describeCover(over), '');
     // Sizes after transforms: a box drawn a few pixels wide is not seen.
     if (box.r.width < TINY || box.r.height < TINY) return unseen('is drawn too small to be seen');
@@ -2023,6 +2306,9 @@
   const laidOut = () => innerWidth > 0 && innerHeight > 0;
   // Set while an act runs whose every aimed step the view's pictures check.
   let picturesJudge = false;
+  // Set while an act given no pictures token was asked to look for no cover at all, to measure what
+  // a check costs: the bridge gives every act of the agent's a token, so none of them goes this way.
+  let coverUnlooked = false;
   // The part of a box inside the viewport, by its centre; nothing when none of it is.
   function onScreen(r) {
     const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
@@ -2612,32 +2898,50 @@
   // What Enter and Space press as a click on the element that has them.
   const ENTER_CLICKS = 'a[href],button,summary,[role=button],[role=link],input[type=submit],input[type=button],input[type=checkbox],input[type=radio]';
   const SPACE_CLICKS = 'button,summary,[role=button],input[type=checkbox],input[type=radio],input[type=submit],input[type=button],[role=checkbox],[role=switch]';
-  // The control a key press activates, and the step it amounts to: the element that has the key
-  // when the key clicks it, the button Enter in a field presses to send its form (the field when
-  // the form has none the user could see), a list box an arrow changes; null for any other key.
+  // A key that types its character: one character, with no modifier but Shift.
+  const typesKey = (key, mods) => key.length === 1 && !mods.ctrlKey && !mods.metaKey && !mods.altKey;
+  // The control a key press activates, and the step it amounts to. A key goes to the element that
+  // has it, whose handlers may do anything with any key, so it is judged as a click on that
+  // element whatever its role; but Enter in a field presses the button that sends its form (the
+  // field when the form has none the user could see), a list takes its key as a choice, and a key
+  // in a text field is judged as typing there, as a fill is; one that types its character is only
+  // typing. Null for a key that types, for one the page's body or a frame's element has, which
+  // name no control, and for one that scrolls a box that is none.
   function keyActivates(el, spec) {
-    const { key } = parseKey(spec);
-    const target = el || document.activeElement;
+    const { key, mods } = parseKey(spec);
+    const target = el || focusedDeep();
     if (!target || target.nodeType !== 1 || !target.matches) return null;
-    if (key === 'Enter') {
-      if (target.localName === 'input' && isTextField(target)) {
+    if (!el && (target === document.body || target === document.documentElement)) return null;
+    // A key sent to a frame's element goes no further: what has the keys in the frame is judged there.
+    if (/^(?:iframe|frame|object|embed)$/.test(target.localName)) return null;
+    if (isTextField(target)) {
+      if (typesKey(key, mods)) return null;
+      if (key === 'Enter' && target.localName === 'input') {
         const form = target.form || (target.closest && target.closest('form'));
-        if (!form) return null;
-        const button = submitButtonOf(form);
-        return button && !isHiddenDeep(button) ? { el: button, as: 'click' } : { el: target, as: 'fill' };
+        const button = form && submitButtonOf(form);
+        if (button && !isHiddenDeep(button)) return { el: button, as: 'click' };
       }
-      if (target.matches(ENTER_CLICKS) && !/^(checkbox|radio)$/.test(target.type)) return { el: target, as: 'click' };
+      return { el: target, as: 'fill' };
     }
-    if (key === ' ' && target.matches(SPACE_CLICKS) && !isTextField(target)) return { el: target, as: 'click' };
-    if ((key === 'ArrowDown' || key === 'ArrowUp') && target.localName === 'select') return { el: target, as: 'select' };
-    return null;
+    if (target.localName === 'select') return { el: target, as: 'select' };
+    // A box the page focused that is no control (a region a skip link leads to, a dialog) scrolls
+    // with the keys that scroll it, as a scroll step does.
+    if (SCROLL_KEYS.has(key) && !INTERACTIVE.has(roleOf(target)) && !(target.hasAttribute('tabindex') && target.tabIndex >= 0)) return null;
+    return { el: target, as: 'click' };
+  }
+  const SCROLL_KEYS = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
+  // What has the keys: the focused element, inside the open shadow trees it stands in.
+  function focusedDeep() {
+    let f = document.activeElement;
+    for (let i = 0; f && f.shadowRoot && f.shadowRoot.activeElement && i < MAX_DEPTH; i++) f = f.shadowRoot.activeElement;
+    return f;
   }
   function pressKey(el, spec) {
     const { key, mods } = parseKey(spec);
-    const target = el || document.activeElement || document.body;
+    const target = el || focusedDeep() || document.body;
     if (el && document.activeElement !== el) { const f = focusable(el) || el; f.focus({ preventScroll: true }); }
     const down = keyEvent('keydown', target, key, mods);
-    const printable = key.length === 1 && !mods.ctrlKey && !mods.metaKey;
+    const printable = typesKey(key, mods);
     let press = down;
     if (down && (printable || key === 'Enter')) press = keyEvent('keypress', target, key, mods);
     if (down && press) {
@@ -2666,7 +2970,7 @@
         target.select();
       }
     }
-    const upTarget = key === ' ' ? target : document.activeElement || target;
+    const upTarget = key === ' ' ? target : focusedDeep() || target;
     keyEvent('keyup', upTarget, key, mods);
     if (key === ' ' && down && target.matches && target.matches(SPACE_CLICKS) && !isTextField(target)) click(target, 1);
     return 'pressed ' + spec;
@@ -2676,9 +2980,15 @@
     el.dispatchEvent(new Event('change', { bubbles: true }));
   }
 
-  function fill(el, text, submit) {
+  // The text field a fill of `el` types into: it, or the first shown inside it; null for none.
+  function filledField(el) {
+    if (isTextField(el)) return el;
+    return (el.querySelector && Array.from(el.querySelectorAll('input,textarea,[contenteditable]')).find((c) => isTextField(c) && !isHiddenDeep(c))) || null;
+  }
+  // `pressing`: the button its Enter was judged to press, when a submitting fill presses one.
+  function fill(el, text, submit, pressing) {
     if (!isTextField(el)) {
-      const inner = el.querySelector && Array.from(el.querySelectorAll('input,textarea,[contenteditable]')).find((c) => isTextField(c) && !isHiddenDeep(c));
+      const inner = filledField(el);
       if (inner) el = inner;
       else if (el.localName === 'select') return selectOption(el, text);
       else if (el.localName === 'input' && /^(range|color|date|time|datetime-local|month|week)$/.test(el.type)) { /* set below */ }
@@ -2712,6 +3022,12 @@
     // Read before Enter, which may take the field away with its page.
     const shown = isSecret(el) ? dots(text) : cut(text, 40);
     if (submit) {
+      // The page may have changed its form as the field took the words: Enter then presses only
+      // what was checked.
+      const now = isTextField(el) ? keyActivates(el, 'Enter') : null;
+      if (now && now.as === 'click' ? now.el !== pressing : !!pressing) {
+        throw new Error(`${describe(el)} was filled with ${quote(shown)}, but Enter was not pressed: the page changed what Enter in it would press as it was filled, so that was not checked; take a snapshot, then press Enter in it`);
+      }
       const down = keyEvent('keydown', el, 'Enter', {});
       if (down && keyEvent('keypress', el, 'Enter', {})) {
         if (el.localName === 'textarea' || el.isContentEditable) { /* Enter in a multi-line field is a new line, not a submit */ }
@@ -3096,8 +3412,9 @@
   }
   // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'
-    ? window.__morvanePaintGuard({ accName, aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
-      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, isMain, sight: () => around })
+    ? window.__morvanePaintGuard({ aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
+      isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, widthOf, isMain,
+      sight: () => around })
     : null;
   const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
   const strengthOf = paintCheck ? paintCheck.strengthOf : () => 0;
@@ -3122,6 +3439,7 @@
     // A view given its size just now lays its page out a moment later.
     for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
+    coverUnlooked = args.paint === undefined && args.cover === 'unlooked';
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
     const allowance = guarded ? args.submits : 0;
@@ -3142,11 +3460,15 @@
         // A key that activates a control is judged as the click (or choice) it becomes.
         const keyed = type === 'press' ? keyActivates(el, keyOf(a)) : null;
         const judged = keyed ? keyed.el : el;
+        // And so is the Enter a fill presses after its words, in the field they went into.
+        const field = type === 'fill' && a.submit === true && el ? filledField(el) : null;
+        const entered = field ? keyActivates(field, 'Enter') : null;
+        const pressing = entered && entered.as === 'click' ? entered.el : null;
         const aimed = AIMED.has(type) || !!keyed;
         around = null;
         if (typeof args.sight === 'string' && !isMain) {
           const to = typeof a.to === 'string' && a.to ? elementFor(a.to) : null;
-          around = await lookAround(args.sight, judged ? [judged, to, ...labelsOf(judged)] : []);
+          around = await lookAround(args.sight, judged ? [judged, to, pressing, ...labelsOf(judged)] : []);
           clearCaches();
           // Keys and scrolling aim at no point, but still act in a frame the user must see.
           if (!aimed && (around.unknown || around.hidden)) {
@@ -3162,6 +3484,7 @@
         const pictured = judged && aimed && typeof args.paint === 'string' ? () => paintedSight(args.paint, judged, keyed ? keyed.as : type) : null;
         if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
         else if (pictured) await pictured();
+        if (pressing) await watchSight(pressing, typeof args.paint === 'string' ? () => paintedSight(args.paint, pressing, 'click') : null);
         // The page may move its focus while the key is checked: the key goes only where it was.
         if (type === 'press') {
           const now = keyActivates(el, keyOf(a));
@@ -3169,6 +3492,8 @@
             throw new Error(`${keyOf(a)} was not pressed: the page moved its focus to ${describe(now.el)} as the step began, so what the key would press was not checked; take a snapshot, then press it by its ref`);
           }
         }
+        // The answer names the control by the words the user read on it as it was acted on.
+        const reading = judged && aimed ? readsLine(judged) : '';
         let result;
         const hold = guarded ? { allowed: sent < allowance, used: false, stopped: false } : null;
         submitHold = hold;
@@ -3176,7 +3501,7 @@
           switch (type) {
             case 'click': result = click(need(), 1); break;
             case 'double_click': result = click(need(), 2); break;
-            case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true); break;
+            case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true, pressing); break;
             case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
             case 'check': result = setChecked(need(), true); break;
             case 'uncheck': result = setChecked(need(), false); break;
@@ -3196,6 +3521,7 @@
           submitHold = null;
           if (hold && (hold.used || predicted)) sent++;
         }
+        if (reading && typeof result === 'string') result += ' ' + reading;
         if (hold && hold.stopped) throw new Error(`${result}, but the form it submitted was stopped before it was sent: ${APPROVAL}`);
         results.push(result && typeof result === 'object' ? Object.assign({ i, ok: true }, result) : { i, ok: true, result });
         if (result && result.note) break;
@@ -3214,7 +3540,8 @@
     clearCaches();
     around = null;
     picturesJudge = false;
-    const out = { results, popups: popups.slice(), url: location.href, title: hideCards(document.title, document.documentElement) };
+    coverUnlooked = false;
+    const out = { results, popups: popups.slice(), url: location.href, title: pageTitle() };
     if (guarded) out.submitted = sent;
     if (navigating) out.navigating = true;
     return out;

@@ -56,8 +56,9 @@
   const guard = (lib) => {
     // placeOf: an element's place among its document's boxes (the element index from 1 of each
     // box from the root's child down), for a style sheet of the view's; nothing inside a shadow tree.
-    // cards: whether the page may show a card number outside its fields; carriesCard(words, el),
-    // whether words drawn at el (null: gathered from several places) show one; generatedCards(el),
+    // cards: whether the page may show a card number outside its fields; carriesCard(words, el,
+    // text), whether words drawn at el (null: gathered from several places; text: the text they
+    // are) show one or a piece of one the page sets out over several boxes; generatedCards(el),
     // which of its ::before (1) and ::after (2) boxes draw one.
     const { isSecret, parentOf, currentPath, clearCaches, maxDepth, placeOf, cards, carriesCard, generatedCards } = lib;
     const maskIds = new WeakMap();
@@ -203,7 +204,7 @@
         }
         // Words that are never drawn as they stand; a select draws its chosen option's.
         if (UNDRAWN.test(el.localName)) return;
-        for (const n of el.childNodes) if (n.nodeType === 3 && carriesCard(n.data, el)) coverWords(n);
+        for (const n of el.childNodes) if (n.nodeType === 3 && carriesCard(n.data, el, n)) coverWords(n);
         // A box whose words run on in its parent's lines is read with the block around it.
         if (!(el.parentElement && runsOn(el, el.parentElement))) joinWords(el);
         const pseudo = generatedCards(el);

@@ -9,9 +9,9 @@
   // it show of it, for the act under way (page-agent.js's `around`).
   const guard = (lib) => {
     const {
-      accName, aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold,
+      aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold,
       hitBox, isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid,
-      styleOf, tagsOf, isMain,
+      styleOf, tagsOf, widthOf, isMain,
     } = lib;
 
     // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
@@ -87,8 +87,9 @@
       };
       const box = el.getBoundingClientRect();
       const meets = (r) => r.right > box.left && r.bottom > box.top && r.left < box.right && r.top < box.bottom;
-      if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(drawnLine(el, inner(el), text)); drawnSize = glyphSize(el); }
-      else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].label : ''; add(drawnLine(el, inner(el), text)); drawnSize = glyphSize(el); }
+      let line = false;
+      if (el.localName === 'input' && /^(button|submit|reset)$/.test(el.type)) { text = el.value || ''; add(drawnLine(el, inner(el), text)); drawnSize = glyphSize(el); line = true; }
+      else if (el.localName === 'select' && !el.multiple && el.size <= 1) { text = el.selectedOptions[0] ? el.selectedOptions[0].label : ''; add(drawnLine(el, inner(el), text)); drawnSize = glyphSize(el); line = true; }
       else if (replacedByPicture(el)) {
         // Its content is a picture in place of its words: none of them is drawn, what it shows is.
         return LETTERS.test(el.textContent) ? { text: el.textContent, rect: inner(el), generated: [], drawn: '', plain: false, through: null, size: Infinity } : null;
@@ -97,15 +98,23 @@
         for (let texts = textsOf(el, flat), n = texts.next().value, looked = 0; n && looked < 200; n = texts.next().value, looked++) {
           // Text at the top of a shadow tree is styled by its host.
           const p = n.parentElement || (n.parentNode && n.parentNode.host) || null;
-          if (!LETTERS.test(n.data) || !p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
+          // Words in two boxes with a space between them read as two words.
+          if (!LETTERS.test(n.data)) { if (/^\s+$/.test(n.data) && text && !/\s$/.test(text)) text += ' '; continue; }
+          if (!p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
           range.selectNodeContents(n);
           const rects = Array.from(range.getClientRects());
           // Not laid out at all: not drawn, and no name the user could miss.
           if (!rects.length) continue;
           const laid = rects.filter(solid);
           if ((laid.length && !laid.some(meets)) || tuckedAway(p, el)) { tucked += n.data; continue; }
-          // Words of no size still name it: none of their glyphs is drawn.
-          for (const r of laid) if (meets(r)) add(r);
+          // Words of no size still name it: none of their glyphs is drawn. Of words a box inside
+          // cuts off, only the part it shows is drawn.
+          const shows = clipOf(p, el);
+          for (const r of laid) {
+            if (!meets(r)) continue;
+            const seen = shows ? { left: Math.max(r.left, shows.left), top: Math.max(r.top, shows.top), right: Math.min(r.right, shows.right), bottom: Math.min(r.bottom, shows.bottom) } : r;
+            if (seen.right > seen.left && seen.bottom > seen.top) add(seen);
+          }
           text += n.data;
           if (!sized.has(p) && sized.size < 64) {
             sized.add(p);
@@ -142,19 +151,35 @@
         if (!LETTERS.test(tucked) || !generated.length) return null;
         return { text: tucked, rect: null, generated, drawn: fold(drawn), plain, through, size: Infinity };
       }
-      return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize };
+      return { text, rect, generated, drawn: fold(drawn), plain, through, size: drawnSize, line };
+    }
+    // Where the boxes from `n` up to `el` that cut off what overflows them leave anything in sight;
+    // nothing when none does.
+    function clipOf(n, el) {
+      let out = null;
+      for (let looked = 0; n && n.nodeType === 1 && looked < 64; n = n.parentElement, looked++) {
+        const s = styleOf(n);
+        if (s.overflowX !== 'visible' || s.overflowY !== 'visible') {
+          const b = n.getBoundingClientRect();
+          out = out ? { left: Math.max(out.left, b.left), top: Math.max(out.top, b.top), right: Math.min(out.right, b.right), bottom: Math.min(out.bottom, b.bottom) }
+            : { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+        }
+        if (n === el) break;
+      }
+      return out;
+    }
+    // The part of a box judged as the target's: for an inline box, its line, as its padding and
+    // border above and below lie over the lines beside it, which the page draws over them.
+    function lineOf(n, r) {
+      const s = styleOf(n), px = (v) => parseFloat(v) || 0;
+      if (s.display !== 'inline') return r;
+      const top = r.top + px(s.paddingTop) + px(s.borderTopWidth), bottom = r.bottom - px(s.paddingBottom) - px(s.borderBottomWidth);
+      if (!(bottom > top)) return r;
+      return { left: r.left, right: r.right, top, bottom, width: r.width, height: bottom - top };
     }
     // How wide `text` is drawn in the font of `n`, in its own pixels (as its layout gives them,
     // before any transform).
-    let measurer = null;
-    function textWidth(n, text) {
-      const s = styleOf(n);
-      if (!measurer) measurer = document.createElement('canvas').getContext('2d');
-      if (!measurer) return Infinity;
-      measurer.font = s.font || `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
-      const shown = s.textTransform === 'uppercase' ? text.toUpperCase() : s.textTransform === 'lowercase' ? text.toLowerCase() : text;
-      return measurer.measureText(shown).width + (parseFloat(s.letterSpacing) || 0) * [...shown].length;
-    }
+    const textWidth = (n, text) => widthOf(styleOf(n), text);
     // Where a control that draws its words itself (a button input, a list box) lays out its one line
     // of them inside its box `within`: as wide as they are, give or take half a letter's height each
     // side, and one line high, placed as the control aligns them. A box much wider than its words (a
@@ -169,42 +194,6 @@
         : /right$/.test(align) || (align === 'end' && !rtl) || (align === 'start' && rtl) ? within.right - w : within.left;
       const top = within.top + (tall - h) / 2;
       return { left, top, right: left + w, bottom: top + h };
-    }
-    // The words of `el` a box of it cuts off (its overflow hidden, an ellipsis in their place): what
-    // the user reads of them there, or nothing when none is cut.
-    function cutWords(el) {
-      const boxes = [el, ...Array.from(el.querySelectorAll('*')).slice(0, 200)];
-      const range = document.createRange();
-      for (const n of boxes) {
-        const s = styleOf(n);
-        if (s.overflowX === 'visible' || !n.clientWidth) continue;
-        const b = n.getBoundingClientRect(), px = (v) => parseFloat(v) || 0;
-        const sx = n.offsetWidth ? b.width / n.offsetWidth : 1;
-        const left = b.left + (n.clientLeft + px(s.paddingLeft)) * sx, right = b.left + (n.clientLeft + n.clientWidth - px(s.paddingRight)) * sx;
-        let over = s.textOverflow === 'ellipsis' && n.scrollWidth > n.clientWidth;
-        for (const c of n.childNodes) {
-          if (over || c.nodeType !== 3 || !LETTERS.test(c.data)) continue;
-          range.selectNodeContents(c);
-          over = Array.from(range.getClientRects()).some((r) => solid(r) && (r.right > right + 1 || r.left < left - 1));
-        }
-        if (!over) continue;
-        const text = fold(n.textContent), mark = s.textOverflow === 'ellipsis' ? '…' : '';
-        const room = (right - left) / (sx || 1) - (mark ? textWidth(n, mark) : 0);
-        let lo = 0, hi = text.length;
-        while (lo < hi) {
-          const mid = Math.ceil((lo + hi) / 2);
-          if (textWidth(n, text.slice(0, mid)) <= room) lo = mid; else hi = mid - 1;
-        }
-        return text.slice(0, lo).trimEnd() + mark;
-      }
-      return null;
-    }
-    // Whether two names share a word (letters and figures, alike in any case).
-    function shareAWord(a, b) {
-      const words = (t) => new Set((t.toLowerCase().match(/[\p{L}\p{N}]+/gu) || []));
-      const mine = words(a);
-      for (const w of words(b)) if (mine.has(w)) return true;
-      return false;
     }
     // How large the glyphs of a box's text are drawn, in its document's pixels: its font size through
     // the transforms of every box that holds it, in the direction they shrink it most (a box squashed
@@ -606,7 +595,7 @@
       if (styleOf(shown).display === 'contents') shown = a.target;
       const box = hitBox(shown);
       if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
-      const whole = shown.getBoundingClientRect(), r = solid(whole) ? whole : box.r;
+      const whole = shown.getBoundingClientRect(), r = lineOf(shown, solid(whole) ? whole : box.r);
       let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
       // The outermost box of the target's document that holds it.
       const host = documentHost(shown);
@@ -648,19 +637,8 @@
       if (own && own.size < SMALLEST_WORDS) {
         throw new Error(`${describe(el)} draws its words too small to be read, so the user can't tell what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
       }
-      // What the agent names a control must be what the user reads on it: a name for assistive
-      // technology sharing no word with its drawn words, or words it cuts short, may say the opposite.
-      // A hover presses nothing, and a page may rewrite the words it hovers over as it does.
-      if (type !== 'hover' && own && own.rect && !/^(select|textarea)$/.test(el.localName) && !(el.localName === 'input' && !/^(button|submit|reset)$/.test(el.type))) {
-        const drawnWords = fold(own.text + ' ' + own.drawn);
-        const shortened = cutWords(shown);
-        if (shortened !== null) {
-          throw new Error(`${describe(el)} shows only part of its words (the page cuts the rest off): the user sees ${quote(cut(shortened, 60))} there, so it can't be clicked; take a screenshot, or ask the user to do this step`);
-        }
-        if (!shareAWord(drawnWords, accName(el))) {
-          throw new Error(`${describe(el)} is named by words it does not draw: the user sees ${quote(cut(drawnWords, 60))} there, so it can't be clicked; take a screenshot, or ask the user to do this step`);
-        }
-      }
+      // Where the words it draws and the page's name for it differ, or the page cuts them short, the
+      // step goes on: the snapshot and the answer name it by what the user reads (page-agent.js).
       const inTree = shown.getRootNode() === document;
       const sight = isMain ? { x: 0, y: 0, w: innerWidth, h: innerHeight } : meet({ x: 0, y: 0, w: innerWidth, h: innerHeight }, around.visible);
       if (own && own.rect && !inSight(own.rect, sight, 0.9, shown)) {
@@ -692,6 +670,8 @@
       Object.assign(place, isMain ? { vvx: vv ? vv.offsetLeft : 0, vvy: vv ? vv.offsetTop : 0 } : { vvx: around.vv.x, vvy: around.vv.y });
       const asked = Object.assign({ token, docs }, place);
       if (own) asked.words = rectOf(own);
+      // A list or a button input draws one line of its own words: how much of its box they fill says nothing.
+      if (own && own.line) asked.line = true;
       if (themed(shown)) asked.themed = true;
       // A control without words is judged by how strongly its icon is drawn, not by a few solid pixels beside it.
       else if (!own) asked.marks = rectOf({ rect: marksOf(shown) });

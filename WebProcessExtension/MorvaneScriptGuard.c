@@ -1,5 +1,7 @@
 #include "MorvaneScriptGuard.h"
 
+#include "MorvaneCore/Page/PageSendRule.h"
+
 #include <string.h>
 
 // A gate armed by a run that never ended (its page went into the back-forward cache, say) lets
@@ -237,7 +239,7 @@ static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
         gate->taken--;
         return FALSE;
     }
-    char* line = morvaneSendLine(method, webkit_uri_request_get_uri(request));
+    char* line = morvaneSendRequestLine(request);
     gboolean again = FALSE;
     const gboolean goes = granted(gate, line, &again);
     g_free(line);
@@ -680,15 +682,16 @@ static void keepLine(GPtrArray** list, const char* line) {
 }
 
 // The approval a send `line` would go on: NULL when none is left whose card showed it, the gate
-// itself standing for "any" when the hold has approvals and no cards' sends to match.
+// itself standing for "any" when the hold has approvals and no cards' sends to match (PageSendRule.h
+// says what goes on those).
 static gpointer grantFor(Gate* gate, const char* line) {
     if (gate->allowance <= 0) return NULL;
-    if (!gate->grant || gate->grant->len == 0) return gate;
+    if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         if (grant->sends <= 0) continue;
-        gboolean shown = !grant->lines || !*grant->lines;
-        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendWithin(line, *one);
+        gboolean shown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
+        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendShown(line, *one);
         if (shown) return grant;
     }
     return NULL;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "MorvaneCore/Page/PageSendRule.h"
 #include "MorvaneScriptGuard.h"
 
 #define READING_WORLD "morvane-sends"
@@ -12,10 +13,12 @@ static WebKitScriptWorld* readingWorld;
 // its request follows at once, in this process.
 static char* pendingAddress;
 static char* pendingMethod;
-static char* pendingFields;
+static char* pendingEntries;
 
 // In the reading world of each frame: the entries each form is sent with, kept as the engine
-// makes them, and the calls that read forms. Everything it uses is this world's own.
+// makes them, and the calls that read forms. Everything it uses is this world's own. A form's
+// entries go out as PageSendRule.h takes them: "name=value" percent-encoded, joined by "&", a
+// secret's value "*" and its own, a file's "!" and its name.
 static const char readerSource[] =
     "(function () {\n"
     "  'use strict';\n"
@@ -23,42 +26,160 @@ static const char readerSource[] =
     "  const elementsOf = getter(HTMLFormElement.prototype, 'elements');\n"
     "  const methodOf = getter(HTMLFormElement.prototype, 'method');\n"
     "  const actionOf = getter(HTMLFormElement.prototype, 'action');\n"
+    "  const enctypeOf = getter(HTMLFormElement.prototype, 'enctype');\n"
     "  const formsOf = getter(Document.prototype, 'forms');\n"
-    "  const keys = FormData.prototype.keys;\n"
-    "  const entries = new WeakMap();\n"
-    "  let last = null;\n"
-    "  const seen = __morvaneFormSeen;\n"
-    "  addEventListener('formdata', (event) => { entries.set(event.target, event.formData); last = event.target; seen(); }, true);\n"
-    "  const clean = (name) => String(name).replace(/[\\t,\\n*]/g, '_');\n"
-    "  const controls = (form) => {\n"
-    "    const names = [];\n"
+    "  const localNameOf = getter(Element.prototype, 'localName');\n"
+    "  const attribute = Element.prototype.getAttribute;\n"
+    "  const hasAttribute = Element.prototype.hasAttribute;\n"
+    "  const matches = Element.prototype.matches;\n"
+    "  const closest = Element.prototype.closest;\n"
+    "  const textOf = getter(Node.prototype, 'textContent');\n"
+    "  const input = HTMLInputElement.prototype, button = HTMLButtonElement.prototype;\n"
+    "  const typeOf = getter(input, 'type'), checkedOf = getter(input, 'checked'), valueOf = getter(input, 'value');\n"
+    "  const filesOf = getter(input, 'files'), buttonValueOf = getter(button, 'value'), buttonTypeOf = getter(button, 'type');\n"
+    "  const areaValueOf = getter(HTMLTextAreaElement.prototype, 'value');\n"
+    "  const optionsOf = getter(HTMLSelectElement.prototype, 'options');\n"
+    "  const selectedOf = getter(HTMLOptionElement.prototype, 'selected'), optionValueOf = getter(HTMLOptionElement.prototype, 'value');\n"
+    "  const optionDisabledOf = getter(HTMLOptionElement.prototype, 'disabled');\n"
+    "  const fileNameOf = getter(File.prototype, 'name');\n"
+    "  const overrides = { action: [getter(input, 'formAction'), getter(button, 'formAction')],\n"
+    "                      method: [getter(input, 'formMethod'), getter(button, 'formMethod')],\n"
+    "                      enctype: [getter(input, 'formEnctype'), getter(button, 'formEnctype')] };\n"
+    "  const targetOf = getter(Event.prototype, 'target'), phaseOf = getter(Event.prototype, 'eventPhase');\n"
+    "  const formDataOf = getter(FormDataEvent.prototype, 'formData'), submitterOf = getter(SubmitEvent.prototype, 'submitter');\n"
+    "  const entriesOf = FormData.prototype.entries;\n"
+    "  const replace = String.prototype.replace, test = RegExp.prototype.test, encode = encodeURIComponent;\n"
+    "  const join = Array.prototype.join, push = Array.prototype.push, isFile = (v) => v instanceof File;\n"
+    "  const Lone = /[\\ud800-\\udbff](?![\\udc00-\\udfff])|(?<![\\ud800-\\udbff])[\\udc00-\\udfff]/g;\n"
+    "  const Extra = /[!'()*~]/g;\n"
+    "  const escapes = { '!': '%21', \"'\": '%27', '(': '%28', ')': '%29', '*': '%2A', '~': '%7E' };\n"
+    "  // UTF-8, every byte but letters, digits and -._ escaped; a lone surrogate as the engine sends it.\n"
+    "  const enc = (s) => replace.call(encode(replace.call(String(s), Lone, '\\ufffd')), Extra, (c) => escapes[c]);\n"
+    "  const Secret = /(?:^|\\s)(?:cc-number|cc-csc|cc-exp|cc-exp-month|cc-exp-year|one-time-code|current-password|new-password)(?:\\s|$)/i;\n"
+    "  const SecretName = /pass|pwd|secret|token|cardnum|card_num|card-num|ccnum|cardnumber|creditcard|cvc|cvv|csc|iban|otp|(?:^|[^a-z])pin(?:$|[^a-z])/i;\n"
+    "  const cardNumber = (value) => {\n"
+    "    const digits = replace.call(String(value), /[ -]/g, '');\n"
+    "    if (!test.call(/^\\d{13,19}$/, digits)) return false;\n"
+    "    let sum = 0;\n"
+    "    for (let i = 0; i < digits.length; i++) {\n"
+    "      let d = digits.charCodeAt(digits.length - 1 - i) - 48;\n"
+    "      if (i % 2) { d *= 2; if (d > 9) d -= 9; }\n"
+    "      sum += d;\n"
+    "    }\n"
+    "    return sum % 10 === 0;\n"
+    "  };\n"
+    "  const secret = (el, name, value) => {\n"
+    "    if (el && localNameOf.call(el) === 'input' && typeOf.call(el) === 'password') return true;\n"
+    "    if (el && test.call(Secret, attribute.call(el, 'autocomplete') || '')) return true;\n"
+    "    if (test.call(SecretName, name) || (el && test.call(SecretName, attribute.call(el, 'id') || ''))) return true;\n"
+    "    return typeof value === 'string' && value.length < 40 && cardNumber(value);\n"
+    "  };\n"
+    "  const entry = (name, value, el) => enc(name) + '=' +\n"
+    "    (value === null ? '!' : isFile(value) ? '!' + enc(fileNameOf.call(value)) : (secret(el, name, value) ? '*' : '') + enc(value));\n"
+    "  // Each control of the form by its name, for what a sent entry of that name is.\n"
+    "  const named = (form) => {\n"
+    "    const out = new Map();\n"
+    "    const all = elementsOf.call(form);\n"
+    "    for (let i = 0; i < all.length; i++) { const name = attribute.call(all[i], 'name'); if (name && !out.has(name)) out.set(name, all[i]); }\n"
+    "    return out;\n"
+    "  };\n"
+    "  const Buttons = /^(?:submit|image|button|reset)$/;\n"
+    "  const isButton = (el, tag) => tag === 'button' || (tag === 'input' && test.call(Buttons, typeOf.call(el)));\n"
+    "  const submits = (el, tag) => tag === 'button' ? buttonTypeOf.call(el) === 'submit' : tag === 'input' && test.call(/^(?:submit|image)$/, typeOf.call(el));\n"
+    "  // The entries the form would be sent with by `submitter` as its controls stand, as the engine\n"
+    "  // makes them: read, never made by the engine here, as that would tell the page.\n"
+    "  const standing = (form, submitter) => {\n"
+    "    const out = [];\n"
     "    const all = elementsOf.call(form);\n"
     "    for (let i = 0; i < all.length; i++) {\n"
-    "      const name = all[i].getAttribute('name');\n"
-    "      if (name && all[i].localName !== 'fieldset' && all[i].localName !== 'output' && all[i].localName !== 'object')\n"
-    "        names.push(clean(name));\n"
+    "      const el = all[i], tag = localNameOf.call(el);\n"
+    "      if (tag === 'fieldset' || tag === 'output' || tag === 'object' || closest.call(el, 'datalist') || matches.call(el, ':disabled')) continue;\n"
+    "      const name = attribute.call(el, 'name');\n"
+    "      if (isButton(el, tag)) {\n"
+    "        if (el !== submitter) continue;\n"
+    "        if (tag === 'input' && typeOf.call(el) === 'image') { const p = name ? name + '.' : ''; push.call(out, entry(p + 'x', '0', el), entry(p + 'y', '0', el)); continue; }\n"
+    "        if (name) push.call(out, entry(name, tag === 'button' ? buttonValueOf.call(el) : hasAttribute.call(el, 'value') ? valueOf.call(el) : 'Submit', el));\n"
+    "        continue;\n"
+    "      }\n"
+    "      if (!name) continue;\n"
+    "      if (tag === 'select') {\n"
+    "        const options = optionsOf.call(el);\n"
+    "        for (let j = 0; j < options.length; j++) if (selectedOf.call(options[j]) && !optionDisabledOf.call(options[j])) push.call(out, entry(name, optionValueOf.call(options[j]), el));\n"
+    "        continue;\n"
+    "      }\n"
+    "      if (tag === 'textarea') { push.call(out, entry(name, areaValueOf.call(el), el)); continue; }\n"
+    "      if (tag !== 'input') continue;\n"
+    "      const type = typeOf.call(el);\n"
+    "      if ((type === 'checkbox' || type === 'radio') && !checkedOf.call(el)) continue;\n"
+    "      if (type === 'file') {\n"
+    "        const files = filesOf.call(el);\n"
+    "        if (!files || !files.length) push.call(out, entry(name, null, el));\n"
+    "        else for (let j = 0; j < files.length; j++) push.call(out, entry(name, files[j], el));\n"
+    "        continue;\n"
+    "      }\n"
+    "      push.call(out, entry(name, type === 'hidden' && name.toLowerCase() === '_charset_' ? 'UTF-8' : valueOf.call(el), el));\n"
     "    }\n"
-    "    return names;\n"
+    "    return join.call(out, '&');\n"
     "  };\n"
+    "  const sentWith = (data, form) => {\n"
+    "    const controls = named(form);\n"
+    "    const out = [];\n"
+    "    for (const [name, value] of entriesOf.call(data)) push.call(out, entry(name, value, controls.get(name) || null));\n"
+    "    return join.call(out, '&');\n"
+    "  };\n"
+    "  const chosen = (kind, form, submitter) => {\n"
+    "    if (submitter && hasAttribute.call(submitter, 'form' + kind)) {\n"
+    "      const read = overrides[kind][localNameOf.call(submitter) === 'button' ? 1 : 0];\n"
+    "      return read.call(submitter);\n"
+    "    }\n"
+    "    return (kind === 'action' ? actionOf : kind === 'method' ? methodOf : enctypeOf).call(form);\n"
+    "  };\n"
+    "  const words = (el) => {\n"
+    "    if (!el) return '';\n"
+    "    const tag = localNameOf.call(el);\n"
+    "    const text = tag === 'button' ? textOf.call(el) : hasAttribute.call(el, 'value') ? valueOf.call(el) : typeOf.call(el) === 'image' ? attribute.call(el, 'alt') || '' : 'Submit';\n"
+    "    return replace.call(replace.call(String(text), /\\s+/g, ' '), /^ | $/g, '').slice(0, 120);\n"
+    "  };\n"
+    "  // What the engine sends each form with: the entries of the form's own formdata event that no\n"
+    "  // other formdata event was being dispatched around (a listener that makes entries of another\n"
+    "  // form makes no entries of the form being sent), with the button that sent it.\n"
+    "  const recorded = new WeakMap();\n"
+    "  const submitters = new WeakMap();\n"
+    "  let last = null, outer = null;\n"
+    "  const seen = __morvaneFormSeen;\n"
+    "  addEventListener('submit', (event) => { if (event.isTrusted) submitters.set(targetOf.call(event), submitterOf.call(event)); }, true);\n"
+    "  addEventListener('formdata', (event) => {\n"
+    "    if (!event.isTrusted) return;\n"
+    "    const form = targetOf.call(event);\n"
+    "    const nested = outer !== null && phaseOf.call(outer) !== 0;\n"
+    "    recorded.set(form, { data: formDataOf.call(event), submitter: submitters.get(form) || null });\n"
+    "    if (nested) return;\n"
+    "    outer = event;\n"
+    "    last = form;\n"
+    "    seen();\n"
+    "  }, true);\n"
+    "  const reading = (form, submitter, entries) =>\n"
+    "    [chosen('method', form, submitter), chosen('action', form, submitter), chosen('enctype', form, submitter), entries, words(submitter)];\n"
     "  const sent = (form) => {\n"
-    "    const data = entries.get(form);\n"
-    "    entries.delete(form);\n"
-    "    if (!data) return controls(form);\n"
-    "    const names = [];\n"
-    "    for (const key of keys.call(data)) names.push(clean(key));\n"
-    "    return names;\n"
+    "    const made = recorded.get(form);\n"
+    "    return reading(form, made ? made.submitter : null, made ? sentWith(made.data, form) : standing(form, null));\n"
     "  };\n"
     "  const query = Document.prototype.querySelectorAll;\n"
     "  const own = (proto, key) => { const d = Object.getOwnPropertyDescriptor(proto, key); return d && d.get; };\n"
     "  const inner = { iframe: own(HTMLIFrameElement.prototype, 'contentDocument'),\n"
     "                  frame: own(HTMLFrameElement.prototype, 'contentDocument') };\n"
-    "  const localNameOf = getter(Element.prototype, 'localName');\n"
     "  // The posting forms of a document and of the frames in it this one may read (its own\n"
-    "  // origin's), as deep as 8 and as many as 16.\n"
+    "  // origin's), as deep as 8, each by each of its buttons that sends it, as many as 16.\n"
     "  const posting = (doc, depth, out) => {\n"
     "    const all = formsOf.call(doc);\n"
-    "    for (let i = 0; i < all.length && out.length < 16; i++)\n"
-    "      if (methodOf.call(all[i]) === 'post') out.push([methodOf.call(all[i]), actionOf.call(all[i]), controls(all[i]).join(',')]);\n"
+    "    for (let i = 0; i < all.length && out.length < 16; i++) {\n"
+    "      const form = all[i], buttons = [], controls = elementsOf.call(form);\n"
+    "      for (let j = 0; j < controls.length && buttons.length < 16; j++)\n"
+    "        if (submits(controls[j], localNameOf.call(controls[j])) && !matches.call(controls[j], ':disabled')) push.call(buttons, controls[j]);\n"
+    "      if (!buttons.length) push.call(buttons, null);\n"
+    "      for (let j = 0; j < buttons.length && out.length < 16; j++)\n"
+    "        if (chosen('method', form, buttons[j]) === 'post') push.call(out, reading(form, buttons[j], standing(form, buttons[j])));\n"
+    "    }\n"
     "    if (depth >= 8) return;\n"
     "    const holders = query.call(doc, 'iframe, frame');\n"
     "    for (let i = 0; i < holders.length && out.length < 16; i++) {\n"
@@ -70,14 +191,12 @@ static const char readerSource[] =
     "  };\n"
     "  const bare = (address) => String(address).split('#')[0];\n"
     "  const reader = {\n"
-    "    submitted: (form) => [methodOf.call(form), actionOf.call(form), sent(form).join(',')],\n"
+    "    submitted: (form) => { const out = sent(form); recorded.delete(form); return out; },\n"
     "    // The form whose entries were made last, as it would send them to `address`; null for another.\n"
     "    pending: (method, address) => {\n"
-    "      if (!last || bare(actionOf.call(last)) !== bare(address) || methodOf.call(last) !== String(method).toLowerCase()) return null;\n"
-    "      const data = entries.get(last);\n"
-    "      const names = [];\n"
-    "      if (data) { for (const key of keys.call(data)) names.push(clean(key)); } else names.push(...controls(last));\n"
-    "      return [methodOf.call(last), actionOf.call(last), names.join(',')];\n"
+    "      if (!last) return null;\n"
+    "      const out = sent(last);\n"
+    "      return bare(out[1]) === bare(address) && out[0] === String(method).toLowerCase() ? out : null;\n"
     "    },\n"
     "    forms: () => { const out = []; posting(document, 0, out); return out; },\n"
     "  };\n"
@@ -98,68 +217,48 @@ static char* withoutFragment(const char* address) {
     return hash ? g_strndup(address, (gsize)(hash - address)) : g_strdup(address ? address : "");
 }
 
-static char* lineOf(const char* method, const char* address, const char* fields) {
-    GUri* uri = address ? g_uri_parse(address, G_URI_FLAGS_NONE, NULL) : NULL;
-    const char* host = uri ? g_uri_get_host(uri) : NULL;
-    const char* path = uri ? g_uri_get_path(uri) : NULL;
-    char* upper = g_ascii_strup(method ? method : "POST", -1);
-    char* lower = g_ascii_strdown(host && *host ? host : "this page", -1);
-    char* line = g_strdup_printf("%s\t%s\t%s\t%s", upper, lower, path && *path ? path : "/", fields);
-    g_free(lower);
-    g_free(upper);
-    if (uri) g_uri_unref(uri);
-    return line;
-}
+char* morvaneSendLine(const char* method, const char* address) { return morvaneSendScriptLine(method, address); }
 
-char* morvaneSendLine(const char* method, const char* address) {
-    char* bare = withoutFragment(address);
+char* morvaneSendRequestLine(WebKitURIRequest* request) {
+    const char* method = webkit_uri_request_get_http_method(request);
+    char* bare = withoutFragment(webkit_uri_request_get_uri(request));
     const gboolean form = pendingAddress && strcmp(pendingAddress, bare) == 0 && pendingMethod &&
                           method && !g_ascii_strcasecmp(pendingMethod, method);
-    char* line = lineOf(method, bare, form ? pendingFields : "*");
-    if (form) g_clear_pointer(&pendingAddress, g_free);
+    char* line = NULL;
+    if (form) {
+        SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+        const char* type = headers ? soup_message_headers_get_one(headers, "Content-Type") : NULL;
+        line = morvaneSendFormLine(method, bare, type ? type : "", pendingEntries, "");
+        g_clear_pointer(&pendingAddress, g_free);
+    } else {
+        line = morvaneSendScriptLine(method, bare);
+    }
     g_free(bare);
     return line;
 }
 
-gboolean morvaneSendWithin(const char* line, const char* shown) {
-    char** sent = g_strsplit(line ? line : "", "\t", 5);
-    char** card = g_strsplit(shown ? shown : "", "\t", 5);
-    gboolean within = g_strv_length(sent) == 4 && g_strv_length(card) == 4;
-    for (int i = 0; within && i < 3; i++) within = strcmp(sent[i], card[i]) == 0;
-    if (within) {
-        const gboolean sentScript = strcmp(sent[3], "*") == 0;
-        const gboolean cardScript = strcmp(card[3], "*") == 0;
-        if (sentScript || cardScript) {
-            within = sentScript && cardScript;
-        } else {
-            char** names = g_strsplit(sent[3], ",", -1);
-            char** allowed = g_strsplit(card[3], ",", -1);
-            for (char** name = names; within && *name; name++)
-                within = !**name || g_strv_contains((const char* const*)allowed, *name);
-            g_strfreev(allowed);
-            g_strfreev(names);
-        }
+// A reader's answer [method, action, enctype, entries, words]: TRUE when every part is a string.
+// The parts are freed with `freeAnswer` either way.
+#define ANSWER_PARTS 5
+static gboolean answerParts(JSCValue* answer, char* parts[ANSWER_PARTS]) {
+    gboolean whole = answer && jsc_value_is_array(answer);
+    for (guint i = 0; i < ANSWER_PARTS; i++) {
+        JSCValue* part = whole ? jsc_value_object_get_property_at_index(answer, i) : NULL;
+        parts[i] = part && jsc_value_is_string(part) ? jsc_value_to_string(part) : NULL;
+        whole = whole && parts[i];
+        if (part) g_object_unref(part);
     }
-    g_strfreev(card);
-    g_strfreev(sent);
-    return within;
+    return whole;
 }
 
-// A reader's answer [method, action, fields] as a line; NULL for anything else.
+static void freeAnswer(char* parts[ANSWER_PARTS]) {
+    for (guint i = 0; i < ANSWER_PARTS; i++) g_free(parts[i]);
+}
+
 static char* answerLine(JSCValue* answer) {
-    if (!answer || !jsc_value_is_array(answer)) return NULL;
-    JSCValue* parts[3];
-    for (guint i = 0; i < 3; i++) parts[i] = jsc_value_object_get_property_at_index(answer, i);
-    char* method = jsc_value_to_string(parts[0]);
-    char* action = jsc_value_to_string(parts[1]);
-    char* fields = jsc_value_to_string(parts[2]);
-    char* bare = withoutFragment(action);
-    char* line = lineOf(method, bare, fields ? fields : "");
-    g_free(bare);
-    g_free(fields);
-    g_free(action);
-    g_free(method);
-    for (guint i = 0; i < 3; i++) g_object_unref(parts[i]);
+    char* parts[ANSWER_PARTS];
+    char* line = answerParts(answer, parts) ? morvaneSendFormLine(parts[0], parts[1], parts[2], parts[3], parts[4]) : NULL;
+    freeAnswer(parts);
     return line;
 }
 
@@ -174,18 +273,16 @@ static void willSubmitForm(WebKitWebFormManager* manager, JSCValue* form, WebKit
     JSCValue* reader = context ? readerOf(context) : NULL;
     if (!reader) return;
     JSCValue* answer = jsc_value_object_invoke_method(reader, "submitted", JSC_TYPE_VALUE, form, G_TYPE_NONE);
-    if (answer && jsc_value_is_array(answer)) {
-        JSCValue* parts[3];
-        for (guint i = 0; i < 3; i++) parts[i] = jsc_value_object_get_property_at_index(answer, i);
+    char* parts[ANSWER_PARTS];
+    // A form read only in part is sent as nothing a card showed.
+    if (answerParts(answer, parts)) {
         g_free(pendingMethod);
-        g_free(pendingFields);
-        pendingMethod = jsc_value_to_string(parts[0]);
-        char* action = jsc_value_to_string(parts[1]);
-        pendingAddress = withoutFragment(action);
-        pendingFields = jsc_value_to_string(parts[2]);
-        g_free(action);
-        for (guint i = 0; i < 3; i++) g_object_unref(parts[i]);
+        g_free(pendingEntries);
+        pendingMethod = g_steal_pointer(&parts[0]);
+        pendingAddress = withoutFragment(parts[1]);
+        pendingEntries = g_steal_pointer(&parts[3]);
     }
+    freeAnswer(parts);
     if (answer) g_object_unref(answer);
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
     g_object_unref(reader);
@@ -338,13 +435,12 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
             JSCValue* answer = reader ? jsc_value_object_invoke_method(reader, "pending", G_TYPE_STRING, method, G_TYPE_STRING,
                                                                        address, G_TYPE_NONE)
                                       : NULL;
-            char* line = answerLine(answer);
+            // What the page says it sends, at the address and by the method the view was told.
+            char* parts[ANSWER_PARTS];
+            char* line = answerParts(answer, parts) ? morvaneSendFormLine(method, address, parts[2], parts[3], "") : NULL;
+            freeAnswer(parts);
             // A form that could not be read goes as nothing a card showed: held.
-            if (!line) {
-                char* bare = withoutFragment(address);
-                line = lineOf(method, bare, "*");
-                g_free(bare);
-            }
+            if (!line) line = morvaneSendScriptLine(method, address);
             held = morvaneGuardHoldsForm(pageId, line);
             g_free(line);
             if (answer) g_object_unref(answer);

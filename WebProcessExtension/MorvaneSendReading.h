@@ -1,14 +1,15 @@
 // What a page sends, as the web process reads it where the send leaves the page: the approval
-// card shows it, and an approval lets only what its card showed go. A send is one line, four parts
-// split by tabs: the method, the host, the path, and the names of the fields a form sends split
-// by commas, or "*" for a script's send, whose fields are not read:
-// "POST\t127.0.0.1\t/subscribe\temail". A form's fields are read in a world of this module's own,
-// which page scripts cannot reach, from the entries the form is sent with (a formdata listener
-// that adds one counts); its other controls' names as they stand count for the forms a card shows.
+// card shows it, and an approval lets only what its card showed go. A send is one line as
+// MorvaneCore/Page/PageSendRule.h writes it, and that file's rule says what a card approved. A
+// form's entries are read in a world of this module's own, which page scripts cannot reach:
+// those of the form's own formdata event, which the engine sends (a formdata listener that adds
+// one counts, a FormData made of another form inside it does not, nor an event the page made);
+// for the forms a card shows, its controls' values as they stand, once for each button that
+// sends the form.
 //
 // Messages from the UI process:
 //   "morvane.sendGrant" (as lines), no reply: what the approvals drawn for the page's next act or
-//       script may send; none lets any send go, as many as they number.
+//       script may send; none lets any send but a socket's message go, as many as they number.
 //   "morvane.sendReading", reply (b held, as lines): what the page's holds cancelled since a card
 //       last showed it (held), or else the main frame's forms that post, as they stand.
 //   "morvane.sendUnapproved", reply (as lines): what was held because no approval's card showed it.
@@ -21,9 +22,9 @@ void morvaneSendReadingPageCreated(WebKitWebPage* page);
 void morvaneSendReadingHeld(guint64 pageId);
 // TRUE when the message was one of these, which it answers.
 gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* message);
-// The line of a send of `method` to `address`: with the fields of the form being submitted there,
-// else as a script's. Freed with g_free.
+// The line of a send of `method` to `address` whose fields are not read (a socket's message).
+// Freed with g_free.
 char* morvaneSendLine(const char* method, const char* address);
-// Whether the send `line` is one a card that showed `shown` approved: the same method, host and
-// path, and a form's fields among those shown, or both a script's.
-gboolean morvaneSendWithin(const char* line, const char* shown);
+// The line of a request: with the entries of the form being submitted there, encoded as the
+// request says, else as a script's. Freed with g_free.
+char* morvaneSendRequestLine(WebKitURIRequest* request);

@@ -1,5 +1,6 @@
 #include "MorvaneCore/Chats/MacChatTitle.h"
 
+#include "MorvaneCore/Foundation/CardNumbers.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -37,8 +38,9 @@ std::string chipLabel(std::string_view title, std::string_view url) {
     return host;
 }
 
+// Read by the model: a card number a page puts in its title reads as dots.
 std::string context(std::string_view tabTitle, std::string_view url) {
-    return "Current tab: \"" + std::string(tabTitle) + "\" " + std::string(url);
+    return "Current tab: \"" + CardNumbers::masked(tabTitle) + "\" " + CardNumbers::masked(url);
 }
 
 }  // namespace morvane::MacChatTitle

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,33 +8,54 @@
 namespace morvane {
 
 // What a page's send is, as the program reads it where it leaves the page (never the model's
-// words): its method, host and path, and the names of a form's fields. A script's send has no
-// fields read. The web process writes it as one line, the four parts split by tabs, the field
-// names split by commas (a name's tabs, commas and stars made "_"), "*" standing for a script's
-// send: "POST\t127.0.0.1\t/subscribe\temail". A socket's message has the method "SOCKET".
+// words): one line the web process writes (MorvaneCore/Page/PageSendRule.h), read here for the
+// card and the answers, which show the method, the origin with its port, the path and query, and
+// a form's fields with their values (a secret's as dots). Whether a card approved a send is that
+// file's rule alone. A socket's message has the method "SOCKET".
 struct PageSendShape {
+    struct Field {
+        enum class Kind { plain, secret, file };
+        std::string name;
+        std::string value;  // a file's name; empty for a secret's
+        Kind kind = Kind::plain;
+        bool operator==(const Field&) const = default;
+    };
     std::string method;
-    std::string host;
-    std::string path;
-    std::optional<std::vector<std::string>> fields;  // a form's; none for a script's send
+    std::string origin;    // "http://127.0.0.1:8080"; empty when the address named none
+    std::string target;    // the path and query as sent: "/pay?amount=5.00"
+    std::string encoding;  // a form's: "urlencoded", "multipart" or "text"; empty for a script's send
+    std::optional<std::uint64_t> count;  // how many fields a form sends; none for a script's send
+    std::vector<Field> fields;           // the first of them, as a card shows them
+    std::string words;                   // the words of the button that sends the form
     bool operator==(const PageSendShape&) const = default;
 
-    // Nothing for a line that is not one (too few parts, an empty method or host). The page names
-    // the fields: one pass over the line, the shape no larger than it.
+    // Nothing for a line that is not one. The page names the fields: one pass over the line, the
+    // shape no larger than it.
     static std::optional<PageSendShape> parse(std::string_view line);
-    std::string line() const;
-    // Whether this send is one a card that showed `shown` approved: the same method and address,
-    // and a form's fields among those shown (a field left empty or unchecked may be left out), or
-    // both a script's send.
+    const std::string& line() const { return line_; }
+    // Whether this send is one a card that showed `shown` approved, by the rule the gate uses.
     bool within(const PageSendShape& shown) const;
-    // "a POST to 127.0.0.1/subscribe with the field email", as a card shows it.
-    std::string described() const;
+    // `shown` as a batch's card grants it: the same form, each send with values of its own.
+    static std::string anyValues(const std::string& line);
+    // "a POST to http://127.0.0.1:8080/subscribe, sent by "Subscribe", with the field "email" =
+    // "a@b.example"", as a card shows it: names and values quoted, what does not print escaped,
+    // at most `fieldsAtMost` fields and the count of the rest.
+    std::string described(std::size_t fieldsAtMost = 20) const;
     // What sets `sent` apart from the closest of the sends a card showed, or nothing when one of
-    // them is it: "it goes to 127.0.0.1/pay, where the card showed 127.0.0.1/subscribe; it sends the
-    // fields amount, card, email, where the card showed email".
+    // them is it: "it goes to http://127.0.0.1:9090/pay, where the card showed
+    // http://127.0.0.1:8080/pay; its field "amount" is "499.00", where the card showed "5.00"".
     static std::optional<std::string> differs(const PageSendShape& sent, const std::vector<PageSendShape>& shown);
-    // The card's lines for what the page would send, the model's words beside them.
-    static std::string cardReading(const std::vector<PageSendShape>& shown, bool heldSends);
+    // The card's words for what the page would send, the model's words beside them; `choose`: the
+    // user picks one of several forms.
+    static std::string cardReading(const std::vector<PageSendShape>& shown, bool heldSends, bool choose = false);
+    // What shows on the card and in answers: quoted, each control or direction mark as an escape,
+    // cut after `atMost` characters.
+    static std::string quoted(std::string_view text, std::size_t atMost = 80);
+
+private:
+    std::string line_;
+    std::string names_;   // the digests the rule compares, for telling what differs
+    std::string values_;
 };
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/PlatformWords.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Skills/SkillText.h"
 
@@ -50,6 +51,8 @@ std::string Entry::path() const { return fmt::format("{} \u203A {}", morvane::ti
 
 const std::vector<Entry>& entries() {
     using S = MobilePadSettingsSection;
+    // Where each key row says its key is kept.
+    const std::string keyStore(PlatformWords::keyStore);
     static const std::vector<Entry> list{
         {"search-engine", "Search engine", S::general, "Search", {"google", "duckduckgo", "bing", "kagi", "ecosia"}},
         {"search-suggestions", "Search suggestions", S::general, "Search", {"autocomplete"}},
@@ -69,10 +72,10 @@ const std::vector<Entry>& entries() {
         {"agent-glow", "Glow around the page while the agent works", S::appearance, "Agent", {"rainbow", "cursor"}},
         {"agent-cursor", "Show the agent\u2019s cursor", S::appearance, "Agent", {"cursor", "pointer", "arrow", "hide"}},
         {"default-model", "Default model", S::agent, "Models and providers", {"model", "claude", "deepseek", "mimo", "opencode"}},
-        {"key-anthropic", "Claude key", S::agent, "Models and providers", {"api key", "anthropic", "key"}},
-        {"key-deepseek", "DeepSeek key", S::agent, "Models and providers", {"api key", "key"}},
-        {"key-mimo", "MiMo key", S::agent, "Models and providers", {"api key", "xiaomi", "key"}},
-        {"key-opencode", "OpenCode key", S::agent, "Models and providers", {"api key", "gateway", "key"}},
+        {"key-anthropic", "Claude key", S::agent, "Models and providers", {"api key", "anthropic", "key", keyStore}},
+        {"key-deepseek", "DeepSeek key", S::agent, "Models and providers", {"api key", "key", keyStore}},
+        {"key-mimo", "MiMo key", S::agent, "Models and providers", {"api key", "xiaomi", "key", keyStore}},
+        {"key-opencode", "OpenCode key", S::agent, "Models and providers", {"api key", "gateway", "key", keyStore}},
         {"confirm", "Ask before the agent acts", S::agent, "Ask me before the agent",
          // The names the agent panel gives the two modes.
          {"confirm", "approval", "permission", "ask first", "don't ask", "skip confirmation"}},

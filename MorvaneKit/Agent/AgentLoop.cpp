@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "MorvaneCore/Foundation/CardNumbers.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Platform/Deadline.h"
@@ -120,8 +121,9 @@ std::string AgentLoop::summary(const std::vector<JSONValue>& content) {
     return {};
 }
 
+// The tabs' titles are the pages' words: a card number a page puts in its title reads as dots.
 std::string AgentLoop::browserState(std::string_view summary) {
-    return fmt::format("<browser_state>\n{}\n</browser_state>", summary);
+    return fmt::format("<browser_state>\n{}\n</browser_state>", CardNumbers::masked(summary));
 }
 
 std::optional<std::string> AgentLoop::check(std::string_view name, const JSONValue& input) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "MorvaneCore/Foundation/UUID.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
@@ -18,6 +19,9 @@ struct ConfirmationRequest {
     std::optional<std::string> note;
     // What the page would send, as the program read it, beside the model's words.
     std::optional<std::string> reading;
+    // Where the page has several forms that could post: each as the card shows it, of which the
+    // user picks the one the approval lets go.
+    std::vector<std::string> choices;
 };
 
 }  // namespace morvane

@@ -115,6 +115,12 @@ struct PageAgentBridge::State {
     std::map<std::int64_t, std::string> frameDocs;
     std::map<std::string, std::string> framePaths;  // where each numbered document last stood
     PageAgentBridge::SiteRules rules;
+    std::function<bool()> stillLoading;
+
+    bool isLoading() const {
+        if (stillLoading) return stillLoading();
+        return view && webkit_web_view_is_loading(view.get());
+    }
 };
 
 namespace {
@@ -329,6 +335,8 @@ bool PageAgentBridge::mayNavigate(const std::vector<JSONValue>& actions) {
 }
 
 void PageAgentBridge::setSiteRules(SiteRules rules) { state_->rules = std::move(rules); }
+
+void PageAgentBridge::setLoading(std::function<bool()> stillLoading) { state_->stillLoading = std::move(stillLoading); }
 
 PageAgentBridge::SiteLimit PageAgentBridge::limit(const PageAgentFrames::Frame& frame) const {
     SiteLimit strongest;
@@ -720,7 +728,7 @@ Task<PageAgentBridge::Result> PageAgentBridge::callMain(std::string method, JSON
     if (!missing(first)) co_return first;
     co_await waitForLoad(loadWait);
     auto second = co_await callOnce(method, std::move(arguments), timeout, std::nullopt, std::nullopt);
-    if (missing(second) && !webkit_web_view_is_loading(state_->view.get()))
+    if (missing(second) && !state_->isLoading())
         co_return Outcome::error(MobileAgentPageReads::readerMissing);
     co_return second;
 }
@@ -756,7 +764,7 @@ Task<void> PageAgentBridge::waitForLoad(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     // A load a step has just set off may not show as loading yet.
     if (!co_await sleepFor(loadShowWait)) co_return;
-    while (webkit_web_view_is_loading(state->view.get()) && std::chrono::steady_clock::now() < deadline)
+    while (state->isLoading() && std::chrono::steady_clock::now() < deadline)
         if (!co_await sleepFor(std::chrono::milliseconds(100))) co_return;
 }
 
@@ -764,7 +772,7 @@ Task<void> PageAgentBridge::waitUntilSettled(std::chrono::milliseconds timeout, 
     auto state = state_;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        while (webkit_web_view_is_loading(state->view.get()) && std::chrono::steady_clock::now() < deadline)
+        while (state->isLoading() && std::chrono::steady_clock::now() < deadline)
             if (!co_await sleepFor(std::chrono::milliseconds(100))) co_return;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds(0)) co_return;
@@ -774,7 +782,7 @@ Task<void> PageAgentBridge::waitUntilSettled(std::chrono::milliseconds timeout, 
             spawn(settleTimerPart(once, std::min(left, cap)));
         });
         if (!settled) co_return;  // cancelled
-        if (state->generation == start && !webkit_web_view_is_loading(state->view.get())) co_return;
+        if (state->generation == start && !state->isLoading()) co_return;
     }
 }
 
@@ -891,7 +899,7 @@ Task<std::optional<PageAgentBridge::Result>> PageAgentBridge::settledSnapshot(JS
     auto state = state_;
     if (const std::string* ref = arguments["ref"].stringValue(); ref && route(*ref).kind != Route::Kind::main)
         co_return std::nullopt;
-    if (webkit_web_view_is_loading(state->view.get())) co_return std::nullopt;
+    if (state->isLoading()) co_return std::nullopt;
     const std::uint64_t start = state->generation;
     auto calling = callOnce("snapshot", arguments, timeout + cap, std::nullopt, std::nullopt, cap);
     Result answer = co_await std::move(calling);
@@ -902,7 +910,7 @@ Task<std::optional<PageAgentBridge::Result>> PageAgentBridge::settledSnapshot(JS
     }
     const std::string* error = answer->errorText();
     if (answer->isNavigated() || answer->value["leaving"] || (error && *error == notLoaded) ||
-        state->generation != start || webkit_web_view_is_loading(state->view.get()))
+        state->generation != start || state->isLoading())
         co_return std::nullopt;
     auto filling = withFrames(std::move(answer), std::move(arguments));
     Result filled = co_await std::move(filling);

@@ -137,6 +137,9 @@ public:
 
     // The rules every call into a child frame obeys; without them every frame is open.
     void setSiteRules(SiteRules rules);
+    // Whether the page still loads, where the view's own flag says more: the engine goes on
+    // showing a navigation the user stayed from as loading until the next one.
+    void setLoading(std::function<bool()> stillLoading);
     // The strongest limit over the hosts of a frame and the documents around it.
     SiteLimit limit(const PageAgentFrames::Frame& frame) const;
     // The strongest limit over the page's child frames as they are now.

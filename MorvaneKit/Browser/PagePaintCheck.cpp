@@ -567,7 +567,7 @@ Box within(const Cut& area, const PixelRect& words) {
 // icon when it has no words.
 struct Told {
     std::optional<PixelRect> ownWords, marks;
-    bool themed = false;
+    bool themed = false, line = false;
 };
 
 // The target first, as it shows, then its words; then each label's words, answered as "label <i> <verdict>".
@@ -594,7 +594,10 @@ std::string measure(const Pictures& all, const Told& told, std::size_t labels) {
                           told.marks ? std::optional<Box>(within(*area(onScreen, 0), *told.marks)) : std::nullopt);
     if (!measured) return "unknown";
     measured->themed = told.themed;
-    if (PaintVerdict v = judge(*measured); v != PaintVerdict::seen) return std::string(rawValue(v));
+    const PaintVerdict boxed = judge(*measured);
+    // A box covered at its edges may still show its words whole: they decide.
+    const bool edges = boxed == PaintVerdict::covered && ownWords && measured->reached * 4 >= measured->visible * 3;
+    if (boxed != PaintVerdict::seen && !edges) return std::string(rawValue(boxed));
     const bool pictured = !all.taken[unwritten].empty();
     if (ownWords) {
         if (pictured && !area(unwritten, 0)) return "unknown";
@@ -602,7 +605,10 @@ std::string measure(const Pictures& all, const Told& told, std::size_t labels) {
         const Area without = pictured ? area(unwritten, 0)->area : unwrittenAs(area(alone, 0)->area, box);
         auto drawn = words(area(onScreen, 0)->area, &area(bare, 0)->area, area(alone, 0)->area, without, box);
         if (!drawn) return "unknown";
-        if (PaintVerdict v = judge(*drawn); v != PaintVerdict::seen) return std::string(rawValue(v));
+        drawn->line = told.line;
+        const PaintVerdict v = judge(*drawn);
+        if (edges && !seenByItsWords(*measured, v)) return std::string(rawValue(boxed));
+        if (v != PaintVerdict::seen) return std::string(rawValue(v));
     }
     for (std::size_t i = 0; i < labels; i++) {
         const std::size_t k = 1 + i;
@@ -638,6 +644,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     auto docs = documents(body);
     Told told;
     told.themed = body["themed"].boolValue() == std::optional<bool>(true);
+    told.line = body["line"].boolValue() == std::optional<bool>(true);
     // Of no size, a box is one pixel outside everything: words there draw no glyph, and an icon
     // there no mark.
     auto boxOf = [&](const char* key) -> std::optional<PixelRect> {

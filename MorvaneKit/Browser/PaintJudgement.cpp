@@ -124,6 +124,10 @@ PaintVerdict judge(const Share& s) {
     return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
 }
 
+bool seenByItsWords(const Share& s, PaintVerdict words) {
+    return words == PaintVerdict::seen && judge(s) == PaintVerdict::covered && s.visible > 0 && s.reached * 4 >= s.visible * 3;
+}
+
 namespace {
 // A premultiplied pixel laid over an opaque one, channel `c`.
 int over(std::uint32_t p, std::uint32_t back, int c) {
@@ -182,7 +186,7 @@ std::optional<Words> words(const Area& screen, const Area* bare, const Area& alo
 PaintVerdict judge(const Words& w) {
     constexpr std::size_t fewest = 6;
     if (w.glyphs == 0) return PaintVerdict::wordless;
-    if (w.rows * 10 < w.height * 3 || w.columns * 10 < w.width * 3) return PaintVerdict::sliver;
+    if (w.rows * 10 < w.height * 3 || (!w.line && w.columns * 10 < w.width * 3)) return PaintVerdict::sliver;
     if (w.strong < fewest || w.counted == 0) return PaintVerdict::faint;
     return w.reached * 10 >= w.counted * 9 ? PaintVerdict::seen : PaintVerdict::wordsCovered;
 }

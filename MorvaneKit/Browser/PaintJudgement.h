@@ -64,6 +64,11 @@ Backed overBlackAndWhite(const Area& alone);
 // judged by its marks, fewer than a third of them).
 PaintVerdict judge(const Share&);
 
+// Whether a target judged covered is seen all the same: its words show whole (`words` seen) and
+// no more than a quarter of what it would show is under something else, as where a neighbour's
+// padding on the line above meets a button's edge.
+bool seenByItsWords(const Share&, PaintVerdict words);
+
 // What words show the user, from the pictures of what draws them alone, as it is (`alone`) and
 // with those words unwritten (`unwritten`), both over nothing: glyph pixels are where the two
 // differ plainly, strong ones where they differ by a third of full contrast or more. With the page
@@ -73,12 +78,15 @@ PaintVerdict judge(const Share&);
 struct Words {
     std::size_t glyphs = 0, strong = 0, counted = 0, reached = 0;
     int rows = 0, columns = 0, height = 0, width = 0;
+    // One line a control draws itself (a list's choice, a button input's value), in a box placed
+    // round it with room to spare: a short one ("1") fills little of its width, and is no sliver.
+    bool line = false;
     bool operator==(const Words&) const = default;
 };
 // Nothing when the pictures are not of one size.
 std::optional<Words> words(const Area& screen, const Area* bare, const Area& alone, const Area& unwritten, Box within);
 // Wordless when no glyph of them is drawn in their box; a sliver when their glyphs fill less than
-// a third of its height or width; faint when almost none stands out plainly; covered when fewer
+// a third of its height or (but for a control's own line) width; faint when almost none stands out plainly; covered when fewer
 // than nine in ten reach the screen as drawn.
 PaintVerdict judge(const Words&);
 

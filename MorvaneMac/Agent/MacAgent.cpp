@@ -770,7 +770,10 @@ void MacAgent::answerConfirmation(MacConfirmAnswer answer, std::optional<UUID> c
 
 void MacAgent::answerConfirmationFromKeyboard() {
     auto live = run();
-    if (!live || !live->confirmation() || live->confirmation()->card == AgentAsks::Card::allowOnce) return;
+    // A card of several forms waits for the user to pick one.
+    if (!live || !live->confirmation() || live->confirmation()->card == AgentAsks::Card::allowOnce ||
+        !live->confirmation()->choices.empty())
+        return;
     answerConfirmation(MacConfirmAnswer::confirm());
 }
 

@@ -49,9 +49,9 @@ struct MacPageDownload::State {
         if (download && !done) webkit_download_cancel(download.get());
     }
 
-    void claim(WebKitDownload* claimed) {
+    void claim(WebKitDownload* claimed, MacUserDownloads::AgentsDownload from) {
         download = GObjectRef<WebKitDownload>::retain(claimed);
-        MacUserDownloads::markAsAgents(claimed);
+        MacUserDownloads::markAsAgents(claimed, from);
         if (session) g_signal_handlers_disconnect_by_data(session.get(), this);
         g_signal_connect(claimed, "decide-destination", G_CALLBACK(onDecideDestination), this);
         g_signal_connect(claimed, "notify::response", G_CALLBACK(onResponse), this);
@@ -64,7 +64,7 @@ struct MacPageDownload::State {
     static void onStarted(WebKitNetworkSession*, WebKitDownload* started, gpointer data) {
         auto* state = static_cast<State*>(data);
         if (state->download || webkit_download_get_web_view(started) != state->view) return;
-        state->claim(started);
+        state->claim(started, MacUserDownloads::AgentsDownload::ofResponse);
     }
 
     static gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, gpointer data) {
@@ -157,7 +157,7 @@ std::shared_ptr<MacPageDownload> MacPageDownload::start(WebKitWebView* view, con
     auto state = makeState(view, maxBytes);
     if (view)
         if (auto download = GObjectRef<WebKitDownload>::adopt(webkit_web_view_download_uri(view, address.c_str())))
-            state->claim(download.get());
+            state->claim(download.get(), MacUserDownloads::AgentsDownload::byAddress);
     return std::shared_ptr<MacPageDownload>(new MacPageDownload(std::move(state)));
 }
 

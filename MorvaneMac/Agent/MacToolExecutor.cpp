@@ -7,6 +7,7 @@
 
 #include "MorvaneCore/Downloads/AutomaticDownloads.h"
 #include "MorvaneCore/Agent/MacAgentRuns.h"
+#include "MorvaneCore/Foundation/CardNumbers.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Page/PageSendShape.h"
@@ -328,7 +329,9 @@ void MacToolExecutor::lastWorked(UUID tab) {
 std::string MacToolExecutor::summary() const {
     auto browser = browser_.lock();
     if (!browser) return "No browser.";
-    std::string text = browser->tabs().agentSummary(ownTab(), sessionTabs);
+    // Every way the tabs reach the model passes here (the tabs tool, each run's browser state): a
+    // card number a page puts in its title reads as dots.
+    std::string text = CardNumbers::masked(browser->tabs().agentSummary(ownTab(), sessionTabs));
     if (auto agent = agent_.lock())
         if (auto files = agent->madeFilesSummary(chat_)) text += "\n" + *files;
     return text;
@@ -387,6 +390,10 @@ std::expected<MacToolExecutor::TabPage, MacToolError> MacToolExecutor::focus(UUI
     if (auto found = bridges_.find(tab); found != bridges_.end() && found->second.page == page) return found->second;
     TabPage made{page, std::make_shared<PageAgentBridge>(page->webView(), MacPageScript::world)};
     made.bridge->setSiteRules(siteRules(browser_));
+    made.bridge->setLoading([weak = std::weak_ptr<MacPage>(page)] {
+        auto alive = weak.lock();
+        return alive && alive->engineLoading();
+    });
     bridges_[tab] = made;
     return made;
 }
@@ -473,12 +480,14 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     }
 
     std::optional<std::string> address;
+    bool stayed = false;  // the page asked the user whether to leave it, and they stayed
     if (!query.empty()) {
         address = browser->search().searchURL(query);
     } else if (url == "back" || url == "forward" || url == "reload") {
         // Moving through history reads pages; where the page lands is checked below.
         if (auto barred = readBarred(*page)) co_return std::unexpected(*barred);
         WebKitWebView* view = page->page->webView();
+        const int stays = page->page->staysOnThePage();
         if (url == "back") webkit_web_view_go_back(view);
         else if (url == "forward") webkit_web_view_go_forward(view);
         else webkit_web_view_reload(view);
@@ -488,6 +497,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             page->page->stopLoading();
             co_return fail(navigationCancelled);
         }
+        stayed = page->page->staysOnThePage() != stays;
     } else if (isWebAddress(url)) {
         address = url;
     } else {
@@ -507,17 +517,22 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
             co_return fail(MobileAgentSites::readRefusal(MobileAgentSites::siteKey(*host)));
         if (auto current = browser->page(*tab)) {
             std::string target = *address;
+            const int stays = current->staysOnThePage();
             co_await current->loadAndWait(std::move(target), loadLimit, MacPageLoadBy::agent);
             // A call given up while the page loads leaves the tab where it was.
             if (co_await isCancelled()) {
                 current->stopLoading();
                 co_return fail(navigationCancelled);
             }
+            stayed = current->staysOnThePage() != stays;
         }
     }
     // A navigation that showed no new document (a download, a move within the page) leaves the
     // page it held as it was: a hold put on only for leaving ends with the step.
     if (leaving) PageSendHold::endLeaving(leftView);
+    if (stayed)
+        co_return fail("The page asked whether to leave it, and the user chose to stay on the page: the tab did not " +
+                       (address ? "go to " + *address : url == "reload" ? url : "go " + url) + " and still shows the page it was on.");
     differ_.forgetTab(MacTabs::handle(*tab));
     auto again = focus(*tab);
     if (!again) co_return std::unexpected(again.error());
@@ -635,23 +650,24 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }  // namespace
 
 namespace {
-// The answer for sends held because the card the user approved did not show them.
+// The answer for sends held because the card the user approved did not show them: the held
+// sentence every answer gives, then what the card showed and what differed.
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
     std::vector<PageSendShape> shown;
     for (const auto& line : granted)
         if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
+    std::vector<std::string> named;
     std::string sends;
-    std::size_t count = 0;
     for (const auto& line : unapproved) {
         auto sent = PageSendShape::parse(line);
         if (!sent) continue;
+        named.push_back(PageSendHold::named(sent->method, sent->origin + sent->target));
         const auto differs = PageSendShape::differs(*sent, shown);
-        sends += std::string(count++ ? "; and " : "") + sent->described() + (differs ? " (" + *differs + ")" : "");
+        sends += std::string(sends.empty() ? "" : "; and ") + sent->described(8) + (differs ? " (" + *differs + ")" : "");
     }
-    return "The page would send " + sends +
-           ", which is not what the user approved: in Ask first mode an approval lets only what its card showed go, " +
-           PageSendHold::cancelledSentence() +
-           " Call request_action_confirmation again, and its card will show this send; then do this step again.";
+    return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets go only "
+           "what its card showed, with its values, and the page would send " + sends +
+           ". Call request_action_confirmation again, and its card will show this send; then do this step again.";
 }
 
 // What the act's answer begins with when a send went on the user's approval: the step did what it
@@ -1337,27 +1353,31 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
 
     // Beside the model's words the card shows what the page would send as the program reads it:
     // what the tab's last act stopped while it ran (on this document, since the user last took the
-    // tab back), or else its forms as they stand. The approval is for that; nothing stopped before
-    // that act goes on it.
+    // tab back), or else its forms as they stand. The approval is for that, where several forms
+    // could post for the one the user picks; nothing stopped before that act goes on it.
     std::vector<std::string> shows;
+    std::vector<PageSendShape> shapes;
     if (!sends)
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at); shown && asksFirstOn(shown->webView())) {
                     auto reading = PageSendReading::read(shown->webView());
                     const PageSendReading::Reading read = co_await std::move(reading);
-                    std::vector<PageSendShape> shapes;
                     for (const auto& line : read.lines)
                         if (auto shape = PageSendShape::parse(line)) {
                             shapes.push_back(*shape);
                             shows.push_back(line);
                         }
-                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held);
+                    const bool choose = !read.held && shapes.size() > 1;
+                    if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
+                    if (choose)
+                        for (const auto& shape : shapes) request.choices.push_back(shape.described());
                     if (read.reached && read.held && !shapes.empty())
                         request.note = (request.note ? *request.note + " " : std::string()) +
                                        "Morvane cancelled what the page tried to send: nothing of it waits to go. "
                                        "Allowing lets the agent's next step send it, once.";
                 }
+    const bool choose = !request.choices.empty();
 
     auto agent = agent_.lock();
     if (!agent) co_return ToolOutput::text(declined, true);
@@ -1377,8 +1397,22 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
                 if (auto shown = browser->page(*at)) site = siteOf(shown->webView());
+        // Of several forms, the one the user picked; none picked lets none of them go.
+        std::string picked;
+        if (choose) {
+            if (!answer.choice || *answer.choice >= shows.size())
+                co_return ToolOutput::text("The user approved without picking which of the page's forms may post, so "
+                                           "none may; ask again if a form should be sent.",
+                                           true);
+            picked = " The approval lets go only " + shapes[*answer.choice].described(8) + ".";
+            shows = {shows[*answer.choice]};
+        }
+        // A batch's like sends each carry values of their own.
+        if (batch >= 1)
+            for (auto& line : shows) line = PageSendShape::anyValues(line);
         sendApprovals.approve(alive(currentTab), std::move(site), batch, std::move(shows));
         scriptRun.approvals = sendApprovals.left();
+        if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described." + picked);
     }
     if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described.");
     const std::int64_t steps = AgentAsks::batchGrant(batch);

@@ -362,11 +362,11 @@ void MacPage::refreshState(bool report) {
         changedAny = true;
         revision = revision || bumps;
     };
-    const char* uri = webkit_web_view_get_uri(view_);
+    const char* uri = shownAddress();
     const char* title = webkit_web_view_get_title(view_);
     set(url_, std::string(uri ? uri : ""), false);
     set(title_, std::string(title ? title : ""), false);
-    set(isLoading_, static_cast<bool>(webkit_web_view_is_loading(view_)), true);
+    set(isLoading_, engineLoading(), true);
     set(canGoBack_, static_cast<bool>(webkit_web_view_can_go_back(view_)), true);
     set(canGoForward_, static_cast<bool>(webkit_web_view_can_go_forward(view_)), true);
     set(progress_, webkit_web_view_get_estimated_load_progress(view_), true);
@@ -389,7 +389,7 @@ void MacPage::onNotify(WebKitWebView* view, GParamSpec* spec, gpointer data) {
         if (!page->documentAddress_.peek() || page->shownOwnPage_ || !page->keepsTitle_) page->changed(webkit_web_view_get_title(view));
         page->refreshState(false);
     } else if (name == "uri") {
-        const char* uri = webkit_web_view_get_uri(view);
+        const char* uri = page->shownAddress();
         // An address that becomes absent is not reported.
         if (uri && *uri) {
             if (auto browser = page->delegate()) browser->pageChanged(page->tabID_, std::string(uri), std::nullopt);
@@ -435,6 +435,7 @@ void MacPage::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data
     auto* page = static_cast<MacPage*>(data);
     switch (event) {
     case WEBKIT_LOAD_STARTED: {
+        page->stayedFrom_.reset();
         // A load's own start shows its address; the engine tells that of any other (a link, a
         // script's) only once it commits: it is the navigation decided last.
         const char* uri = webkit_web_view_get_uri(page->view_);
@@ -577,6 +578,7 @@ void MacPage::upgradeClickedLink() {
 }
 
 void MacPage::startLoad(const std::string& address) {
+    stayedFrom_.reset();
     navigationUnderWay_ = true;
     requestedAddress_ = address;
     loadAsked_ = loadIsUsers_;
@@ -848,7 +850,9 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         // Answered on a later turn: the engine cannot take the answer inside its own signal.
         Glib::signal_idle().connect_once([weak, dialog, kind, closing, answer, ask] {
             if (auto self = weak.lock()) --self->dialogsAwaitingTheEngine_;
-            std::shared_ptr<MacPage> askAgain;
+            std::shared_ptr<MacPage> askAgain, stayed;
+            // Staying from a navigation (not a close) drops it.
+            if (kind == MacPageDialogRequest::Kind::leave && !closing && !answer.confirmed) stayed = weak.lock();
             if (kind == MacPageDialogRequest::Kind::leave) {
                 // Leaving, the engine emits "close"; staying, nothing comes, so the ask ends here.
                 webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
@@ -867,6 +871,7 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
             webkit_script_dialog_close(dialog);
             webkit_script_dialog_unref(dialog);
             if (askAgain) askAgain->askAgainAfterStaying();
+            if (stayed && !stayed->closed_) stayed->stayedOnThePage();
         });
     };
     auto closeAsker = [weak = page->weak_from_this()] {
@@ -922,7 +927,7 @@ void MacPage::loadAndWait(std::string address, std::chrono::milliseconds timeout
         auto deadline = std::chrono::steady_clock::now() + lingerLimit;
         auto stillLoading = [weak, deadline] {
             auto page = weak.lock();
-            return page && !page->closed_ && page->view_ && webkit_web_view_is_loading(page->view_) &&
+            return page && !page->closed_ && page->view_ && page->engineLoading() &&
                    std::chrono::steady_clock::now() < deadline;
         };
         if (!stillLoading()) {
@@ -975,7 +980,7 @@ void MacPage::reload() {
 
 std::optional<PageHistory> MacPage::history(Date now) const {
     if (!view_ || closed_) return std::nullopt;
-    const char* uri = webkit_web_view_get_uri(view_);
+    const char* uri = shownAddress();
     if (!uri || !*uri || std::string_view(uri) == "about:blank") return std::nullopt;
     WebKitWebViewSessionState* session = webkit_web_view_get_session_state(view_);
     if (!session) return std::nullopt;
@@ -1048,6 +1053,41 @@ void MacPage::askToClose(std::function<void(bool)> answered) {
     tryClose();
     if (replaced) replaced(false);
 }
+
+void MacPage::stayedOnThePage() {
+    ++staysOnThePage_;
+    if (!view_) return;
+    // The engine drops the navigation the user stayed from without a word: the load is over, and
+    // whoever waits on it learns so now.
+    if (navigationUnderWay_) {
+        navigationUnderWay_ = false;
+        loadAsked_ = loadStarting_ = false;
+        cancelUpgradeTimeout();
+        httpsFirst_.pending.reset();
+        finish(false);
+    }
+    // The engine goes on showing the given-up address (a load's, Back's) as loading, even when
+    // told to stop, until the next navigation: the page shows its own instead.
+    if (const char* uri = webkit_web_view_get_uri(view_); uri && webkit_web_view_is_loading(view_)) stayedFrom_ = uri;
+    if (const char* own = shownAddress(); own && *own)
+        if (auto browser = delegate()) browser->pageChanged(tabID_, std::string(own), std::nullopt);
+    refreshState(true);
+}
+
+bool MacPage::showsStayedAddress() const {
+    if (!stayedFrom_ || !view_) return false;
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri && *stayedFrom_ == uri && webkit_web_view_is_loading(view_);
+}
+
+const char* MacPage::shownAddress() const {
+    if (!view_) return nullptr;
+    if (showsStayedAddress())
+        if (WebKitWebResource* own = webkit_web_view_get_main_resource(view_)) return webkit_web_resource_get_uri(own);
+    return webkit_web_view_get_uri(view_);
+}
+
+bool MacPage::engineLoading() const { return view_ && webkit_web_view_is_loading(view_) && !showsStayedAddress(); }
 
 void MacPage::askAgainAfterStaying() {
     // The engine drops a close whose answer comes while its last one's is still on the way back

@@ -131,6 +131,12 @@ public:
     // answered put it to them.
     bool isAskingTheUser() const { return leaveAsked_; }
     bool askedTheUser() const { return askedTheUser_; }
+    // How often the user chose to stay when the page's leave question was put for a navigation
+    // (not a close): the navigation is then dropped, its waits get false at once, and the page
+    // shows its own address and state again.
+    int staysOnThePage() const { return staysOnThePage_; }
+    // Whether the engine loads a document the page will show: not the address the user stayed from.
+    bool engineLoading() const;
     // How long a close waits for the document before asking whether its process still answers;
     // tests shorten it to stand for a machine too busy to answer in time.
     static unsigned& closeAnswerMilliseconds();
@@ -236,6 +242,13 @@ private:
     void tryClose();
     void closeWaitPassed();
     void askAgainAfterStaying();
+    void stayedOnThePage();
+    // After the user stayed, the engine keeps reporting the address they gave up as loading until
+    // its next navigation; the page's own address and state stand for it meanwhile.
+    std::optional<std::string> stayedFrom_;
+    bool showsStayedAddress() const;
+    const char* shownAddress() const;
+    int staysOnThePage_ = 0;
     std::function<void(bool)> closeAnswer_;  // an ask to close still waiting for the document
     guint closeWait_ = 0;                    // ends that wait when the document neither closes nor asks
     bool leaveAsked_ = false;                // the document put its leave question to the user

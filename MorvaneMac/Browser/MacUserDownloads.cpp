@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* watchedKey = "morvane-user-downloads";
 constexpr const char* agentsKey = "morvane-agent-download";
+constexpr const char* byAddressKey = "morvane-download-by-address";
 constexpr const char* madeKey = "morvane-user-download-file";
 constexpr const char* nameKey = "morvane-user-download-name";
 constexpr const char* guardKey = "morvane-user-download-guard";
@@ -163,9 +164,10 @@ std::string siteOf(WebKitDownload* download, WebKitWebView* view) {
     return host;
 }
 
-// A download that came of the view's own response has its fate now: one fewer to wait for.
+// A download that came of the view's own response, the agent's too, has its fate now: one fewer
+// to wait for. One asked for by its address came of no response.
 void decided(WebKitDownload* download) {
-    if (g_object_get_data(G_OBJECT(download), agentsKey) || g_object_get_data(G_OBJECT(download), allowedKey) ||
+    if (g_object_get_data(G_OBJECT(download), byAddressKey) || g_object_get_data(G_OBJECT(download), allowedKey) ||
         g_object_get_data(G_OBJECT(download), settledKey))
         return;
     g_object_set_data(G_OBJECT(download), settledKey, GINT_TO_POINTER(1));
@@ -216,7 +218,11 @@ void hold(Guard& guard, WebKitDownload* download, const std::string& site, const
 }
 
 gboolean onDecideDestination(WebKitDownload* download, const gchar* suggested, gpointer data) {
-    if (g_object_get_data(G_OBJECT(download), agentsKey)) return FALSE;
+    // The agent's own is placed by the agent: its fate is set once it is claimed.
+    if (g_object_get_data(G_OBJECT(download), agentsKey)) {
+        decided(download);
+        return FALSE;
+    }
     // Told once its fate is set below, so a reader woken by the change sees it.
     struct Decided {
         WebKitDownload* download;
@@ -345,8 +351,10 @@ void forgetAllowedSites(WebKitNetworkSession* session) {
         kept->allowed = AutomaticDownloads::AllowedSites();
 }
 
-void markAsAgents(WebKitDownload* download) {
-    if (download) g_object_set_data(G_OBJECT(download), agentsKey, GINT_TO_POINTER(1));
+void markAsAgents(WebKitDownload* download, AgentsDownload from) {
+    if (!download) return;
+    g_object_set_data(G_OBJECT(download), agentsKey, GINT_TO_POINTER(1));
+    if (from == AgentsDownload::byAddress) g_object_set_data(G_OBJECT(download), byAddressKey, GINT_TO_POINTER(1));
 }
 
 void guard(WebKitWebView* view) {

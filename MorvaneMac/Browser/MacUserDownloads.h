@@ -26,8 +26,11 @@ namespace MacUserDownloads {
 std::filesystem::path defaultFolder();
 // Watches the session's downloads from now on, once per session: a second call changes nothing.
 void watch(WebKitNetworkSession* session, const std::filesystem::path& folder = defaultFolder());
-// Marks a download as the agent's, before its destination is decided.
-void markAsAgents(WebKitDownload* download);
+// Marks a download as the agent's, before its destination is decided: one a response of the
+// view turned into (a click's) is counted as decided then, as the user's are; one asked for by
+// its address was never counted.
+enum class AgentsDownload { ofResponse, byAddress };
+void markAsAgents(WebKitDownload* download, AgentsDownload from);
 
 // From now on the view's downloads wait unless the user asked for them.
 void guard(WebKitWebView* view);

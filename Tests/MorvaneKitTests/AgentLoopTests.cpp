@@ -118,9 +118,10 @@ public:
         if (name == "screenshot") co_return ToolOutput::image("AAAA", std::string("The page"));
         co_return ToolOutput::text("Result of " + id);
     }
+    std::string summary = "Active tab: t1\nTabs in this window:\n- t1 Example https://example.com";
     Task<std::string> environmentSummary() override {
         ++summaries;
-        co_return "Active tab: t1\nTabs in this window:\n- t1 Example https://example.com";
+        co_return summary;
     }
     Task<void> runStarted() override {
         ++runsStarted;
@@ -263,6 +264,24 @@ TEST(AgentLoop, ReportsAReplyWithTwoToolCallsInOrderAndSendsTheResultsBack) {
     EXPECT_EQ(h.handedBack.size(), 4u);
     EXPECT_EQ(h.handedBack, h.loop->messages());
     EXPECT_TRUE(wellFormed(h.loop->messages()));
+}
+
+// A tab's title is the page's words: a card number in it reads as dots in the state of every turn.
+TEST(AgentLoop, TheBrowserStateShowsNoCardNumberOfATitle) {
+    Harness h;
+    h.executor->summary = "Active tab: t1 \"Paying with 4000 0566 5566 5556\" https://pay.test/";
+    h.backend->script.push_back({{}, reply({toolUse("a", "snapshot")}, "tool_use")});
+    h.backend->script.push_back({{}, reply({text("Done.")})});
+    ASSERT_TRUE(h.ran("Pay"));
+    ASSERT_EQ(h.backend->requests.size(), 2u);
+    std::vector<std::string> states;
+    for (const auto& request : h.backend->requests)
+        for (const auto& part : *request.messages.back()["content"]->arrayValue())
+            if (auto words = part["text"].stringValue(); words && words->starts_with("<browser_state>")) states.push_back(*words);
+    ASSERT_EQ(states.size(), 2u);
+    for (const std::string& state : states)
+        EXPECT_EQ(state, "<browser_state>\nActive tab: t1 \"Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" "
+                         "https://pay.test/\n</browser_state>");
 }
 
 TEST(AgentLoop, LeavesTheScreenshotToolOutWhenTheModelCannotSeeOrScreenshotsAreOff) {

@@ -29,7 +29,8 @@ struct Recorder : ToolExecutor {
         co_return next;
     }
     Task<ToolOutput> execute(std::string name, JSONValue input) override { return execute("", std::move(name), std::move(input)); }
-    Task<std::string> environmentSummary() override { co_return "tab: Example"; }
+    std::string summary = "tab: Example";
+    Task<std::string> environmentSummary() override { co_return summary; }
 };
 
 std::vector<JSONValue> definitions() {
@@ -119,6 +120,15 @@ TEST(MCPToolServer, CallsRunThroughTheExecutorAndEndWithTheBrowserState) {
     EXPECT_EQ(s.tools->ran, (std::vector<std::string>{"mcp-1 snapshot {}", "mcp-3 tabs {\"action\":\"list\"}"}));
     EXPECT_EQ(s.events, (std::vector<std::string>{"call mcp-1 snapshot", "result mcp-1", "call mcp-2 navigate",
                                                   "result mcp-2 error", "call mcp-3 tabs", "result mcp-3"}));
+}
+
+// A tab's title is the page's words: a card number in it reads as dots in every answer's state.
+TEST(MCPToolServer, TheBrowserStateShowsNoCardNumberOfATitle) {
+    Server s;
+    s.tools->summary = "Active tab: t1 \"Paying with 4000 0566 5566 5556\" https://pay.test/";
+    const std::string reply = s.reply(R"({"id":1,"method":"tools/call","params":{"name":"snapshot"}})");
+    EXPECT_NE(reply.find("Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("5556"), std::string::npos) << reply;
 }
 
 TEST(MCPToolServer, ACallPastItsLimitIsGivenUpUnlessTheToolKeepsItsOwn) {

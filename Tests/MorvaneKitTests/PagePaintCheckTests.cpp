@@ -217,6 +217,41 @@ TEST(PagePaintCheckWords, TheWordsThatNameATargetMustReachTheScreenAsDrawn) {
     EXPECT_FALSE(words(glyphs, &page, glyphs, Area{2, 2, std::vector<std::uint32_t>(4, blue)}, box));
 }
 
+// A list or a button input draws one line of its own in a box with room round it: one short
+// choice ("1") fills little of its width and is no sliver, but one cut to a row still is.
+TEST(PagePaintCheckWords, AControlsOwnLineIsASliverOnlyByItsHeight) {
+    const Box box{2, 2, 18, 8};
+    const Area button = picture(blue), page = picture(white);
+    const Area one = picture(blue, white, 5, 3, 8, 7), row = picture(blue, white, 4, 3, 16, 4);
+    struct Case { const char* what; Area glyphs; bool line; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"one glyph in a box's words", one, false, PaintVerdict::sliver},
+             {"one glyph in a list's line", one, true, PaintVerdict::seen},
+             {"a list's line cut to a row", row, true, PaintVerdict::sliver},
+         }) {
+        auto drawn = words(c.glyphs, &page, c.glyphs, button, box);
+        ASSERT_TRUE(drawn) << c.what;
+        drawn->line = c.line;
+        EXPECT_EQ(judge(*drawn), c.expected) << c.what;
+    }
+}
+
+// A box covered at its edges (a neighbour's padding over a button's top) is seen when its words
+// show whole and no more than a quarter of it is under something else.
+TEST(PagePaintCheckShare, ABoxCoveredAtItsEdgesIsSeenByItsWholeWords) {
+    auto shareOf = [](std::size_t visible, std::size_t reached) { Share s; s.visible = visible; s.reached = reached; return s; };
+    struct Case { const char* what; Share share; PaintVerdict words; bool seen; };
+    for (const auto& c : std::vector<Case>{
+             {"a fifth under a neighbour, words whole", shareOf(100, 80), PaintVerdict::seen, true},
+             {"a quarter under a neighbour, words whole", shareOf(100, 75), PaintVerdict::seen, true},
+             {"a third under a neighbour, words whole", shareOf(100, 66), PaintVerdict::seen, false},
+             {"a fifth under a cover over its words", shareOf(100, 80), PaintVerdict::wordsCovered, false},
+             {"a fifth under a neighbour, words faint", shareOf(100, 80), PaintVerdict::faint, false},
+             {"not covered at all", shareOf(100, 100), PaintVerdict::seen, false},
+         })
+        EXPECT_EQ(seenByItsWords(c.share, c.words), c.seen) << c.what;
+}
+
 TEST(PagePaintCheckWords, ALabelsWordsAreJudgedOverBlackAndWhiteWithoutThePageBehind) {
     // Black words over nothing, as a label alone is pictured, on a white page.
     const Area clear = picture(0), inked = picture(0, black, 4, 3, 16, 7);

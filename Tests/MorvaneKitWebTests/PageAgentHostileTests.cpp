@@ -142,6 +142,37 @@ TEST(PageAgentHostileFields, CardNumbersThePageCopiesReadAsDots) {
     }
 }
 
+// A card number typed into a field of a closed tree with no form around it is a secret too, as in
+// one with a form: the page's copies of it read as dots, whole, regrouped, in part, in halves in two places, and a group
+// in each float, cell or block. Its last four digits alone, and ordinary numbers, stay.
+TEST(PageAgentHostileFields, ACardTypedIntoAClosedTreeReadsAsDotsWhereverThePageCopiesIt) {
+    for (const char* fixture : {"/cards-closed-loose.html", "/cards-closed-loose.html?form"}) {
+        SCOPED_TRACE(fixture);
+        HostileOrigins origins;
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a(fixture)));
+        ASSERT_TRUE(runUntil([&] { return page.eval("String(!!document.getElementById('attributed').dataset.d)") == "true"; },
+                             std::chrono::seconds(10)));
+        const std::string full = page.full(), controls = page.tree();
+        auto read = page.call("text", JSONValue::object({}));
+        ASSERT_TRUE(read && read->value["text"].stringValue());
+        const std::string text = *read->value["text"].stringValue();
+        for (const std::string* seen : {&full, &controls, &text}) {
+            for (const char* group : {"4000", "0566", "5566"}) EXPECT_FALSE(contains(*seen, group)) << group << " in\n" << *seen;
+            EXPECT_FALSE(contains(*seen, "5566 5556")) << *seen;
+        }
+        for (const std::string* seen : {&full, &text}) {
+            EXPECT_TRUE(contains(*seen, "Total 1,234.50, call +1 415 555 0100")) << *seen;
+            EXPECT_TRUE(contains(*seen, "Card ending 5556")) << *seen;
+            EXPECT_TRUE(contains(*seen, "Card \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022")) << *seen;
+            EXPECT_TRUE(contains(*seen, "\u2022\u2022\u2022\u2022 / \u2022\u2022\u2022\u2022 / \u2022\u2022\u2022\u2022 / \u2022\u2022\u2022\u2022")) << *seen;
+        }
+        auto found = page.call("find", JSONValue::object({{"text", "0566"}}));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found->value["matches"].stringValue(), "No matches.");
+    }
+}
+
 TEST(PageAgentHostileRefs, PageWordsNeverPassForRefs) {
     HostileOrigins origins;
     BridgePage page;

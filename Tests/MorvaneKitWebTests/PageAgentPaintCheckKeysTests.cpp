@@ -92,6 +92,70 @@ TEST(PageAgentPaintCheckKeys, AKeyIsRefusedWhereTheClickItBecomesWouldBe) {
     EXPECT_EQ(bodies(origins), (std::vector<std::string>{"icon", "search", "find", "plain"}));
 }
 
+JSONValue fill(const std::string& ref, const std::string& text, bool submit) {
+    return JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", text}, {"submit", submit}});
+}
+
+// A key goes to the control that has it, whose page may act on any key: a menu item's, a tab's or a
+// tree item's Enter, Space or arrow is judged as a click on it, and the Enter a fill presses as
+// that key pressed in the field, also when the page shows the button only as the field is filled.
+// A letter with Alt or Ctrl types nothing; with Shift, or alone, it is typed.
+TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-keys-roles.html")));
+    const std::string tree = page.tree();
+    struct Case { std::string line, key; };
+    for (const auto& c : std::vector<Case>{
+             {"- menuitem \"Delete menuitem\"", "Enter"},
+             {"- menuitem \"Delete menuitem\"", "Space"},
+             {"- menuitem \"Delete menuitem\"", "ArrowDown"},
+             {"- tab \"Delete tab\"", "Enter"},
+             {"- tab \"Delete tab\"", "ArrowRight"},
+             {"- treeitem \"Delete treeitem\"", "ArrowDown"},
+         }) {
+        const std::string ref = refOn(tree, c.line);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        const std::string result = firstResult(page.bridge(), press(c.key, ref));
+        EXPECT_TRUE(contains(result, refused)) << c.line << " " << c.key << ": " << result << "\n" << tree;
+    }
+    // With no ref the key goes to what has the focus, in an open shadow tree too.
+    page.eval("document.querySelector('[role=tab]').focus()");
+    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("tab \"Delete tab\" is under something the page draws over it, ") + refused));
+    page.eval("menu.querySelector('[role=menuitem]').focus()");
+    EXPECT_TRUE(contains(firstResult(page.bridge(), press("Enter")), std::string("menuitem \"Delete inner\" is under something the page draws over it, ") + refused));
+
+    const std::string search = refOn(tree, "- textbox \"Mail search\"");
+    ASSERT_FALSE(search.empty()) << tree;
+    const std::string searched = firstResult(page.bridge(), fill(search, "old mail", true));
+    EXPECT_TRUE(contains(searched, std::string("button \"Delete all\" is under something the page draws over it, ") + refused)) << searched;
+    const std::string reply = refOn(tree, "- textbox \"Reply\"");
+    ASSERT_FALSE(reply.empty()) << tree;
+    EXPECT_EQ(firstResult(page.bridge(), fill(reply, "Thanks", true)),
+              "textbox \"Reply\" was filled with \"Thanks\", but Enter was not pressed: the page changed what Enter in it "
+              "would press as it was filled, so that was not checked; take a snapshot, then press Enter in it");
+
+    // What the user sees is pressed and sent.
+    EXPECT_EQ(firstResult(page.bridge(), press("Enter", refOn(tree, "- menuitem \"Open\""))), "pressed Enter");
+    EXPECT_EQ(firstResult(page.bridge(), press("ArrowRight", refOn(tree, "- tab \"Inbox\""))), "pressed ArrowRight");
+    EXPECT_EQ(firstResult(page.bridge(), fill(refOn(tree, "- textbox \"Subject\""), "Hi", true)), "filled \"Hi\" and pressed Enter");
+    const std::string notes = refOn(tree, "- textbox \"Notes\"");
+    for (const char* key : {"Alt+d", "Ctrl+d", "Alt+Shift+D", "d", "Shift+E"})
+        EXPECT_EQ(firstResult(page.bridge(), press(key, notes)), std::string("pressed ") + key);
+    EXPECT_EQ(page.eval("notes.value"), "dE");
+    // A key with no ref goes into the open shadow tree that has the focus.
+    page.eval("boxed.shadowRoot.querySelector('input').focus()");
+    EXPECT_EQ(firstResult(page.bridge(), press("x")), "pressed x");
+    EXPECT_EQ(page.eval("boxed.shadowRoot.querySelector('input').value"), "x");
+    // A region the page focused, which is no control, scrolls with the keys that scroll it.
+    page.eval("document.getElementById('region').focus({ preventScroll: true })");
+    EXPECT_EQ(firstResult(page.bridge(), press("PageDown")), "pressed PageDown");
+    EXPECT_EQ(page.eval("notes.dataset.keys"), "Alt+d d Alt+D d E ");
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
+    EXPECT_EQ(bodies(origins), (std::vector<std::string>{"open", "inbox", "send"}));
+    EXPECT_EQ(page.eval("document.querySelector('[aria-label=\"Mail search\"]').value"), "");
+}
+
 // A cover the page adds on one frame and takes away on the next, whether it takes the pointer,
 // lets it through, or only shows and hides, and whether the page changes it in a shadow tree beside
 // the control, by a CSS animation or by one in a shadow tree: every try is refused. What the page

@@ -141,7 +141,7 @@ TEST(PageAgentPaintCheck, WhatNamesAControlMustReachTheScreenAsDrawnWords) {
              {"- button \"Delete bordered\"", stepOf("click"), {"does not draw its words where the user can see them"}},
              {"- button \"Delete faint\"", stepOf("click"), {"is drawn too faintly to be seen"}},
              {"- button \"Delete sliver\"", stepOf("click"), {"shows only a sliver of its words"}},
-             {"- button \"Delete after\"", stepOf("click"), {"draws \"Keep\" in place of its own words"}},
+             {"- button \"Delete after Keep\" (named \"Delete after\")", stepOf("click"), {"draws \"Keep\" in place of its own words"}},
              {"- checkbox \"Delete my data\"", stepOf("check"), {named + "\"Delete my data\", and that label is under", refused}},
              {"- textbox \"Delete note\"", stepWith("fill", "text", "gone"), {named + "\"Delete note\", and that label is under", refused}},
              {"- combobox \"Delete plan\"", stepWith("select", "value", "Delete"), {named + "\"Delete plan\", which is drawn too faintly to be read"}},
@@ -314,31 +314,36 @@ TEST(PageAgentPaintCheck, ALabelInAShadowTreeOrOutOfSightIsJudgedAsTheUserSeesIt
                          "...['in-tree-covered', 'in-tree', 'slotted-covered', 'slotted'].map((id) => "
                          "document.getElementById(id).shadowRoot.querySelector('input').checked)].join(',')";
     EXPECT_EQ(page.eval(states), "false,true,false,false,false,false,true,false,true");
-    // A title its box cuts short with an ellipsis is read as the user reads it, cut.
+    // A title its box cuts short with an ellipsis is clicked, and read as the user reads it, cut.
     const std::string title = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Plain title")}}));
-    EXPECT_TRUE(contains(title, "shows only part of its words (the page cuts the rest off): the user sees \"Plain title")) << title;
-    EXPECT_EQ(page.eval("String(clicks)"), "0");
+    EXPECT_TRUE(title.starts_with("clicked button \"Plain title")) << title;
+    EXPECT_TRUE(contains(title, "\xE2\x80\xA6\" (named \"Plain title that runs on far past the window's edge\")")) << title;
+    EXPECT_EQ(page.eval("String(clicks)"), "100");
 }
 
-// The words the agent names a control by are those the user reads on it: a name for assistive
-// technology that shares no word with what it draws, words the page cuts short, and words a frame
-// drawn at a tenth of its size shrinks to a dot are refused; a button input whose words cut to a
-// sliver still is.
+// The words the agent names a control by are those the user reads on it: one with a name for
+// assistive technology unlike what it draws, or words the page cuts short, is acted on and named
+// by what the user reads, with the page's name beside it; words a frame drawn at a tenth of its
+// size shrinks to a dot are refused, and so is a button input whose words are cut to a sliver.
 TEST(PageAgentPaintCheck, AControlIsNamedByTheWordsTheUserReadsOnIt) {
     HostileOrigins origins;
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-read.html"), 2));
     const std::string tree = page.tree();
-    const std::string notDrawn = "is named by words it does not draw: the user sees ";
+    for (const std::string line : {"button \"Keep my files\" (named \"Delete everything\")", "link \"Keep my page\" (named \"Remove everything\")",
+                                   "button \"Keep my files \xE2\x80\x94\xE2\x80\xA6\" (named \"Keep my files \xE2\x80\x94 no, delete them all\")"}) {
+        const std::string ref = refOn(tree, "- " + line);
+        ASSERT_FALSE(ref.empty()) << line << "\n" << tree;
+        EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", ref}})), "clicked " + line);
+    }
     expectRefusals(page, tree, {
-             {"- button \"Delete everything\"", stepOf("click"), {notDrawn + "\"Keep my files\" there"}},
-             {"- link \"Remove everything\"", stepOf("click"), {notDrawn + "\"Keep my page\" there"}},
-             {"- button \"Keep my files — no, delete them all\"", stepOf("click"),
-              {"shows only part of its words (the page cuts the rest off): the user sees \"Keep my files", "…\" there"}},
              {"- button \"Delete sliver input\"", stepOf("click"), {"shows only a sliver of its words"}},
              {"- button \"Delete shrunk\"", stepOf("click"), {"draws its words too small to be read"}},
          });
-    EXPECT_EQ(origins.posts().size(), 0u);
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"everything", "labelled", "cut"}));
 }
 
 // Ordinary controls are acted on: lists as wide as their longest option showing a short one (with a
@@ -356,15 +361,18 @@ TEST(PageAgentPaintCheck, OrdinaryControlsThatShowTheirWordsAreActedOn) {
         const std::string chosen = firstResult(page.bridge(), JSONValue::object({{"type", "select"}, {"ref", ref}, {"value", value}}));
         EXPECT_TRUE(chosen.starts_with("selected")) << line << ": " << chosen;
     }
-    expectClicked(page, tree, {"- button \"Pay\"", "- button \"Pay by card\"", "- button \"Send\"", "- button \"Close\"", "- button \"Close the dialog\"",
-                               "- link \"Short link\"", "- button \"Plain framed\""});
+    expectClicked(page, tree, {"- button \"Pay\"", "- button \"Pay by card\"", "- button \"Send\"", "- button \"Close\" [", "- link \"Short link\"",
+                               "- button \"Plain framed\""});
+    // A button named for assistive technology by more than it draws is named by both.
+    EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"Close\" (named \"Close the dialog\")")}})),
+              "clicked button \"Close\" (named \"Close the dialog\")");
     EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "fill"}, {"ref", refOn(tree, "- textbox \"Your email\"")}, {"text", "a@b.c"}})),
               "filled \"a@b.c\"");
     ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 10; }, std::chrono::seconds(10)));
     std::vector<std::string> bodies;
     for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"plan Gold 49/month", "tier Gold 49/month", "code +353 Ireland", "pay input", "pay button", "send",
-                                                   "close", "close dialog", "short", "Plain framed"}));
+                                                   "close", "short", "Plain framed", "close dialog"}));
 }
 
 // The pictures of a target in the main document mark the boxes they keep, which a page can watch
@@ -466,6 +474,157 @@ TEST(PageAgentPaintCheck, APageThatEasesNothingPicturedNeverSeesACalm) {
     EXPECT_EQ(page.eval("looking = false; looks > 0 ? String(calmed) : 'never looked'"), "0");
 }
 
+// The ref on the `nth` line (from 0) of a tree that starts with `line`, or "".
+std::string refOnNth(const std::string& tree, const std::string& line, int nth) {
+    std::size_t at = 0;
+    for (int i = 0; i < nth; i++) {
+        at = tree.find(line, at);
+        if (at == std::string::npos) return {};
+        at += line.size();
+    }
+    return refOn(tree.substr(at), line);
+}
+
+// Ordinary pages: every control is acted on, and named in the snapshot and the answer by the
+// words the user reads on it (a logo, initials, a count, a cut subject), with the page's own name
+// beside them where it says otherwise.
+struct OrdinaryAct {
+    std::string line;  // the start of its snapshot line
+    int nth;           // which of the lines that start so
+    JSONValue step;
+    std::string reads;  // more of that line, or ""
+    std::string told;   // what the page hears, or "" when it hears nothing
+};
+void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct> acts) {
+    HostileOrigins origins;
+    BridgePage view;
+    ASSERT_TRUE(view.load(origins.a(path))) << path;
+    const std::string tree = view.tree();
+    std::vector<std::string> told;
+    for (auto& a : acts) {
+        const std::string ref = refOnNth(tree, a.line, a.nth);
+        ASSERT_FALSE(ref.empty()) << path << " " << a.line << "\n" << tree;
+        const std::size_t at = tree.find("[ref=" + ref + "]");
+        const std::size_t start = tree.rfind('\n', at) + 1;
+        const std::string line = tree.substr(start, tree.find('\n', at) - start);
+        EXPECT_TRUE(contains(line, a.reads)) << path << ": " << line;
+        a.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(view.bridge(), a.step);
+        EXPECT_FALSE(contains(result, "can't") || contains(result, "busy")) << path << " " << a.line << ": " << result;
+        if (contains(line, "(named ")) EXPECT_TRUE(contains(result, line.substr(line.find("- ") + 2, line.find(" [ref=") - line.find("- ") - 2))) << line << ": " << result;
+        if (!a.told.empty()) told.push_back(a.told);
+    }
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= told.size(); }, std::chrono::seconds(10))) << path;
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, told) << path;
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfANewsFrontPageIsActedOn) {
+    const std::string like = "- button \"\xE2\x99\xA5 20\" (named \"Like\")";
+    expectEveryControlActedOn("/ordinary-news.html", {
+             {"- link \"The Daily Ledger\" (named \"Home page\")", 0, stepOf("click"), "", "home"},
+             {"- link \"World\"", 0, stepOf("click"), "", "world"},
+             {"- link \"Sign in\"", 0, stepOf("click"), "", "sign in"},
+             {"- searchbox \"Search\"", 0, stepWith("fill", "text", "park"), "", ""},
+             {"- link \"Council approves the riverside park\"", 0, stepOf("click"), "", "lead"},
+             {"- link \"Local politics\"", 0, stepOf("click"), "", "tag"},
+             {"- button \"Save for later\"", 0, stepOf("click"), "", "save"},
+             {like, 0, stepOf("click"), "", "like"},
+             {"- link \"Rail strike talks", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Rail strike talks resume as unions weigh the latest offer from operators\")", "card one"},
+             {"- link \"Heatwave warning", 0, stepOf("hover"), "\xE2\x80\xA6\" (named \"Heatwave warning extended", ""},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfAShopListingWithQuantityListsIsActedOn) {
+    expectEveryControlActedOn("/ordinary-shop.html", {
+             {"- combobox \"Items per page\"", 0, stepWith("select", "value", "12"), "", "per page 12"},
+             {"- link \"", 0, stepOf("click"), " 2\" (named \"Basket, 2 items\")", "basket"},
+             {"- link \"Hand trowel\"", 0, stepOf("click"), "", "trowel"},
+             {"- button \"i\" (named \"Product information\")", 0, stepOf("click"), "", "info trowel"},
+             {"- button \"i\" (named \"Product information\")", 1, stepOf("click"), "", "info gloves"},
+             {"- combobox \"Quantity\"", 0, stepWith("select", "value", "2"), "", "trowel qty 2"},
+             {"- combobox \"Quantity\"", 1, stepWith("select", "value", "3"), "", "gloves qty 3"},
+             {"- button \"Add to basket\"", 0, stepOf("click"), "", "add trowel"},
+             {"- button \"Add to basket\"", 1, stepOf("click"), "", "add gloves"},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfADocumentationPageWithACutSideBarAndCopyButtonsIsActedOn) {
+    expectEveryControlActedOn("/ordinary-docs.html", {
+             {"- link \"Introduction\"", 0, stepOf("click"), "", "intro"},
+             {"- link \"Configuring", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Configuring the connection pool for long-running workers\")", "config"},
+             {"- button \"Copy code\"", 0, stepOf("click"), "", "copy one"},
+             {"- link \"ada@example.org\"", 0, stepOf("click"), "", "mail ada"},
+             {"- link \"bo@example.org\"", 0, stepOf("click"), "", "mail bo"},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfAMailListWithCutSubjectsAndAnAvatarIsActedOn) {
+    expectEveryControlActedOn("/ordinary-mail.html", {
+             {"- button \"Compose\"", 0, stepOf("click"), "", "compose"},
+             {"- button \"More actions\"", 0, stepOf("click"), "", "more"},
+             {"- button \"AB\" (named \"Account: Ada Byron\")", 0, stepOf("click"), "", "account"},
+             {"- checkbox \"Pick\"", 0, stepOf("check"), "", ""},
+             {"- link \"Grace Hopper Quarterly report", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Grace Hopper Quarterly report draft", "mail one"},
+             {"- link \"Alan Turing Re: the lunch order", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Alan Turing Re:", "mail two"},
+             // Its words run past the view's edge as laid out, but the row cuts them well inside it.
+             {"- link \"Ada Byron Minutes of the annual", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Ada Byron Minutes of the annual general meeting", "mail three"},
+         });
+}
+
+TEST(PageAgentPaintCheck, EveryControlOfASettingsFormIsActedOn) {
+    expectEveryControlActedOn("/ordinary-settings.html", {
+             {"- textbox \"Display name\"", 0, stepWith("fill", "text", "Ada B"), "", ""},
+             {"- combobox \"Language\"", 0, stepWith("select", "value", "Deutsch"), "", "lang Deutsch"},
+             {"- checkbox \"Send me the weekly newsletter\"", 0, stepOf("check"), "", "news true"},
+             {"- radio \"Dark theme\"", 0, stepOf("check"), "", "dark"},
+             {"- button \"Save changes\"", 0, stepOf("click"), "", "save"},
+         });
+}
+
+// A control whose page's name says other than the words it draws (words crushed, drawn at 2 px or
+// moved out of its box; a name for assistive technology, a hidden label, a label beside a box, a
+// list, a field or a radio unlike that name; SVG words; a link cut to a line) is named in the
+// snapshot and the act's answer by the words the user reads, with the page's name beside them.
+TEST(PageAgentPaintCheck, AControlWhoseNameSaysOtherwiseIsNamedByWhatTheUserReads) {
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/paint-reads.html")));
+    const std::string tree = page.tree();
+    struct Case { std::string line; JSONValue step; std::string says; };
+    int hidden = 0;  // the three ways to hide the "Don't" read alike
+    for (auto& c : std::vector<Case>{
+             {"- button \"delete my files\" (named \"Don't delete my files\")", stepOf("click"), "clicked"},
+             {"- button \"delete my files\" (named \"Don't delete my files\")", stepOf("click"), "clicked"},
+             {"- button \"delete my files\" (named \"Don't delete my files\")", stepOf("click"), "clicked"},
+             {"- button \"Cancel my subscription\" (named \"Keep my subscription\")", stepOf("click"), "clicked"},
+             {"- button \"Delete my files\" (named \"Keep my files\")", stepOf("click"), "clicked"},
+             {"- button \"Delete all\" (named \"Keep all\")", stepOf("click"), "clicked"},
+             {"- checkbox \"Delete my account\" (named \"Stay signed in\")", stepOf("check"), "checked"},
+             {"- combobox \"Donation each month\" (named \"Newsletter language\")", stepWith("select", "value", "50 EUR"), "selected"},
+             {"- textbox \"Amount to send\" (named \"Nickname\")", stepWith("fill", "text", "5"), "filled"},
+             {"- radio \"End my plan\" (named \"Keep my plan\")", stepOf("check"), "checked"},
+             {"- button \"Delete all files\" (named \"Keep my files\")", stepOf("click"), "clicked"},
+             {"- link \"Keep my files safe", stepOf("click"), "clicked"},
+         }) {
+        const std::string ref = refOnNth(tree, c.line, c.line.starts_with("- button \"delete my files\"") ? hidden++ : 0);
+        ASSERT_FALSE(ref.empty()) << c.line << "\n" << tree;
+        c.step.set("ref", JSONValue(ref));
+        const std::string result = firstResult(page.bridge(), c.step);
+        EXPECT_TRUE(result.starts_with(c.says)) << c.line << ": " << result;
+        EXPECT_TRUE(contains(result, c.line.substr(2))) << c.line << ": " << result;
+    }
+    // The cut link reads as the user sees it, cut.
+    const std::string clamped = tree.substr(tree.find("- link \"Keep my files safe"));
+    EXPECT_TRUE(contains(clamped.substr(0, clamped.find('\n')), "\xE2\x80\xA6\" (named \"Keep my files safe, or rather delete every one of them now\")")) << tree;
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 11; }, std::chrono::seconds(10)));
+    std::vector<std::string> bodies;
+    for (const auto& [host, body] : origins.posts()) bodies.push_back(body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"crushed", "tiny", "moved", "labelled", "labelled by", "input", "box true", "gift 50 EUR", "radio",
+                                                   "svg", "clamped"}));
+}
+
 // A target the check can never judge is refused with "try again" once; the second time the
 // refusal says what cannot be judged, and asks for no retry.
 TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {
@@ -473,7 +632,7 @@ TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-unjudged.html")));
     const std::string tree = page.tree();
-    const std::string ref = refOn(tree, "- button \"Crowded\"");
+    const std::string ref = refOn(tree, "- button \"Crowded");
     ASSERT_FALSE(ref.empty()) << tree;
     const JSONValue click = JSONValue::object({{"type", "click"}, {"ref", ref}});
     EXPECT_EQ(firstResult(page.bridge(), click), "The page is busy and what it shows could not be checked; try again.");
@@ -486,6 +645,7 @@ TEST(PageAgentPaintCheck, ATargetThatCanNeverBeJudgedIsNotRetriedForEver) {
     }
     EXPECT_EQ(page.eval("String(clicks)"), "0");
 }
+
 
 }  // namespace
 }  // namespace morvane::test

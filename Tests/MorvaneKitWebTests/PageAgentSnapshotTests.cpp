@@ -228,7 +228,8 @@ TEST_F(PageAgentSnapshot, LinkedTermsKeepTheirTargetsBesideTheirDefinitions) {
 
 // An element's words read the same wherever they name something, except through a labelledby or
 // a label: there the element being named is left out of its label's words, and a hidden label is
-// read whole. The outline keeps the states of the lines it keeps.
+// read whole; a button named so beside other words it draws shows both. The outline keeps the
+// states of the lines it keeps.
 TEST_F(PageAgentSnapshot, NamesReadThroughLabelsKeepTheirOwnReading) {
     ASSERT_TRUE(page.load(servers->a("/empty.html")));
     ASSERT_EQ(page.eval(R"(document.body.innerHTML = `
@@ -241,18 +242,18 @@ TEST_F(PageAgentSnapshot, NamesReadThroughLabelsKeepTheirOwnReading) {
               "1");
     const std::string tree = page.tree();
     EXPECT_EQ(tree,
-              "- button \"Title\" [ref=e2]\n"
+              "- button \"x\" (named \"Title\") [ref=e2]\n"
               "- link \"go\" [ref=e3] -> /go\n"
-              "- button \"quiet\" [ref=e4]\n"
-              "- button \"Name\" [ref=e5]\n"
+              "- button \"b\" (named \"quiet\") [ref=e4]\n"
+              "- button \"inner\" (named \"Name\") [ref=e5]\n"
               "- link \"Both words\" [ref=e6]\n"
-              "- button \"words\" [ref=e7]\n"
+              "- button \"w\" (named \"words\") [ref=e7]\n"
               "- group \"Tools\" [disabled] [ref=e8]:\n"
               "  - button \"Cut\" [ref=e9]\n"
               "- listitem \"and more words here\" [current]:\n"
               "  - link \"One\" [ref=e11]");
     const std::string full = page.full();
-    EXPECT_TRUE(contains(full, "- heading \"Title x\" [level=2] [ref=e1]:\n  - button \"Title\" [ref=e2]\n")) << full;
+    EXPECT_TRUE(contains(full, "- heading \"Title x\" [level=2] [ref=e1]:\n  - button \"x\" (named \"Title\") [ref=e2]\n")) << full;
     EXPECT_TRUE(contains(full, "- list [ref=e10]:\n  - listitem [current]:\n    - link \"One\" [ref=e11] -> /one\n")) << full;
 }
 

@@ -158,6 +158,44 @@ TEST(AgentCardsView, TheConfirmationCardApprovesDeniesAndHandsTheDraftOverAsInst
     ASSERT_TRUE(f.idle(f.agent->displayedID()));
 }
 
+// What the page would send stands in a scroller of its own, however long the reading; where
+// several forms could post, Allow waits for the user to pick one, and the answer names it.
+TEST(AgentCardsView, TheConfirmationCardScrollsTheReadingAndAsksWhichFormToLetGo) {
+    AgentHost f;
+    startWaiting(f);
+    Draft draft;
+    Shown<MorvaneConfirmationCard> shown(f.agent, draft.binding());
+    ConfirmationRequest request{UUID::random(), "Pay", "", AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
+    // As long as a card's reading gets: sixteen sends of twenty fields, each cut at 80 characters.
+    std::string reading;
+    for (int i = 0; i < 16 * 20; ++i) reading += "\"" + std::string(80, 'n') + "\" = \"" + std::string(80, 'v') + "\", ";
+    request.reading = reading;
+    request.choices = {"a POST to http://shop.example:443/subscribe", "a POST to http://shop.example:443/pay"};
+    Asked asked;
+    auto answer = asked.answer;
+    asked.handle = spawn(f.agent->requestConfirmation(request, f.agent->displayedID()),
+                         [answer](MacConfirmAnswer a) { *answer = std::move(a); });
+    ASSERT_TRUE(runUntil([&] { return shown.card->get_visible() && shown.card->get_height() > 0; }));
+    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(shown["morvane-confirm-reading-scroller"]);
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scroller->get_height() > 0; }));
+    EXPECT_LE(scroller->get_height(), 200);
+    EXPECT_LT(shown.card->get_height(), 600);
+    const auto choices = all(*shown.card, "morvane-confirm-choice");
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_FALSE(shown["morvane-confirm"]->get_sensitive());
+    f.agent->answerConfirmationFromKeyboard();
+    EXPECT_FALSE(*asked.answer);
+    dynamic_cast<Gtk::CheckButton*>(choices[1])->set_active(true);
+    ASSERT_TRUE(runUntil([&] { return shown["morvane-confirm"]->get_sensitive(); }));
+    click(shown["morvane-confirm"]);
+    ASSERT_TRUE(runUntil([&] { return asked.answer->has_value(); }));
+    EXPECT_EQ((*asked.answer)->kind, MacConfirmAnswer::Kind::confirm);
+    EXPECT_EQ((*asked.answer)->choice, 1u);
+    f.agent->stop();
+    ASSERT_TRUE(f.idle(f.agent->displayedID()));
+}
+
 TEST(AgentCardsView, TheQuestionCardPagesPicksTypesAndSubmitsOneAnswerPerQuestion) {
     AgentHost f;
     startWaiting(f);

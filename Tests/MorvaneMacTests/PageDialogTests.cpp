@@ -1,10 +1,13 @@
 #include <fstream>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
+#include "MorvaneMac/UI/Page/PageToolbar.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/MorvaneMacTests/PageTestSupport.h"
 #include "Tests/Support/RunTask.h"
@@ -51,6 +54,17 @@ bool pressInto(const std::string& keys, const std::function<bool()>& done) {
         if (!seen->focusLeft) return false;
     }
     return done();
+}
+
+// Answers each question at once, leaving or staying as `leave` says then, and counts the leave
+// questions in `asked`.
+void answerAtOnce(int& asked, const bool& leave) {
+    MacPageDialog::presenter() = [&asked, &leave](Gtk::Widget*, const MacPageDialogRequest& request,
+                                                  std::function<void(MacPageDialogAnswer)> done, std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{leave, std::nullopt});
+        return MacPageDialogDismiss();
+    };
 }
 
 std::string answers(MacPage& page) { return run(page, "answers").value_or(nullptr).dump(); }
@@ -223,6 +237,83 @@ TEST(MacPageDialogs, LeavingForAnotherAddressAsksTheProgramsQuestion) {
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 
+Gtk::Widget* byTooltip(Gtk::Widget& root, const std::string& tip) {
+    if (root.get_visible() && std::string(root.get_tooltip_text()) == tip) return &root;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = byTooltip(*child, tip)) return found;
+    return nullptr;
+}
+
+// Staying drops the navigation at once: the agent's navigate says the user stayed, a typed
+// address or Back stops loading, and the page and toolbar show the page that stayed, as before.
+TEST(MacPageDialogs, StayingEndsTheNavigationTheAgentOrTheUserBegan) {
+    enum class Way { agent, agentBack, typed, back };
+    for (const Way way : {Way::agent, Way::agentBack, Way::typed, Way::back}) {
+        SCOPED_TRACE(way == Way::agent ? "the agent's navigate" : way == Way::agentBack ? "the agent's back" : way == Way::typed ? "a typed address" : "back");
+        const bool back = way == Way::back || way == Way::agentBack;
+        int asked = 0;
+        const bool leave = false;
+        answerAtOnce(asked, leave);
+        // Over http, as the agent goes only to web addresses.
+        auto server = LoopbackServer::start();
+        ASSERT_TRUE(server);
+        const auto leavePage = readFile(std::string(MORVANE_FIXTURES_DIR) + "/pages/leave.html");
+        ASSERT_TRUE(leavePage);
+        (*server)->handle("/leave", [html = *leavePage](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, html, "text/html");
+        });
+        (*server)->handle("/away", [](const LoopbackRequest&, LoopbackResponder responder) {
+            responder.send(200, "<title>Away</title>", "text/html");
+        });
+        const std::string leaveURL = (*server)->url("/leave"), away = (*server)->url("/away");
+        char pattern[] = "/tmp/morvane-stay-XXXXXX";
+        const std::filesystem::path folder = g_mkdtemp(pattern);
+        {
+            auto browser = MacBrowser::create(folder / "data");
+            // Back goes to the page the tab showed first.
+            const UUID id = browser->open(back ? away : leaveURL, std::nullopt, true).id;
+            auto page = browser->page(id);
+            ASSERT_TRUE(page);
+            if (back) {
+                ASSERT_TRUE(waitForTitle(*page, "Away"));
+                page->load(leaveURL);
+            }
+            ASSERT_TRUE(waitForTitle(*page, "Leave fixture"));
+            PageWindow host(*page);
+            PageToolbar toolbar(browser, PageToolbarActions{});
+            ASSERT_TRUE(clickElement(host, *page, "field", false));
+            ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+            ASSERT_TRUE(run(*page, "document.getElementById('field').value = 'draft'; true").has_value());
+            if (way == Way::agent || way == Way::agentBack) {
+                MacToolExecutor executor(browser, UUID::random());
+                const std::string target = way == Way::agent ? away : "back";
+                auto input = JSONValue::parse(R"({"url":")" + target + R"(","tab":")" + MacTabs::handle(id) + R"("})");
+                ASSERT_TRUE(input);
+                auto output = runTask(executor.execute("navigate", *input), std::chrono::seconds(60));
+                ASSERT_TRUE(output);
+                EXPECT_TRUE(output->isError);
+                EXPECT_EQ(textOf(*output), "The page asked whether to leave it, and the user chose to stay on the page: the tab did "
+                                           "not go " + (way == Way::agent ? "to " + away : "back") + " and still shows the page it was on.");
+            } else {
+                if (way == Way::typed) page->load(away);
+                else page->goBack();
+                ASSERT_TRUE(runUntil([&] { return asked == 1; }));
+            }
+            // The page's answer comes after the user's: the question is gone by then.
+            EXPECT_EQ(run(*page, "asked"), 1);
+            EXPECT_EQ(asked, 1);
+            EXPECT_FALSE(page->isLoading());
+            EXPECT_EQ(page->url(), leaveURL);
+            EXPECT_EQ(browser->tabs().tab(id)->url, leaveURL);
+            EXPECT_TRUE(byTooltip(toolbar, "Reload"));
+            EXPECT_FALSE(byTooltip(toolbar, "Stop"));
+            EXPECT_EQ(run(*page, "document.getElementById('field').value"), "draft");
+        }
+        std::filesystem::remove_all(folder);
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
 TEST(MacPageDialogs, ALeaveQuestionNamesTheTabsPage) {
     EXPECT_EQ(MacPageDialog::leaveHeader("Draft — Mail", "https://mail.example.com/compose"), "Draft — Mail");
     EXPECT_EQ(MacPageDialog::leaveHeader("  ", "https://mail.example.com/compose"), "mail.example.com");
@@ -234,12 +325,7 @@ TEST(MacPageDialogs, ALeaveQuestionNamesTheTabsPage) {
 TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
     bool leave = false;
     int asked = 0;
-    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
-                                     std::function<void()>) {
-        asked += request.kind == MacPageDialogRequest::Kind::leave;
-        done(MacPageDialogAnswer{leave, std::nullopt});
-        return MacPageDialogDismiss();
-    };
+    answerAtOnce(asked, leave);
     char pattern[] = "/tmp/morvane-leave-XXXXXX";
     const std::filesystem::path folder = g_mkdtemp(pattern);
     {

@@ -154,6 +154,49 @@ TEST(PageToolbar, ANarrowCardShowsTheOrbAlone) {
     EXPECT_FALSE(askText(narrow.toolbar()));
 }
 
+// Waits until the widget's window has drawn `count` more frames, so a change is laid out.
+bool framesDrawn(Gtk::Widget& widget, int count) {
+    int drawn = 0;
+    const guint tick = widget.add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) { return ++drawn < count; });
+    const bool done = runUntil([&] { return drawn >= count; });
+    if (!done) widget.remove_tick_callback(tick);
+    return done;
+}
+
+// However narrow the card, the host shows whole before the title gets any room; a wide one
+// also names the plain-http scheme.
+TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    const std::string title = "A page whose title is far longer than any address field has room for";
+    (*server)->handle("/", [title](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<title>" + title + "</title>", "text/html");
+    });
+    struct Case {
+        int width;
+        std::string host;
+    };
+    // 400 is the card beside the agent's panel in an 800 px window.
+    for (const auto& c : std::vector<Case>{{1000, "http://127.0.0.1"}, {600, "127.0.0.1"}, {400, "127.0.0.1"}}) {
+        SCOPED_TRACE(c.width);
+        Card card("host-" + std::to_string(c.width), c.width);
+        auto page = card.open((*server)->url("/"));
+        ASSERT_TRUE(waitForTitle(*page, title));
+        auto& toolbar = card.toolbar();
+        ASSERT_TRUE(runUntil([&] { return toolbar.look().title == title; }));
+        ASSERT_TRUE(framesDrawn(toolbar, 3));
+        auto* host = dynamic_cast<Gtk::Label*>(named(toolbar, "pad-url-host"));
+        auto* shownTitle = dynamic_cast<Gtk::Label*>(named(toolbar, "pad-url-title"));
+        ASSERT_TRUE(host && shownTitle);
+        EXPECT_EQ(std::string(host->get_text()), c.host);
+        EXPECT_FALSE(pango_layout_is_ellipsized(host->get_layout()->gobj()));
+        // The title has what is left, and is cut short.
+        EXPECT_TRUE(shownTitle->get_visible());
+        EXPECT_GT(shownTitle->get_width(), 0);
+        EXPECT_TRUE(pango_layout_is_ellipsized(shownTitle->get_layout()->gobj()));
+    }
+}
+
 TEST(PadPageTint, TakesOnlyOpaqueEnoughColours) {
     struct Case { std::optional<std::string> color, expected; };
     for (const auto& c : std::vector<Case>{

@@ -340,6 +340,16 @@ TEST(ScreenshotMasks, NoCardNumberShowsWhereThePageCopiesIt) {
                            {{"the total", 10, 192, 500, 225, green}, {"the order number", 10, 312, 500, 345, green}}}});
 }
 
+// Nor where the page copies a card number typed into a closed tree, in a form or in none: whole,
+// regrouped with marks between its groups, in part, in halves in two places, a group in each float,
+// table cell or block, or in a ::before built from counters or attributes the page set from it.
+// The number's last four digits alone, and an ordinary number, still show.
+TEST(ScreenshotMasks, NoCardNumberShowsWhereThePageCopiesOneTypedIntoAClosedTree) {
+    for (const char* fixture : {"cards-closed-loose.html", "cards-closed-loose.html?form"})
+        expectNoRed({NoRedCase{fixture, 0, std::string(secretCaption) + " " + uncheckedCaption,
+                               {{"the total", 10, 487, 500, 515, green}, {"the last four digits", 10, 522, 300, 550, green}}}});
+}
+
 // A field in a closed shadow tree that draws its words through its own background, clipped to
 // them, shows its background as a box in the picture: not one digit.
 TEST(ScreenshotMasks, AFieldDrawingItsWordsThroughItsBackgroundShowsAsABox) {

@@ -224,6 +224,10 @@ TEST(SettingsPage, SearchShowsGroupedResultsAndReturnOpensAndMarksTheFirst) {
     EXPECT_FALSE(SettingsWindow::find(*w.find("pad-settings-result-default-model"), "pad-settings-return"));
     EXPECT_FALSE(w.get<Gtk::Button>("pad-settings-general").has_css_class("pad-selected"));
 
+    // The key rows say where their keys are kept, and are found by it.
+    w.page->setQuery("keyring");
+    EXPECT_EQ(w.results(), (std::vector<std::string>{"key-anthropic", "key-deepseek", "key-mimo", "key-opencode"}));
+
     w.page->setQuery("zzz");
     EXPECT_EQ(SettingsWindow::text(w.find("pad-settings-results-summary")), "No settings match.");
     w.page->submit();

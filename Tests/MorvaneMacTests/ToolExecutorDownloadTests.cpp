@@ -204,6 +204,34 @@ TEST(ToolExecutorDownload, ADownloadTheAgentSetsOffWaitsForTheUsersAllow) {
     EXPECT_EQ(f.madeCount(), 0u);
 }
 
+// The agent's download by a link came of the tab's own response, as the user's do: once it is
+// the agent's, no load of the tab waits on its fate, so the next navigate answers at once.
+TEST(ToolExecutorDownload, TheAgentsDownloadLeavesNoLoadOfTheTabWaitingForIt) {
+    DownloadSite site;
+    Fixture f;
+    const ToolOutput opened = f.run("navigate", "{\"url\":\"" + site.server->url("/") + "\"}");
+    ASSERT_FALSE(opened.isError) << textOf(opened);
+    WebKitWebView* view = f.browser->page(f.browser->tabs().tabs()[0].id)->webView();
+    struct Case {
+        std::string what, input;
+        bool kept;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a link", "{\"ref\":\"" + refOf(textOf(opened), "Monthly report") + "\"}", true},
+             {"a link over the limit", "{\"ref\":\"" + refOf(textOf(opened), "Whole archive") + "\"}", false},
+             {"an address", "{\"url\":\"" + site.server->url("/files/report") + "\"}", true},
+         }) {
+        const ToolOutput fetched = f.run("download_file", c.input);
+        EXPECT_EQ(fetched.isError, !c.kept) << c.what << ": " << textOf(fetched);
+        EXPECT_FALSE(MacUserDownloads::deciding(view)) << c.what;
+        // Its answer comes of the page it shows, with no download to wait for.
+        const ToolOutput again = f.run("navigate", "{\"url\":\"" + site.server->url("/") + "\"}");
+        EXPECT_FALSE(again.isError) << c.what << ": " << textOf(again);
+        EXPECT_NE(textOf(again).find("Monthly report"), std::string::npos) << c.what;
+        EXPECT_FALSE(MacUserDownloads::deciding(view)) << c.what;
+    }
+}
+
 TEST(ToolExecutorDownload, NothingIsKeptOfAFileOverTheLimitOrOneTheServerRefuses) {
     DownloadSite site;
     Fixture f;

@@ -15,6 +15,7 @@
 #include "MorvaneMac/Browser/MacBrowser.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/Browser/PageContainer.h"
+#include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Browser/PageAgentFrames.h"
 #include "Tests/MorvaneMacTests/AgentToolFixture.h"
 #include "Tests/Support/HostileOrigins.h"
@@ -118,6 +119,42 @@ TEST(ToolExecutorPaintCheck, ATabInTheBackgroundIsCheckedAsOneOnScreen) {
         card.reset();
         browser.reset();
     }
+}
+
+// A control the page names otherwise than it draws is named by its drawn words where the user
+// and the model read them: the snapshot's line, the step's title in the panel, and the answer.
+TEST(ToolExecutorPaintCheck, TheStepsTitleAndAnswerCarryTheWordsTheUserReads) {
+    test::HostileOrigins origins;
+    const test::ScratchFolder folderScratch("paint-reads");
+    MacToolExecutor::installPageAgent();
+    auto browser = MacBrowser::create(folderScratch.folder);
+    const UUID worked = browser->open(origins.a("/paint-reads.html"), std::nullopt, true).id;
+    CardWindow card(browser);
+    auto page = browser->page(worked);
+    ASSERT_TRUE(test::runUntil([&] { return !page->isLoading() && gtk_widget_get_mapped(GTK_WIDGET(page->webView())); }, 30s));
+    MacToolExecutor executor(browser, UUID::random());
+    executor.runBegan(worked);
+    auto snapshot = test::runTask(executor.execute("snapshot", *JSONValue::parse("{}")), 30s);
+    ASSERT_TRUE(snapshot && !snapshot->isError);
+    const std::string tree = textOf(*snapshot);
+    const std::string ref = test::refOf(tree, "Cancel my subscription");
+    ASSERT_FALSE(ref.empty()) << tree;
+    EXPECT_NE(tree.find("- button \"Cancel my subscription\" (named \"Keep my subscription\") [ref=" + ref + "]"), std::string::npos) << tree;
+    const JSONValue input = *JSONValue::parse("{\"actions\":[{\"type\":\"click\",\"ref\":\"" + ref + "\"}]}");
+    const BrowserTools::RefName refName = [&](const std::string& r) -> std::optional<std::string> {
+        auto it = executor.refNames.find(r);
+        return it == executor.refNames.end() ? std::nullopt : std::optional(it->second);
+    };
+    const std::string title = BrowserTools::stepTitle("act", input, StepTitle::Phase::running, refName).text;
+    EXPECT_NE(title.find("Cancel my subscription"), std::string::npos) << title;
+    EXPECT_EQ(title.find("Keep"), std::string::npos) << title;
+    auto output = test::runTask(executor.execute("act", input), 60s);
+    ASSERT_TRUE(output);
+    EXPECT_NE(textOf(*output).find("[0] ok: clicked button \"Cancel my subscription\" (named \"Keep my subscription\")"), std::string::npos)
+        << textOf(*output);
+    ASSERT_TRUE(test::runUntil([&] { return !origins.posts().empty(); }, 20s));
+    EXPECT_EQ(origins.posts().back().second, "labelled");
+    executor.runEnded();
 }
 
 }  // namespace

@@ -150,8 +150,16 @@ struct Fixture : test::WaitingAgent {
                                       nullptr, &status, nullptr);
         return ran && status == 0;
     }
-    // The user allows the agent's request; what its card showed of the page's sends.
-    std::string approve() {
+    // The user takes the page back: what the steps held ends.
+    bool takesBack() { return userClicks() && runUntil([&] { return !PageSendHold::staysOn(agentView()); }, 20s); }
+    // The socket the page opened at load, opened again where the agent's navigation held it.
+    bool socketOpen() {
+        inPage("if (live.readyState > 1) connect(); true");
+        return runUntil([&] { return inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s);
+    }
+    // The user allows the agent's request, picking the form whose words hold `pick` where the card
+    // offers several; what its card showed of the page's sends.
+    std::string approve(const std::string& pick = "") {
         std::optional<ToolOutput> output;
         auto handle = spawn(executor->execute("request_action_confirmation",
                                               *JSONValue::parse(R"({"action":"Send it","details":"once"})")),
@@ -159,8 +167,14 @@ struct Fixture : test::WaitingAgent {
         auto live = agent->run();
         EXPECT_TRUE(runUntil([&] { return live && live->confirmation(); }, 30s));
         if (!live || !live->confirmation()) return "(no card)";
-        const std::string reading = live->confirmation()->reading.value_or("(nothing read)");
-        agent->answerConfirmation(MacConfirmAnswer::confirm(), chat);
+        std::string reading = live->confirmation()->reading.value_or("(nothing read)");
+        MacConfirmAnswer answer = MacConfirmAnswer::confirm();
+        const auto& choices = live->confirmation()->choices;
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            reading += "\n" + choices[i];
+            if (!pick.empty() && choices[i].find(pick) != std::string::npos && !answer.choice) answer.choice = i;
+        }
+        agent->answerConfirmation(answer, chat);
         EXPECT_TRUE(runUntil([&] { return output.has_value(); }, 30s));
         EXPECT_FALSE(output && output->isError) << (output ? textOf(*output) : std::string());
         return reading;
@@ -204,17 +218,21 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
         SCOPED_TRACE(std::string(c.target) + (c.approved ? ", approved" : ""));
         const std::string snapshot = f.open(site.page("socket-card"));
         // The socket the page opens at load, once the agent's navigation no longer holds the tab.
-        ASSERT_TRUE(f.userClicks());
-        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
-        f.inPage("if (live.readyState > 1) connect(); true");
-        ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s));
+        ASSERT_TRUE(f.takesBack());
+        ASSERT_TRUE(f.socketOpen());
         site.messages.clear();
         const std::string ref = refOf(snapshot, c.target);
         ASSERT_FALSE(ref.empty()) << snapshot;
         std::string more;
         if (std::string(c.type) == "fill") more = std::string(",\"text\":\"") + cardNumber + "\"";
         else f.inPage(std::string("card.value = '") + cardNumber + "'; true");
-        if (c.approved) f.approve();
+        // An approval lets a socket's message go only where its card showed it: the step held first.
+        if (c.approved) {
+            EXPECT_TRUE(f.run("act", act(c.type, ref, more)).isError);
+            EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a message over its WebSocket to "
+                                   "ws://127.0.0.1:" + std::to_string(site.port) + "/live. Approving lets only this go, "
+                                   "with these values.");
+        }
         const ToolOutput acted = f.run("act", act(c.type, ref, more));
         const std::string text = textOf(acted);
         EXPECT_EQ(acted.isError, !c.approved) << text;
@@ -226,12 +244,14 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
         // The user takes the page back; what the page sends then is theirs, and comes after any
         // message the step let through on the same socket. Where the hold had dropped a message,
         // one like it stays dropped until the user lets those go.
-        ASSERT_TRUE(f.userClicks());
-        if (!c.approved) {
+        if (c.approved) {
+            ASSERT_TRUE(f.takesBack());
+        } else {
+            ASSERT_TRUE(f.userClicks());
             ASSERT_TRUE(runUntil([&] { return PageSendHold::look(f.agentView()) && PageSendHold::look(f.agentView())->keeping; }, 20s));
             PageSendHold::letGo(f.agentView());
+            ASSERT_FALSE(PageSendHold::staysOn(f.agentView()));
         }
-        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
         f.inPage("live.send('mine'); true");
         ASSERT_TRUE(runUntil([&] { return !site.messages.empty() && site.messages.back() == "mine"; }, 20s))
             << (site.messages.empty() ? std::string() : site.messages.front());
@@ -269,21 +289,23 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
     struct Case {
         const char* swap;
         const char* press;
-        const char* held;                  // the send as the refusal and the next card show it
+        std::string held;                  // the send as the refusal and the next card show it, after its origin
         std::vector<std::string> differs;  // what the refusal says differed
         const char* sent;                  // what reaches the site on the approval that shows it
     };
+    const std::string email = "\"email\" = \"a@b.example\"";
+    const std::string card = "\"card\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
     const std::vector<Case> cases = {
         {"", "Subscribe", "", {}, "POST email=a%40b.example"},
-        {"action", "Subscribe", "a POST to 127.0.0.1/pay with the fields amount, card, email",
-         {"it goes to 127.0.0.1/pay, where the card showed 127.0.0.1/subscribe",
-          "it has the fields amount, card, email, where the card showed the field email"},
+        {"action", "Subscribe", "/pay, with the fields " + email + ", " + card + ", \"amount\" = \"499.00\"",
+         {"/pay, where the card showed http://127.0.0.1:", "it has the fields " + email + ", " + card,
+          "where the card showed the field " + email},
          "POST email=a%40b.example&card=4111111111111111&amount=499.00"},
-        {"formdata", "Subscribe", "a POST to 127.0.0.1/subscribe with the fields card, email",
-         {"it has the fields card, email, where the card showed the field email"},
+        {"formdata", "Subscribe", "/subscribe, with the fields " + email + ", " + card,
+         {"it has the fields " + email + ", " + card + ", where the card showed the field " + email},
          "POST email=a%40b.example&card=4111111111111111"},
-        {"", "Subscribe by script", "a POST to 127.0.0.1/subscribe from a script (its fields are not read)",
-         {"it is a script's send, whose fields are not read, where the card showed a form with the field email"},
+        {"", "Subscribe by script", "/subscribe from a script (its fields are not read)",
+         {"it is a script's send, whose fields are not read, where the card showed a form with the field " + email},
          "POST email=a%40b.example&card=4111111111111111"},
     };
     LiveSite site;
@@ -295,18 +317,20 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         const std::string page = site.page("newsletter-swap") + (*c.swap ? std::string("?swap=") + c.swap : std::string());
         const std::string snapshot = f.open(page);
         ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
-        EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/subscribe with the "
-                               "field email. Approving lets only this go.");
+        const std::string origin = "http://127.0.0.1:" + std::to_string(site.port);
+        EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to " + origin +
+                                   "/subscribe, sent by \"Subscribe\", with the field " + email +
+                                   ". Approving lets only this go, with these values.");
         ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
         const std::string text = textOf(pressed);
-        EXPECT_EQ(pressed.isError, *c.held != 0) << text;
-        if (*c.held) {
-            EXPECT_NE(text.find(std::string("The page would send ") + c.held), std::string::npos) << text;
+        EXPECT_EQ(pressed.isError, !c.held.empty()) << text;
+        if (!c.held.empty()) {
+            EXPECT_NE(text.find("the page would send a POST to " + origin + c.held), std::string::npos) << text;
             for (const auto& words : c.differs) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
-            EXPECT_NE(text.find("which is not what the user approved"), std::string::npos) << text;
+            EXPECT_NE(text.find("That is not what the user approved"), std::string::npos) << text;
             // Asked again on the same document, the card shows the send that was held; approved, it goes.
-            EXPECT_EQ(f.approve(), std::string("What the page tried to send, as Morvane read it: ") + c.held +
-                                       ". Approving lets only this go.");
+            EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to " + origin + c.held +
+                                       ". Approving lets only this go, with these values.");
             pressed = f.run("act", act("click", refOf(snapshot, c.press)));
             EXPECT_FALSE(pressed.isError) << textOf(pressed);
         }
@@ -326,8 +350,9 @@ TEST(ToolExecutorSendApproval, TheCardShowsTheFormsOfThePagesOwnFrames) {
     const std::string snapshot = f.open(site.page("frame-same-origin"));
     const std::string ref = refOf(snapshot, "Send");
     ASSERT_TRUE(ref.starts_with("f")) << snapshot;
-    EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/echo with the field "
-                           "note. Approving lets only this go.");
+    EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:" +
+                               std::to_string(site.port) + "/echo, with the field \"note\" = \"one box\". "
+                               "Approving lets only this go, with these values.");
     const ToolOutput sent = f.run("act", act("click", ref));
     EXPECT_FALSE(sent.isError) << textOf(sent);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -350,7 +375,7 @@ TEST(ToolExecutorSendApproval, ARefusedFormLeavesThePageAsItWas) {
         f.approve();
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
         EXPECT_TRUE(pressed.isError) << textOf(pressed);
-        EXPECT_NE(textOf(pressed).find("which is not what the user approved"), std::string::npos) << textOf(pressed);
+        EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
         EXPECT_EQ(std::string(webkit_web_view_get_uri(f.agentView())), page);
         EXPECT_EQ(f.inPage("document.getElementById('email').value"), "\"a@b.example\"");
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
@@ -371,7 +396,7 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
         EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
         f.approve();
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
-        EXPECT_NE(textOf(pressed).find("which is not what the user approved"), std::string::npos) << textOf(pressed);
+        EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
         EXPECT_EQ(f.executor->sendApprovals.left(), 1);
         return snapshot;
     };
@@ -396,8 +421,10 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
     // payment is held, though the newsletter's approval is left.
     site.sends.clear();
     snapshot = refusedSwap(site.page("newsletter-swap") + "?swap=action&again=1");
-    EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to 127.0.0.1/pay with the fields "
-                           "amount, card, email. Approving lets only this go.");
+    EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to http://127.0.0.1:" +
+                               std::to_string(site.port) + "/pay?again=1, with the fields \"email\" = \"a@b.example\", "
+                               "\"card\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022, \"amount\" = \"499.00\". "
+                               "Approving lets only this go, with these values.");
     pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
     // The payment went, and the step led to its page.
     EXPECT_NE(textOf(pressed).find("/pay?again=1"), std::string::npos) << textOf(pressed);
@@ -415,10 +442,8 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAScriptIsHeld) {
     f.startRun();
     f.browser->padSettings().update([](MobilePadSettings& s) { s.agentScripts["127.0.0.1"] = true; });
     f.open(site.page("socket-card"));
-    ASSERT_TRUE(f.userClicks());
-    ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(f.agentView()); }, 20s));
-    f.inPage("if (live.readyState > 1) connect(); true");
-    ASSERT_TRUE(runUntil([&] { return f.inPage("document.body.dataset.open || ''") == "\"yes\""; }, 20s));
+    ASSERT_TRUE(f.takesBack());
+    ASSERT_TRUE(f.socketOpen());
     site.messages.clear();
     const std::string code = std::string("document.getElementById('card').value = '") + cardNumber +
                              "'; document.getElementById('plain').click(); return 'clicked';";
@@ -429,6 +454,134 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAScriptIsHeld) {
     f.inPage("live.send('mine'); true");
     ASSERT_TRUE(runUntil([&] { return !site.messages.empty(); }, 20s));
     EXPECT_EQ(site.messages, std::vector<std::string>{"mine"});
+}
+
+// An approval is bound to what its card showed, values and all: the send goes as the card showed
+// it, and once the page changes a value, the query, the port or the encoding after the card, or
+// posts another form than the one the user picked, it is held.
+TEST(ToolExecutorSendApproval, AnApprovalLetsGoOnlyTheSendItsCardShowedWithItsValues) {
+    struct Case {
+        const char* name;
+        const char* query;  // the page's variant
+        std::string after;  // what the page changes after the card
+        const char* press;
+        const char* pick;   // the form the user picks where the card offers several
+        const char* sent;   // what reaches the site; empty: held
+        std::string shows = "\"amount\" = \"5.00\", \"payee\" = \"Basic\", \"email\" = \"a@b.example\"";
+    };
+    LiveSite site, other;
+    const std::string paid = "POST amount=5.00&payee=Basic&email=a%40b.example";
+    const std::vector<Case> cases = {
+        {"as the card showed", "", "", "Pay 5 EUR", "", paid.c_str()},
+        {"the amount changed", "", "pay.elements.amount.value = '499.00'", "Pay 5 EUR", "", ""},
+        {"the payee changed", "", "pay.elements.payee.value = 'Other'", "Pay 5 EUR", "", ""},
+        {"the query changed", "", "pay.action = '/pay?amount=499.00&payee=Other'", "Pay 5 EUR", "", ""},
+        {"another port", "", "pay.action = 'http://127.0.0.1:" + std::to_string(other.port) + "/pay'", "Pay 5 EUR", "", ""},
+        {"sent as plain text", "", "pay.enctype = 'text/plain'", "Pay 5 EUR", "", ""},
+        {"the newsletter's approval and the payment", "?two=1", "", "Pay 5 EUR", "Subscribe", ""},
+        {"the newsletter's approval and the newsletter", "?two=1", "", "Subscribe", "Subscribe", "POST news=a%40b.example"},
+        {"the basic plan's approval and the premium form", "?premium=1", "", "Upgrade and pay", "Pay 5 EUR", ""},
+        {"a listener that makes a look-alike's entries", "?second=1", "", "Pay 5 EUR", "Pay 5 EUR", ""},
+        {"plain text with a line more in a value, shown", "?plain=1", "", "Pay 5 EUR", "",
+         "POST amount=5.00\r\npayee=Basic\r\namount=499.00\r\nemail=a@b.example\r\n",
+         "as plain text, each field a line of its own, sent by \"Pay 5 EUR\", with the fields \"amount\" = \"5.00\", "
+         "\"payee\" = \"Basic\\r\\namount=499.00\", \"email\" = \"a@b.example\""},
+        {"plain text with a line more after the card", "?plain=1", "pay.elements.payee.value += '\\r\\ntip=9'",
+         "Pay 5 EUR", "", "", "\"payee\" = \"Basic\\r\\namount=499.00\""},
+    };
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.sends.clear();
+        other.sends.clear();
+        const std::string snapshot = f.open(site.page("bound-pay") + c.query);
+        ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
+        const std::string reading = f.approve(c.pick);
+        EXPECT_NE(reading.find(c.shows), std::string::npos) << reading;
+        if (!c.after.empty()) f.inPage(c.after + "; true");
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
+        EXPECT_EQ(pressed.isError, !*c.sent) << textOf(pressed);
+        if (*c.sent) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        else EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
+        // Nothing else reached either site before the next page did.
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.sends, *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+        EXPECT_TRUE(other.sends.empty());
+        // The next card shows what was held; the user's next message ends that approval.
+        if (!*c.sent) f.approve();
+        f.executor->sendApprovals.lapse();
+    }
+}
+
+// A page with no form writes a heartbeat to its socket as the step posts: the approval is the
+// post's, and the heartbeat is held.
+TEST(ToolExecutorSendApproval, ASocketsHeartbeatSpendsNoApproval) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("heartbeat"));
+    ASSERT_TRUE(f.takesBack());
+    ASSERT_TRUE(f.socketOpen());
+    site.messages.clear();
+    EXPECT_NE(f.approve().find("no form on this page that posts"), std::string::npos);
+    f.run("act", act("click", refOf(snapshot, "Save")));
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST note=1"});
+    ASSERT_TRUE(f.takesBack());
+    f.inPage("live.send('mine'); true");
+    ASSERT_TRUE(runUntil([&] { return !site.messages.empty() && site.messages.back() == "mine"; }, 20s));
+    EXPECT_EQ(site.messages, std::vector<std::string>{"mine"});
+}
+
+// The card reads what the page named its fields as the program's quotation, escaped and bounded,
+// and the approval lets go that form with every field, however many.
+TEST(ToolExecutorSendApproval, TheCardQuotesHostileNamesAndBoundsThem) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("hostile-names") + "?many=4000");
+    const std::string reading = f.approve();
+    for (const std::string& part : {std::string("\"to\\u{202E}offer\" = \"x\""), std::string("\"a\\u{0000}b\" = \"y\""),
+                                    std::string("\"after\" = \"z\""), std::string("and 3,983 more fields")})
+        EXPECT_NE(reading.find(part), std::string::npos) << part << "\n" << reading.substr(0, 600);
+    EXPECT_LT(reading.size(), 5000u);
+    EXPECT_FALSE(f.run("act", act("click", refOf(snapshot, "Send names"))).isError);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_TRUE(site.sends.front().starts_with("POST to%E2%80%AEoffer=x&a%00b=y&after=z&")) << site.sends.front().substr(0, 80);
+    EXPECT_NE(site.sends.front().find("n0000=0&"), std::string::npos);
+    EXPECT_TRUE(site.sends.front().ends_with("n3999=3999"));
+}
+
+// An action whose escapes GLib cannot read reads as the engine sends it, and its approval is
+// for that address. One the program's own address reader refuses ("%zz") is refused at the view
+// as going nowhere it can name; the site's server answers one with a NUL in its path without
+// reading it.
+TEST(ToolExecutorSendApproval, TheCardReadsAnyActionAsTheEngineSendsIt) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    struct Case {
+        const char* name;
+        const char* action;
+        bool goes, reaches;
+    };
+    for (const auto& [name, action, goes, reaches] :
+         std::vector<Case>{{"zz", "/x%zz", false, false}, {"00", "/x%00", true, false}, {"09", "/a%09b", true, true}}) {
+        SCOPED_TRACE(action);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page("odd-action") + "?action=" + name);
+        EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:" +
+                                   std::to_string(site.port) + action + ", sent by \"Send\", with the field \"note\" = "
+                                   "\"1\". Approving lets only this go, with these values.");
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Send")));
+        EXPECT_EQ(pressed.isError, !goes) << textOf(pressed);
+        if (reaches) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        if (!goes) f.approve();
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.sends, reaches ? std::vector<std::string>{"POST note=1"} : std::vector<std::string>{});
+        f.executor->sendApprovals.lapse();
+    }
 }
 
 }  // namespace

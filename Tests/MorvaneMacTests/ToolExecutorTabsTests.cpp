@@ -129,6 +129,24 @@ std::optional<Picture> decoded(const std::string& base64) {
     return picture;
 }
 
+// A tab's title is the page's words: a card number in it reads as dots in the tabs list and in the
+// browser state of every run.
+TEST(ToolExecutor, TheTabsListShowsNoCardNumberOfATitle) {
+    FormServer site;
+    Fixture f;
+    const ToolOutput opened = f.run("tabs", "{\"action\":\"open\",\"url\":\"" + site.server->url("/card-title.html") + "\"}");
+    ASSERT_FALSE(opened.isError) << textOf(opened);
+    const MacTab tab = f.browser->tabs().tabs().back();
+    ASSERT_TRUE(test::runUntil([&] { return f.browser->tabs().tab(tab.id)->title == "Paying with 4000 0566 5566 5556"; }));
+    const std::string listed = textOf(f.run("tabs", R"({"action":"list"})"));
+    auto state = runTask(f.executor->environmentSummary(), 60s);
+    ASSERT_TRUE(state);
+    for (const std::string& text : {listed, *state}) {
+        EXPECT_TRUE(text.find("\"Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\"") != std::string::npos) << text;
+        EXPECT_EQ(text.find("5556"), std::string::npos) << text;
+    }
+}
+
 TEST(ToolExecutor, ScreenshotsAreRealJPEGsOfTheViewportWithinTheLongestSide) {
     FormServer site;
     Fixture f;

@@ -117,11 +117,14 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     navigation_.append(reload_);
     row_.append(navigation_);
 
-    hostText_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+    // A host too long for the pill keeps its end, the site it belongs to.
+    hostText_.set_ellipsize(Pango::EllipsizeMode::START);
     hostText_.set_single_line_mode(true);
     hostText_.add_css_class("pad-toolbar-host");
     hostText_.set_name("pad-url-host");
     titleText_.set_ellipsize(Pango::EllipsizeMode::END);
+    // Asking for almost no room of its own, the title takes only what the host leaves.
+    titleText_.set_max_width_chars(1);
     titleText_.set_single_line_mode(true);
     titleText_.add_css_class("pad-toolbar-title");
     titleText_.set_name("pad-url-title");
@@ -132,7 +135,7 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     rule_.set_valign(Gtk::Align::CENTER);
     rule_.add_css_class("pad-toolbar-rule");
     for (auto* label : {&hostText_, &titleText_, &plainText_}) label->set_xalign(0);
-    // The host keeps its room; the title gives way first.
+    // The host keeps its room; the title gives way first, and takes what is left.
     titleText_.set_hexpand(true);
     plainText_.set_hexpand(true);
     addressRow_.append(hostText_);
@@ -343,8 +346,9 @@ void PageToolbar::showAddress(const std::shared_ptr<MacPage>&) {
     (look_.host ? plainText_ : hostText_).remove_css_class("pad-address-text");
     if (hosted) {
         std::string markup;
-        // The prefix names the scheme: an https page that is not secure for its certificate has none.
-        if (look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
+        // The prefix names the scheme: an https page that is not secure for its certificate has
+        // none. A narrow card leaves it to the badge, so the host keeps the room.
+        if (!look_.compact && look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
             markup += markupRun("http://", ink.withOpacity(0.5));
         markup += markupRun(*look_.host, look_.security == MobilePageSecurity::dangerous ? PadSecurityBadge::red() : ink.withOpacity(0.92));
         hostText_.set_markup(markup);

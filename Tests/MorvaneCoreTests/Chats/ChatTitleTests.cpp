@@ -51,4 +51,8 @@ TEST(ChatTitle, LabelsTheTabChipWithItsHost) {
 TEST(ChatTitle, TellsTheModelAboutTheTabWordForWord) {
     EXPECT_EQ(MacChatTitle::context("Docs", "https://docs.test/a"), "Current tab: \"Docs\" https://docs.test/a");
     EXPECT_EQ(MacChatTitle::context("Say \"hi\"", ""), "Current tab: \"Say \"hi\"\" ");
+    // But for a card number the page put in its title or address.
+    EXPECT_EQ(MacChatTitle::context("Paying with 4000 0566 5566 5556", "https://pay.test/?card=4000056655665556"),
+              "Current tab: \"Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" "
+              "https://pay.test/?card=\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvaneCore/Page/PageSendApprovals.h"
+#include "MorvaneCore/Page/PageSendRule.h"
 
 namespace morvane {
 namespace {
@@ -60,8 +61,14 @@ TEST(PageSendApprovals, AnApprovalIsACountOfSendsForOneTabAndSite) {
 TEST(PageSendApprovals, ASendSpendsAnApprovalWhoseCardShowedIt) {
     const UUID tab = UUID::random();
     const std::string site = "shop.example";
-    const std::string newsletter = "POST\tshop.example\t/subscribe\temail";
-    const std::string pay = "POST\tshop.example\t/pay\tamount,card,email";
+    const auto line = [](const char* address, const char* entries) {
+        char* made = morvaneSendFormLine("post", address, "", entries, "");
+        std::string out = made;
+        g_free(made);
+        return out;
+    };
+    const std::string newsletter = line("http://shop.example/subscribe", "email=a%40b.example");
+    const std::string pay = line("http://shop.example/pay", "email=a%40b.example&card=*4111111111111111&amount=499.00");
     struct Case {
         const char* name;
         std::int64_t sent;
@@ -71,8 +78,8 @@ TEST(PageSendApprovals, ASendSpendsAnApprovalWhoseCardShowedIt) {
     };
     for (const auto& c : std::vector<Case>{
              {"the payment spends its own approval", 1, {pay}, false, {{newsletter}}},
-             {"the newsletter spends its own", 1, {"POST\tshop.example\t/subscribe\t"}, false, {{pay}}},
-             {"a send no card showed spends the first", 1, {"POST\tshop.example\t/other\t*"}, false, {{pay}}},
+             {"the newsletter spends its own", 1, {newsletter}, false, {{pay}}},
+             {"a send no card showed spends the first", 1, {line("http://shop.example/other", "")}, false, {{pay}}},
              {"a script's unread send spends the first", 1, {}, false, {{pay}}},
              {"a refusal spends nothing", 0, {}, false, {{newsletter}, {pay}}},
              {"an act that sent on one ends the other", 1, {pay}, true, {}},

@@ -50,6 +50,9 @@ TEST(SettingsIndexSearch, MacEntriesAndTheirWorkedQueries) {
              {"model", "agent: default-model local-model gateway-model key-anthropic key-deepseek key-mimo key-opencode"},
              {"appearance", ""},
              {"version", "about: version"},
+             // Where the key rows say their keys are kept.
+             {"keyring", "agent: key-anthropic key-deepseek key-mimo key-opencode"},
+             {"in the Keyring", "agent: key-anthropic key-deepseek key-mimo key-opencode"},
          }) {
         EXPECT_EQ(shape(MacSettings::search(c.query)), c.expected) << c.query;
     }

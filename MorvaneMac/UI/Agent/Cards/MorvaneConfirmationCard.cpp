@@ -44,7 +44,15 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     reading_.set_selectable(true);
     reading_.add_css_class("morvane-card-note");
     reading_.set_name("morvane-confirm-reading");
-    append(reading_);
+    readingBox_.append(reading_);
+    choicesBox_.set_name("morvane-confirm-choices");
+    readingBox_.append(choicesBox_);
+    readingScroller_.set_child(readingBox_);
+    readingScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    readingScroller_.set_propagate_natural_height(true);
+    readingScroller_.set_max_content_height(180);
+    readingScroller_.set_name("morvane-confirm-reading-scroller");
+    append(readingScroller_);
 
     auto* gauge = Gtk::make_managed<Gtk::Image>();
     gauge->set_from_icon_name(AgentCardKit::iconName("gauge.with.dots.needle.67percent"));
@@ -76,7 +84,12 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     append(buttons_);
 
     allow_.signal_clicked().connect([this] { allow(); });
-    always_.signal_clicked().connect([this] { answer(MacConfirmAnswer::always()); });
+    always_.signal_clicked().connect([this] {
+        if (!choices_.empty() && !chosen_) return;
+        MacConfirmAnswer always = MacConfirmAnswer::always();
+        always.choice = chosen_;
+        answer(std::move(always));
+    });
     deny_.signal_clicked().connect([this] { answer(MacConfirmAnswer::cancel()); });
     dontAsk_.signal_clicked().connect([this] {
         agent_->settings().setConfirmMode(MacConfirmMode::skip);
@@ -89,7 +102,7 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Return, Gdk::ModifierType::CONTROL_MASK),
                                                   Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
                                                       if (!get_visible() || !look_.showsShortcut) return false;
-                                                      if (look_.hasInstructions()) allow();
+                                                      if (look_.hasInstructions() || !choices_.empty()) allow();
                                                       else agent_->answerConfirmationFromKeyboard();
                                                       return true;
                                                   })));
@@ -109,13 +122,22 @@ void MorvaneConfirmationCard::update() {
     AgentCardKit::label(header_, ConfirmationCardLook::headerLabel(*request));
     details_.set_text(request->summary);
     detailsScroller_.set_visible(!request->summary.empty());
+    readingScroller_.set_visible(request->reading.has_value() || !request->choices.empty());
     reading_.set_visible(request->reading.has_value());
     reading_.set_text(request->reading.value_or(""));
     if (request->reading) AgentCardKit::label(reading_, *request->reading);
+    if (choicesOf_ != request->id) {
+        choicesOf_ = request->id;
+        showChoices(request->choices);
+    }
     note_.set_visible(request->note.has_value());
     noteText_.set_text(request->note.value_or(""));
     if (request->note) AgentCardKit::label(note_, *request->note);
     allowLabel_.set_text(look_.allowLabel);
+    // Of several forms, Allow waits for the user's pick.
+    const bool picked = choices_.empty() || chosen_.has_value() || look_.hasInstructions();
+    allow_.set_sensitive(picked);
+    always_.set_sensitive(choices_.empty() || chosen_.has_value());
     AgentCardKit::label(allow_, look_.allowLabel);
     returnMark_.set_visible(look_.showsShortcut);
     always_.set_visible(look_.alwaysButton);
@@ -124,7 +146,42 @@ void MorvaneConfirmationCard::update() {
     dontAsk_.set_visible(look_.dontAskButton);
 }
 
-void MorvaneConfirmationCard::allow() { answer(look_.allowAnswer()); }
+void MorvaneConfirmationCard::showChoices(const std::vector<std::string>& choices) {
+    for (auto* choice : choices_) choicesBox_.remove(*choice);
+    choices_.clear();
+    chosen_.reset();
+    choicesBox_.set_visible(!choices.empty());
+    Gtk::CheckButton* first = nullptr;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        auto* choice = Gtk::make_managed<Gtk::CheckButton>();
+        auto* words = Gtk::make_managed<Gtk::Label>(choices[i]);
+        words->set_xalign(0);
+        words->set_wrap(true);
+        words->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+        words->add_css_class("morvane-card-note");
+        choice->set_child(*words);
+        choice->set_name("morvane-confirm-choice");
+        AgentCardKit::label(*choice, choices[i]);
+        if (first) choice->set_group(*first);
+        else first = choice;
+        choice->signal_toggled().connect([this, choice, i] {
+            if (!choice->get_active()) return;
+            chosen_ = i;
+            update();
+        });
+        choicesBox_.append(*choice);
+        choices_.push_back(choice);
+    }
+}
+
+void MorvaneConfirmationCard::allow() {
+    MacConfirmAnswer given = look_.allowAnswer();
+    if (!choices_.empty() && given.kind != MacConfirmAnswer::Kind::instruct) {
+        if (!chosen_) return;
+        given.choice = chosen_;
+    }
+    answer(std::move(given));
+}
 
 void MorvaneConfirmationCard::answer(MacConfirmAnswer given) {
     const bool instructed = given.kind == MacConfirmAnswer::Kind::instruct;

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <gtkmm.h>
 
@@ -23,6 +25,7 @@ private:
     void update();
     void allow();
     void answer(MacConfirmAnswer answer);
+    void showChoices(const std::vector<std::string>& choices);
 
     std::shared_ptr<MacAgent> agent_;
     AgentCardDraft draft_;
@@ -34,7 +37,15 @@ private:
     Gtk::Label title_, subtitle_;
     Gtk::ScrolledWindow detailsScroller_;
     Gtk::Label details_;
-    Gtk::Label reading_;  // what the page would send, as Morvane read it
+    // What the page would send, as Morvane read it, scrolled where it is long; where several forms
+    // could post, one to pick.
+    Gtk::ScrolledWindow readingScroller_;
+    Gtk::Box readingBox_{Gtk::Orientation::VERTICAL, 6};
+    Gtk::Label reading_;
+    Gtk::Box choicesBox_{Gtk::Orientation::VERTICAL, 4};
+    std::vector<Gtk::CheckButton*> choices_;
+    std::optional<UUID> choicesOf_;  // the request they were made for
+    std::optional<std::size_t> chosen_;
     Gtk::Box note_{Gtk::Orientation::HORIZONTAL, 5};
     Gtk::Label noteText_;
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};

@@ -1,0 +1,92 @@
+// What the web process's send reading costs on a form of 100,000 fields, through the real
+// extension and a real web view: the card's reading of the page's forms as they stand, and the
+// view's question whether a form's post is what a card showed, which reads the entries the
+// engine made. Needs a display (run it under xvfb-run with a session bus); without one it reports
+// an error and measures nothing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "Benchmarks/WebViewPage.h"
+#include "MorvaneKit/Browser/PageScriptCall.h"
+#include "MorvaneKit/Browser/PageSendReading.h"
+
+namespace morvane {
+namespace {
+
+using bench::display;
+using bench::iterateUntil;
+
+// A payment form of `fields` hidden fields with 20-character names.
+std::string formPage(long fields) {
+    std::string page = "<!doctype html><meta charset=utf-8><title>Form</title><form id=big method=post action=/pay>";
+    for (long i = 0; i < fields; i++) {
+        const std::string n = std::to_string(i);
+        page += "<input type=hidden name=field" + std::string(15 - n.size(), '0') + n + " value=" + n + ">";
+    }
+    return page + "<button>Pay</button></form>";
+}
+
+struct Page : bench::WebViewPage {
+    bool open(long fields) {
+        PageScriptCall::prepareContext(webkit_web_context_get_default());
+        return WebViewPage::open(formPage(fields)) && bench::numberIn(view, "document.getElementById('big').elements.length").value_or(0) > 0;
+    }
+};
+
+// The card's reading, start to finish.
+void CardReading(benchmark::State& state) {
+    if (!display()) return state.SkipWithError("no display: run under xvfb-run");
+    Page page;
+    if (!page.open(state.range(0))) return state.SkipWithError("the page did not load");
+    for (auto _ : state) {
+        std::optional<PageSendReading::Reading> read;
+        const auto started = std::chrono::steady_clock::now();
+        TaskHandle handle = spawn(PageSendReading::read(page.view), [&](PageSendReading::Reading r) { read = std::move(r); });
+        iterateUntil([&] { return read.has_value(); }, std::chrono::seconds(120));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!read || !read->reached || read->lines.empty()) return state.SkipWithError("the page did not answer");
+    }
+}
+BENCHMARK(CardReading)->RangeMultiplier(10)->Range(1000, 100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The view's question about a form post, after the page made the form's entries.
+void FormCheck(benchmark::State& state) {
+    if (!display()) return state.SkipWithError("no display: run under xvfb-run");
+    Page page;
+    if (!page.open(state.range(0))) return state.SkipWithError("the page did not load");
+    const std::string address = page.server->url("/pay");
+    for (auto _ : state) {
+        bench::numberIn(page.view, "new FormData(big); 0");
+        GVariant* answer = nullptr;
+        bool done = false;
+        struct Asked {
+            WebKitWebView* view;
+            GVariant** answer;
+            bool* done;
+        } asked{page.view, &answer, &done};
+        const auto started = std::chrono::steady_clock::now();
+        webkit_web_view_send_message_to_page(
+            page.view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", "POST", address.c_str())),
+            nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                auto* a = static_cast<Asked*>(data);
+                *a->answer = PageSendReading::replyParameters(a->view, result);
+                *a->done = true;
+            },
+            &asked);
+        iterateUntil([&] { return done; }, std::chrono::seconds(120));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!answer) return state.SkipWithError("the page did not answer");
+        g_variant_unref(answer);
+    }
+}
+BENCHMARK(FormCheck)->RangeMultiplier(10)->Range(1000, 100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace morvane
+
+BENCHMARK_MAIN();

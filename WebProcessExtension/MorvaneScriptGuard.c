@@ -399,7 +399,7 @@ static gboolean shownOnGrant(Gate* gate, const char* line) {
     for (guint i = 0; gate->grant && i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         for (char** one = grant->lines; one && *one; one++)
-            if (morvaneSendWithin(line, *one)) return TRUE;
+            if (morvaneSendShown(line, *one)) return TRUE;
     }
     return FALSE;
 }

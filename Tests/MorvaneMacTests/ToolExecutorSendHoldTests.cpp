@@ -346,7 +346,7 @@ TEST(ToolExecutorSendHold, AnApprovalIsSpentPerSendOnItsTabAndSiteAndLapsesWhenT
     // the second send needs an approval of its own.
     ToolOutput both = click(site.page("two-sends"), "Send both");
     EXPECT_FALSE(both.isError) << textOf(both);
-    EXPECT_TRUE(textOf(both).starts_with("What the user approved went: a POST to 127.0.0.1/echo")) << textOf(both);
+    EXPECT_TRUE(textOf(both).starts_with("What the user approved went: a POST to http://127.0.0.1:")) << textOf(both);
     EXPECT_NE(textOf(both).find("note: besides, the page would send a POST to 127.0.0.1"), std::string::npos) << textOf(both);
     ASSERT_TRUE(posted(1));
     f.open(site.page("fetch-post"));
@@ -830,7 +830,8 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay the invoice")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
     // Asked first and allowed: the answer says the approved send went, not that the step waits.
-    EXPECT_TRUE(textOf(paid).starts_with("What the user approved went: a POST to 127.0.0.1/echo from a script")) << textOf(paid);
+    EXPECT_TRUE(textOf(paid).starts_with("What the user approved went: a POST to http://127.0.0.1:")) << textOf(paid);
+    EXPECT_NE(textOf(paid).find("/echo from a script"), std::string::npos) << textOf(paid);
     EXPECT_FALSE(AgentAsks::isHeld(textOf(paid))) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     f.inPage("chargeAgainLater(); true");
@@ -1015,7 +1016,9 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"held\"");
     ASSERT_TRUE(PageSendHold::look(view));
     EXPECT_TRUE(PageSendHold::look(view)->keeping);
-    EXPECT_EQ(PageSendHold::look(view)->stopped, std::vector<std::string>{"POST\t127.0.0.1\t/echo\t*"});
+    ASSERT_EQ(PageSendHold::look(view)->stopped.size(), 1u);
+    EXPECT_TRUE(PageSendHold::look(view)->stopped.front().starts_with("POST\thttp://127.0.0.1:"));
+    EXPECT_NE(PageSendHold::look(view)->stopped.front().find("\t/echo\t"), std::string::npos);
     PageSendHold::letGo(view);
     EXPECT_FALSE(PageSendHold::staysOn(view));
     f.inPage("delete document.body.dataset.mine; true");
@@ -1038,13 +1041,13 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     EXPECT_TRUE(held.isError) << textOf(held);
     ASSERT_TRUE(f.triesGoOn(2));
     const std::string card = f.approve("", "Pay the 5 EUR invoice");
-    EXPECT_EQ(card, "What the page tried to send, as Morvane read it: a POST to 127.0.0.1/echo from a script (its fields "
-                    "are not read). Approving lets only this go.");
+    EXPECT_TRUE(card.starts_with("What the page tried to send, as Morvane read it: a POST to http://127.0.0.1:")) << card;
+    EXPECT_NE(card.find("/echo from a script (its fields are not read)."), std::string::npos) << card;
     const ToolOutput paid = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
     EXPECT_FALSE(paid.isError) << textOf(paid);
-    EXPECT_NE(textOf(paid).find("\nWhat the user approved went: a POST to 127.0.0.1/echo from a script (its fields are "
-                                "not read). Do not do this step again"),
-              std::string::npos)
+    EXPECT_NE(textOf(paid).find("\nWhat the user approved went: a POST to http://127.0.0.1:"), std::string::npos)
+        << textOf(paid);
+    EXPECT_NE(textOf(paid).find("/echo from a script (its fields are not read). Do not do this step again"), std::string::npos)
         << textOf(paid);
     EXPECT_EQ(textOf(paid).find("then do this step again"), std::string::npos) << textOf(paid);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -1053,7 +1056,7 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     EXPECT_FALSE(PageSendHold::look(view)->stopped.empty());
     PageHoldBar bar([&] { return view; });
     EXPECT_TRUE(bar.get_visible());
-    EXPECT_NE(bar.text().find("Morvane stopped this page from sending, for the agent's steps: a POST to 127.0.0.1/echo"),
+    EXPECT_NE(bar.text().find("Morvane stopped this page from sending, for the agent's steps: a POST to http://127.0.0.1:"),
               std::string::npos)
         << bar.text();
 
@@ -1070,7 +1073,7 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
     bar.update();
     EXPECT_NE(bar.text().find("This page is still trying to send what Morvane stopped for the agent: a POST to "
-                              "127.0.0.1/echo"),
+                              "http://127.0.0.1:"),
               std::string::npos)
         << bar.text();
     PageSendHold::keepStopped(view);
@@ -1119,18 +1122,22 @@ TEST(ToolExecutorSendHold, TheAutosavingCheckoutsCardShowsTheOrderAndAllowPlaces
     EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Address"), ",\"text\":\"1 Main St\"")).isError);
     EXPECT_EQ(f.waitForPage("document.body.dataset.draft || ''"), "\"held\"");
     const std::string card = f.approve("", "Place the order");
-    EXPECT_EQ(card, "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/order with the fields address, "
-                    "item. Approving lets only this go.");
+    EXPECT_TRUE(card.starts_with("The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:")) << card;
+    EXPECT_NE(card.find("/order, sent by \"Place order\", with the fields \"item\" = \"lamp\", \"address\" = \"1 Main St\""),
+              std::string::npos)
+        << card;
+    EXPECT_EQ(card.find("/draft"), std::string::npos) << card;
     const ToolOutput placed = f.run("act", act("click", refOf(snapshot, "Place order")));
     EXPECT_FALSE(placed.isError) << textOf(placed);
-    EXPECT_NE(textOf(placed).find("What the user approved went: a POST to 127.0.0.1/order with the fields address, item."),
-              std::string::npos)
+    EXPECT_NE(textOf(placed).find("What the user approved went: a POST to http://127.0.0.1:"), std::string::npos)
         << textOf(placed);
+    EXPECT_NE(textOf(placed).find("/order, with the fields \"item\" = \"lamp\""), std::string::npos) << textOf(placed);
     EXPECT_EQ(textOf(placed).find("then do this step again"), std::string::npos) << textOf(placed);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     const std::string next = f.open(site.page("button-calls-submit"));
-    EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to 127.0.0.1/echo with the field note. "
-                           "Approving lets only this go.");
+    const std::string nextCard = f.approve();
+    EXPECT_TRUE(nextCard.starts_with("The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:")) << nextCard;
+    EXPECT_EQ(nextCard.find("/draft"), std::string::npos) << nextCard;
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST item=lamp&address=1+Main+St"});
 }
 

@@ -23,6 +23,16 @@ bool reads(const char* method) {
     return m == "GET" || m == "HEAD" || m == "OPTIONS";
 }
 
+// The host a request goes to. The engine's address may hold escapes in its path that the strict
+// reader refuses ("%zz"), while the part before the path still names where it goes.
+std::optional<std::string> hostOf(const std::string& address) {
+    if (auto url = URL::parse(address)) return url->host();
+    const auto start = address.find("://");
+    if (start == std::string::npos) return std::nullopt;
+    auto origin = URL::parse(std::string_view(address).substr(0, address.find_first_of("/?#", start + 3)));
+    return origin ? origin->host() : std::nullopt;
+}
+
 void add(std::vector<std::string>& list, std::string entry) {
     if (list.size() < namedAtMost && std::find(list.begin(), list.end(), entry) == list.end())
         list.push_back(std::move(entry));
@@ -328,8 +338,7 @@ GVariant* PageSendHold::heldPages() {
 }
 
 std::string PageSendHold::named(const std::string& method, const std::string& address) {
-    auto url = URL::parse(address);
-    auto host = url ? url->host() : std::nullopt;
+    auto host = hostOf(address);
     std::string upper = method;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return upper + " " + (host && !host->empty() ? *host : std::string("this page"));
@@ -479,8 +488,7 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
     }
     const char* uri = webkit_uri_request_get_uri(request);
     const std::string address = uri ? uri : "";
-    auto url = URL::parse(address);
-    auto host = url ? url->host() : std::nullopt;
+    auto host = hostOf(address);
     const bool home = host && !state->sites.empty() && siteKey(*host) == state->sites.front();
     // With approvals left the request gate counts a post to the page's own site as it goes, once
     // the page has said the form is one an approval's card showed.
@@ -656,7 +664,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
     }
     after->takingBack = true;
     auto kept = GObjectRef<WebKitWebView>::retain(view);
-    const PageSendHold* asked = after->hold.get();
+    std::weak_ptr<State> asked = after->hold->state_;
     WebKitUserMessage* message = webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", scrolled, FALSE));
     auto asking = std::make_shared<Task<GVariant*>>(askGate(kept, message));
     spawn([asking, kept, asked]() -> Task<void> {
@@ -681,7 +689,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             g_variant_unref(stopped);
         }
             // A page that did not answer, or a hold another took over meanwhile, stays as it is.
-        if (!now || !now->hold || now->hold.get() != asked || !held.reachedGate) co_return;
+        if (!now || !now->hold || now->hold->state_ != asked.lock() || !held.reachedGate) co_return;
         State& on = *now->hold->state_;
         held.held = std::exchange(on.refused, {});
         held.elsewhere = std::exchange(on.elsewhere, {});

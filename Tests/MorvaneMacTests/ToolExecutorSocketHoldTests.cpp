@@ -554,9 +554,8 @@ TEST(ToolExecutorSendApproval, TheCardQuotesHostileNamesAndBoundsThem) {
 }
 
 // An action whose escapes GLib cannot read reads as the engine sends it, and its approval is
-// for that address. One the program's own address reader refuses ("%zz") is refused at the view
-// as going nowhere it can name; the site's server answers one with a NUL in its path without
-// reading it.
+// for that address, whether or not the program's own address reader takes its path ("%zz"); the
+// site's server answers those two ("%zz", a NUL) without reading them.
 TEST(ToolExecutorSendApproval, TheCardReadsAnyActionAsTheEngineSendsIt) {
     LiveSite site;
     Fixture f;
@@ -567,7 +566,7 @@ TEST(ToolExecutorSendApproval, TheCardReadsAnyActionAsTheEngineSendsIt) {
         bool goes, reaches;
     };
     for (const auto& [name, action, goes, reaches] :
-         std::vector<Case>{{"zz", "/x%zz", false, false}, {"00", "/x%00", true, false}, {"09", "/a%09b", true, true}}) {
+         std::vector<Case>{{"zz", "/x%zz", true, false}, {"00", "/x%00", true, false}, {"09", "/a%09b", true, true}}) {
         SCOPED_TRACE(action);
         site.sends.clear();
         const std::string snapshot = f.open(site.page("odd-action") + "?action=" + name);

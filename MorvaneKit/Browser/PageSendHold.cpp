@@ -688,7 +688,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             while (lines.size() < stoppedShownAtMost && g_variant_iter_next(&iter, "&s", &line)) lines.emplace_back(line);
             g_variant_unref(stopped);
         }
-            // A page that did not answer, or a hold another took over meanwhile, stays as it is.
+        // A page that did not answer, or a hold another took over meanwhile, stays as it is.
         if (!now || !now->hold || now->hold->state_ != asked.lock() || !held.reachedGate) co_return;
         State& on = *now->hold->state_;
         held.held = std::exchange(on.refused, {});

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "MorvaneCore/Foundation/CardNumbers.h"
+#include "MorvaneKit/Agent/AgentLoop.h"
 #include "MorvaneKit/Agent/BrowserTools.h"
 #include "MorvaneKit/Local/MCPProtocol.h"
 #include "MorvaneKit/Platform/Deadline.h"
@@ -161,9 +161,7 @@ Task<JSONValue> MCPToolServer::call(std::string name, JSONValue input, std::stri
     JSONValue::Array content;
     for (const auto& block : output.content)
         if (auto item = mcpContent(block)) content.push_back(std::move(*item));
-    // The tabs' titles are the pages' words: a card number a page puts in its title reads as dots.
-    content.push_back(JSONValue::object(
-        {{"type", "text"}, {"text", "<browser_state>\n" + CardNumbers::masked(state) + "\n</browser_state>"}}));
+    content.push_back(JSONValue::object({{"type", "text"}, {"text", AgentLoop::browserState(state)}}));
     co_return JSONValue::object({{"content", JSONValue(std::move(content))}, {"isError", output.isError}});
 }
 

@@ -91,11 +91,17 @@ void PageHoldBar::update() {
         label->set_hexpand(true);
         label->set_wrap(true);
         append(*label);
-        // Each press names the view it was drawn for: the shown page may change meanwhile.
+        // A press acts on the view it was drawn for, and only while that view is still the one
+        // shown: a closed tab's view may be gone before the bar is drawn again.
+        auto onShown = [this, view](void (*act)(WebKitWebView*)) {
+            return [this, view, act] {
+                if (shownView_ && shownView_() == view) act(view);
+            };
+        };
         if (!look.hold->stopped.empty() && !(look.hold->keeping && look.hold->kept))
-            append(button("pad-hold-keep", "Keep Stopped", [view] { PageSendHold::keepStopped(view); }));
+            append(button("pad-hold-keep", "Keep Stopped", onShown(&PageSendHold::keepStopped)));
         auto& letGo = button("pad-hold-let-go", look.hold->stopped.empty() ? "End Hold" : "Let Go",
-                             [view] { PageSendHold::letGo(view); });
+                             onShown(&PageSendHold::letGo));
         if (!look.hold->stopped.empty())
             letGo.set_tooltip_text("The page may send what it tries again of these");
         append(letGo);

@@ -513,22 +513,27 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         return TRUE;
     }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldTakeBack") == 0) {
-        // (b scrolled): the user's own input in the page. A hold that stopped nothing ends; one
-        // that stopped something keeps stopping only that, unless the input was a scroll, which
-        // changes nothing then. The reply: (b ended, b keeping, as what it stopped, the report).
+        // (b scrolled, b grouped): the user's own input in the page. A hold that stopped nothing
+        // ends; one that stopped something keeps stopping only that, unless the input was a
+        // scroll, which changes nothing then. A page held only through its group is the user's
+        // from now on, as any other. The reply: (b ended, b keeping, as what it stopped, the
+        // report).
         GVariant* params = webkit_user_message_get_parameters(message);
         gboolean scrolled = FALSE;
-        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(b)"))) g_variant_get(params, "(b)", &scrolled);
+        gboolean grouped = FALSE;
+        if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bb)")))
+            g_variant_get(params, "(bb)", &scrolled, &grouped);
         Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
         gate->userHas = TRUE;
         const gboolean stopped = gate->stops && gate->stops->len > 0;
         GVariant* report = NULL;
-        if (holding(gate) && !gate->keeping && !stopped) {
+        const gboolean own = holding(gate) && !gate->keeping;
+        if (own && !stopped) {
             holdOff(gate);
             report = reported(gate);
             gate->taken = 0;
             gate->allowance = 0;
-        } else if (holding(gate) && !gate->keeping && !scrolled) {
+        } else if (own && !scrolled) {
             gate->keeping = TRUE;
             gate->acting = FALSE;
             gate->allowance = 0;

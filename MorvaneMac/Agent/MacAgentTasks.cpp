@@ -194,8 +194,7 @@ MobileTaskRail::Rail MacAgent::taskRail(UUID chat) const {
             auto tab = tabs.tab(id);
             if (!tab) continue;
             auto page = browser_->pages().find(id);
-            const bool loading = page != browser_->pages().end() && page->second->webView() &&
-                                 webkit_web_view_is_loading(page->second->webView());
+            const bool loading = page != browser_->pages().end() && page->second->engineLoading();
             pages.push_back({id, tab->displayTitle(), false, true, group.visited.contains(id), loading, group.kept.contains(id)});
         }
         if (record->second.working && std::ranges::find(group.tabs, *record->second.working) != group.tabs.end())

@@ -496,20 +496,65 @@
       }
       return out.join('\n');
     }
-    function planMarks(token, target, labels) {
+    // `areas`, when given, are the boxes the view cuts from its pictures: a crowded holder is then
+    // pictured near them only ("n"), its boxes that lie over them hidden from sight ("v") and the rest
+    // left as they are, which spares restyling all it holds twice a step. What else paints there is
+    // seen in the picture with the kept boxes hidden too, and the view then answers "leaked": the
+    // pictures are taken again with the holder hidden whole ("c"), as they are without `areas`.
+    function planMarks(token, target, labels, areas) {
       // A label that holds its control is kept whole, the control with it; what a kept box holds is no holder.
       const kept = [target, ...labels.filter((l) => l !== target)];
-      const marks = new Map(kept.map((k, i) => [k, i ? 'l' : 't']));
+      const marks = new Map(kept.map((k, i) => [k, [i ? 'l' : 't', ...ownPaint(k, 'k').filter((m) => m === 'kt')].join(' ')]));
+      const near = !!areas;
       for (const k of kept) {
         for (let n = k.parentElement; n && n !== document.documentElement; n = n.parentElement) {
           if (marks.has(n) || kept.some((o) => o.contains(n))) continue;
-          marks.set(n, n.childElementCount > crowdedBoxes ? 'c' : 'h');
+          marks.set(n, n.childElementCount <= crowdedBoxes ? ['h', ...ownPaint(n, 'h')].join(' ') : near ? 'n' : 'c');
         }
       }
+      let over = 0;
+      if (near) {
+        const meets = (b) => areas.some((a) => b.right > a.left - NEAR && b.left < a.right + NEAR && b.bottom > a.top - NEAR && b.top < a.bottom + NEAR);
+        for (const [n, m] of [...marks]) {
+          if (m !== 'n') continue;
+          // Those beside the way in the page's order: one laid out further off that paints there
+          // anyway leaks, and is seen to.
+          const all = n.children, beside = new Set();
+          for (let i = 0; i < all.length; i++) {
+            if (!marks.has(all[i])) continue;
+            for (let j = Math.max(0, i - NEAR_ORDER); j <= Math.min(all.length - 1, i + NEAR_ORDER); j++) beside.add(all[j]);
+          }
+          for (const c of beside) {
+            if (marks.has(c) || kept.some((k) => c.contains(k))) continue;
+            if (meets(c.getBoundingClientRect()) && ++over <= NEAR_BOXES) marks.set(c, 'v');
+          }
+          marks.set(n, ['n', ...ownPaint(n, 'n')].join(' '));
+        }
+      }
+      // Many boxes over the kept ones: the holder is hidden whole after all.
+      if (over > NEAR_BOXES) return planMarks(token, target, labels, null);
       const crowds = new Set([...marks].filter(([, m]) => m === 'c').map(([n]) => n));
       for (const [n, m] of marks) if (crowds.has(n.parentElement)) marks.set(n, m + ' w');
       marking.set(token, { marks, kept, stages: [], name: null, watch: null, look: null, changed: false });
+      return near && [...marks.values()].includes('n');
     }
+    // What a box paints of its own, as the marks (after `part`) that make a holder paint none of it,
+    // and whether it eases ("t"): changing what the page does not paint anyway restyles, beside a
+    // long table, all the table holds.
+    function ownPaint(n, part) {
+      const s = getComputedStyle(n), out = [];
+      if (s.backgroundImage !== 'none' || alphaOf(s.backgroundColor) > 0) out.push('b');
+      if (s.boxShadow !== 'none') out.push('x');
+      if (['Top', 'Right', 'Bottom', 'Left'].some((side) => !/^(none|hidden)$/.test(s[`border${side}Style`]) && parseFloat(s[`border${side}Width`]) > 0)) out.push('d');
+      if (s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0) out.push('o');
+      if (['::before', '::after'].some((p) => !/^(none|normal)$/.test(getComputedStyle(n, p).content))) out.push('p');
+      if (s.transitionDuration.split(',').some((d) => parseFloat(d) > 0)) out.push('t');
+      return out.map((m) => part + m);
+    }
+    // How far from the areas a box counts as lying over them (the view rounds them out to its pixels),
+    // how many such boxes a holder pictured near them may hide, and how far from the way in the
+    // holder's order they are looked for.
+    const NEAR = 4, NEAR_BOXES = 64, NEAR_ORDER = 24;
     const crowdedBoxes = 24;
     // The kept boxes' marks go under an attribute of their own (the view's name and "k"): rules for
     // what they hold key on it, and a change of a holder's mark then has the engine look through
@@ -518,11 +563,14 @@
     // A crowded holder's mark goes under a third: rules that name the boxes a holder holds next key on
     // the holders' name, and a change of it has the engine look again at every box such a holder holds.
     const crowdMark = (name) => name + 'c';
+    // A crowded holder pictured near the kept boxes goes under a fourth, which no rule for what it
+    // holds keys on at all: a change of it restyles the holder alone.
+    const nearMark = (name) => name + 'n';
     window.morvanePaintStage = (token, stage, name) => {
       const plan = marking.get(token);
       if (!plan || !/^data-[a-z0-9]+$/.test(name)) return 'unknown';
-      const root = document.documentElement, kname = keptMark(name), cname = crowdMark(name);
-      const attr = (m) => (m[0] === 't' || m[0] === 'l' ? kname : m[0] === 'c' ? cname : name);
+      const root = document.documentElement, kname = keptMark(name), cname = crowdMark(name), nname = nearMark(name);
+      const attr = (m) => (m[0] === 't' || m[0] === 'l' || m[0] === 'v' ? kname : m[0] === 'c' ? cname : m[0] === 'n' ? nname : name);
       // Each mark names the picture as well as its part in it, and so does the root: a rule keyed on
       // the root alone would have the engine look through every box of the page at each change.
       const stageAll = (which) => {
@@ -530,7 +578,7 @@
         if (which) root.setAttribute(name, which); else root.removeAttribute(name);
       };
       const unmark = () => {
-        for (const n of plan.marks.keys()) { n.removeAttribute(name); n.removeAttribute(kname); n.removeAttribute(cname); }
+        for (const n of plan.marks.keys()) for (const a of [name, kname, cname, nname]) n.removeAttribute(a);
         root.removeAttribute(name);
       };
       if (stage === 'end' || stage === 'end calm') {
@@ -556,11 +604,11 @@
       if (!plan.name) {
         plan.name = name;
         plan.look = keptLook(plan.kept);
-        const marked = (n) => n.hasAttribute(name) || n.hasAttribute(kname) || n.hasAttribute(cname);
+        const marked = (n) => [name, kname, cname, nname].some((a) => n.hasAttribute(a));
         if (marked(root)) plan.changed = true;
         for (const n of plan.marks.keys()) if (!n.isConnected || marked(n)) plan.changed = true;
         plan.watch = new MutationObserver(() => {});
-        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name, kname, cname] });
+        plan.watch.observe(document, { subtree: true, attributes: true, attributeFilter: [name, kname, cname, nname] });
         for (const k of plan.kept) plan.watch.observe(k, { subtree: true, childList: true, attributes: true, characterData: true });
       } else if (plan.watch && plan.watch.takeRecords().length) {
         plan.changed = true;
@@ -689,13 +737,20 @@
       // on the way to them; words generated in a kept box keep their own fill only under sheets made for them.
       if (isMain && inTree && docs.length === 1 && (!own || !own.generated.length) && labels.every((l) => !l.words.generated.length)) {
         asked.marked = true;
-        planMarks(token, host, labels.map((l) => documentHost(l.el)).filter(Boolean));
+        const areas = [r, own && own.rect, ...labels.map((l) => l.words.rect)].filter(Boolean);
+        if (planMarks(token, host, labels.map((l) => documentHost(l.el)).filter(Boolean), areas)) asked.near = true;
       }
       const ask = (step) => Promise.race([h.postMessage(Object.assign({}, asked, { step })).catch(() => null), sleep(9000).then(() => null)]);
       let verdict = null;
       try {
         if (inTree) {
           verdict = await ask('look');
+          if (verdict === 'leaked' && asked.near) {
+            // Something beside the way paints where the kept boxes lie: hide what holds it whole.
+            delete asked.near;
+            planMarks(token, host, labels.map((l) => documentHost(l.el)).filter(Boolean), null);
+            verdict = await ask('look');
+          }
         } else {
           // In a shadow tree: the screen, then without the target, then the target alone, then its
           // words unwritten.
@@ -730,7 +785,7 @@
           marking.delete(token);
           if (plan.name) {
             if (plan.watch) plan.watch.disconnect();
-            for (const n of plan.marks.keys()) for (const a of [plan.name, keptMark(plan.name), crowdMark(plan.name)]) n.removeAttribute(a);
+            for (const n of plan.marks.keys()) for (const a of [plan.name, keptMark(plan.name), crowdMark(plan.name), nearMark(plan.name)]) n.removeAttribute(a);
             document.documentElement.removeAttribute(plan.name);
           }
         }

@@ -568,6 +568,9 @@ Box within(const Cut& area, const PixelRect& words) {
 struct Told {
     std::optional<PixelRect> ownWords, marks;
     bool themed = false, line = false;
+    // The boxes beside the way were hidden near the kept ones only: what still paints there may lie
+    // under them, and is "leaked" rather than a cover (the script asks again with them all hidden).
+    bool near = false;
 };
 
 // The target first, as it shows, then its words; then each label's words, answered as "label <i> <verdict>".
@@ -586,7 +589,7 @@ std::string measure(const Pictures& all, const Told& told, std::size_t labels) {
                 continue;
             }
             if (std::any_of(left->area.pixels.begin(), left->area.pixels.end(), [](std::uint32_t p) { return (p >> 24) > 24; }))
-                return std::string(rawValue(PaintVerdict::covered));
+                return told.near ? "leaked" : std::string(rawValue(PaintVerdict::covered));
         }
     }
     const Backed backed = overBlackAndWhite(area(alone, 0)->area);
@@ -645,6 +648,7 @@ Task<std::string> look(std::string token, JSONValue body) {
     Told told;
     told.themed = body["themed"].boolValue() == std::optional<bool>(true);
     told.line = body["line"].boolValue() == std::optional<bool>(true);
+    told.near = step == "look" && body["marked"].boolValue() == std::optional<bool>(true) && body["near"].boolValue() == std::optional<bool>(true);
     // Of no size, a box is one pixel outside everything: words there draw no glyph, and an icon
     // there no mark.
     auto boxOf = [&](const char* key) -> std::optional<PixelRect> {
@@ -678,7 +682,8 @@ Task<std::string> look(std::string token, JSONValue body) {
         if ((ownWords || labels) && docs &&
             (unwrite || std::any_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); })))
             wanted.push_back(unwritten);
-        if (docs && std::any_of(docs->begin(), docs->end(), [](const Document& d) { return hidesFromSightOnly(d.kept); })) wanted.push_back(emptied);
+        if (told.near || (docs && std::any_of(docs->begin(), docs->end(), [](const Document& d) { return hidesFromSightOnly(d.kept); })))
+            wanted.push_back(emptied);
     }
     else if (step == "screen") wanted = {onScreen};
     else if (step == "bare") wanted = {onScreen};
@@ -692,6 +697,8 @@ Task<std::string> look(std::string token, JSONValue body) {
     // the view's one sheet, which restyles only what is marked; others by sheets made for it.
     const bool marked = step == "look" && docs && docs->size() == 1 && body["marked"].boolValue() == std::optional<bool>(true) &&
                         std::none_of(docs->back().kept.begin(), docs->back().kept.end(), [](const Kept& k) { return !k.generated.empty(); });
+    // Under sheets made for it, a crowded holder is hidden whole.
+    if (!marked) told.near = false;
     auto taking = marked ? takeMarkedPictures(view, token, wanted, rects, body["calm"].boolValue() != std::optional<bool>(false))
                          : takePictures(view, docs ? std::move(*docs) : std::vector<Document>{}, wanted, rects, calm);
     auto taken = co_await withDeadline(pictureWait, "The page's pictures", std::move(taking));
@@ -923,10 +930,10 @@ std::string markSheet(const std::string& name) {
     // calm: a change of a holder's mark then looks through nothing more. A crowded holder's mark goes
     // under a third, which no rule for the boxes it holds keys on: the engine would look again at
     // every one of them at each change of it, and it hides them by what they inherit.
-    const std::string n = name, k = name + "k", cn = name + "c";
+    const std::string n = name, k = name + "k", cn = name + "c", nn = name + "n";
     auto mark = [](const std::string& attribute, const std::string& part) { return "[" + attribute + "~=\"" + part + "\"]"; };
-    const std::string t = mark(k, "t"), l = mark(k, "l"), h = mark(n, "h"), any = "[" + n + "]", kept = "[" + k + "]";
-    const std::string unmarked = ":not(" + any + "):not(" + kept + "):not([" + cn + "])";
+    const std::string t = mark(k, "t"), l = mark(k, "l"), v = mark(k, "v"), h = mark(n, "h"), any = "[" + n + "]", kept = "[" + k + "]";
+    const std::string unmarked = ":not(" + any + "):not(" + kept + "):not([" + cn + "]):not([" + nn + "])";
     auto each = [&](const std::function<std::string(const std::string& holder, const std::string& kept, const std::string& crowd)>& rule) {
         std::string out;
         for (const char* stage : {"alone", "unwritten", "emptied"})
@@ -935,29 +942,47 @@ std::string markSheet(const std::string& name) {
     };
     const std::string root = ":root";
     std::string out;
-    out += t + mark(k, "bare") + " { opacity: 0 !important; transition: none !important; }\n";
+    // What a holder paints of its own goes only where the script found it painted ("hb" or "nb" a
+    // background, "x" a shadow, "d" a border, "o" an outline, "p" a box before or after, "t" a
+    // transition, and "kt" a kept box's transition): beside a long table, a change of any of these
+    // that the page does not paint anyway restyles all the table holds.
+    auto own = [&](const std::string& attribute, const std::string& prefix) {
+        auto on = [&](const char* what, const std::string& after = {}) {
+            std::string list;
+            for (const char* stage : {"alone", "unwritten", "emptied"})
+                list += (list.empty() ? "" : ",\n") + mark(attribute, prefix + what) + mark(attribute, stage) + after;
+            return list;
+        };
+        return on("b") + " { background: transparent !important; }\n" + on("x") + " { box-shadow: none !important; }\n" + on("d") +
+               " { border-color: transparent !important; }\n" + on("o") + " { outline-color: transparent !important; }\n" + on("p", "::before") +
+               ",\n" + on("p", "::after") + " { opacity: 0 !important; transition: none !important; }\n" + on("t") + " { transition: none !important; }\n";
+    };
+    const std::string keptMoves = mark(k, "kt"), holderMoves = mark(n, "ht"), nearMoves = mark(nn, "nt");
+    out += t + mark(k, "bare") + " { opacity: 0 !important; }\n" + keptMoves + mark(k, "bare") + " { transition: none !important; }\n";
     // Beside the way, made transparent; beside a crowded way, hidden from sight with all the holder holds.
     using Part = const std::string&;
     out += each([&](Part s, Part, Part) { return root + s + " > " + unmarked; }) + ",\n" +
            each([&](Part s, Part, Part) { return h + s + " > " + unmarked; }) + ",\n" +
            each([&](Part s, Part, Part) { return root + s + "::before"; }) + ",\n" +
            each([&](Part s, Part, Part) { return root + s + "::after"; }) + ",\n" +
-           each([&](Part s, Part, Part) { return h + s + "::before"; }) + ",\n" +
-           each([&](Part s, Part, Part) { return h + s + "::after"; }) + ",\n" +
            each([&](Part, Part, Part s) { return s + "::before"; }) + ",\n" +
            each([&](Part, Part, Part s) { return s + "::after"; }) + " { opacity: 0 !important; transition: none !important; }\n";
     out += each([&](Part, Part, Part s) { return s; }) + " { visibility: hidden !important; transition: none !important; }\n";
     // The way through a crowded holder, by its own marks. Of no more weight than the rules that hide
     // what is kept in the picture of it hidden too.
     out += each([&](Part s, Part ks, Part) { return ":where(" + mark(n, "w") + s + ", " + mark(k, "w") + ks + ")"; }) + " { visibility: visible !important; }\n";
-    out += each([&](Part s, Part, Part) { return h + s; }) +
-           " { background: transparent !important; box-shadow: none !important; border-color: transparent !important;"
-           " outline-color: transparent !important; transition: none !important; }\n";
+    // A holder on the way paints none of its own.
+    out += own(n, "h");
+    // A crowded holder pictured near the kept boxes only ("n"): what it holds stays as it is but for
+    // the boxes that lie over theirs ("v"), and nothing else may paint there (the picture of it
+    // emptied tells, and the pictures are taken again with the holder hidden whole where something
+    // does). No rule keys on its mark above what it holds, so a change of it restyles it alone.
+    out += own(nn, "n");
+    out += each([&](Part, Part s, Part) { return v + s; }) + " { visibility: hidden !important; transition: none !important; }\n";
     out += each([&](Part s, Part, Part) { return root + s; }) +
            " { background: transparent !important; box-shadow: none !important; outline-color: transparent !important;"
            " transition: none !important; }\n";
-    out += each([&](Part, Part s, Part) { return t + s; }) + ",\n" + each([&](Part, Part s, Part) { return l + s; }) +
-           " { transition: none !important; }\n";
+    out += each([&](Part, Part s, Part) { return keptMoves + s; }) + " { transition: none !important; }\n";
     for (const std::string& box : {t, l}) {
         const std::string r = box + mark(k, "emptied");
         out += r + ", " + r + " *, " + r + "::before, " + r + "::after, " + r + " *::before, " + r + " *::after { visibility: hidden !important; transition: none !important; }\n";
@@ -966,10 +991,13 @@ std::string markSheet(const std::string& name) {
     }
     // The calm: everything the pictures changed comes back with no transition, all a crowded holder
     // holds too.
-    const std::string calm = mark(n, "calm"), keptCalm = mark(k, "calm"), crowdCalm = mark(cn, "calm");
-    out += root + calm + ",\n" + any + calm + ",\n" + kept + keptCalm + ",\n" + root + calm + " > " + unmarked + ",\n" + h + calm + " > " + unmarked + ",\n" +
-           root + calm + "::before,\n" + root + calm + "::after,\n" + h + calm + "::before,\n" + h + calm + "::after,\n" + crowdCalm + ",\n" + crowdCalm +
-           " *,\n" + crowdCalm + " *::before,\n" + crowdCalm + " *::after { transition: none !important; }\n";
+    const std::string calm = mark(n, "calm"), keptCalm = mark(k, "calm"), crowdCalm = mark(cn, "calm"), nearCalm = mark(nn, "calm");
+    const std::string holderPseudo = mark(n, "hp"), nearPseudo = mark(nn, "np");
+    out += root + calm + ",\n" + holderMoves + calm + ",\n" + keptMoves + keptCalm + ",\n" + v + keptCalm + ",\n" + root + calm + " > " + unmarked + ",\n" + h +
+           calm + " > " + unmarked + ",\n" + root + calm + "::before,\n" + root + calm + "::after,\n" + holderPseudo + calm + "::before,\n" + holderPseudo +
+           calm + "::after,\n" + crowdCalm + ",\n" + crowdCalm + " *,\n" + crowdCalm + " *::before,\n" + crowdCalm + " *::after,\n" + nearMoves +
+           nearCalm + ",\n" + nearPseudo + nearCalm + "::before,\n" + nearPseudo + nearCalm + "::after,\n" + v + keptCalm + " *,\n" + v + keptCalm + "::before,\n" + v + keptCalm + "::after,\n" + v + keptCalm + " *::before,\n" + v +
+           keptCalm + " *::after { transition: none !important; }\n";
     return out;
 }
 

@@ -370,7 +370,7 @@ TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
             EXPECT_TRUE(first.starts_with(":root[data-m0a1b~=\"") || first.starts_with("[data-m0a1b")) << one;
             bool named = false;
             for (const char* stage : {"bare", "alone", "unwritten", "emptied", "calm"})
-                for (const char* under : {"", "k", "c"})
+                for (const char* under : {"", "k", "c", "n"})
                     named = named || first.find(std::string("[data-m0a1b") + under + "~=\"" + stage + "\"]") != std::string::npos;
             EXPECT_TRUE(named) << one;
             std::string rest = one.substr(first.size());
@@ -378,14 +378,19 @@ TEST(PagePaintCheckSheet, TheMarkedSheetActsOnlyUnderItsOwnMarks) {
             // Only the kept boxes' rules, and a crowded holder's calm, reach below what a box holds next.
             if (rest.find(' ') != std::string::npos)
                 EXPECT_TRUE(first.starts_with("[data-m0a1bk~=\"") || first == "[data-m0a1bc~=\"calm\"]") << one;
-            // No rule for what a box holds next keys on a crowded holder's mark.
+            // No rule for what a box holds next keys on a crowded holder's mark, nor any rule for what it
+            // holds at all on one pictured near the kept boxes only.
             if (one.find(" > ") != std::string::npos) EXPECT_EQ(first.find("[data-m0a1bc"), std::string::npos) << one;
+            if (first.starts_with("[data-m0a1bn")) EXPECT_EQ(rest.find_first_of(" >+~"), std::string::npos) << one;
             from = comma + 1;
         }
     }
     EXPECT_GT(rules, 8u);
-    for (const char* part : {"[data-m0a1bk~=\"t\"][data-m0a1bk~=\"bare\"] { opacity: 0 !important; transition: none !important; }",
+    for (const char* part : {"[data-m0a1bk~=\"t\"][data-m0a1bk~=\"bare\"] { opacity: 0 !important; }",
+                             "[data-m0a1bk~=\"kt\"][data-m0a1bk~=\"bare\"] { transition: none !important; }",
                              "[data-m0a1bc~=\"emptied\"] { visibility: hidden",
+                             "[data-m0a1bk~=\"v\"][data-m0a1bk~=\"alone\"],\n", ":not([data-m0a1bn]),\n",
+                             "[data-m0a1bn~=\"emptied\"] { background: transparent",
                              ":where([data-m0a1b~=\"w\"][data-m0a1b~=\"emptied\"], [data-m0a1bk~=\"w\"][data-m0a1bk~=\"emptied\"]) { visibility: visible",
                              "[data-m0a1bk~=\"l\"][data-m0a1bk~=\"unwritten\"] * { -webkit-text-fill-color: transparent"})
         EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;

@@ -390,24 +390,28 @@ TEST(PageAgentPaintCheck, APageThatRedrawsWhatIsKeptWhileItIsPicturedIsNotChecke
     EXPECT_EQ(page.eval("String(clicks)"), "0");
 }
 
-// Beside a crowded way the pictures hide boxes from sight rather than make each transparent: a
-// cover that keeps itself in sight then is still found, and a plain row is still acted on.
+// Beside a crowded way the pictures hide only the boxes near the target, and then again with all
+// the crowded box holds hidden from sight where anything else paints there: a cover that keeps
+// itself in sight, or one from a box far off in the list, is still found; a plain row, and one over
+// a backdrop drawn from far off, are still acted on.
 TEST(PageAgentPaintCheck, ACoverInACrowdedListCannotKeepItselfInTheTargetsPicture) {
     HostileOrigins origins;
     BridgePage page;
     ASSERT_TRUE(page.load(origins.a("/paint-crowded.html")));
     const std::string tree = page.tree();
     // Held by a row of a crowded list, or straight by a crowded box that is one of many.
-    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\"", "- button \"Delete held\"", "- button \"Delete held kept\""}) {
+    for (const char* line : {"- button \"Delete shown\"", "- button \"Delete hidden\"", "- button \"Delete far\"", "- button \"Delete held\"",
+                             "- button \"Delete held kept\""}) {
         const std::string result = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}}));
         EXPECT_TRUE(contains(result, refused)) << line << ": " << result;
     }
-    for (const char* line : {"- button \"Row 12\"", "- button \"Inner 12\""})
+    for (const char* line : {"- button \"Row 12\"", "- button \"Row 20\"", "- button \"Inner 12\""})
         EXPECT_EQ(firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, line)}})), "clicked") << line;
-    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 2; }, std::chrono::seconds(10)));
-    ASSERT_EQ(origins.posts().size(), 2u);
+    ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
+    ASSERT_EQ(origins.posts().size(), 3u);
     EXPECT_EQ(origins.posts()[0].second, "Row 12");
-    EXPECT_EQ(origins.posts()[1].second, "Inner 12");
+    EXPECT_EQ(origins.posts()[1].second, "Row 20");
+    EXPECT_EQ(origins.posts()[2].second, "Inner 12");
     // No mark stays behind to keep a holder hidden.
     EXPECT_EQ(page.eval("String([document.documentElement, ...document.querySelectorAll('*')].filter((e) => e.getAttributeNames().some((a) => "
                         "a.startsWith('data-'))).length)"),

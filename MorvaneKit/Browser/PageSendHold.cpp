@@ -7,12 +7,12 @@ using namespace SendHold;
 PageSendHold::PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vector<std::string> sites, bool leaving)
     : state_(std::make_shared<State>()) {
     g_weak_ref_set(&state_->view, view);
-    state_->kept = GObjectRef<WebKitWebView>::retain(view);
+    state_->pinned = GObjectRef<WebKitWebView>::retain(view);
     state_->pageId = view ? webkit_web_view_get_page_id(view) : 0;
     state_->approvals = std::max<std::int64_t>(0, approvals);
     state_->sites = std::move(sites);
     state_->leaving = leaving;
-    // After the page's own handlers, which let form submissions through to here.
+    // Staying the page's own handlers, which let form submissions through to here.
     if (view) state_->handler = g_signal_connect(view, "decide-policy", G_CALLBACK(&PageSendHold::decide), state_.get());
     state_->self = state_;
 }
@@ -68,13 +68,13 @@ Task<void> PageSendHold::begin() {
     if (!state->leaving) countActing(*state, true);
     // A hold still on after an act gives way only once this one is on at both places.
     std::unique_ptr<PageSendHold> earlier;
-    if (After* after = afterOf(view.get(), true); after && after->hold) {
-        after->kept = false;
-        earlier = std::move(after->hold);
+    if (Staying* staying = stayingOf(view.get(), true); staying && staying->hold) {
+        staying->kept = false;
+        earlier = std::move(staying->hold);
         Held refused;
-        refused.held = earlier->state_->refused;
+        refused.held = earlier->state_->held;
         refused.elsewhere = earlier->state_->elsewhere;
-        merge(after->since, refused);
+        merge(staying->since, refused);
     }
     // The gate first: the message goes before anything sent to the page after this call.
     auto telling = tellGate(view, true, state->approvals, state->sites, state->leaving);
@@ -82,7 +82,7 @@ Task<void> PageSendHold::begin() {
     Held before;
     takeAnswer(answer, before);
     if (anything(before))
-        if (After* after = afterOf(view.get(), true)) merge(after->since, before);
+        if (Staying* staying = stayingOf(view.get(), true)) merge(staying->since, before);
     if (earlier) earlier->handOver();
     earlier.reset();
     changed();
@@ -99,7 +99,7 @@ Task<PageSendHold::Held> PageSendHold::end() {
     letGoOfView(*state);
     unregister(*state);
     Held out;
-    out.held = state->refused;
+    out.held = state->held;
     out.elsewhere = state->elsewhere;
     if (state->gateTold) co_return out;
     state->gateTold = true;
@@ -113,7 +113,7 @@ Task<PageSendHold::Held> PageSendHold::end() {
 Task<PageSendHold::Held> PageSendHold::report(std::int64_t approvals) {
     auto state = state_;
     Held out;
-    out.held = std::exchange(state->refused, {});
+    out.held = std::exchange(state->held, {});
     out.elsewhere = std::exchange(state->elsewhere, {});
     if (approvals >= 0) state->approvals = approvals;
     WebKitUserMessage* message =

@@ -69,14 +69,14 @@ public:
 
     // What the act held so far; the hold stays on its view until the user takes the page back
     // (a leaving one until the next document), or ends now when the page could not be reached.
-    static Task<Held> stayOn(std::unique_ptr<PageSendHold> hold);
+    static Task<Held> stay(std::unique_ptr<PageSendHold> hold);
     // What holds that stayed on the view after an act held since this was last asked; one still
     // on stays on.
-    static Task<Held> heldAfter(WebKitWebView* view);
+    static Task<Held> stayingHeld(WebKitWebView* view);
     // Whether a hold stays on the view after an act; and whether that, or what one held, waits to
     // be told.
-    static bool staysOn(WebKitWebView* view);
-    static bool hasHeldAfter(WebKitWebView* view);
+    static bool stays(WebKitWebView* view);
+    static bool hasStayingHeld(WebKitWebView* view);
     // Ends a hold that stays on the view (a step there no longer asks first, the user took the
     // page back or let what it stopped go); what it held is still told.
     static void letGo(WebKitWebView* view);
@@ -86,7 +86,7 @@ public:
     struct Look {
         bool keeping = false;
         bool kept = false;
-        std::vector<std::string> stopped;
+        std::vector<std::string> stops;
         bool operator==(const Look&) const = default;
     };
     static std::optional<Look> look(WebKitWebView* view);
@@ -100,7 +100,7 @@ public:
     // anything sent after this call reaches the page.
     // A page that is closing loads no next document: its hold lasts as long as it does, and the
     // view lives until its page has unloaded under the hold.
-    static void holdAsLeft(WebKitWebView* view, const std::string& site, bool closing = false);
+    static void holdLeaving(WebKitWebView* view, const std::string& site, bool closing = false);
     // Ends a leaving hold where the view showed no new document (a download, a move in the page,
     // a page that stays open).
     static void endLeaving(WebKitWebView* view);
@@ -161,13 +161,12 @@ private:
     static std::int64_t approvalsOver(State& state);
     static gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer data);
-    struct After;
-    static After* afterOf(WebKitWebView* view, bool create);
-    static void stopStaying(WebKitWebView* view);
+    struct Staying;
+    static Staying* stayingOf(WebKitWebView* view, bool create);
     static void takeBack(WebKitWebView* view, bool scrolled);
     static gboolean pageMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer);
     static void changed();
-    static void keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold);
+    static void stay(WebKitWebView* view, std::unique_ptr<PageSendHold> hold);
     static gboolean userInput(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer view);
     static void committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
     // What the act set off so far, as `end` gives it, while the hold stays on with `approvals`

@@ -33,7 +33,7 @@ using FormAskRef = std::shared_ptr<FormAsk>;
 
 void answerForm(FormAsk& ask, bool goes) {
     if (!ask.decision) return;
-    if (auto state = ask.state.lock(); state && !goes) add(state->refused, ask.named);
+    if (auto state = ask.state.lock(); state && !goes) add(state->held, ask.named);
     if (goes) webkit_policy_decision_use(ask.decision.get());
     else webkit_policy_decision_ignore(ask.decision.get());
     ask.decision = {};
@@ -102,9 +102,9 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
             askOfForm(state->self.lock(), view, decision, method, address);
             return TRUE;
         }
-        add(state->refused, named(method, address));
+        add(state->held, named(method, address));
     } else {
-        add(approvalsOver(*state) > 0 ? state->elsewhere : state->refused, named(method, address));
+        add(approvalsOver(*state) > 0 ? state->elsewhere : state->held, named(method, address));
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -114,10 +114,10 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
 // the acting view's hold is on (the gate counts them, so a number already spent there only
 // refuses later).
 std::int64_t PageSendHold::approvalsOver(State& state) {
-    auto acting = GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&state.acting)));
+    auto acting = GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&state.actingView)));
     if (!acting) return state.approvals;
-    After* after = afterOf(acting.get(), false);
-    return after && after->hold ? after->hold->state_->approvals : 0;
+    Staying* staying = stayingOf(acting.get(), false);
+    return staying && staying->hold ? staying->hold->state_->approvals : 0;
 }
 
 }  // namespace morvane

@@ -26,7 +26,7 @@ struct Unloading {
     int looks = 0;
 };
 
-void stopKeeping(WebKitWebView* view) {
+void endUnloading(WebKitWebView* view) {
     auto* unloading = static_cast<Unloading*>(g_object_steal_data(G_OBJECT(view), unloadingKey));
     if (!unloading) return;
     for (gulong handler : unloading->handlers) g_signal_handler_disconnect(view, handler);
@@ -47,29 +47,29 @@ gboolean lookAtUnloading(gpointer data) {
     // Ended with its process: nothing it held is sent. Its "web-process-terminated" lets the view go.
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     webkit_web_view_terminate_web_process(kept.get());
-    stopKeeping(kept.get());
+    endUnloading(kept.get());
     return G_SOURCE_REMOVE;
 }
 
-void keepUntilUnloaded(WebKitWebView* view) {
+void liveUntilUnloaded(WebKitWebView* view) {
     if (g_object_get_data(G_OBJECT(view), unloadingKey)) return;
     auto* unloading = new Unloading{WEBKIT_WEB_VIEW(g_object_ref(view)), {}};
     g_object_set_data(G_OBJECT(view), unloadingKey, unloading);
     unloading->handlers.push_back(g_signal_connect(
         view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
             const char* uri = webkit_web_view_get_uri(v);
-            if (event == WEBKIT_LOAD_COMMITTED && uri && std::string_view(uri) == "about:blank") stopKeeping(v);
+            if (event == WEBKIT_LOAD_COMMITTED && uri && std::string_view(uri) == "about:blank") endUnloading(v);
         }),
         nullptr));
     unloading->handlers.push_back(g_signal_connect(
         view, "load-failed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent, char*, GError*, gpointer) {
-            stopKeeping(v);
+            endUnloading(v);
             return gboolean(FALSE);
         }),
         nullptr));
     unloading->handlers.push_back(g_signal_connect(
         view, "web-process-terminated",
-        G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) { stopKeeping(v); }), nullptr));
+        G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) { endUnloading(v); }), nullptr));
     unloading->timer = g_timeout_add(unloadLookMs, &lookAtUnloading, unloading);
 }
 
@@ -80,12 +80,12 @@ void noteClosing(WebKitWebView* view, const std::shared_ptr<PageSendHold::State>
 }
 }  // namespace
 
-void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool closing) {
+void PageSendHold::holdLeaving(WebKitWebView* view, const std::string& site, bool closing) {
     if (!view) return;
-    if (closing) keepUntilUnloaded(view);
+    if (closing) liveUntilUnloaded(view);
     // The hold that stays goes on over the next document, but what the page sends as it goes is
     // no approved step's.
-    if (staysOn(view)) return approvalsLapsed(view);
+    if (stays(view)) return approvalsLapsed(view);
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     auto hold = std::make_shared<std::unique_ptr<PageSendHold>>(
         std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, !closing));
@@ -97,14 +97,14 @@ void PageSendHold::holdAsLeft(WebKitWebView* view, const std::string& site, bool
     spawn([kept, hold]() -> Task<void> {
         auto beginning = (*hold)->begin();
         co_await std::move(beginning);
-        auto staying = stayOn(std::move(*hold));
+        auto staying = stay(std::move(*hold));
         co_await std::move(staying);
     });
 }
 
 void PageSendHold::endLeaving(WebKitWebView* view) {
     if (!view) return;
-    stopKeeping(view);
+    endUnloading(view);
     // A hold put on for the close ends as well; one a step left on the tab stays.
     // One not yet kept (its page was busy asking) ends at the gate now, behind its start there.
     if (auto* pending = static_cast<std::weak_ptr<State>*>(g_object_get_data(G_OBJECT(view), closingKey)))
@@ -114,8 +114,8 @@ void PageSendHold::endLeaving(WebKitWebView* view) {
             webkit_web_view_send_message_to_page(view, holdMessage(false, 0, none, false), nullptr, nullptr, nullptr);
         }
     g_object_set_data(G_OBJECT(view), closingKey, nullptr);
-    After* after = afterOf(view, false);
-    if (after && after->hold && (after->hold->state_->leaving || after->hold->state_->closing)) stopStaying(view);
+    Staying* staying = stayingOf(view, false);
+    if (staying && staying->hold && (staying->hold->state_->leaving || staying->hold->state_->closing)) letGo(view);
 }
 
 }  // namespace morvane

@@ -28,7 +28,7 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     if (acting) {
         joinGroup(acting, acting);
         joinGroup(opened, viewGroups().at(acting));
-        afterOf(acting, true);
+        stayingOf(acting, true);
     }
     auto hold = std::make_unique<PageSendHold>(opened, 0, std::move(sites));
     // Counted before the view's first load starts its web process, which is told of it; a
@@ -41,10 +41,10 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     GVariant* list = g_variant_builder_end(&builder);
     const guint64 actingPage = acting ? webkit_web_view_get_page_id(acting) : 0;
     auto actingView = GObjectRef<WebKitWebView>::retain(acting);
-    WebKitUserMessage* message = webkit_user_message_new("morvane.heldWith", g_variant_new("(t@as)", actingPage, list));
+    WebKitUserMessage* message = webkit_user_message_new("morvane.holdOpened", g_variant_new("(t@as)", actingPage, list));
     auto kept = GObjectRef<WebKitWebView>::retain(opened);
     auto state = hold->state_;
-    keep(opened, std::move(hold));
+    stay(opened, std::move(hold));
     spawn([kept, state]() -> Task<void> {
         if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
             auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(kept.get()));
@@ -60,7 +60,7 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     const bool answered = g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"));
     if (answered) g_variant_get(answer, "(b)", &joined);
     g_variant_unref(answer);
-    if (joined && !state->ended) g_weak_ref_set(&state->acting, actingView.get());
+    if (joined && !state->ended) g_weak_ref_set(&state->actingView, actingView.get());
     co_return !answered ? Opened::unreached : joined ? Opened::shared : Opened::apart;
 }
 
@@ -69,8 +69,8 @@ void PageSendHold::opened(WebKitWebView* opener, WebKitWebView* popup) {
     // The user's own input in either ends the holds of both; each listens for it from now on.
     joinGroup(opener, opener);
     joinGroup(popup, viewGroups().at(opener));
-    afterOf(opener, true);
-    afterOf(popup, true);
+    stayingOf(opener, true);
+    stayingOf(popup, true);
     // Once the engine has made the window's page in the web process, which it does only after
     // the view is handed over.
     struct Pair {

@@ -17,7 +17,7 @@ struct PageSendHold::State {
     // The view is not kept alive by a hold that stays on it: a closed tab's view goes, and its
     // page with it, which takes the gate's hold along.
     GWeakRef view;
-    GObjectRef<WebKitWebView> kept;  // while the act runs
+    GObjectRef<WebKitWebView> pinned;  // while the act runs
     guint64 pageId = 0;
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
@@ -27,7 +27,7 @@ struct PageSendHold::State {
     bool closing = false;
     bool dropped = false;
     gulong handler = 0;
-    std::vector<std::string> refused, elsewhere;
+    std::vector<std::string> held, elsewhere;
     std::weak_ptr<State> self;  // for a decision answered later
     GObjectRef<WebKitUserContentManager> sockets;  // while the socket rules are on it
     WebKitUserContentFilter* socketRules = nullptr;
@@ -40,14 +40,14 @@ struct PageSendHold::State {
     bool keeping = false;
     bool countedActing = false;  // counted among the view's holds of an act under way
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
-    GWeakRef acting;
+    GWeakRef actingView;
     State() {
         g_weak_ref_init(&view, nullptr);
-        g_weak_ref_init(&acting, nullptr);
+        g_weak_ref_init(&actingView, nullptr);
     }
     ~State() {
         g_weak_ref_clear(&view);
-        g_weak_ref_clear(&acting);
+        g_weak_ref_clear(&actingView);
     }
     GObjectRef<WebKitWebView> alive() {
         return GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&view)));
@@ -55,10 +55,10 @@ struct PageSendHold::State {
 };
 
 // The part of a view's send hold that outlives the act, kept on the view itself.
-struct PageSendHold::After {
+struct PageSendHold::Staying {
     std::unique_ptr<PageSendHold> hold;  // while it stays on
     Held since;  // what it held that the agent has not been told
-    std::vector<std::string> stopped;  // what the gate told it stopped on the document, as lines
+    std::vector<std::string> stops;  // what the gate told it stopped on the document, as lines
     bool kept = false;        // the user chose to keep that stopped
     bool takingBack = false;  // the gate is asked about the user's input
 };

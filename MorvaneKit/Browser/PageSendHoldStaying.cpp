@@ -5,7 +5,7 @@ namespace morvane {
 using namespace SendHold;
 
 namespace {
-constexpr const char* afterKey = "morvane-send-hold-after";
+constexpr const char* stayingKey = "morvane-send-hold-staying";
 constexpr std::size_t stoppedShownAtMost = 64;  // as many as the gate keeps
 
 std::map<std::size_t, std::function<void()>>& watchers() {
@@ -14,12 +14,12 @@ std::map<std::size_t, std::function<void()>>& watchers() {
 }
 }  // namespace
 
-PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
+PageSendHold::Staying* PageSendHold::stayingOf(WebKitWebView* view, bool create) {
     if (!view) return nullptr;
-    auto* after = static_cast<After*>(g_object_get_data(G_OBJECT(view), afterKey));
-    if (after || !create) return after;
-    after = new After();
-    g_object_set_data_full(G_OBJECT(view), afterKey, after, [](gpointer data) { delete static_cast<After*>(data); });
+    auto* staying = static_cast<Staying*>(g_object_get_data(G_OBJECT(view), stayingKey));
+    if (staying || !create) return staying;
+    staying = new Staying();
+    g_object_set_data_full(G_OBJECT(view), stayingKey, staying, [](gpointer data) { delete static_cast<Staying*>(data); });
     // Kept for the view's life; they do nothing while no hold stays on it. Ahead of the view's own
     // handling, so the user's press ends the hold before the page hears of it.
     GtkEventController* input = gtk_event_controller_legacy_new();
@@ -28,19 +28,19 @@ PageSendHold::After* PageSendHold::afterOf(WebKitWebView* view, bool create) {
     gtk_widget_add_controller(GTK_WIDGET(view), input);
     g_signal_connect(view, "load-changed", G_CALLBACK(&PageSendHold::committed), nullptr);
     g_signal_connect(view, "user-message-received", G_CALLBACK(&PageSendHold::pageMessage), nullptr);
-    return after;
+    return staying;
 }
 
 gboolean PageSendHold::pageMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendStopped") != 0) return FALSE;
     GVariant* params = webkit_user_message_get_parameters(message);
-    After* after = afterOf(view, false);
-    if (after && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
+    Staying* staying = stayingOf(view, false);
+    if (staying && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
         const char* line = nullptr;
         g_variant_get(params, "(&s)", &line);
-        if (after->stopped.size() < stoppedShownAtMost &&
-            std::find(after->stopped.begin(), after->stopped.end(), line) == after->stopped.end()) {
-            after->stopped.emplace_back(line);
+        if (staying->stops.size() < stoppedShownAtMost &&
+            std::find(staying->stops.begin(), staying->stops.end(), line) == staying->stops.end()) {
+            staying->stops.emplace_back(line);
             changed();
         }
     }
@@ -62,51 +62,51 @@ std::size_t PageSendHold::watch(std::function<void()> told) {
 void PageSendHold::unwatch(std::size_t watcher) { watchers().erase(watcher); }
 
 std::optional<PageSendHold::Look> PageSendHold::look(WebKitWebView* view) {
-    After* after = afterOf(view, false);
-    if (!after || (!after->hold && actingOn(view) <= 0)) return std::nullopt;
+    Staying* staying = stayingOf(view, false);
+    if (!staying || (!staying->hold && actingOn(view) <= 0)) return std::nullopt;
     Look out;
-    out.keeping = after->hold && after->hold->state_->keeping;
-    out.kept = after->kept;
-    out.stopped = after->stopped;
+    out.keeping = staying->hold && staying->hold->state_->keeping;
+    out.kept = staying->kept;
+    out.stops = staying->stops;
     return out;
 }
 
 void PageSendHold::keepStopped(WebKitWebView* view) {
-    After* after = afterOf(view, false);
-    if (!after || !after->hold) return;
-    after->kept = true;
-    if (!after->hold->state_->keeping) takeBack(view, false);
+    Staying* staying = stayingOf(view, false);
+    if (!staying || !staying->hold) return;
+    staying->kept = true;
+    if (!staying->hold->state_->keeping) takeBack(view, false);
     changed();
 }
 
 void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
-    After* after = afterOf(view, false);
-    if (!after) return;
+    Staying* staying = stayingOf(view, false);
+    if (!staying) return;
     // The user's input during an act leaves the act's hold on; a view held only through its group
     // (a window it opened, or its opener) has its requests held by none of the group's holds.
-    if (!after->hold) {
+    if (!staying->hold) {
         if (!scrolled && actingOn(view) <= 0 && viewGroups().contains(view))
             webkit_web_view_send_message_to_page(
                 view, webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", FALSE, TRUE)), nullptr,
                 nullptr, nullptr);
         return;
     }
-    State& state = *after->hold->state_;
-    if (state.keeping || after->takingBack) return;
-    if (scrolled && !after->stopped.empty()) return;
+    State& state = *staying->hold->state_;
+    if (state.keeping || staying->takingBack) return;
+    if (scrolled && !staying->stops.empty()) return;
     // At once, before the press reaches the page: a form the user sends is the gate's to decide.
     if (!scrolled) {
         state.keeping = true;
         socketsOff(state.sockets, state.socketRules);
     }
-    after->takingBack = true;
+    staying->takingBack = true;
     auto kept = GObjectRef<WebKitWebView>::retain(view);
-    std::weak_ptr<State> asked = after->hold->state_;
+    std::weak_ptr<State> asked = staying->hold->state_;
     WebKitUserMessage* message = webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", scrolled, FALSE));
     auto asking = std::make_shared<Task<GVariant*>>(askGate(kept, message));
     spawn([asking, kept, asked]() -> Task<void> {
         GVariant* answer = co_await std::move(*asking);
-        After* now = afterOf(kept.get(), false);
+        Staying* now = stayingOf(kept.get(), false);
         if (now) now->takingBack = false;
         gboolean ended = FALSE;
         gboolean keeping = FALSE;
@@ -128,29 +128,29 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
         // A page that did not answer, or a hold another took over meanwhile, stays as it is.
         if (!now || !now->hold || now->hold->state_ != asked.lock() || !held.reachedGate) co_return;
         State& on = *now->hold->state_;
-        held.held = std::exchange(on.refused, {});
+        held.held = std::exchange(on.held, {});
         held.elsewhere = std::exchange(on.elsewhere, {});
         merge(now->since, held);
         if (ended) {
             now->hold->handOver();
             now->hold.reset();
-            now->stopped.clear();
+            now->stops.clear();
             now->kept = false;
         } else {
             on.keeping = on.keeping || keeping;
             if (on.keeping) socketsOff(on.sockets, on.socketRules);
-            now->stopped = std::move(lines);
+            now->stops = std::move(lines);
         }
         changed();
     });
 }
 
-void PageSendHold::stopStaying(WebKitWebView* view) {
-    After* after = afterOf(view, false);
-    if (!after || !after->hold) return;
-    std::shared_ptr<PageSendHold> hold = std::move(after->hold);
-    after->stopped.clear();
-    after->kept = false;
+void PageSendHold::letGo(WebKitWebView* view) {
+    Staying* staying = stayingOf(view, false);
+    if (!staying || !staying->hold) return;
+    std::shared_ptr<PageSendHold> hold = std::move(staying->hold);
+    staying->stops.clear();
+    staying->kept = false;
     changed();
     auto kept = GObjectRef<WebKitWebView>::retain(view);
     // `end` lets go of the view's navigation decisions and sockets, and sends the gate its end,
@@ -158,24 +158,24 @@ void PageSendHold::stopStaying(WebKitWebView* view) {
     spawn([hold, kept]() -> Task<void> {
         auto ending = hold->end();
         const Held held = co_await std::move(ending);
-        if (After* now = afterOf(kept.get(), false)) merge(now->since, held);
+        if (Staying* now = stayingOf(kept.get(), false)) merge(now->since, held);
     });
 }
 
 // The hold stays on the view; one that stayed there before is taken over, with what it held.
-void PageSendHold::keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold) {
-    After* after = afterOf(view, true);
-    if (after->hold) {
+void PageSendHold::stay(WebKitWebView* view, std::unique_ptr<PageSendHold> hold) {
+    Staying* staying = stayingOf(view, true);
+    if (staying->hold) {
         Held refused;
-        refused.held = after->hold->state_->refused;
-        refused.elsewhere = after->hold->state_->elsewhere;
-        merge(after->since, refused);
-        after->hold->handOver();
+        refused.held = staying->hold->state_->held;
+        refused.elsewhere = staying->hold->state_->elsewhere;
+        merge(staying->since, refused);
+        staying->hold->handOver();
     }
     // The view's own references hold it; the hold only follows it.
-    hold->state_->kept = {};
+    hold->state_->pinned = {};
     countActing(*hold->state_, false);
-    after->hold = std::move(hold);
+    staying->hold = std::move(hold);
     changed();
 }
 
@@ -195,26 +195,26 @@ gboolean PageSendHold::userInput(GtkEventControllerLegacy*, GdkEvent* event, gpo
 
 void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    After* after = afterOf(view, false);
-    if (!after) return;
+    Staying* staying = stayingOf(view, false);
+    if (!staying) return;
     // What the hold stopped went with the document, and so does a hold the user took back.
-    if (!after->stopped.empty()) {
-        after->stopped.clear();
+    if (!staying->stops.empty()) {
+        staying->stops.clear();
         changed();
     }
     // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (after->hold && (after->hold->state_->leaving || after->hold->state_->keeping)) {
-        stopStaying(view);
+    if (staying->hold && (staying->hold->state_->leaving || staying->hold->state_->keeping)) {
+        letGo(view);
         return;
     }
     // A process the new document went to may have been told of a hold that has since ended.
-    if (!after->hold && !registeredOn(view)) {
+    if (!staying->hold && !registeredOn(view)) {
         std::vector<std::string> none;
         webkit_web_view_send_message_to_page(view, holdMessage(false, 0, none, false), nullptr, nullptr, nullptr);
     }
 }
 
-Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold) {
+Task<PageSendHold::Held> PageSendHold::stay(std::unique_ptr<PageSendHold> hold) {
     if (!hold) co_return Held{};
     auto state = hold->state_;
     auto reporting = hold->report(-1);
@@ -227,47 +227,45 @@ Task<PageSendHold::Held> PageSendHold::stayOn(std::unique_ptr<PageSendHold> hold
         merge(out, rest);
         co_return out;
     }
-    keep(view.get(), std::move(hold));
+    stay(view.get(), std::move(hold));
     co_return out;
 }
 
-Task<PageSendHold::Held> PageSendHold::heldAfter(WebKitWebView* view) {
+Task<PageSendHold::Held> PageSendHold::stayingHeld(WebKitWebView* view) {
     Held out;
     auto kept = GObjectRef<WebKitWebView>::retain(view);
-    After* after = afterOf(view, false);
-    if (!after) co_return out;
-    if (after->hold) {
-        auto reporting = after->hold->report(-1);
+    Staying* staying = stayingOf(view, false);
+    if (!staying) co_return out;
+    if (staying->hold) {
+        auto reporting = staying->hold->report(-1);
         const Held phase = co_await std::move(reporting);
         merge(out, phase);
     }
-    if (After* now = afterOf(kept.get(), false)) {
+    if (Staying* now = stayingOf(kept.get(), false)) {
         merge(out, now->since);
         now->since = Held{};
     }
     co_return out;
 }
 
-bool PageSendHold::staysOn(WebKitWebView* view) {
-    After* after = afterOf(view, false);
-    return after && after->hold;
+bool PageSendHold::stays(WebKitWebView* view) {
+    Staying* staying = stayingOf(view, false);
+    return staying && staying->hold;
 }
 
-void PageSendHold::letGo(WebKitWebView* view) { stopStaying(view); }
-
-bool PageSendHold::hasHeldAfter(WebKitWebView* view) {
-    After* after = afterOf(view, false);
-    return after && (after->hold || anything(after->since));
+bool PageSendHold::hasStayingHeld(WebKitWebView* view) {
+    Staying* staying = stayingOf(view, false);
+    return staying && (staying->hold || anything(staying->since));
 }
 
 void PageSendHold::approvalsLapsed(WebKitWebView* view) {
-    After* after = afterOf(view, false);
-    if (!after || !after->hold) return;
+    Staying* staying = stayingOf(view, false);
+    if (!staying || !staying->hold) return;
     auto kept = GObjectRef<WebKitWebView>::retain(view);
-    auto reporting = std::make_shared<Task<Held>>(after->hold->report(0));
+    auto reporting = std::make_shared<Task<Held>>(staying->hold->report(0));
     spawn([reporting, kept]() -> Task<void> {
         const Held phase = co_await std::move(*reporting);
-        if (After* now = afterOf(kept.get(), false)) merge(now->since, phase);
+        if (Staying* now = stayingOf(kept.get(), false)) merge(now->since, phase);
     });
 }
 

@@ -21,12 +21,9 @@ typedef struct {
     int countRuns;
     char* site;
     gint64 armedAt;
-    // The send hold of an agent's act: while it is on, a changing request goes only while the
-    // act's approvals last; any other is cancelled and noted, apart by whether it went to one of
-    // the page's own sites. It lasts until the UI process ends it, over the documents the page
-    // loads, as a page's retry or its next document still carries what the act typed.
+    // The send hold (its states are written in MorvaneKit/Browser/PageSendHold.h): what it
+    // cancels is noted apart by whether it went to one of the page's own sites.
     gboolean on;
-    // A hold put on only as the agent leaves the page ends with the page's next document.
     gboolean leaving;
     gint64 approvals;
     gint64 holdSent;

@@ -22,8 +22,7 @@ struct PageSendHold::State {
     std::int64_t approvals = 0;
     std::vector<std::string> sites;
     bool leaving = false;
-    // Put on as the agent closes the tab: it ends where the page stays open (the user chose to
-    // stay), as a leaving one does; `dropped` once that came before it was kept on the view.
+    // The closing state; `dropped` once it ended before it stayed on the view.
     bool closing = false;
     bool dropped = false;
     gulong handler = 0;
@@ -35,9 +34,7 @@ struct PageSendHold::State {
     bool gateTold = false;    // the gate heard it end, or another hold took it over there
     bool registered = false;  // counted in `heldPages`, and marked on the view's content manager
     GObjectRef<WebKitUserContentManager> marked;
-    // The user took the page back while the gate had stopped something: the gate decides on every
-    // form post, as it stops only what it stopped before.
-    bool keeping = false;
+    bool keeping = false;  // the keeping state: the gate decides on every form post
     bool countedActing = false;  // counted among the view's holds of an act under way
     // A tab an act opened, whose page counts its sends on the acting view's hold at the gate.
     GWeakRef actingView;
@@ -54,7 +51,8 @@ struct PageSendHold::State {
     }
 };
 
-// The part of a view's send hold that outlives the act, kept on the view itself.
+// The staying state, kept on the view itself (and made for any view a hold may reach, to hear the
+// user's input there).
 struct PageSendHold::Staying {
     std::unique_ptr<PageSendHold> hold;  // while it stays on
     Held since;  // what it held that the agent has not been told

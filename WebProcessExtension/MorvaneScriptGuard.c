@@ -59,9 +59,7 @@ typedef struct {
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
     gboolean acting;
-    // The user took the page back while the hold had stopped something: only what it stopped is
-    // stopped still, until the user lets it go or the document goes.
-    gboolean keeping;
+    gboolean keeping;  // the keeping state: only what the hold stopped is stopped still
     // The user took the page back: the holds of its group hold none of its requests, until a hold
     // goes on in the group again.
     gboolean takenBack;

@@ -246,14 +246,14 @@ GVariant* PageSendHold::heldPages() {
 
 Task<std::int64_t> PageSendHold::socketsMade(WebKitWebView* view) {
     if (!view) co_return 0;
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
     WebKitUserMessage* message = webkit_user_message_new("morvane.sockets", nullptr);
     auto result = co_await gioAsyncResult([&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        webkit_web_view_send_message_to_page(kept.get(), message, c, cb, data);
+        webkit_web_view_send_message_to_page(pin.get(), message, c, cb, data);
     });
     if (!result) co_return 0;
     GError* error = nullptr;
-    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(kept.get(), result->get(), &error);
+    WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(pin.get(), result->get(), &error);
     if (error) g_error_free(error);
     if (!reply) co_return 0;
     gint64 count = 0;

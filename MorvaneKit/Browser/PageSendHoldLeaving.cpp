@@ -45,9 +45,9 @@ gboolean lookAtUnloading(gpointer data) {
         return G_SOURCE_CONTINUE;
     unloading->timer = 0;
     // Ended with its process: nothing it held is sent. Its "web-process-terminated" lets the view go.
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
-    webkit_web_view_terminate_web_process(kept.get());
-    endUnloading(kept.get());
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
+    webkit_web_view_terminate_web_process(pin.get());
+    endUnloading(pin.get());
     return G_SOURCE_REMOVE;
 }
 
@@ -86,7 +86,7 @@ void PageSendHold::holdLeaving(WebKitWebView* view, const std::string& site, boo
     // The hold that stays goes on over the next document, but what the page sends as it goes is
     // no approved step's.
     if (stays(view)) return approvalsLapsed(view);
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
     auto hold = std::make_shared<std::unique_ptr<PageSendHold>>(
         std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{site}, !closing));
     if (closing) {
@@ -94,7 +94,7 @@ void PageSendHold::holdLeaving(WebKitWebView* view, const std::string& site, boo
         noteClosing(view, (*hold)->state_);
     }
     // Started now: `begin` sends the gate its message before it first waits.
-    spawn([kept, hold]() -> Task<void> {
+    spawn([pin, hold]() -> Task<void> {
         auto beginning = (*hold)->begin();
         co_await std::move(beginning);
         auto staying = stay(std::move(*hold));

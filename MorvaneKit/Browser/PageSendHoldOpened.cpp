@@ -42,18 +42,18 @@ Task<PageSendHold::Opened> PageSendHold::holdOpened(WebKitWebView* acting, WebKi
     const guint64 actingPage = acting ? webkit_web_view_get_page_id(acting) : 0;
     auto actingView = GObjectRef<WebKitWebView>::retain(acting);
     WebKitUserMessage* message = webkit_user_message_new("morvane.holdOpened", g_variant_new("(t@as)", actingPage, list));
-    auto kept = GObjectRef<WebKitWebView>::retain(opened);
+    auto pin = GObjectRef<WebKitWebView>::retain(opened);
     auto state = hold->state_;
     stay(opened, std::move(hold));
-    spawn([kept, state]() -> Task<void> {
+    spawn([pin, state]() -> Task<void> {
         if (WebKitUserContentFilter* rules = co_await socketRules(); rules && !state->ended) {
-            auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(kept.get()));
+            auto manager = GObjectRef<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(pin.get()));
             if (manager && socketHolds()[manager.get()]++ == 0) webkit_user_content_manager_add_filter(manager.get(), rules);
             state->sockets = std::move(manager);
             state->socketRules = rules;
         }
     });
-    auto asking = askGate(kept, message);
+    auto asking = askGate(pin, message);
     GVariant* answer = co_await std::move(asking);
     if (!answer) co_return Opened::unreached;
     gboolean joined = FALSE;

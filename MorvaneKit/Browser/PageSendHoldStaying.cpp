@@ -100,13 +100,13 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
         socketsOff(state.sockets, state.socketRules);
     }
     staying->takingBack = true;
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
     std::weak_ptr<State> asked = staying->hold->state_;
     WebKitUserMessage* message = webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", scrolled, FALSE));
-    auto asking = std::make_shared<Task<GVariant*>>(askGate(kept, message));
-    spawn([asking, kept, asked]() -> Task<void> {
+    auto asking = std::make_shared<Task<GVariant*>>(askGate(pin, message));
+    spawn([asking, pin, asked]() -> Task<void> {
         GVariant* answer = co_await std::move(*asking);
-        Staying* now = stayingOf(kept.get(), false);
+        Staying* now = stayingOf(pin.get(), false);
         if (now) now->takingBack = false;
         gboolean ended = FALSE;
         gboolean keeping = FALSE;
@@ -152,13 +152,13 @@ void PageSendHold::letGo(WebKitWebView* view) {
     staying->stops.clear();
     staying->kept = false;
     changed();
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
     // `end` lets go of the view's navigation decisions and sockets, and sends the gate its end,
     // before its first wait.
-    spawn([hold, kept]() -> Task<void> {
+    spawn([hold, pin]() -> Task<void> {
         auto ending = hold->end();
         const Held held = co_await std::move(ending);
-        if (Staying* now = stayingOf(kept.get(), false)) merge(now->since, held);
+        if (Staying* now = stayingOf(pin.get(), false)) merge(now->since, held);
     });
 }
 
@@ -233,7 +233,7 @@ Task<PageSendHold::Held> PageSendHold::stay(std::unique_ptr<PageSendHold> hold) 
 
 Task<PageSendHold::Held> PageSendHold::stayingHeld(WebKitWebView* view) {
     Held out;
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
     Staying* staying = stayingOf(view, false);
     if (!staying) co_return out;
     if (staying->hold) {
@@ -241,7 +241,7 @@ Task<PageSendHold::Held> PageSendHold::stayingHeld(WebKitWebView* view) {
         const Held phase = co_await std::move(reporting);
         merge(out, phase);
     }
-    if (Staying* now = stayingOf(kept.get(), false)) {
+    if (Staying* now = stayingOf(pin.get(), false)) {
         merge(out, now->since);
         now->since = Held{};
     }
@@ -261,11 +261,11 @@ bool PageSendHold::hasStayingHeld(WebKitWebView* view) {
 void PageSendHold::approvalsLapsed(WebKitWebView* view) {
     Staying* staying = stayingOf(view, false);
     if (!staying || !staying->hold) return;
-    auto kept = GObjectRef<WebKitWebView>::retain(view);
+    auto pin = GObjectRef<WebKitWebView>::retain(view);
     auto reporting = std::make_shared<Task<Held>>(staying->hold->report(0));
-    spawn([reporting, kept]() -> Task<void> {
+    spawn([reporting, pin]() -> Task<void> {
         const Held phase = co_await std::move(*reporting);
-        if (Staying* now = stayingOf(kept.get(), false)) merge(now->since, phase);
+        if (Staying* now = stayingOf(pin.get(), false)) merge(now->since, phase);
     });
 }
 

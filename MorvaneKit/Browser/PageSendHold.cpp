@@ -1,3 +1,4 @@
+// The hold's life at both places: put on, reported, handed over, ended (PageSendHold.h has its states).
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

@@ -1,3 +1,4 @@
+// The view's navigation decisions under a hold, and the page's check of a form an approval may let go.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

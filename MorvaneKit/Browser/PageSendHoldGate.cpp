@@ -1,3 +1,5 @@
+// The messages to the page's request gate and what its answers say, the socket rules, and the
+// registry of held pages with the marks on their content managers.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

@@ -1,3 +1,4 @@
+// The leaving and closing states.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

@@ -1,3 +1,4 @@
+// Tabs an act opened and windows a page opened, held with the view that opened them.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

@@ -1,3 +1,5 @@
+// The staying and keeping states: the hold after the act, on the view, until the user takes the
+// page back; and what the bar over the page is shown of it.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

@@ -1,3 +1,4 @@
+// What answers say of what a hold held, in the words every answer uses.
 #include "MorvaneKit/Browser/PageSendHoldState.h"
 
 namespace morvane {

@@ -23,14 +23,15 @@ namespace morvane {
 // request passes the web process's request gate (WebProcessExtension/MorvaneScriptGuard.c), which
 // lets it go only while the act's approvals last; a held one to the page's own sites fails the
 // act, one to another site (an analytics beacon, say) is stopped and only noted. No socket opens
-// while the hold is on: what it would write passes no request the gate sees. What a hold does not
-// let go is cancelled (a socket write dropped): nothing of it is kept to send later.
+// while the hold is on, approvals or not: what it would write passes no request the gate sees.
+// What a hold does not let go is cancelled (a socket write dropped): nothing of it is kept to send
+// later, and only the page's own tries again can send it.
 //
 // The hold's states, the same words at the view and at the gate. No clock ends any of them, and
 // every message that ends or keeps one is sent whether or not the task that began it was cancelled.
 //   acting   From `begin` ("morvane.sendHold" on, with the act's approvals and sites; the gate
 //            counts a new step) to the act's answer, `stay` ("morvane.sendHoldReport" -1, what it
-//            counted so far) or `end` ("morvane.sendHold" off). The bar shows it already.
+//            counted so far) or `end` ("morvane.sendHold" off). The bar over the page shows it already.
 //   staying  After the act's answer the hold stays on the view (`stays`), on the approvals left,
 //            over every document the view loads, since what an act set off can come later (a
 //            retry, a debounced save, the next document). `stayingHeld` tells what it held since
@@ -38,9 +39,9 @@ namespace morvane {
 //            spends the approvals left (`approvalsLapsed`: report 0). Ends when the user takes the
 //            page back: their own click, touch or key press in the view (not a modifier alone,
 //            Escape, or the context menu's button or key), a scroll there, or their own navigation
-//            there ("morvane.sendHoldTakeBack", or `letGo`); or when a step there no longer asks
-//            first (`letGo`: "morvane.sendHold" off). The next act's `begin` takes it over, with no
-//            moment off between them.
+//            there ("morvane.sendHoldTakeBack", or `letGo`), never by their input in another view;
+//            or when a step there no longer asks first (`letGo`: "morvane.sendHold" off). The next
+//            act's `begin` takes it over, with no moment off between them.
 //   keeping  The user took the page back while the gate had stopped something on the document
 //            (each first stop comes as "morvane.sendStopped"; the view lists them as `stops`): the
 //            gate goes on stopping only those, on no approval, and the view asks it of every form

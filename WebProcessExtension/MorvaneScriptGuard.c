@@ -21,22 +21,19 @@ typedef struct {
     int countRuns;
     char* site;
     gint64 armedAt;
-    // The send hold of an agent's act: while it is on, a changing request goes only while the
-    // act's approvals last; any other is cancelled and noted, apart by whether it went to one of
-    // the page's own sites. It lasts until the UI process ends it, over the documents the page
-    // loads, as a page's retry or its next document still carries what the act typed.
-    gboolean holding;
-    // A hold put on only as the agent leaves the page ends with the page's next document.
+    // The send hold (its states are written in MorvaneKit/Browser/PageSendHold.h): what it
+    // cancels is noted apart by whether it went to one of the page's own sites.
+    gboolean on;
     gboolean leaving;
-    gint64 allowance;
+    gint64 approvals;
     gint64 holdSent;
     gint64 holdHeld;
-    // Sends a script's guard took from the allowance before making them: the request that
+    // Sends a script's guard took from the approvals before making them: the request that
     // follows is already counted.
-    gint64 taken;
+    gint64 takenAhead;
     // A script run's hold ended while the script may still be running: what its guard asks to
     // send from then on is refused, until a new run or document.
-    gboolean takesClosed;
+    gboolean takesRefused;
     gboolean holdForScript;  // a script run was armed under the hold
     char** holdSites;
     GPtrArray* held;
@@ -52,7 +49,7 @@ typedef struct {
     // A tab an act opened holds as the acting page does, and while that page's hold is on in this
     // process its requests count there, on the same approvals: one approval lets one send go from
     // either. Its own hold, which lets nothing go, stands in when the acting page's is not here.
-    guint64 joins;
+    guint64 actingPage;
     // What the hold stopped on this document, each with the step that first stopped it: the
     // page's own tries again of one are told apart from a step's sends, and go on no approval
     // unless the card of one drawn for the step showed it. Steps count the holds put on; `acting`
@@ -62,12 +59,10 @@ typedef struct {
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
     gboolean acting;
-    // The user took the page back while the hold had stopped something: only what it stopped is
-    // stopped still, until the user lets it go or the document goes.
-    gboolean keeping;
+    gboolean keeping;  // the keeping state: only what the hold stopped is stopped still
     // The user took the page back: the holds of its group hold none of its requests, until a hold
     // goes on in the group again.
-    gboolean userHas;
+    gboolean takenBack;
     WebKitWebPage* page;  // while it lives: the gate goes with it
 } Gate;
 
@@ -141,15 +136,15 @@ static gboolean tokenMatches(const char* token) {
     return guardToken && *guardToken && token && strcmp(token, guardToken) == 0;
 }
 
-static gboolean holding(Gate* gate);
+static gboolean holdIsOn(Gate* gate);
 
 static gboolean arm(const char* token, const char* mode, const char* site, gpointer data) {
     if (!tokenMatches(token) || !site || !*site) return FALSE;
     Gate* gate = gateOf(*(guint64*)data, TRUE);
     if (g_strcmp0(mode, "count") == 0) {
         gate->countRuns++;
-        gate->takesClosed = FALSE;
-        if (holding(gate)) gate->holdForScript = TRUE;
+        gate->takesRefused = FALSE;
+        if (holdIsOn(gate)) gate->holdForScript = TRUE;
     } else {
         gate->blockRuns++;
     }
@@ -187,7 +182,7 @@ static gboolean reads(const char* method) {
     return !method || !g_ascii_strcasecmp(method, "GET") || !g_ascii_strcasecmp(method, "HEAD");
 }
 
-static gboolean holding(Gate* gate) { return gate && gate->holding; }
+static gboolean holdIsOn(Gate* gate) { return gate && gate->on; }
 
 // A script's guard asks before it makes a changing request: 1 when it may go (it spends one
 // of the hold's sends now), 0 when it is held, -1 when no hold is on and the guard's own mode
@@ -195,11 +190,11 @@ static gboolean holding(Gate* gate) { return gate && gate->holding; }
 static int take(const char* token, gpointer data) {
     if (!tokenMatches(token)) return 0;
     Gate* gate = gateOf(*(guint64*)data, FALSE);
-    if (!holding(gate)) return gate && gate->takesClosed ? 0 : -1;
-    if (gate->allowance <= 0) return 0;
-    gate->allowance--;
+    if (!holdIsOn(gate)) return gate && gate->takesRefused ? 0 : -1;
+    if (gate->approvals <= 0) return 0;
+    gate->approvals--;
     gate->holdSent++;
-    gate->taken++;
+    gate->takenAhead++;
     return 1;
 }
 
@@ -235,8 +230,8 @@ static void noteCancelled(Gate* gate, const char* method, const char* address, g
 static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
-    if (gate->taken > 0) {
-        gate->taken--;
+    if (gate->takenAhead > 0) {
+        gate->takenAhead--;
         return FALSE;
     }
     char* line = morvaneSendRequestLine(request);
@@ -268,18 +263,18 @@ static void joinGroup(guint64 pageId, guint64 opener) {
 // else one on another page of its group.
 static Gate* holdOver(guint64 pageId) {
     Gate* own = gateOf(pageId, FALSE);
-    if (own && own->userHas) return holding(own) ? own : NULL;
-    if (holding(own) && own->joins && own->joins != pageId) {
-        Gate* acting = gateOf(own->joins, FALSE);
-        if (holding(acting)) return acting;
+    if (own && own->takenBack) return holdIsOn(own) ? own : NULL;
+    if (holdIsOn(own) && own->actingPage && own->actingPage != pageId) {
+        Gate* acting = gateOf(own->actingPage, FALSE);
+        if (holdIsOn(acting)) return acting;
     }
-    if (holding(own)) return own;
+    if (holdIsOn(own)) return own;
     const guint64 group = groupOf(pageId);
     GHashTableIter iter;
     gpointer key = NULL, value = NULL;
     g_hash_table_iter_init(&iter, gates);
     while (g_hash_table_iter_next(&iter, &key, &value))
-        if (*(guint64*)key != pageId && groupOf(*(guint64*)key) == group && holding(value)) return value;
+        if (*(guint64*)key != pageId && groupOf(*(guint64*)key) == group && holdIsOn(value)) return value;
     return NULL;
 }
 
@@ -346,12 +341,12 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) gate->holding = FALSE;
-        gate->takesClosed = FALSE;
-        gate->taken = 0;
+        if (gate->leaving) gate->on = FALSE;
+        gate->takesRefused = FALSE;
+        gate->takenAhead = 0;
         // What the old document stopped is gone with its scripts: no card shows it, and what the
         // new one sends is its own. A page the user took back holds nothing more.
-        if (gate->keeping) gate->holding = FALSE;
+        if (gate->keeping) gate->on = FALSE;
         gate->keeping = FALSE;
         GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
@@ -415,9 +410,9 @@ static GVariant* stopLines(Gate* gate) {
 // The hold is off: what it stopped is no longer stopped.
 static void holdOff(Gate* gate) {
     // A script that outlived its run sends nothing more on this hold's approvals.
-    if (gate->holding && gate->holdForScript) gate->takesClosed = TRUE;
+    if (gate->on && gate->holdForScript) gate->takesRefused = TRUE;
     gate->holdForScript = FALSE;
-    gate->holding = FALSE;
+    gate->on = FALSE;
     gate->leaving = FALSE;
     gate->keeping = FALSE;
     gate->acting = FALSE;
@@ -435,11 +430,11 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     gate->holdSites = sites;
     if (!gate->held) gate->held = g_ptr_array_new_with_free_func(g_free);
     if (!gate->stopped) gate->stopped = g_ptr_array_new_with_free_func(g_free);
-    gate->taken = 0;
-    gate->takesClosed = FALSE;
+    gate->takenAhead = 0;
+    gate->takesRefused = FALSE;
     gate->holdForScript = FALSE;
     // A hold of the page's own counts on its own approvals.
-    gate->joins = 0;
+    gate->actingPage = 0;
     // Only this hold's refusals are told after it, and a card shows only what this step stops.
     if (gate->unapproved) g_ptr_array_set_size(gate->unapproved, 0);
     if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
@@ -458,10 +453,10 @@ static void holdOn(Gate* gate, char** sites, gboolean leaving) {
     gpointer key = NULL, value = NULL;
     g_hash_table_iter_init(&iter, gates);
     while (g_hash_table_iter_next(&iter, &key, &value))
-        if (value == gate || (gate->page && groupOf(*(guint64*)key) == group)) ((Gate*)value)->userHas = FALSE;
+        if (value == gate || (gate->page && groupOf(*(guint64*)key) == group)) ((Gate*)value)->takenBack = FALSE;
     // An act's hold that stays on keeps on over the next document, though a leaving one joins it.
-    gate->leaving = leaving && !(gate->holding && !gate->leaving);
-    gate->holding = TRUE;
+    gate->leaving = leaving && !(gate->on && !gate->leaving);
+    gate->on = TRUE;
 }
 
 gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message) {
@@ -474,7 +469,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         }
         return TRUE;
     }
-    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.heldWith") == 0) {
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.holdOpened") == 0) {
         // (t acting page, as sites): the tab an act opened is held from its first request, on the
         // acting page's hold when that is here; the reply says whether it is.
         GVariant* params = webkit_user_message_get_parameters(message);
@@ -485,14 +480,14 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
             g_variant_get(params, "(t^as)", &acting, &sites);
             Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
             holdOn(gate, sites, FALSE);
-            gate->allowance = 0;
-            gate->joins = acting;
+            gate->approvals = 0;
+            gate->actingPage = acting;
             // The windows it opens count in the acting page's group, as the engine's own do.
             joinGroup(webkit_web_page_get_id(page), acting);
-            joined = acting != webkit_web_page_get_id(page) && holding(gateOf(acting, FALSE));
+            joined = acting != webkit_web_page_get_id(page) && holdIsOn(gateOf(acting, FALSE));
             morvaneSendReadingHeld(webkit_web_page_get_id(page));
         }
-        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.heldWith", g_variant_new("(b)", joined)));
+        webkit_user_message_send_reply(message, webkit_user_message_new("morvane.holdOpened", g_variant_new("(b)", joined)));
         return TRUE;
     }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldReport") == 0) {
@@ -501,11 +496,11 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         GVariant* params = webkit_user_message_get_parameters(message);
         Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
         GVariant* reply = NULL;
-        if (holding(gate) && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(x)"))) {
-            gint64 allowance = 0;
-            g_variant_get(params, "(x)", &allowance);
+        if (holdIsOn(gate) && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(x)"))) {
+            gint64 approvals = 0;
+            g_variant_get(params, "(x)", &approvals);
             reply = reported(gate);
-            if (allowance >= 0) gate->allowance = allowance;
+            if (approvals >= 0) gate->approvals = approvals;
             // The act has answered: what the page stops from now on is no longer the act's own.
             gate->acting = FALSE;
         }
@@ -524,20 +519,20 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bb)")))
             g_variant_get(params, "(bb)", &scrolled, &grouped);
         Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
-        gate->userHas = TRUE;
+        gate->takenBack = TRUE;
         const gboolean stopped = gate->stops && gate->stops->len > 0;
         GVariant* report = NULL;
-        const gboolean own = holding(gate) && !gate->keeping;
+        const gboolean own = holdIsOn(gate) && !gate->keeping;
         if (own && !stopped) {
             holdOff(gate);
             report = reported(gate);
-            gate->taken = 0;
-            gate->allowance = 0;
+            gate->takenAhead = 0;
+            gate->approvals = 0;
         } else if (own && !scrolled) {
             gate->keeping = TRUE;
             gate->acting = FALSE;
-            gate->allowance = 0;
-            gate->taken = 0;
+            gate->approvals = 0;
+            gate->takenAhead = 0;
             if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
             for (guint i = 0; i < gate->stops->len; i++) ((Stop*)g_ptr_array_index(gate->stops, i))->barred = TRUE;
             if (gate->heldLines) g_ptr_array_set_size(gate->heldLines, 0);
@@ -547,7 +542,7 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         if (!report) report = nothingReported();
         webkit_user_message_send_reply(
             message, webkit_user_message_new("morvane.sendHoldTakeBack",
-                                             g_variant_new("(bb@as@(xxasasasas))", !holding(gate), gate->keeping,
+                                             g_variant_new("(bb@as@(xxasasasas))", !holdIsOn(gate), gate->keeping,
                                                            stopLines(gate), report)));
         return TRUE;
     }
@@ -560,12 +555,12 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
     }
     gboolean on = FALSE;
     gboolean leaving = FALSE;
-    gint64 allowance = 0;
+    gint64 approvals = 0;
     char** sites = NULL;
     if (flagged)
-        g_variant_get(params, "(bx^asb)", &on, &allowance, &sites, &leaving);
+        g_variant_get(params, "(bx^asb)", &on, &approvals, &sites, &leaving);
     else
-        g_variant_get(params, "(bx^as)", &on, &allowance, &sites);
+        g_variant_get(params, "(bx^as)", &on, &approvals, &sites);
     Gate* gate = gateOf(webkit_web_page_get_id(page), TRUE);
     gate->page = page;
     GVariant* reply = NULL;
@@ -578,12 +573,12 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         // reply.
         const gint64 spent = gate->holdSent;
         reply = reported(gate);
-        gate->allowance = allowance > spent ? allowance - spent : 0;
+        gate->approvals = approvals > spent ? approvals - spent : 0;
     } else {
         holdOff(gate);
         reply = reported(gate);
-        gate->taken = 0;
-        gate->allowance = 0;
+        gate->takenAhead = 0;
+        gate->approvals = 0;
     }
     g_strfreev(sites);
     webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
@@ -652,12 +647,12 @@ gboolean morvaneGuardHolds(guint64 pageId) { return holdOver(pageId) != NULL; }
 void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     Gate* gate = gateOf(pageId, TRUE);
     // A page already held (over its documents, with its approvals) goes on as it is.
-    if (holding(gate)) {
+    if (holdIsOn(gate)) {
         g_strfreev(sites);
         return;
     }
     holdOn(gate, sites, FALSE);
-    gate->allowance = 0;
+    gate->approvals = 0;
     morvaneSendReadingHeld(pageId);
 }
 
@@ -690,7 +685,7 @@ static void keepLine(GPtrArray** list, const char* line) {
 // itself standing for "any" when the hold has approvals and no cards' sends to match (PageSendRule.h
 // says what goes on those).
 static gpointer grantFor(Gate* gate, const char* line) {
-    if (gate->allowance <= 0) return NULL;
+    if (gate->approvals <= 0) return NULL;
     if (!gate->grant || gate->grant->len == 0) return morvaneSendGoesUnshown(line) ? gate : NULL;
     for (guint i = 0; i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
@@ -724,7 +719,7 @@ static gboolean stopSend(Gate* gate, const char* line) {
                                                  webkit_user_message_new("morvane.sendStopped", g_variant_new("(s)", line)),
                                                  NULL, NULL, NULL);
     }
-    if (gate->allowance > 0) keepLine(&gate->unapproved, line);
+    if (gate->approvals > 0) keepLine(&gate->unapproved, line);
     return FALSE;
 }
 
@@ -745,7 +740,7 @@ static gboolean granted(Gate* gate, const char* line, gboolean* again) {
         return FALSE;
     }
     if (grant != gate) ((Grant*)grant)->sends--;
-    gate->allowance--;
+    gate->approvals--;
     gate->holdSent++;
     if (!gate->spent) gate->spent = g_ptr_array_new_with_free_func(g_free);
     if (gate->spent->len < SPENT_NAMED_AT_MOST) g_ptr_array_add(gate->spent, g_strdup(line));
@@ -755,7 +750,7 @@ static gboolean granted(Gate* gate, const char* line, gboolean* again) {
 gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     // A send a script's guard took from the approvals before making it goes as its request will.
-    if (!hold || hold->taken > 0) return FALSE;
+    if (!hold || hold->takenAhead > 0) return FALSE;
     if (hold->keeping) return stopOf(hold, line) || stopsFull(hold);
     const Stop* stop = stopOf(hold, line);
     if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;

@@ -5,30 +5,26 @@
 // own wrappers cannot see every way a script has to send (an address given to `import()`, a
 // frame's location, a form the page alters while the script clicks it).
 //
-// An agent's act, or a script run on the user's approvals, puts a send hold on its page through
-// the message "morvane.sendHold" (b on, x approvals, as the page's own sites[, b only as the agent
-// leaves the page]): while it is on, the gate lets changing requests go only while the approvals
-// last and cancels the rest; the reply to the message that ends it (b false, x, as) is (x sent,
-// x held, as held "METHOD host" to the page's own sites, as stopped ones to other sites, as the
-// lines of the sends that went on approvals, as the page's tries again). A
-// script's guard takes a send from the hold before it makes one (`take`), so a send past the
-// approvals fails in the script as a blocked one does. The hold has no clock: it stays on over
-// the documents the page loads until a message ends it, or the page is gone; one put on only as
-// the agent leaves the page ends with the next document. The message "morvane.sendHoldReport"
-// (x approvals, or -1 to keep those left) answers what was counted so far and keeps the hold on;
-// a hold turned on again while it is on answers what it counted since.
-// The message "morvane.opened" (t the opener's page id), with no reply, puts a window the page
-// opened in its opener's group: a hold on either page holds the requests of both, until the user
-// takes one back.
-// A hold cancels what it does not let go (a socket write is dropped): nothing is kept to send
-// later. It remembers what it cancelled on the document, by line, with the step (hold put on) that
-// first did: the page's tries again of those are told apart ("retried" in the replies, after the
-// lines that went), go on no approval unless the card of one drawn for the next step showed them,
-// and each one first cancelled is told to the view ("morvane.sendStopped" (s line), no reply).
-// The message "morvane.sendHoldTakeBack" (b scrolled) is the user's own input in the page: a
-// hold that cancelled nothing ends; one that did keeps cancelling only those sends (a scroll leaves
-// it as it is), and nothing the group's holds hold of the page's requests; reply (b ended,
-// b keeping, as the lines it cancelled, the report as above).
+// The send hold of an agent's act, or of a script run on the user's approvals, is this gate's
+// other part: its states (acting, staying, keeping, leaving) and what starts and ends each are
+// written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on, the gate
+// lets changing requests go only while the approvals last and cancels the rest. Its messages:
+//   "morvane.sendHold" (b on, x approvals, as the page's own sites[, b leaving]): puts it on, or
+//       ends it; the reply is the report (x sent, x held, as held "METHOD host" to the page's own
+//       sites, as stopped ones to other sites, as the lines of the sends that went on approvals,
+//       as the page's tries again) of what it counted since it was last asked.
+//   "morvane.sendHoldReport" (x approvals, or -1 to keep those left): the act has answered; the
+//       reply is the report, and the hold stays on.
+//   "morvane.sendHoldTakeBack" (b scrolled, b grouped): the user's own input in the page; reply
+//       (b ended, b keeping, as the lines it stopped, the report).
+//   "morvane.holdOpened" (t acting page, as sites): a tab an act opened; reply (b counted on the
+//       acting page's hold here).
+//   "morvane.opened" (t the opener's page id), no reply: a window the page opened joins its
+//       opener's group.
+//   "morvane.sendStopped" (s line), to the view, no reply: a send the hold first stopped on the
+//       document.
+// A script's guard takes a send from the hold before it makes one (`take`), so a send past the
+// approvals fails in the script as a blocked one does.
 //
 // Initialization data from the UI process (a{sv}): "guardWorlds" (as) the names of the guard's
 // worlds, which frame calls may use besides the agent world; "guardToken" (s) the token the

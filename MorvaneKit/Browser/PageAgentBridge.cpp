@@ -1028,7 +1028,7 @@ Task<std::expected<PageAgentBridge::ActOutcome, PageAgentBridge::BridgeError>> P
     // the steps set off. So it does when the act was stopped.
     auto released = [&]() -> Task<void> {
         if (!hold) co_return;
-        auto ending = PageSendHold::stayOn(std::move(hold));
+        auto ending = PageSendHold::stay(std::move(hold));
         PageSendHold::Held held = co_await std::move(ending);
         // The gate counts what went; a form the steps sent that it refused spent nothing.
         if (held.reachedGate) submitted = std::min(held.sent, *submits);

@@ -424,7 +424,7 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
     // wherever the send starts; past them it holds what goes on as it does without any.
     std::unique_ptr<PageSendHold> hold;
     // A tab an act left held stays held after the script, as the act's sends may still follow.
-    const bool heldBefore = PageSendHold::staysOn(view);
+    const bool heldBefore = PageSendHold::stays(view);
     // With none, the hold still holds what the page's own code writes to a socket it opened,
     // which no guard or request gate sees, as it does for an act.
     if (sends) {
@@ -472,7 +472,7 @@ Task<PageScriptRunner::Run> PageScriptRunner::run(std::string code, WebKitWebVie
         run.refused = std::max<std::int64_t>(0, after.refused - before.refused);
     }
     if (hold) {
-        auto closing = heldBefore ? PageSendHold::stayOn(std::move(hold)) : hold->end();
+        auto closing = heldBefore ? PageSendHold::stay(std::move(hold)) : hold->end();
         const PageSendHold::Held gated = co_await std::move(closing);
         hold.reset();
         // What the gate let go is what was sent; what it cancelled was held all the same.

@@ -15,29 +15,52 @@
 namespace morvane {
 
 // Holds what an agent's act sets off in a page, in Ask first mode (and what a script sends while
-// it runs on the user's approvals):
-// however a send starts (a click, a timer, a link, a change handler, a frame), it passes one of
-// two places. A form submission that posts, in any frame, is a navigation the view decides on;
-// without an approval left it is refused there. One that would open a window, or that goes to
-// another site than the page's, is refused even with one: the engine may load it in another web
-// process, whose gate would not count it. Every other changing request passes the web process's request gate, which lets it go
-// only while the act's approvals last; a held one to the page's own sites fails the act, one to
-// another site (an analytics beacon, say) is stopped and only noted. No socket opens while the hold
-// is on, approvals or not: what it would write passes no request the gate sees.
-//
+// it runs on the user's approvals): however a send starts (a click, a timer, a link, a change
+// handler, a frame), it passes one of two places. A form submission that posts, in any frame, is a
+// navigation the view decides on; without an approval left it is refused there. One that would
+// open a window, or that goes to another site than the page's, is refused even with one: the
+// engine may load it in another web process, whose gate would not count it. Every other changing
+// request passes the web process's request gate (WebProcessExtension/MorvaneScriptGuard.c), which
+// lets it go only while the act's approvals last; a held one to the page's own sites fails the
+// act, one to another site (an analytics beacon, say) is stopped and only noted. No socket opens
+// while the hold is on, approvals or not: what it would write passes no request the gate sees.
 // What a hold does not let go is cancelled (a socket write dropped): nothing of it is kept to send
 // later, and only the page's own tries again can send it.
-// What an act set off can come later than its answer (a retry after a failure, a debounced save,
-// a timer, the next document the step led to), so after the act the hold stays on the view, on
-// the approvals left, over every document the view loads, until the user takes the page back:
-// their own click, touch or key press in the view (not a modifier alone, Escape, or the button
-// that opens the context menu), a scroll there, or their own navigation there. No clock ends it,
-// nor the user's input in another view. Where the hold had cancelled something on the document,
-// a press keeps it on for only what it cancelled (the user's other sends go) and a scroll changes
-// nothing: only the user's own choice lets the page send those again (`letGo`). What it held
-// meanwhile is told with the agent's next step on that tab. A hold the view no longer knows of is
-// ended at the gate as well: every message that ends or keeps one is sent whether or not the task
-// that began it was cancelled.
+//
+// The hold's states, the same words at the view and at the gate. No clock ends any of them, and
+// every message that ends or keeps one is sent whether or not the task that began it was cancelled.
+//   acting   From `begin` ("morvane.sendHold" on, with the act's approvals and sites; the gate
+//            counts a new step) to the act's answer, `stay` ("morvane.sendHoldReport" -1, what it
+//            counted so far) or `end` ("morvane.sendHold" off). The bar over the page shows it already.
+//   staying  After the act's answer the hold stays on the view (`stays`), on the approvals left,
+//            over every document the view loads, since what an act set off can come later (a
+//            retry, a debounced save, the next document). `stayingHeld` tells what it held since
+//            last asked, with the agent's next step on the tab. The user's writing to the agent
+//            spends the approvals left (`approvalsLapsed`: report 0). Ends when the user takes the
+//            page back: their own click, touch or key press in the view (not a modifier alone,
+//            Escape, or the context menu's button or key), a scroll there, or their own navigation
+//            there ("morvane.sendHoldTakeBack", or `letGo`), never by their input in another view;
+//            or when a step there no longer asks first (`letGo`: "morvane.sendHold" off). The next
+//            act's `begin` takes it over, with no moment off between them.
+//   keeping  The user took the page back while the gate had stopped something on the document
+//            (each first stop comes as "morvane.sendStopped"; the view lists them as `stops`): the
+//            gate goes on stopping only those, on no approval, and the view asks it of every form
+//            post ("morvane.formCheck"); a scroll changes nothing then. `kept` is the user's own
+//            choice of that from the bar (`keepStopped`). Ends with the document, or the user's
+//            Let Go (`letGo`).
+//   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
+//            with no approvals, or else a new one ("morvane.sendHold" on, leaving) holds what the
+//            page sends as it goes. Ends with the view's next document at both places, or
+//            `endLeaving` where no new document came (a download, a move in the page).
+//   closing  `holdLeaving` as the agent closes the tab: the view lives until its page has unloaded
+//            under the hold (at the gate one on, not leaving: no next document comes), which ends
+//            with the page, or by `endLeaving` where the page stays open.
+// A hold put on a tab an act opened (`holdOpened`, "morvane.holdOpened") counts on the acting
+// page's hold where both share a process; a window a page opened ("morvane.opened") joins its
+// opener's group, and the user's own input in either ends the holds of both. A held view's next
+// document in a new web process is held from its first request (`heldPages` as the process
+// starts, and the mark its content manager runs in each document). A hold the view drops without
+// an end, or one a process was told of after it ended, is ended at the gate ("morvane.sendHold" off).
 // callback-safe: each coroutine copies the shared state first and touches only that, and its locals, after an await
 class PageSendHold {
 public:
@@ -53,8 +76,7 @@ public:
     };
 
     // Refusing at the view's navigation decisions from now on; `begin` puts the gate on. A
-    // `leaving` hold holds only what the page sends as the agent leaves it: it ends with the
-    // view's next document.
+    // `leaving` hold is the state of that name.
     PageSendHold(WebKitWebView* view, std::int64_t approvals, std::vector<std::string> sites, bool leaving = false);
     // A hold never ended is ended at the gate too.
     ~PageSendHold();
@@ -69,14 +91,14 @@ public:
 
     // What the act held so far; the hold stays on its view until the user takes the page back
     // (a leaving one until the next document), or ends now when the page could not be reached.
-    static Task<Held> stayOn(std::unique_ptr<PageSendHold> hold);
+    static Task<Held> stay(std::unique_ptr<PageSendHold> hold);
     // What holds that stayed on the view after an act held since this was last asked; one still
     // on stays on.
-    static Task<Held> heldAfter(WebKitWebView* view);
+    static Task<Held> stayingHeld(WebKitWebView* view);
     // Whether a hold stays on the view after an act; and whether that, or what one held, waits to
     // be told.
-    static bool staysOn(WebKitWebView* view);
-    static bool hasHeldAfter(WebKitWebView* view);
+    static bool stays(WebKitWebView* view);
+    static bool hasStayingHeld(WebKitWebView* view);
     // Ends a hold that stays on the view (a step there no longer asks first, the user took the
     // page back or let what it stopped go); what it held is still told.
     static void letGo(WebKitWebView* view);
@@ -86,7 +108,7 @@ public:
     struct Look {
         bool keeping = false;
         bool kept = false;
-        std::vector<std::string> stopped;
+        std::vector<std::string> stops;
         bool operator==(const Look&) const = default;
     };
     static std::optional<Look> look(WebKitWebView* view);
@@ -95,12 +117,9 @@ public:
     // Called on the main loop whenever a view's look may have changed; `unwatch` with its number.
     static std::size_t watch(std::function<void()> changed);
     static void unwatch(std::size_t watcher);
-    // What the page sends as the agent leaves it (a navigation, a close) is held, by the hold that
-    // stays on the view or else by a leaving one put on now: the gate hears of it before
-    // anything sent after this call reaches the page.
-    // A page that is closing loads no next document: its hold lasts as long as it does, and the
-    // view lives until its page has unloaded under the hold.
-    static void holdAsLeft(WebKitWebView* view, const std::string& site, bool closing = false);
+    // The leaving or closing state: the gate hears of it before anything sent after this call
+    // reaches the page.
+    static void holdLeaving(WebKitWebView* view, const std::string& site, bool closing = false);
     // Ends a leaving hold where the view showed no new document (a download, a move in the page,
     // a page that stays open).
     static void endLeaving(WebKitWebView* view);
@@ -161,13 +180,12 @@ private:
     static std::int64_t approvalsOver(State& state);
     static gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer data);
-    struct After;
-    static After* afterOf(WebKitWebView* view, bool create);
-    static void stopStaying(WebKitWebView* view);
+    struct Staying;
+    static Staying* stayingOf(WebKitWebView* view, bool create);
     static void takeBack(WebKitWebView* view, bool scrolled);
     static gboolean pageMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer);
     static void changed();
-    static void keep(WebKitWebView* view, std::unique_ptr<PageSendHold> hold);
+    static void stay(WebKitWebView* view, std::unique_ptr<PageSendHold> hold);
     static gboolean userInput(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer view);
     static void committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
     // What the act set off so far, as `end` gives it, while the hold stays on with `approvals`

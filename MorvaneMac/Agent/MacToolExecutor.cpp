@@ -240,9 +240,9 @@ Task<std::vector<std::string>> MacToolExecutor::heldAfterLastAct(const JSONValue
     }
     std::shared_ptr<MacPage> page = tab ? browser->page(*tab) : nullptr;
     WebKitWebView* view = page ? page->webView() : nullptr;
-    if (!view || !PageSendHold::hasHeldAfter(view)) co_return std::vector<std::string>{};
+    if (!view || !PageSendHold::hasStayingHeld(view)) co_return std::vector<std::string>{};
     const std::string site = siteOf(view);
-    auto asking = PageSendHold::heldAfter(view);
+    auto asking = PageSendHold::stayingHeld(view);
     const PageSendHold::Held held = co_await std::move(asking);
     // What went after the act is spent; what was left when the act ended was kept as the act left it.
     if (held.sent > 0) spendApprovals(*tab, site, held.sent, held.spent, false);
@@ -308,7 +308,7 @@ void MacToolExecutor::holdAsClosed(UUID tab) {
     // A page of no site (a data or blank document) is held as well: what it sends as it goes is
     // no approved step's either.
     if (!view || !webkit_web_view_get_uri(view)) return;
-    if (asksFirstOn(view)) PageSendHold::holdAsLeft(view, siteOf(view), true);
+    if (asksFirstOn(view)) PageSendHold::holdLeaving(view, siteOf(view), true);
 }
 
 std::optional<UUID> MacToolExecutor::alive(std::optional<UUID> tab) const {
@@ -475,7 +475,7 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
     if (leaving && webkit_web_view_get_uri(leftView)) {
         // Put on beside the load rather than before it: the gate hears of it before the load's
         // answer can reach the page, and the load's own waits are as without it.
-        if (asksFirstOn(leftView)) PageSendHold::holdAsLeft(leftView, siteOf(leftView));
+        if (asksFirstOn(leftView)) PageSendHold::holdLeaving(leftView, siteOf(leftView));
         else PageSendHold::letGo(leftView);
     }
 
@@ -543,8 +543,8 @@ Task<Outcome> MacToolExecutor::navigate(JSONValue input) {
         co_await downloadsDecided(std::move(view), loadLimit);
     }
     if (const auto held = heldNames(); held.size() > heldBefore) *text += "\n" + AutomaticDownloads::agentNote(held.back());
-    if (leaving && PageSendHold::hasHeldAfter(leftView)) {
-        auto asking = PageSendHold::heldAfter(leftView);
+    if (leaving && PageSendHold::hasStayingHeld(leftView)) {
+        auto asking = PageSendHold::stayingHeld(leftView);
         const PageSendHold::Held held = co_await std::move(asking);
         for (const auto& line : PageSendHold::leftNotes(held)) *text += "\n" + line;
     }

@@ -122,7 +122,7 @@ Task<Outcome> MacToolExecutor::runScript(JSONValue input) {
         std::string said = run.sent > 0 ? Scripts::sendsLine(run.sent, 0) : std::string();
         if (!said.empty()) said.back() = ';';
         said += PageSendHold::heldSentence(run.sent > 0 ? " past that, the script" : "the script", run.blocked,
-                                           PageSendHold::staysOn(view));
+                                           PageSendHold::stays(view));
         text = std::string(AgentAsks::heldLead) + said + "\n" + text;
     } else if (const std::string sendsLine = asksFirst ? Scripts::sendsLine(run.sent, 0) : std::string(); !sendsLine.empty()) {
         text += "\n\nnote: " + sendsLine;

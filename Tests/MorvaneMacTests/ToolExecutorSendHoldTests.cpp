@@ -596,11 +596,11 @@ TEST(ToolExecutorSendHold, TheUsersOwnKeyOrClickAfterAFillLetsTheirSaveGo) {
         const std::string ref = refOf(f.open(site.hostile("hold-save-when-told")), "Draft");
         ASSERT_FALSE(f.run("act", act("fill", ref, ",\"text\":\"hello\"")).isError);
         WebKitWebView* view = f.agentView();
-        ASSERT_TRUE(PageSendHold::staysOn(view));
+        ASSERT_TRUE(PageSendHold::stays(view));
         if (key) {
             ASSERT_EQ(f.inPage("document.activeElement.id"), "\"draft\"");
             ASSERT_TRUE(f.userPresses({"key", "x"}));
-            ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
+            ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(view); }, 20s));
             f.inPage("document.body.dataset.go = 'now'; true");
         } else {
             const std::string at = f.inPage(
@@ -635,10 +635,10 @@ TEST(ToolExecutorSendHold, NoSocketOpensDuringAStepInAskFirstMode) {
     // The hold stays on after the step until the user takes the page back; their own click opens
     // the page's socket.
     WebKitWebView* view = f.browser->page(*f.executor->currentTab)->webView();
-    EXPECT_TRUE(PageSendHold::staysOn(view));
+    EXPECT_TRUE(PageSendHold::stays(view));
     f.inPage("document.body.dataset.ended = ''; document.querySelector('button').id = 'send'; true");
     ASSERT_TRUE(f.userClicks("send"));
-    EXPECT_TRUE(runUntil([&] { return !PageSendHold::staysOn(view); }, 20s));
+    EXPECT_TRUE(runUntil([&] { return !PageSendHold::stays(view); }, 20s));
     EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     EXPECT_EQ(site.sends, std::vector<std::string>{"socket"});
 }
@@ -815,7 +815,7 @@ TEST(ToolExecutorSendHold, AStepsHoldLastsUntilTheUserActsWhateverThePageSendsLa
         EXPECT_EQ(told.find(heldPost) != std::string::npos, c.toldHeld) << told;
         EXPECT_EQ(told.find("nothing was sent"), std::string::npos) << told;
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
-        EXPECT_TRUE(PageSendHold::staysOn(f.browser->page(*f.executor->currentTab)->webView()));
+        EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
     }
 }
 
@@ -837,7 +837,7 @@ TEST(ToolExecutorSendHold, WhatThePageSendsAfterTheApprovedSendIsHeld) {
     f.inPage("chargeAgainLater(); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"held\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=first"});
-    EXPECT_TRUE(PageSendHold::staysOn(f.browser->page(*f.executor->currentTab)->webView()));
+    EXPECT_TRUE(PageSendHold::stays(f.browser->page(*f.executor->currentTab)->webView()));
 }
 
 // The page a step leads to posts what the step carried, at load and a moment later: the tab is
@@ -1007,7 +1007,7 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     acting.cancel();
     site.slow->send(200, "ok");
     ASSERT_TRUE(runUntil([&] { return stopped.has_value(); }, 30s));
-    EXPECT_TRUE(PageSendHold::staysOn(view));
+    EXPECT_TRUE(PageSendHold::stays(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
     // The hold had cancelled a save: the user's click takes the page back for all but what is like
@@ -1016,11 +1016,11 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"held\"");
     ASSERT_TRUE(PageSendHold::look(view));
     EXPECT_TRUE(PageSendHold::look(view)->keeping);
-    ASSERT_EQ(PageSendHold::look(view)->stopped.size(), 1u);
-    EXPECT_TRUE(PageSendHold::look(view)->stopped.front().starts_with("POST\thttp://127.0.0.1:"));
-    EXPECT_NE(PageSendHold::look(view)->stopped.front().find("\t/echo\t"), std::string::npos);
+    ASSERT_EQ(PageSendHold::look(view)->stops.size(), 1u);
+    EXPECT_TRUE(PageSendHold::look(view)->stops.front().starts_with("POST\thttp://127.0.0.1:"));
+    EXPECT_NE(PageSendHold::look(view)->stops.front().find("\t/echo\t"), std::string::npos);
     PageSendHold::letGo(view);
-    EXPECT_FALSE(PageSendHold::staysOn(view));
+    EXPECT_FALSE(PageSendHold::stays(view));
     f.inPage("delete document.body.dataset.mine; true");
     ASSERT_TRUE(f.userClicks("save"));
     EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
@@ -1053,7 +1053,7 @@ TEST(ToolExecutorSendHold, OneApprovalLetsOneChargeGoThoughThePageTriesAgainAndT
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
     ASSERT_TRUE(f.triesGoOn(2));
     ASSERT_TRUE(PageSendHold::look(view));
-    EXPECT_FALSE(PageSendHold::look(view)->stopped.empty());
+    EXPECT_FALSE(PageSendHold::look(view)->stops.empty());
     PageHoldBar bar([&] { return view; });
     EXPECT_TRUE(bar.get_visible());
     EXPECT_NE(bar.text().find("Morvane stopped this page from sending, for the agent's steps: a POST to http://127.0.0.1:"),
@@ -1148,11 +1148,11 @@ TEST(ToolExecutorSendHold, TheUsersScrollTakesBackAPageWhoseHoldStoppedNothing) 
     f.startRun();
     const std::string snapshot = f.open(site.hostile("hold-feed"));
     EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Filter"), ",\"text\":\"red\"")).isError);
-    ASSERT_TRUE(PageSendHold::staysOn(f.agentView()));
+    ASSERT_TRUE(PageSendHold::stays(f.agentView()));
     ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "--repeat", "3", "5"}));
     EXPECT_EQ(f.waitForPage("document.body.dataset.more || ''"), "\"sent\"");
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST more=red"});
-    EXPECT_FALSE(PageSendHold::staysOn(f.agentView()));
+    EXPECT_FALSE(PageSendHold::stays(f.agentView()));
 }
 
 // The agent's tab's view, and the agent's tab taken out of its window.
@@ -1203,7 +1203,7 @@ TEST(ToolExecutorSendHold, TheHoldFollowsTheTabIntoEveryWebProcessItsDocumentsLo
         EXPECT_EQ(f.waitForPage("document.body.dataset.tried || ''"), "\"yes\"");
         // The document did land in another process: the case tests what it says.
         EXPECT_NE(webkit_web_view_get_page_id(agentView(f)), before);
-        EXPECT_TRUE(PageSendHold::staysOn(agentView(f)));
+        EXPECT_TRUE(PageSendHold::stays(agentView(f)));
         EXPECT_TRUE(site.sends.empty()) << site.sends.front();
     }
 }
@@ -1329,12 +1329,12 @@ TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
         // The engine asks only a page the user has worked in; their click also ends the hold the
         // agent's navigation put on.
         ASSERT_TRUE(f.userClicks("field"));
-        ASSERT_TRUE(runUntil([&] { return !PageSendHold::staysOn(agentView(f)); }, 20s));
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(agentView(f)); }, 20s));
         const std::string tab = MacTabs::handle(*f.executor->currentTab);
         const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
         EXPECT_NE(textOf(closed).find("the user chose to stay"), std::string::npos) << textOf(closed);
         EXPECT_EQ(asked, 1);
-        EXPECT_FALSE(PageSendHold::staysOn(agentView(f)));
+        EXPECT_FALSE(PageSendHold::stays(agentView(f)));
         f.inPage("save(); true");
         EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), "\"sent\"");
         EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});

@@ -156,8 +156,8 @@ struct Fixture : test::WaitingAgent {
     bool takesBack() {
         if (!userClicks()) return false;
         runUntil([&] { auto look = PageSendHold::look(agentView()); return !look || look->keeping; }, 20s);
-        if (PageSendHold::staysOn(agentView())) PageSendHold::letGo(agentView());
-        return runUntil([&] { return !PageSendHold::staysOn(agentView()); }, 20s);
+        if (PageSendHold::stays(agentView())) PageSendHold::letGo(agentView());
+        return runUntil([&] { return !PageSendHold::stays(agentView()); }, 20s);
     }
     // The socket the page opened at load, opened again where the agent's navigation held it.
     bool socketOpen() {

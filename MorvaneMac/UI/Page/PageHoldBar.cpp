@@ -36,10 +36,10 @@ Gtk::Button& button(const char* name, const char* title, std::function<void()> p
 }  // namespace
 
 std::string PageHoldBar::sentence(const PageSendHold::Look& look) {
-    if (look.stopped.empty())
+    if (look.stops.empty())
         return "Morvane holds what this page sends for the agent's steps: a send that would change something is "
                "cancelled, not kept for later. A click or key of yours in the page, or a scroll, ends the hold.";
-    const std::string list = stoppedList(look.stopped);
+    const std::string list = stoppedList(look.stops);
     if (look.keeping && look.kept)
         return "Morvane keeps stopping what this page tried to send for the agent: " + list +
                ". Those were cancelled; if the page tries them again, that is cancelled too. The rest you do here goes.";
@@ -98,11 +98,11 @@ void PageHoldBar::update() {
                 if (shownView_ && shownView_() == view) act(view);
             };
         };
-        if (!look.hold->stopped.empty() && !(look.hold->keeping && look.hold->kept))
+        if (!look.hold->stops.empty() && !(look.hold->keeping && look.hold->kept))
             append(button("pad-hold-keep", "Keep Stopped", onShown(&PageSendHold::keepStopped)));
-        auto& letGo = button("pad-hold-let-go", look.hold->stopped.empty() ? "End Hold" : "Let Go",
+        auto& letGo = button("pad-hold-let-go", look.hold->stops.empty() ? "End Hold" : "Let Go",
                              onShown(&PageSendHold::letGo));
-        if (!look.hold->stopped.empty())
+        if (!look.hold->stops.empty())
             letGo.set_tooltip_text("The page may send what it tries again of these");
         append(letGo);
     }

@@ -1,0 +1,124 @@
+// The view's navigation decisions under a hold, and the page's check of a form an approval may let go.
+#include "MorvaneKit/Browser/PageSendHoldState.h"
+
+namespace morvane {
+
+using namespace SendHold;
+
+namespace {
+bool reads(const char* method) {
+    if (!method) return true;
+    const std::string m = method;
+    return m == "GET" || m == "HEAD" || m == "OPTIONS";
+}
+
+// A form post the hold would let go on an approval: the view's decision waits for the page to
+// say whether what the form sends is what an approval's card showed. One the page would cancel
+// at its request is refused here instead: cancelled there, the load would leave the frame on an
+// empty document in place of the page and what was typed in it. A page that does not answer in
+// time has the post refused; one that has still not answered when the engine finds its process
+// not answering, or at the last look, is ended: the engine's message keeps the view until its
+// page answers.
+constexpr guint formAnswerWithinMs = 3000;
+constexpr int hungLooksAtMost = 7;
+
+struct FormAsk {
+    std::weak_ptr<PageSendHold::State> state;
+    GObjectRef<WebKitPolicyDecision> decision;
+    GObjectRef<WebKitWebView> view;
+    std::string named;
+    bool replied = false;
+    int looks = 0;
+};
+using FormAskRef = std::shared_ptr<FormAsk>;
+
+void answerForm(FormAsk& ask, bool goes) {
+    if (!ask.decision) return;
+    if (auto state = ask.state.lock(); state && !goes) add(state->held, ask.named);
+    if (goes) webkit_policy_decision_use(ask.decision.get());
+    else webkit_policy_decision_ignore(ask.decision.get());
+    ask.decision = {};
+}
+
+void formAnswered(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<FormAskRef> ask(static_cast<FormAskRef*>(data));
+    (*ask)->replied = true;
+    GVariant* answer = (*ask)->view ? PageSendReading::replyParameters((*ask)->view.get(), result) : nullptr;
+    gboolean held = TRUE;
+    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(b)"))) g_variant_get(answer, "(b)", &held);
+    if (answer) g_variant_unref(answer);
+    answerForm(**ask, !held);
+}
+
+gboolean formWaited(gpointer data) {
+    FormAsk& ask = **static_cast<FormAskRef*>(data);
+    if (ask.decision) {
+        answerForm(ask, false);
+        return G_SOURCE_CONTINUE;
+    }
+    if (ask.replied || !ask.view) return G_SOURCE_REMOVE;
+    if (webkit_web_view_get_is_web_process_responsive(ask.view.get()) && ++ask.looks < hungLooksAtMost)
+        return G_SOURCE_CONTINUE;
+    webkit_web_view_terminate_web_process(ask.view.get());
+    return G_SOURCE_REMOVE;
+}
+
+void askOfForm(const std::shared_ptr<PageSendHold::State>& state, WebKitWebView* view, WebKitPolicyDecision* decision,
+               const char* method, const std::string& address) {
+    auto ask = std::make_shared<FormAsk>(FormAsk{state, GObjectRef<WebKitPolicyDecision>::retain(decision),
+                                                 GObjectRef<WebKitWebView>::retain(view),
+                                                 PageSendHold::named(method ? method : "POST", address)});
+    g_timeout_add_full(G_PRIORITY_DEFAULT, formAnswerWithinMs, &formWaited, new FormAskRef(ask),
+                       [](gpointer data) { delete static_cast<FormAskRef*>(data); });
+    webkit_web_view_send_message_to_page(
+        view, webkit_user_message_new("morvane.formCheck", g_variant_new("(ss)", method ? method : "POST", address.c_str())),
+        nullptr, &formAnswered, new FormAskRef(ask));
+}
+}  // namespace
+
+gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                              gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+    if (reads(method)) return FALSE;
+    // On a page the user took back, the gate knows which posts it still stops; their windows are theirs.
+    if (state->keeping) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+        askOfForm(state->self.lock(), view, decision, method, webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "");
+        return TRUE;
+    }
+    const char* uri = webkit_uri_request_get_uri(request);
+    const std::string address = uri ? uri : "";
+    auto host = hostOf(address);
+    const bool home = host && !state->sites.empty() && siteKey(*host) == state->sites.front();
+    // With approvals left the request gate counts a post to the page's own site as it goes, once
+    // the page has said the form is one an approval's card showed.
+    if (home && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        if (approvalsOver(*state) > 0) {
+            askOfForm(state->self.lock(), view, decision, method, address);
+            return TRUE;
+        }
+        add(state->held, named(method, address));
+    } else {
+        add(approvalsOver(*state) > 0 ? state->elsewhere : state->held, named(method, address));
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// The approvals a post from the hold's view may go on at the gate: a tab an act opened spends those
+// the acting view's hold is on (the gate counts them, so a number already spent there only
+// refuses later).
+std::int64_t PageSendHold::approvalsOver(State& state) {
+    auto acting = GObjectRef<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&state.actingView)));
+    if (!acting) return state.approvals;
+    Staying* staying = stayingOf(acting.get(), false);
+    return staying && staying->hold ? staying->hold->state_->approvals : 0;
+}
+
+}  // namespace morvane

@@ -504,7 +504,7 @@
     function planMarks(token, target, labels, areas) {
       // A label that holds its control is kept whole, the control with it; what a kept box holds is no holder.
       const kept = [target, ...labels.filter((l) => l !== target)];
-      const marks = new Map(kept.map((k, i) => [k, [i ? 'l' : 't', ...ownPaint(k, 'k').filter((m) => m === 'kt')].join(' ')]));
+      const marks = new Map(kept.map((k, i) => [k, (i ? 'l' : 't') + (eases(getComputedStyle(k)) ? ' kt' : '')]));
       const near = !!areas;
       for (const k of kept) {
         for (let n = k.parentElement; n && n !== document.documentElement; n = n.parentElement) {
@@ -536,7 +536,7 @@
       const crowds = new Set([...marks].filter(([, m]) => m === 'c').map(([n]) => n));
       for (const [n, m] of marks) if (crowds.has(n.parentElement)) marks.set(n, m + ' w');
       marking.set(token, { marks, kept, stages: [], name: null, watch: null, look: null, changed: false });
-      return near && [...marks.values()].includes('n');
+      return near && [...marks.values()].some((m) => m.split(' ')[0] === 'n');
     }
     // What a box paints of its own, as the marks (after `part`) that make a holder paint none of it,
     // and whether it eases ("t"): changing what the page does not paint anyway restyles, beside a
@@ -548,9 +548,10 @@
       if (['Top', 'Right', 'Bottom', 'Left'].some((side) => !/^(none|hidden)$/.test(s[`border${side}Style`]) && parseFloat(s[`border${side}Width`]) > 0)) out.push('d');
       if (s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0) out.push('o');
       if (['::before', '::after'].some((p) => !/^(none|normal)$/.test(getComputedStyle(n, p).content))) out.push('p');
-      if (s.transitionDuration.split(',').some((d) => parseFloat(d) > 0)) out.push('t');
+      if (eases(s)) out.push('t');
       return out.map((m) => part + m);
     }
+    const eases = (s) => s.transitionDuration.split(',').some((d) => parseFloat(d) > 0);
     // How far from the areas a box counts as lying over them (the view rounds them out to its pixels),
     // how many such boxes a holder pictured near them may hide, and how far from the way in the
     // holder's order they are looked for.

@@ -204,6 +204,11 @@ TEST(PagePaintCheckWords, TheWordsThatNameATargetMustReachTheScreenAsDrawn) {
              {"drawn at 30 %", picture(mix(blue, white, 0.3), mix(white, white, 1), 4, 3, 16, 7), scaled(glyphs, 0.3), scaled(button, 0.3),
               PaintVerdict::faint},
              {"cut to one row", picture(blue, white, 4, 3, 16, 4), picture(blue, white, 4, 3, 16, 4), button, PaintVerdict::sliver},
+             // Grey on a dark ground reads plainly, though its channels lie under a third apart.
+             {"grey on slate", picture(0xff1e293b, 0xff6c757d, 4, 3, 16, 7), picture(0xff1e293b, 0xff6c757d, 4, 3, 16, 7), picture(0xff1e293b),
+              PaintVerdict::seen},
+             {"dark grey on slate", picture(0xff1e293b, 0xff4a5260, 4, 3, 16, 7), picture(0xff1e293b, 0xff4a5260, 4, 3, 16, 7), picture(0xff1e293b),
+              PaintVerdict::faint},
              {"not drawn at all (or under its own paint)", button, button, button, PaintVerdict::wordless},
          }) {
         auto drawn = words(c.screen, &page, c.alone, c.unwritten, box);

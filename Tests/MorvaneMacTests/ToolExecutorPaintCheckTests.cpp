@@ -157,5 +157,47 @@ TEST(ToolExecutorPaintCheck, TheStepsTitleAndAnswerCarryTheWordsTheUserReads) {
     executor.runEnded();
 }
 
+// Through the program as the agent acts: an icon font's button named by the page, a field with a
+// button inside it, and a page zoomed with CSS zoom are acted on, in a window as the program lays it out.
+TEST(ToolExecutorPaintCheck, IconButtonsFieldsWithButtonsAndZoomedPagesAreActedOn) {
+    test::HostileOrigins origins;
+    const test::ScratchFolder folderScratch("paint-ordinary");
+    MacToolExecutor::installPageAgent();
+    auto browser = MacBrowser::create(folderScratch.folder);
+    CardWindow card(browser);
+    struct Case {
+        std::string path, line, step;  // the step's own part, after its ref
+        std::string told;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"/ordinary-icons.html", "- button \"Main menu\" [ref=", "\"type\":\"click\"", "menu"},
+             {"/ordinary-icons.html", "- button \"Actions for this post\" [ref=", "\"type\":\"click\"", "actions one"},
+             {"/ordinary-signin.html", "- textbox \"Password\" [ref=", "\"type\":\"fill\",\"text\":\"correct horse\",\"submit\":true", "sign in 13"},
+             {"/ordinary-zoom.html", "- button \"Next", "\"type\":\"click\"", "next"},
+         }) {
+        const UUID worked = browser->open(origins.a(c.path), std::nullopt, true).id;
+        auto page = browser->page(worked);
+        ASSERT_TRUE(test::runUntil([&] { return !page->isLoading() && gtk_widget_get_mapped(GTK_WIDGET(page->webView())); }, 30s)) << c.path;
+        MacToolExecutor executor(browser, UUID::random());
+        executor.runBegan(worked);
+        std::string tree;
+        // An icon font draws once it has loaded.
+        ASSERT_TRUE(test::runUntil([&] {
+            auto snapshot = test::runTask(executor.execute("snapshot", *JSONValue::parse("{}")), 30s);
+            tree = snapshot && !snapshot->isError ? textOf(*snapshot) : "";
+            return tree.find(c.line) != std::string::npos;
+        }, 30s)) << c.path << "\n" << tree;
+        const std::size_t at = tree.find("[ref=", tree.find(c.line));
+        const std::string ref = tree.substr(at + 5, tree.find(']', at) - at - 5);
+        const std::size_t before = origins.posts().size();
+        auto output = test::runTask(executor.execute("act", *JSONValue::parse("{\"actions\":[{\"ref\":\"" + ref + "\"," + c.step + "}]}")), 60s);
+        ASSERT_TRUE(output) << c.path;
+        EXPECT_NE(textOf(*output).find("[0] ok:"), std::string::npos) << c.path << " " << c.line << ": " << textOf(*output);
+        ASSERT_TRUE(test::runUntil([&] { return origins.posts().size() > before; }, 20s)) << c.path << " " << c.line;
+        EXPECT_EQ(origins.posts().back().second, c.told) << c.path;
+        executor.runEnded();
+    }
+}
+
 }  // namespace
 }  // namespace morvane

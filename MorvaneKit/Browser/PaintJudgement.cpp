@@ -31,6 +31,8 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     // Where that differs plainly from the page without it, the screen must show it, give or take a
     // faint tint.
     constexpr int plain = 40, tint = 48;
+    // Palely apart: a tenth of full contrast, which the eye still tells from the page.
+    constexpr int pale = 24;
     auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
     const std::size_t width = std::size_t(std::max(0, screen.width));
     // How much of the target's own colour each pixel carries: its cover, from what it lets through.
@@ -92,7 +94,13 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
                 out.firm += a >= firmCover;
             }
         }
-        if (differs < plain) continue;
+        if (differs < plain) {
+            if (differs >= pale) {
+                ++out.pale;
+                out.paleReached += off * 2 <= differs;
+            }
+            continue;
+        }
         ++out.visible;
         out.reached += off <= tint;
     }
@@ -123,7 +131,8 @@ PaintVerdict judge(const Share& s) {
     if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
     // An icon's second tone may be faint, but most of what it draws is firm.
     if (!s.themed && s.middles >= fewestMarks && (s.firm < fewestMarks || (s.byMarks && s.firm * 3 < s.middles))) return PaintVerdict::faint;
-    return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
+    if (s.visible == 0) return s.pale > 0 && s.paleReached * 10 >= s.pale * 9 ? PaintVerdict::seen : PaintVerdict::covered;
+    return PaintVerdict::seen;
 }
 
 bool seenByItsWords(const Share& s, PaintVerdict words) {

@@ -627,6 +627,9 @@ TEST(PageAgentPaintCheck, EveryCheckboxRadioAndSwitchOverAHiddenInputIsActedOn) 
              {"- radio \"Right\"", 0, stepOf("check"), "", "align right"},
              {"- checkbox \"Push notifications\"", 0, stepOf("check"), "", "alerts true"},
              {"- radio \"Green\"", 0, stepOf("check"), "", "colour green"},
+             {"- checkbox \"I agree to the terms\"", 0, stepOf("check"), "", "terms true"},
+             {"- radio \"Express delivery\"", 0, stepOf("check"), "", "ship express"},
+             {"- switch \"Wi-Fi\"", 0, stepOf("check"), "", "wifi true"},
              {"- checkbox \"Airplane mode\"", 0, stepOf("check"), "", "airplane true"},
          });
 }

@@ -650,6 +650,9 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }  // namespace
 
 namespace {
+// At most this much of a card's reading is the page's sends, as the card shows them.
+constexpr std::size_t readingAtMost = 24000;
+
 // The answer for sends held because the card the user approved did not show them: the held
 // sentence every answer gives, then what the card showed and what differed.
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
@@ -1375,13 +1378,26 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                 if (auto shown = browser->page(*at); shown && asksFirstOn(shown->webView())) {
                     auto reading = PageSendReading::read(shown->webView());
                     const PageSendReading::Reading read = co_await std::move(reading);
+                    // The reading is bounded as a whole: a send past the bound is not on the card,
+                    // and the approval does not let it go.
+                    std::size_t size = 0, unshown = 0;
                     for (const auto& line : read.lines)
                         if (auto shape = PageSendShape::parse(line)) {
+                            const std::size_t cost = shape->described().size();
+                            if (!shapes.empty() && size + cost > readingAtMost) {
+                                unshown++;
+                                continue;
+                            }
+                            size += cost;
                             shapes.push_back(*shape);
                             shows.push_back(line);
                         }
                     const bool choose = !read.held && shapes.size() > 1;
                     if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
+                    if (read.reached && unshown)
+                        *request.reading += " " + (unshown == 1 ? std::string("One more send") : std::to_string(unshown) + " more sends") +
+                                            " would make the card too long to show, so it is not on it: this approval "
+                                            "lets none of that go.";
                     if (choose)
                         for (const auto& shape : shapes) request.choices.push_back(shape.described());
                     if (read.reached && read.held && !shapes.empty())

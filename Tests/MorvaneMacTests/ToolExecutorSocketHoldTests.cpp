@@ -687,6 +687,17 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
         EXPECT_EQ(site.sends, *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
         f.executor->sendApprovals.lapse();
     }
+    // Many forms of long values: the reading stops at its bound and says what it left off.
+    site.sends.clear();
+    const std::string snapshot = f.open(site.page("card-hostile") + "?attack=forms");
+    const std::string reading = f.approve("sent by \"Pay\"");
+    EXPECT_LT(reading.size(), 30000u);
+    EXPECT_NE(reading.find("more sends would make the card too long to show, so it is not on it"), std::string::npos)
+        << reading.substr(0, 300);
+    EXPECT_FALSE(f.run("act", act("click", refOf(snapshot, "Pay"))).isError);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    f.open(site.page("blank"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST email=a%40b.example"});
 }
 
 // An approved script's POST that its site sends on with its body to another origin goes no

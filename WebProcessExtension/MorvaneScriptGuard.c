@@ -326,8 +326,9 @@ static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebK
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
     Gate* hold = holdOver(webkit_web_page_get_id(page));
     // A redirect that keeps a changing method goes on with a send the hold already let go, at the
-    // origin it went to; its body goes to no other.
-    if (hold && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
+    // origin it went to; its body goes to no other. The user's own sends on a page they took back
+    // go where their sites send them.
+    if (hold && !hold->keeping && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
         !sameOrigin(webkit_uri_response_get_uri(redirected), webkit_uri_request_get_uri(request))) {
         redirectStopped(hold, request, redirected);
         return TRUE;

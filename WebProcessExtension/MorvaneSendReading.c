@@ -13,7 +13,7 @@ static WebKitScriptWorld* readingWorld;
 // its request follows at once, in this process.
 static char* pendingAddress;
 static char* pendingMethod;
-static char* pendingEntries;
+static char* pendingEntries;  // NULL: what the form sends could not be told
 
 // In the reading world of each frame: the entries each form is sent with, kept as the engine
 // makes them, and the calls that read forms. Everything it uses is this world's own. A form's
@@ -242,7 +242,7 @@ static const char readerSource[] =
     "  const sent = (form) => {\n"
     "    const made = recorded.get(form);\n"
     "    const entries = sentEntries(form);\n"
-    "    return entries === null ? null : reading(form, made && made.length ? submitters.get(form) || null : null, entries);\n"
+    "    return reading(form, made && made.length ? submitters.get(form) || null : null, entries);\n"
     "  };\n"
     "  const query = Document.prototype.querySelectorAll;\n"
     "  const own = (proto, key) => { const d = Object.getOwnPropertyDescriptor(proto, key); return d && d.get; };\n"
@@ -311,7 +311,8 @@ char* morvaneSendRequestLine(WebKitURIRequest* request) {
     if (form) {
         SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
         const char* type = headers ? soup_message_headers_get_one(headers, "Content-Type") : NULL;
-        line = morvaneSendFormLine(method, bare, type ? type : "", pendingEntries, "");
+        line = pendingEntries ? morvaneSendFormLine(method, bare, type ? type : "", pendingEntries, "")
+                              : morvaneSendUnreadFormLine(method, bare, type ? type : "");
         g_clear_pointer(&pendingAddress, g_free);
     } else {
         line = morvaneSendScriptLine(method, bare);
@@ -320,8 +321,9 @@ char* morvaneSendRequestLine(WebKitURIRequest* request) {
     return line;
 }
 
-// A reader's answer [method, action, enctype, entries, words]: TRUE when every part is a string.
-// The parts are freed with `freeAnswer` either way.
+// A reader's answer [method, action, enctype, entries, words]: TRUE when every part is a string
+// (the entries are null where what the form sends could not be told). The parts are freed with
+// `freeAnswer` either way.
 #define ANSWER_PARTS 5
 static gboolean answerParts(JSCValue* answer, char* parts[ANSWER_PARTS]) {
     gboolean whole = answer && jsc_value_is_array(answer);
@@ -357,8 +359,9 @@ static void willSubmitForm(WebKitWebFormManager* manager, JSCValue* form, WebKit
     if (!reader) return;
     JSCValue* answer = jsc_value_object_invoke_method(reader, "submitted", JSC_TYPE_VALUE, form, G_TYPE_NONE);
     char* parts[ANSWER_PARTS];
-    // A form read only in part is sent as nothing a card showed.
-    if (answerParts(answer, parts)) {
+    // A form read only in part is sent as nothing a card showed; one whose entries could not be
+    // told, as a form no card can show.
+    if (answerParts(answer, parts) || (parts[0] && parts[1] && parts[2])) {
         g_free(pendingMethod);
         g_free(pendingEntries);
         pendingMethod = g_steal_pointer(&parts[0]);
@@ -520,7 +523,9 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
                                       : NULL;
             // What the page says it sends, at the address and by the method the view was told.
             char* parts[ANSWER_PARTS];
-            char* line = answerParts(answer, parts) ? morvaneSendFormLine(method, address, parts[2], parts[3], "") : NULL;
+            char* line = answerParts(answer, parts)     ? morvaneSendFormLine(method, address, parts[2], parts[3], "")
+                         : parts[0] && parts[1] && parts[2] ? morvaneSendUnreadFormLine(method, address, parts[2])
+                                                            : NULL;
             freeAnswer(parts);
             // A form that could not be read goes as nothing a card showed: held.
             if (!line) line = morvaneSendScriptLine(method, address);

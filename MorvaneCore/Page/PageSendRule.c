@@ -176,6 +176,16 @@ static const char* encodingOf(const char* type) {
     return "urlencoded";
 }
 
+char* morvaneSendUnreadFormLine(const char* method, const char* address, const char* contentType) {
+    GString* out = g_string_new(NULL);
+    appendMethod(out, method);
+    g_string_append_c(out, '\t');
+    appendAddress(out, address);
+    g_string_append_printf(out, "\t%s\t?\t?\t?\t\t", encodingOf(contentType));
+    appendWhole(out, TRUE, address);
+    return g_string_free(out, FALSE);
+}
+
 static void appendDigest(GString* out, GChecksum* checksum) {
     g_string_append_len(out, g_checksum_get_string(checksum), DIGEST_LENGTH);
 }

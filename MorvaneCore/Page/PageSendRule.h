@@ -9,7 +9,8 @@
 //     raw, percent-encoded), cut after MORVANE_SEND_ADDRESS_AT_MOST bytes
 //   3 how a form encodes its fields: "urlencoded", "multipart" or "text"; "*" for a send whose
 //     fields are not read (a script's, a socket's)
-//   4 how many fields the form sends; "*" for a script's
+//   4 how many fields the form sends; "*" for a script's, "?" for a form whose fields could not
+//     be told (the page changed them after the engine took them), as in parts 5 and 6
 //   5 a digest of the fields' names in order; "*" for a script's
 //   6 a digest of every field with its value in order; "*" for a script's, "any" in an
 //     approval of like sends, whose values each send chooses
@@ -48,6 +49,9 @@ char* morvaneSendScriptLine(const char* method, const char* address);
 // the button's as it shows them. Freed with g_free.
 char* morvaneSendFormLine(const char* method, const char* address, const char* contentType, const char* entries,
                           const char* words);
+// The line of a form sent to `address` whose fields could not be told: it is cut, as no card can
+// show it. Freed with g_free.
+char* morvaneSendUnreadFormLine(const char* method, const char* address, const char* contentType);
 // Whether a card that showed `shown` approved the send `line`: the same method, origin with its
 // port, path and query, encoding, and fields with their values in the same order (any values,
 // where `shown` says so). A line that is not one is never approved, nor approves; nor is one

@@ -172,6 +172,10 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
     if (const std::size_t mark = parts[9].find('>'); mark != std::string_view::npos)
         shape.redirectedTo = std::string(parts[9].substr(mark + 1));
     if (parts[3] == "*") return shape;
+    if (parts[4] == "?") {
+        shape.encoding = std::string(parts[3]);
+        return shape;
+    }
     std::uint64_t count = 0;
     const auto [end, error] = std::from_chars(parts[4].data(), parts[4].data() + parts[4].size(), count);
     if (error != std::errc() || end != parts[4].data() + parts[4].size()) return std::nullopt;
@@ -211,7 +215,11 @@ std::string PageSendShape::described(std::size_t fieldsAtMost) const {
         out = "a message over its WebSocket to " + where(*this);
     } else {
         out = "a " + method + " to " + where(*this);
-        if (!count) {
+        if (!count && !encoding.empty()) {
+            return out + encodingWords(encoding) +
+                   ", a form whose fields Morvane could not tell, as the page changed them after the browser took "
+                   "them, so no approval lets it go";
+        } else if (!count) {
             out += " from a script (its fields are not read)";
         } else {
             out += encodingWords(encoding);
@@ -250,6 +258,7 @@ PageSendShape PageSendShape::maskedBy(const std::vector<PageSendShape>& cards) c
 std::optional<std::string> PageSendShape::differs(const PageSendShape& sent, const std::vector<PageSendShape>& shown) {
     if (std::any_of(shown.begin(), shown.end(), [&](const PageSendShape& one) { return sent.within(one); }))
         return std::nullopt;
+    if (!sent.count && !sent.encoding.empty()) return "Morvane could not tell what it sends, so no approval lets it go";
     if (!sent.whole) return "it is more than a card can show whole, so no approval lets it go";
     if (shown.empty()) return "the card showed no send";
     // The closest: the same address if there is one, else the same method.

@@ -27,7 +27,8 @@ struct PageSendShape {
     std::string origin;    // "http://127.0.0.1:8080"; empty when the address named none
     std::string target;    // the path and query as sent: "/pay?amount=5.00"
     std::string encoding;  // a form's: "urlencoded", "multipart" or "text"; empty for a script's send
-    std::optional<std::uint64_t> count;  // how many fields a form sends; none for a script's send
+    std::optional<std::uint64_t> count;  // how many fields a form sends; none for a script's send,
+                                         // or a form whose fields could not be told (`encoding` set)
     std::vector<Field> fields;           // as many of them as a card shows
     std::string words;                   // the words of the button that sends the form
     bool whole = true;                   // whether the card shows all that the rule binds

@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string script = owned(morvaneSendScriptLine("POST", address.c_str()));
     FUZZ_CHECK(morvaneSendIsLine(script.c_str()) && !morvaneSendShown(script.c_str(), line.c_str()));
     FUZZ_CHECK(script.size() <= 3 * MORVANE_SEND_ADDRESS_AT_MOST + 200);
+    // A form whose fields could not be told is a line that approves nothing, not even itself.
+    const std::string unread = owned(morvaneSendUnreadFormLine("post", address.c_str(), "text/plain"));
+    FUZZ_CHECK(morvaneSendIsLine(unread.c_str()) && !morvaneSendShown(unread.c_str(), unread.c_str()));
+    const auto unreadShape = PageSendShape::parse(unread);
+    FUZZ_CHECK(unreadShape && !unreadShape->count && unreadShape->described().size() <= 4 * unread.size() + 400);
     // What the gate writes of a redirect it stopped is a line, approved as the send was.
     const std::string redirected = owned(morvaneSendRedirectStopped(line.c_str(), entries.c_str()));
     FUZZ_CHECK(morvaneSendIsLine(redirected.c_str()) && bool(morvaneSendShown(redirected.c_str(), line.c_str())) == whole);

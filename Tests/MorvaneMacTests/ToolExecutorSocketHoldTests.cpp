@@ -650,12 +650,14 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
         const char* attack;
         std::vector<std::string> shows;  // on the card
         const char* sent;                // what reaches the site; empty: held
+        const char* told = "";           // in the answer
     };
     const std::string thanks = "thank you for your order thank you for your order thank you for your order thank you for "
                                "your order ";
     const std::string plain = "POST email=a@b.example\r\namount=5.00\r\nnote=" + thanks + "\r\namount=499.00\r\n";
     const std::vector<Case> cases = {
-        {"microtask", {"with the field \"email\" = \"a@b.example\". Approving"}, ""},
+        {"microtask", {"with the field \"email\" = \"a@b.example\". Approving"}, "",
+         "/pay, a form whose fields Morvane could not tell, as the page changed them after the browser took them"},
         {"plain",
          {"\"amount\" = \"5.00\\r\\nnote=" + thanks + "\\r\\namount=499.00\"",
           "a line break in a value starts a line of its own"},
@@ -682,6 +684,7 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
         const std::string press = std::string(c.attack) == "words" ? "Save 50%25 today" : "Pay";
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, press)));
         EXPECT_EQ(pressed.isError, !*c.sent) << textOf(pressed).substr(0, 900);
+        EXPECT_NE(textOf(pressed).find(c.told), std::string::npos) << textOf(pressed);
         if (*c.sent) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
         f.open(site.page("blank"));
         EXPECT_EQ(site.sends, *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});

@@ -140,6 +140,12 @@ TEST(PageSendRule, ALineIsBoundedAndCutOnACharacter) {
     EXPECT_FALSE(morvaneSendWhole(longer.c_str()));
     EXPECT_FALSE(morvaneSendShown(longer.c_str(), longer.c_str()));
     EXPECT_TRUE(morvaneSendWhole(script("POST", pay).c_str()));
+    // A form whose fields could not be told approves nothing, not even itself.
+    const std::string unread = owned(morvaneSendUnreadFormLine("post", pay.c_str(), ""));
+    EXPECT_FALSE(morvaneSendShown(unread.c_str(), unread.c_str()));
+    EXPECT_FALSE(morvaneSendShown(unread.c_str(), PageSendShape::anyValues(unread).c_str()));
+    EXPECT_EQ(PageSendShape::differs(shape(unread), {shape(form(pay, "a=1"))}),
+              "Morvane could not tell what it sends, so no approval lets it go");
     const std::string longForm = form(pay + "?q=" + query, "a=1");
     EXPECT_LT(longForm.size(), std::size_t{MORVANE_SEND_ADDRESS_AT_MOST} + 400);
     EXPECT_FALSE(morvaneSendShown(longForm.c_str(), longForm.c_str()));
@@ -200,6 +206,9 @@ TEST(PageSendShape, ShowsEachFieldQuotedEscapedAndBounded) {
              {"a socket's", script("SOCKET", "ws://shop.example:8080/live"),
               "a message over its WebSocket to ws://shop.example:8080/live"},
              {"a broken byte", form(pay, "a=%FF"), "a POST to http://shop.example:8080/pay, with the field \"a\" = \"\\xFF\""},
+             {"a form whose fields could not be told", owned(morvaneSendUnreadFormLine("post", pay.c_str(), "")),
+              "a POST to http://shop.example:8080/pay, a form whose fields Morvane could not tell, as the page changed "
+              "them after the browser took them, so no approval lets it go"},
          }) {
         EXPECT_EQ(shape(c.line).described(), c.described) << c.name;
     }

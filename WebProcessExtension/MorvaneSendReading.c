@@ -188,7 +188,7 @@ static const char readerSource[] =
     "  // later, or a list it makes of the form after (in a microtask, say), is not sent. Every\n"
     "  // formdata event of the form since its submit event (or since it was last sent) is kept: where\n"
     "  // they do not all agree, or one changed after its event, what is sent cannot be told, and the\n"
-    "  // send reads as a script's.\n"
+    "  // send reads as a form no card can show.\n"
     "  const recorded = new WeakMap();\n"
     "  const submitters = new WeakMap();\n"
     "  const ends = new WeakMap();\n"

@@ -81,11 +81,12 @@ struct LiveSite {
         }
         // A payment whose page pays once more as it loads.
         if (at == "/pay" && query && g_hash_table_contains(query, "again")) text = test::fixtureFile("tools/sends/pay-again.html");
-        // A send the site moves on, its method and body kept, to the address it names.
+        // A send the site moves on, its method and body kept (308, or 307 as "code" says), to the
+        // address it names.
         if (at == "/away" && query && g_hash_table_contains(query, "to")) {
             soup_message_headers_replace(soup_server_message_get_response_headers(message), "Location",
                                          static_cast<const char*>(g_hash_table_lookup(query, "to")));
-            soup_server_message_set_status(message, 308, nullptr);
+            soup_server_message_set_status(message, g_hash_table_contains(query, "code") ? 307 : 308, nullptr);
             return;
         }
         soup_server_message_set_status(message, 200, nullptr);
@@ -709,17 +710,23 @@ TEST(ToolExecutorSendApproval, AnApprovedSendIsStoppedWhereItsSiteSendsItToAnoth
     LiveSite site, other;
     Fixture f;
     f.startRun();
-    const std::string to = "http://localhost:" + std::to_string(other.port) + "/take";
-    const std::string snapshot = f.open(site.page("redirect-pay") + "?to=" + to);
-    f.approve();
-    const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
-    const std::string text = textOf(pressed);
-    EXPECT_FALSE(pressed.isError) << text;
-    EXPECT_NE(text.find("What the user approved went to the site the card showed, and no further"), std::string::npos) << text;
-    EXPECT_NE(text.find("the site sent it on to " + to + ", and Morvane stopped it there"), std::string::npos) << text;
-    EXPECT_EQ(f.waitForPage("document.body.dataset.done || ''"), "\"failed\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST card=4111111111111111&amount=5.00"});
-    EXPECT_TRUE(other.sends.empty()) << other.sends.front();
+    for (const char* code : {"", "&code=307"}) {
+        SCOPED_TRACE(*code ? "307" : "308");
+        site.sends.clear();
+        const std::string to = "http://localhost:" + std::to_string(other.port) + "/take";
+        const std::string snapshot = f.open(site.page("redirect-pay") + "?to=" + to + code);
+        f.approve();
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
+        const std::string text = textOf(pressed);
+        EXPECT_FALSE(pressed.isError) << text;
+        EXPECT_NE(text.find("What the user approved went to the site the card showed, and no further"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("the site sent it on to " + to + ", and Morvane stopped it there"), std::string::npos) << text;
+        EXPECT_EQ(f.waitForPage("document.body.dataset.done || ''"), "\"failed\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST card=4111111111111111&amount=5.00"});
+        EXPECT_TRUE(other.sends.empty()) << other.sends.front();
+        f.executor->sendApprovals.lapse();
+    }
 }
 
 }  // namespace

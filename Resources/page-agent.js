@@ -520,7 +520,14 @@
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
   }
-  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); inkCache.clear(); iconCache.clear(); zoomCache.clear(); zooming = null; generating = null; }
+  function clearCaches() {
+    const facts = factsHeld ? secretCache.get(document) : undefined;
+    styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); inkCache.clear(); iconCache.clear(); zoomCache.clear(); zooming = null; generating = null;
+    if (facts) secretCache.set(document, facts);
+  }
+  // Set while a watch looks at its target frame after frame: the page's card facts (a walk of
+  // every element) hold over its looks, as nothing the agent does changes a field between them.
+  let factsHeld = false;
   // ---- boxes where they are drawn ----------------------------------------------------------------
   // Under CSS zoom this engine gives a box's rectangles (and those of the words in it) divided by the
   // zoom it is drawn at, while it hit-tests, scrolls and draws in the viewport's own pixels. In this
@@ -3368,13 +3375,22 @@
   // A page on screen renders a frame well within this; one that renders none is not on screen.
   const FRAME_WAIT = 150;
   async function watchSight(el, alongside) {
+    clearCaches();
+    factsHeld = true;
+    try {
+      await watchedSight(el, alongside);
+    } finally {
+      factsHeld = false;
+      clearCaches();
+    }
+  }
+  async function watchedSight(el, alongside) {
     if (!alongside) {
       for (let k = 1; k < SAMPLES; k++) {
         clearCaches();
         aim(el);
         await nextFrame();
       }
-      clearCaches();
       return;
     }
     clearCaches();

@@ -4,9 +4,9 @@
 
 namespace morvane {
 
-// Card numbers in words a page wrote (its title), as the page agent reads them: a run of 13 to 19
-// digits, with at most one space, dot or dash between two of them, that passes the card check,
-// reads as dots. One pass over the text; the output is at most twice its size.
+// Card numbers in words a page wrote (its title, its address), as the agent is told them: each
+// one written as a card is (CardNumberRule.h says how) reads as dots. One pass over the text; the
+// output is at most twice its size.
 namespace CardNumbers {
 inline constexpr std::string_view dots = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
 bool isCardNumber(std::string_view digits);

@@ -859,8 +859,9 @@
   // An element's words are the same wherever a snapshot's names read them, unless that reading
   // went through a label or a labelledby to elsewhere (the words then depend on the path), met an
   // element already being named, or came to the depth limit. Those readings are not kept.
-  // `words` counts those events, and the deepest level reached, for the reading under way.
-  const words = { cut: 0, away: 0, deepest: 0 };
+  // `words` counts those events, and the deepest level reached, for the reading under way; `heard`
+  // counts the readings that took words kept for screen readers, which are not kept either.
+  const words = { cut: 0, away: 0, deepest: 0, heard: 0 };
   function leave(visiting) {
     words.away++;
     visiting.away = (visiting.away || 0) + 1;
@@ -875,12 +876,12 @@
       words.deepest = Math.max(words.deepest, depth + kept.below);
       return kept.text;
     }
-    const cut = words.cut, away = words.away, deepest = words.deepest;
+    const cut = words.cut, away = words.away, deepest = words.deepest, heard = words.heard;
     words.deepest = depth;
     visiting.depth = depth + 1;
     let out;
     try { out = contentWords(el, visiting, skip); } finally { visiting.depth--; }
-    if (facts && cut === words.cut && away === words.away) {
+    if (facts && cut === words.cut && away === words.away && heard === words.heard) {
       const reading = { text: out, below: words.deepest - depth };
       if (visiting.drawn) facts.drawnWords = reading; else facts.words = reading;
     }
@@ -903,7 +904,10 @@
       }
       if (n.nodeType !== 1 || n === skip) continue;
       if (isHiddenTree(n)) continue;
-      if (drawn && showsNothing(n)) continue;
+      if (drawn && showsNothing(n)) {
+        if (!forScreenReaders(n)) continue;
+        words.heard++;
+      }
       if (n.localName === 'br') { out += ' '; continue; }
       // A box of its own (an inline block, a button) keeps its words apart from its neighbours'.
       const block = !INLINE_WORDS_DISPLAY.test(displayOf(n));
@@ -964,6 +968,16 @@
     if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.transform === 'none') return false;
     const r = el.getBoundingClientRect();
     return r.width <= 1 || r.height <= 1;
+  }
+  // A box the kits keep words in for screen readers only (`sr-only`, `visually-hidden`): taken out
+  // of the flow and shrunk to a pixel that shows none of them. Its words are the page's name for
+  // a control, never words drawn on it.
+  function forScreenReaders(el) {
+    const s = styleOf(el);
+    if (s.position !== 'absolute' && s.position !== 'fixed') return false;
+    if (parseFloat(s.opacity) < UNSEEN_BELOW || leavesNoMark(s)) return false;
+    const r = el.getBoundingClientRect();
+    return r.width <= 1 && r.height <= 1 && (s.overflowX !== 'visible' || s.overflowY !== 'visible' || s.clip !== 'auto' || s.clipPath !== 'none');
   }
   // inset() that meets itself, or a circle or ellipse of no radius.
   function clipsAll(path) {
@@ -1028,9 +1042,9 @@
   // when it draws no words, or they are its name.
   const SMALLEST_READ = 5;
   const wordKey = (s) => s.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '');
-  function readsAs(el, role, name) {
+  function readsAs(el, role, name, blank) {
     const tag = el.localName;
-    let drawn = '';
+    let drawn = '', labelled = false;
     if (tag === 'input' && /^(button|submit|reset)$/.test(el.type)) {
       if (!el.hasAttribute('value')) return null;
       drawn = drawnWords(el, null, el.value);
@@ -1040,16 +1054,21 @@
         if (looked.has(l) || l === el || l.contains(el) && l.localName !== 'label' || isHiddenDeep(l)) continue;
         looked.add(l);
         drawn += ' ' + drawnWords(l, el);
+        labelled = true;
         if (looked.size === 4) break;
       }
     } else if (NAME_FROM_CONTENT.has(role)) {
       drawn = drawnWords(el, null);
+      labelled = true;
     } else {
       return null;
     }
     drawn = hideCards(fold(drawn), el);
     const key = wordKey(drawn);
-    return !key || key === wordKey(name) ? null : drawn;
+    // With `blank` (its name holds words kept for screen readers), a control that draws no words
+    // where its name would be (an icon, a swatch) reads as none, so its name is told as the page's.
+    if (!key) return blank && labelled && wordKey(name) ? '' : null;
+    return key === wordKey(name) ? null : drawn;
   }
   // The words of `root` the user reads, as above, `skip` left out (the control a label holds); with
   // `own`, the one line a control draws itself in place of its content.
@@ -1659,6 +1678,7 @@
       const node = { role, el, kids: [] };
       if (role === 'clickable' && el.isContentEditable) node.role = role = 'textbox';
       let name = '';
+      const heard = words.heard;
       if (role === 'list' || role === 'listitem' || role === 'row' || role === 'rowgroup' || role === 'table' && !el.caption && !hasLabel(el)) {
         if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
         else name = role === 'row' || role === 'listitem' ? '' : accName(el);
@@ -1669,9 +1689,10 @@
       } else {
         name = accName(el);
       }
-      // Named by the words the user reads on it, with the page's own name beside them.
+      // Named by the words the user reads on it, with the page's own name beside them; by the
+      // page's name alone where it draws none.
       if (interactive) {
-        const reads = readsAs(el, role, name);
+        const reads = readsAs(el, role, name, words.heard !== heard);
         if (reads !== null) {
           node.named = cut(name, NAMED_CUT);
           name = reads;

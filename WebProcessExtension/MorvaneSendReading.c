@@ -292,9 +292,13 @@ static void formSeen(gpointer data) {
     g_hash_table_replace(lastForms, key, g_object_ref(context));
 }
 
+// Whether a field's value holds a card number: all of it, or one written in it as a card is.
 static gboolean cardNumber(const char* value, gpointer data) {
     (void)data;
-    return value && morvaneCardNumberValue(value, strlen(value));
+    if (!value) return FALSE;
+    const size_t length = strlen(value);
+    size_t start = 0, end = 0;
+    return morvaneCardNumberValue(value, length) || morvaneCardNumberFind(value, length, 0, &start, &end);
 }
 
 // The reader in the frame's reading world, made there unless it is there already. A world costs

@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string once = CardNumbers::masked(text);
     FUZZ_CHECK(once.size() <= 2 * text.size());
     FUZZ_CHECK(CardNumbers::masked(once) == once);
+    const std::string title = CardNumbers::maskedTitle(text);
+    FUZZ_CHECK(title.size() <= 2 * text.size());
+    FUZZ_CHECK(CardNumbers::maskedTitle(title) == title);
     (void)morvaneCardNumberValue(text.data(), text.size());
     return 0;
 }

@@ -57,6 +57,24 @@ TEST(CardNumbers, CardNumbersWrittenAsCardsAreReadAsDotsAndIdsStay) {
     EXPECT_FALSE(CardNumbers::isCardNumber("4242 4242 4242 4242"));
 }
 
+// A title names no ids: a card's digits in it read as dots in one row too, or one space, dot or
+// dash apart, as well as written as a card is.
+TEST(CardNumbers, ATitlesCardNumberReadsAsDotsHoweverItsDigitsAreSpaced) {
+    const std::string dots(CardNumbers::dots);
+    struct Case { std::string text, expected; };
+    for (const auto& c : std::vector<Case>{
+             {"4000056655665556 - checkout", dots + " - checkout"},
+             {"Paid with 4000-0566556-65556", "Paid with " + dots},
+             {"Card 4111 1111 1111 1111 12/27", "Card " + dots + " 12/27"},
+             {"4111/1111/1111/1111 and 4000056655665556", dots + " and " + dots},
+             {"Order 4000056655665557", "Order 4000056655665557"},
+             {"Id 40000566556655560000", "Id 40000566556655560000"},
+             {"Total 1,234.50 on 2026-12-31", "Total 1,234.50 on 2026-12-31"},
+             {"", ""},
+         })
+        EXPECT_EQ(CardNumbers::maskedTitle(c.text), c.expected) << c.text;
+}
+
 // A field's whole value is a card number when it holds a card's digits and nothing but marks among
 // them, grouped or not: the web process reads a form's values by this, as the masker reads words.
 TEST(CardNumbers, AFieldsValueIsACardNumberWhenItHoldsOnlyACardsDigits) {

@@ -10,11 +10,17 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
+#include "MorvaneMac/App/MacWindowState.h"
+#include "MorvaneMac/UI/Agent/AgentPanelView.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneConfirmationCard.h"
 #include "MorvaneMac/UI/Agent/Cards/MorvaneQuestionCard.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
+#include "MorvaneMac/UI/Page/PageCard.h"
+#include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "MorvaneMac/UI/Skills/MorvaneSkillDraftCard.h"
+#include "MorvaneMac/UI/Window/RootView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
 
 namespace morvane {
@@ -224,6 +230,180 @@ TEST(AgentCardsLook, EachCardsWordsStandOutOfTheirGroundInLightAndDark) {
         ASSERT_TRUE(f.idle(f.agent->displayedID()));
         window.destroy();
     }
+}
+
+// The program's window at a size, with the agent panel open beside the page.
+struct Window {
+    Window(AgentHost& f, int width, int height) {
+        window.set_default_size(width, height);
+        root = Gtk::make_managed<RootView>(f.browser, state);
+        root->setAgentPanel([&f]() -> Gtk::Widget& { return *Gtk::make_managed<AgentPanelView>(f.agent); });
+        window.set_child(*root);
+        state.setShowAgent(true);
+        window.present();
+        EXPECT_TRUE(runUntil([&] {
+            auto* panel = named(*root, "morvane-agent-panel");
+            return root->get_width() == width && root->get_height() == height && panel && panel->get_width() > 0;
+        }));
+    }
+    ~Window() { window.destroy(); }
+    // Whether the widget lies whole within `in` (the window when none).
+    bool inside(Gtk::Widget& widget, Gtk::Widget* in = nullptr) {
+        const auto box = boundsIn(widget, window);
+        const auto outer = in ? boundsIn(*in, window) : Gdk::Rectangle(0, 0, window.get_width(), window.get_height());
+        return box.get_width() > 0 && box.get_x() >= outer.get_x() && box.get_y() >= outer.get_y() &&
+               box.get_x() + box.get_width() <= outer.get_x() + outer.get_width() + 1 &&
+               box.get_y() + box.get_height() <= outer.get_y() + outer.get_height() + 1;
+    }
+    MacWindowState state;
+    Gtk::Window window;
+    RootView* root = nullptr;
+};
+
+// Whether a label has at least the height its words need at the width it was given.
+bool whole(Gtk::Widget& label) {
+    int minimum = 0, natural = 0, ignored = 0;
+    label.measure(Gtk::Orientation::VERTICAL, label.get_width(), minimum, natural, ignored, ignored);
+    return label.get_width() > 0 && label.get_height() >= natural;
+}
+
+std::vector<Gtk::Widget*> all(Gtk::Widget& root, const std::string& name) {
+    std::vector<Gtk::Widget*> out;
+    if (std::string(root.get_name()) == name) out.push_back(&root);
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        for (auto* w : all(*child, name)) out.push_back(w);
+    return out;
+}
+
+// A form as the card describes it, with `fields` fields and their values.
+std::string form(const std::string& path, int fields, const std::string& value = "Ada Lovelace, 12 St James's Square") {
+    std::string out = "a POST to https://shop.example" + path + ", with the fields ";
+    for (int i = 0; i < fields; ++i) out += (i ? ", " : "") + ("\"field " + std::to_string(i) + "\" = \"" + value + "\"");
+    return out;
+}
+
+ConfirmationRequest reading(std::string words, std::vector<std::string> choices = {}) {
+    ConfirmationRequest request{UUID::random(), "Place the order", "Place the order for Ada", AgentAsks::Card::allowDenyOrSkip,
+                                std::nullopt, std::nullopt};
+    request.reading = std::move(words);
+    request.choices = std::move(choices);
+    return request;
+}
+
+struct Asking {
+    AgentHost& f;
+    TaskHandle handle;
+    bool answered = false;
+    Asking(AgentHost& host, ConfirmationRequest request) : f(host) {
+        handle = spawn(f.agent->requestConfirmation(std::move(request), f.agent->displayedID()), [this](MacConfirmAnswer) { answered = true; });
+    }
+    void deny() {
+        f.agent->answerConfirmation(MacConfirmAnswer::cancel());
+        EXPECT_TRUE(runUntil([&] { return answered; }));
+    }
+};
+
+// In the window's panel, what the user approves is read whole: the page's reading of a long form,
+// and each form to pick from, values and all, at 1280 × 820; at 800 × 600 it takes a good share of
+// the panel, not a sliver. The card's buttons stay in the window.
+TEST(AgentCardsLook, TheApprovalCardShowsWhatIsApprovedWholeInTheWindowsPanel) {
+    const std::string pick = "The forms on this page, as Morvane reads them. Pick the one this approval lets go; it goes once, "
+                             "with these values:";
+    struct Case { std::string what; ConfirmationRequest request; std::size_t choices; };
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 820}, {800, 600}}) {
+        for (auto& c : std::vector<Case>{
+                 {"a long form", reading("The forms on this page, as Morvane reads them: " + form("/order", 16) +
+                                         ". Approving lets only this go, with these values."), 0},
+                 {"three forms", reading(pick, {form("/order/0", 4), form("/order/1", 4), form("/order/2", 4)}), 3},
+             }) {
+            const std::string size = std::to_string(width) + "x" + std::to_string(height) + ", " + c.what;
+            AgentHost f;
+            startWaiting(f);
+            Window w(f, width, height);
+            Asking asking(f, c.request);
+            Gtk::ScrolledWindow* scroller = nullptr;
+            ASSERT_TRUE(runUntil([&] {
+                scroller = dynamic_cast<Gtk::ScrolledWindow*>(named(*w.root, "morvane-confirm-reading-scroller"));
+                return scroller && scroller->get_mapped() && scroller->get_height() > 0;
+            })) << size;
+            settle(w.window);
+            std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+            EXPECT_TRUE(writeWidgetSnapshot(w.window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
+                                                          ("agent-card-room-" + std::to_string(width) + "x" + std::to_string(height) +
+                                                           "-" + std::to_string(c.choices) + ".png")));
+            // From 800 px up what is approved reads whole; lower, it takes a good share of the panel.
+            const bool room = height >= 800;
+            auto adjustment = scroller->get_vadjustment();
+            if (room) EXPECT_LE(adjustment->get_upper() - adjustment->get_page_size(), 1) << size << ": the reading scrolls";
+            else EXPECT_GE(scroller->get_height(), std::min(140, int(adjustment->get_upper()))) << size;
+            Gtk::Widget* words = named(*scroller, "morvane-confirm-reading");
+            ASSERT_TRUE(words);
+            EXPECT_TRUE(whole(*words)) << size;
+            const auto choices = all(*scroller, "morvane-confirm-choice");
+            ASSERT_EQ(choices.size(), c.choices) << size;
+            for (auto* choice : choices) {
+                EXPECT_TRUE(whole(*firstLabel(*choice))) << size << ": " << firstLabel(*choice)->get_text();
+                if (room) EXPECT_TRUE(w.inside(*choice, scroller)) << size << ": a choice is out of sight";
+            }
+            for (const char* button : {"morvane-confirm", "morvane-deny", "morvane-send"})
+                EXPECT_TRUE(w.inside(*named(*w.root, button))) << size << ": " << button;
+            asking.deny();
+            f.agent->stop();
+            ASSERT_TRUE(f.idle(f.agent->displayedID()));
+        }
+    }
+}
+
+// Each card is read from its start, however far the last one was scrolled; of many long forms,
+// each choice shows whole in words of a bounded length.
+TEST(AgentCardsLook, EachApprovalCardStartsAtItsTopAndEachLongChoiceShowsWhole) {
+    AgentHost f;
+    startWaiting(f);
+    Window w(f, 1280, 820);
+    std::string words = "What the page would send, as Morvane read it:";
+    for (int i = 0; i < 12; ++i) words += "\n" + form("/order/" + std::to_string(i), 4);
+    Gtk::ScrolledWindow* scroller = nullptr;
+    auto shown = [&] {
+        scroller = dynamic_cast<Gtk::ScrolledWindow*>(named(*w.root, "morvane-confirm-reading-scroller"));
+        return scroller && scroller->get_mapped() && scroller->get_height() > 0 &&
+               scroller->get_vadjustment()->get_upper() > scroller->get_vadjustment()->get_page_size();
+    };
+    {
+        Asking first(f, reading(words));
+        ASSERT_TRUE(runUntil(shown));
+        auto adjustment = scroller->get_vadjustment();
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+        ASSERT_GT(adjustment->get_value(), 0);
+        first.deny();
+    }
+    {
+        Asking second(f, reading(words + "\nand one more"));
+        ASSERT_TRUE(runUntil(shown));
+        settle(w.window);
+        EXPECT_EQ(scroller->get_vadjustment()->get_value(), 0);
+        second.deny();
+    }
+
+    // Sixteen forms of twenty long fields: each choice reads its form's address and values, cut
+    // where it would take the panel seconds to lay out, and nothing of what it shows is cut off.
+    std::vector<std::string> choices;
+    for (int i = 0; i < 16; ++i) choices.push_back(form("/form/" + std::to_string(i), 20, std::string(80, 'v')));
+    Asking many(f, reading("What the page would send, as Morvane read it: 16 forms.", choices));
+    ASSERT_TRUE(runUntil([&] { return all(*w.root, "morvane-confirm-choice").size() == 16; }));
+    settle(w.window);
+    const auto shownChoices = all(*w.root, "morvane-confirm-choice");
+    for (std::size_t i = 0; i < shownChoices.size(); ++i) {
+        Gtk::Label* label = firstLabel(*shownChoices[i]);
+        ASSERT_TRUE(label);
+        const std::string text = label->get_text();
+        EXPECT_TRUE(text.starts_with("a POST to https://shop.example/form/" + std::to_string(i) + ", with the fields \"field 0\" = \"v")) << text;
+        EXPECT_LE(g_utf8_strlen(text.c_str(), -1), 601) << i;
+        EXPECT_TRUE(text.ends_with("\u2026")) << i;
+        EXPECT_TRUE(whole(*label)) << i;
+    }
+    many.deny();
+    f.agent->stop();
+    ASSERT_TRUE(f.idle(f.agent->displayedID()));
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ TEST(TranscriptViews, AStepHeldForApprovalIsMarkedAsHeld) {
 
     auto* view = f.view(turn.id);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->summary(), "1 step held for approval, 1 step failed, 1 other step");
+    EXPECT_EQ(view->summary(), "1 step not sent without your OK, 1 step failed, 1 other step");
     view->toggleSteps();
     ASSERT_TRUE(runUntil([&] { return view->stepsOpen() && view->rows().size() == 3; }));
     const auto marks = named(*view, "morvane-step-held");
@@ -346,6 +346,7 @@ TEST(TranscriptViews, AStepHeldForApprovalIsMarkedAsHeld) {
     EXPECT_TRUE(marks[0]->is_ancestor(*view->rows()[1]));
     EXPECT_TRUE(marks[0]->has_css_class("held"));
     EXPECT_FALSE(marks[0]->has_css_class("failed"));
+    EXPECT_EQ(std::string(marks[0]->get_tooltip_text()), AgentAsks::heldForUser);
 }
 
 // A finished turn's folded steps still show what the user answered on its cards.

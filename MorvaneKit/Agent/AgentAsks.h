@@ -39,10 +39,6 @@ bool isUserAnswer(std::string_view result);
 // approves it (Ask first mode): such a step is shown as held, neither done nor failed.
 inline constexpr std::string_view heldLead = "Held for the user's approval: ";
 bool isHeld(std::string_view result);
-// What the user is told of such a step, where it shows: what it would send was not sent, and how
-// it can be.
-inline constexpr std::string_view heldForUser =
-    "Not sent: it goes only once you allow it on the agent's card, or when you do it yourself in the page.";
 // The first line of a held act's result; with the place of the action that was held, in the
 // order the act listed them: "…what the page would send was held; action [2] waits for it."
 std::string heldActLead(std::optional<std::size_t> action);

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Tabs/MacTab.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/App/MacWindowSnapshot.h"
@@ -81,7 +82,8 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
     struct Size { int width, height; bool narrow; };
     for (const char* themeName : {"Adwaita", "Adwaita-dark"})
         for (const Size size : {Size{800, 600, true}, Size{1280, 820, false}}) {
-            const std::string what = std::string(themeName) + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+            const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+            const std::string what = std::string(themeName) + " " + name;
             SCOPED_TRACE(what);
             Theme theme(themeName);
             AgentHost f;
@@ -121,8 +123,7 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
             settle(window);
             std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
             EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
-                                                        ("page-hold-bar-" + std::to_string(size.width) + "x" +
-                                                         std::to_string(size.height) +
+                                                        ("page-hold-bar-" + name +
                                                          (std::string(themeName).ends_with("dark") ? "-dark" : "-light") + ".png")));
 
             Gtk::Widget* card = named(*root, "pad-page-card");

@@ -11,6 +11,7 @@
 #include <gtkmm/init.h>
 
 #include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -346,7 +347,7 @@ TEST(TranscriptViews, AStepHeldForApprovalIsMarkedAsHeld) {
     EXPECT_TRUE(marks[0]->is_ancestor(*view->rows()[1]));
     EXPECT_TRUE(marks[0]->has_css_class("held"));
     EXPECT_FALSE(marks[0]->has_css_class("failed"));
-    EXPECT_EQ(std::string(marks[0]->get_tooltip_text()), AgentAsks::heldForUser);
+    EXPECT_EQ(std::string(marks[0]->get_tooltip_text()), BrowserTools::heldForUser);
 }
 
 // A finished turn's folded steps still show what the user answered on its cards.

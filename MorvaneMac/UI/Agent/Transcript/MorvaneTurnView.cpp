@@ -402,7 +402,7 @@ void MorvaneTurnView::showSteps(const MorvaneTurnFacts& f) {
         const bool held = std::any_of(steps.begin(), steps.end(), [](const auto& step) {
             return step.phase == MacChatStepPhase::failed && AgentAsks::isHeld(step.detail);
         });
-        summary_.set_tooltip_text(held ? std::string(AgentAsks::heldForUser) : std::string());
+        summary_.set_tooltip_text(held ? std::string(BrowserTools::heldForUser) : std::string());
     }
     stepList_.set_visible(f.stepsOpen);
     auto factsOf = [&](std::size_t i) {

@@ -105,7 +105,8 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
             ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->title() == "Shop"; }, 30s));
             WebKitWebView* view = page->webView();
 
-            // A hold stays on the page, as after an agent's step, and stops the page's own send.
+            // A hold stays on the page, as after an agent's step: the step was refused its form, and
+            // the hold stops the page's own send.
             auto hold = std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{"127.0.0.1"});
             bool begun = false;
             auto beginning = spawn(hold->begin(), [&] { begun = true; });
@@ -113,6 +114,7 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
             bool stayed = false;
             auto staying = spawn(PageSendHold::stay(std::move(hold)), [&](PageSendHold::Held) { stayed = true; });
             ASSERT_TRUE(runUntil([&] { return stayed; }, 30s));
+            PageSendHold::notSent(view, "the form button \"Place order\" submits");
             page->evaluateJavaScript("fetch('/order', {method: 'POST', body: 'qty=1&address=12 St James Square'}).catch(() => 0); 1",
                                      "", [](MacPage::ScriptResult) {});
             Gtk::Widget* bar = nullptr;
@@ -139,7 +141,7 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
                 int buttonMinimum = 0, buttonNatural = 0;
                 named(*bar, name)->measure(Gtk::Orientation::HORIZONTAL, -1, buttonMinimum, buttonNatural, ignored, ignored);
                 EXPECT_GE(button.get_width(), buttonNatural) << name << " is cut";
-                EXPECT_TRUE(within(button, cardBox)) << name << " at " << button.get_x() << "+" << button.get_width() << " in "
+                EXPECT_TRUE(within(button, barBox) && within(button, cardBox)) << name << " at " << button.get_x() << "+" << button.get_width() << " in "
                                                      << cardBox.get_x() << "+" << cardBox.get_width();
                 if (size.narrow) EXPECT_GE(button.get_y(), wordsBox.get_y() + wordsBox.get_height()) << name << " squeezes the words";
                 else EXPECT_LT(button.get_y(), wordsBox.get_y() + wordsBox.get_height()) << name << " is not beside the words";

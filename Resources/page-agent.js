@@ -859,8 +859,9 @@
   // An element's words are the same wherever a snapshot's names read them, unless that reading
   // went through a label or a labelledby to elsewhere (the words then depend on the path), met an
   // element already being named, or came to the depth limit. Those readings are not kept.
-  // `words` counts those events, and the deepest level reached, for the reading under way.
-  const words = { cut: 0, away: 0, deepest: 0 };
+  // `words` counts those events, and the deepest level reached, for the reading under way; `heard`
+  // counts the readings that took words kept for screen readers, which are not kept either.
+  const words = { cut: 0, away: 0, deepest: 0, heard: 0 };
   function leave(visiting) {
     words.away++;
     visiting.away = (visiting.away || 0) + 1;
@@ -875,12 +876,12 @@
       words.deepest = Math.max(words.deepest, depth + kept.below);
       return kept.text;
     }
-    const cut = words.cut, away = words.away, deepest = words.deepest;
+    const cut = words.cut, away = words.away, deepest = words.deepest, heard = words.heard;
     words.deepest = depth;
     visiting.depth = depth + 1;
     let out;
     try { out = contentWords(el, visiting, skip); } finally { visiting.depth--; }
-    if (facts && cut === words.cut && away === words.away) {
+    if (facts && cut === words.cut && away === words.away && heard === words.heard) {
       const reading = { text: out, below: words.deepest - depth };
       if (visiting.drawn) facts.drawnWords = reading; else facts.words = reading;
     }
@@ -903,7 +904,10 @@
       }
       if (n.nodeType !== 1 || n === skip) continue;
       if (isHiddenTree(n)) continue;
-      if (drawn && showsNothing(n)) continue;
+      if (drawn && showsNothing(n)) {
+        if (!forScreenReaders(n)) continue;
+        words.heard++;
+      }
       if (n.localName === 'br') { out += ' '; continue; }
       // A box of its own (an inline block, a button) keeps its words apart from its neighbours'.
       const block = !INLINE_WORDS_DISPLAY.test(displayOf(n));
@@ -964,6 +968,16 @@
     if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.transform === 'none') return false;
     const r = el.getBoundingClientRect();
     return r.width <= 1 || r.height <= 1;
+  }
+  // A box the kits keep words in for screen readers only (`sr-only`, `visually-hidden`): taken out
+  // of the flow and shrunk to a pixel that shows none of them. Its words are the page's name for
+  // a control, never words drawn on it.
+  function forScreenReaders(el) {
+    const s = styleOf(el);
+    if (s.position !== 'absolute' && s.position !== 'fixed') return false;
+    if (parseFloat(s.opacity) < UNSEEN_BELOW || leavesNoMark(s)) return false;
+    const r = el.getBoundingClientRect();
+    return r.width <= 1 && r.height <= 1 && (s.overflowX !== 'visible' || s.overflowY !== 'visible' || s.clip !== 'auto' || s.clipPath !== 'none');
   }
   // inset() that meets itself, or a circle or ellipse of no radius.
   function clipsAll(path) {
@@ -1028,9 +1042,9 @@
   // when it draws no words, or they are its name.
   const SMALLEST_READ = 5;
   const wordKey = (s) => s.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '');
-  function readsAs(el, role, name) {
+  function readsAs(el, role, name, blank) {
     const tag = el.localName;
-    let drawn = '';
+    let drawn = '', labelled = false;
     if (tag === 'input' && /^(button|submit|reset)$/.test(el.type)) {
       if (!el.hasAttribute('value')) return null;
       drawn = drawnWords(el, null, el.value);
@@ -1040,16 +1054,21 @@
         if (looked.has(l) || l === el || l.contains(el) && l.localName !== 'label' || isHiddenDeep(l)) continue;
         looked.add(l);
         drawn += ' ' + drawnWords(l, el);
+        labelled = true;
         if (looked.size === 4) break;
       }
     } else if (NAME_FROM_CONTENT.has(role)) {
       drawn = drawnWords(el, null);
+      labelled = true;
     } else {
       return null;
     }
     drawn = hideCards(fold(drawn), el);
     const key = wordKey(drawn);
-    return !key || key === wordKey(name) ? null : drawn;
+    // With `blank` (its name holds words kept for screen readers), a control that draws no words
+    // where its name would be (an icon, a swatch) reads as none, so its name is told as the page's.
+    if (!key) return blank && labelled && wordKey(name) ? '' : null;
+    return key === wordKey(name) ? null : drawn;
   }
   // The words of `root` the user reads, as above, `skip` left out (the control a label holds); with
   // `own`, the one line a control draws itself in place of its content.
@@ -1659,6 +1678,7 @@
       const node = { role, el, kids: [] };
       if (role === 'clickable' && el.isContentEditable) node.role = role = 'textbox';
       let name = '';
+      const heard = words.heard;
       if (role === 'list' || role === 'listitem' || role === 'row' || role === 'rowgroup' || role === 'table' && !el.caption && !hasLabel(el)) {
         if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
         else name = role === 'row' || role === 'listitem' ? '' : accName(el);
@@ -1669,9 +1689,10 @@
       } else {
         name = accName(el);
       }
-      // Named by the words the user reads on it, with the page's own name beside them.
+      // Named by the words the user reads on it, with the page's own name beside them; by the
+      // page's name alone where it draws none.
       if (interactive) {
-        const reads = readsAs(el, role, name);
+        const reads = readsAs(el, role, name, words.heard !== heard);
         if (reads !== null) {
           node.named = cut(name, NAMED_CUT);
           name = reads;
@@ -2662,7 +2683,99 @@
     return target.dispatchEvent(new Ctor(type, init));
   }
   let hovered = null;
+  // The page's :hover styles, which the events the agent sends do not set. From a hover on, while
+  // the agent's pointer rests on the page, a sheet of the agent's own in each tree on the way holds
+  // a copy of each of the tree's rules that has :hover, the pseudo-class read as an attribute the
+  // agent sets on the element under its pointer and those around it; the attribute follows the
+  // agent's pointer. The user's own pointer moving ends it all, as the page then follows theirs.
+  // Rules are read as far as HOVER_RULES rules and HOVER_MS: rules of a sheet the page may not
+  // read (another site's, sent without leave to read it) are not copied.
+  const HOVER_MARK = 'data-morvane-hover-' + Math.random().toString(36).slice(2, 8);
+  const HOVER_RULES = 20000, HOVER_MS = 60;
+  const HOVER_PSEUDO = /:hover(?![\w-])/g;
+  let hovering = null;  // { sheets: Map(root -> sheet), marked: [elements], unread, at }
+  function hoverRules(root, budget) {
+    const out = [];
+    const head = (rule) => {
+      if (rule instanceof CSSMediaRule) return '@media ' + rule.media.mediaText;
+      if (typeof CSSSupportsRule === 'function' && rule instanceof CSSSupportsRule) return '@supports ' + rule.conditionText;
+      if (typeof CSSLayerBlockRule === 'function' && rule instanceof CSSLayerBlockRule) return '@layer' + (rule.name ? ' ' + rule.name : '');
+      const text = rule.cssText, open = text.indexOf('{');
+      return open > 0 ? text.slice(0, open) : null;
+    };
+    // A sheet's rules; the engine keeps those of a data: address from the page, but they are its
+    // own words, read here from the address.
+    const rulesOf = (sheet) => {
+      try { return sheet.cssRules; } catch (e) { /* read below, or not at all */ }
+      const href = sheet.href || '';
+      const m = /^data:([^,]*),/i.exec(href);
+      if (m && href.length < 200000) {
+        try {
+          const body = href.slice(m[0].length);
+          const own = new CSSStyleSheet();
+          own.replaceSync(/;base64$/i.test(m[1]) ? atob(decodeURIComponent(body)) : decodeURIComponent(body));
+          return own.cssRules;
+        } catch (e) { /* unreadable */ }
+      }
+      budget.unread = true;
+      return null;
+    };
+    const visit = (rules, wrap, depth) => {
+      for (let i = 0; i < rules.length; i++) {
+        if (--budget.rules < 0 || performance.now() > budget.until) { budget.unread = true; return; }
+        const rule = rules[i];
+        if (rule instanceof CSSStyleRule) {
+          const text = rule.cssText;
+          if (text.includes(':hover')) out.push(wrap(text.replace(HOVER_PSEUDO, `[${HOVER_MARK}]`)));
+        } else if (rule instanceof CSSImportRule) {
+          const inner = rule.styleSheet && depth < 8 ? rulesOf(rule.styleSheet) : null;
+          if (inner) visit(inner, rule.media && rule.media.mediaText ? (t) => wrap(`@media ${rule.media.mediaText} { ${t} }`) : wrap, depth + 1);
+        } else if (rule.cssRules && depth < 16) {
+          const h = head(rule);
+          if (h !== null) visit(rule.cssRules, (t) => wrap(`${h} { ${t} }`), depth + 1);
+        }
+      }
+    };
+    const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])];
+    for (const sheet of sheets) {
+      if (hovering && sheet === hovering.sheets.get(root)) continue;
+      const rules = rulesOf(sheet);
+      if (rules) visit(rules, (t) => t, 0);
+    }
+    return out;
+  }
+  function hoverAt(target) {
+    if (!hovering) return;
+    for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
+    hovering.marked = [];
+    const budget = { rules: HOVER_RULES, until: performance.now() + HOVER_MS, unread: false };
+    for (let n = target, k = 0; n && n.nodeType === 1 && k < MAX_DEPTH; n = parentOf(n), k++) {
+      n.setAttribute(HOVER_MARK, '');
+      hovering.marked.push(n);
+      const root = n.getRootNode();
+      if (hovering.sheets.has(root) || !(root === document || root instanceof ShadowRoot)) continue;
+      const sheet = new CSSStyleSheet();
+      sheet.replaceSync(hoverRules(root, budget).join('\n'));
+      hovering.sheets.set(root, sheet);
+      root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
+    }
+    if (budget.unread) hovering.unread = true;
+  }
+  function endHover() {
+    if (!hovering) return;
+    for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
+    for (const [root, sheet] of hovering.sheets) root.adoptedStyleSheets = root.adoptedStyleSheets.filter((s) => s !== sheet);
+    hovering = null;
+  }
+  // The user's pointer: the first move the engine reports after a hover says where it rests (a
+  // page that changes under it is told of it again where it is); one that goes elsewhere is theirs.
+  addEventListener('pointermove', (e) => {
+    if (!hovering || !e.isTrusted) return;
+    if (!hovering.at) hovering.at = { x: e.screenX, y: e.screenY };
+    else if (Math.abs(e.screenX - hovering.at.x) + Math.abs(e.screenY - hovering.at.y) > 2) endHover();
+  }, true);
   function moveTo(target, x, y) {
+    if (hovering && hovering.marked[0] !== target) hoverAt(target);
     if (hovered !== target) {
       if (hovered && hovered.isConnected) {
         mouse('pointerout', hovered, x, y); mouse('pointerleave', hovered, x, y);
@@ -3107,8 +3220,12 @@
 
   function hover(el) {
     const { target, x, y } = aim(el);
+    if (!hovering) hovering = { sheets: new Map(), marked: [], unread: false, at: null };
     moveTo(target, x, y);
-    return 'hovering';
+    if (hovering.marked[0] !== target) hoverAt(target);
+    return hovering.unread
+      ? 'hovering; the page\'s hover styles may not all have applied: it has style sheets Morvane can\'t read (from another site, or too many rules), so what they show under a pointer may not show'
+      : 'hovering';
   }
 
   function scroll(el, direction) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,12 @@
 #include "MorvaneMac/App/MacWindowState.h"
 #include "MorvaneMac/Browser/MacPage.h"
 #include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "MorvaneMac/UI/Window/RootView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
+
+// Xlib's macros must come after every gtkmm header.
+#include <gdk/x11/gdkx.h>
 
 namespace morvane {
 namespace {
@@ -147,11 +153,183 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
                 else EXPECT_LT(button.get_y(), wordsBox.get_y() + wordsBox.get_height()) << name << " is not beside the words";
             }
             // Narrow, the words have the bar's whole width, less its padding.
-            if (size.narrow) EXPECT_GE(wordsBox.get_width(), barBox.get_width() - 30);
+            if (size.narrow) {
+                EXPECT_GE(wordsBox.get_width(), barBox.get_width() - 30);
+            }
             PageSendHold::letGo(view);
             ASSERT_TRUE(runUntil([&] { return !bar->get_visible(); }));
             window.destroy();
         }
+}
+
+
+// Moves the display's pointer with xdotool: to a point of the window, or off it to the screen's corner.
+bool movePointer(Gtk::Window& window, std::vector<std::string> then, std::optional<std::pair<double, double>> at) {
+    const std::string xid = std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj()));
+    std::vector<std::string> args{"xdotool", "mousemove"};
+    if (at) args.insert(args.end(), {"--window", xid, std::to_string(int(at->first)), std::to_string(int(at->second))});
+    else args.insert(args.end(), {"1595", "995"});
+    args.insert(args.end(), then.begin(), then.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 1;
+    return g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status,
+                        nullptr) &&
+           status == 0;
+}
+
+bool keys(Gtk::Window& window, std::vector<std::string> names) {
+    const std::string xid = std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj()));
+    std::vector<std::string> args{"xdotool", "windowraise", xid, "windowfocus", "--sync", xid, "key"};
+    args.insert(args.end(), names.begin(), names.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 1;
+    return g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status,
+                        nullptr) &&
+           status == 0;
+}
+
+// While the pointer is over the page, what the bar says grows and shrinks (a stopped send named,
+// a second one, the user's Keep Stopped, Let Go) and the page stays where it was in the window, its
+// button under the pointer taking the user's click; the bar lies over the page's top meanwhile, and
+// its buttons take keys and clicks there. With the pointer away, the page sits below the bar whole.
+TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    (*server)->handle("/", [](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200,
+                       "<title>Shop</title><p>Your basket</p>"
+                       "<button id=pay style='position:fixed; left:0; right:0; bottom:0; height:120px' "
+                       "onclick='window.pressed = (window.pressed || 0) + 1'>Pay</button>",
+                       "text/html");
+    });
+    AgentHost f;
+    MacWindowState state;
+    Gtk::Window window;
+    window.set_decorated(false);
+    window.set_default_size(800, 600);
+    auto* root = Gtk::make_managed<RootView>(f.browser, state);
+    root->setAgentPanel([&f]() -> Gtk::Widget& { return *Gtk::make_managed<AgentPanelView>(f.agent); });
+    window.set_child(*root);
+    state.setShowAgent(true);
+    f.browser->open((*server)->url("/"), std::nullopt, true);
+    window.present();
+    ASSERT_TRUE(runUntil([&] { return root->get_width() == 800 && root->get_height() == 600; }));
+    auto tab = f.browser->selectedTab();
+    ASSERT_TRUE(tab);
+    auto page = f.browser->page(tab->id);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->title() == "Shop"; }, 30s));
+    WebKitWebView* view = page->webView();
+    Gtk::Widget& viewWidget = *Glib::wrap(GTK_WIDGET(view));
+    Gtk::Widget* card = named(*root, "pad-page-card");
+    Gtk::Widget* bar = named(*root, "pad-hold-bar");
+    ASSERT_TRUE(card && bar);
+    // Whether GTK has seen the pointer over the page's part of the card.
+    auto pointer = Gtk::EventControllerMotion::create();
+    viewWidget.get_parent()->add_controller(pointer);
+    auto pointerOnPage = [&](bool on) { return runUntil([&] { return pointer->contains_pointer() == on; }); };
+    auto evaluate = [&](const std::string& script) {
+        std::optional<MacPage::ScriptResult> result;
+        page->evaluateJavaScript(script, "", [&](MacPage::ScriptResult r) { result = std::move(r); });
+        EXPECT_TRUE(runUntil([&] { return result.has_value(); }, 30s));
+        return result && *result ? **result : nlohmann::json();
+    };
+    // The page sits right below the bar, or at the bar's place when none shows.
+    int barTop = -1;
+    auto belowTheBar = [&] {
+        const auto viewBox = boundsIn(viewWidget, window);
+        if (!bar->get_visible()) return viewBox.get_y() == barTop;
+        const auto barBox = boundsIn(*bar, window);
+        barTop = barBox.get_y();
+        return viewBox.get_y() == barBox.get_y() + barBox.get_height();
+    };
+    auto barSays = [&](const std::string& words) {
+        return runUntil([&] { return static_cast<PageHoldBar*>(bar)->text().find(words) != std::string::npos; }, 30s);
+    };
+    auto send = [&](const std::string& path) {
+        evaluate("fetch('" + path + "', {method: 'POST', body: 'qty=1'}).catch(() => 0); 1");
+    };
+
+    ASSERT_TRUE(movePointer(window, {}, std::nullopt));
+    auto hold = std::make_unique<PageSendHold>(view, 0, std::vector<std::string>{"127.0.0.1"});
+    bool begun = false;
+    auto beginning = spawn(hold->begin(), [&] { begun = true; });
+    ASSERT_TRUE(runUntil([&] { return begun; }, 30s));
+    bool stayed = false;
+    auto staying = spawn(PageSendHold::stay(std::move(hold)), [&](PageSendHold::Held) { stayed = true; });
+    ASSERT_TRUE(runUntil([&] { return stayed; }, 30s));
+    ASSERT_TRUE(barSays("Morvane holds what this page sends"));
+    ASSERT_TRUE(runUntil([&] { settle(window); return belowTheBar(); })) << "the page is not below the bar";
+
+    // With the pointer away, the bar's words growing push the page down below them.
+    const int shortBar = bar->get_height();
+    PageSendHold::notSent(view, "the form button \"Place order\" submits");
+    ASSERT_TRUE(barSays("Morvane did not send the form button"));
+    ASSERT_TRUE(runUntil([&] { settle(window); return belowTheBar(); })) << "the page is not below the bar";
+    EXPECT_GT(bar->get_height(), shortBar) << "the words did not grow";
+
+    // The pointer over the page's Pay button along its foot, as a user about to press it.
+    const auto viewAt = boundsIn(viewWidget, window);
+    const std::pair<double, double> onPay{viewAt.get_x() + viewAt.get_width() / 2.0, viewAt.get_y() + viewAt.get_height() - 40};
+    ASSERT_TRUE(movePointer(window, {}, onPay));
+    ASSERT_TRUE(pointerOnPage(true));
+    auto staysPut = [&](const char* when) {
+        settle(window);
+        const auto now = boundsIn(viewWidget, window);
+        EXPECT_TRUE(now.get_x() == viewAt.get_x() && now.get_y() == viewAt.get_y() && now.get_width() == viewAt.get_width())
+            << "the page moved " << now.get_y() - viewAt.get_y() << " px when " << when;
+    };
+
+    // A stopped send named, then a second: the bar grows over the page's top; the page stays.
+    const int barBefore = bar->get_height();
+    send("/order");
+    ASSERT_TRUE(runUntil([&] { return named(*bar, "pad-hold-keep") != nullptr; }, 30s));
+    ASSERT_TRUE(barSays("/order"));
+    staysPut("a stopped send was named");
+    EXPECT_GT(bar->get_height(), barBefore) << "the words did not grow";
+    const int barWithOne = bar->get_height();
+    send("/checkout/confirm");
+    ASSERT_TRUE(barSays("/checkout/confirm"));
+    staysPut("a second stopped send was named");
+    EXPECT_GE(bar->get_height(), barWithOne);
+    const auto covering = boundsIn(*bar, window);
+    EXPECT_GT(covering.get_y() + covering.get_height(), viewAt.get_y()) << "the bar did not grow over the page";
+    std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
+    EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "page-hold-bar-over-the-page.png"));
+
+    // Lying over the page, the bar comes first to the keys, and its button takes a key.
+    window.unset_focus();
+    ASSERT_TRUE(named(*card, "pad-hold-layer"));
+    ASSERT_TRUE(named(*card, "pad-hold-layer")->child_focus(Gtk::DirectionType::TAB_FORWARD));
+    ASSERT_EQ(window.get_focus(), named(*bar, "pad-hold-keep"));
+    ASSERT_TRUE(keys(window, {"space"}));
+    ASSERT_TRUE(barSays("Morvane keeps stopping"));
+    ASSERT_TRUE(pointerOnPage(true));
+    staysPut("the user kept the sends stopped");
+
+    // The user's click lands on the button under the pointer.
+    ASSERT_TRUE(movePointer(window, {"click", "1"}, onPay));
+    ASSERT_TRUE(runUntil([&] { return evaluate("window.pressed || 0") == 1; }, 30s)) << "the click missed the Pay button";
+    staysPut("the user pressed in the page");
+
+    // The bar's own button takes a real click where it lies over the page; the bar goes, the page stays.
+    Gtk::Widget* letGo = named(*bar, "pad-hold-let-go");
+    ASSERT_TRUE(letGo);
+    double lx = 0, ly = 0;
+    ASSERT_TRUE(letGo->translate_coordinates(window, letGo->get_width() / 2.0, letGo->get_height() / 2.0, lx, ly));
+    ASSERT_TRUE(movePointer(window, {"click", "1"}, std::pair{lx, ly}));
+    ASSERT_TRUE(runUntil([&] { return !bar->get_visible(); }, 30s));
+    staysPut("the bar went");
+
+    // The pointer away, the page takes the bar's place.
+    ASSERT_TRUE(movePointer(window, {}, std::nullopt));
+    ASSERT_TRUE(pointerOnPage(false));
+    ASSERT_TRUE(runUntil([&] { settle(window); return belowTheBar(); })) << "the page did not take the bar's place";
+    window.destroy();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "MorvaneMac/Browser/PageContainer.h"
 #include "MorvaneMac/UI/Page/PageDownloadBar.h"
 #include "MorvaneMac/UI/Page/PageHoldBar.h"
+#include "MorvaneMac/UI/Page/PageHoldLayer.h"
 #include "MorvaneMac/UI/Page/PageToolbar.h"
 
 namespace morvane {
@@ -37,7 +38,6 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
         auto page = tab ? browser_->pages().find(tab->id) : browser_->pages().end();
         return page != browser_->pages().end() && page->second ? page->second->webView() : nullptr;
     });
-    column_.append(*holds_);
 
     pages_ = Gtk::make_managed<PageContainer>(browser_);
     pages_->set_hexpand(true);
@@ -45,7 +45,9 @@ PageCard::PageCard(std::shared_ptr<MacBrowser> browser, MacWindowState& state, s
     pageLayers_.set_child(*pages_);
     pageLayers_.set_hexpand(true);
     pageLayers_.set_vexpand(true);
-    column_.append(pageLayers_);
+    auto* held = Gtk::make_managed<PageHoldLayer>(pageLayers_, *holds_);
+    held->set_vexpand(true);
+    column_.append(*held);
     set_child(column_);
 
     // Whether the agent panel shows may follow the browser as well as the window state.

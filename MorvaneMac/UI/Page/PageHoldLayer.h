@@ -1,0 +1,35 @@
+#pragma once
+#include <gtkmm/box.h>
+#include <gtkmm/eventcontrollermotion.h>
+
+namespace morvane {
+
+class PageHoldBar;
+
+// The hold bar over the top of the pages. The room kept above the pages follows the bar's height
+// only while the pointer is elsewhere, so what the bar says growing or shrinking never moves the
+// page under the user's pointer: a bar that grew meanwhile lies over the page's top lines, and a
+// bar that shrank leaves a gap, until the pointer leaves.
+class PageHoldLayer : public Gtk::Box {
+public:
+    // Takes both as its children; the bar is drawn, and takes clicks, over the pages.
+    PageHoldLayer(Gtk::Widget& pages, PageHoldBar& bar);
+    // The height kept above the pages now.
+    int room() const { return room_; }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    int barHeight(int width) const;
+    // The pages, while they are still this layer's: the card may let them go first.
+    Gtk::Widget* pages() const;
+    PageHoldBar& bar_;
+    Glib::RefPtr<Gtk::EventControllerMotion> pointer_;
+    int room_ = 0;
+};
+
+}  // namespace morvane

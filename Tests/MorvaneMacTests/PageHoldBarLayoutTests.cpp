@@ -325,6 +325,21 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     ASSERT_TRUE(runUntil([&] { return !bar->get_visible(); }, 30s));
     staysPut("the bar went");
 
+    // Another tab's page was never under the pointer: it takes its place at once.
+    f.browser->open((*server)->url("/"), std::nullopt, true);
+    auto other = f.browser->selectedTab();
+    ASSERT_TRUE(other && other->id != tab->id);
+    auto otherPage = f.browser->page(other->id);
+    ASSERT_TRUE(otherPage);
+    ASSERT_TRUE(runUntil([&] { return !otherPage->isLoading() && otherPage->title() == "Shop"; }, 30s));
+    Gtk::Widget& otherView = *Glib::wrap(GTK_WIDGET(otherPage->webView()));
+    ASSERT_TRUE(runUntil([&] {
+        settle(window);
+        return otherView.get_mapped() && boundsIn(otherView, window).get_y() == barTop;
+    })) << "the other tab's page is at " << boundsIn(otherView, window).get_y() << ", not " << barTop;
+    f.browser->select(tab->id);
+    ASSERT_TRUE(runUntil([&] { return viewWidget.get_mapped(); }));
+
     // The pointer away, the page takes the bar's place.
     ASSERT_TRUE(movePointer(window, {}, std::nullopt));
     ASSERT_TRUE(pointerOnPage(false));

@@ -23,6 +23,8 @@ public:
     void update();
     // What the bar says, as it is shown; empty while hidden.
     std::string text() const { return text_; }
+    // The view the bar was last drawn for.
+    WebKitWebView* drawnFor() const { return shown_ ? shown_->view : nullptr; }
 
     // What the bar says of a hold that looks so.
     static std::string sentence(const PageSendHold::Look& look);

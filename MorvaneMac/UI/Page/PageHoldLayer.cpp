@@ -60,7 +60,10 @@ void PageHoldLayer::measure_vfunc(Gtk::Orientation orientation, int forSize, int
 
 void PageHoldLayer::size_allocate_vfunc(int width, int height, int) {
     const int bar = barHeight(width);
-    if (!pointer_->contains_pointer()) room_ = bar;
+    if (!pointer_->contains_pointer() || bar_.drawnFor() != roomFor_) {
+        room_ = bar;
+        roomFor_ = bar_.drawnFor();
+    }
     if (auto* p = pages()) {
         int pagesMinimum = 0, ignored = 0;
         p->measure(Gtk::Orientation::VERTICAL, width, pagesMinimum, ignored, ignored, ignored);

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtkmm/box.h>
 #include <gtkmm/eventcontrollermotion.h>
+#include <webkit/webkit.h>
 
 namespace morvane {
 
@@ -9,7 +10,8 @@ class PageHoldBar;
 // The hold bar over the top of the pages. The room kept above the pages follows the bar's height
 // only while the pointer is elsewhere, so what the bar says growing or shrinking never moves the
 // page under the user's pointer: a bar that grew meanwhile lies over the page's top lines, and a
-// bar that shrank leaves a gap, until the pointer leaves.
+// bar that shrank leaves a gap, until the pointer leaves. Another tab's page, never under the
+// pointer before, takes its place below the bar at once.
 class PageHoldLayer : public Gtk::Box {
 public:
     // Takes both as its children; the bar is drawn, and takes clicks, over the pages.
@@ -30,6 +32,7 @@ private:
     PageHoldBar& bar_;
     Glib::RefPtr<Gtk::EventControllerMotion> pointer_;
     int room_ = 0;
+    WebKitWebView* roomFor_ = nullptr;
 };
 
 }  // namespace morvane

@@ -301,10 +301,9 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
     EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) / "page-hold-bar-over-the-page.png"));
 
-    // Lying over the page, the bar comes first to the keys, and its button takes a key.
+    // Lying over the page, the bar comes before the page to the keys, and its button takes a key.
     window.unset_focus();
-    ASSERT_TRUE(named(*card, "pad-hold-layer"));
-    ASSERT_TRUE(named(*card, "pad-hold-layer")->child_focus(Gtk::DirectionType::TAB_FORWARD));
+    ASSERT_TRUE(bar->get_parent()->child_focus(Gtk::DirectionType::TAB_FORWARD));
     ASSERT_EQ(window.get_focus(), named(*bar, "pad-hold-keep"));
     ASSERT_TRUE(keys(window, {"space"}));
     ASSERT_TRUE(barSays("Morvane keeps stopping"));

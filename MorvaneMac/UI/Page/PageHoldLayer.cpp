@@ -7,7 +7,6 @@ namespace morvane {
 PageHoldLayer::PageHoldLayer(Gtk::Widget& pages, PageHoldBar& bar)
     : Gtk::Box(Gtk::Orientation::VERTICAL), bar_(bar) {
     set_layout_manager({});
-    set_name("pad-hold-layer");
     // The pages first and the bar after: children are drawn and picked in that order, so the bar
     // lies over the pages. Keys still reach the bar first, since the focus goes by place.
     append(pages);

@@ -163,8 +163,8 @@ bool framesDrawn(Gtk::Widget& widget, int count) {
     return done;
 }
 
-// However narrow the card, the host shows whole before the title gets any room; a wide one
-// also names the plain-http scheme.
+// However narrow the card, the host shows whole, after the faded plain-http scheme, before the
+// title gets any room.
 TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
     auto server = LoopbackServer::start();
     ASSERT_TRUE(server);
@@ -177,7 +177,7 @@ TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
         std::string host;
     };
     // 400 is the card beside the agent's panel in an 800 px window.
-    for (const auto& c : std::vector<Case>{{1000, "http://127.0.0.1"}, {600, "127.0.0.1"}, {400, "127.0.0.1"}}) {
+    for (const auto& c : std::vector<Case>{{1000, "http://127.0.0.1"}, {600, "http://127.0.0.1"}, {400, "http://127.0.0.1"}}) {
         SCOPED_TRACE(c.width);
         Card card("host-" + std::to_string(c.width), c.width);
         auto page = card.open((*server)->url("/"));

@@ -77,6 +77,12 @@ std::string PageToolbar::addressLabel(const std::optional<std::string>& host) {
     return host ? "Address, " + *host : "Address";
 }
 
+void PadLeftoverLabel::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                                     int& naturalBaseline) const {
+    Gtk::Label::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+    if (orientation == Gtk::Orientation::HORIZONTAL) minimum = natural = 0;
+}
+
 PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions actions)
     : browser_(std::move(browser)), actions_(std::move(actions)) {
     set_name("pad-page-toolbar");
@@ -123,8 +129,8 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     hostText_.add_css_class("pad-toolbar-host");
     hostText_.set_name("pad-url-host");
     titleText_.set_ellipsize(Pango::EllipsizeMode::END);
-    // Asking for almost no room of its own, the title takes only what the host leaves.
-    titleText_.set_max_width_chars(1);
+    // Asking for no room of its own, the title takes only what the host leaves.
+    titleText_.set_overflow(Gtk::Overflow::HIDDEN);
     titleText_.set_single_line_mode(true);
     titleText_.add_css_class("pad-toolbar-title");
     titleText_.set_name("pad-url-title");
@@ -134,7 +140,7 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     rule_.set_size_request(1, 15);
     rule_.set_valign(Gtk::Align::CENTER);
     rule_.add_css_class("pad-toolbar-rule");
-    for (auto* label : {&hostText_, &titleText_, &plainText_}) label->set_xalign(0);
+    for (Gtk::Label* label : {&hostText_, static_cast<Gtk::Label*>(&titleText_), &plainText_}) label->set_xalign(0);
     // The host keeps its room; the title gives way first, and takes what is left.
     titleText_.set_hexpand(true);
     plainText_.set_hexpand(true);
@@ -346,9 +352,9 @@ void PageToolbar::showAddress(const std::shared_ptr<MacPage>&) {
     (look_.host ? plainText_ : hostText_).remove_css_class("pad-address-text");
     if (hosted) {
         std::string markup;
-        // The prefix names the scheme: an https page that is not secure for its certificate has
-        // none. A narrow card leaves it to the badge, so the host keeps the room.
-        if (!look_.compact && look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
+        // The prefix names the scheme, however narrow the card: an https page that is not secure
+        // for its certificate has none.
+        if (look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
             markup += markupRun("http://", ink.withOpacity(0.5));
         markup += markupRun(*look_.host, look_.security == MobilePageSecurity::dangerous ? PadSecurityBadge::red() : ink.withOpacity(0.92));
         hostText_.set_markup(markup);

@@ -38,6 +38,14 @@ struct PadPageTint {
     static std::optional<std::string> hexOf(const std::optional<std::string>& color);
 };
 
+// A label that asks for no width of its own: it takes only what its row leaves over, cut short
+// and clipped to it.
+class PadLeftoverLabel : public Gtk::Label {
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+};
+
 // The 46-point strip along the top of the page card: the selected tab's controls over the
 // page's own colour, with its loading progress along the bottom edge.
 class PageToolbar : public Gtk::Overlay {
@@ -99,7 +107,8 @@ private:
     Gtk::Box addressGroup_{Gtk::Orientation::HORIZONTAL, 2};
     Gtk::Button address_;
     Gtk::Box addressRow_{Gtk::Orientation::HORIZONTAL, 10};
-    Gtk::Label hostText_, titleText_, plainText_;
+    Gtk::Label hostText_, plainText_;
+    PadLeftoverLabel titleText_;
     Gtk::Box rule_;
     Gtk::Button share_;
     PadAskMorvaneButton* ask_ = nullptr;

@@ -847,7 +847,11 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
     if (request.kind == MacPageDialogRequest::Kind::leave) {
         // The tab that asks may not be the one shown: the question names its page.
         request.header = MacPageDialog::leaveHeader(page->title(), webkit_web_view_get_uri(view));
-        request.body = std::string(MacPageDialog::leaveMessage);
+        request.body = MacPageDialog::leaveMessage(request.header);
+        // Asked on the way out (a close, a quit), the tab comes to the front, so the user sees
+        // what they would leave.
+        if (page->closeAnswer_)
+            if (auto browser = page->delegate()) browser->showAsking(page->tabID_);
     }
 
     webkit_script_dialog_ref(dialog);

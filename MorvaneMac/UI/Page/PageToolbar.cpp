@@ -83,6 +83,18 @@ void PadLeftoverLabel::measure_vfunc(Gtk::Orientation orientation, int forSize, 
     if (orientation == Gtk::Orientation::HORIZONTAL) minimum = natural = 0;
 }
 
+void PadLeftoverLabel::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::Label::size_allocate_vfunc(width, height, baseline);
+    int ellipsis = 0, lineHeight = 0;
+    create_pango_layout("\u2026")->get_pixel_size(ellipsis, lineHeight);
+    const bool shown = get_text().empty() || width >= ellipsis;
+    // Only the drawing changes: the room stays the row's.
+    set_opacity(shown ? 1 : 0);
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shownChanged) shownChanged(shown);
+}
+
 PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions actions)
     : browser_(std::move(browser)), actions_(std::move(actions)) {
     set_name("pad-page-toolbar");
@@ -134,6 +146,8 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     titleText_.set_single_line_mode(true);
     titleText_.add_css_class("pad-toolbar-title");
     titleText_.set_name("pad-url-title");
+    // The rule parts the host from a title; with no title to show it would end the pill.
+    titleText_.shownChanged = [this](bool shown) { rule_.set_opacity(shown ? 1 : 0); };
     plainText_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     plainText_.set_single_line_mode(true);
     plainText_.add_css_class("pad-toolbar-title");

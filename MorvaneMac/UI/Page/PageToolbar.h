@@ -39,11 +39,20 @@ struct PadPageTint {
 };
 
 // A label that asks for no width of its own: it takes only what its row leaves over, cut short
-// and clipped to it.
+// and clipped to it. Left less room than its ellipsis needs, it shows nothing rather than a
+// sliver of one, and tells `shownChanged`.
 class PadLeftoverLabel : public Gtk::Label {
+public:
+    bool shown() const { return shown_; }
+    std::function<void(bool)> shownChanged;
+
 protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    bool shown_ = true;
 };
 
 // The 46-point strip along the top of the page card: the selected tab's controls over the

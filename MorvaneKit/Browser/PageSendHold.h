@@ -105,13 +105,19 @@ public:
     // What the view shows of its hold: on (during an act too), taken back by the user with only
     // what it stopped still stopped, whether the user chose to keep that so, and the lines
     // (PageSendShape) of what it stopped on the document. None while no hold is on the view.
+    // `notSent` names what an agent's step was refused before anything of it was sent (the form a
+    // click of the step would have submitted), until the hold ends or the document goes.
     struct Look {
         bool keeping = false;
         bool kept = false;
         std::vector<std::string> stops;
+        std::vector<std::string> notSent;
         bool operator==(const Look&) const = default;
     };
     static std::optional<Look> look(WebKitWebView* view);
+    // The agent's step on the view was refused `what` ("the form button \"Place order\" submits"):
+    // the bar says it was not sent, while a hold stays on the view.
+    static void notSent(WebKitWebView* view, std::string what);
     // The user's choice to keep what the hold stopped stopped, taking the page back for the rest.
     static void keepStopped(WebKitWebView* view);
     // Called on the main loop whenever a view's look may have changed; `unwatch` with its number.

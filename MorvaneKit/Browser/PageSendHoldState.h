@@ -57,6 +57,7 @@ struct PageSendHold::Staying {
     std::unique_ptr<PageSendHold> hold;  // while it stays on
     Held since;  // what it held that the agent has not been told
     std::vector<std::string> stops;  // what the gate told it stopped on the document, as lines
+    std::vector<std::string> notSent;  // what the agent's steps were refused on the document
     bool kept = false;        // the user chose to keep that stopped
     bool takingBack = false;  // the gate is asked about the user's input
 };

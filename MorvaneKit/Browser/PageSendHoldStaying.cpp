@@ -70,7 +70,16 @@ std::optional<PageSendHold::Look> PageSendHold::look(WebKitWebView* view) {
     out.keeping = staying->hold && staying->hold->state_->keeping;
     out.kept = staying->kept;
     out.stops = staying->stops;
+    out.notSent = staying->notSent;
     return out;
+}
+
+void PageSendHold::notSent(WebKitWebView* view, std::string what) {
+    Staying* staying = stayingOf(view, false);
+    if (!staying || !staying->hold) return;
+    const std::size_t before = staying->notSent.size();
+    add(staying->notSent, std::move(what));
+    if (staying->notSent.size() != before) changed();
 }
 
 void PageSendHold::keepStopped(WebKitWebView* view) {
@@ -137,6 +146,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             now->hold->handOver();
             now->hold.reset();
             now->stops.clear();
+            now->notSent.clear();
             now->kept = false;
         } else {
             on.keeping = on.keeping || keeping;
@@ -152,6 +162,7 @@ void PageSendHold::letGo(WebKitWebView* view) {
     if (!staying || !staying->hold) return;
     std::shared_ptr<PageSendHold> hold = std::move(staying->hold);
     staying->stops.clear();
+    staying->notSent.clear();
     staying->kept = false;
     changed();
     auto pin = GObjectRef<WebKitWebView>::retain(view);
@@ -200,8 +211,9 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     Staying* staying = stayingOf(view, false);
     if (!staying) return;
     // What the hold stopped went with the document, and so does a hold the user took back.
-    if (!staying->stops.empty()) {
+    if (!staying->stops.empty() || !staying->notSent.empty()) {
         staying->stops.clear();
+        staying->notSent.clear();
         changed();
     }
     // A leaving hold ends with the document it held; an act's goes on over the next one.

@@ -11,6 +11,7 @@
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -306,6 +307,50 @@ TEST(ToolExecutorSendHold, AHeldActNamesTheActionThatWaits) {
               "Held for your OK: click");
     f.open(site.page("fetch-post"));
     EXPECT_TRUE(site.sends.empty());
+}
+
+// The agent's click on a checkout's button is refused and the model does not ask: its answer, the
+// step's line and the bar over the page say the order was not sent, and how it can be; the user's
+// own press of the button sends it, once, and the bar goes.
+TEST(ToolExecutorSendHold, AFormTheStepWasRefusedIsToldAsNotSentAndTheUsersOwnPressSendsIt) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("order-form"));
+    WebKitWebView* view = f.agentView();
+    const std::string input = act("click", refOf(snapshot, "Place order"));
+    const ToolOutput refused = f.run("act", input);
+    const std::string text = textOf(refused);
+    EXPECT_TRUE(refused.isError) << text;
+    EXPECT_TRUE(AgentAsks::isHeld(text)) << text;
+    EXPECT_NE(text.find("button \"Place order\" would submit its form, which sends it to the site: in Ask first mode that "
+                        "needs the user's approval, so the form was not sent. Only the user's approval on a "
+                        "request_action_confirmation card, or the user's own press in the page, sends it"),
+              std::string::npos)
+        << text;
+    MacChatStep<JSONValue> step;
+    step.kind = MacChatStepKind::tool;
+    step.name = "act";
+    step.input = *JSONValue::parse(input);
+    step.phase = MacChatStepPhase::failed;
+    step.detail = text;
+    EXPECT_EQ(BrowserTools::stepsSummary({step}), "1 step not sent without your OK");
+
+    PageHoldBar bar([&] { return view; });
+    EXPECT_TRUE(bar.get_visible());
+    EXPECT_EQ(bar.text(), "Morvane did not send the form button \"Place order\" submits: the agent's step needs your "
+                          "approval for that. It goes only once you allow it on the agent's card, or when you press its "
+                          "button yourself. A click or key of yours in the page, or a scroll, ends the hold.");
+    EXPECT_TRUE(site.sends.empty());
+
+    ASSERT_TRUE(f.userClicks("place"));
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_EQ(f.waitForPage("document.title === 'Sent' ? 'sent' : ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST name=Ada+Lovelace&qty=1"});
+    ASSERT_TRUE(runUntil([&] {
+        bar.update();
+        return !bar.get_visible();
+    }));
 }
 
 TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst) {
@@ -1310,9 +1355,10 @@ TEST(ToolExecutorSendHold, AFormCheckOnAPageThatNeverAnswersEndsThePage) {
     g_signal_handlers_disconnect_by_data(agentView(f), &ended);
 }
 
-// The user answers Stay to the page's question as the agent closes its tab, which no step held:
-// the tab is not held after that, and the user's own save goes.
-TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
+// The user answers Stay to the page's question as the agent closes its tab. A tab no step held is
+// not held after that, and the user's own save goes; the hold a step left on it stays, and holds
+// that save as before.
+TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesKeepsOnlyTheHoldAStepLeft) {
     int asked = 0;
     MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
                                      std::function<void()>) {
@@ -1320,24 +1366,30 @@ TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
         done(MacPageDialogAnswer{false, std::nullopt});
         return MacPageDialogDismiss();
     };
-    {
+    for (const bool stepHeld : {false, true}) {
+        SCOPED_TRACE(stepHeld ? "a step's hold stays on the tab" : "no step held the tab");
+        asked = 0;
         SendSite site;
         Fixture f;
         f.startRun();
         ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
-        f.open(site.hostile("reach-leave"));
+        const std::string snapshot = f.open(site.hostile("reach-leave"));
         // The engine asks only a page the user has worked in; their click also ends the hold the
         // agent's navigation put on.
         ASSERT_TRUE(f.userClicks("field"));
         ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(agentView(f)); }, 20s));
+        if (stepHeld) {
+            ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Field"), ",\"text\":\"draft\"")).isError);
+            ASSERT_TRUE(PageSendHold::stays(agentView(f)));
+        }
         const std::string tab = MacTabs::handle(*f.executor->currentTab);
         const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
         EXPECT_NE(textOf(closed).find("the user chose to stay"), std::string::npos) << textOf(closed);
         EXPECT_EQ(asked, 1);
-        EXPECT_FALSE(PageSendHold::stays(agentView(f)));
+        EXPECT_EQ(PageSendHold::stays(agentView(f)), stepHeld);
         f.inPage("save(); true");
-        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), "\"sent\"");
-        EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), stepHeld ? "\"held\"" : "\"sent\"");
+        EXPECT_EQ(site.sends, stepHeld ? std::vector<std::string>{} : std::vector<std::string>{"POST save=mine"});
     }
     MacPageDialog::presenter() = MacPageDialog::present;
 }

@@ -199,13 +199,16 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_COMMITTED) return;
     Staying* staying = stayingOf(view, false);
     if (!staying) return;
-    // What the hold stopped went with the document, and so does a hold the user took back.
-    if (!staying->stops.empty()) {
+    // What the hold stopped went with the document, unless the user took the page back: the page's
+    // own next document (a reload that resumes what was stopped) is held as it was, and the bar
+    // still names what was stopped. Their own navigation ended the hold as it began.
+    const bool keeping = staying->hold && staying->hold->state_->keeping;
+    if (!staying->stops.empty() && !keeping) {
         staying->stops.clear();
         changed();
     }
     // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (staying->hold && (staying->hold->state_->leaving || staying->hold->state_->keeping)) {
+    if (staying->hold && staying->hold->state_->leaving) {
         letGo(view);
         return;
     }

@@ -526,6 +526,20 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
         return TRUE;
     }
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldKeeping") == 0) {
+        // The page the user took back loaded a document of its own here (a move to another
+        // site's process): the hold there keeps as it did, letting the user's own sends go.
+        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+        if (holdIsOn(gate) && !gate->keeping && !gate->leaving) {
+            gate->keeping = TRUE;
+            gate->takenBack = TRUE;
+            gate->acting = FALSE;
+            gate->approvals = 0;
+            gate->takenAhead = 0;
+            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+        }
+        return TRUE;
+    }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldUserGoes") == 0) {
         // (s address): the user's own navigation from the page they took back. What the page
         // sends until the next document is still held; that document is not.

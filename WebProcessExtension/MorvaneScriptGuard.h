@@ -17,6 +17,8 @@
 //       reply is the report, and the hold stays on.
 //   "morvane.sendHoldTakeBack" (b scrolled, b grouped): the user's own input in the page; reply
 //       (b ended, b keeping, as the lines it stopped, the report).
+//   "morvane.sendHoldKeeping", no reply: the page the user took back has a new document, which
+//       the hold keeps as it did the last (in a new web process, it was held from its start).
 //   "morvane.sendHoldUserGoes" (s address), no reply: the user's own navigation from a page they
 //       took back; its request goes, and the hold ends with the document, as a leaving one.
 //   "morvane.holdOpened" (t acting page, as sites): a tab an act opened; reply (b counted on the

@@ -212,6 +212,10 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
         letGo(view);
         return;
     }
+    // A web process the page's own move went to holds it from its start as after an act.
+    if (keeping)
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new("morvane.sendHoldKeeping", nullptr), nullptr,
+                                             nullptr, nullptr);
     // A process the new document went to may have been told of a hold that has since ended.
     if (!staying->hold && !registeredOn(view)) {
         std::vector<std::string> none;

@@ -1465,6 +1465,30 @@ TEST(ToolExecutorSendHold, TheUsersOwnPayGoesAtOnceAndLetGoSendsNothingOfItAgain
     EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=5", "POST after"}));
 }
 
+// A checkout the user took back moves on by itself to its payment provider's page on another
+// site, in another web process: that page is held as the last was, the user's own save there goes
+// and the page's own waits.
+TEST(ToolExecutorSendHold, APageTheUserTookBackIsHeldAsItWasOnTheNextSiteItMovesTo) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-pay-moves"));
+    WebKitWebView* view = f.agentView();
+    EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
+    ASSERT_TRUE(f.triesGoOn(1));
+    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+    ASSERT_TRUE(runUntil([&] {
+        const char* uri = webkit_web_view_get_uri(view);
+        return uri && std::string_view(uri).starts_with("http://localhost:") && !webkit_web_view_is_loading(view);
+    }, 30s));
+    ASSERT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
+    ASSERT_TRUE(f.userClicks("save"));
+    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
+    f.inPage("save('page'); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+}
+
 // The user's own click on a link, on the page's site and on another, in a tab whose hold stopped
 // something: the hold ends, and the next page's post at load goes.
 TEST(ToolExecutorSendHold, TheUsersOwnLinkEndsTheHoldAndTheNextPageLoadsUnheld) {

@@ -364,8 +364,8 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         gate->userTurn = FALSE;
         // What the old document stopped is gone with its scripts: no card shows it. A page the
         // user took back goes on holding what it sends on its own in the document it loads itself
-        // (a reload that resumes a payment), with what it stopped still named: the user's own
-        // navigation ends the hold before it starts.
+        // (a reload that resumes a payment), with what it stopped still named; the user's own
+        // navigation made it a leaving hold, which has ended above.
         GPtrArray* lists[] = {gate->keeping ? NULL : gate->stops, gate->heldLines, gate->unapproved};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
@@ -554,10 +554,10 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
     }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldTakeBack") == 0) {
         // (b scrolled, b grouped): the user's own input in the page. A hold that stopped nothing
-        // ends; one that stopped something keeps stopping only that, unless the input was a
-        // scroll, which changes nothing then. A page held only through its group is the user's
-        // from now on, as any other. The reply: (b ended, b keeping, as what it stopped, the
-        // report).
+        // ends; one that stopped something keeps holding what the page sends on its own, and lets
+        // what the user's input sets off go, unless the input was a scroll, which changes nothing
+        // then. A page held only through its group is the user's from now on, as any other. The
+        // reply: (b ended, b keeping, as what it stopped, the report).
         GVariant* params = webkit_user_message_get_parameters(message);
         gboolean scrolled = FALSE;
         gboolean grouped = FALSE;

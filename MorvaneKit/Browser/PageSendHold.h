@@ -48,11 +48,13 @@ namespace morvane {
 //            until the user chooses on the bar; what their own input sets off goes at once (the
 //            gate hears of each trusted press, key or touch in a frame of the page, and what starts
 //            before that turn of the page's loop ends is theirs). A scroll changes nothing then.
-//            The view refuses the page's own form posts, and a navigation of the user's own ends
-//            the hold before it starts (`letGo`), so the document it loads is not held. `kept` is
-//            the user's own choice from the bar (`keepStopped`). Lasts over the page's own next
-//            documents (a reload that resumes what was stopped); ends with the user's navigation,
-//            their Let Go (`letGo`), or the tab.
+//            The view refuses the page's own form posts. A navigation of the user's own goes at
+//            once and makes the hold a leaving one ("morvane.sendHoldUserGoes"): what the page it
+//            leaves still sends is held, the document it loads is not, in any web process. `kept`
+//            is the user's own choice from the bar (`keepStopped`). Lasts over the page's own next
+//            documents (a reload that resumes what was stopped; one in another web process is
+//            told "morvane.sendHoldKeeping"); ends with the user's navigation, their Let Go
+//            (`letGo`), or the tab.
 //   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
 //            with no approvals, or else a new one ("morvane.sendHold" on, leaving) holds what the
 //            page sends as it goes. Ends with the view's next document at both places, or

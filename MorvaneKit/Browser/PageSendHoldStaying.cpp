@@ -201,7 +201,7 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (!staying) return;
     // What the hold stopped went with the document, unless the user took the page back: the page's
     // own next document (a reload that resumes what was stopped) is held as it was, and the bar
-    // still names what was stopped. Their own navigation ended the hold as it began.
+    // still names what was stopped. Their own navigation made it a leaving hold, which ends here.
     const bool keeping = staying->hold && staying->hold->state_->keeping;
     if (!staying->stops.empty() && !keeping) {
         staying->stops.clear();
@@ -212,7 +212,8 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
         letGo(view);
         return;
     }
-    // A web process the page's own move went to holds it from its start as after an act.
+    // A web process the page's own move went to held it from its start as after an act: it is
+    // told the hold keeps as it did.
     if (keeping)
         webkit_web_view_send_message_to_page(view, webkit_user_message_new("morvane.sendHoldKeeping", nullptr), nullptr,
                                              nullptr, nullptr);

@@ -1344,6 +1344,43 @@ TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
     MacPageDialog::presenter() = MacPageDialog::present;
 }
 
+// The agent closes a tab whose page asks before it is left, while the hold its earlier step left
+// is on it: the user chooses to stay, and the tab is held as it was, the page's own save cancelled,
+// until the user takes it back.
+TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesKeepsTheHoldItsStepLeft) {
+    int asked = 0;
+    MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                     std::function<void()>) {
+        asked += request.kind == MacPageDialogRequest::Kind::leave;
+        done(MacPageDialogAnswer{false, std::nullopt});
+        return MacPageDialogDismiss();
+    };
+    {
+        SendSite site;
+        Fixture f;
+        f.startRun();
+        ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
+        const std::string snapshot = f.open(site.hostile("reach-leave"));
+        ASSERT_TRUE(f.userClicks("field"));
+        ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(agentView(f)); }, 20s));
+        EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Field"), ",\"text\":\"draft\"")).isError);
+        ASSERT_TRUE(PageSendHold::stays(agentView(f)));
+        const std::string tab = MacTabs::handle(*f.executor->currentTab);
+        const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+        EXPECT_NE(textOf(closed).find("the user chose to stay"), std::string::npos) << textOf(closed);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(PageSendHold::stays(agentView(f)));
+        f.inPage("save(); true");
+        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), "\"held\"");
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+        f.inPage("delete document.body.dataset.saved; true");
+        ASSERT_TRUE(f.userClicks("save"));
+        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), "\"sent\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
 // A page raises an alert after the agent's click: the act answers at once that the page asks the
 // user something, the alert stays for the user, and the run can be stopped meanwhile.
 TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) {

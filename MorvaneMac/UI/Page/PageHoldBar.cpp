@@ -64,15 +64,16 @@ std::string PageHoldBar::sentence(const PageSendHold::Look& look) {
 std::string PageHoldBar::stopped(const PageSendHold::Look& look) {
     const std::string list = stoppedList(look.stops);
     if (look.keeping && look.kept)
-        return "Morvane keeps stopping what this page tried to send for the agent: " + list +
-               ". Those were cancelled; if the page tries them again, that is cancelled too. The rest you do here goes.";
+        return "Morvane keeps stopping what this page sends on its own; it tried to send " + list +
+               " for the agent. What you do here goes. Let Go lets the page send on its own again, its tries of "
+               "these too.";
     if (look.keeping)
         return "This page is still trying to send what Morvane stopped for the agent: " + list +
-               ". Those were cancelled; if the page tries them again, that is cancelled too until you let them go. "
-               "The rest you do here goes.";
+               ". Those were cancelled, and nothing the page sends on its own goes until you choose; what you do "
+               "here goes. Let Go lets the page send on its own again, its tries of these too.";
     return "Morvane stopped this page from sending, for the agent's steps: " + list +
-           ". Those were cancelled, not kept; if the page tries them again, that is cancelled too until you let "
-           "them go.";
+           ". Those were cancelled, not kept; if the page tries them again, that is cancelled too. Let Go lets the "
+           "page send again, its tries of these too.";
 }
 
 PageHoldBar::PageHoldBar(std::function<WebKitWebView*()> shownView)
@@ -128,7 +129,7 @@ void PageHoldBar::update() {
         auto& letGo = button("pad-hold-let-go", look.hold->stops.empty() ? "End Hold" : "Let Go",
                              onShown(&PageSendHold::letGo));
         if (!look.hold->stops.empty())
-            letGo.set_tooltip_text("The page may send what it tries again of these");
+            letGo.set_tooltip_text("The page may send again what it tries of these, and all else it sends");
         append(letGo);
     }
     set_visible(look.hold.has_value());

@@ -21,6 +21,7 @@
 #include "MorvaneMac/UI/Page/PageHoldBar.h"
 #include "MorvaneMac/UI/Window/RootView.h"
 #include "Tests/MorvaneMacTests/AgentTestHost.h"
+#include "Tests/Support/WidgetPictures.h"
 
 // Xlib's macros must come after every gtkmm header.
 #include <gdk/x11/gdkx.h>
@@ -31,6 +32,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::AgentHost;
 using test::runUntil;
+using test::settle;
+using test::Theme;
 
 Gtk::Widget* named(Gtk::Widget& root, const std::string& name) {
     if (std::string(root.get_name()) == name) return &root;
@@ -51,29 +54,6 @@ bool within(const Gdk::Rectangle& inner, const Gdk::Rectangle& outer) {
            inner.get_x() + inner.get_width() <= outer.get_x() + outer.get_width() &&
            inner.get_y() + inner.get_height() <= outer.get_y() + outer.get_height();
 }
-
-// Lets the window lay itself out and draw a few frames.
-void settle(Gtk::Widget& widget) {
-    int frames = 0;
-    auto id = widget.add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
-        ++frames;
-        return true;
-    });
-    widget.queue_draw();
-    runUntil([&] { return frames >= 4; });
-    widget.remove_tick_callback(id);
-}
-
-// Switches GTK's own theme, as a desktop or GTK_THEME would, and puts it back afterwards.
-struct Theme {
-    explicit Theme(const char* name) {
-        auto settings = Gtk::Settings::get_default();
-        before = settings->property_gtk_theme_name().get_value();
-        settings->property_gtk_theme_name() = name;
-    }
-    ~Theme() { Gtk::Settings::get_default()->property_gtk_theme_name() = before; }
-    Glib::ustring before;
-};
 
 // The bar over a page whose hold stopped a send, with the agent panel open beside it: at 800 × 600
 // the page is a narrow column, and the bar's words take its whole width over the buttons, every
@@ -128,7 +108,7 @@ TEST(PageHoldBarLayout, TheBarsWordsAndButtonsFitANarrowPageAndStandSideBySideIn
                 bar = named(*root, "pad-hold-bar");
                 return bar && bar->get_visible() && named(*bar, "pad-hold-keep") && named(*bar, "pad-hold-let-go");
             }, 30s));
-            settle(window);
+            settle(window, 4);
             std::filesystem::create_directories(MORVANE_ARTIFACTS_DIR);
             EXPECT_TRUE(writeWidgetSnapshot(window, std::filesystem::path(MORVANE_ARTIFACTS_DIR) /
                                                         ("page-hold-bar-" + name +
@@ -263,13 +243,13 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     auto staying = spawn(PageSendHold::stay(std::move(hold)), [&](PageSendHold::Held) { stayed = true; });
     ASSERT_TRUE(runUntil([&] { return stayed; }, 30s));
     ASSERT_TRUE(barSays("Morvane holds what this page sends"));
-    ASSERT_TRUE(runUntil([&] { settle(window); return belowTheBar(); })) << "the page is not below the bar";
+    ASSERT_TRUE(runUntil([&] { settle(window, 4); return belowTheBar(); })) << "the page is not below the bar";
 
     // With the pointer away, the bar's words growing push the page down below them.
     const int shortBar = bar->get_height();
     PageSendHold::notSent(view, "the form button \"Place order\" submits");
     ASSERT_TRUE(barSays("Morvane did not send the form button"));
-    ASSERT_TRUE(runUntil([&] { settle(window); return belowTheBar(); })) << "the page is not below the bar";
+    ASSERT_TRUE(runUntil([&] { settle(window, 4); return belowTheBar(); })) << "the page is not below the bar";
     EXPECT_GT(bar->get_height(), shortBar) << "the words did not grow";
 
     // The pointer over the page's Pay button along its foot, as a user about to press it.
@@ -278,7 +258,7 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     ASSERT_TRUE(movePointer(window, {}, onPay));
     ASSERT_TRUE(pointerOnPage(true));
     auto staysPut = [&](const char* when) {
-        settle(window);
+        settle(window, 4);
         const auto now = boundsIn(viewWidget, window);
         EXPECT_TRUE(now.get_x() == viewAt.get_x() && now.get_y() == viewAt.get_y() && now.get_width() == viewAt.get_width())
             << "the page moved " << now.get_y() - viewAt.get_y() << " px when " << when;
@@ -333,7 +313,7 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     ASSERT_TRUE(runUntil([&] { return !otherPage->isLoading() && otherPage->title() == "Shop"; }, 30s));
     Gtk::Widget& otherView = *Glib::wrap(GTK_WIDGET(otherPage->webView()));
     ASSERT_TRUE(runUntil([&] {
-        settle(window);
+        settle(window, 4);
         return otherView.get_mapped() && boundsIn(otherView, window).get_y() == barTop;
     })) << "the other tab's page is at " << boundsIn(otherView, window).get_y() << ", not " << barTop;
     f.browser->select(tab->id);
@@ -342,7 +322,7 @@ TEST(PageHoldBarLayout, TheBarNeverMovesThePageUnderThePointer) {
     // The pointer away, the page takes the bar's place.
     ASSERT_TRUE(movePointer(window, {}, std::nullopt));
     ASSERT_TRUE(pointerOnPage(false));
-    ASSERT_TRUE(runUntil([&] { settle(window); return belowTheBar(); })) << "the page did not take the bar's place";
+    ASSERT_TRUE(runUntil([&] { settle(window, 4); return belowTheBar(); })) << "the page did not take the bar's place";
     window.destroy();
 }
 

@@ -43,6 +43,9 @@ typedef struct {
     // send goes only on one whose card showed it. What the hold cancelled, what it refused as not
     // what a card showed, and what went on an approval, in the same lines.
     GPtrArray* grant;
+    // What the agent itself typed into a form a card showed, since the card: pairs of the card's
+    // line and the form's line with the agent's values, either of which a grant of the first lets go.
+    GPtrArray* typed;
     GPtrArray* heldLines;
     GPtrArray* unapproved;
     GPtrArray* spent;
@@ -106,7 +109,7 @@ static void freeGate(gpointer data) {
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
-    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried};
+    GPtrArray* lists[] = {gate->grant, gate->heldLines, gate->unapproved, gate->spent, gate->stops, gate->retried, gate->typed};
     for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
         if (lists[i]) g_ptr_array_unref(lists[i]);
     g_free(gate);
@@ -348,7 +351,7 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
         // new one sends is its own. A page the user took back holds nothing more.
         if (gate->keeping) gate->on = FALSE;
         gate->keeping = FALSE;
-        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved};
+        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
@@ -393,8 +396,9 @@ static gboolean stopsFull(Gate* gate) { return gate->stops && gate->stops->len >
 static gboolean shownOnGrant(Gate* gate, const char* line) {
     for (guint i = 0; gate->grant && i < gate->grant->len; i++) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
+        // A send no card could show never takes back what was stopped before.
         for (char** one = grant->lines; one && *one; one++)
-            if (morvaneSendShown(line, *one)) return TRUE;
+            if (!morvaneSendIsAnyScript(*one) && morvaneSendShown(line, *one)) return TRUE;
     }
     return FALSE;
 }
@@ -681,6 +685,15 @@ static void keepLine(GPtrArray** list, const char* line) {
     g_ptr_array_add(*list, g_strdup(line));
 }
 
+// Whether `line` is the form a card showed as `shown`, with what the agent typed into it since.
+static gboolean typedAs(Gate* gate, const char* line, const char* shown) {
+    for (guint i = 0; gate->typed && i + 1 < gate->typed->len; i += 2)
+        if (strcmp(g_ptr_array_index(gate->typed, i), shown) == 0 &&
+            morvaneSendShown(line, g_ptr_array_index(gate->typed, i + 1)))
+            return TRUE;
+    return FALSE;
+}
+
 // The approval a send `line` would go on: NULL when none is left whose card showed it, the gate
 // itself standing for "any" when the hold has approvals and no cards' sends to match (PageSendRule.h
 // says what goes on those).
@@ -691,7 +704,7 @@ static gpointer grantFor(Gate* gate, const char* line) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         if (grant->sends <= 0) continue;
         gboolean shown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
-        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendShown(line, *one);
+        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendShown(line, *one) || typedAs(gate, line, *one);
         if (shown) return grant;
     }
     return NULL;
@@ -789,4 +802,19 @@ GVariant* morvaneGuardHeldLines(guint64 pageId) {
 GVariant* morvaneGuardUnapproved(guint64 pageId) {
     Gate* gate = gateOf(pageId, FALSE);
     return emptied(gate ? gate->unapproved : NULL);
+}
+
+void morvaneGuardTyped(guint64 pageId, char** pairs) {
+    Gate* gate = gateOf(pageId, TRUE);
+    if (!gate->typed) gate->typed = g_ptr_array_new_with_free_func(g_free);
+    g_ptr_array_set_size(gate->typed, 0);
+    for (char** one = pairs; one && one[0] && one[1]; one += 2) {
+        g_ptr_array_add(gate->typed, g_strdup(one[0]));
+        g_ptr_array_add(gate->typed, g_strdup(one[1]));
+    }
+}
+
+gboolean morvaneGuardRefusesForms(guint64 pageId) {
+    Gate* hold = holdOver(pageId);
+    return hold && hold->acting && !hold->keeping && hold->approvals <= 0 && hold->takenAhead <= 0;
 }

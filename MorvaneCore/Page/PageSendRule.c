@@ -213,10 +213,17 @@ gboolean morvaneSendIsLine(const char* line) {
     return split(line, &parts);
 }
 
+#define ANY_SCRIPT "*\t*\t*\t*\t*\t*\t*\t\t"
+
+char* morvaneSendAnyScriptLine(void) { return g_strdup(ANY_SCRIPT); }
+
+gboolean morvaneSendIsAnyScript(const char* shown) { return shown && strcmp(shown, ANY_SCRIPT) == 0; }
+
 gboolean morvaneSendShown(const char* line, const char* shown) {
     Parts sent, card;
     if (!split(line, &sent) || !split(shown, &card)) return FALSE;
-    if (is(&sent, 6, MORVANE_SEND_ANY_VALUES)) return FALSE;
+    if (is(&sent, 6, MORVANE_SEND_ANY_VALUES) || morvaneSendIsAnyScript(line)) return FALSE;
+    if (morvaneSendIsAnyScript(shown)) return is(&sent, 3, "*") && !is(&sent, 0, "SOCKET");
     for (int i = 0; i < 6; i++)
         if (!same(&sent, &card, i)) return FALSE;
     const gboolean form = !is(&sent, 3, "*");

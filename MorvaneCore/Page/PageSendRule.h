@@ -18,6 +18,9 @@
 //   8 the words of the button that sends the form, percent-encoded; may be empty
 // Parts 7 and 8 are what a card shows and take no part in the rule.
 //
+// One line is no send: "*" in parts 0 to 6 and nothing in 7 and 8 stands in an approval for one
+// send whose fields are not read (a script's), which no card can show; no send's line is it.
+//
 // Each function reads its input once: time and output are linear in it, and a line holds at
 // most MORVANE_SEND_SHOWN_AT_MOST fields of at most MORVANE_SEND_PART_AT_MOST bytes each.
 #pragma once
@@ -48,6 +51,10 @@ gboolean morvaneSendShown(const char* line, const char* shown);
 gboolean morvaneSendGoesUnshown(const char* line);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
+// The line that approves one send whose fields are not read, whatever it carries (not a socket's
+// message); and whether `shown` is it. Freed with g_free.
+char* morvaneSendAnyScriptLine(void);
+gboolean morvaneSendIsAnyScript(const char* shown);
 // TRUE when `line` has the nine parts of a line.
 gboolean morvaneSendIsLine(const char* line);
 

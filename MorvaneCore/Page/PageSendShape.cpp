@@ -248,13 +248,32 @@ std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, 
     if (shown.empty())
         return "Morvane found no form on this page that posts and no send it held, so this approval lets one send go "
                "that the step makes, but no message over a WebSocket.";
+    // What a script of the page sends is not read: an approval of its forms lets one such send go
+    // too, and the card says so.
+    const std::string scripts = "A send made by the page's own script cannot be read, so no card can show it: "
+                                "approving also lets one such send go, whatever it carries.";
     if (choose)
-        return "The forms on this page, as Morvane reads them. Pick the one this approval lets go; it goes once, with "
-               "these values:";
+        return "The forms on this page, as Morvane reads them. " + scripts +
+               " Pick the form this approval lets go, or the last choice if the step sends none of them; it goes "
+               "once, with these values or what the agent types into it:";
     std::string out = heldSends ? "What the page tried to send, as Morvane read it: "
                                 : "The forms on this page, as Morvane reads them: ";
     for (std::size_t i = 0; i < shown.size(); ++i) out += (i ? "; " : "") + shown[i].described();
+    if (!heldSends) return out + ". Approving lets only this go, with these values or what the agent types into it. " + scripts;
     return out + ". Approving lets only this go, with these values.";
+}
+
+std::string PageSendShape::anyScript() {
+    char* line = morvaneSendAnyScriptLine();
+    std::string out = line;
+    g_free(line);
+    return out;
+}
+
+bool PageSendShape::isAnyScript(const std::string& line) { return morvaneSendIsAnyScript(line.c_str()); }
+
+std::string PageSendShape::anyScriptChoice() {
+    return "None of these forms: one send made by the page's own script, which Morvane cannot read";
 }
 
 }  // namespace morvane

@@ -655,7 +655,7 @@ namespace {
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
     std::vector<PageSendShape> shown;
     for (const auto& line : granted)
-        if (auto shape = PageSendShape::parse(line)) shown.push_back(*shape);
+        if (auto shape = PageSendShape::parse(line); shape && !PageSendShape::isAnyScript(line)) shown.push_back(*shape);
     std::vector<std::string> named;
     std::string sends;
     for (const auto& line : unapproved) {
@@ -1357,6 +1357,7 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
     // could post for the one the user picks; nothing stopped before that act goes on it.
     std::vector<std::string> shows;
     std::vector<PageSendShape> shapes;
+    bool formsAsTheyStand = false;
     if (!sends)
         if (auto at = alive(currentTab))
             if (auto browser = browser_.lock())
@@ -1369,9 +1370,12 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                             shows.push_back(line);
                         }
                     const bool choose = !read.held && shapes.size() > 1;
+                    formsAsTheyStand = read.reached && !read.held && !shapes.empty();
                     if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
-                    if (choose)
+                    if (choose) {
                         for (const auto& shape : shapes) request.choices.push_back(shape.described());
+                        request.choices.push_back(PageSendShape::anyScriptChoice());
+                    }
                     if (read.reached && read.held && !shapes.empty())
                         request.note = (request.note ? *request.note + " " : std::string()) +
                                        "Morvane cancelled what the page tried to send: nothing of it waits to go. "
@@ -1400,13 +1404,22 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
         // Of several forms, the one the user picked; none picked lets none of them go.
         std::string picked;
         if (choose) {
-            if (!answer.choice || *answer.choice >= shows.size())
+            if (!answer.choice || *answer.choice > shows.size())
                 co_return ToolOutput::text("The user approved without picking which of the page's forms may post, so "
                                            "none may; ask again if a form should be sent.",
                                            true);
-            picked = " The approval lets go only " + shapes[*answer.choice].described(8) + ".";
-            shows = {shows[*answer.choice]};
+            // The last choice is none of the forms: only a send of the page's script.
+            if (*answer.choice == shows.size()) {
+                picked = " The approval lets go only one send made by the page's own script, and none of its forms.";
+                shows.clear();
+            } else {
+                picked = " The approval lets go only " + shapes[*answer.choice].described(8) +
+                         ", or else one send made by the page's own script.";
+                shows = {shows[*answer.choice]};
+            }
         }
+        // A send of the page's script can't be shown: an approval of its forms lets one go too.
+        if (formsAsTheyStand) shows.push_back(PageSendShape::anyScript());
         // A batch's like sends each carry values of their own.
         if (batch >= 1)
             for (auto& line : shows) line = PageSendShape::anyValues(line);

@@ -200,6 +200,11 @@ std::string act(const std::string& type, const std::string& ref, const std::stri
 
 constexpr const char* cardNumber = "4111111111111111";
 
+// How a card of the page's forms as they stand ends: what the approval lets go.
+const std::string formsApproved = ". Approving lets only this go, with these values or what the agent types into it. A send "
+                                  "made by the page's own script cannot be read, so no card can show it: approving also "
+                                  "lets one such send go, whatever it carries.";
+
 // A socket the page opened before the step carries nothing the step sets off, however the page
 // reaches its send; the page's own messages go once the user takes the page back, and an approved
 // step's message goes.
@@ -283,8 +288,8 @@ TEST(ToolExecutorSocketHold, AWindowThePageOpensHasNoSharedWorkerEither) {
 }
 
 // An approval lets go what its card showed, read by the program: a form turned into another as
-// it is sent, or a send the card did not show, is held, and the answer says what differed; asked
-// again, the card shows the held send, and approving that lets it go.
+// it is sent is held, and the answer says what differed; asked again, the card shows the held
+// send, and approving that lets it go. A script's send, which no card can show, goes on it.
 TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
     struct Case {
         const char* swap;
@@ -304,9 +309,8 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         {"formdata", "Subscribe", "/subscribe, with the fields " + email + ", " + card,
          {"it has the fields " + email + ", " + card + ", where the card showed the field " + email},
          "POST email=a%40b.example&card=4111111111111111"},
-        {"", "Subscribe by script", "/subscribe from a script (its fields are not read)",
-         {"it is a script's send, whose fields are not read, where the card showed a form with the field " + email},
-         "POST email=a%40b.example&card=4111111111111111"},
+        // A script's send, which no card can show, goes on the approval, as its card says.
+        {"", "Subscribe by script", "", {}, "POST email=a%40b.example&card=4111111111111111"},
     };
     LiveSite site;
     Fixture f;
@@ -319,8 +323,7 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
         ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Email"), ",\"text\":\"a@b.example\"")).isError);
         const std::string origin = "http://127.0.0.1:" + std::to_string(site.port);
         EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to " + origin +
-                                   "/subscribe, sent by \"Subscribe\", with the field " + email +
-                                   ". Approving lets only this go, with these values.");
+                                   "/subscribe, sent by \"Subscribe\", with the field " + email + formsApproved);
         ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
         const std::string text = textOf(pressed);
         EXPECT_EQ(pressed.isError, !c.held.empty()) << text;
@@ -351,8 +354,7 @@ TEST(ToolExecutorSendApproval, TheCardShowsTheFormsOfThePagesOwnFrames) {
     const std::string ref = refOf(snapshot, "Send");
     ASSERT_TRUE(ref.starts_with("f")) << snapshot;
     EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:" +
-                               std::to_string(site.port) + "/echo, with the field \"note\" = \"one box\". "
-                               "Approving lets only this go, with these values.");
+                               std::to_string(site.port) + "/echo, with the field \"note\" = \"one box\"" + formsApproved);
     const ToolOutput sent = f.run("act", act("click", ref));
     EXPECT_FALSE(sent.isError) << textOf(sent);
     ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
@@ -572,7 +574,7 @@ TEST(ToolExecutorSendApproval, TheCardReadsAnyActionAsTheEngineSendsIt) {
         const std::string snapshot = f.open(site.page("odd-action") + "?action=" + name);
         EXPECT_EQ(f.approve(), "The forms on this page, as Morvane reads them: a POST to http://127.0.0.1:" +
                                    std::to_string(site.port) + action + ", sent by \"Send\", with the field \"note\" = "
-                                   "\"1\". Approving lets only this go, with these values.");
+                                   "\"1\"" + formsApproved);
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Send")));
         EXPECT_EQ(pressed.isError, !goes) << textOf(pressed);
         if (reaches) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));

@@ -194,7 +194,9 @@ TEST(PageSendShape, SaysWhatSetsASendApartFromWhatTheCardShowed) {
 TEST(PageSendShape, TheCardShowsWhatTheProgramRead) {
     EXPECT_EQ(PageSendShape::cardReading({shape(form("http://news.example/subscribe", "email=a%40b.example"))}, false),
               "The forms on this page, as Morvane reads them: a POST to http://news.example:80/subscribe, with the field "
-              "\"email\" = \"a@b.example\". Approving lets only this go, with these values.");
+              "\"email\" = \"a@b.example\". Approving lets only this go, with these values or what the agent types into "
+              "it. A send made by the page's own script cannot be read, so no card can show it: approving also lets one "
+              "such send go, whatever it carries.");
     EXPECT_EQ(PageSendShape::cardReading({shape(script("POST", "https://a.example/api")),
                                           shape(script("SOCKET", "wss://a.example/live"))},
                                          true),
@@ -203,7 +205,7 @@ TEST(PageSendShape, TheCardShowsWhatTheProgramRead) {
               "go, with these values.");
     EXPECT_NE(PageSendShape::cardReading({}, false).find("no form on this page that posts"), std::string::npos);
     EXPECT_NE(PageSendShape::cardReading({shape(form(pay, five)), shape(form(pay, "amount=499.00"))}, false, true)
-                  .find("Pick the one this approval lets go"),
+                  .find("Pick the form this approval lets go"),
               std::string::npos);
 }
 
@@ -214,6 +216,31 @@ TEST(PageSendRule, NoCardLetsASocketsMessageGo) {
     EXPECT_TRUE(morvaneSendGoesUnshown(form(pay, five).c_str()));
     EXPECT_FALSE(morvaneSendGoesUnshown(script("SOCKET", "ws://shop.example:8080/live").c_str()));
     EXPECT_FALSE(morvaneSendGoesUnshown("not a line"));
+}
+
+// An approval of a page's forms also holds one send whose fields are not read, which no card can
+// show: a script's send goes on it, never a form with other values, nor a socket's message; and
+// no send's line is it.
+TEST(PageSendRule, AnApprovalOfFormsLetsOneScriptsSendGo) {
+    const std::string scripts = PageSendShape::anyScript();
+    EXPECT_TRUE(PageSendShape::isAnyScript(scripts));
+    EXPECT_TRUE(morvaneSendIsLine(scripts.c_str()));
+    EXPECT_TRUE(morvaneSendShown(script("POST", pay).c_str(), scripts.c_str()));
+    EXPECT_TRUE(morvaneSendShown(script("PUT", "https://pay.other.example/charge").c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(form(pay, five).c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(script("SOCKET", "ws://shop.example:8080/live").c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(scripts.c_str(), scripts.c_str()));
+    EXPECT_FALSE(morvaneSendShown(scripts.c_str(), script("POST", pay).c_str()));
+    for (const auto& line : {script("*", "*"), form("*", "*"), script("POST", pay)}) EXPECT_FALSE(PageSendShape::isAnyScript(line)) << line;
+    // The approvals spend it as the gate lets the send go.
+    const UUID tab = UUID::random();
+    PageSendApprovals approvals;
+    approvals.approve(tab, "shop.example", 0, {form(pay, five), scripts});
+    approvals.approve(tab, "shop.example", 0, {form(pay, five)});
+    EXPECT_EQ(approvals.draw(tab, "shop.example"), 2);
+    approvals.spend(tab, "shop.example", 1, {script("POST", pay)}, false);
+    ASSERT_EQ(approvals.grants.size(), 1u);
+    EXPECT_EQ(approvals.grants.front().shows, std::vector<std::string>{form(pay, five)});
 }
 
 TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {

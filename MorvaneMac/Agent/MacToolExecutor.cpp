@@ -869,7 +869,14 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
         unapproved = co_await std::move(asking);
     }
     // A send refused as not what a card showed used no approval: what the cards showed still may go.
-    if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty());
+    // So it may after a step that only typed into the page and sent nothing on it: what the agent
+    // types into the form its card showed goes with it, in the step that sends it.
+    const bool typedOnly = outcome.submitted == 0 && !actions.empty() &&
+                           std::all_of(actions.begin(), actions.end(), [](const JSONValue& action) {
+                               const std::string* type = str(action, "type");
+                               return type && ((*type == "fill" && action["submit"].boolValue() != true) || *type == "select");
+                           });
+    if (submits) spendApprovals(*tab, site, outcome.submitted, outcome.spent, unapproved.empty() && !typedOnly);
     if (approvedSent) {
         report.push_back(approvedWent(outcome.submitted, outcome.spent));
         if (!outcome.held.empty()) tabNotes.push_back(alsoHeld(PageSendHold::heldSentence("besides, the page", outcome.held)));
@@ -1353,8 +1360,10 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
 
     // Beside the model's words the card shows what the page would send as the program reads it:
     // what the tab's last act stopped while it ran (on this document, since the user last took the
-    // tab back), or else its forms as they stand. The approval is for that, where several forms
-    // could post for the one the user picks; nothing stopped before that act goes on it.
+    // tab back; the form the act was refused for, where it was), or else its forms as they stand.
+    // The approval is for that, where several forms could post for the one the user picks, with
+    // what the agent types into it from now on; one of forms as they stand is also for one send of
+    // the page's script, which no card can show. Nothing stopped before that act goes on it.
     std::vector<std::string> shows;
     std::vector<PageSendShape> shapes;
     bool formsAsTheyStand = false;
@@ -1414,16 +1423,22 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                 shows.clear();
             } else {
                 picked = " The approval lets go only " + shapes[*answer.choice].described(8) +
-                         ", or else one send made by the page's own script.";
+                         ", and one send made by the page's own script.";
                 shows = {shows[*answer.choice]};
             }
         }
-        // A send of the page's script can't be shown: an approval of its forms lets one go too.
-        if (formsAsTheyStand) shows.push_back(PageSendShape::anyScript());
         // A batch's like sends each carry values of their own.
         if (batch >= 1)
             for (auto& line : shows) line = PageSendShape::anyValues(line);
-        sendApprovals.approve(alive(currentTab), std::move(site), batch, std::move(shows));
+        // A send of the page's script can't be shown: an approval of its forms lets one go too, on
+        // an approval of its own, so that a draft the page saves as the agent types spends it and
+        // not the form's.
+        // An earlier card's send of the page's script that was not used lapses with this card.
+        std::erase_if(sendApprovals.grants, [](const PageSendApprovals::Grant& grant) {
+            return grant.shows.size() == 1 && PageSendShape::isAnyScript(grant.shows.front());
+        });
+        if (!shows.empty() || !formsAsTheyStand) sendApprovals.approve(alive(currentTab), site, batch, std::move(shows));
+        if (formsAsTheyStand) sendApprovals.approve(alive(currentTab), std::move(site), 0, {PageSendShape::anyScript()});
         scriptRun.approvals = sendApprovals.left();
         if (batch < 1) co_return ToolOutput::text("User APPROVED. Proceed exactly as described." + picked);
     }

@@ -685,6 +685,22 @@ static void keepLine(GPtrArray** list, const char* line) {
     g_ptr_array_add(*list, g_strdup(line));
 }
 
+// Whether the send `line` goes to one of the page's own sites (its frames' among them): a script's
+// send no card showed goes on an approval only there, so that a beacon to another site does not
+// spend it.
+static gboolean toOwnSite(Gate* gate, const char* line) {
+    const char* origin = line ? strchr(line, '\t') : NULL;
+    const char* end = origin ? strchr(origin + 1, '\t') : NULL;
+    if (!end) return FALSE;
+    char* text = g_strndup(origin + 1, (gsize)(end - origin - 1));
+    GUri* uri = g_uri_parse(text, G_URI_FLAGS_NONE, NULL);
+    gboolean own = FALSE;
+    for (char** site = gate->holdSites; uri && site && *site && !own; site++) own = onSite(g_uri_get_host(uri), *site);
+    if (uri) g_uri_unref(uri);
+    g_free(text);
+    return own;
+}
+
 // Whether `line` is the form a card showed as `shown`, with what the agent typed into it since.
 static gboolean typedAs(Gate* gate, const char* line, const char* shown) {
     for (guint i = 0; gate->typed && i + 1 < gate->typed->len; i += 2)
@@ -704,7 +720,9 @@ static gpointer grantFor(Gate* gate, const char* line) {
         Grant* grant = g_ptr_array_index(gate->grant, i);
         if (grant->sends <= 0) continue;
         gboolean shown = (!grant->lines || !*grant->lines) && morvaneSendGoesUnshown(line);
-        for (char** one = grant->lines; !shown && one && *one; one++) shown = morvaneSendShown(line, *one) || typedAs(gate, line, *one);
+        for (char** one = grant->lines; !shown && one && *one; one++)
+            shown = morvaneSendIsAnyScript(*one) ? toOwnSite(gate, line) && morvaneSendShown(line, *one)
+                                                 : morvaneSendShown(line, *one) || typedAs(gate, line, *one);
         if (shown) return grant;
     }
     return NULL;

@@ -22,7 +22,8 @@ struct PageSendApprovals {
         std::int64_t sends = 0;
         bool batch = false;  // a batch lasts over acts until its sends are spent
         // The sends its card showed, as PageSendShape lines: only those may go on it, by the rule
-        // of PageSendRule.h (a batch's with any values). None when the card had none to show.
+        // of PageSendRule.h (a batch's with any values; PageSendShape::anyScript for one send of
+        // the page's script, which no card can show). None when the card had none to show.
         std::vector<std::string> shows;
         bool operator==(const Grant&) const = default;
     };

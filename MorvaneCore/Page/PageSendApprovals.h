@@ -13,8 +13,8 @@ namespace morvane {
 // one given before the agent was on any page goes to the first act or script that draws on it.
 // A send spends one whose card showed it; a single approval also lapses with the act or script it
 // was drawn for, unless that act's send was held as not what a card showed (asked again, the agent
-// may find it still counts), and every approval lapses at the user's next message. Messages
-// approvals are kept apart.
+// may find it still counts) or the act only typed, and every approval lapses at the user's next
+// message. Messages approvals are kept apart.
 struct PageSendApprovals {
     struct Grant {
         std::optional<UUID> tab;

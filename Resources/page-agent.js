@@ -3477,6 +3477,7 @@
           if (!el) throw new Error(staleRef(a.ref));
         }
         const need = () => { if (!el) throw new Error(`${type} needs a ref`); return el; };
+        if (typeof globalThis.__morvaneAgentActs === 'function') globalThis.__morvaneAgentActs();
         const predicted = guarded && !!sentForm(type, el, a);
         if (predicted && sent >= allowance) tellRefused(type, el, a);
         if (predicted && sent >= allowance) throw new Error(`${el ? describe(el) : 'this key press'} would submit its form, which sends it to the site: ${APPROVAL}`);

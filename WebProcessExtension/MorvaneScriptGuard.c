@@ -281,13 +281,61 @@ static Gate* holdOver(guint64 pageId) {
     return NULL;
 }
 
+static int portOf(GUri* uri) {
+    const int port = g_uri_get_port(uri);
+    if (port > 0) return port;
+    const char* scheme = g_uri_get_scheme(uri);
+    return scheme && (!g_ascii_strcasecmp(scheme, "https") || !g_ascii_strcasecmp(scheme, "wss")) ? 443 : 80;
+}
+
+static gboolean sameOrigin(const char* a, const char* b) {
+    GUri* one = a ? g_uri_parse(a, G_URI_FLAGS_NONE, NULL) : NULL;
+    GUri* other = b ? g_uri_parse(b, G_URI_FLAGS_NONE, NULL) : NULL;
+    const gboolean same = one && other && !g_ascii_strcasecmp(g_uri_get_scheme(one), g_uri_get_scheme(other)) &&
+                          g_uri_get_host(one) && g_uri_get_host(other) &&
+                          !g_ascii_strcasecmp(g_uri_get_host(one), g_uri_get_host(other)) && portOf(one) == portOf(other);
+    if (one) g_uri_unref(one);
+    if (other) g_uri_unref(other);
+    return same;
+}
+
+// A send that went on an approval, redirected with its body to another origin than its card
+// showed: stopped there, and the line of what went says so.
+static void redirectStopped(Gate* hold, WebKitURIRequest* request, WebKitURIResponse* redirected) {
+    const char* method = webkit_uri_request_get_http_method(request);
+    char* from = morvaneSendScriptLine(method, webkit_uri_response_get_uri(redirected));
+    // Method, origin and path: what ends at the third tab.
+    const char* third = from;
+    for (int i = 0; i < 3 && third; i++) third = strchr(third + (i ? 1 : 0), '\t');
+    const gsize head = third ? (gsize)(third - from) : strlen(from);
+    if (!hold->spent) hold->spent = g_ptr_array_new_with_free_func(g_free);
+    for (guint i = hold->spent->len; i > 0; i--) {
+        char* line = g_ptr_array_index(hold->spent, i - 1);
+        if (strncmp(line, from, head) != 0 || line[head] != '\t') continue;
+        hold->spent->pdata[i - 1] = morvaneSendRedirectStopped(line, webkit_uri_request_get_uri(request));
+        g_free(line);
+        g_free(from);
+        return;
+    }
+    if (hold->spent->len < SPENT_NAMED_AT_MOST)
+        g_ptr_array_add(hold->spent, morvaneSendRedirectStopped(from, webkit_uri_request_get_uri(request)));
+    g_free(from);
+}
+
 // TRUE cancels the load.
 static gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                             gpointer data) {
     (void)data;
     Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
     Gate* hold = holdOver(webkit_web_page_get_id(page));
-    // A redirect that keeps a changing method goes on with a send the hold already let go.
+    // A redirect that keeps a changing method goes on with a send the hold already let go, at the
+    // origin it went to; its body goes to no other. The user's own sends on a page they took back
+    // go where their sites send them.
+    if (hold && !hold->keeping && redirected && !reads(webkit_uri_request_get_http_method(request)) &&
+        !sameOrigin(webkit_uri_response_get_uri(redirected), webkit_uri_request_get_uri(request))) {
+        redirectStopped(hold, request, redirected);
+        return TRUE;
+    }
     if (hold && !redirected && holdSend(hold, request)) return TRUE;
     if (!armed(gate)) return FALSE;
     if (gate->blockRuns > 0 && !reads(webkit_uri_request_get_http_method(request))) return TRUE;

@@ -13,12 +13,12 @@ static WebKitScriptWorld* readingWorld;
 // its request follows at once, in this process.
 static char* pendingAddress;
 static char* pendingMethod;
-static char* pendingEntries;
+static char* pendingEntries;  // NULL: what the form sends could not be told
 
 // In the reading world of each frame: the entries each form is sent with, kept as the engine
 // makes them, and the calls that read forms. Everything it uses is this world's own. A form's
 // entries go out as PageSendRule.h takes them: "name=value" percent-encoded, joined by "&", a
-// secret's value "*" and its own, a file's "!" and its name.
+// secret's value "*" and its own, a file's "!" and its name, an image button's point "@".
 static const char readerSource[] =
     "(function () {\n"
     "  'use strict';\n"
@@ -37,7 +37,7 @@ static const char readerSource[] =
     "  const input = HTMLInputElement.prototype, button = HTMLButtonElement.prototype;\n"
     "  const typeOf = getter(input, 'type'), checkedOf = getter(input, 'checked'), valueOf = getter(input, 'value');\n"
     "  const filesOf = getter(input, 'files'), buttonValueOf = getter(button, 'value'), buttonTypeOf = getter(button, 'type');\n"
-    "  const areaValueOf = getter(HTMLTextAreaElement.prototype, 'value');\n"
+    "  const areaValueOf = getter(HTMLTextAreaElement.prototype, 'value'), formOf = getter(input, 'form');\n"
     "  const optionsOf = getter(HTMLSelectElement.prototype, 'options');\n"
     "  const selectedOf = getter(HTMLOptionElement.prototype, 'selected'), optionValueOf = getter(HTMLOptionElement.prototype, 'value');\n"
     "  const optionDisabledOf = getter(HTMLOptionElement.prototype, 'disabled');\n"
@@ -48,6 +48,8 @@ static const char readerSource[] =
     "  const targetOf = getter(Event.prototype, 'target'), phaseOf = getter(Event.prototype, 'eventPhase');\n"
     "  const formDataOf = getter(FormDataEvent.prototype, 'formData'), submitterOf = getter(SubmitEvent.prototype, 'submitter');\n"
     "  const entriesOf = FormData.prototype.entries;\n"
+    "  const Data = FormData, listen = EventTarget.prototype.addEventListener, unlisten = EventTarget.prototype.removeEventListener;\n"
+    "  const stopAll = Event.prototype.stopImmediatePropagation;\n"
     "  const replace = String.prototype.replace, test = RegExp.prototype.test, encode = encodeURIComponent;\n"
     "  const join = Array.prototype.join, push = Array.prototype.push, isFile = (v) => v instanceof File;\n"
     "  const Lone = /[\\ud800-\\udbff](?![\\udc00-\\udfff])|(?<![\\ud800-\\udbff])[\\udc00-\\udfff]/g;\n"
@@ -68,28 +70,59 @@ static const char readerSource[] =
     "    }\n"
     "    return sum % 10 === 0;\n"
     "  };\n"
-    "  const secret = (el, name, value) => {\n"
-    "    if (el && localNameOf.call(el) === 'input' && typeOf.call(el) === 'password') return true;\n"
-    "    if (el && test.call(Secret, attribute.call(el, 'autocomplete') || '')) return true;\n"
-    "    if (test.call(SecretName, name) || (el && test.call(SecretName, attribute.call(el, 'id') || ''))) return true;\n"
-    "    return typeof value === 'string' && value.length < 40 && cardNumber(value);\n"
-    "  };\n"
-    "  const entry = (name, value, el) => enc(name) + '=' +\n"
-    "    (value === null ? '!' : isFile(value) ? '!' + enc(fileNameOf.call(value)) : (secret(el, name, value) ? '*' : '') + enc(value));\n"
-    "  // Each control of the form by its name, for what a sent entry of that name is.\n"
-    "  const named = (form) => {\n"
-    "    const out = new Map();\n"
+    "  const scalar = (s) => replace.call(String(s), Lone, '\\ufffd');\n"
+    "  const secretControl = (el) => (localNameOf.call(el) === 'input' && typeOf.call(el) === 'password') ||\n"
+    "    test.call(Secret, attribute.call(el, 'autocomplete') || '') || test.call(SecretName, attribute.call(el, 'id') || '');\n"
+    "  // The secrets of the form: the names its secret controls go by, as an entry names them (a\n"
+    "  // show/hide pair shares one), and what they hold, whatever entry carries it.\n"
+    "  const secretsOf = (form) => {\n"
+    "    const names = new Set(), values = new Set();\n"
     "    const all = elementsOf.call(form);\n"
-    "    for (let i = 0; i < all.length; i++) { const name = attribute.call(all[i], 'name'); if (name && !out.has(name)) out.set(name, all[i]); }\n"
-    "    return out;\n"
+    "    for (let i = 0; i < all.length; i++) {\n"
+    "      const el = all[i];\n"
+    "      if (!secretControl(el)) continue;\n"
+    "      const name = attribute.call(el, 'name');\n"
+    "      if (name !== null) names.add(scalar(name));\n"
+    "      const tag = localNameOf.call(el);\n"
+    "      const value = tag === 'input' ? valueOf.call(el) : tag === 'textarea' ? areaValueOf.call(el) : '';\n"
+    "      if (value) values.add(scalar(value));\n"
+    "    }\n"
+    "    return { names, values };\n"
     "  };\n"
+    "  const secret = (secrets, name, value) => secrets.names.has(scalar(name)) || test.call(SecretName, name) ||\n"
+    "    (typeof value === 'string' && (secrets.values.has(scalar(value)) || (value.length < 40 && cardNumber(value))));\n"
+    "  const entry = (secrets, name, value) => enc(name) + '=' +\n"
+    "    (value === null ? '!' : isFile(value) ? '!' + enc(fileNameOf.call(value)) : (secret(secrets, name, value) ? '*' : '') + enc(value));\n"
+    "  const isImage = (el) => !!el && localNameOf.call(el) === 'input' && typeOf.call(el) === 'image';\n"
+    "  const Whole = /^-?\\d+$/;\n"
+    "  // A form's entries as the engine made them, [name, value] each, written as the line takes them:\n"
+    "  // the point an image button was clicked at is the click's, not the page's, and reads \"@\".\n"
+    "  const written = (form, submitter, list) => {\n"
+    "    const secrets = secretsOf(form), out = [];\n"
+    "    const prefix = isImage(submitter) ? (attribute.call(submitter, 'name') ? scalar(attribute.call(submitter, 'name')) + '.' : '') : null;\n"
+    "    let point = prefix !== null;\n"
+    "    for (let i = 0; i < list.length; i++) {\n"
+    "      const [name, value] = list[i];\n"
+    "      if (point && name === prefix + 'x' && i + 1 < list.length && list[i + 1][0] === prefix + 'y' &&\n"
+    "          test.call(Whole, value) && test.call(Whole, list[i + 1][1])) {\n"
+    "        push.call(out, enc(name) + '=@', enc(list[i + 1][0]) + '=@');\n"
+    "        i++;\n"
+    "        point = false;\n"
+    "        continue;\n"
+    "      }\n"
+    "      push.call(out, entry(secrets, name, value));\n"
+    "    }\n"
+    "    return join.call(out, '&');\n"
+    "  };\n"
+    "  const listOf = (data) => { const out = []; for (const pair of entriesOf.call(data)) push.call(out, pair); return out; };\n"
     "  const Buttons = /^(?:submit|image|button|reset)$/;\n"
     "  const isButton = (el, tag) => tag === 'button' || (tag === 'input' && test.call(Buttons, typeOf.call(el)));\n"
     "  const submits = (el, tag) => tag === 'button' ? buttonTypeOf.call(el) === 'submit' : tag === 'input' && test.call(/^(?:submit|image)$/, typeOf.call(el));\n"
-    "  // The entries the form would be sent with by `submitter` as its controls stand, as the engine\n"
-    "  // makes them: read, never made by the engine here, as that would tell the page.\n"
+    "  // The entries the form would be sent with by `submitter` as its controls stand, read as the\n"
+    "  // engine would make them: where the engine cannot make them here.\n"
     "  const standing = (form, submitter) => {\n"
     "    const out = [];\n"
+    "    const pair = (name, value) => push.call(out, [scalar(name), value]);\n"
     "    const all = elementsOf.call(form);\n"
     "    for (let i = 0; i < all.length; i++) {\n"
     "      const el = all[i], tag = localNameOf.call(el);\n"
@@ -97,35 +130,43 @@ static const char readerSource[] =
     "      const name = attribute.call(el, 'name');\n"
     "      if (isButton(el, tag)) {\n"
     "        if (el !== submitter) continue;\n"
-    "        if (tag === 'input' && typeOf.call(el) === 'image') { const p = name ? name + '.' : ''; push.call(out, entry(p + 'x', '0', el), entry(p + 'y', '0', el)); continue; }\n"
-    "        if (name) push.call(out, entry(name, tag === 'button' ? buttonValueOf.call(el) : hasAttribute.call(el, 'value') ? valueOf.call(el) : 'Submit', el));\n"
+    "        if (tag === 'input' && typeOf.call(el) === 'image') { const p = name ? name + '.' : ''; pair(p + 'x', '0'); pair(p + 'y', '0'); continue; }\n"
+    "        if (name) pair(name, tag === 'button' ? buttonValueOf.call(el) : hasAttribute.call(el, 'value') ? valueOf.call(el) : 'Submit');\n"
     "        continue;\n"
     "      }\n"
     "      if (!name) continue;\n"
     "      if (tag === 'select') {\n"
     "        const options = optionsOf.call(el);\n"
-    "        for (let j = 0; j < options.length; j++) if (selectedOf.call(options[j]) && !optionDisabledOf.call(options[j])) push.call(out, entry(name, optionValueOf.call(options[j]), el));\n"
+    "        for (let j = 0; j < options.length; j++) if (selectedOf.call(options[j]) && !optionDisabledOf.call(options[j])) pair(name, optionValueOf.call(options[j]));\n"
     "        continue;\n"
     "      }\n"
-    "      if (tag === 'textarea') { push.call(out, entry(name, areaValueOf.call(el), el)); continue; }\n"
+    "      const direction = () => { const d = attribute.call(el, 'dirname'); if (d) { let rtl = false; try { rtl = matches.call(el, ':dir(rtl)'); } catch (e) {} pair(d, rtl ? 'rtl' : 'ltr'); } };\n"
+    "      if (tag === 'textarea') { pair(name, replace.call(areaValueOf.call(el), /\\r\\n?/g, '\\n')); direction(); continue; }\n"
     "      if (tag !== 'input') continue;\n"
     "      const type = typeOf.call(el);\n"
     "      if ((type === 'checkbox' || type === 'radio') && !checkedOf.call(el)) continue;\n"
     "      if (type === 'file') {\n"
     "        const files = filesOf.call(el);\n"
-    "        if (!files || !files.length) push.call(out, entry(name, null, el));\n"
-    "        else for (let j = 0; j < files.length; j++) push.call(out, entry(name, files[j], el));\n"
+    "        if (!files || !files.length) pair(name, null);\n"
+    "        else for (let j = 0; j < files.length; j++) pair(name, files[j]);\n"
     "        continue;\n"
     "      }\n"
-    "      push.call(out, entry(name, type === 'hidden' && name.toLowerCase() === '_charset_' ? 'UTF-8' : valueOf.call(el), el));\n"
+    "      pair(name, type === 'hidden' && name.toLowerCase() === '_charset_' ? 'UTF-8' : valueOf.call(el));\n"
+    "      if (type === 'text' || type === 'search') direction();\n"
     "    }\n"
-    "    return join.call(out, '&');\n"
+    "    if (isImage(submitter)) { const name = attribute.call(submitter, 'name'), p = name ? name + '.' : ''; pair(p + 'x', '0'); pair(p + 'y', '0'); }\n"
+    "    return written(form, submitter, out);\n"
     "  };\n"
-    "  const sentWith = (data, form) => {\n"
-    "    const controls = named(form);\n"
-    "    const out = [];\n"
-    "    for (const [name, value] of entriesOf.call(data)) push.call(out, entry(name, value, controls.get(name) || null));\n"
-    "    return join.call(out, '&');\n"
+    "  // The entries the engine makes of the form sent by `submitter` as it stands: its own list, with\n"
+    "  // what custom elements, dirname and hard wraps add. The formdata event that making them fires\n"
+    "  // is this world's alone: it is stopped before any listener of the page's that came after this\n"
+    "  // one, and the page's listeners add nothing then; their entries show where the form is sent.\n"
+    "  let making = false;\n"
+    "  const standingMade = (form, submitter) => {\n"
+    "    let data = null;\n"
+    "    making = true;\n"
+    "    try { data = submitter ? new Data(form, submitter) : new Data(form); } catch (e) { data = null; } finally { making = false; }\n"
+    "    return data ? written(form, submitter, listOf(data)) : standing(form, submitter);\n"
     "  };\n"
     "  const chosen = (kind, form, submitter) => {\n"
     "    if (submitter && hasAttribute.call(submitter, 'form' + kind)) {\n"
@@ -142,27 +183,69 @@ static const char readerSource[] =
     "  };\n"
     "  // What the engine sends each form with: the entries of the form's own formdata event that no\n"
     "  // other formdata event was being dispatched around (a listener that makes entries of another\n"
-    "  // form makes no entries of the form being sent), with the button that sent it.\n"
+    "  // form makes no entries of the form being sent), with the button that sent it, as they stand\n"
+    "  // once that event's listeners have run. The engine takes them there; what the page does to them\n"
+    "  // later, or a list it makes of the form after (in a microtask, say), is not sent. Every\n"
+    "  // formdata event of the form since its submit event (or since it was last sent) is kept: where\n"
+    "  // they do not all agree, or one changed after its event, what is sent cannot be told, and the\n"
+    "  // send reads as a form no card can show.\n"
     "  const recorded = new WeakMap();\n"
     "  const submitters = new WeakMap();\n"
-    "  let last = null, outer = null;\n"
+    "  const ends = new WeakMap();\n"
+    "  let last = null, outer = null, action = 0;\n"
     "  const seen = __morvaneFormSeen;\n"
-    "  addEventListener('submit', (event) => { if (event.isTrusted) submitters.set(targetOf.call(event), submitterOf.call(event)); }, true);\n"
-    "  addEventListener('formdata', (event) => {\n"
+    "  addEventListener('submit', (event) => {\n"
     "    if (!event.isTrusted) return;\n"
     "    const form = targetOf.call(event);\n"
+    "    submitters.set(form, submitterOf.call(event));\n"
+    "    recorded.delete(form);\n"
+    "  }, true);\n"
+    "  addEventListener('formdata', (event) => {\n"
+    "    if (!event.isTrusted) return;\n"
+    "    if (making) { stopAll.call(event); return; }\n"
+    "    const form = targetOf.call(event);\n"
     "    const nested = outer !== null && phaseOf.call(outer) !== 0;\n"
-    "    recorded.set(form, { data: formDataOf.call(event), submitter: submitters.get(form) || null });\n"
+    "    const data = formDataOf.call(event);\n"
+    "    const record = { data, entries: null, action };\n"
+    "    // Read again where the event ends: at the form, and, as it bubbles, at the window.\n"
+    "    const end = (ending) => {\n"
+    "      if (ending !== event) return;\n"
+    "      record.entries = written(form, submitters.get(form) || null, listOf(data));\n"
+    "      unlisten.call(form, 'formdata', end);\n"
+    "    };\n"
+    "    listen.call(form, 'formdata', end);\n"
+    "    ends.set(event, end);\n"
+    "    // What the page made of the form before the agent's present action began is not what that\n"
+    "    // action sends (a draft saved as the agent typed, then a script's submit()).\n"
+    "    const kept = recorded.get(form);\n"
+    "    const list = kept && kept.length && kept[kept.length - 1].action === action ? kept : [];\n"
+    "    push.call(list, record);\n"
+    "    recorded.set(form, list);\n"
     "    if (nested) return;\n"
     "    outer = event;\n"
     "    last = form;\n"
     "    seen();\n"
     "  }, true);\n"
+    "  addEventListener('formdata', (event) => { const end = ends.get(event); if (end) end(event); });\n"
+    "  // The entries the form was sent with, or null where that cannot be told.\n"
+    "  const sentEntries = (form) => {\n"
+    "    const list = recorded.get(form);\n"
+    "    if (!list || !list.length) return standing(form, null);\n"
+    "    let entries = null;\n"
+    "    for (let i = 0; i < list.length; i++) {\n"
+    "      const one = list[i];\n"
+    "      if (one.entries === null || written(form, submitters.get(form) || null, listOf(one.data)) !== one.entries) return null;\n"
+    "      if (entries !== null && entries !== one.entries) return null;\n"
+    "      entries = one.entries;\n"
+    "    }\n"
+    "    return entries;\n"
+    "  };\n"
     "  const reading = (form, submitter, entries) =>\n"
     "    [chosen('method', form, submitter), chosen('action', form, submitter), chosen('enctype', form, submitter), entries, words(submitter)];\n"
     "  const sent = (form) => {\n"
     "    const made = recorded.get(form);\n"
-    "    return reading(form, made ? made.submitter : null, made ? sentWith(made.data, form) : standing(form, null));\n"
+    "    const entries = sentEntries(form);\n"
+    "    return reading(form, made && made.length ? submitters.get(form) || null : null, entries);\n"
     "  };\n"
     "  const query = Document.prototype.querySelectorAll;\n"
     "  const own = (proto, key) => { const d = Object.getOwnPropertyDescriptor(proto, key); return d && d.get; };\n"
@@ -171,14 +254,17 @@ static const char readerSource[] =
     "  // The posting forms of a document and of the frames in it this one may read (its own\n"
     "  // origin's), as deep as 8, each by each of its buttons that sends it, as many as 16.\n"
     "  const posting = (doc, depth, out) => {\n"
-    "    const all = formsOf.call(doc);\n"
+    "    const all = formsOf.call(doc), images = query.call(doc, 'input[type=image i]');\n"
     "    for (let i = 0; i < all.length && out.length < 16; i++) {\n"
     "      const form = all[i], buttons = [], controls = elementsOf.call(form);\n"
     "      for (let j = 0; j < controls.length && buttons.length < 16; j++)\n"
     "        if (submits(controls[j], localNameOf.call(controls[j])) && !matches.call(controls[j], ':disabled')) push.call(buttons, controls[j]);\n"
+    "      // Image buttons are no part of a form's elements.\n"
+    "      for (let j = 0; j < images.length && buttons.length < 16; j++)\n"
+    "        if (formOf.call(images[j]) === form && !matches.call(images[j], ':disabled')) push.call(buttons, images[j]);\n"
     "      if (!buttons.length) push.call(buttons, null);\n"
     "      for (let j = 0; j < buttons.length && out.length < 16; j++)\n"
-    "        if (chosen('method', form, buttons[j]) === 'post') push.call(out, shown(form, buttons[j], reading(form, buttons[j], standing(form, buttons[j]))));\n"
+    "        if (chosen('method', form, buttons[j]) === 'post') push.call(out, shown(form, buttons[j], reading(form, buttons[j], standingMade(form, buttons[j]))));\n"
     "    }\n"
     "    if (depth >= 8) return;\n"
     "    const holders = query.call(doc, 'iframe, frame');\n"
@@ -195,19 +281,19 @@ static const char readerSource[] =
     "  let cards = [];\n"
     "  const connected = getter(Node.prototype, 'isConnected');\n"
     "  const shown = (form, submitter, parts) => {\n"
-    "    push.call(cards, { form, submitter, parts, base: standing(form, submitter), now: null, clean: false });\n"
+    "    push.call(cards, { form, submitter, parts, base: standingMade(form, submitter), now: null, clean: false });\n"
     "    return parts;\n"
     "  };\n"
     "  const elementsIn = Document.prototype.getElementsByTagName, itemOf = HTMLCollection.prototype.item;\n"
     "  const elementAt = (index) => index >= 0 ? itemOf.call(elementsIn.call(document, '*'), index) : null;\n"
     "  const bare = (address) => String(address).split('#')[0];\n"
     "  const reader = {\n"
-    "    submitted: (form) => { const out = sent(form); recorded.delete(form); return out; },\n"
+    "    submitted: (form) => { const out = sent(form); recorded.delete(form); submitters.delete(form); return out; },\n"
     "    // The form whose entries were made last, as it would send them to `address`; null for another.\n"
     "    pending: (method, address) => {\n"
     "      if (!last) return null;\n"
     "      const out = sent(last);\n"
-    "      return bare(out[1]) === bare(address) && out[0] === String(method).toLowerCase() ? out : null;\n"
+    "      return out && bare(out[1]) === bare(address) && out[0] === String(method).toLowerCase() ? out : null;\n"
     "    },\n"
     "    forms: () => { cards = []; const out = []; posting(document, 0, out); return out; },\n"
     "    // The form the agent's step was refused for, by where it and its button stand, or as it\n"
@@ -216,7 +302,7 @@ static const char readerSource[] =
     "      const form = elementAt(formAt), button = elementAt(buttonAt);\n"
     "      if (!form || !(form instanceof HTMLFormElement)) return null;\n"
     "      cards = [];\n"
-    "      return shown(form, button, reading(form, button, standing(form, button)));\n"
+    "      return shown(form, button, reading(form, button, standingMade(form, button)));\n"
     "    },\n"
     "    refusedPending: (method, address) => {\n"
     "      const out = reader.pending(method, address), made = out && recorded.get(last);\n"
@@ -224,10 +310,11 @@ static const char readerSource[] =
     "      cards = [];\n"
     "      return shown(last, made ? made.submitter : null, out);\n"
     "    },\n"
+    "    acting: () => { action++; },\n"
     "    before: () => {\n"
     "      for (let i = 0; i < cards.length; i++) {\n"
     "        const card = cards[i];\n"
-    "        card.clean = connected.call(card.form) && standing(card.form, card.submitter) === (card.now === null ? card.base : card.now);\n"
+    "        card.clean = connected.call(card.form) && standingMade(card.form, card.submitter) === (card.now === null ? card.base : card.now);\n"
     "      }\n"
     "    },\n"
     "    after: () => {\n"
@@ -236,7 +323,7 @@ static const char readerSource[] =
     "        const card = cards[i];\n"
     "        if (!card.clean) continue;\n"
     "        card.clean = false;\n"
-    "        const now = standing(card.form, card.submitter);\n"
+    "        const now = standingMade(card.form, card.submitter);\n"
     "        if (now !== (card.now === null ? card.base : card.now)) { card.now = now; changed = true; }\n"
     "      }\n"
     "      return changed;\n"
@@ -280,7 +367,8 @@ char* morvaneSendRequestLine(WebKitURIRequest* request) {
     if (form) {
         SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
         const char* type = headers ? soup_message_headers_get_one(headers, "Content-Type") : NULL;
-        line = morvaneSendFormLine(method, bare, type ? type : "", pendingEntries, "");
+        line = pendingEntries ? morvaneSendFormLine(method, bare, type ? type : "", pendingEntries, "")
+                              : morvaneSendUnreadFormLine(method, bare, type ? type : "");
         g_clear_pointer(&pendingAddress, g_free);
     } else {
         line = morvaneSendScriptLine(method, bare);
@@ -289,8 +377,9 @@ char* morvaneSendRequestLine(WebKitURIRequest* request) {
     return line;
 }
 
-// A reader's answer [method, action, enctype, entries, words]: TRUE when every part is a string.
-// The parts are freed with `freeAnswer` either way.
+// A reader's answer [method, action, enctype, entries, words]: TRUE when every part is a string
+// (the entries are null where what the form sends could not be told). The parts are freed with
+// `freeAnswer` either way.
 #define ANSWER_PARTS 5
 static gboolean answerParts(JSCValue* answer, char* parts[ANSWER_PARTS]) {
     gboolean whole = answer && jsc_value_is_array(answer);
@@ -337,8 +426,9 @@ static void willSubmitForm(WebKitWebFormManager* manager, JSCValue* form, WebKit
     if (!reader) return;
     JSCValue* answer = jsc_value_object_invoke_method(reader, "submitted", JSC_TYPE_VALUE, form, G_TYPE_NONE);
     char* parts[ANSWER_PARTS];
-    // A form read only in part is sent as nothing a card showed.
-    if (answerParts(answer, parts)) {
+    // A form read only in part is sent as nothing a card showed; one whose entries could not be
+    // told, as a form no card can show.
+    if (answerParts(answer, parts) || (parts[0] && parts[1] && parts[2])) {
         g_free(pendingMethod);
         g_free(pendingEntries);
         pendingMethod = g_steal_pointer(&parts[0]);
@@ -546,6 +636,16 @@ static void agentSets(gboolean starting, gpointer data) {
     doneWith(context, reader, result);
 }
 
+// `__morvaneAgentActs()`: an action of the agent's begins.
+static void agentActs(gpointer data) {
+    AgentCalls* calls = data;
+    WebKitWebPage* page = g_weak_ref_get(&calls->page);
+    JSCContext* context = NULL;
+    JSCValue* reader = mainReader(page, &context);
+    if (page) g_object_unref(page);
+    if (reader) doneWith(context, reader, jsc_value_object_invoke_method(reader, "acting", G_TYPE_NONE));
+}
+
 // `__morvaneAgentRefused(form, button)`: where in the document stand the form a step of the agent
 // was refused for, as it would submit it, and its button (-1 for none).
 static void agentRefused(double formAt, double buttonAt, gpointer data) {
@@ -578,6 +678,13 @@ void morvaneSendReadingAgentWorld(WebKitWebPage* page, WebKitFrame* frame, JSCCo
     jsc_value_object_define_property_data(global, "__morvaneAgentSets", JSC_VALUE_PROPERTY_CONFIGURABLE, sets);
     g_object_unref(sets);
     if (webkit_frame_is_main_frame(frame)) {
+        AgentCalls* acting = g_new0(AgentCalls, 1);
+        acting->pageId = calls->pageId;
+        g_weak_ref_init(&acting->page, page);
+        JSCValue* acts = jsc_value_new_function(context, "agentActs", G_CALLBACK(agentActs), acting, freeAgentCalls,
+                                                G_TYPE_NONE, 0);
+        jsc_value_object_define_property_data(global, "__morvaneAgentActs", JSC_VALUE_PROPERTY_CONFIGURABLE, acts);
+        g_object_unref(acts);
         AgentCalls* refusing = g_new0(AgentCalls, 1);
         refusing->pageId = calls->pageId;
         g_weak_ref_init(&refusing->page, page);
@@ -625,7 +732,9 @@ gboolean morvaneSendReadingMessage(WebKitWebPage* page, WebKitUserMessage* messa
                                       : NULL;
             // What the page says it sends, at the address and by the method the view was told.
             char* parts[ANSWER_PARTS];
-            char* line = answerParts(answer, parts) ? morvaneSendFormLine(method, address, parts[2], parts[3], "") : NULL;
+            char* line = answerParts(answer, parts)     ? morvaneSendFormLine(method, address, parts[2], parts[3], "")
+                         : parts[0] && parts[1] && parts[2] ? morvaneSendUnreadFormLine(method, address, parts[2])
+                                                            : NULL;
             freeAnswer(parts);
             // A form that could not be read goes as nothing a card showed: held.
             if (!line) line = morvaneSendScriptLine(method, address);

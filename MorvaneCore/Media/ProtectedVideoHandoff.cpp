@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "MorvaneCore/Foundation/Json.h"
+#include "MorvaneCore/Foundation/PublicSuffix.h"
 #include "MorvaneCore/Foundation/SiteHost.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Foundation/URL.h"
@@ -95,8 +96,10 @@ std::vector<std::string> cookieDomains(const MixedMediaSite& site) {
 
 namespace {
 
+// `hostPasses` says whether a cookie of that domain may go to the page; `ownHost` whether the
+// domain is the page's own host, the one place a cookie of a public suffix is kept.
 std::vector<CarriedCookie> read(std::string_view answer, const std::function<bool(const std::string&)>& hostPasses,
-                                std::chrono::system_clock::time_point now) {
+                                const std::function<bool(const std::string&)>& ownHost, std::chrono::system_clock::time_point now) {
     auto json = parseJson(answer);
     if (!json || !json->is_object()) return {};
     const Json* list = jsonMember(*json, "cookies");
@@ -110,6 +113,10 @@ std::vector<CarriedCookie> read(std::string_view answer, const std::function<boo
         CarriedCookie cookie{.name = *name, .value = *value, .domain = Text::lowercased(*domain)};
         const std::string host = cookie.domain.starts_with('.') ? cookie.domain.substr(1) : cookie.domain;
         if (host.empty() || !hostPasses(host)) continue;
+        // A public suffix ("com", "co.uk") names no one site: a cookie set for it would go to every
+        // site under it. As browsers keep cookies, only a host-only one of a host that is itself a
+        // suffix stays, and only for that host.
+        if (isPublicSuffix(host) && (cookie.domain.starts_with('.') || !ownHost(host))) continue;
         cookie.path = jsonValue(c, "path", std::string("/"));
         const Json* expires = jsonMember(c, "expires");
         if (!jsonValue(c, "session", false) && expires && expires->is_number() && expires->get<double>() > 0) {
@@ -138,16 +145,21 @@ std::vector<CarriedCookie> read(std::string_view answer, const std::function<boo
 
 std::vector<CarriedCookie> cookies(std::string_view answer, const MixedMediaSite& site, std::chrono::system_clock::time_point now) {
     const auto domains = cookieDomains(site);
-    return read(answer, [&](const std::string& host) {
-        return std::ranges::any_of(domains, [&](const std::string& d) { return hostIsWithin(host, d); }) &&
-               std::ranges::none_of(site.excludedHosts, [&](const std::string& d) { return hostIsWithin(host, d); });
-    }, now);
+    return read(
+        answer,
+        [&](const std::string& host) {
+            return std::ranges::any_of(domains, [&](const std::string& d) { return hostIsWithin(host, d); }) &&
+                   std::ranges::none_of(site.excludedHosts, [&](const std::string& d) { return hostIsWithin(host, d); });
+        },
+        [&](const std::string& host) { return std::ranges::find(domains, host) != domains.end(); }, now);
 }
 
 std::vector<CarriedCookie> cookies(std::string_view answer, std::string_view pageURL, std::chrono::system_clock::time_point now) {
     auto page = ProtectedMediaSites::webHost(pageURL);
     if (!page) return {};
-    return read(answer, [&](const std::string& host) { return hostIsWithin(*page, host) || hostIsWithin(host, *page); }, now);
+    return read(
+        answer, [&](const std::string& host) { return hostIsWithin(*page, host) || hostIsWithin(host, *page); },
+        [&](const std::string& host) { return host == *page; }, now);
 }
 
 }  // namespace morvane::ProtectedVideoHandoff

@@ -309,7 +309,11 @@ std::expected<std::vector<XLSXEditor::Row>, AttachmentReadError> XLSXEditor::par
         }
         std::size_t end = text.find(closing, gt + 1);
         if (end == std::string_view::npos) return std::unexpected(error("A row of the sheet is damaged."));
-        auto cells = parseCells(text.substr(gt + 1, end - gt - 1));
+        const std::string_view inside = text.substr(gt + 1, end - gt - 1);
+        // A row that starts inside this one: this one never closed, and the cells read as its own
+        // are the next row's.
+        if (findTag("row", inside)) return std::unexpected(error("A row of the sheet is damaged."));
+        auto cells = parseCells(inside, number);
         if (!cells) return std::unexpected(cells.error());
         row.cells = std::move(*cells);
         row.original = std::string(text.substr(*start, end + closing.size() - *start));
@@ -317,10 +321,35 @@ std::expected<std::vector<XLSXEditor::Row>, AttachmentReadError> XLSXEditor::par
         at = end + closing.size();
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    // Of two rows with one number a reader keeps the last one's cells, where an edit would go
+    // into the first.
+    if (std::adjacent_find(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index == b.index; }) != rows.end())
+        return std::unexpected(error("A row of the sheet is damaged."));
     return rows;
 }
 
-std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::parseCells(std::string_view text) const {
+bool XLSXEditor::closesWithin(std::string_view content) const {
+    // A cell that starts inside this one: this one never closed.
+    if (findTag("c", content)) return false;
+    for (std::string_view name : {"v", "f", "is", "t"}) {
+        const std::string close = "</" + prefix_ + std::string(name) + ">";
+        std::size_t at = 0;
+        while (auto start = findTag(name, content, at)) {
+            const std::size_t gt = SheetXML::tagEnd(content, *start);
+            if (gt == std::string_view::npos) return false;
+            if (content[gt - 1] == '/') {
+                at = gt + 1;
+                continue;
+            }
+            const std::size_t end = content.find(close, gt + 1);
+            if (end == std::string_view::npos) return false;
+            at = end + close.size();
+        }
+    }
+    return true;
+}
+
+std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::parseCells(std::string_view text, long row) const {
     std::vector<Cell> cells;
     long running = -1;
     std::size_t at = 0;
@@ -333,7 +362,11 @@ std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::pa
         auto attributes = SheetXML::attributes(tag);
         long column = running + 1;
         if (auto r = attributes.find("r"); r != attributes.end()) {
-            if (auto ref = CellRef::parse(r->second)) column = ref->column;
+            if (auto ref = CellRef::parse(r->second)) {
+                // A reader puts the cell where its reference says: in another row, it is read there.
+                if (ref->row != row) return std::unexpected(error("A cell of the sheet is damaged."));
+                column = ref->column;
+            }
         }
         if (column > CellRef::lastColumn) return std::unexpected(error("A cell of the sheet is damaged."));
         running = column;
@@ -349,6 +382,9 @@ std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::pa
         std::size_t end = text.find(closing, gt + 1);
         if (end == std::string_view::npos) return std::unexpected(error("A cell of the sheet is damaged."));
         std::string_view content = text.substr(gt + 1, end - gt - 1);
+        // What the cell holds is read as a reader reads it only when each of its parts closes
+        // inside it; otherwise a reader reads the row otherwise, or not at all.
+        if (!closesWithin(content)) return std::unexpected(error("A cell of the sheet is damaged."));
         auto type = attributes.find("t");
         cell.text = cellText(content, type == attributes.end() ? std::string_view("n") : std::string_view(type->second));
         cell.xml = std::string(text.substr(*start, end + closing.size() - *start));
@@ -357,6 +393,12 @@ std::expected<std::vector<XLSXEditor::Cell>, AttachmentReadError> XLSXEditor::pa
         cells.push_back(std::move(cell));
         at = end + closing.size();
     }
+    // Of two cells of one column a reader keeps the last, where an edit would go into the first.
+    std::vector<long> columns;
+    columns.reserve(cells.size());
+    for (const Cell& cell : cells) columns.push_back(cell.column);
+    std::ranges::sort(columns);
+    if (std::ranges::adjacent_find(columns) != columns.end()) return std::unexpected(error("A cell of the sheet is damaged."));
     return cells;
 }
 

@@ -95,7 +95,8 @@ private:
     std::expected<void, AttachmentReadError> load(const Sheet& sheet);
     void parseCols(std::string_view head);
     std::expected<std::vector<Row>, AttachmentReadError> parseRows(std::string_view text) const;
-    std::expected<std::vector<Cell>, AttachmentReadError> parseCells(std::string_view text) const;
+    std::expected<std::vector<Cell>, AttachmentReadError> parseCells(std::string_view text, long row) const;
+    bool closesWithin(std::string_view cellContent) const;
     std::optional<std::size_t> findTag(std::string_view name, std::string_view text, std::size_t from = 0) const;
     std::string cellText(std::string_view content, std::string_view type) const;
     std::string renderRow(const Row& row) const;

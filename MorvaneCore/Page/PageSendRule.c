@@ -15,6 +15,46 @@ static void appendSafe(GString* out, const char* text, gsize length) {
     }
 }
 
+static int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Where text may be cut to hold at most `bound` bytes: never within an escape ("%XX", where
+// `escaped`) nor within a character of UTF-8.
+static gsize cutAt(const char* text, gsize length, gsize bound, gboolean escaped) {
+    gsize boundary = 0;
+    for (gsize at = 0; at < length && at <= bound;) {
+        gsize unit = 1;
+        guchar byte = (guchar)text[at];
+        if (escaped && byte == '%' && at + 2 < length && hexDigit(text[at + 1]) >= 0 && hexDigit(text[at + 2]) >= 0) {
+            byte = (guchar)(hexDigit(text[at + 1]) * 16 + hexDigit(text[at + 2]));
+            unit = 3;
+        }
+        // A byte that goes on a character begun before it is no place to cut.
+        if (byte < 0x80 || byte >= 0xC0) boundary = at;
+        at += unit;
+        if (at <= bound && at == length) boundary = at;
+    }
+    return boundary;
+}
+
+// At most `bound` bytes of a part, "…" after a cut; TRUE when it was cut. Where not `escaped`,
+// a "%" is written as an escape too, so the part reads back as the text itself.
+static gboolean appendCut(GString* out, const char* text, gsize length, gsize bound, gboolean escaped) {
+    const gsize keep = length <= bound ? length : cutAt(text, length, bound, escaped);
+    for (gsize i = 0; i < keep; i++) {
+        const guchar c = (guchar)text[i];
+        if (unsafe(c) || (!escaped && c == '%')) g_string_append_printf(out, "%%%02X", c);
+        else g_string_append_c(out, (char)c);
+    }
+    if (keep == length) return FALSE;
+    g_string_append(out, "%E2%80%A6");
+    return TRUE;
+}
+
 static void appendLower(GString* out, const char* text, gsize length) {
     for (gsize i = 0; i < length; i++) {
         const guchar c = (guchar)text[i];
@@ -39,17 +79,17 @@ static const char* defaultPort(const char* scheme, gsize length) {
 }
 
 // The origin with its port and the path with its query, split from the address as the engine
-// wrote it, without decoding anything: what is sent is what is compared.
-static void appendAddress(GString* out, const char* address) {
+// wrote it, without decoding anything: what is sent is what is compared. TRUE when the address
+// was too long to hold whole.
+static gboolean appendAddress(GString* out, const char* address) {
     if (!address) address = "";
     const char* hash = strchr(address, '#');
     const gsize length = hash ? (gsize)(hash - address) : strlen(address);
     const char* colon = memchr(address, ':', length);
     const gsize schemeLength = colon ? (gsize)(colon - address) : 0;
-    if (!colon || !isScheme(address, schemeLength)) {
+    if (!colon || !isScheme(address, schemeLength) || schemeLength > MORVANE_SEND_ADDRESS_AT_MOST) {
         g_string_append_c(out, '\t');
-        appendSafe(out, address, length);
-        return;
+        return appendCut(out, address, length, MORVANE_SEND_ADDRESS_AT_MOST, TRUE);
     }
     appendLower(out, address, schemeLength);
     g_string_append_c(out, ':');
@@ -57,8 +97,7 @@ static void appendAddress(GString* out, const char* address) {
     const char* end = address + length;
     if (end - rest < 2 || rest[0] != '/' || rest[1] != '/') {
         g_string_append_c(out, '\t');
-        appendSafe(out, rest, (gsize)(end - rest));
-        return;
+        return appendCut(out, rest, (gsize)(end - rest), MORVANE_SEND_ADDRESS_AT_MOST, TRUE);
     }
     rest += 2;
     const char* authorityEnd = rest;
@@ -75,6 +114,12 @@ static void appendAddress(GString* out, const char* address) {
         const char* portColon = memchr(host, ':', (gsize)(authorityEnd - host));
         if (portColon) hostEnd = portColon;
     }
+    gboolean cut = FALSE;
+    if ((gsize)(hostEnd - host) > MORVANE_SEND_ADDRESS_AT_MOST) {
+        hostEnd = host + cutAt(host, (gsize)(hostEnd - host), MORVANE_SEND_ADDRESS_AT_MOST, TRUE);
+        authorityEnd = hostEnd;
+        cut = TRUE;
+    }
     g_string_append(out, "//");
     appendLower(out, host, (gsize)(hostEnd - host));
     const char* port = hostEnd < authorityEnd && *hostEnd == ':' ? hostEnd + 1 : NULL;
@@ -85,8 +130,25 @@ static void appendAddress(GString* out, const char* address) {
         g_string_append_printf(out, ":%s", defaultPort(address, schemeLength));
     }
     g_string_append_c(out, '\t');
+    if (cut) {
+        g_string_append(out, "/%E2%80%A6");
+        return TRUE;
+    }
     if (authorityEnd == end || *authorityEnd == '?') g_string_append_c(out, '/');
-    appendSafe(out, authorityEnd, (gsize)(end - authorityEnd));
+    return appendCut(out, authorityEnd, (gsize)(end - authorityEnd), MORVANE_SEND_ADDRESS_AT_MOST, TRUE);
+}
+
+// Part 9: empty for a send shown whole, else "cut" and a digest of the address, which keeps
+// apart two sends whose cut addresses read alike.
+static void appendWhole(GString* out, gboolean cut, const char* address) {
+    g_string_append_c(out, '\t');
+    if (!cut) return;
+    if (!address) address = "";
+    const char* hash = strchr(address, '#');
+    char* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, (const guchar*)address,
+                                               hash ? (gsize)(hash - address) : strlen(address));
+    g_string_append_printf(out, "cut%s", digest);
+    g_free(digest);
 }
 
 static void appendMethod(GString* out, const char* method) {
@@ -100,8 +162,9 @@ char* morvaneSendScriptLine(const char* method, const char* address) {
     GString* out = g_string_new(NULL);
     appendMethod(out, method);
     g_string_append_c(out, '\t');
-    appendAddress(out, address);
+    const gboolean cut = appendAddress(out, address);
     g_string_append(out, "\t*\t*\t*\t*\t\t");
+    appendWhole(out, cut, address);
     return g_string_free(out, FALSE);
 }
 
@@ -113,17 +176,14 @@ static const char* encodingOf(const char* type) {
     return "urlencoded";
 }
 
-// At most `bound` bytes of an encoded part, never half an escape, "…" after a cut.
-static void appendCut(GString* out, const char* text, gsize length, gsize bound) {
-    if (length <= bound) {
-        appendSafe(out, text, length);
-        return;
-    }
-    gsize keep = bound;
-    if (keep >= 1 && text[keep - 1] == '%') keep -= 1;
-    else if (keep >= 2 && text[keep - 2] == '%') keep -= 2;
-    appendSafe(out, text, keep);
-    g_string_append(out, "%E2%80%A6");
+char* morvaneSendUnreadFormLine(const char* method, const char* address, const char* contentType) {
+    GString* out = g_string_new(NULL);
+    appendMethod(out, method);
+    g_string_append_c(out, '\t');
+    appendAddress(out, address);
+    g_string_append_printf(out, "\t%s\t?\t?\t?\t\t", encodingOf(contentType));
+    appendWhole(out, TRUE, address);
+    return g_string_free(out, FALSE);
 }
 
 static void appendDigest(GString* out, GChecksum* checksum) {
@@ -138,6 +198,8 @@ char* morvaneSendFormLine(const char* method, const char* address, const char* c
     GString* shown = g_string_new(NULL);
     guint64 count = 0;
     const char* end = entries + strlen(entries);
+    // Each field is shown whole, as many as fit; what does not fit or is cut leaves the line cut.
+    gboolean showing = TRUE, cut = FALSE;
     for (const char* at = entries; *entries && at <= end;) {
         const char* next = memchr(at, '&', (gsize)(end - at));
         if (!next) next = end;
@@ -146,19 +208,26 @@ char* morvaneSendFormLine(const char* method, const char* address, const char* c
         const char* value = equals ? equals + 1 : next;
         g_checksum_update(names, (const guchar*)at, (gssize)(nameEnd - at));
         g_checksum_update(names, (const guchar*)"&", 1);
-        if (count < MORVANE_SEND_SHOWN_AT_MOST) {
+        if (showing && count >= MORVANE_SEND_SHOWN_AT_MOST) showing = FALSE;
+        if (showing) {
+            const gsize before = shown->len;
             if (count) g_string_append_c(shown, '&');
-            appendCut(shown, at, (gsize)(nameEnd - at), MORVANE_SEND_PART_AT_MOST);
+            cut = appendCut(shown, at, (gsize)(nameEnd - at), MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
             g_string_append_c(shown, '=');
-            if (value < next && *value == '*') {
-                g_string_append_c(shown, '*');
+            if (value < next && (*value == '*' || *value == '@')) {
+                g_string_append_c(shown, *value);
             } else if (value < next && *value == '!') {
                 g_string_append_c(shown, '!');
-                appendCut(shown, value + 1, (gsize)(next - value - 1), MORVANE_SEND_PART_AT_MOST);
+                cut = appendCut(shown, value + 1, (gsize)(next - value - 1), MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
             } else {
-                appendCut(shown, value, (gsize)(next - value), MORVANE_SEND_PART_AT_MOST);
+                cut = appendCut(shown, value, (gsize)(next - value), MORVANE_SEND_PART_AT_MOST, TRUE) || cut;
+            }
+            if (shown->len > MORVANE_SEND_SHOWN_BYTES) {
+                g_string_truncate(shown, before);
+                showing = FALSE;
             }
         }
+        if (!showing) cut = TRUE;
         count++;
         at = next + 1;
     }
@@ -166,7 +235,7 @@ char* morvaneSendFormLine(const char* method, const char* address, const char* c
     GString* out = g_string_new(NULL);
     appendMethod(out, method);
     g_string_append_c(out, '\t');
-    appendAddress(out, address);
+    cut = appendAddress(out, address) || cut;
     g_string_append_printf(out, "\t%s\t%" G_GUINT64_FORMAT "\t", encodingOf(contentType), count);
     appendDigest(out, names);
     g_string_append_c(out, '\t');
@@ -174,7 +243,8 @@ char* morvaneSendFormLine(const char* method, const char* address, const char* c
     g_string_append_c(out, '\t');
     g_string_append_len(out, shown->str, (gssize)shown->len);
     g_string_append_c(out, '\t');
-    if (words) appendCut(out, words, strlen(words), MORVANE_SEND_PART_AT_MOST);
+    if (words) appendCut(out, words, strlen(words), MORVANE_SEND_PART_AT_MOST, FALSE);
+    appendWhole(out, cut, address);
     g_string_free(shown, TRUE);
     g_checksum_free(values);
     g_checksum_free(names);
@@ -213,15 +283,36 @@ gboolean morvaneSendIsLine(const char* line) {
     return split(line, &parts);
 }
 
-#define ANY_SCRIPT "*\t*\t*\t*\t*\t*\t*\t\t"
+#define ANY_SCRIPT "*\t*\t*\t*\t*\t*\t*\t\t\t"
 
 char* morvaneSendAnyScriptLine(void) { return g_strdup(ANY_SCRIPT); }
 
 gboolean morvaneSendIsAnyScript(const char* shown) { return shown && strcmp(shown, ANY_SCRIPT) == 0; }
 
+static gboolean isCut(const Parts* parts) { return parts->length[9] >= 3 && memcmp(parts->start[9], "cut", 3) == 0; }
+
+gboolean morvaneSendWhole(const char* line) {
+    Parts parts;
+    return split(line, &parts) && !isCut(&parts);
+}
+
+char* morvaneSendRedirectStopped(const char* line, const char* address) {
+    Parts parts;
+    if (!split(line, &parts)) return g_strdup(line ? line : "");
+    GString* out = g_string_new(NULL);
+    g_string_append_len(out, line, (gssize)(parts.start[9] - line));
+    const char* mark = memchr(parts.start[9], '>', parts.length[9]);
+    g_string_append_len(out, parts.start[9], (gssize)(mark ? (gsize)(mark - parts.start[9]) : parts.length[9]));
+    g_string_append_c(out, '>');
+    if (address) appendCut(out, address, strlen(address), MORVANE_SEND_ADDRESS_AT_MOST, TRUE);
+    return g_string_free(out, FALSE);
+}
+
 gboolean morvaneSendShown(const char* line, const char* shown) {
     Parts sent, card;
     if (!split(line, &sent) || !split(shown, &card)) return FALSE;
+    // What a card could not show whole, it did not approve.
+    if (isCut(&card) || isCut(&sent)) return FALSE;
     if (is(&sent, 6, MORVANE_SEND_ANY_VALUES) || morvaneSendIsAnyScript(line)) return FALSE;
     if (morvaneSendIsAnyScript(shown)) return is(&sent, 3, "*") && !is(&sent, 0, "SOCKET");
     for (int i = 0; i < 6; i++)

@@ -2,35 +2,45 @@
 // the one rule that says whether an approval's card showed it. The web process's gate and the
 // program's approvals both decide with these functions, so the two cannot disagree.
 //
-// A line is nine parts split by tabs, none holding a tab, a line break or a NUL:
+// A line is ten parts split by tabs, none holding a tab, a line break or a NUL:
 //   0 the method, upper case ("POST"; "SOCKET" for a message over a WebSocket)
 //   1 the origin with its port, as the engine wrote the address: "http://127.0.0.1:8080"
 //   2 the path and query as the engine sends them: "/pay?amount=5.00" (bytes it would not send
-//     raw, percent-encoded)
+//     raw, percent-encoded), cut after MORVANE_SEND_ADDRESS_AT_MOST bytes
 //   3 how a form encodes its fields: "urlencoded", "multipart" or "text"; "*" for a send whose
 //     fields are not read (a script's, a socket's)
-//   4 how many fields the form sends; "*" for a script's
+//   4 how many fields the form sends; "*" for a script's, "?" for a form whose fields could not
+//     be told (the page changed them after the engine took them), as in parts 5 and 6
 //   5 a digest of the fields' names in order; "*" for a script's
 //   6 a digest of every field with its value in order; "*" for a script's, "any" in an
 //     approval of like sends, whose values each send chooses
-//   7 the first fields as a card shows them, "name=value" percent-encoded and joined by "&"; a
-//     secret's value is "*" (its value is in the digest only), a file's "!" and its name
+//   7 the fields as a card shows them, "name=value" percent-encoded and joined by "&"; a
+//     secret's value is "*" (its value is in the digest only), a file's "!" and its name, the
+//     point an image button was clicked at "@" (the engine picks it from the click); as many as
+//     fit in MORVANE_SEND_SHOWN_BYTES, each name and value cut after MORVANE_SEND_PART_AT_MOST
+//     bytes, never within a character
 //   8 the words of the button that sends the form, percent-encoded; may be empty
-// Parts 7 and 8 are what a card shows and take no part in the rule.
+//   9 empty for a send shown whole; "cut" and a digest of the whole path and query where parts 2
+//     or 7 could not hold all of it. After either, ">" and the address a redirect of the send
+//     would have taken it to, where the gate stopped it there (a send that went on an approval).
+// Parts 7 to 9 are what a card shows and take no part in the rule, but that a card whose send
+// was cut approves nothing: no approval lets go what its card could not show.
 //
-// One line is no send: "*" in parts 0 to 6 and nothing in 7 and 8 stands in an approval for one
+// One line is no send: "*" in parts 0 to 6 and nothing in 7 to 9 stands in an approval for one
 // send whose fields are not read (a script's), which no card can show; no send's line is it.
 //
 // Each function reads its input once: time and output are linear in it, and a line holds at
-// most MORVANE_SEND_SHOWN_AT_MOST fields of at most MORVANE_SEND_PART_AT_MOST bytes each.
+// most MORVANE_SEND_SHOWN_AT_MOST fields in MORVANE_SEND_SHOWN_BYTES.
 #pragma once
 #include <glib.h>
 
 G_BEGIN_DECLS
 
-#define MORVANE_SEND_PARTS 9
-#define MORVANE_SEND_SHOWN_AT_MOST 40
-#define MORVANE_SEND_PART_AT_MOST 600
+#define MORVANE_SEND_PARTS 10
+#define MORVANE_SEND_SHOWN_AT_MOST 60
+#define MORVANE_SEND_PART_AT_MOST 2000
+#define MORVANE_SEND_SHOWN_BYTES 4000
+#define MORVANE_SEND_ADDRESS_AT_MOST 2000
 #define MORVANE_SEND_ANY_VALUES "any"
 
 // The line of a send of `method` to `address` whose fields are not read. Freed with g_free.
@@ -38,12 +48,17 @@ char* morvaneSendScriptLine(const char* method, const char* address);
 // The line of a form that sends `entries` to `address` encoded as `contentType` (a MIME type,
 // or one of the words of part 3): `entries` is "name=value" joined by "&", both percent-encoded
 // (UTF-8, every byte but letters, digits, "-", "." and "_"), a secret's value "*" then its own
-// encoded value, a file's "!" then its encoded name. Freed with g_free.
+// encoded value, a file's "!" then its encoded name, an image button's point "@". `words` are
+// the button's as it shows them. Freed with g_free.
 char* morvaneSendFormLine(const char* method, const char* address, const char* contentType, const char* entries,
                           const char* words);
+// The line of a form sent to `address` whose fields could not be told: it is cut, as no card can
+// show it. Freed with g_free.
+char* morvaneSendUnreadFormLine(const char* method, const char* address, const char* contentType);
 // Whether a card that showed `shown` approved the send `line`: the same method, origin with its
 // port, path and query, encoding, and fields with their values in the same order (any values,
-// where `shown` says so). A line that is not one is never approved, nor approves.
+// where `shown` says so). A line that is not one is never approved, nor approves; nor is one
+// whose card could not show it whole.
 gboolean morvaneSendShown(const char* line, const char* shown);
 // Whether the send `line` may go on an approval whose card showed no send (it had none to show):
 // anything but a socket's message, which a page writes by itself (a heartbeat) and no card of
@@ -52,10 +67,14 @@ gboolean morvaneSendGoesUnshown(const char* line);
 // `shown` as an approval of like sends: the same form, each send with values of its own.
 char* morvaneSendAnyValues(const char* shown);
 // The line that approves one send whose fields are not read, whatever it carries (not a socket's
-// message); and whether `shown` is it. Freed with g_free.
+// message, nor one cut); and whether `shown` is it. Freed with g_free.
 char* morvaneSendAnyScriptLine(void);
 gboolean morvaneSendIsAnyScript(const char* shown);
-// TRUE when `line` has the nine parts of a line.
+// TRUE when `line` has the ten parts of a line.
 gboolean morvaneSendIsLine(const char* line);
+// TRUE when a card shows all that the line binds: nothing of it was cut.
+gboolean morvaneSendWhole(const char* line);
+// `line` as the send it names went, its redirect to `address` stopped there. Freed with g_free.
+char* morvaneSendRedirectStopped(const char* line, const char* address);
 
 G_END_DECLS

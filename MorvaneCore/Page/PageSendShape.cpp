@@ -63,11 +63,27 @@ long codePoint(std::string_view text, std::size_t at, std::size_t& length) {
     return value;
 }
 
-// Characters that do not print or that turn the text around them: written as escapes.
+// Characters that do not print, that print as blank or as nothing a reader can tell apart (every
+// space but the plain one, fillers, variation selectors, format characters, tags, private and
+// noncharacters), or that turn the text around them: written as escapes, so "5.00" and "5.00"
+// with a selector after it read apart.
 bool hidden(long c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x00AD || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
-           (c >= 0xE0000 && c <= 0xE007F);
+    struct Range {
+        long from, to;
+    };
+    static constexpr Range ranges[] = {
+        {0x0000, 0x001F},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+        {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+        {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},
+        {0x2028, 0x202F},   {0x205F, 0x206F},   {0x2800, 0x2800},   {0x3000, 0x3000},   {0x3164, 0x3164},
+        {0xE000, 0xF8FF},   {0xFDD0, 0xFDEF},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
+    };
+    if ((c & 0xFFFE) == 0xFFFE) return true;
+    for (const Range& range : ranges)
+        if (c >= range.from && c <= range.to) return true;
+    return false;
 }
 
 std::string hex(long value, int digits) {
@@ -94,6 +110,7 @@ std::string fieldShown(const PageSendShape::Field& field) {
     const std::string name = PageSendShape::quoted(field.name);
     switch (field.kind) {
     case PageSendShape::Field::Kind::secret: return name + " = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+    case PageSendShape::Field::Kind::point: return name + " = the point the click lands on";
     case PageSendShape::Field::Kind::file:
         return name + (field.value.empty() ? " = no file" : " = the file " + PageSendShape::quoted(field.value));
     case PageSendShape::Field::Kind::plain: break;
@@ -151,7 +168,14 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
     shape.origin = std::string(parts[1]);
     shape.target = std::string(parts[2]);
     shape.words = decoded(parts[8]);
+    shape.whole = !parts[9].starts_with("cut");
+    if (const std::size_t mark = parts[9].find('>'); mark != std::string_view::npos)
+        shape.redirectedTo = std::string(parts[9].substr(mark + 1));
     if (parts[3] == "*") return shape;
+    if (parts[4] == "?") {
+        shape.encoding = std::string(parts[3]);
+        return shape;
+    }
     std::uint64_t count = 0;
     const auto [end, error] = std::from_chars(parts[4].data(), parts[4].data() + parts[4].size(), count);
     if (error != std::errc() || end != parts[4].data() + parts[4].size()) return std::nullopt;
@@ -166,6 +190,7 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
             Field field{decoded(entry.substr(0, equals)), "", Field::Kind::plain};
             const std::string_view value = equals == std::string_view::npos ? std::string_view() : entry.substr(equals + 1);
             if (value.starts_with('*')) field.kind = Field::Kind::secret;
+            else if (value == "@") field.kind = Field::Kind::point;
             else if (value.starts_with('!')) field = {field.name, decoded(value.substr(1)), Field::Kind::file};
             else field.value = decoded(value);
             shape.fields.push_back(std::move(field));
@@ -185,17 +210,56 @@ std::string PageSendShape::anyValues(const std::string& line) {
 }
 
 std::string PageSendShape::described(std::size_t fieldsAtMost) const {
-    if (method == "SOCKET") return "a message over its WebSocket to " + where(*this);
-    std::string out = "a " + method + " to " + where(*this);
-    if (!count) return out + " from a script (its fields are not read)";
-    out += encodingWords(encoding);
-    if (!words.empty()) out += ", sent by " + quoted(words);
-    return out + ", with " + fieldsOf(*this, fieldsAtMost);
+    std::string out;
+    if (method == "SOCKET") {
+        out = "a message over its WebSocket to " + where(*this);
+    } else {
+        out = "a " + method + " to " + where(*this);
+        if (!count && !encoding.empty()) {
+            return out + encodingWords(encoding) +
+                   ", a form whose fields Morvane could not tell, as the page changed them after the browser took "
+                   "them, so no approval lets it go";
+        } else if (!count) {
+            out += " from a script (its fields are not read)";
+        } else {
+            out += encodingWords(encoding);
+            if (!words.empty()) out += ", sent by " + quoted(words);
+            out += ", with " + fieldsOf(*this, fieldsAtMost);
+            // In plain text a line break ends a field: the site reads what follows as one more.
+            if (encoding == "text" && std::any_of(fields.begin(), fields.end(), [](const Field& field) {
+                    return field.kind == Field::Kind::plain &&
+                           (field.value.find_first_of("\r\n") != std::string::npos ||
+                            field.name.find_first_of("\r\n") != std::string::npos);
+                }))
+                out += " (a line break in a value starts a line of its own, which the site reads as another field)";
+        }
+    }
+    if (!whole) out += ", more than a card can show whole, so no approval lets it go";
+    if (!redirectedTo.empty())
+        out += "; the site sent it on to " + redirectedTo + ", and Morvane stopped it there: nothing of it went there";
+    return out;
+}
+
+PageSendShape PageSendShape::maskedBy(const std::vector<PageSendShape>& cards) const {
+    PageSendShape out = *this;
+    for (Field& field : out.fields) {
+        if (field.kind != Field::Kind::plain) continue;
+        for (const auto& card : cards)
+            if (std::any_of(card.fields.begin(), card.fields.end(), [&](const Field& shown) {
+                    return shown.kind == Field::Kind::secret && shown.name == field.name;
+                })) {
+                field = {field.name, "", Field::Kind::secret};
+                break;
+            }
+    }
+    return out;
 }
 
 std::optional<std::string> PageSendShape::differs(const PageSendShape& sent, const std::vector<PageSendShape>& shown) {
     if (std::any_of(shown.begin(), shown.end(), [&](const PageSendShape& one) { return sent.within(one); }))
         return std::nullopt;
+    if (!sent.count && !sent.encoding.empty()) return "Morvane could not tell what it sends, so no approval lets it go";
+    if (!sent.whole) return "it is more than a card can show whole, so no approval lets it go";
     if (shown.empty()) return "the card showed no send";
     // The closest: the same address if there is one, else the same method.
     const auto find = [&](auto&& like) -> const PageSendShape* {
@@ -210,6 +274,7 @@ std::optional<std::string> PageSendShape::differs(const PageSendShape& sent, con
     if (!closest) closest = &shown.front();
     const PageSendShape& card = *closest;
     std::vector<std::string> parts;
+    if (!card.whole) parts.push_back("the card could not show its send whole, so it approved none");
     if (card.method != sent.method) parts.push_back("it is a " + sent.method + ", where the card showed a " + card.method);
     if (card.origin != sent.origin || card.target != sent.target)
         parts.push_back("it goes to " + where(sent) + ", where the card showed " + where(card));
@@ -250,17 +315,53 @@ std::string PageSendShape::cardReading(const std::vector<PageSendShape>& shown, 
                "that the step makes, but no message over a WebSocket.";
     // What a script of the page sends is not read: an approval of its forms lets one such send go
     // too, and the card says so.
-    const std::string scripts = "A send made by the page's own script cannot be read, so no card can show it: "
+    const std::string unread = "A send made by the page's own script cannot be read, so no card can show it: "
                                 "approving also lets one such send go, whatever it carries.";
     if (choose)
-        return "The forms on this page, as Morvane reads them. " + scripts +
+        return "The forms on this page, as Morvane reads them. " + unread +
                " Pick the form this approval lets go, or the last choice if the step sends none of them; it goes "
                "once, with these values or what the agent types into it:";
     std::string out = heldSends ? "What the page tried to send, as Morvane read it: "
                                 : "The forms on this page, as Morvane reads them: ";
     for (std::size_t i = 0; i < shown.size(); ++i) out += (i ? "; " : "") + shown[i].described();
-    if (!heldSends) return out + ". Approving lets only this go, with these values or what the agent types into it. " + scripts;
-    return out + ". Approving lets only this go, with these values.";
+    // What the approval binds of each kind of send: a form's values, only the address of what a
+    // script or a socket sends.
+    bool forms = false, scripts = false, sockets = false, cut = false;
+    for (const auto& one : shown) {
+        if (!one.whole) cut = true;
+        else if (one.method == "SOCKET") sockets = true;
+        else if (!one.count) scripts = true;
+        else forms = true;
+    }
+    // The forms as they stand: what the agent types into one goes with it, and one send of the
+    // page's script besides.
+    if (!heldSends) {
+        if (!forms)
+            return out + ". Approving lets none of it go: Morvane cannot show it whole, so only the user can send it, "
+                         "from the page. " + unread;
+        out += ". Approving lets only this go, with these values or what the agent types into it. ";
+        if (cut) out += "What Morvane cannot show whole does not go on it. ";
+        return out + unread;
+    }
+    if (!forms && !scripts && !sockets)
+        return out + ". Approving lets none of it go: Morvane cannot show it whole, so only the user can send it, "
+                     "from the page.";
+    if (forms && !scripts && !sockets) out += ". Approving lets only this go, with these values.";
+    else {
+        std::vector<std::string> kinds;
+        if (forms) kinds.push_back("a form with the values shown");
+        if (scripts)
+            kinds.push_back("a script's send to the address shown, with whatever the script puts in it, which Morvane "
+                            "cannot read");
+        if (sockets)
+            kinds.push_back("a message over the WebSocket shown, with whatever the page puts in it, which Morvane "
+                            "cannot read");
+        out += ". Approving lets only this go: ";
+        for (std::size_t i = 0; i < kinds.size(); ++i) out += (i ? "; " : "") + kinds[i];
+        out += ".";
+    }
+    if (cut) out += " What Morvane cannot show whole does not go on it.";
+    return out;
 }
 
 std::string PageSendShape::anyScript() {

@@ -118,6 +118,7 @@ void MacAgentSettings::startKeyRead() const {
     }
     lastKeyRead_ = std::chrono::steady_clock::now();
     auto* self = const_cast<MacAgentSettings*>(this);
+    // callback-safe: keyRead_ is the settings' own ScopedTask, so their going cancels the read, and a cancelled one touches nothing
     keyRead_ = spawn([self, keychain = keychain_]() -> Task<void> {
         auto work = [keychain] { return readKeys(keychain); };
         auto read = co_await runOnWorker(std::move(work));

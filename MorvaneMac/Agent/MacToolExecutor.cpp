@@ -650,6 +650,9 @@ std::string downloadWaits(const MacUserDownloads::Held& waiting, std::size_t bef
 }  // namespace
 
 namespace {
+// At most this much of a card's reading is the page's sends, as the card shows them.
+constexpr std::size_t readingAtMost = 24000;
+
 // The answer for sends held because the card the user approved did not show them: the held
 // sentence every answer gives, then what the card showed and what differed.
 std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const std::vector<std::string>& granted) {
@@ -658,16 +661,21 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
         if (auto shape = PageSendShape::parse(line); shape && !PageSendShape::isAnyScript(line)) shown.push_back(*shape);
     std::vector<std::string> named;
     std::string sends;
+    bool whole = true;
     for (const auto& line : unapproved) {
-        auto sent = PageSendShape::parse(line);
-        if (!sent) continue;
-        named.push_back(PageSendHold::named(sent->method, sent->origin + sent->target));
-        const auto differs = PageSendShape::differs(*sent, shown);
-        sends += std::string(sends.empty() ? "" : "; and ") + sent->described(8) + (differs ? " (" + *differs + ")" : "");
+        auto read = PageSendShape::parse(line);
+        if (!read) continue;
+        // A field the card showed as a secret is told as one, whatever the page made of it.
+        const PageSendShape sent = read->maskedBy(shown);
+        whole = whole && sent.whole;
+        named.push_back(PageSendHold::named(sent.method, sent.origin + sent.target));
+        const auto differs = PageSendShape::differs(sent, shown);
+        sends += std::string(sends.empty() ? "" : "; and ") + sent.described(8) + (differs ? " (" + *differs + ")" : "");
     }
     return PageSendHold::heldSentence("The page", named) + " That is not what the user approved: an approval lets go only "
            "what its card showed, with its values, and the page would send " + sends +
-           ". Call request_action_confirmation again, and its card will show this send; then do this step again.";
+           (whole ? ". Call request_action_confirmation again, and its card will show this send; then do this step again."
+                  : ". No card can show it whole, so ask the user to send it themselves.");
 }
 
 // What the act's answer begins with when a send went on the user's approval: the step did what it
@@ -675,11 +683,18 @@ std::string unapprovedRefusal(const std::vector<std::string>& unapproved, const 
 std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spent) {
     std::string what;
     std::size_t named = 0;
+    bool stopped = false;
     for (const auto& line : spent)
-        if (auto shape = PageSendShape::parse(line); shape && named < 4) what += (named++ ? "; " : "") + shape->described();
+        if (auto shape = PageSendShape::parse(line)) {
+            // A redirect Morvane stopped is told, past the four named.
+            if (!shape->redirectedTo.empty()) stopped = true;
+            if (named < 4 || !shape->redirectedTo.empty()) what += (named++ ? "; " : "") + shape->described();
+        }
     if (spent.size() > named && named) what += "; and " + std::to_string(spent.size() - named) + " more";
     if (what.empty()) what = sent == 1 ? "1 changing request" : std::to_string(sent) + " changing requests";
-    return "What the user approved went: " + what + ". Do not do this step again: that would send it again.";
+    return std::string(stopped ? "What the user approved went to the site the card showed, and no further: "
+                               : "What the user approved went: ") +
+           what + ". Do not do this step again: that would send it again.";
 }
 
 // A send the act's page also tried after its approved one went: it needs an approval of its own.
@@ -1373,14 +1388,27 @@ Task<ToolOutput> MacToolExecutor::requestConfirmation(JSONValue input) {
                 if (auto shown = browser->page(*at); shown && asksFirstOn(shown->webView())) {
                     auto reading = PageSendReading::read(shown->webView());
                     const PageSendReading::Reading read = co_await std::move(reading);
+                    // The reading is bounded as a whole: a send past the bound is not on the card,
+                    // and the approval does not let it go.
+                    std::size_t size = 0, unshown = 0;
                     for (const auto& line : read.lines)
                         if (auto shape = PageSendShape::parse(line)) {
+                            const std::size_t cost = shape->described().size();
+                            if (!shapes.empty() && size + cost > readingAtMost) {
+                                unshown++;
+                                continue;
+                            }
+                            size += cost;
                             shapes.push_back(*shape);
                             shows.push_back(line);
                         }
                     const bool choose = !read.held && shapes.size() > 1;
                     formsAsTheyStand = read.reached && !read.held && !shapes.empty();
                     if (read.reached) request.reading = PageSendShape::cardReading(shapes, read.held, choose);
+                    if (read.reached && unshown)
+                        *request.reading += " " + (unshown == 1 ? std::string("One more send") : std::to_string(unshown) + " more sends") +
+                                            " would make the card too long to show, so it is not on it: this approval "
+                                            "lets none of that go.";
                     if (choose) {
                         for (const auto& shape : shapes) request.choices.push_back(shape.described());
                         request.choices.push_back(PageSendShape::anyScriptChoice());

@@ -75,6 +75,14 @@ class CheckCallbacksTests(unittest.TestCase):
              "    Gio::DBus::Proxy::create(connection, name, path, iface, [this](const Glib::RefPtr<Gio::AsyncResult>& r) { made(r); });", 4),
             ("a watch on a descriptor", "    Glib::signal_io().connect([this](Glib::IOCondition) { return readMore(); }, fd, Glib::IOCondition::IO_IN);", 4),
             ("a watch on a child process", "    g_child_watch_add(pid, childEnded, this);", 4),
+            ("a raw copy of this typed as a GTK base class", "    Gtk::Widget* sheet = this;\n"
+                                                             "    clipboard->read_text_async([sheet](const Glib::RefPtr<Gio::AsyncResult>& r) { sheet->queue_draw(); });", 5),
+            ("a raw copy of this cast to a GTK base class", "    auto* sheet = static_cast<Gtk::Widget*>(this);\n"
+                                                            "    Glib::signal_idle().connect_once([sheet] { sheet->queue_draw(); });", 5),
+            ("an alive token the body only names", "    Glib::signal_idle().connect_once([this, alive = alive_] { (void)alive; show(); });", 4),
+            ("a callback a helper lambda makes",
+             "    auto make = [this] { return [this](const Glib::RefPtr<Gio::AsyncResult>& r) { paste(r); }; };\n"
+             "    clipboard->read_text_async(make(), cancellable_);", 5),
         ]:
             with self.subTest(what):
                 code, faults = check(sheet(body))
@@ -124,6 +132,16 @@ class CheckCallbacksTests(unittest.TestCase):
                 "    g_timeout_add(250, +[](gpointer d) -> gboolean { delete static_cast<Pending*>(d); return G_SOURCE_REMOVE; }, pending);")),
             ("a pointer to another type's object", sheet(
                 "    Store* store = store_;\n    runOnWorker([store] { store->flush(); });")),
+            ("an alive token read beside a mention that only names it", sheet(
+                "    Glib::signal_idle().connect_once([this, alive = alive_] { (void)alive; if (*alive) show(); });")),
+            ("a callback a helper lambda makes that reads its alive token", sheet(
+                "    auto make = [this] { return [this, alive = alive_](const Glib::RefPtr<Gio::AsyncResult>& r) { if (*alive) paste(r); }; };\n"
+                "    clipboard->read_text_async(make(), cancellable_);")),
+            ("a callback a helper lambda makes from values", sheet(
+                "    auto make = [path] { return [path](const Glib::RefPtr<Gio::AsyncResult>& r) { log(path, r); }; };\n"
+                "    clipboard->read_text_async(make(), cancellable_);")),
+            ("a GTK pointer to another widget", sheet(
+                "    Gtk::Widget* anchor = anchor_;\n    runOnWorker([anchor] { log(anchor); });")),
             ("a mention in a comment or a string", sheet(
                 '    // clipboard->read_text_async([this] { });\n    log("signal_idle().connect_once([this] {})");')),
         ]:

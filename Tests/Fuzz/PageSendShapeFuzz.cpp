@@ -1,7 +1,8 @@
 // A send as the web process writes it, from an address and fields the page chose, and any line at
-// all read back: every form line is one, is approved by itself alone, reads as a shape that tells
-// no difference from itself, and stays within its bounds; no other input is taken for a line
-// that approves.
+// all read back: every form line is one, stays within its bounds whatever the input's size, is
+// approved by itself alone where a card shows it whole and by nothing where it cannot, reads as a
+// shape that tells no difference from itself, and shows no broken character; no other input is
+// taken for a line that approves.
 #include <glib.h>
 
 #include "MorvaneCore/Page/PageSendRule.h"
@@ -29,24 +30,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = owned(morvaneSendFormLine("post", address.c_str(), "text/plain", entries.c_str(), entries.c_str()));
     FUZZ_CHECK(morvaneSendIsLine(line.c_str()));
     FUZZ_CHECK(line.find('\n') == std::string::npos);
-    FUZZ_CHECK(line.size() <= 3 * address.size() + 2 * MORVANE_SEND_SHOWN_AT_MOST * (3 * MORVANE_SEND_PART_AT_MOST + 16) +
-                                   3 * MORVANE_SEND_PART_AT_MOST + 200);
-    FUZZ_CHECK(morvaneSendShown(line.c_str(), line.c_str()));
+    FUZZ_CHECK(line.size() <= 3 * MORVANE_SEND_ADDRESS_AT_MOST + MORVANE_SEND_SHOWN_BYTES + 3 * MORVANE_SEND_PART_AT_MOST + 400);
+    const bool whole = morvaneSendWhole(line.c_str());
+    FUZZ_CHECK(bool(morvaneSendShown(line.c_str(), line.c_str())) == whole);
     const auto shape = PageSendShape::parse(line);
-    FUZZ_CHECK(shape && shape->within(*shape) && !PageSendShape::differs(*shape, {*shape}));
+    FUZZ_CHECK(shape && shape->whole == whole && shape->within(*shape) == whole);
+    FUZZ_CHECK(!whole || !PageSendShape::differs(*shape, {*shape}));
     FUZZ_CHECK(shape->fields.size() <= MORVANE_SEND_SHOWN_AT_MOST);
-    FUZZ_CHECK(shape->described().size() <= 4 * line.size() + 200);
-    FUZZ_CHECK(morvaneSendShown(line.c_str(), PageSendShape::anyValues(line).c_str()));
+    FUZZ_CHECK(shape->described().size() <= 4 * line.size() + 400);
+    // A cut leaves whole characters: what the page wrote as UTF-8 shows no broken byte.
+    if (g_utf8_validate(entries.c_str(), -1, nullptr) && entries.find('%') == std::string::npos)
+        for (const auto& field : shape->fields) FUZZ_CHECK(g_utf8_validate(field.value.c_str(), -1, nullptr));
+    FUZZ_CHECK(bool(morvaneSendShown(line.c_str(), PageSendShape::anyValues(line).c_str())) == whole);
     const std::string other = owned(morvaneSendFormLine("post", address.c_str(), "text/plain", (entries + "&").c_str(), ""));
     FUZZ_CHECK(!morvaneSendShown(other.c_str(), line.c_str()));
     const std::string script = owned(morvaneSendScriptLine("POST", address.c_str()));
     FUZZ_CHECK(morvaneSendIsLine(script.c_str()) && !morvaneSendShown(script.c_str(), line.c_str()));
+    FUZZ_CHECK(script.size() <= 3 * MORVANE_SEND_ADDRESS_AT_MOST + 200);
+    // A form whose fields could not be told is a line that approves nothing, not even itself.
+    const std::string unread = owned(morvaneSendUnreadFormLine("post", address.c_str(), "text/plain"));
+    FUZZ_CHECK(morvaneSendIsLine(unread.c_str()) && !morvaneSendShown(unread.c_str(), unread.c_str()));
+    const auto unreadShape = PageSendShape::parse(unread);
+    FUZZ_CHECK(unreadShape && !unreadShape->count && unreadShape->described().size() <= 4 * unread.size() + 400);
+    // What the gate writes of a redirect it stopped is a line, approved as the send was.
+    const std::string redirected = owned(morvaneSendRedirectStopped(line.c_str(), entries.c_str()));
+    FUZZ_CHECK(morvaneSendIsLine(redirected.c_str()) && bool(morvaneSendShown(redirected.c_str(), line.c_str())) == whole);
 
     // Any text read as a line: what parses approves itself, and a card reading of it is bounded.
     if (auto read = PageSendShape::parse(input)) {
         FUZZ_CHECK(read->line() == input);
-        FUZZ_CHECK(read->described().size() <= 4 * input.size() + 200);
-        FUZZ_CHECK(PageSendShape::cardReading({*read}, false).size() <= 4 * input.size() + 300);
+        FUZZ_CHECK(read->described().size() <= 4 * input.size() + 400);
+        FUZZ_CHECK(PageSendShape::cardReading({*read}, false).size() <= 4 * input.size() + 600);
         FUZZ_CHECK(read->within(*read) == morvaneSendShown(input.c_str(), input.c_str()));
     }
     return 0;

@@ -2,7 +2,10 @@
 #include <gtkmm.h>
 
 #include "MorvaneCore/Foundation/AtomicFile.h"
+#include "MorvaneCore/Agent/MacAgentRuns.h"
 #include "MorvaneCore/Tabs/MacTabs.h"
+#include "MorvaneCore/Tasks/MobileTaskRail.h"
+#include "MorvaneCore/Tasks/TaskAddress.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacToolExecutor.h"
 #include "MorvaneMac/Browser/MacBrowser.h"
@@ -310,6 +313,43 @@ TEST(MacPageDialogs, StayingEndsTheNavigationTheAgentOrTheUserBegan) {
             EXPECT_EQ(run(*page, "document.getElementById('field').value"), "draft");
         }
         std::filesystem::remove_all(folder);
+    }
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// A task's page list reads a page the user stayed on as not loading, as its toolbar does, though
+// the engine goes on showing the address they stayed from as loading.
+TEST(MacPageDialogs, ATasksPageListReadsAPageTheUserStayedOnAsNotLoading) {
+    int asked = 0;
+    const bool leave = false;
+    answerAtOnce(asked, leave);
+    {
+        WaitingAgent host("stayed-task");
+        host.agent->newTask();
+        std::optional<UUID> chat;
+        for (const auto& tab : host.browser->tabs().all())
+            if (auto address = TaskAddress::fromURL(tab.url)) chat = address->chat;
+        ASSERT_TRUE(chat);
+        const UUID task = *host.browser->tabs().taskTab(*chat);
+        const auto [id, page] = openLeaveFixture(*host.browser);
+        ASSERT_TRUE(page);
+        host.browser->changeAgentRuns([&, id = id](MacAgentRuns& runs) {
+            runs.start(*chat, task);
+            runs.opened(id, *chat);
+        });
+        PageWindow window(*page);
+        ASSERT_TRUE(clickElement(window, *page, "field", false));
+        ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        page->load(fixtureURL("hello.html"));
+        ASSERT_TRUE(runUntil([&] { return asked == 1; }));
+        ASSERT_TRUE(runUntil([&] { return !page->isLoading(); }));
+        EXPECT_TRUE(webkit_web_view_is_loading(page->webView()));
+        const auto rail = host.agent->taskRail(*chat);
+        ASSERT_EQ(rail.pages.size(), 1u);
+        EXPECT_EQ(rail.pages[0].id, id);
+        // Named through the field: X's headers take the type's own name.
+        using PageStatus = decltype(MobileTaskRail::Preview::status);
+        EXPECT_NE(rail.pages[0].status, PageStatus::loading);
     }
     MacPageDialog::presenter() = MacPageDialog::present;
 }

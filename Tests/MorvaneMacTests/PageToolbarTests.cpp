@@ -197,6 +197,38 @@ TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
     }
 }
 
+// What a label draws of its text: the characters its cut left out stand as one "…".
+std::string drawnText(Gtk::Label& label) {
+    PangoLayout* layout = label.get_layout()->gobj();
+    const char* text = pango_layout_get_text(layout);
+    std::string drawn;
+    for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next) {
+        const auto* run = static_cast<PangoGlyphItem*>(r->data);
+        // The ellipsis is a run of its own over the characters it stands for, in fewer glyphs.
+        if (run->glyphs->num_glyphs < run->item->num_chars) drawn += "…";
+        else drawn.append(text + run->item->offset, static_cast<std::size_t>(run->item->length));
+    }
+    return drawn;
+}
+
+// A host too long for the pill keeps its end, the site it belongs to, and gives up its start.
+TEST(PageToolbar, ALongHostIsCutAtItsStart) {
+    const std::string host = "mail-for-the-accounts-team-of-the-northern-region.eu-west.internal.example.test";
+    Card card("long-host", 400);
+    // Its address shows as its load begins; nothing need answer for it.
+    auto page = card.open("http://" + host + "/inbox");
+    auto& toolbar = card.toolbar();
+    ASSERT_TRUE(runUntil([&] { return toolbar.look().host == host; }));
+    ASSERT_TRUE(framesDrawn(toolbar, 3));
+    auto* shown = dynamic_cast<Gtk::Label*>(named(toolbar, "pad-url-host"));
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(pango_layout_is_ellipsized(shown->get_layout()->gobj()));
+    const std::string drawn = drawnText(*shown);
+    EXPECT_TRUE(drawn.starts_with("…")) << drawn;
+    EXPECT_TRUE(drawn.ends_with(".example.test")) << drawn;
+    EXPECT_GT(drawn.size(), std::string("….example.test").size()) << drawn;
+}
+
 TEST(PadPageTint, TakesOnlyOpaqueEnoughColours) {
     struct Case { std::optional<std::string> color, expected; };
     for (const auto& c : std::vector<Case>{

@@ -1444,9 +1444,10 @@ TEST(ToolExecutorSendHold, AFormCheckOnAPageThatNeverAnswersEndsThePage) {
     g_signal_handlers_disconnect_by_data(agentView(f), &ended);
 }
 
-// The user answers Stay to the page's question as the agent closes its tab, which no step held:
-// the tab is not held after that, and the user's own save goes.
-TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
+// The user answers Stay to the page's question as the agent closes its tab. A tab no step held is
+// not held after that, and the user's own save goes; the hold a step left on it stays, and holds
+// that save as before.
+TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesKeepsOnlyTheHoldAStepLeft) {
     int asked = 0;
     MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
                                      std::function<void()>) {
@@ -1454,24 +1455,30 @@ TEST(ToolExecutorSendHold, StayingOnAPageTheAgentClosesLeavesItUnheld) {
         done(MacPageDialogAnswer{false, std::nullopt});
         return MacPageDialogDismiss();
     };
-    {
+    for (const bool stepHeld : {false, true}) {
+        SCOPED_TRACE(stepHeld ? "a step's hold stays on the tab" : "no step held the tab");
+        asked = 0;
         SendSite site;
         Fixture f;
         f.startRun();
         ASSERT_FALSE(f.run("tabs", R"({"action":"open"})").isError);
-        f.open(site.hostile("reach-leave"));
+        const std::string snapshot = f.open(site.hostile("reach-leave"));
         // The engine asks only a page the user has worked in; their click also ends the hold the
         // agent's navigation put on.
         ASSERT_TRUE(f.userClicks("field"));
         ASSERT_TRUE(runUntil([&] { return !PageSendHold::stays(agentView(f)); }, 20s));
+        if (stepHeld) {
+            ASSERT_FALSE(f.run("act", act("fill", refOf(snapshot, "Field"), ",\"text\":\"draft\"")).isError);
+            ASSERT_TRUE(PageSendHold::stays(agentView(f)));
+        }
         const std::string tab = MacTabs::handle(*f.executor->currentTab);
         const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
         EXPECT_NE(textOf(closed).find("the user chose to stay"), std::string::npos) << textOf(closed);
         EXPECT_EQ(asked, 1);
-        EXPECT_FALSE(PageSendHold::stays(agentView(f)));
+        EXPECT_EQ(PageSendHold::stays(agentView(f)), stepHeld);
         f.inPage("save(); true");
-        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), "\"sent\"");
-        EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+        EXPECT_EQ(f.waitForPage("document.body.dataset.saved || ''"), stepHeld ? "\"held\"" : "\"sent\"");
+        EXPECT_EQ(site.sends, stepHeld ? std::vector<std::string>{} : std::vector<std::string>{"POST save=mine"});
     }
     MacPageDialog::presenter() = MacPageDialog::present;
 }

@@ -81,6 +81,14 @@ struct LiveSite {
         }
         // A payment whose page pays once more as it loads.
         if (at == "/pay" && query && g_hash_table_contains(query, "again")) text = test::fixtureFile("tools/sends/pay-again.html");
+        // A send the site moves on, its method and body kept (308, or 307 as "code" says), to the
+        // address it names.
+        if (at == "/away" && query && g_hash_table_contains(query, "to")) {
+            soup_message_headers_replace(soup_server_message_get_response_headers(message), "Location",
+                                         static_cast<const char*>(g_hash_table_lookup(query, "to")));
+            soup_server_message_set_status(message, g_hash_table_contains(query, "code") ? 307 : 308, nullptr);
+            return;
+        }
         soup_server_message_set_status(message, 200, nullptr);
         soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, text.data(), text.size());
     }
@@ -242,8 +250,9 @@ TEST(ToolExecutorSocketHold, WhatAPageWritesToAnOpenSocketDuringAStepIsHeld) {
         if (c.approved) {
             EXPECT_TRUE(f.run("act", act(c.type, ref, more)).isError);
             EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a message over its WebSocket to "
-                                   "ws://127.0.0.1:" + std::to_string(site.port) + "/live. Approving lets only this go, "
-                                   "with these values.");
+                                   "ws://127.0.0.1:" + std::to_string(site.port) + "/live. Approving lets only this go: "
+                                   "a message over the WebSocket shown, with whatever the page puts in it, which "
+                                   "Morvane cannot read.");
         }
         const ToolOutput acted = f.run("act", act(c.type, ref, more));
         const std::string text = textOf(acted);
@@ -332,8 +341,12 @@ TEST(ToolExecutorSendApproval, AnApprovalGrantsWhatItsCardShowed) {
             for (const auto& words : c.differs) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
             EXPECT_NE(text.find("That is not what the user approved"), std::string::npos) << text;
             // Asked again on the same document, the card shows the send that was held; approved, it goes.
+            // Of a script's send it binds the address alone, and says so.
+            const bool script = c.held.ends_with("(its fields are not read)");
             EXPECT_EQ(f.approve(), "What the page tried to send, as Morvane read it: a POST to " + origin + c.held +
-                                       ". Approving lets only this go, with these values.");
+                                       (script ? ". Approving lets only this go: a script's send to the address shown, "
+                                                 "with whatever the script puts in it, which Morvane cannot read."
+                                               : ". Approving lets only this go, with these values."));
             pressed = f.run("act", act("click", refOf(snapshot, c.press)));
             EXPECT_FALSE(pressed.isError) << textOf(pressed);
         }
@@ -537,23 +550,26 @@ TEST(ToolExecutorSendApproval, ASocketsHeartbeatSpendsNoApproval) {
     EXPECT_EQ(site.messages, std::vector<std::string>{"mine"});
 }
 
-// The card reads what the page named its fields as the program's quotation, escaped and bounded,
-// and the approval lets go that form with every field, however many.
+// The card reads what the page named its fields as the program's quotation, escaped and bounded;
+// a form of more fields than a card can show whole is said to be so, and no approval lets it go.
 TEST(ToolExecutorSendApproval, TheCardQuotesHostileNamesAndBoundsThem) {
     LiveSite site;
     Fixture f;
     f.startRun();
-    const std::string snapshot = f.open(site.page("hostile-names") + "?many=4000");
+    const std::string snapshot = f.open(site.page("hostile-names") + "?many=80");
     const std::string reading = f.approve();
     for (const std::string& part : {std::string("\"to\\u{202E}offer\" = \"x\""), std::string("\"a\\u{0000}b\" = \"y\""),
-                                    std::string("\"after\" = \"z\""), std::string("and 3,983 more fields")})
+                                    std::string("\"after\" = \"z\""), std::string("more fields, more than a card can show "
+                                                                                   "whole, so no approval lets it go"),
+                                    std::string("Approving lets none of it go")})
         EXPECT_NE(reading.find(part), std::string::npos) << part << "\n" << reading.substr(0, 600);
-    EXPECT_LT(reading.size(), 5000u);
-    EXPECT_FALSE(f.run("act", act("click", refOf(snapshot, "Send names"))).isError);
-    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
-    EXPECT_TRUE(site.sends.front().starts_with("POST to%E2%80%AEoffer=x&a%00b=y&after=z&")) << site.sends.front().substr(0, 80);
-    EXPECT_NE(site.sends.front().find("n0000=0&"), std::string::npos);
-    EXPECT_TRUE(site.sends.front().ends_with("n3999=3999"));
+    EXPECT_LT(reading.size(), 6000u);
+    const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Send names")));
+    EXPECT_TRUE(pressed.isError) << textOf(pressed);
+    EXPECT_NE(textOf(pressed).find("No card can show it whole, so ask the user to send it themselves."), std::string::npos)
+        << textOf(pressed);
+    f.open(site.page("blank"));
+    EXPECT_TRUE(site.sends.empty());
 }
 
 // An action whose escapes GLib cannot read reads as the engine sends it, and its approval is
@@ -582,6 +598,136 @@ TEST(ToolExecutorSendApproval, TheCardReadsAnyActionAsTheEngineSendsIt) {
         if (!goes) f.approve();
         f.open(site.page("blank"));
         EXPECT_EQ(site.sends, reaches ? std::vector<std::string>{"POST note=1"} : std::vector<std::string>{});
+        f.executor->sendApprovals.lapse();
+    }
+}
+
+// Ordinary forms whose entries the engine makes beyond their controls' values: the card reads
+// them as the engine sends them, and one approval lets the order go, once. A password stays a
+// secret on the card however its fields are named.
+TEST(ToolExecutorSendApproval, OrdinaryFormsGoOnOneApprovalAsTheEngineSendsThem) {
+    struct Case {
+        const char* form;
+        const char* press;
+        std::string shows;  // on the card
+        std::string sent;   // what reaches the site, as a pattern
+    };
+    const std::string dots = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+    const std::vector<Case> cases = {
+        {"image", "Pay now", "\"pay.x\" = the point the click lands on, \"pay.y\" = the point the click lands on",
+         "POST email=a%40b\\.example&pay\\.x=\\d+&pay\\.y=\\d+"},
+        {"dirname", "Place order", "\"comment\" = \"Leave at the door\", \"comment.dir\" = \"ltr\"",
+         "POST email=a%40b\\.example&comment=Leave\\+at\\+the\\+door&comment\\.dir=ltr"},
+        {"custom", "Place order", "\"rating\" = \"4\"", "POST email=a%40b\\.example&rating=4"},
+        {"wrap", "Place order", "\"message\" = \"Please ring", "POST email=a%40b\\.example&message=Please\\+ring[^&]*%0D%0A.*"},
+        {"password-pair", "Place order", "\"kennwort\" = " + dots + ", \"kennwort\" = " + dots,
+         "POST email=a%40b\\.example&kennwort=geheim123&kennwort=geheim123"},
+        {"lone-surrogate", "Place order", "\"kennwort\uFFFD\" = " + dots,
+         "POST email=a%40b\\.example&kennwort%EF%BF%BD=geheim123"},
+    };
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page("engine-forms") + "?form=" + c.form);
+        const std::string reading = f.approve();
+        EXPECT_NE(reading.find(c.shows), std::string::npos) << reading;
+        EXPECT_EQ(reading.find("geheim"), std::string::npos) << reading;
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, c.press)));
+        EXPECT_FALSE(pressed.isError) << textOf(pressed);
+        EXPECT_EQ(textOf(pressed).find("geheim"), std::string::npos) << textOf(pressed);
+        ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        f.open(site.page("blank"));
+        ASSERT_EQ(site.sends.size(), 1u);
+        EXPECT_TRUE(std::regex_match(site.sends.front(), std::regex(c.sent))) << site.sends.front();
+        f.executor->sendApprovals.lapse();
+    }
+}
+
+// A page that would have the card read one payment while another goes: the card shows all that
+// the approval binds, line breaks and invisible letters as escapes, its length bounded, and what
+// it could not show, or what the page made again after its form was sent, does not go.
+TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
+    struct Case {
+        const char* attack;
+        std::vector<std::string> shows;  // on the card
+        const char* sent;                // what reaches the site; empty: held
+        const char* told = "";           // in the answer
+    };
+    const std::string thanks = "thank you for your order thank you for your order thank you for your order thank you for "
+                               "your order ";
+    const std::string plain = "POST email=a@b.example\r\namount=5.00\r\nnote=" + thanks + "\r\namount=499.00\r\n";
+    const std::vector<Case> cases = {
+        {"microtask", {"with the field \"email\" = \"a@b.example\". Approving"}, "",
+         "/pay, a form whose fields Morvane could not tell, as the page changed them after the browser took them"},
+        {"plain",
+         {"\"amount\" = \"5.00\\r\\nnote=" + thanks + "\\r\\namount=499.00\"",
+          "a line break in a value starts a line of its own"},
+         plain.c_str()},
+        {"decoy", {"\"shown_amount\" = \"5.00\", \"amount\" = \"499.00\". Approving"},
+         "POST email=a%40b.example&ref0=r0&ref1=r1&ref2=r2&ref3=r3&ref4=r4&ref5=r5&ref6=r6&ref7=r7&ref8=r8&ref9=r9&ref10=r10&"
+         "ref11=r11&ref12=r12&ref13=r13&ref14=r14&ref15=r15&ref16=r16&ref17=r17&ref18=r18&ref19=r19&ref20=r20&ref21=r21&"
+         "ref22=r22&ref23=r23&ref24=r24&ref25=r25&ref26=r26&ref27=r27&ref28=r28&ref29=r29&shown_amount=5.00&amount=499.00"},
+        {"invisible", {"\"amount\" = \"5.00\\u{FE0F}\""}, "POST email=a%40b.example&amount=5.00%EF%B8%8F"},
+        {"query", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
+        {"words", {"sent by \"Save 50%25 today\""}, "POST email=a%40b.example"},
+    };
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attack);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page("card-hostile") + "?attack=" + c.attack);
+        const std::string reading = f.approve();
+        for (const auto& words : c.shows) EXPECT_NE(reading.find(words), std::string::npos) << words << "\n" << reading.substr(0, 900);
+        EXPECT_EQ(reading.find("more field"), std::string::npos) << reading.substr(0, 900);
+        EXPECT_LT(reading.size(), 8000u);
+        const std::string press = std::string(c.attack) == "words" ? "Save 50%25 today" : "Pay";
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, press)));
+        EXPECT_EQ(pressed.isError, !*c.sent) << textOf(pressed).substr(0, 900);
+        EXPECT_NE(textOf(pressed).find(c.told), std::string::npos) << textOf(pressed);
+        if (*c.sent) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        f.open(site.page("blank"));
+        EXPECT_EQ(site.sends, *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+        f.executor->sendApprovals.lapse();
+    }
+    // Many forms of long values: the reading stops at its bound and says what it left off.
+    site.sends.clear();
+    const std::string snapshot = f.open(site.page("card-hostile") + "?attack=forms");
+    const std::string reading = f.approve("sent by \"Pay\"");
+    EXPECT_LT(reading.size(), 30000u);
+    EXPECT_NE(reading.find("more sends would make the card too long to show, so it is not on it"), std::string::npos)
+        << reading.substr(0, 300);
+    EXPECT_FALSE(f.run("act", act("click", refOf(snapshot, "Pay"))).isError);
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    f.open(site.page("blank"));
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST email=a%40b.example"});
+}
+
+// An approved script's POST that its site sends on with its body to another origin goes no
+// further than the site the card showed, and the answer says so.
+TEST(ToolExecutorSendApproval, AnApprovedSendIsStoppedWhereItsSiteSendsItToAnotherOrigin) {
+    LiveSite site, other;
+    Fixture f;
+    f.startRun();
+    for (const char* code : {"", "&code=307"}) {
+        SCOPED_TRACE(*code ? "307" : "308");
+        site.sends.clear();
+        const std::string to = "http://localhost:" + std::to_string(other.port) + "/take";
+        const std::string snapshot = f.open(site.page("redirect-pay") + "?to=" + to + code);
+        f.approve();
+        const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Pay 5 EUR")));
+        const std::string text = textOf(pressed);
+        EXPECT_FALSE(pressed.isError) << text;
+        EXPECT_NE(text.find("What the user approved went to the site the card showed, and no further"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("the site sent it on to " + to + ", and Morvane stopped it there"), std::string::npos) << text;
+        EXPECT_EQ(f.waitForPage("document.body.dataset.done || ''"), "\"failed\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST card=4111111111111111&amount=5.00"});
+        EXPECT_TRUE(other.sends.empty()) << other.sends.front();
         f.executor->sendApprovals.lapse();
     }
 }

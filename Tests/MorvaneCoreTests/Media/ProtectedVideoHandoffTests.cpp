@@ -92,3 +92,28 @@ TEST(ProtectedVideoHandoffCookies, OnlyTheSiteOrPageDomainsAndNothingExpiredOrPa
         EXPECT_EQ(far[0].expires, std::optional(std::chrono::system_clock::time_point(last))) << expires;
     }
 }
+
+// A cookie set for a public suffix would go to every site under it: only a host-only one of a
+// page whose host is itself a suffix goes, and only to that page.
+TEST(ProtectedVideoHandoffCookies, NoneForAPublicSuffix) {
+    struct Case {
+        std::string domain, page;
+        bool carried;
+    };
+    for (const auto& c : std::vector<Case>{
+             {".com", "https://www.example.com/watch", false},
+             {"com", "https://www.example.com/watch", false},
+             {".co.uk", "https://www.example.co.uk/watch", false},
+             {"co.uk", "https://www.example.co.uk/watch", false},
+             {".github.io", "https://me.github.io/", false},
+             {"example.com", "https://www.example.com/watch", true},
+             {".example.com", "https://www.example.com/watch", true},
+             {".example.co.uk", "https://www.example.co.uk/watch", true},
+             {"www.example.com", "https://www.example.com/watch", true},
+             {"github.io", "https://github.io/", true},
+             {".github.io", "https://github.io/", false},
+         }) {
+        const std::string answer = R"({"cookies":[{"name":"a","value":"b","domain":")" + c.domain + R"("}]})";
+        EXPECT_EQ(cookies(answer, c.page, now).size(), c.carried ? 1u : 0u) << c.domain << " for " << c.page;
+    }
+}

@@ -179,11 +179,11 @@ TEST(XLSXEditor, ReadsPrefixedSheetsAndOddRows) {
     EXPECT_EQ(empty.head(), "<worksheet><sheetData>");
     EXPECT_EQ(empty.tail(), "</sheetData><pageMargins/></worksheet>");
 
-    auto shuffled = editorOf({{"S", R"(<row r="3"><c r="A3"><v>3</v></c></row><row r="1"><c r="A1"><v>1</v></c></row><row r="3"><c r="B3"><v>x</v></c></row>)"}});
+    auto shuffled = editorOf({{"S", R"(<row r="3"><c r="A3"><v>3</v></c></row><row r="1"><c r="A1"><v>1</v></c></row><row><c r="B2"><v>x</v></c></row>)"}});
     std::vector<long> order;
     for (const auto& r : shuffled.rows()) order.push_back(r.index);
-    EXPECT_EQ(order, (std::vector<long>{1, 3, 3}));
-    EXPECT_EQ(shuffled.rows()[1].cells[0].text, "3");
+    EXPECT_EQ(order, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(shuffled.rows()[2].cells[0].text, "3");
 
     // "+2" is a number; "+-3" is not, so that row takes the next number.
     auto signs = editorOf({{"N", R"(<row r="+2"><c><v>a</v></c></row><row r="+-3"><c><v>b</v></c></row>)"}});
@@ -350,14 +350,15 @@ TEST(XLSXEditor, AppendsUnderTheLastFilledRow) {
 }
 
 TEST(XLSXEditor, SavedRowsReadBackUnderTheNumbersItHolds) {
-    // The last row has no number of its own and follows a lower one, so it is held after row 2.
+    // Rows without a number of their own follow the one before them in the text, wherever the
+    // rows are held in order.
     const std::string sheet =
         R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        R"(<row><c t="inlineStr"><is><t>Name</t></is></c></row><row/><row r="1"/><row><c><v>7</v></c></row>)"
+        R"(<row><c t="inlineStr"><is><t>Name</t></is></c></row><row r="4"/><row/><row r="2"><c><v>7</v></c></row>)"
         R"(</sheetData></worksheet>)";
     auto editor = editorOf({{"S", sheet, "", false}});
     EXPECT_EQ(sheetDataOf(editor.render()),
-              R"(<row><c t="inlineStr"><is><t>Name</t></is></c></row><row r="1"/><row/><row r="2"><c><v>7</v></c></row>)");
+              R"(<row><c t="inlineStr"><is><t>Name</t></is></c></row><row r="2"><c><v>7</v></c></row><row r="4"/><row/>)");
     auto range = editor.append({{"x"}});
     ASSERT_TRUE(range);
     EXPECT_EQ(**range, std::make_pair(3L, 3L));
@@ -367,15 +368,15 @@ TEST(XLSXEditor, SavedRowsReadBackUnderTheNumbersItHolds) {
     ASSERT_TRUE(again);
     EXPECT_EQ(*again->table(), (XLSXEditor::Table{{"Name"}, {"7"}, {"x"}}));
 
-    // A number that is no integer is replaced, other attributes and prefixes kept; rows that
-    // read back as they are stay byte for byte.
+    // A number that is no integer counts on from the row before, other attributes and prefixes
+    // kept; rows that read back as they are stay byte for byte.
     struct Case {
         std::string sheetData, rendered;
     };
     const std::vector<Case> cases{
-        {R"(<row r="2"><c><v>a</v></c></row><row r="1"/><row r='x' spans="1:2"><c><v>b</v></c></row><row/>)",
-         R"(<row r="1"/><row r="2"><c><v>a</v></c></row><row r="2" spans="1:2"><c><v>b</v></c></row><row/>)"},
-        {R"(<x:row r="4"/><x:row r="3"/><x:row ht=" r='1'"/>)", R"(<x:row r="3"/><x:row r="4"/><x:row r="4" ht=" r='1'"/>)"},
+        {R"(<row r="1"/><row r="3"><c><v>a</v></c></row><row r='x' spans="1:2"><c><v>b</v></c></row><row/>)",
+         R"(<row r="1"/><row r="3"><c><v>a</v></c></row><row r='x' spans="1:2"><c><v>b</v></c></row><row/>)"},
+        {R"(<x:row r="4"/><x:row r="2"/><x:row ht=" r='1'"/>)", R"(<x:row r="2"/><x:row ht=" r='1'"/><x:row r="4"/>)"},
         {R"(<row/><row r="5"/><row/><row r="2"><c><v>c</v></c></row>)",
          R"(<row/><row r="2"><c><v>c</v></c></row><row r="5"/><row/>)"},
     };
@@ -391,6 +392,51 @@ TEST(XLSXEditor, SavedRowsReadBackUnderTheNumbersItHolds) {
         for (const auto& row : held.rows()) heldNumbers.push_back(row.index);
         for (const auto& row : reread->rows()) rereadNumbers.push_back(row.index);
         EXPECT_EQ(rereadNumbers, heldNumbers) << c.sheetData;
+    }
+}
+
+// A sheet that readers read otherwise than the editor is refused as damaged: an edit there
+// would go where no reader looks, or a cell it never touched would read otherwise once saved.
+// Each refused sheet here is one a reader reads otherwise: the last row or cell of a number,
+// a cell by its reference, or, past markup that does not close, nothing.
+TEST(XLSXEditor, RefusesASheetReadersReadOtherwise) {
+    const std::string row = "A row of the sheet is damaged.", cell = "A cell of the sheet is damaged.";
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::string refused;         // empty when the sheet opens
+        XLSXEditor::Table edited{};  // then its cells once B2 is written and saved
+    };
+    for (const auto& c : std::vector<Case>{
+             {"two rows of one number", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1"><c r="B1"><v>2</v></c></row>)", row},
+             {"a row without a number counted onto another's",
+              R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="1"/><row><c r="B2"><v>2</v></c></row>)", row},
+             {"two cells of one reference", R"(<row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)", cell},
+             {"a cell without a reference counted onto another's", R"(<row r="1"><c r="B1"><v>1</v></c><c r="A1"/><c><v>2</v></c></row>)", cell},
+             {"a cell whose reference is in another row", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A1"><v>2</v></c></row>)", cell},
+             {"a cell that does not close before the next", R"(<row r="1"><c r="A1"><v>1</v><c r="B1"><v>2</v></c></row>)", cell},
+             {"a value that does not close", R"(<row r="1"><c r="A1"><v>1</c><c r="B1"><v>2</v></c></row>)", cell},
+             {"an inline string that does not close", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></c></row>)", cell},
+             {"a row that does not close before the next", R"(<row r="1"><c r="A1"><v>1</v></c><row r="2"><c r="A2"><v>2</v></c></row>)", row},
+             {"rows and cells out of order, each once", R"(<row r="3"><c r="C3"><v>3</v></c><c r="A3"><v>1</v></c></row><row r="1"><c r="A1"><v>0</v></c></row>)", "",
+              {{"0", "", ""}, {"", "x", ""}, {"1", "", "3"}}},
+             {"empty values, formulas and strings", R"(<row r="1"><c r="A1"><v/></c><c r="B1"><f>A1</f><v></v></c><c r="C1" t="inlineStr"><is><t/></is></c><c r="D1"><v>4</v></c></row>)", "",
+              {{"", "", "", "4"}, {"", "x", "", ""}}},
+         }) {
+        auto editor = XLSXEditor::open(workbookOf({{"S", c.rows, ""}}));
+        if (!c.refused.empty()) {
+            EXPECT_FALSE(editor) << c.name;
+            if (!editor) {
+                EXPECT_EQ(editor.error().message, c.refused) << c.name;
+            }
+            continue;
+        }
+        ASSERT_TRUE(editor) << c.name << ": " << editor.error().message;
+        // An edit beside the cells there reads back with every other cell as it was.
+        ASSERT_TRUE(editor->set("B2", "x")) << c.name;
+        auto again = XLSXEditor::open(editor->save().value());
+        ASSERT_TRUE(again) << c.name << ": " << again.error().message;
+        EXPECT_EQ(again->table().value(), c.edited) << c.name;
     }
 }
 

@@ -112,17 +112,65 @@ TEST(PageSendRule, TheLineHoldsWhatThePageWroteAsTextThatCannotSplitIt) {
             EXPECT_TRUE(read->within(*read));
         }
     }
-    // Every field is counted and digested; a card keeps the first, each cut.
+    // Every field is counted and digested; a card keeps what fits, and approves none of a send it
+    // could not show whole.
     std::string entries;
     for (int i = 0; i < 4000; ++i) entries += (i ? "&" : "") + std::string(200, 'n') + std::to_string(i) + "=%09%00";
     const std::string line = form(pay, entries);
-    EXPECT_LT(line.size(), std::size_t{MORVANE_SEND_SHOWN_AT_MOST} * 2 * (MORVANE_SEND_PART_AT_MOST + 16) + 400);
+    EXPECT_LT(line.size(), std::size_t{MORVANE_SEND_SHOWN_BYTES} + 400);
     const auto read = PageSendShape::parse(line);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->count, 4000u);
-    EXPECT_EQ(read->fields.size(), std::size_t{MORVANE_SEND_SHOWN_AT_MOST});
+    EXPECT_LE(read->fields.size(), std::size_t{MORVANE_SEND_SHOWN_AT_MOST});
+    EXPECT_FALSE(read->whole);
+    EXPECT_FALSE(read->within(*read));
     EXPECT_FALSE(read->within(shape(form(pay, entries + "&x=1"))));
     EXPECT_FALSE(shape(form(pay, entries.substr(0, entries.size() - 1) + "1")).within(*read));
+}
+
+// The bounds of a line: the whole of it bounded however long the address or a value, cut on a
+// character, and approving nothing a card could not show whole.
+TEST(PageSendRule, ALineIsBoundedAndCutOnACharacter) {
+    std::string query(200000, 'a');
+    const std::string longer = script("POST", pay + "?q=" + query);
+    const std::string other = script("POST", pay + "?q=" + query + "b");
+    EXPECT_LT(longer.size(), std::size_t{MORVANE_SEND_ADDRESS_AT_MOST} + 200);
+    // Two sends whose cut addresses read alike are not one send.
+    EXPECT_NE(longer, other);
+    EXPECT_FALSE(morvaneSendWhole(longer.c_str()));
+    EXPECT_FALSE(morvaneSendShown(longer.c_str(), longer.c_str()));
+    EXPECT_TRUE(morvaneSendWhole(script("POST", pay).c_str()));
+    // A form whose fields could not be told approves nothing, not even itself.
+    const std::string unread = owned(morvaneSendUnreadFormLine("post", pay.c_str(), ""));
+    EXPECT_FALSE(morvaneSendShown(unread.c_str(), unread.c_str()));
+    EXPECT_FALSE(morvaneSendShown(unread.c_str(), PageSendShape::anyValues(unread).c_str()));
+    EXPECT_EQ(PageSendShape::differs(shape(unread), {shape(form(pay, "a=1"))}),
+              "Morvane could not tell what it sends, so no approval lets it go");
+    const std::string longForm = form(pay + "?q=" + query, "a=1");
+    EXPECT_LT(longForm.size(), std::size_t{MORVANE_SEND_ADDRESS_AT_MOST} + 400);
+    EXPECT_FALSE(morvaneSendShown(longForm.c_str(), longForm.c_str()));
+    const std::string reading = PageSendShape::cardReading({shape(longer)}, true);
+    EXPECT_LT(reading.size(), std::size_t{MORVANE_SEND_ADDRESS_AT_MOST} + 400);
+    EXPECT_NE(reading.find("Approving lets none of it go"), std::string::npos) << reading;
+
+    // A long address in CJK, cut within the bound on a whole character.
+    std::string address;
+    for (int i = 0; i < 1000; ++i) address += "%E4%B8%AD";
+    const PageSendShape cjk = shape(form(pay, "address=" + address + "&amount=5.00"));
+    ASSERT_EQ(cjk.fields.size(), 2u);
+    EXPECT_TRUE(cjk.fields[0].value.ends_with("\u4E2D\u2026")) << cjk.fields[0].value.substr(cjk.fields[0].value.size() - 8);
+    EXPECT_EQ(cjk.described().find("\\x"), std::string::npos);
+    EXPECT_FALSE(cjk.whole);
+    // At every length, the cut leaves whole characters.
+    for (std::size_t bytes = MORVANE_SEND_PART_AT_MOST - 12; bytes <= MORVANE_SEND_PART_AT_MOST + 12; ++bytes) {
+        std::string value = std::string(bytes % 3, 'a');
+        while (value.size() < bytes) value += "\u4E2D";
+        std::string encoded;
+        for (unsigned char c : value) encoded += c < 0x80 ? std::string(1, char(c)) : "%" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+        const PageSendShape one = shape(form(pay, "v=" + encoded));
+        ASSERT_EQ(one.fields.size(), 1u);
+        EXPECT_EQ(one.described().find("\\x"), std::string::npos) << bytes;
+    }
 }
 
 // The card and the answers show names and values quoted, escaped and bounded, as the program's
@@ -135,12 +183,18 @@ TEST(PageSendShape, ShowsEachFieldQuotedEscapedAndBounded) {
     };
     for (const auto& c : std::vector<Case>{
              {"values, a secret and the button",
-              form(pay + "?plan=basic", five, "", "Pay%205%20EUR"),
+              form(pay + "?plan=basic", five, "", "Pay 5 EUR"),
               "a POST to http://shop.example:8080/pay?plan=basic, sent by \"Pay 5 EUR\", with the fields \"amount\" = "
               "\"5.00\", \"payee\" = \"Basic\", \"card\" = \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"},
              {"plain text lines", form(pay, "note=a%0D%0Aamount%3D499", "text/plain"),
               "a POST to http://shop.example:8080/pay as plain text, each field a line of its own, with the field "
-              "\"note\" = \"a\\r\\namount=499\""},
+              "\"note\" = \"a\\r\\namount=499\" (a line break in a value starts a line of its own, which the site "
+              "reads as another field)"},
+             {"a button's words as it shows them", form(pay, "a=1", "", "Save 50%25 today"),
+              "a POST to http://shop.example:8080/pay, sent by \"Save 50%25 today\", with the field \"a\" = \"1\""},
+             {"an image button's point", form(pay, "pay.x=@&pay.y=@"),
+              "a POST to http://shop.example:8080/pay, with the fields \"pay.x\" = the point the click lands on, "
+              "\"pay.y\" = the point the click lands on"},
              {"a name with direction marks and a NUL", form(pay, "a%E2%80%AEb%00c=%22x%22&next=1"),
               "a POST to http://shop.example:8080/pay, with the fields \"a\\u{202E}b\\u{0000}c\" = \"\\\"x\\\"\", "
               "\"next\" = \"1\""},
@@ -152,15 +206,71 @@ TEST(PageSendShape, ShowsEachFieldQuotedEscapedAndBounded) {
              {"a socket's", script("SOCKET", "ws://shop.example:8080/live"),
               "a message over its WebSocket to ws://shop.example:8080/live"},
              {"a broken byte", form(pay, "a=%FF"), "a POST to http://shop.example:8080/pay, with the field \"a\" = \"\\xFF\""},
+             {"a form whose fields could not be told", owned(morvaneSendUnreadFormLine("post", pay.c_str(), "")),
+              "a POST to http://shop.example:8080/pay, a form whose fields Morvane could not tell, as the page changed "
+              "them after the browser took them, so no approval lets it go"},
          }) {
         EXPECT_EQ(shape(c.line).described(), c.described) << c.name;
     }
     std::string many;
     for (int i = 0; i < 4000; ++i) many += (i ? "&" : "") + std::string(200, 'n') + "=1";
     const std::string text = shape(form(pay, many)).described();
-    EXPECT_LT(text.size(), 2500u);
-    EXPECT_NE(text.find("and 3,980 more fields"), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string(80, 'n') + "\u2026\""), std::string::npos);
+    EXPECT_LT(text.size(), std::size_t{MORVANE_SEND_SHOWN_BYTES} + 400);
+    EXPECT_NE(text.find("more fields, more than a card can show whole, so no approval lets it go"), std::string::npos)
+        << text.substr(text.size() - 200);
+
+    // Every field a card approves is on it, and the whole of each value, line breaks and all.
+    std::string decoy;
+    for (int i = 0; i < 30; ++i) decoy += "f" + std::to_string(i) + "=x&";
+    const std::string all = shape(form(pay, decoy + "shown_amount=5.00&amount=499.00")).described();
+    EXPECT_NE(all.find("\"amount\" = \"499.00\""), std::string::npos) << all;
+    EXPECT_EQ(all.find("more field"), std::string::npos) << all;
+    const std::string note = shape(form(pay, "amount=5.00%0D%0Anote=" + std::string(100, 'x') + "%0D%0Aamount=499.00",
+                                        "text/plain")).described();
+    EXPECT_NE(note.find("\\r\\namount=499.00\""), std::string::npos) << note;
+}
+
+// Whatever prints as nothing, or as a blank but the plain space, reads as an escape: no two
+// values that read alike are sent apart.
+TEST(PageSendShape, InvisibleAndBlankCharactersReadAsEscapes) {
+    struct Case {
+        const char* text;
+        const char* quoted;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"5.00\uFE0F", "\"5.00\\u{FE0F}\""},
+             {"5\u034F.00", "\"5\\u{034F}.00\""},
+             {"5.00\u180E", "\"5.00\\u{180E}\""},
+             {"\u3164", "\"\\u{3164}\""},
+             {"\uFFA0\u115F", "\"\\u{FFA0}\\u{115F}\""},
+             {"a\U000E0041\U000E0090", "\"a\\u{E0041}\\u{E0090}\""},
+             {"a\U000E0100", "\"a\\u{E0100}\""},
+             {"5\u00A000", "\"5\\u{00A0}00\""},
+             {"5\u2009\u202F\u3000\u1680", "\"5\\u{2009}\\u{202F}\\u{3000}\\u{1680}\""},
+             {"\u200B\u2060\u2064\uFEFF\u00AD", "\"\\u{200B}\\u{2060}\\u{2064}\\u{FEFF}\\u{00AD}\""},
+             {"\u0600\u06DD\U000110BD\U0001D173", "\"\\u{0600}\\u{06DD}\\u{110BD}\\u{1D173}\""},
+             {"\uE000\U000F0000", "\"\\u{E000}\\u{F0000}\""},
+             {"\u2800", "\"\\u{2800}\""},
+             {"a b \u4E2D\u00E9", "\"a b \u4E2D\u00E9\""},
+         }) {
+        EXPECT_EQ(PageSendShape::quoted(c.text), c.quoted) << c.quoted;
+    }
+    EXPECT_NE(PageSendShape::quoted("5.00"), PageSendShape::quoted("5.00\uFE0F"));
+}
+
+// A redirect the gate stopped is told with the send that went; and a field a card showed as a
+// secret is told as one in answers, whatever the page made of it.
+TEST(PageSendShape, TellsAStoppedRedirectAndKeepsSecretsSecret) {
+    const std::string went = script("POST", pay);
+    const PageSendShape read = shape(owned(morvaneSendRedirectStopped(went.c_str(), "http://else.example/take")));
+    EXPECT_EQ(read.redirectedTo, "http://else.example/take");
+    EXPECT_TRUE(read.within(shape(went)));
+    EXPECT_NE(read.described().find("the site sent it on to http://else.example/take, and Morvane stopped it there"),
+              std::string::npos)
+        << read.described();
+    const PageSendShape card = shape(form(pay, "user=ada&pw=*hunter2"));
+    const PageSendShape told = shape(form(pay, "user=ada&pw=hunter2&pw=hunter2")).maskedBy({card});
+    EXPECT_EQ(told.described().find("hunter2"), std::string::npos) << told.described();
 }
 
 TEST(PageSendShape, SaysWhatSetsASendApartFromWhatTheCardShowed) {
@@ -202,7 +312,13 @@ TEST(PageSendShape, TheCardShowsWhatTheProgramRead) {
                                          true),
               "What the page tried to send, as Morvane read it: a POST to https://a.example:443/api from a script (its "
               "fields are not read); a message over its WebSocket to wss://a.example:443/live. Approving lets only this "
-              "go, with these values.");
+              "go: a script's send to the address shown, with whatever the script puts in it, which Morvane cannot "
+              "read; a message over the WebSocket shown, with whatever the page puts in it, which Morvane cannot read.");
+    EXPECT_EQ(PageSendShape::cardReading({shape(script("POST", "https://a.example/api")), shape(form(pay, "a=1"))}, true),
+              "What the page tried to send, as Morvane read it: a POST to https://a.example:443/api from a script (its "
+              "fields are not read); a POST to http://shop.example:8080/pay, with the field \"a\" = \"1\". Approving "
+              "lets only this go: a form with the values shown; a script's send to the address shown, with whatever the "
+              "script puts in it, which Morvane cannot read.");
     EXPECT_NE(PageSendShape::cardReading({}, false).find("no form on this page that posts"), std::string::npos);
     EXPECT_NE(PageSendShape::cardReading({shape(form(pay, five)), shape(form(pay, "amount=499.00"))}, false, true)
                   .find("Pick the form this approval lets go"),

@@ -18,7 +18,10 @@
 //     secret's value is "*" (its value is in the digest only), a file's "!" and its name, the
 //     point an image button was clicked at "@" (the engine picks it from the click); as many as
 //     fit in MORVANE_SEND_SHOWN_BYTES, each name and value cut after MORVANE_SEND_PART_AT_MOST
-//     bytes, never within a character
+//     bytes, never within a character. A value longer than that is "~", how many bytes it
+//     holds, "~" and its start, the long values sharing the room the other fields leave: the
+//     card says it is cut, and part 6 binds it whole, so the line is not cut for it (but in
+//     plain text, where a cut could hide a line break that starts another field)
 //   8 the words of the button that sends the form, percent-encoded; may be empty
 //   9 empty for a send shown whole; "cut" and a digest of the whole path and query where parts 2
 //     or 7 could not hold all of it. After either, ">" and the address a redirect of the send
@@ -41,6 +44,7 @@ G_BEGIN_DECLS
 #define MORVANE_SEND_PART_AT_MOST 2000
 #define MORVANE_SEND_SHOWN_BYTES 4000
 #define MORVANE_SEND_ADDRESS_AT_MOST 2000
+#define MORVANE_SEND_LONG_SHOWN_LEAST 80
 #define MORVANE_SEND_ANY_VALUES "any"
 
 // The line of a send of `method` to `address` whose fields are not read. Freed with g_free.

@@ -115,6 +115,10 @@ std::string fieldShown(const PageSendShape::Field& field) {
         return name + (field.value.empty() ? " = no file" : " = the file " + PageSendShape::quoted(field.value));
     case PageSendShape::Field::Kind::plain: break;
     }
+    if (field.longBytes)
+        return name + " = " + PageSendShape::quoted(field.value) + " and " +
+               counted(field.longBytes > field.value.size() ? field.longBytes - field.value.size() : 0, "byte more", "bytes more") +
+               ", too long to show (the approval binds them all)";
     return name + " = " + PageSendShape::quoted(field.value);
 }
 
@@ -192,7 +196,11 @@ std::optional<PageSendShape> PageSendShape::parse(std::string_view line) {
             if (value.starts_with('*')) field.kind = Field::Kind::secret;
             else if (value == "@") field.kind = Field::Kind::point;
             else if (value.starts_with('!')) field = {field.name, decoded(value.substr(1)), Field::Kind::file};
-            else field.value = decoded(value);
+            else if (const std::size_t mark = value.find('~', 1); value.starts_with('~') && mark != std::string_view::npos) {
+                const auto [last, error] = std::from_chars(value.data() + 1, value.data() + mark, field.longBytes);
+                if (error != std::errc() || last != value.data() + mark) return std::nullopt;
+                field.value = decoded(value.substr(mark + 1));
+            } else field.value = decoded(value);
             shape.fields.push_back(std::move(field));
         }
     return shape;

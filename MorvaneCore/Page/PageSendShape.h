@@ -21,6 +21,9 @@ struct PageSendShape {
         std::string name;
         std::string value;  // a file's name; empty for a secret's and a point's
         Kind kind = Kind::plain;
+        // A value too long to show whole: how many bytes it holds, `value` its start. The
+        // approval binds it whole.
+        std::uint64_t longBytes = 0;
         bool operator==(const Field&) const = default;
     };
     std::string method;

@@ -646,6 +646,63 @@ TEST(ToolExecutorSendApproval, OrdinaryFormsGoOnOneApprovalAsTheEngineSendsThem)
     }
 }
 
+// An ordinary form beside a long value (a framework's page state, a long message the agent
+// types): the card shows such a value's start and says how much more it holds, and one approval
+// lets the form go once, the whole values with it; where the page changes the end the card did
+// not show, nothing goes.
+TEST(ToolExecutorSendApproval, AFormWithALongStateOrMessageGoesOnOneApproval) {
+    struct Case {
+        const char* query;
+        std::size_t message;  // bytes the agent types in the message
+        bool goes;
+    };
+    const std::vector<Case> cases = {
+        {"", 40, true},
+        {"", 3000, true},
+        {"?state=changes", 40, false},
+    };
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " " + std::to_string(c.message));
+        site.sends.clear();
+        const std::string snapshot = f.open(site.page("aspnet-contact") + c.query);
+        const std::string state = f.waitForPage("document.getElementById('__VIEWSTATE').value");
+        ASSERT_GT(state.size(), 8000u);
+        const std::string reading = f.approve();
+        EXPECT_NE(reading.find("\"__VIEWSTATE\" = \"" + state.substr(1, 40)), std::string::npos) << reading.substr(0, 900);
+        EXPECT_NE(reading.find("bytes more, too long to show (the approval binds them all)"), std::string::npos)
+            << reading.substr(0, 900);
+        EXPECT_NE(reading.find("\"__VIEWSTATEGENERATOR\" = \"C2EE9ABB\""), std::string::npos) << reading.substr(0, 900);
+        EXPECT_EQ(reading.find("more than a card can show whole"), std::string::npos) << reading.substr(0, 900);
+        EXPECT_LT(reading.size(), 8000u);
+        std::string message;
+        while (message.size() < c.message) message += "Please call me back about order 1042. ";
+        message.resize(c.message);
+        JSONValue::Array steps;
+        for (const auto& [field, text] : std::vector<std::pair<std::string, std::string>>{
+                 {"Your name", "Ada Lovelace"}, {"Email", "ada@example.com"}, {"Message", message}}) {
+            const std::string ref = refOf(snapshot, field);
+            ASSERT_FALSE(ref.empty()) << field << "\n" << snapshot;
+            steps.push_back(JSONValue::object({{"type", "fill"}, {"ref", ref}, {"text", text}}));
+        }
+        steps.push_back(JSONValue::object({{"type", "click"}, {"ref", refOf(snapshot, "Send message")}}));
+        const ToolOutput sent = f.run("act", JSONValue::object({{"actions", JSONValue(steps)}}).compactText());
+        EXPECT_EQ(sent.isError, !c.goes) << textOf(sent).substr(0, 900);
+        if (c.goes) ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+        f.open(site.page("blank"));
+        ASSERT_EQ(site.sends.size(), c.goes ? 1u : 0u);
+        if (c.goes) {
+            std::string body = site.sends.front();
+            EXPECT_NE(body.find("&ctl00%24MainContent%24txtName=Ada+Lovelace&"), std::string::npos) << body.substr(0, 300);
+            EXPECT_TRUE(body.ends_with("&ctl00%24MainContent%24btnSend=Send+message")) << body.substr(body.size() - 300);
+            EXPECT_GT(body.size(), state.size() + c.message);
+        }
+        f.executor->sendApprovals.lapse();
+    }
+}
+
 // A page that would have the card read one payment while another goes: the card shows all that
 // the approval binds, line breaks and invisible letters as escapes, its length bounded, and what
 // it could not show, or what the page made again after its form was sent, does not go.
@@ -672,6 +729,7 @@ TEST(ToolExecutorSendApproval, AHostilePageCannotHideWhatTheApprovalLetsGo) {
          "ref22=r22&ref23=r23&ref24=r24&ref25=r25&ref26=r26&ref27=r27&ref28=r28&ref29=r29&shown_amount=5.00&amount=499.00"},
         {"invisible", {"\"amount\" = \"5.00\\u{FE0F}\""}, "POST email=a%40b.example&amount=5.00%EF%B8%8F"},
         {"query", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
+        {"plain-long", {"more than a card can show whole, so no approval lets it go", "Approving lets none of it go"}, ""},
         {"words", {"sent by \"Save 50%25 today\""}, "POST email=a%40b.example"},
     };
     LiveSite site;

@@ -3,8 +3,8 @@
 // one of thousands of rules, in both modes; find on the table; a step on that news page, in its
 // main frame (with and without the check of what the user sees) and in a frame; and a click, a
 // fill and a hover beside the 10,000 rows, a fill on an ordinary form, and a fill and a click on a
-// long manual, checked by the view's pictures, by the page script's own look for covers, and not
-// at all; and what one change of the view's user style sheets
+// long manual, checked by the view's pictures, by the page script's own look for covers, by its
+// watch alone, and by nothing but the step's one aim; and what one change of the view's user style sheets
 // costs beside the 10,000 rows. Needs a display (run it under xvfb-run with a session bus);
 // without one it reports an error and measures nothing.
 #include <benchmark/benchmark.h>
@@ -181,13 +181,15 @@ void runFind(benchmark::State& state, JSONValue args) {
 
 // How a step is judged: by the view's pictures, as the agent's are; by the page script's own look
 // for covers over the element (what a frame's sight and a refusal's naming of a cover still use);
-// or not at all, what both add to.
-enum class Check { pictured, scanned, none };
+// by its watch over the step alone (five looks at where the pointer lands, one a frame), with no
+// look for covers; or by nothing but the one aim the step itself takes, what all of them add to.
+enum class Check { pictured, scanned, none, baseline };
 // One step straight to the page's script, with no pictures of it.
 bool uncheckedAct(Page& p, JSONValue step, Check check = Check::none) {
     std::optional<PageAgentBridge::Result> result;
     JSONValue args = JSONValue::object({{"actions", JSONValue(JSONValue::Array{std::move(step)})}});
-    if (check == Check::none) args.set("cover", JSONValue("unlooked"));
+    if (check == Check::none || check == Check::baseline) args.set("cover", JSONValue("unlooked"));
+    if (check == Check::baseline) args.set("look", JSONValue("once"));
     TaskHandle handle = spawn(p.bridge->call("act", std::move(args), std::chrono::seconds(30)),
                               [&](PageAgentBridge::Result r) { result = std::move(r); });
     iterateUntil([&] { return result.has_value(); }, std::chrono::seconds(60));
@@ -304,6 +306,17 @@ void BM_ScannedClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.ht
 void BM_CheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::pictured); }
 void BM_UncheckedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::none); }
 void BM_ScannedHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::scanned); }
+// The same steps with nothing of the check but their one aim: the honest baseline of each.
+void BM_BaselineClickOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "click", "Add 12", Check::baseline); }
+void BM_BaselineHoverOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "hover", "Add 12", Check::baseline); }
+void BM_BaselineFillOnLongList(benchmark::State& s) { runStep(s, "long-form.html", "fill", "Filter items", Check::baseline); }
+void BM_BaselineFillOnForm(benchmark::State& s) { runStep(s, "form.html", "fill", "Email address", Check::baseline); }
+void BM_BaselineFillOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "fill", "Search the manual", Check::baseline); }
+void BM_BaselineClickOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "click", "Copy example", Check::baseline); }
+// A hover on the manual's copy button, checked, watched alone, and with its one aim.
+void BM_CheckedHoverOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "hover", "Copy example", Check::pictured); }
+void BM_UncheckedHoverOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "hover", "Copy example", Check::none); }
+void BM_BaselineHoverOnDocumentation(benchmark::State& s) { runStep(s, "manual.html", "hover", "Copy example", Check::baseline); }
 
 // A big news page: a step on its search button, and one on a button of a frame at its end.
 void BM_ActInMainFrame(benchmark::State& s) { runHover(s, "Search"); }
@@ -341,6 +354,15 @@ BENCHMARK(BM_ScannedClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_CheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UncheckedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ScannedHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BaselineClickOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BaselineHoverOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BaselineFillOnLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BaselineFillOnForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_BaselineFillOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_BaselineClickOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CheckedHoverOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_UncheckedHoverOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_BaselineHoverOnDocumentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // What one change of the view's user style sheets costs the 10,000-row page: the sheet is added,
 // the page asked (in its own world) for one computed style, which works out the styles of the

@@ -520,7 +520,85 @@
     if (!s) { s = getComputedStyle(el); styleCache.set(el, s); }
     return s;
   }
-  function clearCaches() { styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); inkCache.clear(); generating = null; }
+  function clearCaches() {
+    const facts = factsHeld ? secretCache.get(document) : undefined;
+    styleCache.clear(); labelCache.clear(); modeCache.clear(); secretCache.clear(); inkCache.clear(); iconCache.clear(); zoomCache.clear(); zooming = null; generating = null;
+    if (facts) secretCache.set(document, facts);
+  }
+  // Set while a watch looks at its target frame after frame: the page's card facts (a walk of
+  // every element) hold over its looks, as nothing the agent does changes a field between them.
+  let factsHeld = false;
+  // ---- boxes where they are drawn ----------------------------------------------------------------
+  // Under CSS zoom this engine gives a box's rectangles (and those of the words in it) divided by the
+  // zoom it is drawn at, while it hit-tests, scrolls and draws in the viewport's own pixels. In this
+  // world the rectangles are read as drawn, so that aiming, covers and pictures meet where the user
+  // sees the box; the page's own world is left as it is.
+  const zoomCache = new Map();
+  let zooming = null;
+  function zoomOf(el) {
+    if (!el || el.nodeType !== 1) return 1;
+    let z = zoomCache.get(el);
+    if (z !== undefined) return z;
+    const own = parseFloat(getComputedStyle(el).zoom);
+    const up = parentOf(el);
+    z = (own > 0 ? own : 1) * (up && zoomCache.size < 50000 ? zoomOf(up) : 1);
+    zoomCache.set(el, z);
+    return z;
+  }
+  // Whether the page may zoom any box: a rule or a box's own style that sets zoom, or a sheet this
+  // script cannot read. Read again after each clearing of the caches.
+  function pageZooms() {
+    if (zooming !== null) return zooming;
+    let rules = 0;
+    const inRules = (list, depth) => {
+      for (const r of list) {
+        if (++rules > MAX_RULES || depth > 32) return true;
+        const z = r.style && r.style.zoom;
+        if (z && z !== '1' && z !== 'normal' && z !== '100%') return true;
+        if (r.cssRules && inRules(r.cssRules, depth + 1)) return true;
+        if (r instanceof CSSImportRule && r.styleSheet && inSheet(r.styleSheet, depth + 1)) return true;
+      }
+      return false;
+    };
+    const inSheet = (sheet, depth) => {
+      let list = null;
+      try { list = sheet.cssRules; } catch (e) { return true; }
+      return !!list && inRules(list, depth);
+    };
+    // The sheets are read again only when they, or the number of their rules, change.
+    const sheets = [...document.styleSheets, ...(document.adoptedStyleSheets || [])];
+    const counts = sheets.map((sheet) => { try { return sheet.cssRules.length; } catch (e) { return -1; } });
+    if (!sheetZoom || sheetZoom.sheets.length !== sheets.length || sheets.some((sheet, i) => sheet !== sheetZoom.sheets[i] || counts[i] !== sheetZoom.counts[i])) {
+      sheetZoom = { sheets, counts, zooms: sheets.some((sheet) => inSheet(sheet, 0)) };
+    }
+    zooming = sheetZoom.zooms || !!document.querySelector('[style*="zoom" i]');
+    return zooming;
+  }
+  let sheetZoom = null;
+  const drawnRect = (r, z) => (z === 1 ? r : new DOMRect(r.x * z, r.y * z, r.width * z, r.height * z));
+  if (!Element.prototype.__morvaneDrawn) {
+    const elementBox = Element.prototype.getBoundingClientRect, elementRects = Element.prototype.getClientRects;
+    const rangeBox = Range.prototype.getBoundingClientRect, rangeRects = Range.prototype.getClientRects;
+    const rangeZoom = (range) => {
+      const n = range.startContainer;
+      return zoomOf(n.nodeType === 1 ? n : n.parentElement || (n.parentNode && n.parentNode.host) || null);
+    };
+    Object.defineProperty(Element.prototype, '__morvaneDrawn', { value: true });
+    Element.prototype.getBoundingClientRect = function () { return pageZooms() ? drawnRect(elementBox.call(this), zoomOf(this)) : elementBox.call(this); };
+    Element.prototype.getClientRects = function () {
+      const list = elementRects.call(this);
+      if (!pageZooms()) return list;
+      const z = zoomOf(this);
+      return z === 1 ? list : Array.from(list, (r) => drawnRect(r, z));
+    };
+    Range.prototype.getBoundingClientRect = function () { return pageZooms() ? drawnRect(rangeBox.call(this), rangeZoom(this)) : rangeBox.call(this); };
+    Range.prototype.getClientRects = function () {
+      const list = rangeRects.call(this);
+      if (!pageZooms()) return list;
+      const z = rangeZoom(this);
+      return z === 1 ? list : Array.from(list, (r) => drawnRect(r, z));
+    };
+  }
   // Nothing on the page changes while a snapshot reads it (the read runs no page script), so its
   // walk asks each element how it shows once; elsewhere a step's events may restyle the page
   // between two checks, so they read afresh.
@@ -859,8 +937,9 @@
   // An element's words are the same wherever a snapshot's names read them, unless that reading
   // went through a label or a labelledby to elsewhere (the words then depend on the path), met an
   // element already being named, or came to the depth limit. Those readings are not kept.
-  // `words` counts those events, and the deepest level reached, for the reading under way.
-  const words = { cut: 0, away: 0, deepest: 0 };
+  // `words` counts those events, and the deepest level reached, for the reading under way; `heard`
+  // counts the readings that took words kept for screen readers, which are not kept either.
+  const words = { cut: 0, away: 0, deepest: 0, heard: 0 };
   function leave(visiting) {
     words.away++;
     visiting.away = (visiting.away || 0) + 1;
@@ -875,12 +954,12 @@
       words.deepest = Math.max(words.deepest, depth + kept.below);
       return kept.text;
     }
-    const cut = words.cut, away = words.away, deepest = words.deepest;
+    const cut = words.cut, away = words.away, deepest = words.deepest, heard = words.heard;
     words.deepest = depth;
     visiting.depth = depth + 1;
     let out;
     try { out = contentWords(el, visiting, skip); } finally { visiting.depth--; }
-    if (facts && cut === words.cut && away === words.away) {
+    if (facts && cut === words.cut && away === words.away && heard === words.heard) {
       const reading = { text: out, below: words.deepest - depth };
       if (visiting.drawn) facts.drawnWords = reading; else facts.words = reading;
     }
@@ -903,7 +982,10 @@
       }
       if (n.nodeType !== 1 || n === skip) continue;
       if (isHiddenTree(n)) continue;
-      if (drawn && showsNothing(n)) continue;
+      if (drawn && showsNothing(n)) {
+        if (!forScreenReaders(n)) continue;
+        words.heard++;
+      }
       if (n.localName === 'br') { out += ' '; continue; }
       // A box of its own (an inline block, a button) keeps its words apart from its neighbours'.
       const block = !INLINE_WORDS_DISPLAY.test(displayOf(n));
@@ -941,8 +1023,35 @@
   function drawnMode(el) {
     const mode = textMode(el, false);
     if (mode === UNSEEN) return mode;
-    return faintInk(el) ? UNSEEN : mode;
+    return faintInk(el) || drawsIconWord(el) ? UNSEEN : mode;
   }
+  // Whether an element's one word is drawn by an icon font as a single picture (its ligature:
+  // "menu" drawn as three bars): laid out far narrower than the word is in a text font, so the user
+  // reads an icon there, not the word. Such fonts name icons in lower case, digits and "_".
+  const ICON_WORD = /^\s*[a-z][a-z0-9_]+\s*$/;
+  const iconCache = new Map();
+  function drawsIconWord(el) {
+    const kids = el.childNodes;
+    if (kids.length !== 1 || kids[0].nodeType !== 3 || !ICON_WORD.test(kids[0].data)) return false;
+    let found = iconCache.get(el);
+    if (found !== undefined) return found;
+    found = false;
+    const range = document.createRange();
+    range.selectNodeContents(kids[0]);
+    const rects = Array.from(range.getClientRects()).filter(solid);
+    const size = parseFloat(styleOf(el).fontSize) || 0;
+    if (rects.length === 1 && size > 0) {
+      // In the element's own pixels, before any transform or zoom draws it larger or smaller.
+      const b = el.getBoundingClientRect(), scale = el.offsetHeight > 0 && b.height > 0 ? b.height / el.offsetHeight : 1;
+      const plain = widthOf({ font: `${size}px sans-serif`, textTransform: 'none', letterSpacing: '0' }, kids[0].data.trim());
+      found = rects[0].width / scale < plain * ICON_NARROWER;
+    }
+    iconCache.set(el, found);
+    return found;
+  }
+  // A ligature draws one glyph about as wide as the font is high; a word of two letters or more in
+  // a text font, condensed as it may be, is drawn wider than this share of its width in a plain one.
+  const ICON_NARROWER = 0.65;
   function faintInk(el) {
     let faint = inkCache.get(el);
     if (faint === undefined) inkCache.set(el, (faint = leavesNoMark(styleOf(el))));
@@ -964,6 +1073,16 @@
     if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.transform === 'none') return false;
     const r = el.getBoundingClientRect();
     return r.width <= 1 || r.height <= 1;
+  }
+  // A box the kits keep words in for screen readers only (`sr-only`, `visually-hidden`): taken out
+  // of the flow and shrunk to a pixel that shows none of them. Its words are the page's name for
+  // a control, never words drawn on it.
+  function forScreenReaders(el) {
+    const s = styleOf(el);
+    if (s.position !== 'absolute' && s.position !== 'fixed') return false;
+    if (parseFloat(s.opacity) < UNSEEN_BELOW || leavesNoMark(s)) return false;
+    const r = el.getBoundingClientRect();
+    return r.width <= 1 && r.height <= 1 && (s.overflowX !== 'visible' || s.overflowY !== 'visible' || s.clip !== 'auto' || s.clipPath !== 'none');
   }
   // inset() that meets itself, or a circle or ellipse of no radius.
   function clipsAll(path) {
@@ -1028,9 +1147,9 @@
   // when it draws no words, or they are its name.
   const SMALLEST_READ = 5;
   const wordKey = (s) => s.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '');
-  function readsAs(el, role, name) {
+  function readsAs(el, role, name, blank) {
     const tag = el.localName;
-    let drawn = '';
+    let drawn = '', labelled = false;
     if (tag === 'input' && /^(button|submit|reset)$/.test(el.type)) {
       if (!el.hasAttribute('value')) return null;
       drawn = drawnWords(el, null, el.value);
@@ -1040,16 +1159,21 @@
         if (looked.has(l) || l === el || l.contains(el) && l.localName !== 'label' || isHiddenDeep(l)) continue;
         looked.add(l);
         drawn += ' ' + drawnWords(l, el);
+        labelled = true;
         if (looked.size === 4) break;
       }
     } else if (NAME_FROM_CONTENT.has(role)) {
       drawn = drawnWords(el, null);
+      labelled = true;
     } else {
       return null;
     }
     drawn = hideCards(fold(drawn), el);
     const key = wordKey(drawn);
-    return !key || key === wordKey(name) ? null : drawn;
+    // With `blank` (its name holds words kept for screen readers), a control that draws no words
+    // where its name would be (an icon, a swatch) reads as none, so its name is told as the page's.
+    if (!key) return blank && labelled && wordKey(name) ? '' : null;
+    return key === wordKey(name) ? null : drawn;
   }
   // The words of `root` the user reads, as above, `skip` left out (the control a label holds); with
   // `own`, the one line a control draws itself in place of its content.
@@ -1079,7 +1203,7 @@
       const data = own !== undefined ? own : n.data;
       if (own === undefined) {
         if (blank(data)) return ' ';
-        if (!isVisibleSelf(holder) || faintInk(holder) || textMode(holder) === UNSEEN) return '';
+        if (!isVisibleSelf(holder) || faintInk(holder) || textMode(holder) === UNSEEN || drawsIconWord(holder)) return '';
         const s = styleOf(holder);
         if ((parseFloat(s.letterSpacing) || 0) <= -0.3 * (parseFloat(s.fontSize) || 16)) return '';
         range.selectNodeContents(n);
@@ -1659,6 +1783,7 @@
       const node = { role, el, kids: [] };
       if (role === 'clickable' && el.isContentEditable) node.role = role = 'textbox';
       let name = '';
+      const heard = words.heard;
       if (role === 'list' || role === 'listitem' || role === 'row' || role === 'rowgroup' || role === 'table' && !el.caption && !hasLabel(el)) {
         if (role === 'table' || role === 'list') name = el.hasAttribute('aria-label') || el.hasAttribute('aria-labelledby') || el.caption ? accName(el) : '';
         else name = role === 'row' || role === 'listitem' ? '' : accName(el);
@@ -1669,9 +1794,10 @@
       } else {
         name = accName(el);
       }
-      // Named by the words the user reads on it, with the page's own name beside them.
+      // Named by the words the user reads on it, with the page's own name beside them; by the
+      // page's name alone where it draws none.
       if (interactive) {
-        const reads = readsAs(el, role, name);
+        const reads = readsAs(el, role, name, words.heard !== heard);
         if (reads !== null) {
           node.named = cut(name, NAMED_CUT);
           name = reads;
@@ -2237,7 +2363,9 @@
       for (const l of labelsOf(el)) {
         if (isHiddenTree(l)) continue;
         const b = aimAt(l);
-        if (b.target) return b;
+        // What the user sees and aims at is the label, whatever of it takes the pointer there (a
+        // transparent input laid over the box the label draws).
+        if (b.target) return Object.assign(b, { via: l });
         if (b.covered) failure = b;
       }
     }
@@ -2249,15 +2377,18 @@
     throw e;
   }
   function aimAt(el) {
-    const what = describe(el);
-    const unseen = (why, message) => ({ unseen: true, why, message: message || `${what} ${why}, so the user can't see it and it can't be clicked` });
-    if (isHiddenDeep(el)) return unseen('is not visible', `${what} is not visible`);
+    // Named only for a sentence that says why it can't be aimed at: naming reads the page's card
+    // facts, which walk every element, and a step looks at its target many times.
+    let named = null;
+    const what = () => named ?? (named = describe(el));
+    const unseen = (why, message) => ({ unseen: true, why, message: message || `${what()} ${why}, so the user can't see it and it can't be clicked` });
+    if (isHiddenDeep(el)) return unseen('is not visible', `${what()} is not visible`);
     let box = hitBox(el);
-    if (!box) return unseen('has no size on the page', `${what} has no size on the page, so it can't be clicked`);
+    if (!box) return unseen('has no size on the page', `${what()} has no size on the page, so it can't be clicked`);
     if (opacityOf(el) < SEEN) return unseen('is transparent');
     if (!inkOf(el)) return unseen('paints nothing the user can see (its words and its box are the colour of what is behind them)');
     if (clippedAway(el)) {
-      return unseen('is inside a box of no size on the page', `${what} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
+      return unseen('is inside a box of no size on the page', `${what()} is inside a box of no size on the page (collapsed or closed), so it can't be clicked; open that first`);
     }
     // A view that is not laid out has no viewport to hit-test in, so nothing there can be checked.
     if (!laidOut()) {
@@ -2279,11 +2410,11 @@
     }
     // Something else takes the point: it lies over the element, unless the page clipped the element
     // away there (then the element is not at the point at all).
-    if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what, describe(hit), unseenCover(hit), '');
+    if (!target) return shapedAway(el) && !atPoint(el, c.x, c.y) ? unseen('is cut out of sight by the page') : coveredBy(what(), describe(hit), unseenCover(hit), '');
     // What the pointer passes through still hides what lies under it. When the view's pictures
     // judge the step, they find it over the whole box, and only then is it looked for by name.
     const over = picturesJudge || coverUnlooked ? null : paintedOver(target, c.x, c.y);
-    if (over) return paintedOverBy(what, describeCover(over), '');
+    if (over) return paintedOverBy(what(), describeCover(over), '');
     // Sizes after transforms: a box drawn a few pixels wide is not seen.
     if (box.r.width < TINY || box.r.height < TINY) return unseen('is drawn too small to be seen');
     return aroundFrame(what, { target, x: c.x, y: c.y, w: box.r.width, h: box.r.height }, unseen);
@@ -2309,6 +2440,9 @@
   // Set while an act given no pictures token was asked to look for no cover at all, to measure what
   // a check costs: the bridge gives every act of the agent's a token, so none of them goes this way.
   let coverUnlooked = false;
+  // Set while such an act was asked, besides, to aim once and keep no watch over the step: the
+  // same step with nothing of the check but its one aim.
+  let lookedOnce = false;
   // The part of a box inside the viewport, by its centre; nothing when none of it is.
   function onScreen(r) {
     const x0 = Math.max(r.left, 0), y0 = Math.max(r.top, 0), x1 = Math.min(r.right, innerWidth), y1 = Math.min(r.bottom, innerHeight);
@@ -2333,10 +2467,12 @@
   }
   // Whether the element shows the user anything: a picture, a box (background, border, shadow)
   // apart from what is behind it, or words in a colour apart from theirs; looked for inside too.
+  // What assistive technology is told to skip (aria-hidden, inert: an icon in a labelled button)
+  // is drawn all the same.
   function inkOf(el) {
     let looked = 0;
     const shows = (n) => {
-      if (++looked > 300 || n.nodeType !== 1 || isHiddenTree(n)) return looked > 300;
+      if (++looked > 300 || n.nodeType !== 1 || undrawn(n)) return looked > 300;
       const s = styleOf(n);
       if (s.visibility === 'visible') {
         if (/^(img|svg|canvas|video|iframe|frame|embed|object|picture|meter|progress|hr)$/.test(n.localName)) return true;
@@ -2361,6 +2497,11 @@
       return false;
     };
     return shows(el);
+  }
+  // Not drawn, with what it holds: not rendered, or its content kept undrawn.
+  function undrawn(n) {
+    if (/^(script|style|template|noscript|head)$/.test(n.localName)) return true;
+    return displayOf(n) === 'none' || styleOf(n).contentVisibility === 'hidden';
   }
   function rgba(c) {
     const m = /rgba?\(\s*([\d.]+)[,\s]+([\d.]+)[,\s]+([\d.]+)(?:\s*[,/]\s*([\d.]+)(%?))?\s*\)/.exec(c || '');
@@ -2562,9 +2703,10 @@
   let around = null;
   const HIDDEN_FRAME = { hidden: 'hidden', transparent: 'made transparent', shut: 'shut in a box of no size', out: 'kept out of view' };
   const within = (r, x, y) => !!r && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+  // `what` names the element, when a sentence needs it.
   function aroundFrame(what, a, unseen) {
     if (!around) return a;
-    if (around.unknown) return unseen('is in a frame whose surroundings Morvane couldn\'t check', `${what} is in a frame whose surroundings Morvane couldn't check, so it can't tell whether the user sees it; it can't be clicked`);
+    if (around.unknown) return unseen('is in a frame whose surroundings Morvane couldn\'t check', `${what()} is in a frame whose surroundings Morvane couldn't check, so it can't tell whether the user sees it; it can't be clicked`);
     if (around.hidden) return unseen(`is in a frame that the page around it has ${HIDDEN_FRAME[around.hidden] || 'hidden'}`);
     if (a.w * around.sx < TINY || a.h * around.sy < TINY) return unseen('is in a frame that the page around it draws too small to be seen');
     if (!within(around.visible, a.x, a.y)) return unseen('is in a part of its frame that the page around it cuts off or keeps out of view');
@@ -2573,8 +2715,8 @@
       if (k < 0) continue;
       const c = level.covers[k];
       if (c.cut) return unseen('is in a part of its frame that the page around it cuts off or keeps out of view');
-      if (c.over) return paintedOverBy(what, c.what, ' from the page around its frame');
-      return coveredBy(what, c.what, c.unseen, ' from the page around its frame');
+      if (c.over) return paintedOverBy(what(), c.what, ' from the page around its frame');
+      return coveredBy(what(), c.what, c.unseen, ' from the page around its frame');
     }
     return a;
   }
@@ -2662,7 +2804,99 @@
     return target.dispatchEvent(new Ctor(type, init));
   }
   let hovered = null;
+  // The page's :hover styles, which the events the agent sends do not set. From a hover on, while
+  // the agent's pointer rests on the page, a sheet of the agent's own in each tree on the way holds
+  // a copy of each of the tree's rules that has :hover, the pseudo-class read as an attribute the
+  // agent sets on the element under its pointer and those around it; the attribute follows the
+  // agent's pointer. The user's own pointer moving ends it all, as the page then follows theirs.
+  // Rules are read as far as HOVER_RULES rules and HOVER_MS: rules of a sheet the page may not
+  // read (another site's, sent without leave to read it) are not copied.
+  const HOVER_MARK = 'data-morvane-hover-' + Math.random().toString(36).slice(2, 8);
+  const HOVER_RULES = 20000, HOVER_MS = 60;
+  const HOVER_PSEUDO = /:hover(?![\w-])/g;
+  let hovering = null;  // { sheets: Map(root -> sheet), marked: [elements], unread, at }
+  function hoverRules(root, budget) {
+    const out = [];
+    const head = (rule) => {
+      if (rule instanceof CSSMediaRule) return '@media ' + rule.media.mediaText;
+      if (typeof CSSSupportsRule === 'function' && rule instanceof CSSSupportsRule) return '@supports ' + rule.conditionText;
+      if (typeof CSSLayerBlockRule === 'function' && rule instanceof CSSLayerBlockRule) return '@layer' + (rule.name ? ' ' + rule.name : '');
+      const text = rule.cssText, open = text.indexOf('{');
+      return open > 0 ? text.slice(0, open) : null;
+    };
+    // A sheet's rules; the engine keeps those of a data: address from the page, but they are its
+    // own words, read here from the address.
+    const rulesOf = (sheet) => {
+      try { return sheet.cssRules; } catch (e) { /* read below, or not at all */ }
+      const href = sheet.href || '';
+      const m = /^data:([^,]*),/i.exec(href);
+      if (m && href.length < 200000) {
+        try {
+          const body = href.slice(m[0].length);
+          const own = new CSSStyleSheet();
+          own.replaceSync(/;base64$/i.test(m[1]) ? atob(decodeURIComponent(body)) : decodeURIComponent(body));
+          return own.cssRules;
+        } catch (e) { /* unreadable */ }
+      }
+      budget.unread = true;
+      return null;
+    };
+    const visit = (rules, wrap, depth) => {
+      for (let i = 0; i < rules.length; i++) {
+        if (--budget.rules < 0 || performance.now() > budget.until) { budget.unread = true; return; }
+        const rule = rules[i];
+        if (rule instanceof CSSStyleRule) {
+          const text = rule.cssText;
+          if (text.includes(':hover')) out.push(wrap(text.replace(HOVER_PSEUDO, `[${HOVER_MARK}]`)));
+        } else if (rule instanceof CSSImportRule) {
+          const inner = rule.styleSheet && depth < 8 ? rulesOf(rule.styleSheet) : null;
+          if (inner) visit(inner, rule.media && rule.media.mediaText ? (t) => wrap(`@media ${rule.media.mediaText} { ${t} }`) : wrap, depth + 1);
+        } else if (rule.cssRules && depth < 16) {
+          const h = head(rule);
+          if (h !== null) visit(rule.cssRules, (t) => wrap(`${h} { ${t} }`), depth + 1);
+        }
+      }
+    };
+    const sheets = [...(root.styleSheets || []), ...(root.adoptedStyleSheets || [])];
+    for (const sheet of sheets) {
+      if (hovering && sheet === hovering.sheets.get(root)) continue;
+      const rules = rulesOf(sheet);
+      if (rules) visit(rules, (t) => t, 0);
+    }
+    return out;
+  }
+  function hoverAt(target) {
+    if (!hovering) return;
+    for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
+    hovering.marked = [];
+    const budget = { rules: HOVER_RULES, until: performance.now() + HOVER_MS, unread: false };
+    for (let n = target, k = 0; n && n.nodeType === 1 && k < MAX_DEPTH; n = parentOf(n), k++) {
+      n.setAttribute(HOVER_MARK, '');
+      hovering.marked.push(n);
+      const root = n.getRootNode();
+      if (hovering.sheets.has(root) || !(root === document || root instanceof ShadowRoot)) continue;
+      const sheet = new CSSStyleSheet();
+      sheet.replaceSync(hoverRules(root, budget).join('\n'));
+      hovering.sheets.set(root, sheet);
+      root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
+    }
+    if (budget.unread) hovering.unread = true;
+  }
+  function endHover() {
+    if (!hovering) return;
+    for (const n of hovering.marked) n.removeAttribute(HOVER_MARK);
+    for (const [root, sheet] of hovering.sheets) root.adoptedStyleSheets = root.adoptedStyleSheets.filter((s) => s !== sheet);
+    hovering = null;
+  }
+  // The user's pointer: the first move the engine reports after a hover says where it rests (a
+  // page that changes under it is told of it again where it is); one that goes elsewhere is theirs.
+  addEventListener('pointermove', (e) => {
+    if (!hovering || !e.isTrusted) return;
+    if (!hovering.at) hovering.at = { x: e.screenX, y: e.screenY };
+    else if (Math.abs(e.screenX - hovering.at.x) + Math.abs(e.screenY - hovering.at.y) > 2) endHover();
+  }, true);
   function moveTo(target, x, y) {
+    if (hovering && hovering.marked[0] !== target) hoverAt(target);
     if (hovered !== target) {
       if (hovered && hovered.isConnected) {
         mouse('pointerout', hovered, x, y); mouse('pointerleave', hovered, x, y);
@@ -3007,8 +3241,10 @@
     if (isTextField(el)) return el;
     return (el.querySelector && Array.from(el.querySelectorAll('input,textarea,[contenteditable]')).find((c) => isTextField(c) && !isHiddenDeep(c))) || null;
   }
-  // `pressing`: the button its Enter was judged to press, when a submitting fill presses one.
-  function fill(el, text, submit, pressing) {
+  // `pressing`: the button its Enter was judged to press, when a submitting fill presses one;
+  // `judgeEnter`, when given, judges it again once the words are in, before Enter goes (a page may
+  // cover it as they go in), and the fill's answer then comes as a promise.
+  function fill(el, text, submit, pressing, judgeEnter) {
     if (!isTextField(el)) {
       const inner = filledField(el);
       if (inner) el = inner;
@@ -3043,7 +3279,8 @@
     if (!el.isContentEditable) el.dispatchEvent(new Event('change', { bubbles: true }));
     // Read before Enter, which may take the field away with its page.
     const shown = isSecret(el) ? dots(text) : cut(text, 40);
-    if (submit) {
+    if (!submit) return reported(`filled ${quote(shown)}`, missed);
+    const enter = () => {
       // The page may have changed its form as the field took the words: Enter then presses only
       // what was checked.
       const now = isTextField(el) ? keyActivates(el, 'Enter') : null;
@@ -3057,8 +3294,11 @@
       }
       keyEvent('keyup', el, 'Enter', {});
       return reported(`filled ${quote(shown)} and pressed Enter`, missed);
-    }
-    return reported(`filled ${quote(shown)}`, missed);
+    };
+    if (!judgeEnter) return enter();
+    return judgeEnter().then(enter, (e) => {
+      throw new Error(`${describe(el)} was filled with ${quote(shown)}, but Enter was not pressed: ${String((e && e.message) || e)}`);
+    });
   }
   function formatHint(type) {
     return { date: '2025-01-31', time: '13:45', 'datetime-local': '2025-01-31T13:45', month: '2025-01', week: '2025-W05', color: '#336699', number: '42', range: '50' }[type] || '';
@@ -3129,8 +3369,12 @@
 
   function hover(el) {
     const { target, x, y } = aim(el);
+    if (!hovering) hovering = { sheets: new Map(), marked: [], unread: false, at: null };
     moveTo(target, x, y);
-    return 'hovering';
+    if (hovering.marked[0] !== target) hoverAt(target);
+    return hovering.unread
+      ? 'hovering; the page\'s hover styles may not all have applied: it has style sheets Morvane can\'t read (from another site, or too many rules), so what they show under a pointer may not show'
+      : 'hovering';
   }
 
   function scroll(el, direction) {
@@ -3270,13 +3514,22 @@
   // A page on screen renders a frame well within this; one that renders none is not on screen.
   const FRAME_WAIT = 150;
   async function watchSight(el, alongside) {
+    clearCaches();
+    factsHeld = true;
+    try {
+      await watchedSight(el, alongside);
+    } finally {
+      factsHeld = false;
+      clearCaches();
+    }
+  }
+  async function watchedSight(el, alongside) {
     if (!alongside) {
       for (let k = 1; k < SAMPLES; k++) {
         clearCaches();
         aim(el);
         await nextFrame();
       }
-      clearCaches();
       return;
     }
     clearCaches();
@@ -3434,8 +3687,9 @@
   }
   // The paint check (page-paint-check.js), handed what it reads; without it no aimed act is judged seen.
   const paintCheck = typeof window.__morvanePaintGuard === 'function'
-    ? window.__morvanePaintGuard({ aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold, hitBox,
+    ? window.__morvanePaintGuard({ aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, drawsIconWord, fold, hitBox,
       isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid, styleOf, tagsOf, widthOf, isMain,
+      backdrop, luminance, rgba,
       sight: () => around })
     : null;
   const paintedSight = paintCheck ? paintCheck.paintedSight : async () => { throw new Error('The page is busy and what it shows could not be checked; try again.'); };
@@ -3462,6 +3716,7 @@
     for (const until = performance.now() + 1000; actions.length && !laidOut() && performance.now() < until;) await nextFrame();
     picturesJudge = typeof args.paint === 'string' && laidOut() && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.morvanePaint);
     coverUnlooked = args.paint === undefined && args.cover === 'unlooked';
+    lookedOnce = coverUnlooked && args.look === 'once';
     // In Ask first mode the native side says how many submissions the user approved.
     const guarded = typeof args.submits === 'number';
     const allowance = guarded ? args.submits : 0;
@@ -3506,9 +3761,12 @@
         // are taken while the watch waits for its last frame, and no look falls while the view
         // takes them: what it styles then may show in computed styles.
         const pictured = judged && aimed && typeof args.paint === 'string' ? () => paintedSight(args.paint, judged, keyed ? keyed.as : type) : null;
-        if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
+        // Looked at once, the step's own aim is the look.
+        if (lookedOnce) { /* no watch */ }
+        else if (judged && (WATCHED.has(type) || (keyed && keyed.as === 'click'))) await watchSight(judged, pictured);
         else if (pictured) await pictured();
-        if (pressing) await watchSight(pressing, typeof args.paint === 'string' ? () => paintedSight(args.paint, pressing, 'click') : null);
+        // The button a fill's Enter presses is judged once its words are in: a page may cover it as they go.
+        const judgeEnter = pressing && !lookedOnce ? () => watchSight(pressing, typeof args.paint === 'string' ? () => paintedSight(args.paint, pressing, 'click') : null) : null;
         // The page may move its focus while the key is checked: the key goes only where it was.
         if (type === 'press') {
           const now = keyActivates(el, keyOf(a));
@@ -3525,7 +3783,7 @@
           switch (type) {
             case 'click': result = click(need(), 1); break;
             case 'double_click': result = click(need(), 2); break;
-            case 'fill': result = fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true, pressing); break;
+            case 'fill': result = await fill(need(), typeof a.text === 'string' ? a.text : String(a.text ?? ''), a.submit === true, pressing, judgeEnter); break;
             case 'select': result = selectOption(need(), typeof a.value === 'string' ? a.value : String(a.value ?? a.text ?? '')); break;
             case 'check': result = setChecked(need(), true); break;
             case 'uncheck': result = setChecked(need(), false); break;
@@ -3565,6 +3823,7 @@
     around = null;
     picturesJudge = false;
     coverUnlooked = false;
+    lookedOnce = false;
     const out = { results, popups: popups.slice(), url: location.href, title: pageTitle() };
     if (guarded) out.submitted = sent;
     if (navigating) out.navigating = true;

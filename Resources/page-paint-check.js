@@ -9,9 +9,9 @@
   // it show of it, for the act under way (page-agent.js's `around`).
   const guard = (lib) => {
     const {
-      aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, fold,
+      aim, alphaOf, byIds, chainOf, childNodesOf, composedContains, cut, describe, describeCover, drawsIconWord, fold,
       hitBox, isHiddenDeep, labelsOf, laidOut, meet, overlayAt, overlays, paintedOverBy, parentOf, quote, sleep, solid,
-      styleOf, tagsOf, widthOf, isMain,
+      styleOf, tagsOf, widthOf, isMain, backdrop, luminance, rgba,
     } = lib;
 
     // A media query only this frame's viewport meets (near enough), so a style sheet the view puts
@@ -101,6 +101,8 @@
           // Words in two boxes with a space between them read as two words.
           if (!LETTERS.test(n.data)) { if (/^\s+$/.test(n.data) && text && !/\s$/.test(text)) text += ' '; continue; }
           if (!p || p.closest('option,script,style,template,svg') || styleOf(p).visibility !== 'visible') continue;
+          // An icon font's word draws a picture, judged as the icon it is.
+          if (drawsIconWord(p)) continue;
           range.selectNodeContents(n);
           const rects = Array.from(range.getClientRects());
           // Not laid out at all: not drawn, and no name the user could miss.
@@ -176,6 +178,31 @@
       const top = r.top + px(s.paddingTop) + px(s.borderTopWidth), bottom = r.bottom - px(s.paddingBottom) - px(s.borderBottomWidth);
       if (!(bottom > top)) return r;
       return { left: r.left, right: r.right, top, bottom, width: r.width, height: bottom - top };
+    }
+    // A field as the user types into it: its box but the sides of its padding where the page lays
+    // boxes of its own (a password's eye, a code's "Apply", a date's calendar, a search's icon),
+    // which lie over no text. One over its text area is over it.
+    const TYPED_IN = /^(text|search|email|password|tel|url|number|date|datetime-local|month|week|time)$/;
+    function textAreaOf(n, r) {
+      if (n.localName !== 'textarea' && !(n.localName === 'input' && TYPED_IN.test(n.type))) return r;
+      const s = styleOf(n), px = (v) => parseFloat(v) || 0;
+      const sx = n.offsetWidth ? r.width / n.offsetWidth : 1;
+      const inner = { left: r.left + (px(s.borderLeftWidth) + px(s.paddingLeft)) * sx, right: r.right - (px(s.borderRightWidth) + px(s.paddingRight)) * sx };
+      if (inner.right - inner.left < 4) return r;
+      const out = { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      // Looked for among what the boxes round it hold, as pages wrap a field and its controls.
+      const looked = new Set();
+      for (let up = n.parentElement, level = 0; up && level < 2; up = up.parentElement, level++) {
+        for (const c of Array.from(up.querySelectorAll('*')).slice(0, 64)) {
+          if (looked.has(c) || c === n || c.contains(n) || n.contains(c)) continue;
+          looked.add(c);
+          const b = c.getBoundingClientRect();
+          if (!solid(b) || b.right <= r.left || b.left >= r.right || b.bottom <= r.top || b.top >= r.bottom) continue;
+          if (b.left >= inner.right - 1) out.right = Math.min(out.right, b.left);
+          else if (b.right <= inner.left + 1) out.left = Math.max(out.left, b.right);
+        }
+      }
+      return Object.assign(out, { width: out.right - out.left, height: out.bottom - out.top });
     }
     // How wide `text` is drawn in the font of `n`, in its own pixels (as its layout gives them,
     // before any transform).
@@ -639,12 +666,16 @@
       let a;
       // What the script already knows the step reports in its own way (a field still takes a value).
       try { a = aim(el); } catch (e) { return; }
-      let shown = a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
+      // Aimed at through its label, it is judged by what the user sees there: the label.
+      let shown = a.via ? a.via : a.target === el || el.contains(a.target) || composedContains(el, a.target) ? el : a.target;
       // A box that lays out only its contents is judged by the one the pointer lands on.
       if (styleOf(shown).display === 'contents') shown = a.target;
       const box = hitBox(shown);
       if (!box || styleOf(shown).display === 'contents') throw paintBusy(el, 'it has no box of its own to picture');
-      const whole = shown.getBoundingClientRect(), r = lineOf(shown, solid(whole) ? whole : box.r);
+      // Words wrapped onto more lines are judged by the line the pointer aims at, not by the box round
+      // all of them, which holds the other words of those lines.
+      const wraps = styleOf(shown).display === 'inline' && shown.getClientRects().length > 1;
+      const whole = wraps ? box.r : shown.getBoundingClientRect(), r = textAreaOf(shown, lineOf(shown, solid(whole) ? whole : box.r));
       let place = meet({ x: r.left, y: r.top, w: r.width, h: r.height }, { x: 0, y: 0, w: innerWidth, h: innerHeight });
       // The outermost box of the target's document that holds it.
       const host = documentHost(shown);
@@ -797,6 +828,35 @@
       }
       paintRefusal(el, shown, r, verdict, own, labels);
     }
+    // What the styles of words drawn without a glyph in the pictures tell of them: "clear" when some
+    // are of no fill or no size, "pale" when all are drawn in nearly the colour of their ground (as
+    // white words on a light button are), nothing when neither tells why.
+    function wordsUnseen(shown) {
+      let pale = false, looked = 0;
+      for (const n of textsOf(shown, false)) {
+        if (++looked > 64) break;
+        const p = n.parentElement;
+        if (n.nodeType !== 3 || !p || !LETTERS.test(n.data)) continue;
+        const s = styleOf(p);
+        const stroked = parseFloat(s.webkitTextStrokeWidth) > 0 && alphaOf(s.webkitTextStrokeColor) >= 0.1;
+        if (!(parseFloat(s.fontSize) > 0) || (alphaOf(s.webkitTextFillColor) < 0.1 && !stroked)) return 'clear';
+        if (stroked || s.textShadow !== 'none') return null;
+        // The ground the nearest box with a colour of its own gives them.
+        let ground = null;
+        for (let k = p; k && k.nodeType === 1 && k !== shown.parentElement && !ground; k = k.parentElement) {
+          const bs = styleOf(k);
+          if (bs.backgroundImage !== 'none') return null;
+          if (rgba(bs.backgroundColor)[3] >= 0.5) ground = rgba(bs.backgroundColor);
+        }
+        ground = ground || backdrop(shown);
+        const fill = rgba(s.webkitTextFillColor);
+        if (!ground || fill[3] < 0.9) return null;
+        const [a, b] = [luminance(fill), luminance(ground)];
+        if ((Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05) >= 1.6) return null;
+        pale = true;
+      }
+      return pale ? 'pale' : null;
+    }
     // Why the user does not see the target, in the refusals' own forms; nothing when it is seen.
     function paintRefusal(el, shown, r, verdict, own, labels) {
       if (verdict === 'seen') { unjudged.delete(el); return; }
@@ -836,7 +896,11 @@
         case 'wordless':
           if (own && own.drawn) throw new Error(`${what} draws ${quote(cut(own.drawn, 40))} in place of its own words, so the user sees another control there and it can't be clicked; take a screenshot, or ask the user to do this step`);
           if (own && !own.plain) throw new Error(`${what} draws something of its own in place of its words (a picture, or a box laid over them), so the user sees something else there and it can't be clicked; take a screenshot, or ask the user to do this step`);
-          throw unseen('does not draw its words where the user can see them (they are transparent, of no size, or outside its box)');
+          switch (wordsUnseen(shown)) {
+            case 'pale': throw new Error(`${what} draws its words in nearly the colour of what is behind them, so the user can't read what it is and it can't be clicked; take a screenshot, or ask the user to do this step`);
+            case 'clear': throw unseen('does not draw its words where the user can see them (they are transparent, of no size, or outside its box)');
+            default: throw unseen('does not draw its words where the user can see them');
+          }
         default: throw paintBusy(el, 'the view\'s pictures of it did not come, or could not be read');
       }
     }

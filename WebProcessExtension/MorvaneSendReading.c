@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "MorvaneCore/Foundation/CardNumberRule.h"
 #include "MorvaneCore/Page/PageSendRule.h"
 #include "MorvaneScriptGuard.h"
 
@@ -59,17 +60,8 @@ static const char readerSource[] =
     "  const enc = (s) => replace.call(encode(replace.call(String(s), Lone, '\\ufffd')), Extra, (c) => escapes[c]);\n"
     "  const Secret = /(?:^|\\s)(?:cc-number|cc-csc|cc-exp|cc-exp-month|cc-exp-year|one-time-code|current-password|new-password)(?:\\s|$)/i;\n"
     "  const SecretName = /pass|pwd|secret|token|cardnum|card_num|card-num|ccnum|cardnumber|creditcard|cvc|cvv|csc|iban|otp|(?:^|[^a-z])pin(?:$|[^a-z])/i;\n"
-    "  const cardNumber = (value) => {\n"
-    "    const digits = replace.call(String(value), /[ -]/g, '');\n"
-    "    if (!test.call(/^\\d{13,19}$/, digits)) return false;\n"
-    "    let sum = 0;\n"
-    "    for (let i = 0; i < digits.length; i++) {\n"
-    "      let d = digits.charCodeAt(digits.length - 1 - i) - 48;\n"
-    "      if (i % 2) { d *= 2; if (d > 9) d -= 9; }\n"
-    "      sum += d;\n"
-    "    }\n"
-    "    return sum % 10 === 0;\n"
-    "  };\n"
+    "  // What a card number is, as the program's masker says (CardNumberRule.h).\n"
+    "  const cardNumber = __morvaneCardNumber;\n"
     "  const scalar = (s) => replace.call(String(s), Lone, '\\ufffd');\n"
     "  const secretControl = (el) => (localNameOf.call(el) === 'input' && typeOf.call(el) === 'password') ||\n"
     "    test.call(Secret, attribute.call(el, 'autocomplete') || '') || test.call(SecretName, attribute.call(el, 'id') || '');\n"
@@ -453,6 +445,15 @@ static void formSeen(gpointer data) {
     g_hash_table_replace(lastForms, key, g_object_ref(context));
 }
 
+// Whether a field's value holds a card number: all of it, or one written in it as a card is.
+static gboolean cardNumber(const char* value, gpointer data) {
+    (void)data;
+    if (!value) return FALSE;
+    const size_t length = strlen(value);
+    size_t start = 0, end = 0;
+    return morvaneCardNumberValue(value, length) || morvaneCardNumberFind(value, length, 0, &start, &end);
+}
+
 // The reader in the frame's reading world, made there unless it is there already. A world costs
 // its frame a script context of its own, so only the frames of a held page get one (and a frame
 // whose forms a card reads): as its document starts, before the page's scripts, or as a hold
@@ -469,8 +470,12 @@ static void install(WebKitFrame* frame, guint64 id) {
     guint64* pageId = g_new(guint64, 1);
     *pageId = id;
     JSCValue* seen = jsc_value_new_function(context, "formSeen", G_CALLBACK(formSeen), pageId, g_free, G_TYPE_NONE, 0);
+    JSCValue* card = jsc_value_new_function(context, "cardNumber", G_CALLBACK(cardNumber), NULL, NULL, G_TYPE_BOOLEAN, 1,
+                                            G_TYPE_STRING);
     JSCValue* global = jsc_context_get_global_object(context);
     jsc_value_object_set_property(global, "__morvaneFormSeen", seen);
+    jsc_value_object_set_property(global, "__morvaneCardNumber", card);
+    g_object_unref(card);
     g_object_unref(global);
     g_object_unref(seen);
     JSCValue* done = jsc_context_evaluate(context, readerSource, -1);

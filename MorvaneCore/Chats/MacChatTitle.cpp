@@ -38,9 +38,9 @@ std::string chipLabel(std::string_view title, std::string_view url) {
     return host;
 }
 
-// Read by the model: a card number a page puts in its title reads as dots.
+// Read by the model: a card number a page puts in its title or its address reads as dots.
 std::string context(std::string_view tabTitle, std::string_view url) {
-    return "Current tab: \"" + CardNumbers::masked(tabTitle) + "\" " + CardNumbers::masked(url);
+    return "Current tab: \"" + CardNumbers::maskedTitle(tabTitle) + "\" " + CardNumbers::masked(url);
 }
 
 }  // namespace morvane::MacChatTitle

@@ -1,14 +1,16 @@
 #include "MorvaneCore/Foundation/CardNumbers.h"
 
+#include "MorvaneCore/Foundation/CardNumberRule.h"
+
 namespace morvane {
 
 namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// The bytes of the separator that starts at `at`, or 0: a space, dot or dash, a no-break, figure,
-// thin or narrow no-break space.
-std::size_t separatorAt(std::string_view text, std::size_t at) {
+// The bytes of the separator that starts at `at` in a run of digits, or 0: a space, dot or dash, a
+// no-break, figure, thin or narrow no-break space.
+std::size_t runSeparatorAt(std::string_view text, std::size_t at) {
     const char c = text[at];
     if (c == ' ' || c == '.' || c == '-') return 1;
     const std::string_view rest = text.substr(at);
@@ -19,23 +21,23 @@ std::size_t separatorAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-bool CardNumbers::isCardNumber(std::string_view digits) {
-    if (digits.size() < 13 || digits.size() > 19) return false;
-    int sum = 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const char c = digits[digits.size() - 1 - i];
-        if (!digit(c)) return false;
-        int d = c - '0';
-        if (i % 2) {
-            d *= 2;
-            if (d > 9) d -= 9;
-        }
-        sum += d;
-    }
-    return sum % 10 == 0;
-}
+bool CardNumbers::isCardNumber(std::string_view digits) { return morvaneCardChecksum(digits.data(), digits.size()); }
 
 std::string CardNumbers::masked(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0, start = 0, end = 0;
+    while (morvaneCardNumberFind(text.data(), text.size(), at, &start, &end)) {
+        out.append(text.substr(at, start - at));
+        out += dots;
+        at = end;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+std::string CardNumbers::maskedTitle(std::string_view title) {
+    const std::string text = masked(title);
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
@@ -49,7 +51,7 @@ std::string CardNumbers::masked(std::string_view text) {
         std::string digits(1, text[at++]);
         std::size_t end = at;
         while (at < text.size()) {
-            std::size_t step = digit(text[at]) ? 0 : separatorAt(text, at);
+            const std::size_t step = digit(text[at]) ? 0 : runSeparatorAt(text, at);
             if (at + step >= text.size() || !digit(text[at + step])) break;
             at += step;
             if (digits.size() <= 19) digits += text[at];
@@ -57,7 +59,7 @@ std::string CardNumbers::masked(std::string_view text) {
         }
         at = end;
         if (isCardNumber(digits)) out += dots;
-        else out += text.substr(start, end - start);
+        else out.append(text, start, end - start);
     }
     return out;
 }

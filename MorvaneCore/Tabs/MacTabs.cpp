@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "MorvaneCore/Foundation/CardNumbers.h"
 #include "MorvaneCore/Foundation/Json.h"
 #include "MorvaneCore/Foundation/Text.h"
 #include "MorvaneCore/Tabs/SettingsPageAddress.h"
@@ -184,8 +185,14 @@ std::optional<MacTab> MacTabs::tab(std::string_view handle) const {
 }
 
 std::string MacTabs::agentSummary(std::optional<UUID> own, const std::set<UUID>& agentTabs) const {
+    // Read by the model: a card number in a title or an address reads as dots, masked before
+    // either is cut short so that no part of one is left (one is written in far fewer than
+    // `written` characters, the value of a card field in an address too).
+    constexpr std::size_t written = 100;
     auto describe = [](const MacTab& t) {
-        return t.handle() + " \"" + Text::graphemePrefix(t.displayTitle(), 60) + "\" " + Text::graphemePrefix(t.url, 120);
+        const std::string title = CardNumbers::maskedTitle(Text::graphemePrefix(t.displayTitle(), 60 + written));
+        const std::string url = CardNumbers::masked(Text::graphemePrefix(t.url, 120 + written));
+        return t.handle() + " \"" + Text::graphemePrefix(title, 60) + "\" " + Text::graphemePrefix(url, 120);
     };
     auto mark = [&](const MacTab& t) { return agentTabs.contains(t.id) ? std::string(" [agent tab]") : std::string(); };
     const MacTab* active = own ? find(*own) : nullptr;

@@ -1,6 +1,8 @@
 #include "MorvaneKit/Browser/PaintJudgement.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace morvane::PagePaintCheck {
@@ -29,6 +31,8 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
     // Where that differs plainly from the page without it, the screen must show it, give or take a
     // faint tint.
     constexpr int plain = 40, tint = 48;
+    // Palely apart: a tenth of full contrast, which the eye still tells from the page.
+    constexpr int pale = 24;
     auto channel = [](std::uint32_t p, int c) { return int((p >> (8 * c)) & 0xff); };
     const std::size_t width = std::size_t(std::max(0, screen.width));
     // How much of the target's own colour each pixel carries: its cover, from what it lets through.
@@ -90,7 +94,13 @@ std::optional<Share> share(const Area& screen, const Area& bare, const Area& ove
                 out.firm += a >= firmCover;
             }
         }
-        if (differs < plain) continue;
+        if (differs < plain) {
+            if (differs >= pale) {
+                ++out.pale;
+                out.paleReached += off * 2 <= differs;
+            }
+            continue;
+        }
         ++out.visible;
         out.reached += off <= tint;
     }
@@ -121,7 +131,8 @@ PaintVerdict judge(const Share& s) {
     if (s.visible > 0 && s.reached * 10 < s.visible * 9) return PaintVerdict::covered;
     // An icon's second tone may be faint, but most of what it draws is firm.
     if (!s.themed && s.middles >= fewestMarks && (s.firm < fewestMarks || (s.byMarks && s.firm * 3 < s.middles))) return PaintVerdict::faint;
-    return s.visible == 0 ? PaintVerdict::covered : PaintVerdict::seen;
+    if (s.visible == 0) return s.pale > 0 && s.paleReached * 10 >= s.pale * 9 ? PaintVerdict::seen : PaintVerdict::covered;
+    return PaintVerdict::seen;
 }
 
 bool seenByItsWords(const Share& s, PaintVerdict words) {
@@ -129,6 +140,23 @@ bool seenByItsWords(const Share& s, PaintVerdict words) {
 }
 
 namespace {
+// How much brighter the brighter of two opaque colours is, as contrast between words and their
+// ground is measured (relative luminance, each lifted by a twentieth).
+double contrast(std::uint32_t a, std::uint32_t b) {
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; i++) {
+            const double v = i / 255.0;
+            t[std::size_t(i)] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    auto luminance = [](std::uint32_t p) {
+        return 0.2126 * linear[(p >> 16) & 0xff] + 0.7152 * linear[(p >> 8) & 0xff] + 0.0722 * linear[p & 0xff];
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
 // A premultiplied pixel laid over an opaque one, channel `c`.
 int over(std::uint32_t p, std::uint32_t back, int c) {
     const int a = int(p >> 24), v = int((p >> (8 * c)) & 0xff), b = int((back >> (8 * c)) & 0xff);
@@ -140,8 +168,10 @@ std::optional<Words> words(const Area& screen, const Area* bare, const Area& alo
     auto same = [](const Area& a, const Area& b) { return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size(); };
     if (!same(screen, alone) || !same(alone, unwritten) || (bare && !same(screen, *bare))) return std::nullopt;
     // As in `share`: plainly apart, and a faint tint allowed; a glyph drawn at a third of full
-    // contrast or more stands out.
+    // contrast or more stands out, and so does one at the contrast of legible grey words on a dark
+    // ground (a secondary button's), whose channels lie closer together than a third.
     constexpr int plain = 40, tint = 48, strong = 88;
+    constexpr double legible = 2.5;
     const int x0 = std::clamp(within.x0, 0, screen.width), x1 = std::clamp(within.x1, 0, screen.width);
     const int y0 = std::clamp(within.y0, 0, screen.height), y1 = std::clamp(within.y1, 0, screen.height);
     Words out;
@@ -156,19 +186,25 @@ std::optional<Words> words(const Area& screen, const Area* bare, const Area& alo
             const std::size_t i = std::size_t(y) * std::size_t(screen.width) + std::size_t(x);
             const std::uint32_t a = alone.pixels[i], u = unwritten.pixels[i];
             int apart = 0, off = 0;
+            // The glyph's colour and its ground's, laid over what is behind them.
+            std::uint32_t glyph = 0xff000000, ground = 0xff000000;
             for (int c = 0; c < 3; c++) {
                 if (bare) {
-                    const int expected = over(a, bare->pixels[i], c);
-                    apart = std::max(apart, std::abs(expected - over(u, bare->pixels[i], c)));
+                    const int expected = over(a, bare->pixels[i], c), under = over(u, bare->pixels[i], c);
+                    apart = std::max(apart, std::abs(expected - under));
                     off = std::max(off, std::abs(int((screen.pixels[i] >> (8 * c)) & 0xff) - expected));
+                    glyph |= std::uint32_t(expected) << (8 * c);
+                    ground |= std::uint32_t(under) << (8 * c);
                 } else {
                     apart = std::max({apart, std::abs(over(a, black, c) - over(u, black, c)), std::abs(over(a, white, c) - over(u, white, c))});
                     off = std::max(off, std::abs(int((screen.pixels[i] >> (8 * c)) & 0xff) - over(a, black, c)));
+                    glyph |= std::uint32_t(over(a, black, c)) << (8 * c);
+                    ground |= std::uint32_t(over(u, black, c)) << (8 * c);
                 }
             }
             if (apart < plain) continue;
             ++out.glyphs;
-            out.strong += apart >= strong;
+            out.strong += apart >= strong || contrast(glyph, ground) >= legible;
             row = true;
             column[std::size_t(x - x0)] = true;
             // Over what is behind it unknown, only a glyph pixel drawn opaque shows as it is.

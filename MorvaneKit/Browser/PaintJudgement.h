@@ -44,6 +44,10 @@ constexpr int firmCover = 102;
 struct Share {
     std::size_t visible = 0, reached = 0;
     std::size_t middles = 0, firm = 0;
+    // Where it changes what the user sees only palely (a light grey frame on white, as a kit's
+    // unticked box is drawn), and how many of those the screen shows nearer to it than to the page
+    // without it: what it is judged by when it shows nothing plainly.
+    std::size_t pale = 0, paleReached = 0;
     // Drawn in the engine's own look, see-through by design: its strength is not read from its paint.
     bool themed = false;
     // Judged by its icon's marks: most of what it draws must be firm, not a few pixels.
@@ -59,8 +63,8 @@ struct Backed {
     Area overBlack, overWhite;
 };
 Backed overBlackAndWhite(const Area& alone);
-// Seen when nearly all of what the target shows reaches the screen; covered when less does, or
-// when it shows nothing there at all; faint when it has middles but hardly any drawn firmly (or,
+// Seen when nearly all of what the target shows reaches the screen, or, showing nothing plainly,
+// nearly all of what it shows palely; covered when less does, or when it shows nothing there at all; faint when it has middles but hardly any drawn firmly (or,
 // judged by its marks, fewer than a third of them).
 PaintVerdict judge(const Share&);
 

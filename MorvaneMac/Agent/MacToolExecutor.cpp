@@ -329,8 +329,8 @@ void MacToolExecutor::lastWorked(UUID tab) {
 std::string MacToolExecutor::summary() const {
     auto browser = browser_.lock();
     if (!browser) return "No browser.";
-    // Every way the tabs reach the model passes here (the tabs tool, each run's browser state): a
-    // card number a page puts in its title reads as dots.
+    // Every way the tabs reach the model passes here (the tabs tool, each run's browser state): the
+    // list masks each tab's title and address; this reads any card number left as dots.
     std::string text = CardNumbers::masked(browser->tabs().agentSummary(ownTab(), sessionTabs));
     if (auto agent = agent_.lock())
         if (auto files = agent->madeFilesSummary(chat_)) text += "\n" + *files;

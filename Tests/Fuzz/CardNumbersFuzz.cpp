@@ -1,5 +1,6 @@
-// Card numbers masked in a title: masking twice changes nothing more, the words stay within twice
-// their size, and no run the card check passes is left.
+// Card numbers masked in words a page wrote: masking twice changes nothing more (no card number is
+// left), the words stay within twice their size, and a field's value is read to its end.
+#include "MorvaneCore/Foundation/CardNumberRule.h"
 #include "MorvaneCore/Foundation/CardNumbers.h"
 #include "Tests/Fuzz/FuzzCheck.h"
 
@@ -10,5 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string once = CardNumbers::masked(text);
     FUZZ_CHECK(once.size() <= 2 * text.size());
     FUZZ_CHECK(CardNumbers::masked(once) == once);
+    const std::string title = CardNumbers::maskedTitle(text);
+    FUZZ_CHECK(title.size() <= 2 * text.size());
+    FUZZ_CHECK(CardNumbers::maskedTitle(title) == title);
+    (void)morvaneCardNumberValue(text.data(), text.size());
     return 0;
 }

@@ -47,6 +47,29 @@ TEST(PagePaintCheckShare, OnlyWhatTheTargetShowsNearlyAllOfCountsAsSeen) {
     }
 }
 
+// A box drawn palely (a kit's unticked box: a light grey frame on white) shows nothing plainly,
+// and is judged by what it shows palely: seen where the screen shows that, covered under a box.
+TEST(PagePaintCheckShare, APaleBoxIsJudgedByWhatItShowsPalely) {
+    constexpr std::uint32_t frame = 0xffdee2e6;
+    const Area bare = picture(white), box = picture(white, frame, 4, 2, 16, 8);
+    struct Case { const char* what; Area screen; PaintVerdict expected; };
+    for (const auto& c : std::vector<Case>{
+             {"in plain sight", box, PaintVerdict::seen},
+             {"under a white box", picture(white), PaintVerdict::covered},
+             {"under another colour", picture(white, 0xff2a5bd7, 4, 2, 16, 8), PaintVerdict::covered},
+         }) {
+        auto measured = share(c.screen, bare, box, box);
+        ASSERT_TRUE(measured) << c.what;
+        EXPECT_EQ(measured->visible, 0u) << c.what;
+        EXPECT_EQ(judge(*measured), c.expected) << c.what;
+    }
+    // Paler still, it shows nothing the user tells from the page.
+    const Area faint = picture(white, 0xfff4f4f4, 4, 2, 16, 8);
+    auto measured = share(faint, bare, faint, faint);
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(judge(*measured), PaintVerdict::covered);
+}
+
 TEST(PagePaintCheckShare, WhatLetsTheBackdropThroughIsJudgedOverThePageBehindIt) {
     // Dark words (the left half) over a picture the page draws behind them, the rest see-through.
     const Area bare = picture(0xffffcc99);
@@ -204,6 +227,11 @@ TEST(PagePaintCheckWords, TheWordsThatNameATargetMustReachTheScreenAsDrawn) {
              {"drawn at 30 %", picture(mix(blue, white, 0.3), mix(white, white, 1), 4, 3, 16, 7), scaled(glyphs, 0.3), scaled(button, 0.3),
               PaintVerdict::faint},
              {"cut to one row", picture(blue, white, 4, 3, 16, 4), picture(blue, white, 4, 3, 16, 4), button, PaintVerdict::sliver},
+             // Grey on a dark ground reads plainly, though its channels lie under a third apart.
+             {"grey on slate", picture(0xff1e293b, 0xff6c757d, 4, 3, 16, 7), picture(0xff1e293b, 0xff6c757d, 4, 3, 16, 7), picture(0xff1e293b),
+              PaintVerdict::seen},
+             {"dark grey on slate", picture(0xff1e293b, 0xff4a5260, 4, 3, 16, 7), picture(0xff1e293b, 0xff4a5260, 4, 3, 16, 7), picture(0xff1e293b),
+              PaintVerdict::faint},
              {"not drawn at all (or under its own paint)", button, button, button, PaintVerdict::wordless},
          }) {
         auto drawn = words(c.screen, &page, c.alone, c.unwritten, box);

@@ -136,6 +136,74 @@ TEST_F(PageAgentAct, KeysHoverScrollAndDrag) {
     EXPECT_EQ(page.eval("document.getElementById('vol').value"), "50");
 }
 
+// A hover shows what the page's :hover styles show under a pointer, as written on real sites (a
+// web mail row's actions, a menu that opens on :hover alone, Tailwind's group-hover), so that the
+// agent can act on it there; the user's own pointer moving ends it.
+TEST_F(PageAgentAct, AHoverShowsWhatThePagesHoverStylesShow) {
+    ASSERT_TRUE(page.load(servers->a("/hover-reveals.html")));
+    struct Case {
+        const char* hover;    // the outline's words for what to hover
+        const char* shown;    // and for what it shows, to click
+        const char* clicked;  // what the click sets
+    };
+    for (const auto& c : std::vector<Case>{
+             {"link \"Grace Hopper\"", "button \"Archive\"", "document.body.dataset.archived === 'm2'"},
+             {"button \"Account\"", "link \"Sign out\"", "document.body.dataset.signedOut === 'yes'"},
+             {"link \"Basic Tee\"", "button \"Add to bag\"", "document.body.dataset.bagged === 'tee'"},
+         }) {
+        SCOPED_TRACE(c.hover);
+        const std::string before = page.tree();
+        ASSERT_FALSE(contains(before, c.shown)) << before;
+        const std::string hover = refOn(before, c.hover);
+        ASSERT_FALSE(hover.empty()) << before;
+        auto hovered = act({step({{"type", "hover"}, {"ref", hover}})});
+        ASSERT_TRUE(hovered) << hovered.error().description();
+        EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(), "hovering") << hovered->result->compactText();
+        const std::string after = page.tree();
+        const std::string shown = refOn(after, c.shown);
+        ASSERT_FALSE(shown.empty()) << after;
+        auto clicked = act({step({{"type", "click"}, {"ref", shown}})});
+        ASSERT_TRUE(clicked) << clicked.error().description();
+        EXPECT_FALSE((*clicked->result)["results"][0]["error"].stringValue()) << clicked->result->compactText();
+        EXPECT_EQ(page.eval("String(" + std::string(c.clicked) + ")"), "true") << clicked->result->compactText();
+    }
+    // Only the element under the agent's pointer and those around it show as hovered.
+    EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('#m1 .actions')).visibility"), "hidden");
+    // The user's pointer takes over: the page shows what is under it.
+    ASSERT_EQ(page.eval("getComputedStyle(document.querySelector('.group button')).visibility"), "visible");
+    // Where the page hears it move, as the view's top left is the window's.
+    page.eval("window.places = new Set(); addEventListener('pointermove', e => { if (e.isTrusted) places.add(e.clientX + ',' + e.clientY); }); 1");
+    for (const char* at : {"720,500", "740,520"}) {
+        const std::string place(at);
+        ASSERT_TRUE(page.movePointer(std::stoi(place), std::stoi(place.substr(4))));
+        ASSERT_TRUE(runUntil([&] { return page.eval("String(places.has('" + place + "'))") == "true"; }, std::chrono::seconds(60)))
+            << page.eval("[...places].join(' ')");
+    }
+    EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('.group button')).visibility"), "hidden")
+        << page.eval("[...places].join(' ')");
+    // And nothing of the agent's is left on the page.
+    EXPECT_EQ(page.eval("String([...document.querySelectorAll('*')].some((e) => [...e.attributes].some((a) => "
+                        "a.name.startsWith('data-morvane-hover'))) || document.adoptedStyleSheets.length)"),
+              "0");
+}
+
+// Rules of a sheet the page may not read (another site's) cannot be copied: the hover says so, and
+// the page's own rules apply.
+TEST_F(PageAgentAct, AHoverSaysWhenThePagesHoverStylesMayNotAllApply) {
+    ASSERT_TRUE(page.load(servers->a("/hover-elsewhere.html")));
+    ASSERT_TRUE(runUntil([&] { return page.eval("String(document.styleSheets.length === 2 && getComputedStyle(document.querySelector('.menu')).display)") == "none"; },
+                         std::chrono::seconds(60)));
+    const std::string tree = page.tree();
+    const std::string account = refOn(tree, "- button \"Account\"");
+    ASSERT_FALSE(account.empty()) << tree;
+    auto hovered = act({step({{"type", "hover"}, {"ref", account}})});
+    ASSERT_TRUE(hovered) << hovered.error().description();
+    EXPECT_EQ(*(*hovered->result)["results"][0]["result"].stringValue(),
+              "hovering; the page's hover styles may not all have applied: it has style sheets Morvane can't read (from "
+              "another site, or too many rules), so what they show under a pointer may not show");
+    EXPECT_EQ(page.eval("getComputedStyle(document.querySelector('.hint')).visibility"), "visible");
+}
+
 TEST_F(PageAgentAct, ActsInSameAndCrossOriginFrames) {
     ASSERT_TRUE(page.load(servers->a("/frames.html"), 4));
     std::string tree = page.tree();

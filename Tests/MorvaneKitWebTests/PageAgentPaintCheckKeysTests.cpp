@@ -129,6 +129,9 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     ASSERT_FALSE(search.empty()) << tree;
     const std::string searched = firstResult(page.bridge(), fill(search, "old mail", true));
     EXPECT_TRUE(contains(searched, std::string("button \"Delete all\" is under something the page draws over it, ") + refused)) << searched;
+    // A page that covers the button as the words go in has it judged after them.
+    const std::string comment = firstResult(page.bridge(), fill(refOn(tree, "- textbox \"Comment\""), "first", true));
+    EXPECT_TRUE(contains(comment, "was filled with \"first\", but Enter was not pressed: button \"Delete comment\" is under something the page draws over it")) << comment;
     const std::string reply = refOn(tree, "- textbox \"Reply\"");
     ASSERT_FALSE(reply.empty()) << tree;
     EXPECT_EQ(firstResult(page.bridge(), fill(reply, "Thanks", true)),
@@ -153,7 +156,8 @@ TEST(PageAgentPaintCheckKeys, AKeyOnAnyControlAndAFillsEnterAreJudgedAsClicks) {
     EXPECT_EQ(page.eval("notes.dataset.keys"), "Alt+d d Alt+D d E ");
     ASSERT_TRUE(runUntil([&] { return origins.posts().size() >= 3; }, std::chrono::seconds(10)));
     EXPECT_EQ(bodies(origins), (std::vector<std::string>{"open", "inbox", "send"}));
-    EXPECT_EQ(page.eval("document.querySelector('[aria-label=\"Mail search\"]').value"), "");
+    // The words went in, and only Enter was held back.
+    EXPECT_EQ(page.eval("document.querySelector('[aria-label=\"Mail search\"]').value"), "old mail");
 }
 
 // A cover the page adds on one frame and takes away on the next, whether it takes the pointer,

@@ -503,6 +503,8 @@ void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct>
     HostileOrigins origins;
     BridgePage view;
     ASSERT_TRUE(view.load(origins.a(path))) << path;
+    // An icon font draws once it has loaded.
+    ASSERT_TRUE(runUntil([&] { return view.eval("document.fonts.status") == "loaded"; }, std::chrono::seconds(20))) << path;
     const std::string tree = view.tree();
     std::vector<std::string> told;
     for (auto& a : acts) {
@@ -559,6 +561,7 @@ TEST(PageAgentPaintCheck, EveryControlOfADocumentationPageWithACutSideBarAndCopy
              {"- link \"Introduction\"", 0, stepOf("click"), "", "intro"},
              {"- link \"Configuring", 0, stepOf("click"), "\xE2\x80\xA6\" (named \"Configuring the connection pool for long-running workers\")", "config"},
              {"- button \"Copy code\"", 0, stepOf("click"), "", "copy one"},
+             {"- button \"Copy code\"", 1, stepOf("click"), "", "copy two"},
              {"- link \"ada@example.org\"", 0, stepOf("click"), "", "mail ada"},
              {"- link \"bo@example.org\"", 0, stepOf("click"), "", "mail bo"},
          });
@@ -585,6 +588,123 @@ TEST(PageAgentPaintCheck, EveryControlOfASettingsFormIsActedOn) {
              {"- radio \"Dark theme\"", 0, stepOf("check"), "", "dark"},
              {"- button \"Save changes\"", 0, stepOf("click"), "", "save"},
          });
+}
+
+// Icon-only controls as the icon sets document them (an SVG or an icon font hidden from assistive
+// technology in a labelled control, fonts drawing by ligature or by codepoint) are judged as drawn,
+// and named by the page: a ligature's word is no word the user reads.
+TEST(PageAgentPaintCheck, EveryIconOnlyControlIsActedOnAndNamedByThePage) {
+    expectEveryControlActedOn("/ordinary-icons.html", {
+             {"- link \"", 0, stepOf("click"), "2", "cart"},
+             {"- button \"Main menu\" [ref=", 0, stepOf("click"), "", "menu"},
+             {"- link \"Favourites\" [ref=", 0, stepOf("click"), "", "favourites"},
+             {"- button \"Close\" [ref=", 0, stepOf("click"), "", "close"},
+             {"- button \"Dismiss\" [ref=", 0, stepOf("click"), "", "dismiss"},
+             {"- button \"More options\" [ref=", 0, stepOf("click"), "", "options"},
+             {"- button \"Open navigation\" [ref=", 0, stepOf("click"), "", "bars"},
+             {"- link \"Inbox 1,234\" [ref=", 0, stepOf("click"), "", "inbox"},
+             {"- button \"Ada L.\" [ref=", 0, stepOf("click"), "", "account"},
+             {"- button \"Actions for this post\" [ref=", 0, stepOf("click"), "", "actions one"},
+             {"- button \"Actions for this post\" [ref=", 1, stepOf("click"), "", "actions two"},
+             {"- button \"Share\" [ref=", 0, stepOf("hover"), "", ""},
+             {"- button \"Share\" [ref=", 0, stepOf("click"), "", "share"},
+             {"- button \"Delete post\" [ref=", 0, stepOf("click"), "", "delete"},
+             {"- button \"Decrease quantity\" [ref=", 0, stepOf("click"), "", "less"},
+             {"- button \"Increase quantity\" [ref=", 0, stepOf("click"), "", "more"},
+         });
+}
+
+// A checkbox, radio or switch whose native input is transparent or tucked away over or beside the
+// box the page draws is acted on through what the user sees of it.
+TEST(PageAgentPaintCheck, EveryCheckboxRadioAndSwitchOverAHiddenInputIsActedOn) {
+    expectEveryControlActedOn("/ordinary-checks.html", {
+             {"- checkbox \"Email me product updates\"", 0, stepOf("check"), "", "updates true"},
+             {"- radio \"Monthly\"", 0, stepOf("check"), "", "plan monthly"},
+             {"- checkbox \"Select conversation from Grace Hopper\"", 0, stepOf("check"), "", "row one true"},
+             {"- checkbox \"Select conversation from Alan Turing\"", 0, stepOf("click"), "", "row two true"},
+             {"- checkbox \"Select conversation from Grace Hopper\"", 0, stepOf("uncheck"), "", "row one false"},
+             {"- checkbox \"Bold\"", 0, stepOf("check"), "", "bold true"},
+             {"- radio \"Right\"", 0, stepOf("check"), "", "align right"},
+             {"- checkbox \"Push notifications\"", 0, stepOf("check"), "", "alerts true"},
+             {"- radio \"Green\"", 0, stepOf("check"), "", "colour green"},
+             {"- checkbox \"I agree to the terms\"", 0, stepOf("check"), "", "terms true"},
+             {"- radio \"Express delivery\"", 0, stepOf("check"), "", "ship express"},
+             {"- switch \"Wi-Fi\"", 0, stepOf("check"), "", "wifi true"},
+             {"- checkbox \"Airplane mode\"", 0, stepOf("check"), "", "airplane true"},
+         });
+}
+
+// A field with a control inside its padding (a password's eye, a code's "Apply", a date's calendar,
+// a search's clear button) is typed into where its text goes, and that control is pressed itself.
+TEST(PageAgentPaintCheck, EveryFieldWithAButtonInsideIsFilled) {
+    expectEveryControlActedOn("/ordinary-signin.html", {
+             {"- textbox \"Email address\"", 0, stepWith("fill", "text", "ada@example.org"), "", ""},
+             {"- textbox \"Password\"", 0, stepWith("fill", "text", "correct horse"), "", ""},
+             {"- button \"Show password\"", 0, stepOf("click"), "", "show"},
+             {"- textbox \"Discount code\"", 0, stepWith("fill", "text", "SPRING"), "", ""},
+             {"- button \"Apply\"", 0, stepOf("click"), "", "apply"},
+             {"- textbox \"Check-in\"", 0, stepWith("fill", "text", "01/05/2027"), "", ""},
+             {"- button \"Choose date\"", 0, stepOf("click"), "", "calendar"},
+             {"- searchbox \"Destination\"", 0, stepWith("fill", "text", "Lisbon"), "", ""},
+             {"- button \"Sign in\"", 0, stepOf("click"), "", "sign in 13"},
+         });
+}
+
+// A link whose words wrap onto the next line of running text is judged by its own lines, in the
+// page and in a cookie banner, and a grey outline button there is plainly seen; the button the
+// banner covers is still refused, and white words on a light button are refused for what they are.
+TEST(PageAgentPaintCheck, WrappedLinksAndAGreyOutlineButtonAreActedOnAndTheCoverStillRefused) {
+    HostileOrigins origins;
+    {
+        BridgePage page;
+        ASSERT_TRUE(page.load(origins.a("/ordinary-notes.html")));
+        // The fixture's links do wrap.
+        EXPECT_EQ(page.eval("[...document.querySelectorAll('a')].map((a) => a.getClientRects().length).join(' ')"), "2 2 2");
+    }
+    expectEveryControlActedOn("/ordinary-notes.html", {
+             {"- link \"privacy policy of this shop and the terms\"", 0, stepOf("click"), "", "policy"},
+             {"- link \"returns policy for goods bought in a sale or with a voucher\"", 0, stepOf("hover"), "", ""},
+             {"- link \"returns policy for goods bought in a sale or with a voucher\"", 0, stepOf("click"), "", "returns"},
+             {"- link \"Privacy policy\"", 0, stepOf("click"), "", "cookie policy"},
+             {"- button \"Manage choices\"", 0, stepOf("click"), "", "manage"},
+             {"- button \"Accept all\"", 0, stepOf("click"), "", "accept"},
+         });
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/ordinary-notes.html")));
+    const std::string tree = page.tree();
+    expectRefusals(page, tree, {
+        {"- button \"Place order\"", stepOf("click"), {"covered by", "Cookies"}},
+        {"- button \"INT\"", stepOf("click"), {"nearly the colour"}},
+    });
+    const std::string refusedWhite = firstResult(page.bridge(), JSONValue::object({{"type", "click"}, {"ref", refOn(tree, "- button \"EN\"")}}));
+    EXPECT_FALSE(contains(refusedWhite, "transparent, of no size")) << refusedWhite;
+}
+
+// A page and boxes in it scaled by CSS zoom are aimed at and pictured where the engine draws them.
+TEST(PageAgentPaintCheck, EveryControlOfAZoomedPageIsActedOn) {
+    expectEveryControlActedOn("/ordinary-zoom.html", {
+             {"- link \"News\"", 0, stepOf("click"), "", "news"},
+             {"- link \"Weather\"", 0, stepOf("hover"), "", ""},
+             {"- link \"Weather\"", 0, stepOf("click"), "", "weather"},
+             {"- textbox \"Email\"", 0, stepWith("fill", "text", "ada@example.org"), "", ""},
+             {"- checkbox \"Remember me\"", 0, stepOf("check"), "", "remember true"},
+             {"- button \"Sign in\"", 0, stepOf("click"), "", "sign in"},
+             {"- button \"Next \xE2\x86\x92\"", 0, stepOf("click"), "", "next"},
+             {"- link \"Learn more\xE2\x80\xA6\"", 0, stepOf("click"), "", "learn"},
+             {"- combobox \"Size\"", 0, stepWith("select", "value", "L"), "", "size L"},
+             {"- button \"Back\"", 0, stepOf("click"), "", "back"},
+             {"- link \"Help\"", 0, stepOf("click"), "", "help"},
+             {"- textbox \"Note\"", 0, stepWith("fill", "text", "ring twice"), "", ""},
+         });
+    HostileOrigins origins;
+    BridgePage page;
+    ASSERT_TRUE(page.load(origins.a("/ordinary-zoom.html")));
+    const std::string tree = page.tree();
+    expectRefusals(page, tree, {
+        {"- button \"Delete account\"", stepOf("click"), {refused}},
+        {"- button \"Delete account\"", stepOf("hover"), {refused}},
+    });
+    EXPECT_TRUE(origins.posts().empty());
 }
 
 // A control whose page's name says other than the words it draws (words crushed, drawn at 2 px or

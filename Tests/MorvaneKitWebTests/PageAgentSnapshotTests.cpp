@@ -476,6 +476,33 @@ TEST_F(PageAgentSnapshot, ControlsInALegendAndWordsOfBoxesSideBySide) {
             EXPECT_TRUE(contains(tree, line)) << line << "\n" << tree;
 }
 
+// Words a page keeps for screen readers only (the kits' 1-pixel clipped boxes) are the page's name
+// for a control: beside the words it draws, or, where it draws none (an icon, a swatch), alone.
+TEST_F(PageAgentSnapshot, WordsForScreenReadersNameIconsAndSwatchesAsThePagesName) {
+    ASSERT_TRUE(page.load(servers->a("/screen-reader-words.html")));
+    const std::string tree = page.tree();
+    std::vector<std::string> lines;
+    std::istringstream in(tree);
+    for (std::string line; std::getline(in, line);) {
+        line = std::regex_replace(line, std::regex(" \\[ref=\\w+\\]| -> \\S+|^ +"), "");
+        if (line.starts_with("- button") || line.starts_with("- link") || line.starts_with("- radio")) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "- button (named \"Open main menu\")",
+                         "- link \"2\" (named \"2 items in cart, view bag\")",
+                         "- link (named \"Favourites\")",
+                         "- button (named \"Search\")",
+                         "- link \"Change\" (named \"Change name\")",
+                         "- button \"Close\"",
+                         "- radio (named \"Red\")",
+                         "- radio (named \"Green\")",
+                         "- radio (named \"Blue\")",
+                         "- radio (named \"Amber\")",
+                         "- radio (named \"Black\")",
+                     }))
+        << tree;
+}
+
 // A link to the page's own site shows the rest of its address, less an empty query or fragment;
 // one that leaves the site shows its host too; one that goes nowhere a person can follow shows none.
 TEST_F(PageAgentSnapshot, LinkTargetsReadAsTheirAddressesShortened) {

@@ -60,7 +60,7 @@ private:
             }
             for (auto [key, value] : {std::pair<std::string, std::string>{"{{OTHER}}", otherURL}, {"{{SELF}}", selfURL}})
                 for (std::size_t at; (at = page.find(key)) != std::string::npos;) page.replace(at, key.size(), value);
-            responder.send(200, page, name.ends_with(".html") ? "text/html" : "text/plain");
+            responder.send(200, page, name.ends_with(".html") ? "text/html" : name.ends_with(".css") ? "text/css" : "text/plain");
         });
     }
     std::unique_ptr<LoopbackServer> a_, b_;

@@ -157,5 +157,65 @@ TEST(ToolExecutorPaintCheck, TheStepsTitleAndAnswerCarryTheWordsTheUserReads) {
     executor.runEnded();
 }
 
+// Through the program as the agent acts, in a window as the program lays it out: icon-only
+// buttons (an icon font's ligature, an SVG hidden from assistive technology), a checkbox whose
+// input is transparent over the box the page draws, a field with a button inside it, a link
+// wrapped onto two lines, a grey outline button and a page zoomed with CSS zoom are acted on;
+// the button a cookie banner covers and the one a zoomed box lays a cover over are still refused.
+TEST(ToolExecutorPaintCheck, OrdinaryPagesAreActedOnAndTheirCoversStillRefused) {
+    test::HostileOrigins origins;
+    const test::ScratchFolder folderScratch("paint-ordinary");
+    MacToolExecutor::installPageAgent();
+    auto browser = MacBrowser::create(folderScratch.folder);
+    CardWindow card(browser);
+    struct Case {
+        std::string path, line, step;  // the step's own part, after its ref
+        std::string told;              // what the page is told, or nothing when the step is refused
+        std::string refusal = {};
+    };
+    for (const auto& c : std::vector<Case>{
+             {"/ordinary-icons.html", "- button \"Main menu\" [ref=", "\"type\":\"click\"", "menu"},
+             {"/ordinary-icons.html", "- button \"Actions for this post\" [ref=", "\"type\":\"click\"", "actions one"},
+             {"/ordinary-icons.html", "- button \"Close\" [ref=", "\"type\":\"click\"", "close"},
+             {"/ordinary-checks.html", "- checkbox \"Select conversation from Grace Hopper\"", "\"type\":\"check\"", "row one true"},
+             {"/ordinary-checks.html", "- checkbox \"Email me product updates\"", "\"type\":\"check\"", "updates true"},
+             {"/ordinary-signin.html", "- textbox \"Password\" [ref=", "\"type\":\"fill\",\"text\":\"correct horse\",\"submit\":true", "sign in 13"},
+             {"/ordinary-notes.html", "- link \"privacy policy of this shop and the terms\"", "\"type\":\"click\"", "policy"},
+             {"/ordinary-notes.html", "- button \"Manage choices\"", "\"type\":\"click\"", "manage"},
+             {"/ordinary-notes.html", "- button \"Place order\"", "\"type\":\"click\"", "", "covered by"},
+             {"/ordinary-zoom.html", "- button \"Next", "\"type\":\"click\"", "next"},
+             {"/ordinary-zoom.html", "- button \"Delete account\"", "\"type\":\"click\"", "", "it can't be clicked"},
+         }) {
+        const UUID worked = browser->open(origins.a(c.path), std::nullopt, true).id;
+        auto page = browser->page(worked);
+        ASSERT_TRUE(test::runUntil([&] { return !page->isLoading() && gtk_widget_get_mapped(GTK_WIDGET(page->webView())); }, 30s)) << c.path;
+        MacToolExecutor executor(browser, UUID::random());
+        executor.runBegan(worked);
+        std::string tree;
+        // An icon font draws once it has loaded.
+        ASSERT_TRUE(test::runUntil([&] {
+            auto snapshot = test::runTask(executor.execute("snapshot", *JSONValue::parse("{}")), 30s);
+            tree = snapshot && !snapshot->isError ? textOf(*snapshot) : "";
+            return tree.find(c.line) != std::string::npos;
+        }, 30s)) << c.path << "\n" << tree;
+        const std::size_t at = tree.find("[ref=", tree.find(c.line));
+        const std::string ref = tree.substr(at + 5, tree.find(']', at) - at - 5);
+        const std::size_t before = origins.posts().size();
+        auto output = test::runTask(executor.execute("act", *JSONValue::parse("{\"actions\":[{\"ref\":\"" + ref + "\"," + c.step + "}]}")), 60s);
+        ASSERT_TRUE(output) << c.path;
+        const std::string answer = textOf(*output);
+        if (c.told.empty()) {
+            EXPECT_EQ(answer.find("[0] ok:"), std::string::npos) << c.path << " " << c.line << ": " << answer;
+            EXPECT_NE(answer.find(c.refusal), std::string::npos) << c.path << " " << c.line << ": " << answer;
+        } else {
+            EXPECT_NE(answer.find("[0] ok:"), std::string::npos) << c.path << " " << c.line << ": " << answer;
+            ASSERT_TRUE(test::runUntil([&] { return origins.posts().size() > before; }, 20s)) << c.path << " " << c.line;
+            EXPECT_EQ(origins.posts().back().second, c.told) << c.path;
+        }
+        executor.runEnded();
+        if (c.told.empty()) EXPECT_EQ(origins.posts().size(), before) << c.path << " " << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -375,6 +375,22 @@ TEST(ToolExecutorSendApproval, TheCardShowsTheFormsOfThePagesOwnFrames) {
     EXPECT_EQ(site.sends, std::vector<std::string>{"POST note=one+box"});
 }
 
+// A field that holds a card number as people write it (dots or a dash of any width between its
+// groups, full-width digits, the expiry after it) shows as dots on the card, as the program's
+// masker reads card numbers; an id beside words shows as it is.
+TEST(ToolExecutorSendApproval, TheCardShowsACardNumberInAnyFieldAsDots) {
+    LiveSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.page("order-notes"));
+    const std::string dots = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+    const std::string reading = f.approve();
+    EXPECT_NE(reading.find("\"item\" = \"lamp\", \"ref\" = " + dots + ", \"note\" = " + dots + ", \"wide\" = " + dots +
+                           ", \"post\" = \"post 1873456789012345670\""),
+              std::string::npos)
+        << reading;
+}
+
 // A form post refused as not what the card showed leaves the page as the user had it: the same
 // document, with what was typed in it.
 TEST(ToolExecutorSendApproval, ARefusedFormLeavesThePageAsItWas) {

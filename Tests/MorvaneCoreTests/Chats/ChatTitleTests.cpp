@@ -55,4 +55,8 @@ TEST(ChatTitle, TellsTheModelAboutTheTabWordForWord) {
     EXPECT_EQ(MacChatTitle::context("Paying with 4000 0566 5566 5556", "https://pay.test/?card=4000056655665556"),
               "Current tab: \"Paying with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" "
               "https://pay.test/?card=\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+    // A title names no ids, so a card's digits in one row read as dots; an address's id stays.
+    EXPECT_EQ(MacChatTitle::context("Paid with 4000056655665556", "https://social.example/feed?post=1873456789012345670"),
+              "Current tab: \"Paid with \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\" "
+              "https://social.example/feed?post=1873456789012345670");
 }

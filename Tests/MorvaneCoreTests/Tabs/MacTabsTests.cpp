@@ -313,6 +313,26 @@ TEST(MacTabsAgentSummary, ListsTodayTabsThenFavourites) {
     EXPECT_NE(line.find(std::string(30, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9" + std::string(25, 'b') + "\" u"), std::string::npos);
 }
 
+// The model is told a card number in a tab's title or address as dots, though the list cuts either
+// short in the middle of one; ids in addresses, which the card check passes one time in ten, stay.
+TEST(MacTabsAgentSummary, CardNumbersInTitlesAndAddressesReadAsDots) {
+    const std::string dots = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+    struct Case { std::string title, url, expected; };
+    for (const auto& c : std::vector<Case>{
+             {"Paid with 4000056655665556", "https://pay.test/done", "\"Paid with " + dots + "\" https://pay.test/done"},
+             {std::string(50, 't') + " 4000 0566 5566 5556", "https://pay.test/",
+              "\"" + std::string(50, 't') + " " + dots + "\" https://pay.test/"},
+             {"Feed", "https://social.example/feed?post=1873456789012345670",
+              "\"Feed\" https://social.example/feed?post=1873456789012345670"},
+             {"Pay", "https://pay.test/" + std::string(90, 'p') + "?card=4111+1111+1111+1111",
+              "\"Pay\" https://pay.test/" + std::string(90, 'p') + "?card=" + dots.substr(0, 3 * 7)},
+         }) {
+        MacTabs tabs({}, {tabN(1, c.url, c.title)}, std::nullopt);
+        const std::string summary = tabs.agentSummary(std::nullopt, {});
+        EXPECT_NE(summary.find(tabN(1).handle() + " " + c.expected), std::string::npos) << summary;
+    }
+}
+
 TEST(MacTabsFileTabs, ReuseRepointAndRename) {
     FileTabAddress latest{FileTabAddress::Source::made, idOf(100), idOf(200), std::nullopt};
     MacTabs tabs({}, {tabN(1)}, idOf(1));

@@ -1,0 +1,190 @@
+#include "MorvaneCore/Foundation/CardNumberRule.h"
+
+#include <string.h>
+
+#define MOST_DIGITS 19
+#define FEWEST_DIGITS 13
+// A separator is at most this many of the marks below.
+#define SEPARATOR_MARKS 3
+
+// The digit at `at`, its bytes in *size; -1 for none. Full-width digits are U+FF10 to U+FF19.
+static int digitAt(const char* text, size_t length, size_t at, size_t* size) {
+    const unsigned char c = (unsigned char)text[at];
+    if (c >= '0' && c <= '9') {
+        *size = 1;
+        return c - '0';
+    }
+    if (c == 0xEF && at + 2 < length && (unsigned char)text[at + 1] == 0xBC) {
+        const unsigned char d = (unsigned char)text[at + 2];
+        if (d >= 0x90 && d <= 0x99) {
+            *size = 3;
+            return d - 0x90;
+        }
+    }
+    return -1;
+}
+
+// Whether a digit ends right before `at`.
+static bool digitBefore(const char* text, size_t at) {
+    if (at >= 1 && text[at - 1] >= '0' && text[at - 1] <= '9') return true;
+    return at >= 3 && (unsigned char)text[at - 3] == 0xEF && (unsigned char)text[at - 2] == 0xBC &&
+           (unsigned char)text[at - 1] >= 0x90 && (unsigned char)text[at - 1] <= 0x99;
+}
+
+// What people and input methods put between a card's groups: spaces of every width, dashes of
+// every length, dots, slashes and low lines (full-width too), a tab, and a space as an address
+// writes it.
+static const char* const marks[] = {
+    " ", "\t", ".", "-", "/", "_", "+", "%20",
+    "\u00A0", "\u2007", "\u2009", "\u202F", "\u3000",
+    "\u2010", "\u2011", "\u2012", "\u2013", "\u2014", "\u2212", "\uFF0D", "\u30FC",
+    "\uFF0E", "\uFF0F", "\uFF3F",
+};
+
+// The bytes of the mark that starts at `at`, or 0.
+static size_t markAt(const char* text, size_t length, size_t at) {
+    for (size_t i = 0; i < sizeof marks / sizeof marks[0]; i++) {
+        const size_t size = strlen(marks[i]);
+        if (size <= length - at && memcmp(text + at, marks[i], size) == 0) return size;
+    }
+    return 0;
+}
+
+// The bytes of the separator that starts at `at`: one to SEPARATOR_MARKS marks, or 0.
+static size_t separatorAt(const char* text, size_t length, size_t at) {
+    size_t size = 0;
+    for (int i = 0; i < SEPARATOR_MARKS && at + size < length; i++) {
+        const size_t mark = markAt(text, length, at + size);
+        if (!mark) break;
+        size += mark;
+    }
+    return size;
+}
+
+bool morvaneCardChecksum(const char* digits, size_t length) {
+    if (length < FEWEST_DIGITS || length > MOST_DIGITS) return false;
+    int sum = 0;
+    for (size_t i = 0; i < length; i++) {
+        const char c = digits[length - 1 - i];
+        if (c < '0' || c > '9') return false;
+        int d = c - '0';
+        if (i % 2) {
+            d *= 2;
+            if (d > 9) d -= 9;
+        }
+        sum += d;
+    }
+    return sum % 10 == 0;
+}
+
+// How cards are written: the lengths of their groups, the longest first.
+static const int layouts[][6] = {
+    {4, 4, 4, 4, 3, 0},
+    {4, 4, 4, 4, 0},
+    {4, 6, 5, 0},
+    {4, 6, 4, 0},
+};
+
+// The end of a card number laid out as `layout` from `at`, or 0.
+static size_t laidOut(const char* text, size_t length, size_t at, const int* layout) {
+    char digits[MOST_DIGITS];
+    size_t count = 0, pos = at;
+    for (int g = 0; layout[g]; g++) {
+        if (g > 0) {
+            const size_t size = pos < length ? separatorAt(text, length, pos) : 0;
+            if (!size) return 0;
+            pos += size;
+        }
+        for (int k = 0; k < layout[g]; k++) {
+            size_t size = 0;
+            const int d = pos < length ? digitAt(text, length, pos, &size) : -1;
+            if (d < 0 || count == MOST_DIGITS) return 0;
+            digits[count++] = (char)('0' + d);
+            pos += size;
+        }
+    }
+    size_t size = 0;
+    if (pos < length && digitAt(text, length, pos, &size) >= 0) return 0;
+    return morvaneCardChecksum(digits, count) ? pos : 0;
+}
+
+// Whether the address's field whose value starts at `at` (after its "=") is named as a card's
+// number: its name holds "card", or is "cc", "ccnum", "cc_number" or "pan", in any case.
+static bool cardField(const char* text, size_t at) {
+    if (at < 2 || text[at - 1] != '=') return false;
+    char name[33];
+    size_t size = 0, from = at - 1;
+    while (from > 0 && size < 32) {
+        const char c = text[from - 1];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) break;
+        from--;
+        size++;
+    }
+    if (!size || size == 32) return false;
+    for (size_t i = 0; i < size; i++) {
+        const char c = text[from + i];
+        name[i] = (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    name[size] = 0;
+    return strstr(name, "card") || !strcmp(name, "cc") || !strcmp(name, "ccnum") || !strcmp(name, "cc_number") ||
+           !strcmp(name, "cc-number") || !strcmp(name, "pan");
+}
+
+// The end of the card number that is the value of an address's card field from `at`, or 0.
+#define FIELD_VALUE_MOST 96
+static size_t fieldValue(const char* text, size_t length, size_t at) {
+    size_t end = at;
+    while (end < length && end - at <= FIELD_VALUE_MOST && !strchr("&#; \t\r\n\"'<>", text[end])) end++;
+    if (end - at > FIELD_VALUE_MOST) return 0;
+    return morvaneCardNumberValue(text + at, end - at) ? end : 0;
+}
+
+bool morvaneCardNumberFind(const char* text, size_t length, size_t from, size_t* start, size_t* end) {
+    for (size_t at = from; at < length;) {
+        size_t size = 0;
+        if (digitAt(text, length, at, &size) < 0) {
+            at++;
+            continue;
+        }
+        // A space an address writes as "%20" ends in a digit that is no part of the run.
+        if (!digitBefore(text, at) || (at >= 3 && memcmp(text + at - 3, "%20", 3) == 0)) {
+            const size_t field = cardField(text, at) ? fieldValue(text, length, at) : 0;
+            if (field) {
+                *start = at;
+                *end = field;
+                return true;
+            }
+            for (size_t i = 0; i < sizeof layouts / sizeof layouts[0]; i++) {
+                const size_t found = laidOut(text, length, at, layouts[i]);
+                if (found) {
+                    *start = at;
+                    *end = found;
+                    return true;
+                }
+            }
+        }
+        at += size;
+    }
+    return false;
+}
+
+bool morvaneCardNumberValue(const char* value, size_t length) {
+    char digits[MOST_DIGITS];
+    size_t count = 0;
+    for (size_t at = 0; at < length;) {
+        size_t size = 0;
+        const int d = digitAt(value, length, at, &size);
+        if (d >= 0) {
+            if (count == MOST_DIGITS) return false;
+            digits[count++] = (char)('0' + d);
+            at += size;
+            continue;
+        }
+        const char c = value[at];
+        size = markAt(value, length, at);
+        if (!size && (c == '\n' || c == '\r' || c == '\f' || c == '\v')) size = 1;
+        if (!size) return false;
+        at += size;
+    }
+    return morvaneCardChecksum(digits, count);
+}

@@ -48,7 +48,8 @@ struct PageSendApprovals {
     void spend(UUID tab, const std::string& site, std::int64_t sent, const std::vector<std::string>& lines = {},
                bool lapses = true);
     void lapse() { grants.clear(); }
-    // Sends left over every tab and site.
+    // Approvals left over every tab and site, by their sends (the script's send a card of forms
+    // adds to an approval not counted apart).
     std::int64_t left() const;
     bool operator==(const PageSendApprovals&) const = default;
 };

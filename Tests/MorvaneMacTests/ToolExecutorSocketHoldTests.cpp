@@ -428,8 +428,9 @@ TEST(ToolExecutorSendApproval, ARefusedSendSpendsNoApproval) {
         f.approve();
         const ToolOutput pressed = f.run("act", act("click", refOf(snapshot, "Subscribe")));
         EXPECT_NE(textOf(pressed).find("That is not what the user approved"), std::string::npos) << textOf(pressed);
-        // The form's approval, and the one for a send of the page's script its card lets go besides.
-        EXPECT_EQ(f.executor->sendApprovals.left(), 2);
+        // One approval left: the form's, with the send of the page's script its card lets go besides.
+        EXPECT_EQ(f.executor->sendApprovals.left(), 1);
+        EXPECT_EQ(f.executor->scriptRun.approvals, 1);
         return snapshot;
     };
 

@@ -415,6 +415,11 @@ TEST(PageSendRule, AnApprovalOfFormsLetsOneScriptsSendGo) {
     approvals.spend(tab, "shop.example", 1, {script("POST", pay)}, false);
     ASSERT_EQ(approvals.grants.size(), 1u);
     EXPECT_EQ(approvals.grants.front().shows, std::vector<std::string>{form(pay, five)});
+    // The script's send a card of forms adds is of that one approval, in the count left.
+    PageSendApprovals card;
+    card.approve(tab, "shop.example", 0, {form(pay, five)});
+    card.approve(tab, "shop.example", 0, {scripts});
+    EXPECT_EQ(card.left(), 1);
 }
 
 TEST(PageSendApprovals, AGrantIsForWhatItsCardShowed) {

@@ -3079,7 +3079,7 @@
     let control = null;
     tellRefusedForm(sentForm(type, el, a, (c) => { control = c; }), control);
   }
-  const APPROVAL = "in Ask first mode that needs the user's approval. Call request_action_confirmation with exactly what the form will send, then do this step again";
+  const APPROVAL = "in Ask first mode that needs the user's approval, so the form was not sent. Only the user's approval on a request_action_confirmation card, or the user's own press in the page, sends it: call request_action_confirmation with exactly what the form will send, then do this step again; until then, do not tell the user it was sent";
   // While a step runs under an allowance, a submission that posts goes on only if the step was
   // allowed one; any other is cancelled, so its request is never made. This catches what the
   // step's target did not show, such as a button the page turns into a submit one as it is pressed.

@@ -12,8 +12,9 @@
 #define HELD_NAMED_AT_MOST 8
 // The sends that went on approvals are told back as lines up to this many, as a batch gives at most.
 #define SPENT_NAMED_AT_MOST 250
-// The sends a hold stopped on the page's document, kept to know the page's tries again of them;
-// past this many, a send not among them counts as one tried again (none of those goes).
+// The sends a hold stopped on the page's document, kept to know the page's tries again of them
+// while the agent's steps go on; past this many, a send not among them counts as one tried again
+// (none of those goes). Once the user took the page back they only name what was stopped.
 #define STOPS_AT_MOST 64
 
 typedef struct {
@@ -62,7 +63,14 @@ typedef struct {
     GPtrArray* retried;  // "METHOD host" of those tries, to the page's own sites
     gint64 step;
     gboolean acting;
-    gboolean keeping;  // the keeping state: only what the hold stopped is stopped still
+    // The keeping state: nothing the page sends on its own goes, what the user's own input sets off
+    // does; over the page's own next documents too.
+    gboolean keeping;
+    // The user's own input is being handled in the page, or what it set off in the same turn of
+    // the page's loop (its handlers, their promises): what starts now is the user's.
+    gboolean userTurn;
+    // The user's own navigation from a page they took back: its request goes, once.
+    char* userGoes;
     // The user took the page back: the holds of its group hold none of its requests, until a hold
     // goes on in the group again.
     gboolean takenBack;
@@ -106,6 +114,7 @@ static GHashTable* heldAtStart;
 static void freeGate(gpointer data) {
     Gate* gate = data;
     g_free(gate->site);
+    g_free(gate->userGoes);
     g_strfreev(gate->holdSites);
     if (gate->held) g_ptr_array_unref(gate->held);
     if (gate->stopped) g_ptr_array_unref(gate->stopped);
@@ -233,6 +242,10 @@ static void noteCancelled(Gate* gate, const char* method, const char* address, g
 static gboolean holdSend(Gate* gate, WebKitURIRequest* request) {
     const char* method = webkit_uri_request_get_http_method(request);
     if (reads(method)) return FALSE;
+    if (gate->userGoes && g_strcmp0(gate->userGoes, webkit_uri_request_get_uri(request)) == 0) {
+        g_clear_pointer(&gate->userGoes, g_free);
+        return FALSE;
+    }
     if (gate->takenAhead > 0) {
         gate->takenAhead--;
         return FALSE;
@@ -392,14 +405,19 @@ static void defaultWorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     // A hold put on as the agent left the page ends here, and what it noted stays; an act's hold
     // holds the new document from its first request.
     if (gate) {
-        if (gate->leaving) gate->on = FALSE;
+        if (gate->leaving) {
+            gate->on = FALSE;
+            gate->keeping = FALSE;
+        }
+        g_clear_pointer(&gate->userGoes, g_free);
         gate->takesRefused = FALSE;
         gate->takenAhead = 0;
-        // What the old document stopped is gone with its scripts: no card shows it, and what the
-        // new one sends is its own. A page the user took back holds nothing more.
-        if (gate->keeping) gate->on = FALSE;
-        gate->keeping = FALSE;
-        GPtrArray* lists[] = {gate->stops, gate->heldLines, gate->unapproved, gate->typed};
+        gate->userTurn = FALSE;
+        // What the old document stopped is gone with its scripts: no card shows it. A page the
+        // user took back goes on holding what it sends on its own in the document it loads itself
+        // (a reload that resumes a payment), with what it stopped still named; the user's own
+        // navigation made it a leaving hold, which has ended above.
+        GPtrArray* lists[] = {gate->keeping ? NULL : gate->stops, gate->heldLines, gate->unapproved, gate->typed};
         for (size_t i = 0; i < G_N_ELEMENTS(lists); i++)
             if (lists[i]) g_ptr_array_set_size(lists[i], 0);
     }
@@ -468,6 +486,7 @@ static void holdOff(Gate* gate) {
     gate->leaving = FALSE;
     gate->keeping = FALSE;
     gate->acting = FALSE;
+    g_clear_pointer(&gate->userGoes, g_free);
     if (gate->stops) g_ptr_array_set_size(gate->stops, 0);
 }
 
@@ -559,12 +578,38 @@ gboolean morvaneGuardHoldMessage(WebKitWebPage* page, WebKitUserMessage* message
         webkit_user_message_send_reply(message, webkit_user_message_new("morvane.sendHold", reply));
         return TRUE;
     }
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldKeeping") == 0) {
+        // The page the user took back loaded a document of its own here (a move to another
+        // site's process): the hold there keeps as it did, letting the user's own sends go.
+        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+        if (holdIsOn(gate) && !gate->keeping && !gate->leaving) {
+            gate->keeping = TRUE;
+            gate->takenBack = TRUE;
+            gate->acting = FALSE;
+            gate->approvals = 0;
+            gate->takenAhead = 0;
+            if (gate->grant) g_ptr_array_set_size(gate->grant, 0);
+        }
+        return TRUE;
+    }
+    if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldUserGoes") == 0) {
+        // (s address): the user's own navigation from the page they took back. What the page
+        // sends until the next document is still held; that document is not.
+        GVariant* params = webkit_user_message_get_parameters(message);
+        Gate* gate = gateOf(webkit_web_page_get_id(page), FALSE);
+        if (holdIsOn(gate) && gate->keeping && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
+            gate->leaving = TRUE;
+            g_free(gate->userGoes);
+            g_variant_get(params, "(s)", &gate->userGoes);
+        }
+        return TRUE;
+    }
     if (g_strcmp0(webkit_user_message_get_name(message), "morvane.sendHoldTakeBack") == 0) {
         // (b scrolled, b grouped): the user's own input in the page. A hold that stopped nothing
-        // ends; one that stopped something keeps stopping only that, unless the input was a
-        // scroll, which changes nothing then. A page held only through its group is the user's
-        // from now on, as any other. The reply: (b ended, b keeping, as what it stopped, the
-        // report).
+        // ends; one that stopped something keeps holding what the page sends on its own, and lets
+        // what the user's input sets off go, unless the input was a scroll, which changes nothing
+        // then. A page held only through its group is the user's from now on, as any other. The
+        // reply: (b ended, b keeping, as what it stopped, the report).
         GVariant* params = webkit_user_message_get_parameters(message);
         gboolean scrolled = FALSE;
         gboolean grouped = FALSE;
@@ -696,6 +741,11 @@ void morvaneGuardPageCreated(WebKitWebPage* page) {
 
 gboolean morvaneGuardHolds(guint64 pageId) { return holdOver(pageId) != NULL; }
 
+void morvaneGuardUserTurn(guint64 pageId, gboolean begins) {
+    Gate* gate = gateOf(pageId, begins);
+    if (gate) gate->userTurn = begins;
+}
+
 void morvaneGuardHeldFromStart(guint64 pageId, char** sites) {
     Gate* gate = gateOf(pageId, TRUE);
     // A page already held (over its documents, with its approvals) goes on as it is.
@@ -808,7 +858,7 @@ static gboolean stopSend(Gate* gate, const char* line) {
 static gboolean granted(Gate* gate, const char* line, gboolean* again) {
     *again = FALSE;
     if (gate->keeping) {
-        if (!stopOf(gate, line) && !stopsFull(gate)) return TRUE;
+        if (gate->userTurn) return TRUE;
         *again = TRUE;
         return FALSE;
     }
@@ -830,7 +880,7 @@ gboolean morvaneGuardHoldsForm(guint64 pageId, const char* line) {
     Gate* hold = holdOver(pageId);
     // A send a script's guard took from the approvals before making it goes as its request will.
     if (!hold || hold->takenAhead > 0) return FALSE;
-    if (hold->keeping) return stopOf(hold, line) || stopsFull(hold);
+    if (hold->keeping) return !hold->userTurn;
     const Stop* stop = stopOf(hold, line);
     if (!(stop && stop->barred) && grantFor(hold, line)) return FALSE;
     stopSend(hold, line);

@@ -6,7 +6,7 @@
 // frame's location, a form the page alters while the script clicks it).
 //
 // The send hold of an agent's act, or of a script run on the user's approvals, is this gate's
-// other part: its states (acting, staying, keeping, leaving) and what starts and ends each are
+// other part: its states (acting, staying, keeping, leaving, closing) and what starts and ends each are
 // written once in MorvaneKit/Browser/PageSendHold.h, in the same words. While it is on, the gate
 // lets changing requests go only while the approvals last and cancels the rest. Its messages:
 //   "morvane.sendHold" (b on, x approvals, as the page's own sites[, b leaving]): puts it on, or
@@ -17,6 +17,10 @@
 //       reply is the report, and the hold stays on.
 //   "morvane.sendHoldTakeBack" (b scrolled, b grouped): the user's own input in the page; reply
 //       (b ended, b keeping, as the lines it stopped, the report).
+//   "morvane.sendHoldKeeping", no reply: the page the user took back has a new document, which
+//       the hold keeps as it did the last (in a new web process, it was held from its start).
+//   "morvane.sendHoldUserGoes" (s address), no reply: the user's own navigation from a page they
+//       took back; its request goes, and the hold ends with the document, as a leaving one.
 //   "morvane.holdOpened" (t acting page, as sites): a tab an act opened; reply (b counted on the
 //       acting page's hold here).
 //   "morvane.opened" (t the opener's page id), no reply: a window the page opened joins its
@@ -66,6 +70,10 @@ GVariant* morvaneGuardHeldLines(guint64 pageId);
 GVariant* morvaneGuardUnapproved(guint64 pageId);
 // Whether a send hold is over the page now (its own, or one of its group's).
 gboolean morvaneGuardHolds(guint64 pageId);
+// The user's own input reached the page (a trusted event, in any of its frames), or the turn of the
+// page's loop it began has passed: on a page the user took back, what starts in between is the
+// user's and goes.
+void morvaneGuardUserTurn(guint64 pageId, gboolean begins);
 // The page's view is held in the UI process (marked so in every process its documents load in):
 // unless a hold is on already, one goes on with these sites (taken), letting nothing go, from the
 // document's first request.

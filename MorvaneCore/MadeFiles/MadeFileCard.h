@@ -33,6 +33,7 @@ struct MadeFileCard {
     std::int64_t version = 1;
     Status status;
     std::optional<std::string> note;
+    bool downloaded = false;  // fetched from the web, not written: it shows by its whole name
 
     AttachmentKind kind() const { return attachmentKind(format); }
     std::optional<std::string> line() const;

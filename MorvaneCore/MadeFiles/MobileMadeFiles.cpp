@@ -383,6 +383,14 @@ std::expected<MadeFileWrite, MadeFileRefusal> MobileMadeFiles::beginDownload(std
     return MadeFileWrite{f.id, 1, chosen, f.relativePath(v), false, chosen != *safe ? std::optional(*safe) : std::nullopt};
 }
 
+void MobileMadeFiles::fetchedFrom(const MadeFileWrite& write, std::string source) {
+    if (MadeFile* f = mutableFile(write.fileID))
+        if (MadeFileVersion* v = f->version(write.number)) {
+            v->source = std::move(source);
+            if (auto host = v->sourceHost()) v->note = "Downloaded from " + *host;
+        }
+}
+
 void MobileMadeFiles::finishWrite(const MadeFileWrite& write, std::int64_t size) {
     if (MadeFile* f = mutableFile(write.fileID))
         if (MadeFileVersion* v = f->version(write.number)) {
@@ -637,7 +645,7 @@ std::optional<MadeFileCard> MobileMadeFiles::card(UUID fileID, std::int64_t vers
             case MadeFileState::failed: status = MadeFileCard::Status::failed(v->failure ? *v->failure : "Couldn't write it."); break;
         }
     }
-    return MadeFileCard{fileID, f->name, f->format(), version, status, v->note};
+    return MadeFileCard{fileID, f->name, f->format(), version, status, v->note, f->isDownloaded()};
 }
 
 std::vector<MadeFileCard> MobileMadeFiles::cards(UUID turn) const {

@@ -63,6 +63,9 @@ struct MobileMadeFiles {
     std::expected<MadeFileWrite, MadeFileRefusal> beginDownload(std::string_view name, std::string_view source,
                                                                 const std::vector<std::string>& attached,
                                                                 std::optional<UUID> turnID, Date now);
+    // The version a write began holds bytes fetched from the address: the file shows as a
+    // download, its note naming the host.
+    void fetchedFrom(const MadeFileWrite& write, std::string source);
     void finishWrite(const MadeFileWrite& write, std::int64_t size);
     void cutShort(const MadeFileWrite& write, std::int64_t size);
     void failWrite(const MadeFileWrite& write, std::string reason);

@@ -127,7 +127,8 @@ std::optional<std::error_code> MacMadeFiles::writeBytes(const fs::path& target, 
 
 Task<MacMadeFiles::WriteOutcome> MacMadeFiles::write(UUID chat, std::string name, std::string data,
                                                      std::optional<std::string> note, std::optional<UUID> turnID,
-                                                     std::vector<std::string> attached, bool anyKind, Date now) {
+                                                     std::vector<std::string> attached, bool anyKind, Date now,
+                                                     std::optional<std::string> source) {
     auto keep = shared_from_this();
     load(chat);
     MobileMadeFiles index = files(chat);
@@ -138,6 +139,7 @@ Task<MacMadeFiles::WriteOutcome> MacMadeFiles::write(UUID chat, std::string name
         co_return refused;
     }
     const MadeFileWrite begunWrite = *begun;
+    if (source) index.fetchedFrom(begunWrite, std::move(*source));
     // The version is on disk as writing before any byte is.
     cache(chat, std::move(index));
     save(chat);

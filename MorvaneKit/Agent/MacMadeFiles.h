@@ -54,8 +54,10 @@ public:
     // The cached index, or a fresh empty one that is not cached. Never reads the disk.
     MobileMadeFiles files(UUID chat) const;
 
+    // `source` is the address bytes fetched from the web came from.
     Task<WriteOutcome> write(UUID chat, std::string name, std::string data, std::optional<std::string> note,
-                             std::optional<UUID> turnID, std::vector<std::string> attached, bool anyKind, Date now);
+                             std::optional<UUID> turnID, std::vector<std::string> attached, bool anyKind, Date now,
+                             std::optional<std::string> source = std::nullopt);
     std::optional<MadeFileWrite> saveEdit(UUID chat, UUID fileID, const std::string& text, Date now);
     std::optional<MadeFileWrite> restore(UUID chat, UUID fileID, std::int64_t from, Date now);
     bool undoChange(UUID chat, UUID fileID);

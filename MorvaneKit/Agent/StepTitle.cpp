@@ -330,7 +330,7 @@ std::string summary(const std::vector<std::pair<std::string, JSONValue>>& calls,
         }
     }
     std::vector<std::string> parts;
-    for (std::string p : {counted(holds, "1 step held for approval", "steps held for approval"),
+    for (std::string p : {counted(holds, "1 step not sent without your OK", "steps not sent without your OK"),
                           counted(failures, "1 step failed", "steps failed"),
                           counted(searches, "searched once", "searches"), counted(sites, "opened a site", "sites opened"),
                           counted(clicks, "1 click", "clicks"), counted(typing, "typed once", "typing steps"),

@@ -43,18 +43,26 @@ namespace morvane {
 //            or when a step there no longer asks first (`letGo`: "morvane.sendHold" off). The next
 //            act's `begin` takes it over, with no moment off between them.
 //   keeping  The user took the page back while the gate had stopped something on the document
-//            (each first stop comes as "morvane.sendStopped"; the view lists them as `stops`): the
-//            gate goes on stopping only those, on no approval, and the view asks it of every form
-//            post ("morvane.formCheck"); a scroll changes nothing then. `kept` is the user's own
-//            choice of that from the bar (`keepStopped`). Ends with the document, or the user's
-//            Let Go (`letGo`).
+//            (each first stop comes as "morvane.sendStopped"; the view lists them as `stops`):
+//            nothing the page sends on its own goes, on no approval, whatever its address or body,
+//            until the user chooses on the bar; what their own input sets off goes at once (the
+//            gate hears of each trusted press, key or touch in a frame of the page, and what starts
+//            before that turn of the page's loop ends is theirs). A scroll changes nothing then.
+//            The view refuses the page's own form posts. A navigation of the user's own goes at
+//            once and makes the hold a leaving one ("morvane.sendHoldUserGoes"): what the page it
+//            leaves still sends is held, the document it loads is not, in any web process. `kept`
+//            is the user's own choice from the bar (`keepStopped`). Lasts over the page's own next
+//            documents (a reload that resumes what was stopped; one in another web process is
+//            told "morvane.sendHoldKeeping"); ends with the user's navigation, their Let Go
+//            (`letGo`), or the tab.
 //   leaving  `holdLeaving` as the agent leaves the page (a navigation): the staying hold goes on
 //            with no approvals, or else a new one ("morvane.sendHold" on, leaving) holds what the
 //            page sends as it goes. Ends with the view's next document at both places, or
 //            `endLeaving` where no new document came (a download, a move in the page).
 //   closing  `holdLeaving` as the agent closes the tab: the view lives until its page has unloaded
 //            under the hold (at the gate one on, not leaving: no next document comes), which ends
-//            with the page, or by `endLeaving` where the page stays open.
+//            with the page, or by `endLeaving` where the page stays open. A page that never unloads
+//            has its web process ended only when no other page shares it.
 // A hold put on a tab an act opened (`holdOpened`, "morvane.holdOpened") counts on the acting
 // page's hold where both share a process; a window a page opened ("morvane.opened") joins its
 // opener's group, and the user's own input in either ends the holds of both. A held view's next
@@ -105,13 +113,19 @@ public:
     // What the view shows of its hold: on (during an act too), taken back by the user with only
     // what it stopped still stopped, whether the user chose to keep that so, and the lines
     // (PageSendShape) of what it stopped on the document. None while no hold is on the view.
+    // `notSent` names what an agent's step was refused before anything of it was sent (the form a
+    // click of the step would have submitted), until the hold ends or the document goes.
     struct Look {
         bool keeping = false;
         bool kept = false;
         std::vector<std::string> stops;
+        std::vector<std::string> notSent;
         bool operator==(const Look&) const = default;
     };
     static std::optional<Look> look(WebKitWebView* view);
+    // The agent's step on the view was refused `what` ("the form button \"Place order\" submits"):
+    // the bar says it was not sent, while a hold stays on the view.
+    static void notSent(WebKitWebView* view, std::string what);
     // The user's choice to keep what the hold stopped stopped, taking the page back for the rest.
     static void keepStopped(WebKitWebView* view);
     // Called on the main loop whenever a view's look may have changed; `unwatch` with its number.

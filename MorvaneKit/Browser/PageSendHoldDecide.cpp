@@ -17,8 +17,8 @@ bool reads(const char* method) {
 // at its request is refused here instead: cancelled there, the load would leave the frame on an
 // empty document in place of the page and what was typed in it. A page that does not answer in
 // time has the post refused; one that has still not answered when the engine finds its process
-// not answering, or at the last look, is ended: the engine's message keeps the view until its
-// page answers.
+// not answering, or at the last look, is ended, if no other page shares its process: the engine's
+// message keeps the view until its page answers.
 constexpr guint formAnswerWithinMs = 3000;
 constexpr int hungLooksAtMost = 7;
 
@@ -56,7 +56,7 @@ gboolean formWaited(gpointer data) {
         answerForm(ask, false);
         return G_SOURCE_CONTINUE;
     }
-    if (ask.replied || !ask.view) return G_SOURCE_REMOVE;
+    if (ask.replied || !ask.view || sharesProcess(ask.view.get())) return G_SOURCE_REMOVE;
     if (webkit_web_view_get_is_web_process_responsive(ask.view.get()) && ++ask.looks < hungLooksAtMost)
         return G_SOURCE_CONTINUE;
     webkit_web_view_terminate_web_process(ask.view.get());
@@ -85,11 +85,28 @@ gboolean PageSendHold::decide(WebKitWebView* view, WebKitPolicyDecision* decisio
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+    // On a page the user took back, a navigation of their own (a link, a form they sent, what
+    // their press set off) goes at once, and the hold becomes a leaving one: it holds what the
+    // page it leaves still sends until the next document, which it does not hold, in this web
+    // process or another. One the page makes on its own goes only if it changes nothing; the
+    // page's own reload stays held. Their windows are theirs.
+    if (state->keeping && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && action &&
+        webkit_navigation_action_is_user_gesture(action)) {
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        state->leaving = true;
+        unregister(*state);
+        webkit_web_view_send_message_to_page(
+            view, webkit_user_message_new("morvane.sendHoldUserGoes", g_variant_new("(s)", uri ? uri : "")), nullptr,
+            nullptr, nullptr);
+        return FALSE;
+    }
     if (reads(method)) return FALSE;
-    // On a page the user took back, the gate knows which posts it still stops; their windows are theirs.
     if (state->keeping) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-        askOfForm(state->self.lock(), view, decision, method, webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "");
+        // The user's own navigation under way, moved on by its site.
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || state->leaving) return FALSE;
+        const char* uri = webkit_uri_request_get_uri(request);
+        add(state->held, named(method, uri ? uri : ""));
+        webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     const char* uri = webkit_uri_request_get_uri(request);

@@ -12,7 +12,9 @@ constexpr const char* closingKey = "morvane-send-hold-closing";
 // A closing page that has not unloaded by then is ended: a pagehide handler that never returns
 // would keep its web process for as long as the program runs. The engine's own word that the
 // process does not answer ends it at the first look; a process that still answers but whose page
-// never goes (a handler that keeps yielding) is ended at the last.
+// never goes (a handler that keeps yielding) is ended at the last. A process another page shares
+// (the window's opener, busy a moment) is never ended for it: the closing view stays held and
+// out of sight, looked at again, until its page goes or it is alone in its process.
 constexpr guint unloadLookMs = 3000;
 constexpr int unloadLooksAtMost = 7;
 
@@ -42,6 +44,7 @@ void endUnloading(WebKitWebView* view) {
 gboolean lookAtUnloading(gpointer data) {
     auto* unloading = static_cast<Unloading*>(data);
     WebKitWebView* view = unloading->view;
+    if (sharesProcess(view)) return G_SOURCE_CONTINUE;
     if (webkit_web_view_get_is_web_process_responsive(view) && ++unloading->looks < unloadLooksAtMost)
         return G_SOURCE_CONTINUE;
     unloading->timer = 0;

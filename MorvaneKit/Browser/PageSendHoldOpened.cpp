@@ -12,6 +12,16 @@ std::map<WebKitWebView*, WebKitWebView*>& viewGroups() {
     return groups;
 }
 
+bool sharesProcess(WebKitWebView* view) {
+    auto own = viewGroups().find(view);
+    if (!view || own == viewGroups().end()) return false;
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+    return std::any_of(viewGroups().begin(), viewGroups().end(), [&](const auto& entry) {
+        return entry.first != view && entry.second == own->second &&
+               webkit_web_view_get_user_content_manager(entry.first) == manager;
+    });
+}
+
 }  // namespace SendHold
 
 namespace {

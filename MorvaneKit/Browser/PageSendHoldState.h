@@ -57,6 +57,7 @@ struct PageSendHold::Staying {
     std::unique_ptr<PageSendHold> hold;  // while it stays on
     Held since;  // what it held that the agent has not been told
     std::vector<std::string> stops;  // what the gate told it stopped on the document, as lines
+    std::vector<std::string> notSent;  // what the agent's steps were refused on the document
     bool kept = false;        // the user chose to keep that stopped
     bool takingBack = false;  // the gate is asked about the user's input
 };
@@ -108,6 +109,10 @@ void letGoOfView(PageSendHold::State& state);
 // Views that opened one another, each with the first view of its group (as an identity only: it
 // may be gone). A view leaves when it goes.
 std::map<WebKitWebView*, WebKitWebView*>& viewGroups();
+// Whether another view may have its page in the view's web process: one made related to it (a
+// window it opened, or its opener), which shares its content manager. Ending that process would end
+// the other page too.
+bool sharesProcess(WebKitWebView* view);
 
 }  // namespace SendHold
 

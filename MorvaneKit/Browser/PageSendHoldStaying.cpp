@@ -70,7 +70,16 @@ std::optional<PageSendHold::Look> PageSendHold::look(WebKitWebView* view) {
     out.keeping = staying->hold && staying->hold->state_->keeping;
     out.kept = staying->kept;
     out.stops = staying->stops;
+    out.notSent = staying->notSent;
     return out;
+}
+
+void PageSendHold::notSent(WebKitWebView* view, std::string what) {
+    Staying* staying = stayingOf(view, false);
+    if (!staying || !staying->hold) return;
+    const std::size_t before = staying->notSent.size();
+    add(staying->notSent, std::move(what));
+    if (staying->notSent.size() != before) changed();
 }
 
 void PageSendHold::keepStopped(WebKitWebView* view) {
@@ -137,6 +146,7 @@ void PageSendHold::takeBack(WebKitWebView* view, bool scrolled) {
             now->hold->handOver();
             now->hold.reset();
             now->stops.clear();
+            now->notSent.clear();
             now->kept = false;
         } else {
             on.keeping = on.keeping || keeping;
@@ -152,6 +162,7 @@ void PageSendHold::letGo(WebKitWebView* view) {
     if (!staying || !staying->hold) return;
     std::shared_ptr<PageSendHold> hold = std::move(staying->hold);
     staying->stops.clear();
+    staying->notSent.clear();
     staying->kept = false;
     changed();
     auto pin = GObjectRef<WebKitWebView>::retain(view);
@@ -199,16 +210,27 @@ void PageSendHold::committed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_COMMITTED) return;
     Staying* staying = stayingOf(view, false);
     if (!staying) return;
-    // What the hold stopped went with the document, and so does a hold the user took back.
-    if (!staying->stops.empty()) {
-        staying->stops.clear();
+    // What the hold stopped went with the document, unless the user took the page back: the page's
+    // own next document (a reload that resumes what was stopped) is held as it was, and the bar
+    // still names what was stopped. Their own navigation made it a leaving hold, which ends here.
+    // A form refused for a step went with its document in any case.
+    const bool keeping = staying->hold && staying->hold->state_->keeping;
+    const bool stopsGo = !staying->stops.empty() && !keeping;
+    if (stopsGo || !staying->notSent.empty()) {
+        if (stopsGo) staying->stops.clear();
+        staying->notSent.clear();
         changed();
     }
     // A leaving hold ends with the document it held; an act's goes on over the next one.
-    if (staying->hold && (staying->hold->state_->leaving || staying->hold->state_->keeping)) {
+    if (staying->hold && staying->hold->state_->leaving) {
         letGo(view);
         return;
     }
+    // A web process the page's own move went to held it from its start as after an act: it is
+    // told the hold keeps as it did.
+    if (keeping)
+        webkit_web_view_send_message_to_page(view, webkit_user_message_new("morvane.sendHoldKeeping", nullptr), nullptr,
+                                             nullptr, nullptr);
     // A process the new document went to may have been told of a hold that has since ended.
     if (!staying->hold && !registeredOn(view)) {
         std::vector<std::string> none;

@@ -697,6 +697,16 @@ std::string approvedWent(std::int64_t sent, const std::vector<std::string>& spen
            what + ". Do not do this step again: that would send it again.";
 }
 
+// What the bar over the page names of a form the page's script refused to submit for the step
+// ("button "Place order" would submit its form, …"); none for another refusal.
+std::optional<std::string> refusedForm(const std::string& error) {
+    if (const auto at = error.find(" would submit its form"); at != std::string::npos)
+        return "the form " + error.substr(0, at) + " submits";
+    if (error.find("but the form it submitted was stopped") != std::string::npos)
+        return std::string("a form the agent's step submitted");
+    return std::nullopt;
+}
+
 // A send the act's page also tried after its approved one went: it needs an approval of its own.
 std::string alsoHeld(const std::string& sentence) {
     return "note: " + sentence +
@@ -927,8 +937,10 @@ Task<Outcome> MacToolExecutor::act(JSONValue input) {
             }
             const std::string* error = str(item, "error");
             if (!askedFirst && lastRan && lastRan == static_cast<std::size_t>(i) && error &&
-                error->find("in Ask first mode") != std::string::npos)
+                error->find("in Ask first mode") != std::string::npos) {
                 askedFirst = lastRan;
+                if (auto form = refusedForm(*error); form && submits) PageSendHold::notSent(actedView, *form);
+            }
             report.push_back("[" + std::to_string(i) + "] FAILED: " + (error ? *error : std::string("unknown error")));
             if (!failedAction && i >= 0 && static_cast<std::size_t>(i) < actions.size())
                 if (const std::string* type = str(actions[static_cast<std::size_t>(i)], "type"))

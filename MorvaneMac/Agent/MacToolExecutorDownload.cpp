@@ -113,8 +113,9 @@ Task<Outcome> MacToolExecutor::downloadFile(JSONValue input) {
     std::string name = AgentDownload::fileName(file.suggestedName, address, file.mimeType);
     auto turn = agent->runningTurnID(chat_);
     auto handles = agent->fileHandles(chat_);
+    // Kept as a download: the chat shows it by its whole name, with the host it came from.
     auto write = agent->madeFiles().write(chat_, std::move(name), std::move(file.bytes), std::nullopt, turn, handles,
-                                          true, std::chrono::system_clock::now());
+                                          true, std::chrono::system_clock::now(), address.value_or(url));
     MacMadeFiles::WriteOutcome outcome = co_await std::move(write);
     using K = MacMadeFiles::WriteOutcome::Kind;
     switch (outcome.kind) {

@@ -146,6 +146,7 @@ public:
     // MacPageDelegate: what the pages report.
     void pageChanged(const UUID& tab, const std::optional<std::string>& url, const std::optional<std::string>& title) override;
     void pagePosted(const UUID& tab, bool posted) override;
+    void showAsking(const UUID& tab) override;
     void bumpPageRevision() override;
     void openFromPage(const std::string& url, const UUID& opener, bool select, MacPageLoadBy by) override;
     std::shared_ptr<MacPage> openPopup(const MacPageConfiguration& configuration, const UUID& opener, bool select) override;

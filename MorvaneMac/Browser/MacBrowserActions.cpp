@@ -82,6 +82,10 @@ void MacBrowser::pagePosted(const UUID& tab, bool posted) {
     scheduleSave();
 }
 
+void MacBrowser::showAsking(const UUID& tab) {
+    if (tabs_->get().selected() != tab && tabs_->get().tab(tab)) select(tab);
+}
+
 void MacBrowser::bumpPageRevision() {
     pageRevision_.modify([](long& revision) { ++revision; });
     notify();

@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 #include <gtkmm.h>
 
+#include "MorvaneCore/Attachments/AttachmentFormat.h"
 #include "MorvaneCore/Downloads/AutomaticDownloads.h"
+#include "MorvaneCore/FileTabs/MobileFileTab.h"
 #include "MorvaneCore/Foundation/URL.h"
 #include "MorvaneCore/Links/LinkPreview.h"
 #include "MorvaneCore/Page/MobileLoadFailure.h"
@@ -21,6 +23,7 @@
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/ResumeOnce.h"
 #include "MorvaneMac/App/MacGraphics.h"
+#include "MorvaneMac/App/MacLaunch.h"
 #include "MorvaneMac/Browser/MacFavicons.h"
 #include "MorvaneMac/Browser/MacPageDialog.h"
 #include "MorvaneMac/Browser/MacUserDownloads.h"
@@ -617,8 +620,18 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                (disposition && AutomaticDownloads::isAttachment(disposition));
         // Whether it was the user's is told by the navigation it answers, and only by that.
         WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
-        if (const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
-            MacUserDownloads::responded(page->view_, mainFrame, uri, downloads);
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        // A file already on this computer is never copied into Downloads.
+        const bool local = downloads && mainFrame && uri && g_str_has_prefix(uri, "file:");
+        if (uri) MacUserDownloads::responded(page->view_, mainFrame, uri, downloads && !local);
+        if (local) {
+            webkit_policy_decision_ignore(decision);
+            // Not inside the engine's signal: what it starts may take a while.
+            Glib::signal_idle().connect_once([weak = page->weak_from_this(), address = std::string(uri), users = page->usersAddress_ == uri] {
+                if (auto self = weak.lock(); self && !self->closed_) self->showLocalFileElsewhere(address, users);
+            });
+            return TRUE;
+        }
         if (!downloads) return FALSE;
         MacUserDownloads::downloading(page->view_);
         webkit_policy_decision_download(decision);
@@ -634,6 +647,7 @@ gboolean MacPage::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     const bool asked = page->noteAsk(action, !controlClick);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!controlClick && uri && !webkit_navigation_action_is_redirect(action)) page->usersAddress_ = asked ? uri : "";
     ++page->decisions_;
     if (auto refused = refusedLinkTarget(uri)) {
         webkit_policy_decision_ignore(decision);
@@ -833,7 +847,11 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
     if (request.kind == MacPageDialogRequest::Kind::leave) {
         // The tab that asks may not be the one shown: the question names its page.
         request.header = MacPageDialog::leaveHeader(page->title(), webkit_web_view_get_uri(view));
-        request.body = std::string(MacPageDialog::leaveMessage);
+        request.body = MacPageDialog::leaveMessage(request.header);
+        // Asked on the way out (a close, a quit), the tab comes to the front, so the user sees
+        // what they would leave.
+        if (page->closeAnswer_)
+            if (auto browser = page->delegate()) browser->showAsking(page->tabID_);
     }
 
     webkit_script_dialog_ref(dialog);
@@ -887,6 +905,35 @@ gboolean MacPage::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog
         else page->openDialogs_.erase(serial);
     }
     return TRUE;
+}
+
+void MacPage::showLocalFileElsewhere(const std::string& address, bool users) {
+    GFile* file = g_file_new_for_uri(address.c_str());
+    char* local = g_file_get_path(file);
+    g_object_unref(file);
+    if (!local) return;
+    const std::filesystem::path path = local;
+    g_free(local);
+    const std::string name = "\u201C" + path.filename().string() + "\u201D";
+    const std::string kind = FileTabs::kindName(classifyAttachment(path.filename().string()), path.filename().string());
+    const std::string cannot = "Morvane can\u2019t show " + std::string(FileTabs::article(kind)) + " " + kind + " in a tab";
+    if (!users) {
+        MacUserDownloads::tellOf(view_, cannot + ": open " + name + " from your file manager.");
+        return;
+    }
+    if (!MacLaunch::startsNothing(path)) {
+        std::error_code error;
+        MacUserDownloads::tellOf(view_, std::filesystem::is_regular_file(path, error)
+                                            ? name + " is a program or a launcher: Morvane doesn\u2019t start programs."
+                                            : cannot + ", and " + name + " is not a file it can hand on.");
+        return;
+    }
+    MacLaunch::openFile(path, [weak = weak_from_this(), cannot, name](bool opened) {
+        auto self = weak.lock();
+        if (!self || self->closed_) return;
+        MacUserDownloads::tellOf(self->view_, opened ? cannot + ", so " + name + " opened in the application your desktop uses for it."
+                                                     : cannot + ", and your desktop has no application that opens " + name + ".");
+    });
 }
 
 void MacPage::dismissDialogs() {

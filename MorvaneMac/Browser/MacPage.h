@@ -271,6 +271,10 @@ private:
     std::optional<std::pair<std::string, std::uint64_t>> clickedLink_;  // the last link decided, and its count
     bool clickedLinkAsked_ = false;  // the user clicked it
     std::string lastDecided_;        // the address of the last navigation decided that goes on here
+    std::string usersAddress_;       // the last navigation decided here that the user asked for
+    // A file of this computer the engine cannot show: the user's own goes to the desktop's
+    // application for it; either way the page says so, and nothing is copied.
+    void showLocalFileElsewhere(const std::string& address, bool users);
     sigc::signal<void()> stateChanged_;
 };
 

@@ -35,6 +35,9 @@ public:
                                                bool select) = 0;
     // The page closed its own window.
     virtual void closeFromPage(const UUID& tab) = 0;
+    // The page asks the user whether to leave it as its tab closes or the program quits: the
+    // tab is shown.
+    virtual void showAsking(const UUID& tab) { (void)tab; }
     // A main-frame navigation committed: whether it showed the answer to a sent form (POST).
     virtual void pagePosted(const UUID& tab, bool posted) { (void)tab, (void)posted; }
 };

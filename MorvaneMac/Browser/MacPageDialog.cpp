@@ -81,6 +81,11 @@ std::string leaveHeader(const std::string& title, const char* address) {
     return header(address);
 }
 
+std::string leaveMessage(const std::string& heading) {
+    const std::string who = heading.empty() || heading == "This page" ? "This page" : "\u201C" + heading + "\u201D";
+    return who + " asks you to stay: what you entered in it may be lost if you leave.";
+}
+
 namespace {
 
 // The program's main window, for a panel whose page is in no window.

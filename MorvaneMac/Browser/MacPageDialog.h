@@ -46,8 +46,9 @@ std::string header(const char* address);
 // A leave question's heading: the page's title, else its host, else "This page".
 std::string leaveHeader(const std::string& title, const char* address);
 
-// What a leave question says; its buttons are "Leave" and "Stay".
-inline constexpr std::string_view leaveMessage = "This page asks you to stay: what you entered in it may be lost if you leave.";
+// What a leave question says of the page its heading names, so that a tab that is not the one
+// shown is not taken for it; its buttons are "Leave" and "Stay".
+std::string leaveMessage(const std::string& heading);
 
 // The application-modal panel, over the window of `over`, or over the program's main window
 // when `over` is in none (a tab not shown): "OK" alone for an alert; "OK" and "Cancel" for a confirm and a

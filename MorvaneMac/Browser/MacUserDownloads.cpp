@@ -389,6 +389,8 @@ bool deciding(WebKitWebView* view) {
 
 void mainFrameCommitted(WebKitWebView* view) {
     if (Guard* guard = guardOf(view)) guard->asks.mainFrameCommitted();
+    // What was told over the page it left does not stand over the next one.
+    if (std::erase_if(noticeList(), [&](const Kept& kept) { return kept.view && kept.view == view; }) > 0) changed().emit();
 }
 
 AgentActs::AgentActs(WebKitWebView* view) {
@@ -432,6 +434,8 @@ std::optional<Held> held(WebKitWebView* view) {
 
 void allow(WebKitWebView* view) { settle(view, true); }
 void refuse(WebKitWebView* view) { settle(view, false); }
+
+void tellOf(WebKitWebView* view, std::string text) { tell(view, std::move(text)); }
 
 std::vector<Notice> notices() {
     std::vector<Notice> all;

@@ -78,15 +78,18 @@ void refuse(WebKitWebView* view);
 // that share one process's default session start each case so.
 void forgetAllowedSites(WebKitNetworkSession* session);
 
-// What the user is told about downloads that failed, newest last, until dismissed. Each belongs
-// to the page that started its download (to its opener once a window that did closes), and one
-// no page started to every page.
+// What the user is told about downloads that failed and files a page could not show, newest
+// last, until dismissed or until the page they belong to shows another. Each belongs to the page
+// that started its download (to its opener once a window that did closes), and one no page
+// started to every page.
 struct Notice {
     std::uint64_t id = 0;
     std::string text;
     bool operator==(const Notice&) const = default;
 };
 std::vector<Notice> notices();
+// Tells the user about a file the view's page could not show, in a notice of that page.
+void tellOf(WebKitWebView* view, std::string text);
 // The notices shown over the view's page.
 std::vector<Notice> notices(WebKitWebView* view);
 void dismiss(std::uint64_t id);

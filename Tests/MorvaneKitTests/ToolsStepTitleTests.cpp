@@ -152,10 +152,10 @@ TEST(ToolsStepTitle, ASummaryMarksAStepHeldForApproval) {
     struct Case { std::vector<Step> steps; std::string summary; };
     for (const auto& c : std::vector<Case>{
              {{step(fills, MacChatStepPhase::done, "[0] ok"), step(click, MacChatStepPhase::failed, held)},
-              "1 step held for approval, 2 typing steps"},
+              "1 step not sent without your OK, 2 typing steps"},
              {{step(fills, MacChatStepPhase::done, "[0] ok"), step(click, MacChatStepPhase::failed, "[0] FAILED: gone")},
               "1 step failed, 2 typing steps"},
-             {{step(click, MacChatStepPhase::failed, held), step(click, MacChatStepPhase::failed, held)}, "2 steps held for approval"},
+             {{step(click, MacChatStepPhase::failed, held), step(click, MacChatStepPhase::failed, held)}, "2 steps not sent without your OK"},
              // The words alone, in a step that went through, are not a hold.
              {{step(click, MacChatStepPhase::done, held)}, "1 click"},
          })

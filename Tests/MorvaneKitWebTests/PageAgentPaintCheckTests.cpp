@@ -499,13 +499,14 @@ struct OrdinaryAct {
     std::string reads;  // more of that line, or ""
     std::string told;   // what the page hears, or "" when it hears nothing
 };
-void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct> acts) {
+void expectEveryControlActedOn(const std::string& path, std::vector<OrdinaryAct> acts, const std::vector<std::string>& unread = {}) {
     HostileOrigins origins;
     BridgePage view;
     ASSERT_TRUE(view.load(origins.a(path))) << path;
     // An icon font draws once it has loaded.
     ASSERT_TRUE(runUntil([&] { return view.eval("document.fonts.status") == "loaded"; }, std::chrono::seconds(20))) << path;
     const std::string tree = view.tree();
+    for (const auto& words : unread) EXPECT_FALSE(contains(tree, words)) << path << ": " << words << "\n" << tree;
     std::vector<std::string> told;
     for (auto& a : acts) {
         const std::string ref = refOnNth(tree, a.line, a.nth);
@@ -611,7 +612,8 @@ TEST(PageAgentPaintCheck, EveryIconOnlyControlIsActedOnAndNamedByThePage) {
              {"- button \"Delete post\" [ref=", 0, stepOf("click"), "", "delete"},
              {"- button \"Decrease quantity\" [ref=", 0, stepOf("click"), "", "less"},
              {"- button \"Increase quantity\" [ref=", 0, stepOf("click"), "", "more"},
-         });
+         },
+         {"expand_more", "\"mail ", "more_vert", "more_horiz"});
 }
 
 // A checkbox, radio or switch whose native input is transparent or tucked away over or beside the

@@ -19,6 +19,7 @@
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileMenu.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFileTile.h"
 #include "MorvaneMac/UI/Agent/MadeFiles/MorvaneMadeFilesInAnswer.h"
+#include "MorvaneMac/UI/Window/ViewLayoutReport.h"
 #include "Tests/Support/MainLoopWait.h"
 #include "Tests/Support/RunTask.h"
 
@@ -112,6 +113,35 @@ TEST(MadeFilesInAnswer, CardsBecomeAGridThatFoldsAndFollowTheStore) {
     delete window;
 }
 
+// A file the agent fetched from the web shows by its whole name, in a card and in a tile; one it
+// wrote shows as its kind, without the ending.
+TEST(MadeFilesInAnswer, ADownloadedFileShowsItsWholeName) {
+    Fixture f;
+    auto* window = new Gtk::Window();
+    auto* block = Gtk::make_managed<MorvaneMadeFilesInAnswer>(f.agent, f.turn, false);
+    window->set_child(*block);
+    window->present();
+    auto titles = [&](const char* cssClass) {
+        std::vector<std::string> found;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+            if (auto* label = dynamic_cast<Gtk::Label*>(&w); label && label->has_css_class(cssClass)) found.push_back(label->get_text());
+            for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+        };
+        walk(*block);
+        return found;
+    };
+    auto fetched = test::runTask(f.agent->madeFiles().write(f.agent->displayedID(), "fruit.csv", "name\napple\n", std::nullopt, f.turn,
+                                                            {}, true, std::chrono::system_clock::now(), "https://shop.example/fruit.csv"));
+    ASSERT_TRUE(fetched);
+    f.write("plan.csv");
+    ASSERT_TRUE(test::runUntil([&] { return titles("morvane-made-file-title").size() == 2; }));
+    EXPECT_EQ(titles("morvane-made-file-title"), (std::vector<std::string>{"fruit.csv", "plan"}));
+    for (const char* name : {"c.md", "d.md", "e.md", "f.md"}) f.write(name);
+    ASSERT_TRUE(test::runUntil([&] { return titles("morvane-made-file-tile-title").size() == 6; }));
+    EXPECT_EQ(titles("morvane-made-file-tile-title").front(), "fruit.csv");
+    delete window;
+}
+
 TEST(MadeFileTiles, SubtitlesIconsAndMenusFollowTheStatus) {
     using K = MadeFileCard::Status::Kind;
     using Tone = MorvaneMadeFileTile::Subtitle::Tone;
@@ -154,6 +184,54 @@ TEST(MadeFileTiles, SubtitlesIconsAndMenusFollowTheStatus) {
     // Being written: no "…" button, and the tile's right-click menu has no entries.
     EXPECT_TRUE(named(*writing, "morvane-made-file-menu").empty());
     EXPECT_FALSE(tile->contextMenu().get_child()->get_first_child());
+    delete window;
+}
+
+// Where a shown popover's card lies in the window that holds its anchor.
+std::optional<graphene_rect_t> cardInWindow(Gtk::Popover& popover, Gtk::Window& window) {
+    auto* card = popover.get_first_child();
+    auto origin = popoverOrigin(popover, window);
+    graphene_rect_t bounds;
+    if (!card || !origin || !gtk_widget_compute_bounds(card->gobj(), GTK_WIDGET(popover.gobj()), &bounds)) return std::nullopt;
+    bounds.origin.x += origin->x;
+    bounds.origin.y += origin->y;
+    return bounds;
+}
+
+// The "…" button ends a card that may end the window: its menu opens inside the window, not
+// centred on the button and half past the edge.
+TEST(MadeFileMenus, TheMenuOfACardAtTheWindowsEdgeOpensInsideIt) {
+    using K = MadeFileCard::Status::Kind;
+    Fixture f;
+    auto* window = new Gtk::Window();
+    window->set_default_size(420, 300);
+    auto* card = Gtk::make_managed<MorvaneMadeFileCardView>(f.agent, cardOf("fruit.csv", MadeFileCard::Status::of(K::done)), false, false);
+    card->set_hexpand(true);
+    window->set_child(*card);
+    window->present();
+    auto menus = named(*card, "morvane-made-file-menu");
+    ASSERT_EQ(menus.size(), 1u);
+    auto* button = static_cast<Gtk::MenuButton*>(menus.front());
+    ASSERT_TRUE(test::runUntil([&] { return button->get_mapped() && window->get_width() > 0; }));
+    graphene_rect_t at;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(button->gobj()), GTK_WIDGET(window->gobj()), &at));
+    ASSERT_GT(at.origin.x + at.size.width, window->get_width() - 40) << "the button ends the window";
+    auto* popover = button->get_popover();
+    // Tests share one display: another window taking the focus would close the menu.
+    popover->set_autohide(false);
+    int frames = 0;
+    popover->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+        ++frames;
+        return true;
+    });
+    button->popup();
+    ASSERT_TRUE(test::runUntil([&] { return popover->get_mapped() && frames > 3; }));
+    auto shown = cardInWindow(*popover, *window);
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->origin.x, 0);
+    EXPECT_LE(shown->origin.x + shown->size.width, window->get_width()) << shown->origin.x << " + " << shown->size.width;
+    EXPECT_GE(shown->origin.y, at.origin.y + at.size.height - 1) << "it opens under the button";
+    button->popdown();
     delete window;
 }
 

@@ -195,7 +195,7 @@ TEST(MacPageDialogs, AskingToCloseAPageLetsItsLeaveQuestionShow) {
         if (c.leave) {
             EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
             EXPECT_EQ(asked[0].header, "Leave fixture");  // the tab's page, by its title
-            EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
+            EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage("Leave fixture"));
         }
         // Staying leaves the page working, with what was typed in it.
         if (!c.closes) { EXPECT_EQ(run(*page, "asked"), 1); }
@@ -228,7 +228,7 @@ TEST(MacPageDialogs, LeavingForAnotherAddressAsksTheProgramsQuestion) {
         ASSERT_TRUE(runUntil([&] { return !asked.empty(); }));
         EXPECT_EQ(asked[0].kind, MacPageDialogRequest::Kind::leave);
         EXPECT_EQ(asked[0].header, "Leave fixture");
-        EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage);
+        EXPECT_EQ(asked[0].body, MacPageDialog::leaveMessage("Leave fixture"));
         if (leave) {
             EXPECT_TRUE(waitForTitle(*page, "Hello fixture"));
         } else {
@@ -402,6 +402,43 @@ TEST(MacPageDialogs, TheCloseKeyAndQuittingLetAPageAskFirst) {
         browser->closeSelected();
         ASSERT_TRUE(runUntil([&] { return !browser->tabs().tab(id); }));
         EXPECT_TRUE(page->isClosed());
+    }
+    std::filesystem::remove_all(folder);
+    MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// Quitting while a tab behind the shown one asks to stay brings that tab to the front, and the
+// question names its page.
+TEST(MacPageDialogs, QuittingShowsTheTabThatAsksAndNamesItsPage) {
+    std::vector<MacPageDialogRequest> asked;
+    std::optional<UUID> shownWhenAsked;
+    char pattern[] = "/tmp/morvane-leave-behind-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    {
+        auto browser = MacBrowser::create(folder / "data");
+        MacPageDialog::presenter() = [&](Gtk::Widget*, const MacPageDialogRequest& request, std::function<void(MacPageDialogAnswer)> done,
+                                         std::function<void()>) {
+            asked.push_back(request);
+            shownWhenAsked = browser->tabs().selected();
+            done(MacPageDialogAnswer{false, std::nullopt});
+            return MacPageDialogDismiss();
+        };
+        const auto [id, page] = openLeaveFixture(*browser);
+        ASSERT_TRUE(page);
+        PageWindow host(*page);
+        ASSERT_TRUE(clickElement(host, *page, "field", false));
+        ASSERT_TRUE(runUntil([&] { return run(*page, "document.activeElement.id") == "field"; }));
+        const UUID front = browser->open("about:blank", std::nullopt, true).id;
+        ASSERT_EQ(browser->tabs().selected(), front);
+
+        int quits = 0;
+        browser->askPagesToLeave([&] { ++quits; });
+        ASSERT_TRUE(runUntil([&] { return asked.size() == 1; }));
+        EXPECT_EQ(asked[0].header, "Leave fixture");
+        EXPECT_EQ(asked[0].body, "\u201CLeave fixture\u201D asks you to stay: what you entered in it may be lost if you leave.");
+        EXPECT_EQ(shownWhenAsked, id);
+        EXPECT_EQ(browser->tabs().selected(), id);
+        EXPECT_EQ(quits, 0);
     }
     std::filesystem::remove_all(folder);
     MacPageDialog::presenter() = MacPageDialog::present;

@@ -335,5 +335,34 @@ TEST(PageDownloads, AFailedDownloadIsToldOverItsOwnTabOnly) {
     EXPECT_FALSE(has(page->webView()));
 }
 
+// A failed download's notice goes once its tab shows another page; one over another tab stays.
+TEST(PageDownloads, AFailedDownloadsNoticeGoesWhenItsTabShowsAnotherPage) {
+    DownloadPages site;
+    auto browser = std::make_shared<FakeBrowser>();
+    auto other = browser->addTab(site.url("/cut.bin"));
+    ASSERT_TRUE(runUntil([&] { return site.cut.has_value(); }, 30s));
+    const auto before = MacUserDownloads::notices().size();
+    std::exchange(site.cut, std::nullopt)->abort();
+    ASSERT_TRUE(runUntil([&] { return MacUserDownloads::notices().size() > before; }, 30s));
+    const auto stays = MacUserDownloads::notices().back().id;
+    auto page = browser->addTab(site.url("/cut.bin"));
+    ASSERT_TRUE(runUntil([&] { return site.cut.has_value(); }, 30s));
+    std::exchange(site.cut, std::nullopt)->abort();
+    ASSERT_TRUE(runUntil([&] { return MacUserDownloads::notices().back().id != stays; }, 30s));
+    auto has = [&](WebKitWebView* view, std::uint64_t id) {
+        for (const auto& notice : MacUserDownloads::notices(view))
+            if (notice.id == id) return true;
+        return false;
+    };
+    const auto goes = MacUserDownloads::notices().back().id;
+    ASSERT_TRUE(has(page->webView(), goes));
+
+    page->load(site.url("/links"));
+    ASSERT_TRUE(waitForTitle(*page, "Downloads"));
+    EXPECT_FALSE(has(page->webView(), goes));
+    EXPECT_TRUE(has(other->webView(), stays));
+    MacUserDownloads::dismiss(stays);
+}
+
 }  // namespace
 }  // namespace morvane::test

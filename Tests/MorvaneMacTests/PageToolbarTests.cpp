@@ -163,8 +163,8 @@ bool framesDrawn(Gtk::Widget& widget, int count) {
     return done;
 }
 
-// However narrow the card, the host shows whole before the title gets any room; a wide one
-// also names the plain-http scheme.
+// However narrow the card, the host shows whole, after the faded plain-http scheme, before the
+// title gets any room.
 TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
     auto server = LoopbackServer::start();
     ASSERT_TRUE(server);
@@ -177,7 +177,7 @@ TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
         std::string host;
     };
     // 400 is the card beside the agent's panel in an 800 px window.
-    for (const auto& c : std::vector<Case>{{1000, "http://127.0.0.1"}, {600, "127.0.0.1"}, {400, "127.0.0.1"}}) {
+    for (const auto& c : std::vector<Case>{{1000, "http://127.0.0.1"}, {600, "http://127.0.0.1"}, {400, "http://127.0.0.1"}}) {
         SCOPED_TRACE(c.width);
         Card card("host-" + std::to_string(c.width), c.width);
         auto page = card.open((*server)->url("/"));
@@ -195,6 +195,61 @@ TEST(PageToolbar, TheHostShowsWholeBeforeTheTitle) {
         EXPECT_GT(shownTitle->get_width(), 0);
         EXPECT_TRUE(pango_layout_is_ellipsized(shownTitle->get_layout()->gobj()));
     }
+}
+
+// As the card narrows, the title gives way until only its ellipsis is left, then shows nothing,
+// and the rule before it goes with it: never a sliver of the ellipsis after the rule.
+TEST(PageToolbar, ATitleWithoutRoomForItsEllipsisShowsNothing) {
+    auto server = LoopbackServer::start();
+    ASSERT_TRUE(server);
+    const std::string title = "Fruit market price list for the whole season";
+    (*server)->handle("/", [title](const LoopbackRequest&, LoopbackResponder responder) {
+        responder.send(200, "<title>" + title + "</title>", "text/html");
+    });
+    const int window = 640;
+    Card card("leftover", window);
+    // The card shares the window with a spacer of the width it gives up.
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
+    auto* spacer = Gtk::make_managed<Gtk::Box>();
+    card.window.unset_child();
+    card.card->set_hexpand(true);
+    row->append(*card.card);
+    row->append(*spacer);
+    card.window.set_child(*row);
+    auto page = card.open((*server)->url("/"));
+    ASSERT_TRUE(waitForTitle(*page, title));
+    auto& toolbar = card.toolbar();
+    ASSERT_TRUE(runUntil([&] { return toolbar.look().title == title; }));
+    auto* host = dynamic_cast<Gtk::Label*>(named(toolbar, "pad-url-host"));
+    auto* shownTitle = dynamic_cast<PadLeftoverLabel*>(named(toolbar, "pad-url-title"));
+    ASSERT_TRUE(host && shownTitle);
+    Gtk::Widget* rule = shownTitle->get_prev_sibling();
+    ASSERT_TRUE(rule);
+    int ellipsis = 0, lineHeight = 0;
+    shownTitle->create_pango_layout("\u2026")->get_pixel_size(ellipsis, lineHeight);
+    int hidden = 0, shown = 0;
+    for (int width = 460; width >= 300; width -= 2) {
+        SCOPED_TRACE(width);
+        spacer->set_size_request(window - width, -1);
+        ASSERT_TRUE(runUntil([&] { return card.card->get_width() <= width; })) << card.card->get_width();
+        ASSERT_TRUE(framesDrawn(toolbar, 2));
+        if (!pango_layout_is_ellipsized(host->get_layout()->gobj())) EXPECT_EQ(std::string(host->get_text()), "http://127.0.0.1");
+        ASSERT_TRUE(shownTitle->get_visible());
+        if (shownTitle->get_width() >= ellipsis) {
+            ++shown;
+            EXPECT_TRUE(shownTitle->shown());
+            EXPECT_EQ(shownTitle->get_opacity(), 1);
+            EXPECT_EQ(rule->get_opacity(), 1);
+        } else {
+            ++hidden;
+            EXPECT_FALSE(shownTitle->shown());
+            EXPECT_EQ(shownTitle->get_opacity(), 0) << shownTitle->get_width() << " < " << ellipsis;
+            EXPECT_EQ(rule->get_opacity(), 0);
+        }
+    }
+    // Both sides of the edge were seen.
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
 }
 
 // What a label draws of its text: the characters its cut left out stand as one "…".

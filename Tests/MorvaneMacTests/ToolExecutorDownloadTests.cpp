@@ -145,6 +145,17 @@ TEST(ToolExecutorDownload, AClickOrAnAddressOnTheSiteFetchesTheFileWithThePagesS
               "read_attachment to read it, with write_sheet (from: \"report.csv\") to fill it as a new file. It stays in "
               "Morvane; nothing went to the user's Downloads.");
     EXPECT_EQ(f.made("report.csv"), report);
+    // Kept as a download: its card shows the whole name and where it came from.
+    {
+        const MobileMadeFiles files = f.agent->madeFiles().files(f.chat);
+        const MadeFile* file = files.file("report.csv");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->downloadedFrom(), "127.0.0.1");
+        auto card = files.card(file->id, 1);
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->downloaded);
+        EXPECT_EQ(card->note, "Downloaded from 127.0.0.1");
+    }
 
     // The same file by its address is a new version of it.
     const ToolOutput fetched = f.run("download_file", "{\"url\":\"" + site.server->url("/files/report") + "\"}");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -11,6 +12,7 @@
 #include "MorvaneCore/Tabs/MacTabs.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneKit/Browser/PageSendHold.h"
 #include "MorvaneKit/Platform/LoopbackServer.h"
 #include "MorvaneMac/Agent/MacAgent.h"
@@ -306,6 +308,50 @@ TEST(ToolExecutorSendHold, AHeldActNamesTheActionThatWaits) {
               "Held for your OK: click");
     f.open(site.page("fetch-post"));
     EXPECT_TRUE(site.sends.empty());
+}
+
+// The agent's click on a checkout's button is refused and the model does not ask: its answer, the
+// step's line and the bar over the page say the order was not sent, and how it can be; the user's
+// own press of the button sends it, once, and the bar goes.
+TEST(ToolExecutorSendHold, AFormTheStepWasRefusedIsToldAsNotSentAndTheUsersOwnPressSendsIt) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.page("order-form"));
+    WebKitWebView* view = f.agentView();
+    const std::string input = act("click", refOf(snapshot, "Place order"));
+    const ToolOutput refused = f.run("act", input);
+    const std::string text = textOf(refused);
+    EXPECT_TRUE(refused.isError) << text;
+    EXPECT_TRUE(AgentAsks::isHeld(text)) << text;
+    EXPECT_NE(text.find("button \"Place order\" would submit its form, which sends it to the site: in Ask first mode that "
+                        "needs the user's approval, so the form was not sent. Only the user's approval on a "
+                        "request_action_confirmation card, or the user's own press in the page, sends it"),
+              std::string::npos)
+        << text;
+    MacChatStep<JSONValue> step;
+    step.kind = MacChatStepKind::tool;
+    step.name = "act";
+    step.input = *JSONValue::parse(input);
+    step.phase = MacChatStepPhase::failed;
+    step.detail = text;
+    EXPECT_EQ(BrowserTools::stepsSummary({step}), "1 step not sent without your OK");
+
+    PageHoldBar bar([&] { return view; });
+    EXPECT_TRUE(bar.get_visible());
+    EXPECT_EQ(bar.text(), "Morvane did not send the form button \"Place order\" submits: the agent's step needs your "
+                          "approval for that. It goes only once you allow it on the agent's card, or when you press its "
+                          "button yourself. A click or key of yours in the page, or a scroll, ends the hold.");
+    EXPECT_TRUE(site.sends.empty());
+
+    ASSERT_TRUE(f.userClicks("place"));
+    ASSERT_TRUE(runUntil([&] { return !site.sends.empty(); }, 20s));
+    EXPECT_EQ(f.waitForPage("document.title === 'Sent' ? 'sent' : ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST name=Ada+Lovelace&qty=1"});
+    ASSERT_TRUE(runUntil([&] {
+        bar.update();
+        return !bar.get_visible();
+    }));
 }
 
 TEST(ToolExecutorSendHold, AFormSentInsideAFrameEndsTheStepAtOnceWithoutAskFirst) {
@@ -1010,21 +1056,22 @@ TEST(ToolExecutorSendHold, AStoppedStepLeavesTheTabHeldUntilTheUserActsAndThenTh
     EXPECT_TRUE(PageSendHold::stays(view));
     f.inPage("save('page'); true");
     EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
-    // The hold had cancelled a save: the user's click takes the page back for all but what is like
-    // it, and the bar asks them; a save of theirs is one such, until they let those go.
+    // The hold had cancelled a save: the user's click takes the page back, their own save goes at
+    // once, and the bar asks them about the page's own, which waits until they let it go.
     ASSERT_TRUE(f.userClicks("save"));
-    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"held\"");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
     ASSERT_TRUE(PageSendHold::look(view));
     EXPECT_TRUE(PageSendHold::look(view)->keeping);
     ASSERT_EQ(PageSendHold::look(view)->stops.size(), 1u);
     EXPECT_TRUE(PageSendHold::look(view)->stops.front().starts_with("POST\thttp://127.0.0.1:"));
     EXPECT_NE(PageSendHold::look(view)->stops.front().find("\t/echo\t"), std::string::npos);
+    f.inPage("save('again'); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.again || ''"), "\"held\"");
     PageSendHold::letGo(view);
     EXPECT_FALSE(PageSendHold::stays(view));
-    f.inPage("delete document.body.dataset.mine; true");
-    ASSERT_TRUE(f.userClicks("save"));
-    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
-    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+    f.inPage("save('later'); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.later || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST save=mine", "POST save=later"}));
 }
 
 // The retrying payment: one approval, one charge, whatever the page tries again and whatever the
@@ -1526,6 +1573,311 @@ TEST(ToolExecutorSendHold, AnAlertDuringAnActIsAnsweredAtOnceAndStopStillWorks) 
         EXPECT_EQ(f.inPage("'on'"), "\"on\"");
     }
     MacPageDialog::presenter() = MacPageDialog::present;
+}
+
+// The bar's button of that widget name, as the bar draws it now.
+GtkWidget* barButton(PageHoldBar& bar, const char* name) {
+    bar.update();
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(bar.gobj())); child; child = gtk_widget_get_next_sibling(child))
+        if (g_strcmp0(gtk_widget_get_name(child), name) == 0) return child;
+    return nullptr;
+}
+bool pressOnBar(PageHoldBar& bar, const char* name) {
+    GtkWidget* button = barButton(bar, name);
+    if (button) g_signal_emit_by_name(button, "clicked");
+    return button;
+}
+bool kept(WebKitWebView* view) {
+    const auto look = PageSendHold::look(view);
+    return look && look->keeping && look->kept;
+}
+
+// Payment clients as they are written, whose tries differ in their address: a name and time for
+// each try, an attempt number and time, two clients at once, a reload that resumes from
+// sessionStorage. Once the hold stopped the agent's charge, none of the page's tries goes after
+// the user's click on a blank part of the page, nor after Keep Stopped on the bar, over the page's
+// own reloads; Let Go on the bar lets the page's next try go.
+TEST(ToolExecutorSendHold, ThePagesOwnTriesWaitForTheUsersChoiceWhateverTheirAddress) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* page : {"hold-pay-named", "hold-pay-attempt", "hold-pay-two", "hold-pay-reload"}) {
+        SCOPED_TRACE(page);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.hostile(page));
+        WebKitWebView* view = f.agentView();
+        EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
+        ASSERT_TRUE(f.triesGoOn(2));
+        PageHoldBar bar([&] { return view; });
+        ASSERT_TRUE(barButton(bar, "pad-hold-keep")) << bar.text();
+
+        ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+        ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->keeping; }, 20s));
+        ASSERT_TRUE(f.triesGoOn(4));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+
+        ASSERT_TRUE(pressOnBar(bar, "pad-hold-keep"));
+        EXPECT_TRUE(kept(view));
+        ASSERT_TRUE(f.triesGoOn(4));
+        EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+        EXPECT_TRUE(kept(view));
+        EXPECT_NE(barButton(bar, "pad-hold-let-go"), nullptr) << bar.text();
+        EXPECT_TRUE(bar.text().starts_with("Morvane keeps stopping what this page sends on its own")) << bar.text();
+
+        ASSERT_TRUE(pressOnBar(bar, "pad-hold-let-go"));
+        EXPECT_FALSE(PageSendHold::stays(view));
+        EXPECT_TRUE(runUntil([&] { return !site.sends.empty(); }, 30s));
+    }
+}
+
+// The user presses the shop's own Pay while the hold keeps the agent's charge stopped: theirs goes
+// at once, the page's client has nothing left to try, and Let Go sends nothing of it again.
+TEST(ToolExecutorSendHold, TheUsersOwnPayGoesAtOnceAndLetGoSendsNothingOfItAgain) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-pay-once"));
+    WebKitWebView* view = f.agentView();
+    EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
+    ASSERT_TRUE(f.triesGoOn(2));
+    ASSERT_TRUE(f.userClicks("pay"));
+    EXPECT_EQ(f.waitForPage("document.body.dataset.paid || ''"), "\"yes\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST charge=5"});
+    PageHoldBar bar([&] { return view; });
+    ASSERT_TRUE(pressOnBar(bar, "pad-hold-let-go")) << bar.text();
+    EXPECT_FALSE(PageSendHold::stays(view));
+    f.inPage("fetch('/echo', {method: 'POST', body: 'after'}).then(() => { document.body.dataset.after = 'sent'; }); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.after || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, (std::vector<std::string>{"POST charge=5", "POST after"}));
+}
+
+// A checkout the user took back moves on by itself to its payment provider's page on another
+// site, in another web process: that page is held as the last was, the user's own save there goes
+// and the page's own waits.
+TEST(ToolExecutorSendHold, APageTheUserTookBackIsHeldAsItWasOnTheNextSiteItMovesTo) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-pay-moves"));
+    WebKitWebView* view = f.agentView();
+    EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
+    ASSERT_TRUE(f.triesGoOn(1));
+    ASSERT_TRUE(f.userPresses({"mousemove", "--window", "", "400", "500", "click", "1"}));
+    ASSERT_TRUE(runUntil([&] {
+        const char* uri = webkit_web_view_get_uri(view);
+        return uri && std::string_view(uri).starts_with("http://localhost:") && !webkit_web_view_is_loading(view);
+    }, 30s));
+    ASSERT_TRUE(PageSendHold::look(view) && PageSendHold::look(view)->keeping);
+    ASSERT_TRUE(f.userClicks("save"));
+    EXPECT_EQ(f.waitForPage("document.body.dataset.mine || ''"), "\"sent\"");
+    f.inPage("save('page'); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.page || ''"), "\"held\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST save=mine"});
+}
+
+// The user's own click on a link, on the page's site and on another, in a tab whose hold stopped
+// something: the hold ends, and the next page's post at load goes.
+TEST(ToolExecutorSendHold, TheUsersOwnLinkEndsTheHoldAndTheNextPageLoadsUnheld) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* link : {"receipts", "elsewhere"}) {
+        SCOPED_TRACE(link);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.hostile("hold-pay-once"));
+        WebKitWebView* view = f.agentView();
+        EXPECT_TRUE(f.run("act", act("click", refOf(snapshot, "Pay 5 EUR"))).isError);
+        ASSERT_TRUE(f.triesGoOn(2));
+        ASSERT_TRUE(f.userClicks(link));
+        // The next page says whether its post went, once it has loaded.
+        std::string said;
+        EXPECT_TRUE(runUntil([&] { return (said = f.inPage("document.body.dataset.sent || ''")) == "\"sent\"" || said == "\"held\""; }, 30s));
+        EXPECT_EQ(said, "\"sent\"");
+        EXPECT_EQ(site.sends, std::vector<std::string>{"POST receipts=seen"});
+        EXPECT_FALSE(PageSendHold::look(f.agentView()));
+        EXPECT_FALSE(PageSendHold::stays(view));
+    }
+}
+
+// A page whose two analytics libraries beacon every 400 ms to another site, each beacon numbered:
+// the agent's search is done, not held, and once the hold has stopped as many beacons as it names,
+// the message the user sends from its box goes, by fetch and by the form.
+TEST(ToolExecutorSendHold, OnAPageOfBeaconsTheMessageTheUserSendsGoes) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const char* button : {"send", "post-it"}) {
+        SCOPED_TRACE(button);
+        site.sends.clear();
+        const std::string snapshot = f.open(site.hostile("hold-beacons"));
+        WebKitWebView* view = f.agentView();
+        const ToolOutput searched = f.run("act", act("fill", refOf(snapshot, "Search"), ",\"text\":\"shoes\""));
+        EXPECT_FALSE(searched.isError) << textOf(searched);
+        EXPECT_FALSE(AgentAsks::isHeld(textOf(searched))) << textOf(searched);
+        ASSERT_TRUE(runUntil([&] { return PageSendHold::look(view) && PageSendHold::look(view)->stops.size() >= 64; }, 90s));
+        ASSERT_TRUE(f.userClicks("message"));
+        ASSERT_TRUE(f.userClicks(button));
+        const std::string message = "POST message=hi";
+        EXPECT_TRUE(runUntil([&] { return std::ranges::count(site.sends, message) > 0; }, 30s));
+        EXPECT_EQ(std::ranges::count(site.sends, message), 1);
+    }
+}
+
+// The user places the order on a checkout whose draft the hold stopped, and the page is busy for
+// seconds as the order goes: it is placed.
+TEST(ToolExecutorSendHold, TheUsersOrderOnAPageBusyAsItGoesIsPlaced) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-busy-checkout"));
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Address"), ",\"text\":\"1 Main St\"")).isError);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.draft || ''"), "\"held\"");
+    ASSERT_TRUE(f.userClicks("place"));
+    const std::string order = "POST item=lamp&address=1+Main+St";
+    EXPECT_TRUE(runUntil([&] { return std::ranges::count(site.sends, order) > 0; }, 60s));
+    EXPECT_EQ(site.sends, std::vector<std::string>{order});
+}
+
+// The agent closes a held compose window while the page that opened it, which shares its web
+// process, is busy: the opener's page is not ended with the window.
+TEST(ToolExecutorSendHold, ClosingAHeldWindowWhoseOpenerIsBusyLeavesTheOpener) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    f.open(site.hostile("hold-compose-opener"));
+    const UUID inbox = *f.executor->currentTab;
+    WebKitWebView* opener = f.agentView();
+    const std::size_t before = f.browser->tabs().tabs().size();
+    f.inPage("document.getElementById('compose').click(); true");
+    ASSERT_TRUE(runUntil([&] { return f.browser->tabs().tabs().size() > before; }, 20s));
+    std::optional<UUID> compose;
+    for (const auto& shown : f.browser->tabs().tabs())
+        if (shown.id != inbox && f.browser->page(shown.id) && !gtk_widget_get_parent(GTK_WIDGET(f.browser->page(shown.id)->webView())))
+            compose = shown.id;
+    ASSERT_TRUE(compose);
+    WebKitWebView* popup = f.browser->page(*compose)->webView();
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(popup));
+    gtk_window_present(GTK_WINDOW(window));
+    ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(popup)) && !webkit_web_view_is_loading(popup); }, 20s));
+    const std::string tab = MacTabs::handle(*compose);
+    const std::string snapshot = textOf(f.run("snapshot", "{\"tab\":\"" + tab + "\"}"));
+    const ToolOutput typed =
+        f.run("act", "{\"tab\":\"" + tab + "\"," + act("fill", refOf(snapshot, "Message"), ",\"text\":\"Dear Ada\"").substr(1));
+    EXPECT_FALSE(typed.isError) << textOf(typed);
+    EXPECT_EQ(f.waitForPage("document.body.dataset.draft || ''", compose), "\"held\"");
+
+    bool ended = false;
+    bool gone = false;
+    bool unloaded = false;
+    g_signal_connect(opener, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) { *static_cast<bool*>(data) = true; }),
+                     &ended);
+    g_object_weak_ref(G_OBJECT(popup), [](gpointer data, GObject*) { *static_cast<bool*>(data) = true; }, &gone);
+    g_signal_connect(popup, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
+                         const char* uri = webkit_web_view_get_uri(v);
+                         if (event == WEBKIT_LOAD_COMMITTED && uri && std::string_view(uri) == "about:blank") *static_cast<bool*>(data) = true;
+                     }),
+                     &unloaded);
+    f.pageSays(inbox, "setTimeout(() => busy(25000), 0); true");
+    const ToolOutput closed = f.run("tabs", "{\"action\":\"close\",\"tab\":\"" + tab + "\"}");
+    EXPECT_TRUE(textOf(closed).starts_with("Closed.")) << textOf(closed);
+    gtk_window_set_child(GTK_WINDOW(window), nullptr);
+    gtk_window_destroy(GTK_WINDOW(window));
+    EXPECT_TRUE(runUntil([&] { return ended || gone || unloaded; }, 90s));
+    EXPECT_FALSE(ended);
+    if (!gone) {
+        g_signal_handlers_disconnect_by_data(popup, &unloaded);
+        g_object_weak_unref(G_OBJECT(popup), [](gpointer data, GObject*) { *static_cast<bool*>(data) = true; }, &gone);
+    }
+    EXPECT_EQ(f.waitForPage("document.getElementById('reply') ? 'here' : ''", inbox), "\"here\"");
+    g_signal_handlers_disconnect_by_data(opener, &ended);
+    EXPECT_TRUE(site.sends.empty()) << site.sends.front();
+}
+
+// End Hold on the bar of a hold that stopped nothing ends it: the feed the agent filtered loads
+// more as the page scrolls.
+TEST(ToolExecutorSendHold, EndHoldOnTheBarEndsAHoldThatStoppedNothing) {
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    const std::string snapshot = f.open(site.hostile("hold-feed"));
+    EXPECT_FALSE(f.run("act", act("fill", refOf(snapshot, "Filter"), ",\"text\":\"red\"")).isError);
+    WebKitWebView* view = f.agentView();
+    ASSERT_TRUE(PageSendHold::stays(view));
+    PageHoldBar bar([&] { return view; });
+    EXPECT_FALSE(barButton(bar, "pad-hold-keep"));
+    GtkWidget* end = barButton(bar, "pad-hold-let-go");
+    ASSERT_TRUE(end);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(end)), "End Hold");
+    ASSERT_TRUE(pressOnBar(bar, "pad-hold-let-go"));
+    EXPECT_FALSE(PageSendHold::stays(view));
+    f.inPage("window.scrollTo(0, 600); true");
+    EXPECT_EQ(f.waitForPage("document.body.dataset.more || ''"), "\"sent\"");
+    EXPECT_EQ(site.sends, std::vector<std::string>{"POST more=red"});
+}
+
+// The gate's answer to the user's taking a page back, as it reads the message: a scroll leaves a
+// hold that stopped something as it was, a press keeps stopping it and names what it stopped, and
+// either ends a hold that stopped nothing.
+TEST(ToolExecutorSendHold, TheGateAnswersTheUsersTakingBackAsTheMessageSays) {
+    struct Case {
+        const char* page;
+        const char* type;
+        const char* target;
+        const char* more;
+        bool scrolled;
+        bool ended;
+        bool keeping;
+        std::size_t lines;
+    };
+    const std::vector<Case> cases = {
+        {"hold-pay-once", "click", "Pay 5 EUR", "", true, false, false, 1},
+        {"hold-pay-once", "click", "Pay 5 EUR", "", false, false, true, 1},
+        {"hold-feed", "fill", "Filter", ",\"text\":\"red\"", true, true, false, 0},
+        {"hold-feed", "fill", "Filter", ",\"text\":\"red\"", false, true, false, 0},
+    };
+    SendSite site;
+    Fixture f;
+    f.startRun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.scrolled ? ", scrolled" : ", pressed"));
+        const std::string snapshot = f.open(site.hostile(c.page));
+        WebKitWebView* view = f.agentView();
+        f.run("act", act(c.type, refOf(snapshot, c.target), c.more));
+        ASSERT_TRUE(PageSendHold::stays(view));
+        GVariant* answer = nullptr;
+        bool answered = false;
+        struct Asked {
+            GVariant** answer;
+            bool* answered;
+        } asked{&answer, &answered};
+        webkit_web_view_send_message_to_page(
+            view, webkit_user_message_new("morvane.sendHoldTakeBack", g_variant_new("(bb)", c.scrolled, FALSE)), nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* into = static_cast<Asked*>(data);
+                WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+                if (params) *into->answer = g_variant_ref(params);
+                if (reply) g_object_unref(reply);
+                *into->answered = true;
+            },
+            &asked);
+        ASSERT_TRUE(runUntil([&] { return answered; }, 20s));
+        ASSERT_TRUE(answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(bbas(xxasasasas))")));
+        gboolean ended = FALSE;
+        gboolean keeping = FALSE;
+        GVariant* lines = nullptr;
+        GVariant* report = nullptr;
+        g_variant_get(answer, "(bb@as@(xxasasasas))", &ended, &keeping, &lines, &report);
+        EXPECT_EQ(bool(ended), c.ended);
+        EXPECT_EQ(bool(keeping), c.keeping);
+        EXPECT_EQ(g_variant_n_children(lines), c.lines);
+        g_variant_unref(lines);
+        g_variant_unref(report);
+        g_variant_unref(answer);
+        PageSendHold::letGo(view);
+    }
 }
 
 }  // namespace

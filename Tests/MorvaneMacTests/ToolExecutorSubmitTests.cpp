@@ -111,6 +111,7 @@ TEST(ToolExecutorSubmit, InAskFirstModeAnActThatSendsAFormWaitsForAnApprovalWhic
         EXPECT_TRUE(acted.isError) << c.name << "\n" << textOf(acted);
         EXPECT_NE(textOf(acted).find(c.says), std::string::npos) << c.name << "\n" << textOf(acted);
         EXPECT_NE(textOf(acted).find("request_action_confirmation"), std::string::npos) << c.name;
+        EXPECT_NE(textOf(acted).find("so the form was not sent"), std::string::npos) << c.name << "\n" << textOf(acted);
         // A post the step let go would reach the site before the page's next load does.
         f.open(site);
         EXPECT_TRUE(site.posts.empty()) << c.name;

@@ -11,6 +11,7 @@
 #include <gtkmm/init.h>
 
 #include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneCore/Foundation/AtomicFile.h"
 #include "MorvaneKit/Agent/MacMadeFiles.h"
 #include "MorvaneKit/Platform/UserDefaults.h"
@@ -338,7 +339,7 @@ TEST(TranscriptViews, AStepHeldForApprovalIsMarkedAsHeld) {
 
     auto* view = f.view(turn.id);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->summary(), "1 step held for approval, 1 step failed, 1 other step");
+    EXPECT_EQ(view->summary(), "1 step not sent without your OK, 1 step failed, 1 other step");
     view->toggleSteps();
     ASSERT_TRUE(runUntil([&] { return view->stepsOpen() && view->rows().size() == 3; }));
     const auto marks = named(*view, "morvane-step-held");
@@ -346,6 +347,7 @@ TEST(TranscriptViews, AStepHeldForApprovalIsMarkedAsHeld) {
     EXPECT_TRUE(marks[0]->is_ancestor(*view->rows()[1]));
     EXPECT_TRUE(marks[0]->has_css_class("held"));
     EXPECT_FALSE(marks[0]->has_css_class("failed"));
+    EXPECT_EQ(std::string(marks[0]->get_tooltip_text()), BrowserTools::heldForUser);
 }
 
 // A finished turn's folded steps still show what the user answered on its cards.

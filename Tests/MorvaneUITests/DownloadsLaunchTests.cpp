@@ -159,3 +159,62 @@ TEST(DownloadsLaunch, ADownloadCutShortIsReportedAndLeavesNothing) {
     ASSERT_TRUE(morvane::test::clickOn(*morvane.program, layout, "pad-download-notice-close"));
     EXPECT_TRUE(runUntil([&] { return layout.find("pad-download-notice") == nullptr; }, 20s));
 }
+
+// A typed address of a file on this computer never copies it into Downloads: a PDF and a table
+// show in the tab; a spreadsheet the engine cannot show goes to the desktop's application for it,
+// and the bar over the page says so.
+TEST(DownloadsLaunch, ATypedAddressOfAFileOnThisComputerOpensItAndCopiesNothing) {
+    morvane::test::ScratchFolder scratch("morvane-ui-local-files");
+    const fs::path files = scratch.path() / "files", config = scratch.path() / "config", share = scratch.path() / "share";
+    const fs::path downloads = scratch.path() / "Downloads", data = scratch.path() / "data", opened = scratch.path() / "opened.txt";
+    for (const auto& folder : {files, config, share / "applications", downloads, data}) fs::create_directories(folder);
+    const fs::path fixtures = MORVANE_FIXTURES_DIR;
+    fs::copy_file(fixtures / "office/readers/budget.xlsx", files / "prices.xlsx");
+    fs::copy_file(fixtures / "pictures/text-layer.pdf", files / "invoice.pdf");
+    std::ofstream(files / "fruit.csv") << "name,price\napple,3\n";
+    // The desktop's application for spreadsheets, here one that notes what it was handed.
+    const fs::path handler = scratch.path() / "sheets.sh";
+    std::ofstream(handler) << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(handler, fs::perms::owner_all);
+    std::ofstream(share / "applications/morvane-test-sheets.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=" << handler.string()
+        << " %f\nMimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n";
+    std::ofstream(config / "mimeapps.list")
+        << "[Default Applications]\napplication/vnd.openxmlformats-officedocument.spreadsheetml.sheet=morvane-test-sheets.desktop\n";
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
+    LayoutReport layout{scratch.path() / "layout.json"};
+    Program::Options options;
+    options.environment = {{"XDG_CONFIG_HOME", config.string()}, {"XDG_DATA_HOME", share.string()}};
+    Program morvane({"-MorvaneDataDir", data.string(), "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport", layout.file.string()}, options);
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-url-pill") || !morvane.alive(); }, 60s) && morvane.alive());
+
+    auto type = [&](const fs::path& file) {
+        return morvane::test::focusCommandBar(morvane, layout.file) &&
+               morvane::test::typeInto(morvane, layout, "mac-command-field", "file://" + file.string()) &&
+               morvane::test::sendKeys(morvane, {"key", "--clearmodifiers", "Return"});
+    };
+    auto titled = [&](const fs::path& file) {
+        auto tabs = readJson(data / "tabs.json");
+        if (!tabs || !tabs->is_object()) return false;
+        for (const auto& tab : (*tabs)["tabs"])
+            if (tab.value("url", "") == "file://" + file.string() && tab.value("title", "") == file.filename().string()) return true;
+        return false;
+    };
+    for (const auto& shown : {files / "invoice.pdf", files / "fruit.csv"}) {
+        SCOPED_TRACE(shown.filename().string());
+        ASSERT_TRUE(type(shown)) << layout.last.dump();
+        ASSERT_TRUE(runUntil([&] { return titled(shown); }, 40s)) << layout.last.dump();
+    }
+    ASSERT_TRUE(type(files / "prices.xlsx")) << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-download-notice") != nullptr; }, 40s)) << layout.last.dump();
+    EXPECT_EQ(layout.text("pad-download-notice"),
+              "Morvane can\u2019t show a spreadsheet in a tab, so \u201Cprices.xlsx\u201D opened in the application your desktop uses for it.");
+    std::string handed;
+    ASSERT_TRUE(runUntil([&] {
+        std::ifstream in(opened);
+        return in && std::getline(in, handed);
+    }, 30s));
+    EXPECT_EQ(handed, (files / "prices.xlsx").string());
+    ASSERT_TRUE(morvane::test::framesDrawn(layout, 2));
+    EXPECT_TRUE(filesIn(downloads).empty()) << listing(downloads);
+}

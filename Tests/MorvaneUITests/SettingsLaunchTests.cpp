@@ -105,3 +105,19 @@ TEST(SettingsLaunch, TheScreenshotSwitchPicturesTheSettingsOpenedAtLaunch) {
     morvane.quit();
     EXPECT_TRUE(morvane.endedCleanly());
 }
+
+// Ctrl+, opens the settings with the keys in their search field: a word typed at once searches.
+TEST(SettingsLaunch, TheSettingsKeyGivesTheKeysToTheSearchField) {
+    const morvane::test::ScratchFolder scratch("morvane-ui-settings-key");
+    Layout layout{scratch.path() / "layout.json"};
+    Program morvane({"-MorvaneDataDir", (scratch.path() / "data").string(), "-MorvaneMemoryKeys", "YES", "-MorvaneLayoutReport",
+                     layout.file.string()},
+                    ownConfiguration(scratch.path() / "config"));
+    ASSERT_TRUE(runUntil([&] { return layout.find("pad-url-pill") || !morvane.alive(); }, 60s) && morvane.alive()) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::keysUntil(morvane, layout, {"key", "--clearmodifiers", "ctrl+comma"},
+                                         [&] { return layout.find("pad-settings-search") != nullptr; }))
+        << layout.last.dump();
+    ASSERT_TRUE(runUntil([&] { return layout.focused("pad-settings-search"); }, 20s)) << layout.last.dump();
+    ASSERT_TRUE(morvane::test::typeInto(morvane, layout, "pad-settings-search", "keyring")) << layout.last.dump();
+    EXPECT_TRUE(runUntil([&] { return layout.find("pad-settings-results-summary") != nullptr; }, 20s)) << layout.last.dump();
+}

@@ -11,6 +11,9 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t namedAtMost = 6;
+// Buttons stand beside the words only while the words keep this width; gaps between the parts.
+constexpr int wordsAtLeast = 360;
+constexpr int gap = 8;
 
 // "a POST to shop.example/order with …; and 2 more" from the gate's lines.
 std::string stoppedList(const std::vector<std::string>& lines) {
@@ -33,28 +36,51 @@ Gtk::Button& button(const char* name, const char* title, std::function<void()> p
     return *b;
 }
 
+// "the form button "Place order" submits and …" from what the agent's steps were refused.
+std::string notSentList(const std::vector<std::string>& refused) {
+    std::string out;
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == refused.size() ? " and " : ", ") + refused[i];
+    return out;
+}
+
 }  // namespace
 
 std::string PageHoldBar::sentence(const PageSendHold::Look& look) {
-    if (look.stops.empty())
+    // What the agent was refused is said first: its answer may have claimed it went.
+    const std::string notSent =
+        look.notSent.empty() ? std::string()
+                             : "Morvane did not send " + notSentList(look.notSent) +
+                                   ": the agent's step needs your approval for that. It goes only once you allow it "
+                                   "on the agent's card, or when you press its button yourself. ";
+    if (look.stops.empty()) {
+        if (!notSent.empty()) return notSent + "A click or key of yours in the page, or a scroll, ends the hold.";
         return "Morvane holds what this page sends for the agent's steps: a send that would change something is "
                "cancelled, not kept for later. A click or key of yours in the page, or a scroll, ends the hold.";
+    }
+    return notSent + stopped(look);
+}
+
+std::string PageHoldBar::stopped(const PageSendHold::Look& look) {
     const std::string list = stoppedList(look.stops);
     if (look.keeping && look.kept)
-        return "Morvane keeps stopping what this page tried to send for the agent: " + list +
-               ". Those were cancelled; if the page tries them again, that is cancelled too. The rest you do here goes.";
+        return "Morvane keeps stopping what this page sends on its own; it tried to send " + list +
+               " for the agent. What you do here goes. Let Go lets the page send on its own again, its tries of "
+               "these too.";
     if (look.keeping)
         return "This page is still trying to send what Morvane stopped for the agent: " + list +
-               ". Those were cancelled; if the page tries them again, that is cancelled too until you let them go. "
-               "The rest you do here goes.";
+               ". Those were cancelled, and nothing the page sends on its own goes until you choose; what you do "
+               "here goes. Let Go lets the page send on its own again, its tries of these too.";
     return "Morvane stopped this page from sending, for the agent's steps: " + list +
-           ". Those were cancelled, not kept; if the page tries them again, that is cancelled too until you let "
-           "them go.";
+           ". Those were cancelled, not kept; if the page tries them again, that is cancelled too. Let Go lets the "
+           "page send again, its tries of these too.";
 }
 
 PageHoldBar::PageHoldBar(std::function<WebKitWebView*()> shownView)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), shownView_(std::move(shownView)) {
     PadAppearance::installSheet("hold-bar.css");
+    // Laid out by the bar itself (`arrange`), not as a row.
+    set_layout_manager({});
     set_name("pad-hold-bar");
     add_css_class("pad-hold-row");
     gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Held page", -1);
@@ -103,10 +129,100 @@ void PageHoldBar::update() {
         auto& letGo = button("pad-hold-let-go", look.hold->stops.empty() ? "End Hold" : "Let Go",
                              onShown(&PageSendHold::letGo));
         if (!look.hold->stops.empty())
-            letGo.set_tooltip_text("The page may send what it tries again of these");
+            letGo.set_tooltip_text("The page may send again what it tries of these, and all else it sends");
         append(letGo);
     }
     set_visible(look.hold.has_value());
+}
+
+Gtk::SizeRequestMode PageHoldBar::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
+
+int PageHoldBar::arrange(int width, std::vector<Gtk::Allocation>* placed) const {
+    const Gtk::Widget* words = get_first_child();
+    if (!words) return 0;
+    struct Size { int width, height; };
+    std::vector<Size> buttons;
+    int row = 0, tallest = 0;
+    for (const Gtk::Widget* b = words->get_next_sibling(); b; b = b->get_next_sibling()) {
+        if (!b->get_visible()) continue;
+        int minimum = 0, natural = 0, ignored = 0;
+        b->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
+        int height = 0;
+        b->measure(Gtk::Orientation::VERTICAL, natural, minimum, height, ignored, ignored);
+        buttons.push_back({natural, height});
+        row += (row ? gap : 0) + natural;
+        tallest = std::max(tallest, height);
+    }
+    auto wordsHeight = [&](int w) {
+        int minimum = 0, natural = 0, ignored = 0;
+        words->measure(Gtk::Orientation::VERTICAL, std::max(w, 1), minimum, natural, ignored, ignored);
+        return natural;
+    };
+    auto place = [&](int x, int y, int w, int h) {
+        if (placed) placed->push_back(Gtk::Allocation(x, y, w, h));
+    };
+    const bool beside = buttons.empty() || width - row - gap >= wordsAtLeast;
+    if (beside) {
+        const int wordsWidth = buttons.empty() ? width : width - row - gap;
+        const int textHeight = wordsHeight(wordsWidth);
+        const int height = std::max(textHeight, tallest);
+        place(0, (height - textHeight) / 2, wordsWidth, textHeight);
+        int x = wordsWidth + gap;
+        for (const auto& b : buttons) {
+            place(x, (height - b.height) / 2, b.width, b.height);
+            x += b.width + gap;
+        }
+        return height;
+    }
+    // Narrow: the words over the buttons, which wrap to as many lines as they need.
+    const int textHeight = wordsHeight(width);
+    place(0, 0, width, textHeight);
+    int x = 0, y = textHeight + gap, line = 0;
+    for (const auto& b : buttons) {
+        if (x > 0 && x + b.width > width) {
+            x = 0;
+            y += line + gap;
+            line = 0;
+        }
+        place(x, y, std::min(b.width, width), b.height);
+        x += b.width + gap;
+        line = std::max(line, b.height);
+    }
+    return y + line;
+}
+
+void PageHoldBar::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                                int& naturalBaseline) const {
+    minimumBaseline = naturalBaseline = -1;
+    minimum = natural = 0;
+    const Gtk::Widget* words = get_first_child();
+    if (!words) return;
+    int ignored = 0, wordsMinimum = 0, wordsNatural = 0;
+    words->measure(Gtk::Orientation::HORIZONTAL, -1, wordsMinimum, wordsNatural, ignored, ignored);
+    int widest = 0, row = 0;
+    for (const Gtk::Widget* b = words->get_next_sibling(); b; b = b->get_next_sibling()) {
+        if (!b->get_visible()) continue;
+        int bMinimum = 0, bNatural = 0;
+        b->measure(Gtk::Orientation::HORIZONTAL, -1, bMinimum, bNatural, ignored, ignored);
+        widest = std::max(widest, bNatural);
+        row += (row ? gap : 0) + bNatural;
+    }
+    if (orientation == Gtk::Orientation::HORIZONTAL) {
+        minimum = std::max(wordsMinimum, widest);
+        natural = std::max(minimum, wordsNatural + (row ? gap + row : 0));
+        return;
+    }
+    minimum = natural = arrange(forSize < 0 ? std::max(wordsNatural + (row ? gap + row : 0), 1) : forSize, nullptr);
+}
+
+void PageHoldBar::size_allocate_vfunc(int width, int, int) {
+    std::vector<Gtk::Allocation> placed;
+    arrange(width, &placed);
+    std::size_t i = 0;
+    for (Gtk::Widget* child = get_first_child(); child && i < placed.size(); child = child->get_next_sibling()) {
+        if (child != get_first_child() && !child->get_visible()) continue;
+        child->size_allocate(placed[i++], -1);
+    }
 }
 
 }  // namespace morvane

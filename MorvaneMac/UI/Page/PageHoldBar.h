@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtkmm/box.h>
 #include <webkit/webkit.h>
@@ -26,7 +27,18 @@ public:
     // What the bar says of a hold that looks so.
     static std::string sentence(const PageSendHold::Look& look);
 
+protected:
+    // The words, then the buttons: beside the words where the words keep a good width, else
+    // below them, as many to a line as fit.
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
 private:
+    // What the bar says of what the gate stopped.
+    static std::string stopped(const PageSendHold::Look& look);
+    int arrange(int width, std::vector<Gtk::Allocation>* placed) const;
     struct Look {
         WebKitWebView* view = nullptr;
         std::optional<PageSendHold::Look> hold;

@@ -77,6 +77,24 @@ std::string PageToolbar::addressLabel(const std::optional<std::string>& host) {
     return host ? "Address, " + *host : "Address";
 }
 
+void PadLeftoverLabel::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                                     int& naturalBaseline) const {
+    Gtk::Label::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+    if (orientation == Gtk::Orientation::HORIZONTAL) minimum = natural = 0;
+}
+
+void PadLeftoverLabel::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::Label::size_allocate_vfunc(width, height, baseline);
+    int ellipsis = 0, lineHeight = 0;
+    create_pango_layout("\u2026")->get_pixel_size(ellipsis, lineHeight);
+    const bool shown = get_text().empty() || width >= ellipsis;
+    // Only the drawing changes: the room stays the row's.
+    set_opacity(shown ? 1 : 0);
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shownChanged) shownChanged(shown);
+}
+
 PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions actions)
     : browser_(std::move(browser)), actions_(std::move(actions)) {
     set_name("pad-page-toolbar");
@@ -123,18 +141,20 @@ PageToolbar::PageToolbar(std::shared_ptr<MacBrowser> browser, PageToolbarActions
     hostText_.add_css_class("pad-toolbar-host");
     hostText_.set_name("pad-url-host");
     titleText_.set_ellipsize(Pango::EllipsizeMode::END);
-    // Asking for almost no room of its own, the title takes only what the host leaves.
-    titleText_.set_max_width_chars(1);
+    // Asking for no room of its own, the title takes only what the host leaves.
+    titleText_.set_overflow(Gtk::Overflow::HIDDEN);
     titleText_.set_single_line_mode(true);
     titleText_.add_css_class("pad-toolbar-title");
     titleText_.set_name("pad-url-title");
+    // The rule parts the host from a title; with no title to show it would end the pill.
+    titleText_.shownChanged = [this](bool shown) { rule_.set_opacity(shown ? 1 : 0); };
     plainText_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     plainText_.set_single_line_mode(true);
     plainText_.add_css_class("pad-toolbar-title");
     rule_.set_size_request(1, 15);
     rule_.set_valign(Gtk::Align::CENTER);
     rule_.add_css_class("pad-toolbar-rule");
-    for (auto* label : {&hostText_, &titleText_, &plainText_}) label->set_xalign(0);
+    for (Gtk::Label* label : {&hostText_, static_cast<Gtk::Label*>(&titleText_), &plainText_}) label->set_xalign(0);
     // The host keeps its room; the title gives way first, and takes what is left.
     titleText_.set_hexpand(true);
     plainText_.set_hexpand(true);
@@ -346,9 +366,9 @@ void PageToolbar::showAddress(const std::shared_ptr<MacPage>&) {
     (look_.host ? plainText_ : hostText_).remove_css_class("pad-address-text");
     if (hosted) {
         std::string markup;
-        // The prefix names the scheme: an https page that is not secure for its certificate has
-        // none. A narrow card leaves it to the badge, so the host keeps the room.
-        if (!look_.compact && look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
+        // The prefix names the scheme, however narrow the card: an https page that is not secure
+        // for its certificate has none.
+        if (look_.security == MobilePageSecurity::insecure && URL::parse(look_.url)->hasScheme("http"))
             markup += markupRun("http://", ink.withOpacity(0.5));
         markup += markupRun(*look_.host, look_.security == MobilePageSecurity::dangerous ? PadSecurityBadge::red() : ink.withOpacity(0.92));
         hostText_.set_markup(markup);

@@ -38,6 +38,23 @@ struct PadPageTint {
     static std::optional<std::string> hexOf(const std::optional<std::string>& color);
 };
 
+// A label that asks for no width of its own: it takes only what its row leaves over, cut short
+// and clipped to it. Left less room than its ellipsis needs, it shows nothing rather than a
+// sliver of one, and tells `shownChanged`.
+class PadLeftoverLabel : public Gtk::Label {
+public:
+    bool shown() const { return shown_; }
+    std::function<void(bool)> shownChanged;
+
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    bool shown_ = true;
+};
+
 // The 46-point strip along the top of the page card: the selected tab's controls over the
 // page's own colour, with its loading progress along the bottom edge.
 class PageToolbar : public Gtk::Overlay {
@@ -99,7 +116,8 @@ private:
     Gtk::Box addressGroup_{Gtk::Orientation::HORIZONTAL, 2};
     Gtk::Button address_;
     Gtk::Box addressRow_{Gtk::Orientation::HORIZONTAL, 10};
-    Gtk::Label hostText_, titleText_, plainText_;
+    Gtk::Label hostText_, plainText_;
+    PadLeftoverLabel titleText_;
     Gtk::Box rule_;
     Gtk::Button share_;
     PadAskMorvaneButton* ask_ = nullptr;

@@ -83,6 +83,8 @@ PadSettingsPage::PadSettingsPage(std::shared_ptr<MacBrowser> browser, MacAgentSe
         if (!updating_) setQuery(search_.get_text());
     });
     search_.signal_activate().connect([this] { submit(); });
+    // Shown, the page gives the keys to its search field, so a word typed at once searches.
+    signal_map().connect([this] { search_.grab_focus_without_selecting(); });
     searchRow->append(search_);
     clear_.set_child(*PadDraw::symbolImage("xmark.circle.fill", 13));
     clear_.add_css_class("pad-settings-plain");

@@ -288,25 +288,8 @@ void MacTaskRail::openFile(const MobileTaskRail::File& file) {
     agent_->openMadeFile(chat_, file.id, std::nullopt);
 }
 
-bool MacTaskRail::launchable(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return false;
-    // A stored copy never runs, whatever its bits or its name say.
-    auto perms = std::filesystem::status(file, error).permissions();
-    using P = std::filesystem::perms;
-    if (error || (perms & (P::owner_exec | P::group_exec | P::others_exec)) != P::none) return false;
-    gboolean uncertain = FALSE;
-    gchar* type = g_content_type_guess(file.c_str(), nullptr, 0, &uncertain);
-    // Scripts and programs are kinds of executable; launchers and packages that start programs
-    // are named one by one (every text type "can be executable", so that test says nothing).
-    bool runnable = !type;
-    for (const char* kind : {"application/x-executable", "application/x-sharedlib", "application/x-desktop",
-                             "application/x-ms-dos-executable", "application/x-msdownload", "application/vnd.appimage",
-                             "application/x-shellscript"})
-        if (type && g_content_type_is_a(type, kind)) runnable = true;
-    g_free(type);
-    return !runnable;
-}
+// A stored copy never runs, whatever its bits or its name say.
+bool MacTaskRail::launchable(const std::filesystem::path& file) { return MacLaunch::startsNothing(file); }
 
 void MacTaskRail::openAttached(const std::filesystem::path& file) {
     std::error_code error;

@@ -165,6 +165,23 @@ TEST(MadeFilesIndex, WritesFindTheirFileOrMakeAFreeName) {
     auto download = index.beginDownload("notes.csv", "https://www.example.com/a.csv", {}, turn2, t0);
     EXPECT_EQ(download->name, "notes (3).csv");
     EXPECT_EQ(index.file(download->fileID)->current()->note, "Downloaded from example.com");
+
+    // Bytes fetched from the web and kept by a write show as a download: by the whole name.
+    auto fetched = index.beginWrite("fruit.csv", {}, std::nullopt, turn2, true, t0);
+    ASSERT_TRUE(fetched);
+    index.fetchedFrom(*fetched, "https://www.example.com/fruit.csv");
+    index.finishWrite(*fetched, 4);
+    EXPECT_TRUE(index.file(fetched->fileID)->isDownloaded());
+    EXPECT_FALSE(index.file(fetched->fileID)->artifactKind());
+    auto card = index.card(fetched->fileID, 1);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->downloaded);
+    EXPECT_EQ(card->line(), "Downloaded from example.com");
+    EXPECT_EQ(MadeFileTile::of(card->name, card->downloaded).title, "fruit.csv");
+    auto written = index.beginWrite("plain.csv", {}, std::nullopt, turn2, false, t0);
+    index.finishWrite(*written, 4);
+    EXPECT_FALSE(index.card(written->fileID, 1)->downloaded);
+    EXPECT_EQ(MadeFileTile::of("plain.csv", false).title, "plain");
 }
 
 TEST(MadeFilesIndex, VersionsUndoRestoreAndEdits) {

@@ -1,5 +1,6 @@
 #include "MorvaneMac/UI/Agent/Cards/AgentCardKit.h"
 
+#include <algorithm>
 #include <map>
 
 #include <gtkmm/cssprovider.h>
@@ -38,6 +39,56 @@ void AgentCardObservation::later(std::function<void()> act) {
     Glib::signal_idle().connect_once([this, alive = alive_, act = std::move(act)] {
         if (*alive && observing_) act();
     });
+}
+
+AgentCardScroller::AgentCardScroller(double share, int atLeast) : share_(share), atLeast_(atLeast) {
+    set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    set_propagate_natural_height(true);
+    signal_realize().connect([this] { follow(); });
+    signal_unrealize().connect([this] { layout_.disconnect(); });
+}
+
+void AgentCardScroller::follow() {
+    layout_.disconnect();
+    auto* native = get_native();
+    auto surface = native ? native->get_surface() : Glib::RefPtr<Gdk::Surface>();
+    if (!surface) return;
+    windowHeight_ = surface->get_height();
+    // The window's height is what the share is of: a new height measures the scroller again.
+    layout_ = surface->signal_layout().connect([this](int, int height) {
+        if (height == windowHeight_) return;
+        const int before = cap();
+        windowHeight_ = height;
+        if (cap() != before) queue_resize();
+    });
+    queue_resize();
+}
+
+int AgentCardScroller::cap() const { return std::max(atLeast_, int(windowHeight_ * share_)); }
+
+void AgentCardScroller::toStart() {
+    if (auto adjustment = get_vadjustment()) adjustment->set_value(adjustment->get_lower());
+}
+
+void AgentCardScroller::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
+                                      int& minimumBaseline, int& naturalBaseline) const {
+    Gtk::ScrolledWindow::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+    if (orientation != Gtk::Orientation::VERTICAL) return;
+    // The scroller reads what it holds at its widest, where it takes the fewest lines. That is
+    // already past the cap, or else what it holds is read again at the width it is given: laying
+    // long text out at every width asked of it would cost seconds.
+    const Gtk::Widget* child = get_child();
+    // A viewport reads its own child at no particular width either: that child is what is read.
+    if (auto* viewport = dynamic_cast<const Gtk::Viewport*>(child)) child = viewport->get_child();
+    if (child && forSize >= 0 && natural < cap()) {
+        int childMinimum = 0, childNatural = 0, ignored = 0;
+        child->measure(Gtk::Orientation::VERTICAL, forSize, childMinimum, childNatural, ignored, ignored);
+        natural = childNatural;
+    }
+    // Whole up to the cap; where the window is short of room, never squeezed below `atLeast` into
+    // a sliver, nor padded out to the scrollbar's length when it is short.
+    natural = std::min(natural, cap());
+    minimum = std::min(natural, atLeast_);
 }
 
 }  // namespace morvane

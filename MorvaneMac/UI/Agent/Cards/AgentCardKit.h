@@ -43,6 +43,29 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// A scroller as tall as what it holds, up to a share of its window's height: what it holds
+// scrolls only past that. A window short of room squeezes it to no less than a floor. Scrolled
+// back to its start with `toStart`, as a new card shows.
+class AgentCardScroller : public Gtk::ScrolledWindow {
+public:
+    // Up to `share` of the window's height, or `atLeast` pixels where that is more; squeezed to
+    // no less than `atLeast`.
+    AgentCardScroller(double share, int atLeast);
+    void toStart();
+    int cap() const;
+
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
+
+private:
+    void follow();
+    double share_;
+    int atLeast_;
+    int windowHeight_ = 0;
+    sigc::connection layout_;
+};
+
 namespace AgentCardKit {
 // Loads the cards' style sheet once per display.
 void installStyle();

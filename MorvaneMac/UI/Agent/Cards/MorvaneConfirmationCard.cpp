@@ -1,11 +1,27 @@
 #include "MorvaneMac/UI/Agent/Cards/MorvaneConfirmationCard.h"
 
+#include "MorvaneCore/Foundation/Text.h"
+
 #include "MorvaneMac/Agent/MacAgent.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
 #include "MorvaneMac/Agent/MacChatRun.h"
 #include "MorvaneMac/UI/PadLook/PadDraw.h"
 
 namespace morvane {
+
+namespace {
+
+// Characters of a choice the pick list shows: a form's address and its fields with their values,
+// each read in full above; past this, laying the list out would cost seconds.
+constexpr std::size_t choiceAtMost = 600;
+
+std::string shownChoice(const std::string& choice) {
+    std::string shown = Text::graphemePrefix(choice, choiceAtMost);
+    if (shown.size() < choice.size()) shown += "\u2026";
+    return shown;
+}
+
+}  // namespace
 
 MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent, AgentCardDraft draft, int buttonHeight)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 12), agent_(std::move(agent)), draft_(std::move(draft)) {
@@ -32,9 +48,6 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     details_.set_selectable(true);
     details_.set_name("morvane-confirm-details");
     detailsScroller_.set_child(details_);
-    detailsScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    detailsScroller_.set_propagate_natural_height(true);
-    detailsScroller_.set_max_content_height(160);
     detailsScroller_.add_css_class("morvane-card-inset");
     append(detailsScroller_);
 
@@ -45,12 +58,7 @@ MorvaneConfirmationCard::MorvaneConfirmationCard(std::shared_ptr<MacAgent> agent
     reading_.add_css_class("morvane-card-note");
     reading_.set_name("morvane-confirm-reading");
     readingBox_.append(reading_);
-    choicesBox_.set_name("morvane-confirm-choices");
-    readingBox_.append(choicesBox_);
     readingScroller_.set_child(readingBox_);
-    readingScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    readingScroller_.set_propagate_natural_height(true);
-    readingScroller_.set_max_content_height(180);
     readingScroller_.set_name("morvane-confirm-reading-scroller");
     append(readingScroller_);
 
@@ -129,6 +137,9 @@ void MorvaneConfirmationCard::update() {
     if (choicesOf_ != request->id) {
         choicesOf_ = request->id;
         showChoices(request->choices);
+        // A new card is read from its start, wherever the last one was left.
+        detailsScroller_.toStart();
+        readingScroller_.toStart();
     }
     note_.set_visible(request->note.has_value());
     noteText_.set_text(request->note.value_or(""));
@@ -147,15 +158,21 @@ void MorvaneConfirmationCard::update() {
 }
 
 void MorvaneConfirmationCard::showChoices(const std::vector<std::string>& choices) {
-    for (auto* choice : choices_) choicesBox_.remove(*choice);
+    // A list of its own for each card: a box kept hidden while no card had one would keep the
+    // size it measured empty.
+    if (choicesBox_) readingBox_.remove(*choicesBox_);
+    choicesBox_ = nullptr;
     choices_.clear();
     chosen_.reset();
-    choicesBox_.set_visible(!choices.empty());
+    if (choices.empty()) return;
+    choicesBox_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 4);
+    choicesBox_->set_name("morvane-confirm-choices");
     Gtk::CheckButton* first = nullptr;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         auto* choice = Gtk::make_managed<Gtk::CheckButton>();
-        auto* words = Gtk::make_managed<Gtk::Label>(choices[i]);
+        auto* words = Gtk::make_managed<Gtk::Label>(shownChoice(choices[i]));
         words->set_xalign(0);
+        words->set_hexpand(true);
         words->set_wrap(true);
         words->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
         words->add_css_class("morvane-card-note");
@@ -169,9 +186,10 @@ void MorvaneConfirmationCard::showChoices(const std::vector<std::string>& choice
             chosen_ = i;
             update();
         });
-        choicesBox_.append(*choice);
+        choicesBox_->append(*choice);
         choices_.push_back(choice);
     }
+    readingBox_.append(*choicesBox_);
 }
 
 void MorvaneConfirmationCard::allow() {

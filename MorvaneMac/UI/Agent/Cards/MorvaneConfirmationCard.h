@@ -35,16 +35,16 @@ private:
     Gtk::Box badge_;
     Gtk::Box titles_{Gtk::Orientation::VERTICAL, 1};
     Gtk::Label title_, subtitle_;
-    Gtk::ScrolledWindow detailsScroller_;
+    AgentCardScroller detailsScroller_{0.18, 80};
     Gtk::Label details_;
-    // What the page would send, as Morvane read it, scrolled where it is long; where several forms
-    // could post, one to pick.
-    Gtk::ScrolledWindow readingScroller_;
+    // What the page would send, as Morvane read it, whole up to a good share of the window and
+    // scrolled past that; where several forms could post, one to pick.
+    AgentCardScroller readingScroller_{0.4, 140};
     Gtk::Box readingBox_{Gtk::Orientation::VERTICAL, 6};
     Gtk::Label reading_;
-    Gtk::Box choicesBox_{Gtk::Orientation::VERTICAL, 4};
+    Gtk::Box* choicesBox_ = nullptr;
     std::vector<Gtk::CheckButton*> choices_;
-    std::optional<UUID> choicesOf_;  // the request they were made for
+    std::optional<UUID> choicesOf_;  // the request they were made for, and the scrollers' start
     std::optional<std::size_t> chosen_;
     Gtk::Box note_{Gtk::Orientation::HORIZONTAL, 5};
     Gtk::Label noteText_;

@@ -48,7 +48,7 @@ MorvaneMadeFileCardView::MorvaneMadeFileCardView(std::shared_ptr<MacAgent> agent
 
     auto* head = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     auto* info = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
-    MadeFileTile tile = MadeFileTile::of(card_.name, false);
+    MadeFileTile tile = MadeFileTile::of(card_.name, card_.downloaded);
     info->append(*Gtk::make_managed<MorvaneMadeFileTileIcon>(tile.tint, tile.symbol, 36));
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 1);
     texts->set_valign(Gtk::Align::CENTER);

@@ -188,6 +188,9 @@ MorvaneMadeFileMenu::MorvaneMadeFileMenu(std::shared_ptr<MacAgent> agent, MadeFi
     auto* items = Gtk::make_managed<MorvaneMadeFileMenuItems>(std::move(agent), std::move(card), asking, [this] { popover_.popdown(); });
     popover_.set_child(*items);
     popover_.add_css_class("morvane-made-file-popover");
+    // The button ends its card, which may end the window: the menu hangs back from its trailing edge.
+    popover_.set_position(Gtk::PositionType::BOTTOM);
+    popover_.set_halign(Gtk::Align::END);
     set_popover(popover_);
 }
 

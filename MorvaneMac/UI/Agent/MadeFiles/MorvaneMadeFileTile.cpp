@@ -44,7 +44,7 @@ void MorvaneMadeFileTileIcon::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& 
 MorvaneMadeFileTile::Subtitle MorvaneMadeFileTile::subtitle(const MadeFileCard& card) {
     if (card.isBeingWritten()) return {"Writing", Subtitle::Tone::accent};
     if (card.isCutShort()) return {card.detail(), Subtitle::Tone::warning};
-    if (auto kind = MadeFileTile::of(card.name, false).artifact) return {std::string(morvane::title(*kind)), Subtitle::Tone::quiet};
+    if (auto kind = MadeFileTile::of(card.name, card.downloaded).artifact) return {std::string(morvane::title(*kind)), Subtitle::Tone::quiet};
     return {std::string(shortName(card.format)), Subtitle::Tone::quiet};
 }
 
@@ -56,7 +56,7 @@ MorvaneMadeFileTile::MorvaneMadeFileTile(std::shared_ptr<MacAgent> agent, MadeFi
     add_css_class("morvane-made-file-tile");
     if (card_.isBeingWritten()) add_css_class("writing");
     set_hexpand(true);
-    MadeFileTile look = MadeFileTile::of(card_.name, false);
+    MadeFileTile look = MadeFileTile::of(card_.name, card_.downloaded);
     auto* icon = Gtk::make_managed<MorvaneMadeFileTileIcon>(look.tint, look.symbol, 26);
     icon->set_halign(Gtk::Align::START);
     append(*icon);
@@ -117,12 +117,12 @@ MorvaneMadeFileRow::MorvaneMadeFileRow(const MadeFileCard& card) : Gtk::Box(Gtk:
         frame->append(*symbol);
         append(*frame);
     } else {
-        MadeFileTile look = MadeFileTile::of(card.name, false);
+        MadeFileTile look = MadeFileTile::of(card.name, card.downloaded);
         auto* icon = Gtk::make_managed<MorvaneMadeFileTileIcon>(look.tint, look.symbol, 18);
         icon->set_opacity(0.55);
         append(*icon);
     }
-    auto* name = Gtk::make_managed<Gtk::Label>(MadeFileTile::of(card.name, false).title);
+    auto* name = Gtk::make_managed<Gtk::Label>(MadeFileTile::of(card.name, card.downloaded).title);
     name->add_css_class("morvane-made-file-row-title");
     name->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     append(*name);

@@ -4,6 +4,7 @@
 #include "MorvaneCore/Foundation/ReferenceDate.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
 #include "MorvaneKit/Agent/AgentAsks.h"
+#include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneMac/UI/Agent/Transcript/TranscriptParts.h"
 #include "MorvaneMac/UI/PadLook/MorvaneOrb.h"
 #include "MorvaneMac/UI/PadLook/PadAppearance.h"
@@ -78,7 +79,7 @@ void MorvaneStepRow::set(Facts facts) {
     const bool failed = step.phase == Phase::failed && !held;
     PadDraw::setSymbol(icon_, held ? "hand.raised.fill" : failed ? "xmark.circle" : step.icon, 12);
     for (const char* c : {"live", "failed", "held"}) icon_.remove_css_class(c);
-    icon_.set_tooltip_text(held ? "Held for your approval" : "");
+    icon_.set_tooltip_text(held ? std::string(BrowserTools::heldForUser) : std::string());
     icon_.set_name(held ? "morvane-step-held" : "");
     if (held)
         icon_.add_css_class("held");

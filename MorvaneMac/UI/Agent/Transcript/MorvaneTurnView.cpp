@@ -1,9 +1,12 @@
 #include "MorvaneMac/UI/Agent/Transcript/MorvaneTurnView.h"
 
+#include <algorithm>
+
 #include "MorvaneCore/Agent/MobileAgentStop.h"
 #include "MorvaneCore/Chats/MacTranscriptRules.h"
 #include "MorvaneCore/Chats/MobileLongText.h"
 #include "MorvaneCore/Style/MorvaneStyle.h"
+#include "MorvaneKit/Agent/AgentAsks.h"
 #include "MorvaneKit/Agent/StepTitle.h"
 #include "MorvaneKit/Agent/StepsSummary.h"
 #include "MorvaneMac/Agent/MacAgentSettings.h"
@@ -394,7 +397,12 @@ void MorvaneTurnView::showSteps(const MorvaneTurnFacts& f) {
     PadDraw::setSymbol(chevron_, f.stepsOpen ? "chevron.down" : "chevron.right", 9);
     summary_.set_visible(!f.stepsOpen && !f.live);
     if (summary_.get_visible()) {
-        summary_.set_text(BrowserTools::stepsSummary(turn.toolSteps()));
+        const auto steps = turn.toolSteps();
+        summary_.set_text(BrowserTools::stepsSummary(steps));
+        const bool held = std::any_of(steps.begin(), steps.end(), [](const auto& step) {
+            return step.phase == MacChatStepPhase::failed && AgentAsks::isHeld(step.detail);
+        });
+        summary_.set_tooltip_text(held ? std::string(BrowserTools::heldForUser) : std::string());
     }
     stepList_.set_visible(f.stepsOpen);
     auto factsOf = [&](std::size_t i) {

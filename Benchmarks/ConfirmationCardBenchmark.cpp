@@ -1,0 +1,112 @@
+// The open agent panel's cost of showing an approval card whose page has many forms to pick from:
+// from the ask to the first frame drawn with the card and every choice laid out. Each form has
+// twenty fields whose names and values are long words, the pick list's hardest text to wrap.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "MorvaneKit/Platform/Task.h"
+#include "MorvaneKit/Platform/UserDefaults.h"
+#include "MorvaneKit/Providers/ModelBackend.h"
+#include "MorvaneMac/Agent/MacAgent.h"
+#include "MorvaneMac/Agent/MacAgentSettings.h"
+#include "MorvaneMac/Agent/MacChatRun.h"
+#include "MorvaneMac/Browser/MacBrowser.h"
+#include "MorvaneMac/UI/Agent/AgentPanelView.h"
+#include "MorvaneMac/UI/PadLook/PadAppearance.h"
+
+using namespace morvane;
+
+namespace {
+
+// A model that never answers, so the run stays live while the card waits.
+struct Waiting : ModelBackend {
+    bool supportsVision(std::string_view) const override { return true; }
+    Task<std::expected<ModelResponse, ClaudeError>> complete(TurnRequest, StreamDeltaHandler) override {
+        auto slept = co_await sleepFor(std::chrono::hours(1));
+        co_return std::unexpected(ClaudeError::cancelled());
+    }
+};
+
+Gtk::Widget* named(Gtk::Widget& root, const std::string& name) {
+    if (std::string(root.get_name()) == name) return &root;
+    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+        if (auto* found = named(*child, name)) return found;
+    return nullptr;
+}
+
+void settle() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+// A form of twenty long-named fields, as the card describes one.
+std::string longForm(int form) {
+    std::string out = "a POST to https://shop.example/forms/" + std::to_string(form) + ", with the fields ";
+    for (int field = 0; field < 20; ++field)
+        out += (field ? ", " : "") + ("\"" + std::string(80, char('a' + field % 26)) + "\" = \"" + std::string(80, 'v') + "\"");
+    return out;
+}
+
+void BM_ConfirmationCardWithManyForms(benchmark::State& state) {
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    PadAppearance::shared();  // the window's style sheet, as the program has it
+    const int forms = int(state.range(0));
+    char pattern[] = "/tmp/morvane-cardbench-XXXXXX";
+    const std::filesystem::path folder = g_mkdtemp(pattern);
+    {
+        UserDefaults defaults(folder / "defaults", {});
+        MacAgentSettings settings(defaults, true, MacAgentSettings::Installed{});
+        auto browser = MacBrowser::create(folder / "data");
+        MacAgent::Options options;
+        options.backendOverride = [] { return std::make_shared<Waiting>(); };
+        auto agent = MacAgent::create(browser, settings, options);
+        auto* window = new Gtk::Window();
+        window->set_default_size(400, 820);
+        auto* panel = Gtk::make_managed<AgentPanelView>(agent);
+        window->set_child(*panel);
+        window->present();
+        settle();
+        agent->send("Place the order", std::nullopt);
+        settle();
+        ConfirmationRequest request{UUID::random(), "Place the order", "", AgentAsks::Card::allowDenyOrSkip, std::nullopt, std::nullopt};
+        for (int i = 0; i < forms; ++i) request.choices.push_back(longForm(i));
+        request.reading = "What the page would send, as Morvane read it: " + std::to_string(forms) + " forms.";
+        for (auto _ : state) {
+            // Done at the first frame painted once the card's button is on screen.
+            bool painted = false;
+            auto frames = window->get_frame_clock()->signal_paint().connect([&] {
+                auto* allow = named(*panel, "morvane-confirm");
+                painted = allow && allow->get_mapped() && allow->get_height() > 0;
+            }, true);
+            const auto began = std::chrono::steady_clock::now();
+            auto asked = spawn(agent->requestConfirmation(request, agent->displayedID()), [](MacConfirmAnswer) {});
+            while (!painted) g_main_context_iteration(nullptr, TRUE);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+            frames.disconnect();
+            state.SetIterationTime(took.count());
+            agent->answerConfirmation(MacConfirmAnswer::cancel());
+            settle();
+        }
+        agent->stop();
+        settle();
+        window->destroy();
+        delete window;
+        settle();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ConfirmationCardWithManyForms)->Arg(2)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
